@@ -4,15 +4,13 @@
 #include <span>
 #include <stdexcept>
 
+#include "engine/foundation/dw_string_utils.h"
+
 namespace dwsinger2 {
 namespace {
 
 std::string Lowered(std::string word) {
-  for (char& ch : word) {
-    if (ch >= 'A' && ch <= 'Z') {
-      ch = static_cast<char>(ch - 'A' + 'a');
-    }
-  }
+  ToLower(word);
   return word;
 }
 
