@@ -2,24 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <vector>
 
 #include "engine/score/dw_analysis_language.h"
 #include "engine/score/dw_score_phoneme_info.h"
 #include "engine/score/dw_score_slur.h"
+#include "tests/engine/score/printed.h"
 
 namespace dwsinger2 {
 namespace {
 
 using Numbers = std::vector<std::int32_t>;
-
-template <typename T>
-std::string Printed(const T& value) {
-  std::ostringstream out;
-  out << value;
-  return out.str();
-}
 
 TEST(ScoreNote, PrintsRestsAndNotes) {
   ScoreNote rest;

@@ -5,21 +5,14 @@
 #include <climits>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/score/dw_score_beat.h"
 #include "engine/score/dw_score_key.h"
+#include "tests/engine/score/printed.h"
 
 namespace dwsinger2 {
 namespace {
-
-template <typename T>
-std::string Printed(const T& value) {
-  std::ostringstream out;
-  out << value;
-  return out.str();
-}
 
 TEST(ScorePitch, NormalisesAndShiftsSemitones) {
   struct Case {
