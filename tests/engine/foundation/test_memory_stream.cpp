@@ -1,11 +1,10 @@
-#include "engine/foundation/dw_memory_stream.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <stdexcept>
 
+#include "engine/foundation/dw_memory_stream.h"
 #include "engine/foundation/dw_stream_connector.h"
 #include "tests/support/dw_fake_streams.h"
 
@@ -179,8 +178,8 @@ TEST(MemoryStreams, SeekRules) {
     MemoryStream memory;
     memory.Write(Data(bytes), 3);
     ConstMemoryStream view(Data(bytes), 3);
-    for (IInputRandomAccessStream* stream : {static_cast<IInputRandomAccessStream*>(&memory),
-                                             static_cast<IInputRandomAccessStream*>(&view)}) {
+    for (IInputRandomAccessStream* stream :
+         {static_cast<IInputRandomAccessStream*>(&memory), static_cast<IInputRandomAccessStream*>(&view)}) {
       stream->Seek(1, std::ios_base::beg);
       if (c.range_error != nullptr) {
         EXPECT_THAT([&] { stream->Seek(c.offset, c.base); }, ThrowsMessage<std::range_error>(StrEq(c.range_error)));
@@ -202,8 +201,8 @@ TEST(MemoryStreams, CurrentSeeksReachBeyondTheSignedThirtyTwoBitRange) {
   const std::string bytes = "abc";
   MemoryStream memory;
   ConstMemoryStream view(Data(bytes), 3);
-  for (IInputRandomAccessStream* stream : {static_cast<IInputRandomAccessStream*>(&memory),
-                                           static_cast<IInputRandomAccessStream*>(&view)}) {
+  for (IInputRandomAccessStream* stream :
+       {static_cast<IInputRandomAccessStream*>(&memory), static_cast<IInputRandomAccessStream*>(&view)}) {
     stream->Seek(largest, std::ios_base::beg);
     EXPECT_EQ(stream->Seek(largest, std::ios_base::cur), 2ul * largest);
     EXPECT_EQ(stream->Seek(-1, std::ios_base::cur), 2ul * largest - 1);

@@ -141,7 +141,8 @@ TEST(InputStreamWrapper, ReturnsZeroAtTheEndAndThrowsOnAFailedStream) {
   std::istringstream failed("abc");
   failed.setstate(std::ios_base::failbit);
   InputStreamWrapper failed_wrapper(failed);
-  EXPECT_THAT([&] { ReadUpTo(failed_wrapper, 2); }, ThrowsMessage<StreamException>(StrEq("InputStreamWrapper::Read()")));
+  EXPECT_THAT([&] { ReadUpTo(failed_wrapper, 2); },
+              ThrowsMessage<StreamException>(StrEq("InputStreamWrapper::Read()")));
   EXPECT_TRUE(failed.fail());
 }
 
