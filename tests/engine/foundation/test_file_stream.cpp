@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/foundation/dw_file_stream.h"
+#include "tests/engine/foundation/stream_test_util.h"
 #include "tests/support/dw_temp_dir.h"
 
 namespace dwsinger2 {
@@ -14,12 +15,7 @@ namespace {
 using dwtest::TempDir;
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
-
-std::string ReadUpTo(IInputStream& stream, unsigned long size) {
-  std::string bytes(size, '\0');
-  bytes.resize(stream.Read(reinterpret_cast<unsigned char*>(bytes.data()), size));
-  return bytes;
-}
+using testutil::ReadUpTo;
 
 void WriteText(IOutputStream& stream, const std::string& text) {
   stream << ByteArrayWriter(reinterpret_cast<const unsigned char*>(text.data()), text.size());

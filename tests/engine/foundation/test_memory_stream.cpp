@@ -6,6 +6,7 @@
 
 #include "engine/foundation/dw_memory_stream.h"
 #include "engine/foundation/dw_stream_connector.h"
+#include "tests/engine/foundation/stream_test_util.h"
 #include "tests/support/dw_fake_streams.h"
 
 namespace dwsinger2 {
@@ -16,17 +17,11 @@ using dwtest::ScriptedInputStream;
 using dwtest::ScriptedOutputStream;
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
-
-const unsigned char* Data(const std::string& bytes) { return reinterpret_cast<const unsigned char*>(bytes.data()); }
+using testutil::Data;
+using testutil::ReadUpTo;
 
 std::string Content(const MemoryStream& stream) {
   return std::string(stream.GetBuffer().begin(), stream.GetBuffer().end());
-}
-
-std::string ReadUpTo(IInputStream& stream, unsigned long size) {
-  std::string bytes(size, '\0');
-  bytes.resize(stream.Read(reinterpret_cast<unsigned char*>(bytes.data()), size));
-  return bytes;
 }
 
 TEST(MemoryStream, ReadsBackWhatWasWrittenAfterReset) {
