@@ -1,12 +1,12 @@
-#include "engine/foundation/dw_memory_stream.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <stdexcept>
 
+#include "engine/foundation/dw_memory_stream.h"
 #include "engine/foundation/dw_stream_connector.h"
+#include "tests/engine/foundation/stream_test_util.h"
 #include "tests/support/dw_fake_streams.h"
 
 namespace dwsinger2 {
@@ -17,17 +17,11 @@ using dwtest::ScriptedInputStream;
 using dwtest::ScriptedOutputStream;
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
-
-const unsigned char* Data(const std::string& bytes) { return reinterpret_cast<const unsigned char*>(bytes.data()); }
+using testutil::Data;
+using testutil::ReadUpTo;
 
 std::string Content(const MemoryStream& stream) {
   return std::string(stream.GetBuffer().begin(), stream.GetBuffer().end());
-}
-
-std::string ReadUpTo(IInputStream& stream, unsigned long size) {
-  std::string bytes(size, '\0');
-  bytes.resize(stream.Read(reinterpret_cast<unsigned char*>(bytes.data()), size));
-  return bytes;
 }
 
 TEST(MemoryStream, ReadsBackWhatWasWrittenAfterReset) {
@@ -179,8 +173,8 @@ TEST(MemoryStreams, SeekRules) {
     MemoryStream memory;
     memory.Write(Data(bytes), 3);
     ConstMemoryStream view(Data(bytes), 3);
-    for (IInputRandomAccessStream* stream : {static_cast<IInputRandomAccessStream*>(&memory),
-                                             static_cast<IInputRandomAccessStream*>(&view)}) {
+    for (IInputRandomAccessStream* stream :
+         {static_cast<IInputRandomAccessStream*>(&memory), static_cast<IInputRandomAccessStream*>(&view)}) {
       stream->Seek(1, std::ios_base::beg);
       if (c.range_error != nullptr) {
         EXPECT_THAT([&] { stream->Seek(c.offset, c.base); }, ThrowsMessage<std::range_error>(StrEq(c.range_error)));
@@ -202,8 +196,8 @@ TEST(MemoryStreams, CurrentSeeksReachBeyondTheSignedThirtyTwoBitRange) {
   const std::string bytes = "abc";
   MemoryStream memory;
   ConstMemoryStream view(Data(bytes), 3);
-  for (IInputRandomAccessStream* stream : {static_cast<IInputRandomAccessStream*>(&memory),
-                                           static_cast<IInputRandomAccessStream*>(&view)}) {
+  for (IInputRandomAccessStream* stream :
+       {static_cast<IInputRandomAccessStream*>(&memory), static_cast<IInputRandomAccessStream*>(&view)}) {
     stream->Seek(largest, std::ios_base::beg);
     EXPECT_EQ(stream->Seek(largest, std::ios_base::cur), 2ul * largest);
     EXPECT_EQ(stream->Seek(-1, std::ios_base::cur), 2ul * largest - 1);

@@ -12,6 +12,7 @@
 #include "engine/foundation/dw_stream_shifter.h"
 #include "engine/foundation/dw_stream_wrapper.h"
 #include "engine/foundation/dw_string_input_stream.h"
+#include "tests/engine/foundation/stream_test_util.h"
 #include "tests/support/dw_fake_streams.h"
 
 namespace dwsinger2 {
@@ -20,12 +21,7 @@ namespace {
 using dwtest::ScriptedInputStream;
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
-
-std::string ReadUpTo(IInputStream& stream, unsigned long size) {
-  std::string bytes(size, '\0');
-  bytes.resize(stream.Read(reinterpret_cast<unsigned char*>(bytes.data()), size));
-  return bytes;
-}
+using testutil::ReadUpTo;
 
 TEST(BufferedInputStream, TurnsSmallReadsIntoFewSourceReads) {
   ScriptedInputStream source("0123456789");
@@ -141,7 +137,8 @@ TEST(InputStreamWrapper, ReturnsZeroAtTheEndAndThrowsOnAFailedStream) {
   std::istringstream failed("abc");
   failed.setstate(std::ios_base::failbit);
   InputStreamWrapper failed_wrapper(failed);
-  EXPECT_THAT([&] { ReadUpTo(failed_wrapper, 2); }, ThrowsMessage<StreamException>(StrEq("InputStreamWrapper::Read()")));
+  EXPECT_THAT([&] { ReadUpTo(failed_wrapper, 2); },
+              ThrowsMessage<StreamException>(StrEq("InputStreamWrapper::Read()")));
   EXPECT_TRUE(failed.fail());
 }
 
