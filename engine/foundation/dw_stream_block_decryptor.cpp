@@ -5,24 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "engine/foundation/dw_region_scramble_internal.h"
 #include "engine/foundation/dw_stream_decryptor.h"
 
 namespace dwsinger2 {
-
-namespace {
-
-// Reads up to `size` bytes, looping over short reads; fewer only at the source's end.
-unsigned long ReadUpTo(IInputStream& source, unsigned char* target, unsigned long size) {
-  unsigned long done = 0;
-  while (done < size) {
-    const unsigned long got = source.Read(target + done, size - done);
-    if (got == 0) break;
-    done += got;
-  }
-  return done;
-}
-
-}  // namespace
 
 StreamBlockDecryptor::StreamBlockDecryptor(IInputStream& source)
     : StreamBlockDecryptor(source, SCRAMBLED_BLOCK_SIZE) {}
@@ -48,7 +34,7 @@ unsigned long StreamBlockDecryptor::Read(unsigned char* buffer, unsigned long si
 bool StreamBlockDecryptor::Reload() {
   DropBlock();
   std::array<unsigned char, sizeof(unsigned int)> count_bytes{};
-  const unsigned long got = ReadUpTo(source_, count_bytes.data(), count_bytes.size());
+  const unsigned long got = detail::ReadUpTo(source_, count_bytes.data(), count_bytes.size());
   if (got == 0) return true;
   if (got < count_bytes.size()) return false;
   unsigned int count = 0;
@@ -63,7 +49,7 @@ bool StreamBlockDecryptor::Reload() {
   raw_block_.ResetPointer();
   StreamDecryptor decryptor(raw_block_, count);
   block_buffer_.resize(count);
-  if (ReadUpTo(decryptor, block_buffer_.data(), count) != count) return false;
+  if (detail::ReadUpTo(decryptor, block_buffer_.data(), count) != count) return false;
   block_length_ = count;
   return true;
 }

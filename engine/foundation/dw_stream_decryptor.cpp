@@ -26,14 +26,10 @@ unsigned long StreamDecryptor::Read(unsigned char* buffer, unsigned long size) {
 
 void StreamDecryptor::ReadStored(unsigned long offset, unsigned char* target, unsigned long size) {
   source_.Seek(detail::UnderlyingSeekOffset(origin_, offset, "StreamDecryptor::Read()"), std::ios_base::beg);
-  unsigned long done = 0;
-  while (done < size) {
-    const unsigned long got = source_.Read(target + done, size - done);
-    if (got == 0)
-      throw StreamException("StreamDecryptor::Read() The source ends inside the region: " + std::to_string(done) +
-                            " of " + std::to_string(size) + " bytes at region offset " + std::to_string(offset));
-    done += got;
-  }
+  const unsigned long got = detail::ReadUpTo(source_, target, size);
+  if (got != size)
+    throw StreamException("StreamDecryptor::Read() The source ends inside the region: " + std::to_string(got) +
+                          " of " + std::to_string(size) + " bytes at region offset " + std::to_string(offset));
 }
 
 unsigned long StreamDecryptor::Seek(int offset, std::ios_base::seekdir base) {

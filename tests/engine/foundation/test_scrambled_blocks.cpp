@@ -10,49 +10,27 @@
 #include "engine/foundation/dw_stream_block_decryptor.h"
 #include "engine/foundation/dw_stream_block_encryptor.h"
 #include "engine/foundation/dw_stream_encryptor.h"
+#include "tests/support/dw_byte_fixtures.h"
 #include "tests/support/dw_fake_streams.h"
 
 namespace dwsinger2 {
 namespace {
 
-using dwtest::Bytes;
+using dwtest::Data;
+using dwtest::RandomBytes;
+using dwtest::ReadInPieces;
+using dwtest::Encoded;
 using dwtest::ScriptedInputStream;
 using dwtest::ScriptedOutputStream;
 using testing::StrEq;
 using testing::ThrowsMessage;
-
-const unsigned char* Data(const std::string& bytes) { return reinterpret_cast<const unsigned char*>(bytes.data()); }
-
-std::string U32(unsigned int v) {
-  ScriptedOutputStream out;
-  out << v;
-  return out.Written();
-}
 
 // The stored form of one block: its count, then its bytes scrambled as a region of their own.
 std::string Block(const std::string& plain) {
   MemoryStream region;
   StreamEncryptor encryptor(region, plain.size());
   encryptor.Write(Data(plain), plain.size());
-  return U32(plain.size()) + std::string(region.GetBuffer().begin(), region.GetBuffer().end());
-}
-
-std::string RandomBytes(unsigned long size, std::mt19937& random) {
-  std::string bytes(size, '\0');
-  for (char& b : bytes) b = static_cast<char>(random() & 0xFF);
-  return bytes;
-}
-
-// Reads until the stream gives 0, in pieces of random size between 1 and `max_piece`.
-std::string ReadInPieces(IInputStream& stream, std::mt19937& random, unsigned long max_piece) {
-  std::string out;
-  std::string piece(max_piece, '\0');
-  while (true) {
-    const unsigned long want = std::uniform_int_distribution<unsigned long>(1, max_piece)(random);
-    const unsigned long got = stream.Read(reinterpret_cast<unsigned char*>(piece.data()), want);
-    if (got == 0) return out;
-    out.append(piece, 0, got);
-  }
+  return Encoded<unsigned int>(plain.size()) + std::string(region.GetBuffer().begin(), region.GetBuffer().end());
 }
 
 std::string ReadUpTo(IInputStream& stream, unsigned long size) {
@@ -72,7 +50,7 @@ TEST(ScrambledBlocks, CutsDataIntoFullBlocksAndARemainder) {
   EXPECT_EQ(sink.Written(), full_blocks) << "the remainder waits for Flush";
   EXPECT_TRUE(encryptor.Flush());
   EXPECT_EQ(sink.Written(), full_blocks + Block(plain.substr(524288)));
-  EXPECT_EQ(sink.Written().substr(524296, 4), U32(75712));
+  EXPECT_EQ(sink.Written().substr(524296, 4), Encoded<unsigned int>(75712));
 
   ScriptedInputStream source(sink.Written());
   source.MaxPerRead(1000);
@@ -103,7 +81,7 @@ TEST(ScrambledBlocks, RoundTripsWithAnyBlockSizeAndReadSplit) {
 }
 
 TEST(ScrambledBlocks, AnEmptyBlockEndsTheReadThatMeetsIt) {
-  ScriptedInputStream source(Block("abc") + U32(0) + Block("defg"));
+  ScriptedInputStream source(Block("abc") + Encoded<unsigned int>(0) + Block("defg"));
   StreamBlockDecryptor decryptor(source);
   EXPECT_EQ(ReadUpTo(decryptor, 10), "abc");
   EXPECT_EQ(ReadUpTo(decryptor, 10), "defg");
@@ -120,10 +98,10 @@ TEST(ScrambledBlocks, RefusesDamagedContainers) {
   const std::string block = Block("payload");
   const Case cases[] = {
       {"payload cut short", block.substr(0, block.size() - 2), "Failed to read encrypted data."},
-      {"count cut short", block + U32(5).substr(0, 2), "Failed to read encrypted data."},
-      {"count above the block size", U32(262145) + std::string(300000, 'x'),
+      {"count cut short", block + Encoded<unsigned int>(5).substr(0, 2), "Failed to read encrypted data."},
+      {"count above the block size", Encoded<unsigned int>(262145) + std::string(300000, 'x'),
        "StreamBlockDecryptor::Reload() Block count 262145 exceeds the block size 262144"},
-      {"count of 4 GiB on a short stream", U32(0xFFFFFFFFu) + "xy",
+      {"count of 4 GiB on a short stream", Encoded<unsigned int>(0xFFFFFFFFu) + "xy",
        "StreamBlockDecryptor::Reload() Block count 4294967295 exceeds the block size 262144"},
   };
   for (const Case& c : cases) {

@@ -9,22 +9,18 @@
 #include "engine/foundation/dw_region_scramble_internal.h"
 #include "engine/foundation/dw_stream_decryptor.h"
 #include "engine/foundation/dw_stream_encryptor.h"
+#include "tests/support/dw_byte_fixtures.h"
 #include "tests/support/dw_fake_streams.h"
 
 namespace dwsinger2 {
 namespace {
 
 using dwtest::Bytes;
+using dwtest::Data;
+using dwtest::RandomBytes;
+using dwtest::ReadInPieces;
 using testing::StrEq;
 using testing::ThrowsMessage;
-
-std::string RandomBytes(unsigned long size, std::mt19937& random) {
-  std::string bytes(size, '\0');
-  for (char& b : bytes) b = static_cast<char>(random() & 0xFF);
-  return bytes;
-}
-
-const unsigned char* Data(const std::string& bytes) { return reinterpret_cast<const unsigned char*>(bytes.data()); }
 
 std::string Content(const MemoryStream& stream) {
   return std::string(stream.GetBuffer().begin(), stream.GetBuffer().end());
@@ -40,18 +36,6 @@ std::string Scrambled(const std::string& plain) {
   MemoryStream sink;
   WriteRegion(sink, plain);
   return Content(sink);
-}
-
-// Reads until the stream gives 0, in pieces of random size between 1 and `max_piece`.
-std::string ReadInPieces(IInputStream& stream, std::mt19937& random, unsigned long max_piece) {
-  std::string out;
-  std::string piece(max_piece, '\0');
-  while (true) {
-    const unsigned long want = std::uniform_int_distribution<unsigned long>(1, max_piece)(random);
-    const unsigned long got = stream.Read(reinterpret_cast<unsigned char*>(piece.data()), want);
-    if (got == 0) return out;
-    out.append(piece, 0, got);
-  }
 }
 
 // A memory stream that counts the seeks made on it.

@@ -8,22 +8,15 @@
 #include <string>
 
 #include "engine/foundation/dw_file_stream.h"
-#include "tests/support/dw_fake_streams.h"
+#include "tests/support/dw_byte_fixtures.h"
 #include "tests/support/dw_temp_dir.h"
 
 namespace dwsinger2 {
 namespace {
 
-using dwtest::ScriptedOutputStream;
+using dwtest::Data;
+using dwtest::Encoded;
 using dwtest::TempDir;
-
-std::string U32(unsigned int v) {
-  ScriptedOutputStream out;
-  out << v;
-  return out.Written();
-}
-
-const unsigned char* Data(const std::string& bytes) { return reinterpret_cast<const unsigned char*>(bytes.data()); }
 
 // Bytes that count up from 0 and wrap.
 std::string Pattern(unsigned long size) {
@@ -62,8 +55,8 @@ TEST(WavFile, ClosedAtOnceHoldsTheBareHeader) {
   const std::string path = WriteWav(dir, "empty.wav", "", [](WavHeader& h) { h.SetSamplingRate(48000); });
   const std::string bytes = TempDir::ReadAll(path);
   ASSERT_EQ(bytes.size(), 44u);
-  EXPECT_EQ(bytes.substr(0, 8), "RIFF" + U32(36));
-  EXPECT_EQ(bytes.substr(36), "data" + U32(0));
+  EXPECT_EQ(bytes.substr(0, 8), "RIFF" + Encoded<unsigned int>(36));
+  EXPECT_EQ(bytes.substr(36), "data" + Encoded<unsigned int>(0));
 }
 
 TEST(WavFile, PutsTheFinalHeaderInFrontOfTheSamples) {

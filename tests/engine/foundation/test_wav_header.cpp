@@ -6,35 +6,24 @@
 #include <limits>
 #include <string>
 
+#include "tests/support/dw_byte_fixtures.h"
 #include "tests/support/dw_fake_streams.h"
 
 namespace dwsinger2 {
 namespace {
 
-using dwtest::Bytes;
+using dwtest::Encoded;
 using dwtest::ScriptedInputStream;
 using dwtest::ScriptedOutputStream;
 using testing::StrEq;
 using testing::ThrowsMessage;
 
-std::string U32(unsigned int v) {
-  ScriptedOutputStream out;
-  out << v;
-  return out.Written();
-}
+std::string Chunk(const std::string& id, const std::string& body) { return id + Encoded<unsigned int>(body.size()) + body; }
 
-std::string U16(unsigned short v) {
-  ScriptedOutputStream out;
-  out << v;
-  return out.Written();
-}
-
-std::string Chunk(const std::string& id, const std::string& body) { return id + U32(body.size()) + body; }
-
-std::string Riff(const std::string& chunks) { return "RIFF" + U32(4 + chunks.size()) + "WAVE" + chunks; }
+std::string Riff(const std::string& chunks) { return "RIFF" + Encoded<unsigned int>(4 + chunks.size()) + "WAVE" + chunks; }
 
 // The 16 bytes of a plain fmt body: 44.1 kHz stereo 16-bit PCM.
-const std::string FMT_BODY = U16(1) + U16(2) + U32(44100) + U32(176400) + U16(4) + U16(16);
+const std::string FMT_BODY = Encoded<unsigned short>(1) + Encoded<unsigned short>(2) + Encoded<unsigned int>(44100) + Encoded<unsigned int>(176400) + Encoded<unsigned short>(4) + Encoded<unsigned short>(16);
 
 WavHeader Read(const std::string& bytes) {
   ScriptedInputStream in(bytes);
@@ -68,8 +57,8 @@ TEST(WavHeader, WritesTheCanonicalLayout) {
   ScriptedOutputStream out;
   out.MaxPerWrite(1);
   out << header;
-  EXPECT_EQ(out.Written(), "RIFF" + U32(44) + "WAVE" + "fmt " + U32(16) + U16(3) + U16(1) + U32(48000) +
-                               U32(192000) + U16(4) + U16(32) + "data" + U32(8));
+  EXPECT_EQ(out.Written(), "RIFF" + Encoded<unsigned int>(44) + "WAVE" + "fmt " + Encoded<unsigned int>(16) + Encoded<unsigned short>(3) + Encoded<unsigned short>(1) + Encoded<unsigned int>(48000) +
+                               Encoded<unsigned int>(192000) + Encoded<unsigned short>(4) + Encoded<unsigned short>(32) + "data" + Encoded<unsigned int>(8));
   EXPECT_EQ(header.GetHeaderSize(), 44u);
 }
 
@@ -82,9 +71,9 @@ TEST(WavHeader, ReadsChunksUpToTheFirstSample) {
   };
   const Case cases[] = {
       {"plain fmt", Chunk("fmt ", FMT_BODY), 16, ""},
-      {"fmt 18 with empty extension", Chunk("fmt ", FMT_BODY + U16(0)), 18, ""},
-      {"fmt with a 2-byte extension", Chunk("fmt ", FMT_BODY + U16(2) + "xy"), 20, "xy"},
-      {"odd fmt with its pad byte", Chunk("fmt ", FMT_BODY + U16(1) + "x") + '\0', 19, "x"},
+      {"fmt 18 with empty extension", Chunk("fmt ", FMT_BODY + Encoded<unsigned short>(0)), 18, ""},
+      {"fmt with a 2-byte extension", Chunk("fmt ", FMT_BODY + Encoded<unsigned short>(2) + "xy"), 20, "xy"},
+      {"odd fmt with its pad byte", Chunk("fmt ", FMT_BODY + Encoded<unsigned short>(1) + "x") + '\0', 19, "x"},
       {"LIST chunk skipped", Chunk("fmt ", FMT_BODY) + Chunk("LIST", "INFOabcd"), 16, ""},
       {"odd chunk skipped with its pad byte", Chunk("LIST", "abc") + '\0' + Chunk("fmt ", FMT_BODY), 16, ""},
   };
@@ -114,17 +103,17 @@ TEST(WavHeader, RefusesMalformedHeaders) {
   };
   const std::string data = Chunk("data", "");
   const Case cases[] = {
-      {"wrong magic", "RIFX" + U32(4) + "WAVE", "WaveHeader::FromStream() invalid format (RIFF)"},
-      {"not WAVE", "RIFF" + U32(4) + "AVI ", "WaveHeader::FromStream() invalid format (WAVE)"},
+      {"wrong magic", "RIFX" + Encoded<unsigned int>(4) + "WAVE", "WaveHeader::FromStream() invalid format (RIFF)"},
+      {"not WAVE", "RIFF" + Encoded<unsigned int>(4) + "AVI ", "WaveHeader::FromStream() invalid format (WAVE)"},
       {"fmt below 16", Riff(Chunk("fmt ", FMT_BODY.substr(0, 14)) + data),
        "WaveHeader::FromStream() fmt chunk size < 16"},
       {"fmt of 17", Riff(Chunk("fmt ", FMT_BODY + "x") + '\0' + data), "WaveHeader::FromStream() fmt chunk size is wrong"},
-      {"extension longer than the chunk", Riff(Chunk("fmt ", FMT_BODY + U16(1)) + data),
+      {"extension longer than the chunk", Riff(Chunk("fmt ", FMT_BODY + Encoded<unsigned short>(1)) + data),
        "WaveHeader::FromStream() fmt chunk is wrong"},
-      {"extension shorter than the chunk", Riff(Chunk("fmt ", FMT_BODY + U16(0) + "xy") + data),
+      {"extension shorter than the chunk", Riff(Chunk("fmt ", FMT_BODY + Encoded<unsigned short>(0) + "xy") + data),
        "WaveHeader::FromStream() fmt chunk is wrong"},
       {"no data chunk", Riff(Chunk("fmt ", FMT_BODY)), "ByteArrayReader::FromStream() end of stream"},
-      {"chunk claiming 4 GiB on a short stream", Riff(Chunk("fmt ", FMT_BODY) + "LIST" + U32(0xFFFFFFF0u) + "ab"),
+      {"chunk claiming 4 GiB on a short stream", Riff(Chunk("fmt ", FMT_BODY) + "LIST" + Encoded<unsigned int>(0xFFFFFFF0u) + "ab"),
        "ByteArrayReader::FromStream() end of stream"},
       {"cut inside fmt", Riff(Chunk("fmt ", FMT_BODY)).substr(0, 30), "cannot read from IInputStream"},
   };
@@ -135,7 +124,7 @@ TEST(WavHeader, RefusesMalformedHeaders) {
 }
 
 TEST(WavHeader, WritesBackWhatItRead) {
-  const std::string bytes = Riff(Chunk("fmt ", FMT_BODY + U16(0)) + Chunk("data", ""));
+  const std::string bytes = Riff(Chunk("fmt ", FMT_BODY + Encoded<unsigned short>(0)) + Chunk("data", ""));
   WavHeader header = Read(bytes);
   EXPECT_EQ(header.GetHeaderSize(), 46u);
   const WavHeader copy = header;
@@ -145,7 +134,7 @@ TEST(WavHeader, WritesBackWhatItRead) {
 }
 
 TEST(WavHeader, RefusesToWriteAnFmtExtension) {
-  WavHeader header = Read(Riff(Chunk("fmt ", FMT_BODY + U16(2) + "xy") + Chunk("data", "")));
+  WavHeader header = Read(Riff(Chunk("fmt ", FMT_BODY + Encoded<unsigned short>(2) + "xy") + Chunk("data", "")));
   ScriptedOutputStream out;
   EXPECT_THAT([&] { out << header; },
               ThrowsMessage<StreamException>(StrEq("WavHeader::ToStream() Unexpected fmt chunk size.")));
@@ -161,7 +150,7 @@ TEST(WavHeader, KnowsTheLargestDataSizeItCanDescribe) {
   plain.SetDataSize(MAX - 36);
   EXPECT_EQ(plain.GetRiffSize(), MAX);
 
-  WavHeader extended = Read(Riff(Chunk("fmt ", FMT_BODY + U16(0)) + Chunk("data", "")));
+  WavHeader extended = Read(Riff(Chunk("fmt ", FMT_BODY + Encoded<unsigned short>(0)) + Chunk("data", "")));
   EXPECT_TRUE(extended.FitsDataSize(MAX - 38));
   EXPECT_FALSE(extended.FitsDataSize(MAX - 37));
 }
