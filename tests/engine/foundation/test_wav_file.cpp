@@ -18,7 +18,7 @@ using dwtest::Data;
 using dwtest::Encoded;
 using dwtest::TempDir;
 
-// Bytes that count up from 0 and wrap.
+// Bytes of a simple repeating pattern.
 std::string Pattern(unsigned long size) {
   std::string bytes(size, '\0');
   for (unsigned long i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + 1);
@@ -57,6 +57,17 @@ TEST(WavFile, ClosedAtOnceHoldsTheBareHeader) {
   ASSERT_EQ(bytes.size(), 44u);
   EXPECT_EQ(bytes.substr(0, 8), "RIFF" + Encoded<unsigned int>(36));
   EXPECT_EQ(bytes.substr(36), "data" + Encoded<unsigned int>(0));
+}
+
+TEST(WavFile, ASecondCloseLeavesTheFileAlone) {
+  TempDir dir;
+  WavFile wav;
+  wav.GetHeader().SetSamplingRate(16000);
+  ASSERT_TRUE(wav.Open(dir.File("a.wav")));
+  wav.Write(Data("abcd"), 4);
+  ASSERT_TRUE(wav.Close());
+  EXPECT_FALSE(wav.Close());
+  EXPECT_EQ(TempDir::ReadAll(dir.File("a.wav")).size(), 48u);
 }
 
 TEST(WavFile, PutsTheFinalHeaderInFrontOfTheSamples) {
