@@ -7,11 +7,6 @@
 
 namespace dwtest {
 
-// The bytes of a string, as the engine's stream operations take them.
-inline const unsigned char* Data(const std::string& bytes) {
-  return reinterpret_cast<const unsigned char*>(bytes.data());
-}
-
 // One scalar in the engine's binary encoding: Encoded(36u) is 24 00 00 00.
 template <dwsinger2::StreamScalar T>
 std::string Encoded(T value) {

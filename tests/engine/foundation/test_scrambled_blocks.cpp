@@ -10,20 +10,22 @@
 #include "engine/foundation/dw_stream_block_decryptor.h"
 #include "engine/foundation/dw_stream_block_encryptor.h"
 #include "engine/foundation/dw_stream_encryptor.h"
+#include "tests/engine/foundation/stream_test_util.h"
 #include "tests/support/dw_byte_fixtures.h"
 #include "tests/support/dw_fake_streams.h"
 
 namespace dwsinger2 {
 namespace {
 
-using dwtest::Data;
+using dwtest::Encoded;
 using dwtest::RandomBytes;
 using dwtest::ReadInPieces;
-using dwtest::Encoded;
 using dwtest::ScriptedInputStream;
 using dwtest::ScriptedOutputStream;
 using testing::StrEq;
 using testing::ThrowsMessage;
+using testutil::Data;
+using testutil::ReadUpTo;
 
 // The stored form of one block: its count, then its bytes scrambled as a region of their own.
 std::string Block(const std::string& plain) {
@@ -31,12 +33,6 @@ std::string Block(const std::string& plain) {
   StreamEncryptor encryptor(region, plain.size());
   encryptor.Write(Data(plain), plain.size());
   return Encoded<unsigned int>(plain.size()) + std::string(region.GetBuffer().begin(), region.GetBuffer().end());
-}
-
-std::string ReadUpTo(IInputStream& stream, unsigned long size) {
-  std::string out(size, '\0');
-  out.resize(stream.Read(reinterpret_cast<unsigned char*>(out.data()), size));
-  return out;
 }
 
 TEST(ScrambledBlocks, CutsDataIntoFullBlocksAndARemainder) {

@@ -9,6 +9,7 @@
 #include "engine/foundation/dw_region_scramble_internal.h"
 #include "engine/foundation/dw_stream_decryptor.h"
 #include "engine/foundation/dw_stream_encryptor.h"
+#include "tests/engine/foundation/stream_test_util.h"
 #include "tests/support/dw_byte_fixtures.h"
 #include "tests/support/dw_fake_streams.h"
 
@@ -16,11 +17,11 @@ namespace dwsinger2 {
 namespace {
 
 using dwtest::Bytes;
-using dwtest::Data;
 using dwtest::RandomBytes;
 using dwtest::ReadInPieces;
 using testing::StrEq;
 using testing::ThrowsMessage;
+using testutil::Data;
 
 std::string Content(const MemoryStream& stream) {
   return std::string(stream.GetBuffer().begin(), stream.GetBuffer().end());

@@ -8,15 +8,16 @@
 #include <string>
 
 #include "engine/foundation/dw_file_stream.h"
+#include "tests/engine/foundation/stream_test_util.h"
 #include "tests/support/dw_byte_fixtures.h"
 #include "tests/support/dw_temp_dir.h"
 
 namespace dwsinger2 {
 namespace {
 
-using dwtest::Data;
 using dwtest::Encoded;
 using dwtest::TempDir;
+using testutil::Data;
 
 // Bytes of a simple repeating pattern.
 std::string Pattern(unsigned long size) {
