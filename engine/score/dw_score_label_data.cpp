@@ -67,7 +67,7 @@ void ScoreLabelData::Set<std::string>(char category, unsigned long number, const
 
 template <>
 void ScoreLabelData::Set<bool>(char category, unsigned long number, const bool& value) {
-  Field(category, number, "Set") = value ? "1" : "0";
+  Field(category, number, "Set").assign(1, value ? '1' : '0');
 }
 
 template <>

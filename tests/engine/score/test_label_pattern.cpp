@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -10,16 +9,14 @@
 #include "engine/score/dw_label_format.h"
 #include "engine/score/dw_label_pattern_list.h"
 #include "engine/score/dw_label_pattern_pool.h"
+#include "tests/engine/score/label_stream_bytes.h"
 #include "tests/support/dw_fake_streams.h"
 
 namespace dwsinger2 {
 namespace {
 
-std::string U32(unsigned int value) {
-  std::string bytes(4, '\0');
-  std::memcpy(bytes.data(), &value, 4);
-  return bytes;
-}
+using dwtest::Saved;
+using dwtest::U32;
 
 // A singing context whose current phoneme (field 3) and next phoneme (field 4) are given.
 AnalyzedContext Singing(const std::string& current, const std::string& next = "k") {
@@ -28,12 +25,6 @@ AnalyzedContext Singing(const std::string& current, const std::string& next = "k
   context.Set(3, current);
   context.Set(4, next);
   return context;
-}
-
-std::string Saved(const IStreamWritable& object) {
-  dwtest::ScriptedOutputStream out;
-  out << object;
-  return out.Written();
 }
 
 void Load(IStreamReadable& object, const std::string& bytes) {

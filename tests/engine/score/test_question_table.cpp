@@ -2,22 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "engine/score/dw_label_format.h"
+#include "tests/engine/score/label_stream_bytes.h"
 #include "tests/support/dw_fake_streams.h"
 
 namespace dwsinger2 {
 namespace {
 
-std::string U32(unsigned int value) {
-  std::string bytes(4, '\0');
-  std::memcpy(bytes.data(), &value, 4);
-  return bytes;
-}
+using dwtest::Saved;
+using dwtest::U32;
 
 AnalyzedContext Current(const std::string& phoneme) {
   AnalyzedContext context;

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
+#include "tests/engine/score/label_stream_bytes.h"
 #include "tests/support/dw_fake_streams.h"
 
 namespace dwsinger2 {
@@ -20,12 +20,6 @@ long long Find(const Trie& trie, const std::string& key) {
   return trie.Get(key.data(), key.size(), &value) ? static_cast<long long>(value) : -1;
 }
 
-std::string Saved(const Trie& trie) {
-  dwtest::ScriptedOutputStream out;
-  out << trie;
-  return out.Written();
-}
-
 Trie Loaded(const std::string& bytes) {
   Trie trie;
   dwtest::ScriptedInputStream in(bytes);
@@ -35,11 +29,8 @@ Trie Loaded(const std::string& bytes) {
   return trie;
 }
 
-std::string U32(unsigned int value) {
-  std::string bytes(4, '\0');
-  std::memcpy(bytes.data(), &value, 4);
-  return bytes;
-}
+using dwtest::Saved;
+using dwtest::U32;
 
 TEST(TrieTreeTest, FirstOneByteKeyMakesRootPairAndSevenHiddenPairs) {
   Trie trie;
