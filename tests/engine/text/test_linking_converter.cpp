@@ -58,23 +58,28 @@ struct Linking {
   StringIdMap words;
   LinkingConverter converter;
 
-  bool Configure(const std::string& rules) {
+  // Sets "LINKING_RULES" and the named phoneme tables, then builds the rules.
+  bool Configure(const std::string& rules, const std::vector<std::pair<std::string, std::string>>& tables = {}) {
+    for (const auto& [key, table] : tables) configuration.Set(key, table);
     configuration.Set("LINKING_RULES", rules);
     return converter.SetConfiguration(configuration, words);
+  }
+
+  std::string Apply(StructuredText& text) const {
+    EXPECT_TRUE(converter.Convert(text));
+    return AllPhonemes(text);
   }
 };
 
 TEST(LinkingConverter, RewritesAndDropsPhonemesAtTheBoundary) {
   Linking linking;
-  linking.configuration.Set("LINK_T", "t,y:ch,<null>; d , y : j , <NULL>");
-  ASSERT_TRUE(linking.Configure("*,*:LINK_T"));
+  ASSERT_TRUE(linking.Configure("*,*:LINK_T", {{"LINK_T", "t,y:ch,<null>; d , y : j , <NULL>"}}));
   StructuredText text;
   AddWord(text, "what", "w,ah,t");
   AddWord(text, "you", "y,uw");
   AddWord(text, "did", "d,ih,d");
   AddWord(text, "yet", "y,eh,t");
-  EXPECT_TRUE(linking.converter.Convert(text));
-  EXPECT_EQ(AllPhonemes(text), "w,ah,ch / uw / d,ih,j / eh,t");
+  EXPECT_EQ(linking.Apply(text), "w,ah,ch / uw / d,ih,j / eh,t");
 }
 
 TEST(LinkingConverter, MalformedRuleFailsAndKeepsTheRulesBeforeIt) {
@@ -93,34 +98,28 @@ TEST(LinkingConverter, MalformedRuleFailsAndKeepsTheRulesBeforeIt) {
   for (const char* bad : bad_rules) {
     SCOPED_TRACE(bad);
     Linking linking;
-    linking.configuration.Set("LINK_T", "t,y:ch,<null>");
-    linking.configuration.Set("EMPTY", "");
-    linking.configuration.Set("BAD_TABLE", "t,y:ch");
-    linking.configuration.Set("OTHER", "t,y:x,x");
-    EXPECT_FALSE(linking.Configure(good + bad + ";*,*:OTHER"));
+    EXPECT_FALSE(linking.Configure(
+        good + bad + ";*,*:OTHER",
+        {{"LINK_T", "t,y:ch,<null>"}, {"EMPTY", ""}, {"BAD_TABLE", "t,y:ch"}, {"OTHER", "t,y:x,x"}}));
     StructuredText text;
     AddWord(text, "what", "w,ah,t");
     AddWord(text, "you", "y,uw");
-    linking.converter.Convert(text);
-    EXPECT_EQ(AllPhonemes(text), "w,ah,ch / uw");
+    EXPECT_EQ(linking.Apply(text), "w,ah,ch / uw");
   }
 }
 
 TEST(LinkingConverter, ReconfiguringOrClearingDropsEarlierRules) {
   Linking linking;
-  linking.configuration.Set("LINK_T", "t,y:ch,<null>");
-  ASSERT_TRUE(linking.Configure("*,*:LINK_T;"));
+  ASSERT_TRUE(linking.Configure("*,*:LINK_T;", {{"LINK_T", "t,y:ch,<null>"}}));
   ASSERT_TRUE(linking.Configure(""));
   StructuredText text;
   AddWord(text, "what", "w,ah,t");
   AddWord(text, "you", "y,uw");
-  linking.converter.Convert(text);
-  EXPECT_EQ(AllPhonemes(text), "w,ah,t / y,uw");
+  EXPECT_EQ(linking.Apply(text), "w,ah,t / y,uw");
 
   ASSERT_TRUE(linking.Configure("*,*:LINK_T"));
   linking.converter.Clear();
-  linking.converter.Convert(text);
-  EXPECT_EQ(AllPhonemes(text), "w,ah,t / y,uw");
+  EXPECT_EQ(linking.Apply(text), "w,ah,t / y,uw");
 }
 
 TEST(LinkingConverter, PhonemeTableSyntax) {
@@ -152,10 +151,9 @@ TEST(LinkingConverter, PhonemeTableSyntax) {
 
 TEST(LinkingConverter, FirstMatchingRuleWinsAndWordNamesRestrictRules) {
   Linking linking;
-  linking.configuration.Set("FOR_DID", "d,y:j,<null>");
-  linking.configuration.Set("ANY_1", "d,y:dd,yy;t,y:tt,yy");
-  linking.configuration.Set("ANY_2", "d,y:x,x;t,y:x,x");
-  ASSERT_TRUE(linking.Configure("did,*:FOR_DID;*,*:ANY_1;*,*:ANY_2"));
+  ASSERT_TRUE(linking.Configure("did,*:FOR_DID;*,*:ANY_1;*,*:ANY_2", {{"FOR_DID", "d,y:j,<null>"},
+                                                                      {"ANY_1", "d,y:dd,yy;t,y:tt,yy"},
+                                                                      {"ANY_2", "d,y:x,x;t,y:x,x"}}));
   const unsigned long did = linking.words.GetId("did");
   ASSERT_NE(did, 0u);
 
@@ -169,8 +167,7 @@ TEST(LinkingConverter, FirstMatchingRuleWinsAndWordNamesRestrictRules) {
   AddWord(text, "yet", "y,eh,t");
   AddWord(text, "bad", "b,ae,d").word_id = 7;
   AddWord(text, "yes", "y,eh,s");
-  linking.converter.Convert(text);
-  EXPECT_EQ(AllPhonemes(text), "d,ih,j / uw / k,uh,j / eh,t / b,ae,dd / yy,eh,s");
+  EXPECT_EQ(linking.Apply(text), "d,ih,j / uw / k,uh,j / eh,t / b,ae,dd / yy,eh,s");
 }
 
 TEST(LinkingConverter, NullNeverRemovesAWordsOnlyPhonemeYetTheRuleCounts) {
@@ -187,49 +184,40 @@ TEST(LinkingConverter, NullNeverRemovesAWordsOnlyPhonemeYetTheRuleCounts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Linking linking;
-    linking.configuration.Set("DROP", "t,y:t,<NULL>");
-    linking.configuration.Set("LATER", "t,y:x,x");
-    ASSERT_TRUE(linking.Configure("*,*:DROP;*,*:LATER"));
+    ASSERT_TRUE(linking.Configure("*,*:DROP;*,*:LATER", {{"DROP", "t,y:t,<NULL>"}, {"LATER", "t,y:x,x"}}));
     StructuredText text;
     AddWord(text, "at", "ae,t");
     AddWord(text, "second", c.second);
-    linking.converter.Convert(text);
-    EXPECT_EQ(Phonemes(text.data_manager.GetWord(0)), "ae,t");
-    EXPECT_EQ(Phonemes(text.data_manager.GetWord(1)), c.expected_second);
+    EXPECT_EQ(linking.Apply(text), std::string("ae,t / ") + c.expected_second);
   }
 }
 
 TEST(LinkingConverter, FirstWordLosesItsLastSyllableOrPhoneme) {
   Linking linking;
-  linking.configuration.Set("DROP", "n,n:<null>,n");
-  ASSERT_TRUE(linking.Configure("*,*:DROP"));
+  ASSERT_TRUE(linking.Configure("*,*:DROP", {{"DROP", "n,n:<null>,n"}}));
   StructuredText text;
   AddWord(text, "in", "ih,n");
   AddWord(text, "ten", "n,eh|n");
   AddWord(text, "no", "n,ow");
   AddWord(text, "n", "n");
   AddWord(text, "now", "n,aw");
-  linking.converter.Convert(text);
-  EXPECT_EQ(AllPhonemes(text), "ih / n,eh / n,ow / n / n,aw");
+  EXPECT_EQ(linking.Apply(text), "ih / n,eh / n,ow / n / n,aw");
 }
 
 TEST(LinkingConverter, PronunciationAttributeProtectsItsWord) {
   Linking linking;
-  linking.configuration.Set("LINK_T", "t,y:ch,j");
-  ASSERT_TRUE(linking.Configure("*,*:LINK_T"));
+  ASSERT_TRUE(linking.Configure("*,*:LINK_T", {{"LINK_T", "t,y:ch,j"}}));
   StructuredText text;
   AddWord(text, "what", "w,ah,t").SetAttribute(Attribute::PRONUNCIATION, "w,ah,t");
   AddWord(text, "you", "y,uw");
   AddWord(text, "it", "ih,t");
   AddWord(text, "you", "y,uw").SetAttribute(Attribute::PRONUNCIATION, "");
-  linking.converter.Convert(text);
-  EXPECT_EQ(AllPhonemes(text), "w,ah,t / j,uw / ih,ch / y,uw");
+  EXPECT_EQ(linking.Apply(text), "w,ah,t / j,uw / ih,ch / y,uw");
 }
 
 TEST(LinkingConverter, BoundariesFollowConnectableWords) {
   Linking linking;
-  linking.configuration.Set("LINK_T", "t,y:ch,j");
-  ASSERT_TRUE(linking.Configure("*,*:LINK_T"));
+  ASSERT_TRUE(linking.Configure("*,*:LINK_T", {{"LINK_T", "t,y:ch,j"}}));
 
   StructuredText text;
   AddWord(text, "'t", "t", true);  // a symbol word never starts a boundary
@@ -243,22 +231,19 @@ TEST(LinkingConverter, BoundariesFollowConnectableWords) {
   AddWord(text, "at", "ae,t");
   AddWord(text, "you", "y,uw");
   text.data_manager.SetEndOfPhrase(8, true, StructuredText::DataManager::ACOUSTIC_PHRASES);
-  linking.converter.Convert(text);
-  EXPECT_EQ(AllPhonemes(text), "t / y,uw / ae,ch /  / j,uw / ih,t /  / y,eh,s / ae,t / y,uw");
+  EXPECT_EQ(linking.Apply(text), "t / y,uw / ae,ch /  / j,uw / ih,t /  / y,eh,s / ae,t / y,uw");
 }
 
 TEST(LinkingConverter, WordsWithoutPhonemesOrPartnersAreLeftAlone) {
   Linking linking;
-  linking.configuration.Set("LINK_T", "t,y:ch,j");
-  ASSERT_TRUE(linking.Configure("*,*:LINK_T"));
+  ASSERT_TRUE(linking.Configure("*,*:LINK_T", {{"LINK_T", "t,y:ch,j"}}));
   StructuredText text;
   EXPECT_TRUE(linking.converter.Convert(text));
   AddWord(text, "at", "ae,t");
   EXPECT_TRUE(linking.converter.Convert(text));
   AddWord(text, "silent", "");
   AddWord(text, "you", "y,uw");
-  EXPECT_TRUE(linking.converter.Convert(text));
-  EXPECT_EQ(AllPhonemes(text), "ae,t /  / y,uw");
+  EXPECT_EQ(linking.Apply(text), "ae,t /  / y,uw");
 }
 
 }  // namespace
