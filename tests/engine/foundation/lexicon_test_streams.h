@@ -23,6 +23,12 @@ inline void Decode(const std::string& bytes, dwsinger2::IStreamReadable& object)
 }
 
 // Little-endian encodings of counts and values, for hand-made stream forms.
+inline std::string U16(unsigned short value) {
+  dwtest::ScriptedOutputStream out;
+  out << value;
+  return out.Written();
+}
+
 inline std::string U32(unsigned int value) {
   dwtest::ScriptedOutputStream out;
   out << value;
