@@ -8,7 +8,7 @@ namespace dwsinger2 {
 class ScoreBeat {
  public:
   ScoreBeat() = default;
-  // Both values must be non-zero.
+  // Both values must be non-zero; 0 throws std::range_error like the setters.
   ScoreBeat(unsigned long beats, unsigned long beat_type);
   virtual ~ScoreBeat() = default;
 

@@ -3,6 +3,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "engine/foundation/dw_string_utils.h"
+
 namespace dwsinger2 {
 namespace {
 
@@ -35,11 +37,7 @@ Normalised Normalise(std::int64_t semitone, std::int64_t octave, bool allow_nega
 // Index of a natural step name; the flat names never match an upper-cased text.
 int FindStep(const std::string& name) {
   std::string upper = name;
-  for (char& ch : upper) {
-    if (ch >= 'a' && ch <= 'z') {
-      ch = static_cast<char>(ch - 'a' + 'A');
-    }
-  }
+  ToUpper(upper);
   for (std::size_t i = 0; i < ScorePitch::STEPS.size(); ++i) {
     if (ScorePitch::STEPS[i] == upper) {
       return static_cast<int>(i);

@@ -1,29 +1,27 @@
 #include "engine/score/dw_score_words.h"
 
-#include <optional>
+#include <initializer_list>
 #include <span>
 #include <stdexcept>
+
+#include "engine/foundation/dw_string_utils.h"
 
 namespace dwsinger2 {
 namespace {
 
-std::string Lowered(std::string word) {
-  for (char& ch : word) {
-    if (ch >= 'A' && ch <= 'Z') {
-      ch = static_cast<char>(ch - 'A' + 'a');
+// Index of the first word equal to `word` lower-cased, searching the tables in order.
+unsigned long LookUp(const std::string& word, std::initializer_list<std::span<const std::string>> tables,
+                     const char* error) {
+  std::string lowered = word;
+  ToLower(lowered);
+  for (const std::span<const std::string> table : tables) {
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      if (table[i] == lowered) {
+        return i;
+      }
     }
   }
-  return word;
-}
-
-// Index of the first table word equal to `lowered`.
-std::optional<unsigned long> FindWord(const std::string& lowered, std::span<const std::string> table) {
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    if (table[i] == lowered) {
-      return i;
-    }
-  }
-  return std::nullopt;
+  throw std::runtime_error(error);
 }
 
 }  // namespace
@@ -49,15 +47,7 @@ constinit const ScoreDynamics ScoreDynamics::FFFF{10ul};
 ScoreDynamics::ScoreDynamics(const std::string& word) { Set(word); }
 
 void ScoreDynamics::Set(const std::string& word) {
-  const std::string lowered = Lowered(word);
-  std::optional<unsigned long> index = FindWord(lowered, DYNAMICSES);
-  if (!index) {
-    index = FindWord(lowered, DYNAMICS_TAGS);
-  }
-  if (!index) {
-    throw std::runtime_error("ScoreDynamics::Set() invalid argument");
-  }
-  index_ = *index;
+  index_ = LookUp(word, {DYNAMICSES, DYNAMICS_TAGS}, "ScoreDynamics::Set() invalid argument");
 }
 
 const std::string& ScoreDynamics::GetStr() const { return DYNAMICSES[index_]; }
@@ -85,11 +75,7 @@ constinit const ScoreMode ScoreMode::NONE{9ul};
 ScoreMode::ScoreMode(const std::string& word) { Set(word); }
 
 void ScoreMode::Set(const std::string& word) {
-  const std::optional<unsigned long> index = FindWord(Lowered(word), MODES);
-  if (!index) {
-    throw std::runtime_error("ScoreMode::Set() invalid argument");
-  }
-  index_ = *index;
+  index_ = LookUp(word, {MODES}, "ScoreMode::Set() invalid argument");
 }
 
 const std::string& ScoreMode::Get() const { return MODES[index_]; }
@@ -106,11 +92,7 @@ constinit const ScoreSyllabic ScoreSyllabic::MIDDLE{3ul};
 ScoreSyllabic::ScoreSyllabic(const std::string& word) { Set(word); }
 
 void ScoreSyllabic::Set(const std::string& word) {
-  const std::optional<unsigned long> index = FindWord(Lowered(word), SYLLABICS);
-  if (!index) {
-    throw std::runtime_error("ScoreSyllabic::Set() invalid argument");
-  }
-  index_ = *index;
+  index_ = LookUp(word, {SYLLABICS}, "ScoreSyllabic::Set() invalid argument");
 }
 
 const std::string& ScoreSyllabic::Get() const { return SYLLABICS[index_]; }

@@ -2,18 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <stdexcept>
+
+#include "tests/engine/score/printed.h"
 
 namespace dwsinger2 {
 namespace {
-
-template <typename T>
-std::string Printed(const T& value) {
-  std::ostringstream out;
-  out << value;
-  return out.str();
-}
 
 TEST(ScoreDynamics, AcceptsBothVocabulariesInAnyCase) {
   struct Case {
@@ -74,37 +68,28 @@ TEST(ScoreSyllabic, LooksUpSyllabicsIgnoringCase) {
   EXPECT_EQ(ScoreSyllabic("Begin"), ScoreSyllabic::BEGIN);
 }
 
+// Set(word) must throw `message` and leave `value` as it was.
+template <typename Word>
+void ExpectRefused(Word value, const char* word, const char* message) {
+  SCOPED_TRACE(word);
+  const Word before = value;
+  try {
+    value.Set(word);
+    ADD_FAILURE() << "accepted as " << value;
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), message);
+  }
+  EXPECT_EQ(value, before);
+  EXPECT_THROW(Word{word}, std::runtime_error);
+}
+
 TEST(ScoreWords, InvalidWordThrowsAndKeepsTheOldValue) {
-  ScoreDynamics dynamics = ScoreDynamics::MF;
-  try {
-    dynamics.Set("p5");
-    FAIL() << "p5 accepted";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "ScoreDynamics::Set() invalid argument");
-  }
-  EXPECT_EQ(dynamics, ScoreDynamics::MF);
-
-  ScoreMode mode = ScoreMode::MINOR;
-  try {
-    mode.Set("major ");
-    FAIL() << "padded word accepted";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "ScoreMode::Set() invalid argument");
-  }
-  EXPECT_EQ(mode, ScoreMode::MINOR);
-
-  ScoreSyllabic syllabic = ScoreSyllabic::BEGIN;
-  try {
-    syllabic.Set("");
-    FAIL() << "empty word accepted";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "ScoreSyllabic::Set() invalid argument");
-  }
-  EXPECT_EQ(syllabic, ScoreSyllabic::BEGIN);
-
-  EXPECT_THROW(ScoreDynamics("p5"), std::runtime_error);
-  EXPECT_THROW(ScoreMode("majeur"), std::runtime_error);
-  EXPECT_THROW(ScoreSyllabic("single\n"), std::runtime_error);
+  ExpectRefused(ScoreDynamics::MF, "p5", "ScoreDynamics::Set() invalid argument");
+  ExpectRefused(ScoreDynamics::MF, "", "ScoreDynamics::Set() invalid argument");
+  ExpectRefused(ScoreMode::MINOR, "major ", "ScoreMode::Set() invalid argument");
+  ExpectRefused(ScoreMode::MINOR, "f2", "ScoreMode::Set() invalid argument");
+  ExpectRefused(ScoreSyllabic::BEGIN, "", "ScoreSyllabic::Set() invalid argument");
+  ExpectRefused(ScoreSyllabic::BEGIN, "single\n", "ScoreSyllabic::Set() invalid argument");
 }
 
 }  // namespace
