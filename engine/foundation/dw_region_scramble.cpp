@@ -36,16 +36,6 @@ unsigned char UnscrambleByte(unsigned char stored, unsigned long position) {
   return static_cast<unsigned char>(std::rotr(stored, BYTE_ROTATIONS[position % BYTE_CYCLE_LENGTH]) ^ BYTE_MASK);
 }
 
-unsigned long ReadUpTo(IInputStream& source, unsigned char* target, unsigned long size) {
-  unsigned long done = 0;
-  while (done < size) {
-    const unsigned long got = source.Read(target + done, size - done);
-    if (got == 0) break;
-    done += got;
-  }
-  return done;
-}
-
 unsigned long RegionSeekTarget(int offset, std::ios_base::seekdir base, unsigned long position, unsigned long length) {
   const auto step = static_cast<unsigned long>(static_cast<long>(offset));
   if (base == std::ios_base::beg) return step;

@@ -19,9 +19,6 @@ unsigned long ScrambledOffset(unsigned long position, unsigned long length);
 unsigned char ScrambleByte(unsigned char plain, unsigned long position);
 unsigned char UnscrambleByte(unsigned char stored, unsigned long position);
 
-// Reads up to `size` bytes, looping over short reads; fewer only where the source ends.
-unsigned long ReadUpTo(IInputStream& source, unsigned char* target, unsigned long size);
-
 // The logical position a view's Seek aims at, in unsigned 64-bit arithmetic (a negative result wraps to a
 // huge value, which the caller rejects). A base other than beg, cur or end is a std::logic_error.
 unsigned long RegionSeekTarget(int offset, std::ios_base::seekdir base, unsigned long position, unsigned long length);

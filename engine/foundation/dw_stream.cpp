@@ -7,20 +7,6 @@ namespace dwsinger2 {
 
 namespace {
 
-// Strings are read in slices so that a corrupt length on a short stream fails at the
-// stream's end instead of first allocating the whole declared size.
-constexpr unsigned long STRING_READ_SLICE = 64 * 1024;
-
-unsigned long ReadFully(IInputStream& stream, unsigned char* target, unsigned long size) {
-  unsigned long done = 0;
-  while (done < size) {
-    const unsigned long got = stream.Read(target + done, size - done);
-    if (got == 0) break;
-    done += got;
-  }
-  return done;
-}
-
 unsigned long WriteFully(IOutputStream& stream, const unsigned char* source, unsigned long size) {
   unsigned long done = 0;
   while (done < size) {
@@ -36,7 +22,7 @@ unsigned long WriteFully(IOutputStream& stream, const unsigned char* source, uns
 namespace detail {
 
 void ReadScalarBytes(IInputStream& stream, unsigned char* target, unsigned long size) {
-  if (ReadFully(stream, target, size) != size) throw StreamException("cannot read from IInputStream");
+  if (ReadUpTo(stream, target, size) != size) throw StreamException("cannot read from IInputStream");
 }
 
 void WriteScalarBytes(IOutputStream& stream, const unsigned char* source, unsigned long size) {
@@ -45,12 +31,22 @@ void WriteScalarBytes(IOutputStream& stream, const unsigned char* source, unsign
 
 }  // namespace detail
 
+unsigned long ReadUpTo(IInputStream& stream, unsigned char* target, unsigned long size) {
+  unsigned long done = 0;
+  while (done < size) {
+    const unsigned long got = stream.Read(target + done, size - done);
+    if (got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
 IInputStream& operator>>(IInputStream& stream, IStreamReadable& object) { return object.FromStream(stream); }
 
 IOutputStream& operator<<(IOutputStream& stream, const IStreamWritable& object) { return object.ToStream(stream); }
 
 IInputStream& ByteArrayReader::FromStream(IInputStream& stream) {
-  if (ReadFully(stream, buffer_, size_) != size_) throw StreamException("ByteArrayReader::FromStream() end of stream");
+  if (ReadUpTo(stream, buffer_, size_) != size_) throw StreamException("ByteArrayReader::FromStream() end of stream");
   return stream;
 }
 
@@ -63,16 +59,9 @@ IInputStream& StreamReadableString::FromStream(IInputStream& stream) {
   target_.clear();
   unsigned int count = 0;
   stream >> count;
-  std::string bytes;
-  while (bytes.size() < count) {
-    const unsigned long done = bytes.size();
-    const unsigned long slice = std::min<unsigned long>(count - done, STRING_READ_SLICE);
-    bytes.resize(done + slice);
-    ByteArrayReader reader(reinterpret_cast<unsigned char*>(bytes.data()) + done, slice);
-    stream >> reader;
-  }
+  const std::vector<char> bytes = ReadArray<char>(stream, count);
   // The text ends at the first NUL byte; all `count` bytes are consumed regardless.
-  target_.assign(bytes.c_str());
+  target_.assign(bytes.begin(), std::find(bytes.begin(), bytes.end(), '\0'));
   return stream;
 }
 

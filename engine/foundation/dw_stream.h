@@ -1,11 +1,14 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <ios>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace dwsinger2 {
 
@@ -142,6 +145,34 @@ class StreamWritableString : public IStreamWritable {
  private:
   const std::string& source_;
 };
+
+// Reads until `size` bytes have arrived or the stream ends; returns the number read.
+unsigned long ReadUpTo(IInputStream& stream, unsigned char* target, unsigned long size);
+
+// Reads `count` raw little-endian elements. The elements arrive in slices, so a corrupt count on a
+// short stream fails at the stream's end ("ByteArrayReader::FromStream() end of stream") instead of
+// first allocating the whole declared size.
+template <typename T>
+  requires std::is_arithmetic_v<T>
+std::vector<T> ReadArray(IInputStream& stream, std::uint64_t count) {
+  constexpr std::uint64_t SLICE = 64 * 1024 / sizeof(T);
+  std::vector<T> array;
+  while (array.size() < count) {
+    const std::size_t done = array.size();
+    const std::size_t slice = static_cast<std::size_t>(std::min<std::uint64_t>(count - done, SLICE));
+    array.resize(done + slice);
+    ByteArrayReader reader(reinterpret_cast<unsigned char*>(array.data() + done), slice * sizeof(T));
+    stream >> reader;
+  }
+  return array;
+}
+
+// Writes the elements as raw bytes, without a count.
+template <typename T>
+  requires std::is_arithmetic_v<T>
+void WriteArray(IOutputStream& stream, const std::vector<T>& array) {
+  stream << ByteArrayWriter(reinterpret_cast<const unsigned char*>(array.data()), array.size() * sizeof(T));
+}
 
 namespace detail {
 

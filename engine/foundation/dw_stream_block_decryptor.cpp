@@ -34,7 +34,7 @@ unsigned long StreamBlockDecryptor::Read(unsigned char* buffer, unsigned long si
 bool StreamBlockDecryptor::Reload() {
   DropBlock();
   std::array<unsigned char, sizeof(unsigned int)> count_bytes{};
-  const unsigned long got = detail::ReadUpTo(source_, count_bytes.data(), count_bytes.size());
+  const unsigned long got = ReadUpTo(source_, count_bytes.data(), count_bytes.size());
   if (got == 0) return true;
   if (got < count_bytes.size()) return false;
   unsigned int count = 0;
@@ -49,7 +49,7 @@ bool StreamBlockDecryptor::Reload() {
   raw_block_.ResetPointer();
   StreamDecryptor decryptor(raw_block_, count);
   block_buffer_.resize(count);
-  if (detail::ReadUpTo(decryptor, block_buffer_.data(), count) != count) return false;
+  if (ReadUpTo(decryptor, block_buffer_.data(), count) != count) return false;
   block_length_ = count;
   return true;
 }

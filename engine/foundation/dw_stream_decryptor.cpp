@@ -26,7 +26,7 @@ unsigned long StreamDecryptor::Read(unsigned char* buffer, unsigned long size) {
 
 void StreamDecryptor::ReadStored(unsigned long offset, unsigned char* target, unsigned long size) {
   source_.Seek(detail::UnderlyingSeekOffset(origin_, offset, "StreamDecryptor::Read()"), std::ios_base::beg);
-  const unsigned long got = detail::ReadUpTo(source_, target, size);
+  const unsigned long got = ReadUpTo(source_, target, size);
   if (got != size)
     throw StreamException("StreamDecryptor::Read() The source ends inside the region: " + std::to_string(got) +
                           " of " + std::to_string(size) + " bytes at region offset " + std::to_string(offset));

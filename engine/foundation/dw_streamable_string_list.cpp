@@ -9,24 +9,6 @@ namespace {
 
 const char* const INVALID_FORMAT = "Failed to read string list. Invalid format.";
 
-// Blocks are read in slices so that a corrupt count on a short stream fails at the stream's end
-// instead of first allocating the whole declared size.
-constexpr uint64_t READ_SLICE_BYTES = 64 * 1024;
-
-template <typename T>
-std::vector<T> ReadBlock(IInputStream& stream, uint64_t count) {
-  constexpr uint64_t SLICE = READ_SLICE_BYTES / sizeof(T);
-  std::vector<T> block;
-  while (block.size() < count) {
-    const size_t done = block.size();
-    const size_t slice = static_cast<size_t>(std::min<uint64_t>(count - done, SLICE));
-    block.resize(done + slice);
-    ByteArrayReader reader(reinterpret_cast<unsigned char*>(block.data() + done), slice * sizeof(T));
-    stream >> reader;
-  }
-  return block;
-}
-
 // Every string must lie inside the buffer and end with its NUL, so that GetString and PopBack never
 // leave the buffer: offsets increase, each string starts right after a NUL and the buffer ends in one.
 void CheckLayout(const std::vector<uint64_t>& offsets, const std::vector<unsigned char>& buffer) {
@@ -76,8 +58,8 @@ IInputStream& StreamableStringList::FromStream(IInputStream& stream) {
     throw StreamException("Failed to read string list: count " + std::to_string(count) + " exceeds the " +
                           std::to_string(bytes) + " bytes of the buffer");
   }
-  std::vector<uint64_t> offsets = ReadBlock<uint64_t>(stream, count);
-  std::vector<unsigned char> buffer = ReadBlock<unsigned char>(stream, bytes);
+  std::vector<uint64_t> offsets = ReadArray<uint64_t>(stream, count);
+  std::vector<unsigned char> buffer = ReadArray<unsigned char>(stream, bytes);
   if (offsets.back() >= bytes) throw StreamException(INVALID_FORMAT);
   CheckLayout(offsets, buffer);
   offsets_ = std::move(offsets);

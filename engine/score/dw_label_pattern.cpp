@@ -54,7 +54,7 @@ IInputStream& LabelPattern::FromStream(IInputStream& stream) {
   unsigned int count = 0;
   stream >> count;
   if (count == 0) return stream;
-  std::vector<unsigned int> field_numbers = detail::ReadArray<unsigned int>(stream, count);
+  std::vector<unsigned int> field_numbers = ReadArray<unsigned int>(stream, count);
   unsigned int text_size = 0;
   stream >> text_size;
   if (text_size == 0) throw StreamException("Filed to load LabelPattern from stream.");
@@ -63,7 +63,7 @@ IInputStream& LabelPattern::FromStream(IInputStream& stream) {
     throw StreamException("Failed to load LabelPattern: text block of " + std::to_string(text_size) +
                           " bytes cannot hold " + std::to_string(count) + " texts");
   }
-  const std::vector<char> block = detail::ReadArray<char>(stream, text_size);
+  const std::vector<char> block = ReadArray<char>(stream, text_size);
   std::vector<std::string> field_texts;
   field_texts.reserve(count);
   size_t position = 0;
@@ -90,11 +90,11 @@ IOutputStream& LabelPattern::ToStream(IOutputStream& stream) const {
   const unsigned int count = detail::CountOf(field_numbers_.size(), "LabelPattern");
   stream << count;
   if (count == 0) return stream;
-  detail::WriteArray(stream, field_numbers_);
+  WriteArray(stream, field_numbers_);
   std::vector<char> block;
   for (const std::string& text : field_texts_) block.insert(block.end(), text.c_str(), text.c_str() + text.size() + 1);
   stream << detail::CountOf(block.size(), "LabelPattern text block");
-  detail::WriteArray(stream, block);
+  WriteArray(stream, block);
   return stream;
 }
 

@@ -22,7 +22,7 @@ IInputStream& LabelPatternList::FromStream(IInputStream& stream) {
   indexes_.clear();
   unsigned int count = 0;
   stream >> count;
-  std::vector<unsigned int> indexes = detail::ReadArray<unsigned int>(stream, count);
+  std::vector<unsigned int> indexes = ReadArray<unsigned int>(stream, count);
   detail::CheckPoolIndexes(indexes, pool_.GetSize(), "LabelPatternList");
   indexes_ = std::move(indexes);
   return stream;
@@ -30,7 +30,7 @@ IInputStream& LabelPatternList::FromStream(IInputStream& stream) {
 
 IOutputStream& LabelPatternList::ToStream(IOutputStream& stream) const {
   stream << detail::CountOf(indexes_.size(), "LabelPatternList");
-  detail::WriteArray(stream, indexes_);
+  WriteArray(stream, indexes_);
   return stream;
 }
 

@@ -11,29 +11,6 @@
 
 namespace dwsinger2::detail {
 
-// Reads `count` raw elements in slices, so that a corrupt count on a short stream fails at the
-// stream's end instead of first allocating the whole declared size.
-template <StreamScalar T>
-std::vector<T> ReadArray(IInputStream& stream, uint64_t count) {
-  constexpr uint64_t SLICE = 64 * 1024 / sizeof(T);
-  std::vector<T> array;
-  while (array.size() < count) {
-    const size_t done = array.size();
-    const size_t slice = static_cast<size_t>(std::min<uint64_t>(count - done, SLICE));
-    array.resize(done + slice);
-    ByteArrayReader reader(reinterpret_cast<unsigned char*>(array.data() + done), slice * sizeof(T));
-    stream >> reader;
-  }
-  return array;
-}
-
-// Writes the elements as raw bytes without a count; nothing for an empty array.
-template <StreamScalar T>
-void WriteArray(IOutputStream& stream, const std::vector<T>& array) {
-  if (array.empty()) return;
-  stream << ByteArrayWriter(reinterpret_cast<const unsigned char*>(array.data()), array.size() * sizeof(T));
-}
-
 // The size as the u32 count of a stored form; `what` names the form in the overflow message.
 inline unsigned int CountOf(size_t size, const char* what) {
   if (size >= std::numeric_limits<unsigned int>::max())

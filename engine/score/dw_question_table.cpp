@@ -71,9 +71,9 @@ IInputStream& QuestionTable::FromStream(IInputStream& stream) {
   unsigned int pattern_count = 0;
   unsigned int question_count = 0;
   stream >> pattern_count >> question_count;
-  std::vector<unsigned int> pattern_indexes = detail::ReadArray<unsigned int>(stream, pattern_count);
-  std::vector<unsigned int> first_positions = detail::ReadArray<unsigned int>(stream, question_count);
-  std::vector<unsigned int> pattern_counts = detail::ReadArray<unsigned int>(stream, question_count);
+  std::vector<unsigned int> pattern_indexes = ReadArray<unsigned int>(stream, pattern_count);
+  std::vector<unsigned int> first_positions = ReadArray<unsigned int>(stream, question_count);
+  std::vector<unsigned int> pattern_counts = ReadArray<unsigned int>(stream, question_count);
   detail::CheckPoolIndexes(pattern_indexes, pool_.GetSize(), "question table");
   for (size_t q = 0; q < first_positions.size(); ++q) {
     const uint64_t end = uint64_t{first_positions[q]} + pattern_counts[q];
@@ -92,9 +92,9 @@ IInputStream& QuestionTable::FromStream(IInputStream& stream) {
 IOutputStream& QuestionTable::ToStream(IOutputStream& stream) const {
   stream << detail::CountOf(pattern_indexes_.size(), "question table")
          << detail::CountOf(first_positions_.size(), "question table");
-  detail::WriteArray(stream, pattern_indexes_);
-  detail::WriteArray(stream, first_positions_);
-  detail::WriteArray(stream, pattern_counts_);
+  WriteArray(stream, pattern_indexes_);
+  WriteArray(stream, first_positions_);
+  WriteArray(stream, pattern_counts_);
   return stream;
 }
 

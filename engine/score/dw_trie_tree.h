@@ -131,10 +131,10 @@ class TrieTree : public IStreamReadable, public IStreamWritable {
       if (hidden_count != 0) Refuse("no nodes but " + std::to_string(hidden_count) + " hidden entries");
       return stream;
     }
-    std::vector<unsigned int> index_list = detail::ReadArray<unsigned int>(stream, node_count);
-    std::vector<unsigned int> hidden_index_list = detail::ReadArray<unsigned int>(stream, hidden_count);
-    std::vector<char> check_list = detail::ReadArray<char>(stream, node_count);
-    std::vector<T> value_list = detail::ReadArray<T>(stream, node_count);
+    std::vector<unsigned int> index_list = ReadArray<unsigned int>(stream, node_count);
+    std::vector<unsigned int> hidden_index_list = ReadArray<unsigned int>(stream, hidden_count);
+    std::vector<char> check_list = ReadArray<char>(stream, node_count);
+    std::vector<T> value_list = ReadArray<T>(stream, node_count);
     CheckLinks(index_list, hidden_index_list, check_list);
     index_list_ = std::move(index_list);
     hidden_index_list_ = std::move(hidden_index_list);
@@ -149,10 +149,10 @@ class TrieTree : public IStreamReadable, public IStreamWritable {
       throw std::overflow_error("Failed to save trie tree. Trie tree is too large.");
     stream << static_cast<unsigned int>(index_list_.size()) << static_cast<unsigned int>(hidden_index_list_.size());
     if (index_list_.empty()) return stream;
-    detail::WriteArray(stream, index_list_);
-    detail::WriteArray(stream, hidden_index_list_);
-    detail::WriteArray(stream, check_list_);
-    detail::WriteArray(stream, value_list_);
+    WriteArray(stream, index_list_);
+    WriteArray(stream, hidden_index_list_);
+    WriteArray(stream, check_list_);
+    WriteArray(stream, value_list_);
     return stream;
   }
 
