@@ -1,10 +1,9 @@
-#include "engine/foundation/dw_candidate_table.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 
+#include "engine/foundation/dw_candidate_table.h"
 #include "engine/foundation/dw_string_id_map.h"
 #include "tests/engine/foundation/lexicon_test_streams.h"
 

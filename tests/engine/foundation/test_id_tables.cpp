@@ -156,9 +156,8 @@ TEST(IdTable, RoundTripsThroughItsStreamForm) {
   table.Add(2, 20, 200);
   table.Add(2, 21, 201);
   table.Add(4, 40, 400);
-  EXPECT_EQ(Encode(table), U64(5) + U64(3) + U16(0) + U16(0) + U16(2) + U16(0) + U16(1) + U32(0) + U32(0) +
-                               U32(0) + U32(0) + U32(2) + U32(20) + U32(21) + U32(40) + U32(200) + U32(201) +
-                               U32(400));
+  EXPECT_EQ(Encode(table), U64(5) + U64(3) + U16(0) + U16(0) + U16(2) + U16(0) + U16(1) + U32(0) + U32(0) + U32(0) +
+                               U32(0) + U32(2) + U32(20) + U32(21) + U32(40) + U32(200) + U32(201) + U32(400));
   Decode(Encode(table), loaded);
   EXPECT_EQ(loaded.GetNextEnableId(), 5u);
   ASSERT_EQ(loaded.GetResultList(2).Size(), 2u);

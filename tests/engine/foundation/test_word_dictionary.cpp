@@ -1,5 +1,3 @@
-#include "engine/foundation/dw_word_dictionary.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "engine/foundation/dw_string_id_tree.h"
+#include "engine/foundation/dw_word_dictionary.h"
 #include "tests/engine/foundation/lexicon_test_streams.h"
 #include "tests/support/dw_temp_dir.h"
 
@@ -122,8 +121,8 @@ TEST(WordDictionary, UnknownWordHasNoCandidates) {
 
 TEST(WordDictionary, RefusesMalformedLines) {
   const char* const lines[] = {
-      "alone",         "w [p",           "w p]",           "w ]p[",       "w [p] =x",     "w [p] POS",
-      "w [p] POS=",    "w [p] A=b=c",    "w [p] A='x",     "w [p] A=1,,B=2", "w [p] A= ,B=1", "w [p] \"A=1",
+      "alone",      "w [p",        "w p]",       "w ]p[",          "w [p] =x",      "w [p] POS",
+      "w [p] POS=", "w [p] A=b=c", "w [p] A='x", "w [p] A=1,,B=2", "w [p] A= ,B=1", "w [p] \"A=1",
   };
   for (const char* line : lines) {
     SCOPED_TRACE(line);
