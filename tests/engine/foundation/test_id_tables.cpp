@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -85,12 +86,9 @@ TEST(IdConverter, RoundTripsAndRefusesARepeatedSource) {
   for (unsigned long id = 0; id <= 4; ++id) EXPECT_EQ(loaded.Convert(id), file.converter.Convert(id));
 
   const std::string repeated = U64(2) + U64(5) + U64(1) + U64(5) + U64(2);
-  try {
-    Decode(repeated, loaded);
-    ADD_FAILURE() << "accepted";
-  } catch (const StreamException& e) {
-    EXPECT_STREQ(e.what(), "StreamReadableMap::FromStream() Cannot insert key-value pair to map.");
-  }
+  EXPECT_THAT([&] { Decode(repeated, loaded); },
+              testing::ThrowsMessage<StreamException>(
+                  testing::StrEq("StreamReadableMap::FromStream() Cannot insert key-value pair to map.")));
   EXPECT_EQ(loaded.Convert(5), 0u);
   EXPECT_EQ(loaded.Convert(1), 0u);
 }
@@ -127,12 +125,8 @@ TEST(IdTable, ListOfIdZeroAndOfUnknownIdsIsEmpty) {
     SCOPED_TRACE(id);
     const IdTable::ResultList list = table.GetResultList(id);
     EXPECT_EQ(list.Size(), 0u);
-    try {
-      list.GetResult(0);
-      ADD_FAILURE() << "no exception";
-    } catch (const std::out_of_range& e) {
-      EXPECT_STREQ(e.what(), "IdTable::ResultList::GetResult() Index is out of range.");
-    }
+    EXPECT_THAT([&] { list.GetResult(0); }, testing::ThrowsMessage<std::out_of_range>(testing::StrEq(
+                                                "IdTable::ResultList::GetResult() Index is out of range.")));
   }
 }
 
