@@ -181,6 +181,14 @@ TEST(StringIdTree, KeyFormsRefuseNullKeysAndRepeatedKeys) {
               testing::ThrowsMessage<std::logic_error>(testing::StrEq("StringIdTree::Add() Unknown error.")));
 }
 
+TEST(StringIdTree, StringStartingWithNulIsTheEmptyKey) {
+  StringIdTree tree;
+  EXPECT_EQ(tree.Add(std::string("\0a", 2)), IStringIdMapper::INVALID_ID);
+  EXPECT_EQ(tree.Add(std::string("b\0c", 3)), 1u);
+  EXPECT_EQ(tree.GetId("b"), 1u);
+  EXPECT_EQ(tree.GetId(""), IStringIdMapper::INVALID_ID);
+}
+
 TEST(StringIdTree, ForEachVisitsInIdOrderAndStopsWhenAsked) {
   struct Collector : StringIdTree::IStringReceiver {
     std::vector<std::string> seen;

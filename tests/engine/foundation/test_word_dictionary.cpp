@@ -131,6 +131,15 @@ TEST(WordDictionary, RefusesMalformedLines) {
   }
 }
 
+TEST(WordDictionary, AddEntryRefusesPronunciationsBeyondTheList) {
+  Dictionary d;
+  ASSERT_TRUE(d.Load("a [x]\n"));
+  EXPECT_FALSE(d.dictionary.AddEntry(d.words.Add("b"), 1, ""));
+  EXPECT_TRUE(d.dictionary.AddEntry(d.words.GetId("b"), 0, "POS=NN"));
+  EXPECT_STREQ(d.Of("b").GetCandidate(0).GetPronunciation(), "x");
+  EXPECT_STREQ(d.Of("b").GetCandidate(0).GetOption("POS"), "NN");
+}
+
 TEST(WordDictionary, LoadsFilesAndRefusesMissingOnes) {
   dwtest::TempDir dir;
   Dictionary d;
