@@ -1,8 +1,9 @@
 #include "engine/foundation/dw_string_utils.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstddef>
 #include <initializer_list>
+#include <string_view>
 
 namespace dwsinger2 {
 
@@ -20,14 +21,14 @@ bool IsQuote(char ch) { return ch == '"' || ch == '\''; }
 
 // Flag words: a single byte is judged by itself, anything longer by its lower-cased text.
 bool MatchesFlag(const std::string& s, const char* bytes, std::initializer_list<const char*> words) {
-  if (s.size() == 1) return std::strchr(bytes, s[0]) != nullptr && s[0] != '\0';
+  if (s.size() == 1) return std::string_view(bytes).find(s[0]) != std::string_view::npos;
   const std::string lowered = Lowered(s);
   return std::find(words.begin(), words.end(), lowered) != words.end();
 }
 
 }  // namespace
 
-bool IsBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
+bool IsBlank(char ch) { return GetBlanks().find(ch) != std::string::npos; }
 
 const std::string& GetBlanks() {
   static const std::string BLANK_STR(" \t\r\n");
