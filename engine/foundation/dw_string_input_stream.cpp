@@ -9,7 +9,7 @@
 namespace dwsinger2 {
 
 unsigned long ConverterFromStringToInputStream::Read(unsigned char* buffer, unsigned long size) {
-  if (position_ >= text_.size()) return 0;
+  if (size == 0 || position_ >= text_.size()) return 0;
   const unsigned long n = std::min<unsigned long>(size, text_.size() - position_);
   std::memcpy(buffer, text_.data() + position_, n);
   position_ += n;
