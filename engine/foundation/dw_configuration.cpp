@@ -1,5 +1,6 @@
 #include "engine/foundation/dw_configuration.h"
 
+#include "engine/foundation/dw_file_stream.h"
 #include "engine/foundation/dw_stream_tokenizer.h"
 #include "engine/foundation/dw_string_utils.h"
 
@@ -32,6 +33,18 @@ IInputStream& Configuration::FromStream(IInputStream& stream) {
 
 IOutputStream& Configuration::ToStream(IOutputStream& stream) const {
   return stream << StreamWritableMap<std::string, std::string>(values_);
+}
+
+bool Configuration::Load(const std::string& path) {
+  InputFile file(path, InputFile::TYPE_NONE);
+  if (!file.IsValid()) {
+    return false;
+  }
+  try {
+    return LoadFromStream(file);
+  } catch (const StreamException&) {
+    return false;
+  }
 }
 
 bool Configuration::LoadFromStream(IInputStream& stream) {
