@@ -5,7 +5,6 @@
 
 #include "engine/foundation/dw_configuration.h"
 #include "engine/foundation/dw_lisp_reader.h"
-#include "engine/foundation/dw_raw_array_internal.h"
 #include "engine/foundation/dw_stream_connector.h"
 #include "engine/foundation/dw_string_input_stream.h"
 
@@ -113,10 +112,10 @@ IInputStream& CandidateTable::FromStream(IInputStream& stream) {
     stream >> keys >> candidates;
     if (keys == 0 && candidates != 0) throw StreamException("CandidateTable::FromStream() Invalid format.");
     if (keys == 0) return stream;
-    detail::ReadRawArray(stream, counts_, keys);
-    detail::ReadRawArray(stream, firsts_, keys);
-    detail::ReadRawArray(stream, tags_, candidates);
-    detail::ReadRawArray(stream, scores_, candidates);
+    ReadArray(stream, counts_, keys);
+    ReadArray(stream, firsts_, keys);
+    ReadArray(stream, tags_, candidates);
+    ReadArray(stream, scores_, candidates);
     Validate();
   } catch (...) {
     Clear();
@@ -134,10 +133,10 @@ IOutputStream& CandidateTable::ToStream(IOutputStream& stream) const {
   stream << keys << candidates;
   if (keys == 0 && candidates != 0) throw StreamException("CandidateTable::ToStream() Invalid format.");
   if (keys == 0) return stream;
-  detail::WriteRawArray(stream, counts_);
-  detail::WriteRawArray(stream, firsts_);
-  detail::WriteRawArray(stream, tags_);
-  detail::WriteRawArray(stream, scores_);
+  WriteArray(stream, counts_);
+  WriteArray(stream, firsts_);
+  WriteArray(stream, tags_);
+  WriteArray(stream, scores_);
   return stream;
 }
 

@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/foundation/dw_raw_array_internal.h"
 
 namespace dwsinger2 {
 
@@ -67,10 +66,10 @@ IInputStream& IdTable::FromStream(IInputStream& stream) {
     stream >> ids >> results;
     if (ids == 0 && results != 0) throw StreamException("IdTable::FromStream() Invalid format.");
     if (ids == 0) return stream;
-    detail::ReadRawArray(stream, counts_, ids);
-    detail::ReadRawArray(stream, firsts_, ids);
-    detail::ReadRawArray(stream, first_values_, results);
-    detail::ReadRawArray(stream, second_values_, results);
+    ReadArray(stream, counts_, ids);
+    ReadArray(stream, firsts_, ids);
+    ReadArray(stream, first_values_, results);
+    ReadArray(stream, second_values_, results);
     Validate();
   } catch (...) {
     Clear();
@@ -86,10 +85,10 @@ IOutputStream& IdTable::ToStream(IOutputStream& stream) const {
   stream << ids << results;
   if (ids == 0 && results != 0) throw StreamException("IdTable::ToStream() Invalid format.");
   if (ids == 0) return stream;
-  detail::WriteRawArray(stream, counts_);
-  detail::WriteRawArray(stream, firsts_);
-  detail::WriteRawArray(stream, first_values_);
-  detail::WriteRawArray(stream, second_values_);
+  WriteArray(stream, counts_);
+  WriteArray(stream, firsts_);
+  WriteArray(stream, first_values_);
+  WriteArray(stream, second_values_);
   return stream;
 }
 

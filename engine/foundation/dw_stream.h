@@ -167,6 +167,13 @@ std::vector<T> ReadArray(IInputStream& stream, std::uint64_t count) {
   return array;
 }
 
+// The same, replacing the content of `target`.
+template <typename T>
+  requires std::is_arithmetic_v<T>
+void ReadArray(IInputStream& stream, std::vector<T>& target, std::uint64_t count) {
+  target = ReadArray<T>(stream, count);
+}
+
 // Writes the elements as raw bytes, without a count.
 template <typename T>
   requires std::is_arithmetic_v<T>

@@ -9,7 +9,6 @@
 #include "engine/foundation/dw_buffered_input_stream.h"
 #include "engine/foundation/dw_file_stream.h"
 #include "engine/foundation/dw_lisp_reader.h"
-#include "engine/foundation/dw_raw_array_internal.h"
 
 namespace dwsinger2 {
 
@@ -260,11 +259,11 @@ IInputStream& StreamableDecisionTree::FromStream(IInputStream& stream) {
     if (count == 0) return stream;
     unsigned int value_count = 0;
     stream >> value_count >> answers_ >> conditions_;
-    detail::ReadRawArray(stream, first_children_, count);
-    detail::ReadRawArray(stream, types_, count);
-    detail::ReadRawArray(stream, columns_, count);
-    detail::ReadRawArray(stream, operands_, count);
-    detail::ReadRawArray(stream, values_, value_count);
+    ReadArray(stream, first_children_, count);
+    ReadArray(stream, types_, count);
+    ReadArray(stream, columns_, count);
+    ReadArray(stream, operands_, count);
+    ReadArray(stream, values_, value_count);
     Validate();
   } catch (...) {
     Clear();
@@ -278,11 +277,11 @@ IOutputStream& StreamableDecisionTree::ToStream(IOutputStream& stream) const {
   stream << count;
   if (count == 0) return stream;
   stream << static_cast<unsigned int>(values_.size()) << answers_ << conditions_;
-  detail::WriteRawArray(stream, first_children_);
-  detail::WriteRawArray(stream, types_);
-  detail::WriteRawArray(stream, columns_);
-  detail::WriteRawArray(stream, operands_);
-  detail::WriteRawArray(stream, values_);
+  WriteArray(stream, first_children_);
+  WriteArray(stream, types_);
+  WriteArray(stream, columns_);
+  WriteArray(stream, operands_);
+  WriteArray(stream, values_);
   return stream;
 }
 

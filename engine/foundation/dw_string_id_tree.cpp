@@ -4,7 +4,6 @@
 #include <limits>
 #include <stdexcept>
 
-#include "engine/foundation/dw_raw_array_internal.h"
 
 namespace dwsinger2 {
 
@@ -212,7 +211,7 @@ IInputStream& StringIdTree::FromStream(IInputStream& stream) {
     stream >> strings_;
     unsigned int count = 0;
     stream >> count;
-    detail::ReadRawArray(stream, nodes_, count);
+    ReadArray(stream, nodes_, count);
     Validate();
   } catch (...) {
     Clear();
@@ -227,7 +226,7 @@ IOutputStream& StringIdTree::ToStream(IOutputStream& stream) const {
     throw std::overflow_error("Failed to save string ID tree. String ID tree is too large.");
   }
   stream << static_cast<unsigned int>(nodes_.size());
-  detail::WriteRawArray(stream, nodes_);
+  WriteArray(stream, nodes_);
   return stream;
 }
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/foundation/dw_file_stream.h"
-#include "engine/foundation/dw_raw_array_internal.h"
 #include "engine/foundation/dw_stream_tokenizer.h"
 #include "engine/foundation/dw_string_utils.h"
 
@@ -203,7 +202,7 @@ IInputStream& WordDictionary::FromStream(IInputStream& stream) {
     unsigned int header_length = 0;
     stream >> header_length;
     std::vector<char> header;
-    detail::ReadRawArray(stream, header, header_length);
+    ReadArray(stream, header, header_length);
     header_.assign(header.begin(), header.end());
     stream >> pronunciations_ >> words_ >> options_ >> option_texts_;
     Validate();
