@@ -1,10 +1,9 @@
-#include "engine/foundation/dw_stream.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "engine/foundation/dw_status_code.h"
+#include "engine/foundation/dw_stream.h"
 #include "tests/support/dw_fake_streams.h"
 
 namespace dwsinger2 {
@@ -28,7 +27,8 @@ TEST(BinaryEncoding, WritesExactLittleEndianBytes) {
   };
   const Case cases[] = {
       {"int -2", [](IOutputStream& s) { s << -2; }, Bytes({0xFE, 0xFF, 0xFF, 0xFF})},
-      {"unsigned short 0x1234", [](IOutputStream& s) { s << static_cast<unsigned short>(0x1234); }, Bytes({0x34, 0x12})},
+      {"unsigned short 0x1234", [](IOutputStream& s) { s << static_cast<unsigned short>(0x1234); },
+       Bytes({0x34, 0x12})},
       {"double 1.0", [](IOutputStream& s) { s << 1.0; }, Bytes({0, 0, 0, 0, 0, 0, 0xF0, 0x3F})},
       {"float 1.0", [](IOutputStream& s) { s << 1.0f; }, Bytes({0, 0, 0x80, 0x3F})},
       {"long long -1", [](IOutputStream& s) { s << -1LL; }, std::string(8, '\xFF')},
@@ -48,8 +48,8 @@ TEST(BinaryEncoding, WritesExactLittleEndianBytes) {
          m[2] = 3;
          s << StreamWritableMap<unsigned long, unsigned long, unsigned long long, unsigned long long>(m);
        },
-       Bytes({2, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 1, 0,
-              0, 0, 0, 0, 0, 0})},
+       Bytes({2, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0,
+              0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -61,8 +61,8 @@ TEST(BinaryEncoding, ReadsEveryItemFromOneBytePerCallStream) {
   std::map<std::string, std::string> map_in{{"b", "2"}, {"a", "1"}};
   const unsigned char raw[3] = {9, 8, 7};
   const std::string bytes = Encode([&](IOutputStream& s) {
-    s << -2 << static_cast<unsigned short>(0x1234) << 2.5 << StreamWritableString("hello")
-      << ByteArrayWriter(raw, 3) << StreamWritableMap<std::string, std::string>(map_in) << 'z';
+    s << -2 << static_cast<unsigned short>(0x1234) << 2.5 << StreamWritableString("hello") << ByteArrayWriter(raw, 3)
+      << StreamWritableMap<std::string, std::string>(map_in) << 'z';
   });
 
   ScriptedInputStream in(bytes);
@@ -98,17 +98,39 @@ TEST(BinaryEncoding, ShortStreamsThrowTheirTexts) {
     const char* message;
   };
   const Case cases[] = {
-      {"inside a scalar", Bytes({1, 2, 3}), [](IInputStream& s) { int v; s >> v; }, "cannot read from IInputStream"},
+      {"inside a scalar", Bytes({1, 2, 3}),
+       [](IInputStream& s) {
+         int v;
+         s >> v;
+       },
+       "cannot read from IInputStream"},
       {"inside a string count", Bytes({1}),
-       [](IInputStream& s) { std::string t; StreamReadableString r(t); s >> r; }, "cannot read from IInputStream"},
+       [](IInputStream& s) {
+         std::string t;
+         StreamReadableString r(t);
+         s >> r;
+       },
+       "cannot read from IInputStream"},
       {"inside a string's bytes", Bytes({5, 0, 0, 0, 'a', 'b'}),
-       [](IInputStream& s) { std::string t; StreamReadableString r(t); s >> r; },
+       [](IInputStream& s) {
+         std::string t;
+         StreamReadableString r(t);
+         s >> r;
+       },
        "ByteArrayReader::FromStream() end of stream"},
       {"inside a byte array", Bytes({1, 2}),
-       [](IInputStream& s) { unsigned char b[4]; ByteArrayReader r(b, 4); s >> r; },
+       [](IInputStream& s) {
+         unsigned char b[4];
+         ByteArrayReader r(b, 4);
+         s >> r;
+       },
        "ByteArrayReader::FromStream() end of stream"},
       {"string claiming 4 GiB on a short stream", Bytes({0xFF, 0xFF, 0xFF, 0xFF, 'x'}),
-       [](IInputStream& s) { std::string t; StreamReadableString r(t); s >> r; },
+       [](IInputStream& s) {
+         std::string t;
+         StreamReadableString r(t);
+         s >> r;
+       },
        "ByteArrayReader::FromStream() end of stream"},
   };
   for (const Case& c : cases) {
@@ -179,9 +201,8 @@ TEST(BinaryEncoding, RepeatedMapKeyEmptiesTheMap) {
     s << 2ULL << StreamWritableString("k") << StreamWritableString("1") << StreamWritableString("k")
       << StreamWritableString("2");
   });
-  const std::string one_key = Encode([](IOutputStream& s) {
-    s << 1ULL << StreamWritableString("k") << StreamWritableString("1");
-  });
+  const std::string one_key =
+      Encode([](IOutputStream& s) { s << 1ULL << StreamWritableString("k") << StreamWritableString("1"); });
   struct Case {
     const char* name;
     std::string bytes;
@@ -207,9 +228,8 @@ TEST(BinaryEncoding, RepeatedMapKeyEmptiesTheMap) {
 }
 
 TEST(BinaryEncoding, MapReadAddsToExistingEntries) {
-  const std::string bytes = Encode([](IOutputStream& s) {
-    s << 1ULL << StreamWritableString("b") << StreamWritableString("2");
-  });
+  const std::string bytes =
+      Encode([](IOutputStream& s) { s << 1ULL << StreamWritableString("b") << StreamWritableString("2"); });
   std::map<std::string, std::string> map{{"a", "1"}};
   ScriptedInputStream in(bytes);
   StreamReadableMap<std::string, std::string> reader(map);
@@ -218,8 +238,13 @@ TEST(BinaryEncoding, MapReadAddsToExistingEntries) {
 }
 
 TEST(StatusCode, GivesTheTextOfEachCode) {
-  const char* const texts[] = {"Success",           "Unknown error",      "I/O error", "Memory allocation error",
-                               "Out of range error", "Invalid input error", "Logic error"};
+  const char* const texts[] = {"Success",
+                               "Unknown error",
+                               "I/O error",
+                               "Memory allocation error",
+                               "Out of range error",
+                               "Invalid input error",
+                               "Logic error"};
   for (int code = 0; code <= 6; ++code) {
     SCOPED_TRACE(code);
     EXPECT_STREQ(StatusCode(static_cast<StatusCode::Code>(code)).Str(), texts[code]);

@@ -1,5 +1,3 @@
-#include "engine/foundation/dw_streamable_string_list.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -7,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/dw_streamable_string_list.h"
 #include "tests/support/dw_fake_streams.h"
 
 namespace dwsinger2 {
@@ -86,7 +85,10 @@ TEST(StreamableStringList, PushesPopsAndCutsAtNul) {
   list.PopBack();
   list.PopBack();
   EXPECT_EQ(list.PushBack("2"), 1u);
-  EXPECT_EQ(Written(list), Form(2, 6, {0, 4}, std::string("one\0" "2\0", 6)));
+  EXPECT_EQ(Written(list), Form(2, 6, {0, 4},
+                                std::string("one\0"
+                                            "2\0",
+                                            6)));
   EXPECT_THROW(list.GetString(2), std::out_of_range);
   list.Clear();
   EXPECT_EQ(list.Size(), 0u);
