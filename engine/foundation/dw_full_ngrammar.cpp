@@ -3,7 +3,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "engine/foundation/dw_raw_array.h"
+#include "engine/foundation/dw_raw_array_internal.h"
 
 namespace dwsinger2 {
 
@@ -91,7 +91,7 @@ IInputStream& FullNgrammar::FromStream(IInputStream& stream) {
       product *= width;
       widths_.push_back(width);
       tables_.emplace_back();
-      ReadRawArray(stream, tables_.back(), product);
+      detail::ReadRawArray(stream, tables_.back(), product);
     }
   } catch (...) {
     Clear();
@@ -107,7 +107,7 @@ IOutputStream& FullNgrammar::ToStream(IOutputStream& stream) const {
     product *= widths_[k];
     if (tables_[k].size() != product) throw StreamException("FullNgrammar::ToStream() Data is invalid.");
     stream << widths_[k];
-    WriteRawArray(stream, tables_[k]);
+    detail::WriteRawArray(stream, tables_[k]);
   }
   return stream;
 }
