@@ -7,11 +7,15 @@
 namespace dwsinger2::crf {
 namespace {
 
-std::unique_ptr<Model> MakeModel(const dwtest::CrfModelSpec& spec) {
+std::unique_ptr<Model> MakeModelFromBytes(const std::string& bytes) {
   std::string error;
-  std::unique_ptr<Model> model = Model::FromBytes(dwtest::WriteCrfModel(spec), error);
+  std::unique_ptr<Model> model = Model::FromBytes(bytes, error);
   EXPECT_NE(model, nullptr) << error;
   return model;
+}
+
+std::unique_ptr<Model> MakeModel(const dwtest::CrfModelSpec& spec) {
+  return MakeModelFromBytes(dwtest::WriteCrfModel(spec));
 }
 
 std::vector<std::string> Tag(Tagger& tagger, const std::vector<std::vector<const char*>>& rows) {
@@ -88,6 +92,31 @@ TEST(CrfTagger, RefusesShortRowsAndBadTemplates) {
     EXPECT_FALSE(bad_tagger.Parse());
     EXPECT_EQ(bad_tagger.What(), std::string("format error: ") + templ);
   }
+}
+
+TEST(CrfTagger, RefusesAFeatureWhoseWeightsLieBeyondTheModel) {
+  dwtest::CrfModelSpec spec;
+  spec.labels = {"x", "y"};
+  spec.templates = {"U:%x[0,0]"};
+  spec.features = {{"U:a", {1.0f, 2.0f}}, {"U:b", {3.0f, 4.0f}}};
+  std::string bytes = dwtest::WriteCrfModel(spec);
+  // Claim three weights instead of four (the count follows version, type and cost factor) and drop the last.
+  bytes[16] = 3;
+  bytes.pop_back();
+  bytes.pop_back();
+  bytes.pop_back();
+  bytes.pop_back();
+  const std::unique_ptr<Model> model = MakeModelFromBytes(bytes);
+  ASSERT_NE(model, nullptr);
+  Tagger tagger(*model);
+  const char* a[] = {"a"};
+  const char* b[] = {"b"};
+  ASSERT_TRUE(tagger.Add(1, a));
+  EXPECT_TRUE(tagger.Parse());
+  tagger.Clear();
+  ASSERT_TRUE(tagger.Add(1, b));
+  EXPECT_FALSE(tagger.Parse());
+  EXPECT_EQ(tagger.What(), "feature id 2 lies beyond the 3 weights");
 }
 
 TEST(CrfTagger, ParsesAnEmptySequence) {
