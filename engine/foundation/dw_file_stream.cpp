@@ -1,0 +1,117 @@
+#include "engine/foundation/dw_file_stream.h"
+
+#include <stdexcept>
+
+#include "engine/foundation/dw_memory_stream.h"
+
+namespace dwsinger2 {
+
+namespace {
+
+constexpr std::streamoff NO_POSITION = -1;
+
+// Moves a file through its buffer directly, so that an end-of-file bit left by a read does not
+// stop the seek; a target the file cannot reach sets the fail bit and throws.
+void SeekFile(std::ios& file, std::ios_base::openmode which, unsigned long origin, int offset,
+              std::ios_base::seekdir base, const char* fail_message) {
+  if (file.fail()) throw StreamException(fail_message);
+  file.clear(file.rdstate() & ~std::ios_base::eofbit);
+  const std::streamoff target = base == std::ios_base::beg ? static_cast<std::streamoff>(origin) + offset : offset;
+  const std::streamoff reached = file.rdbuf()->pubseekoff(target, base, which);
+  if (reached == NO_POSITION) {
+    file.setstate(std::ios_base::failbit);
+    throw StreamException(fail_message);
+  }
+}
+
+unsigned long FilePosition(std::ios& file, std::ios_base::openmode which, unsigned long origin,
+                           const char* range_message) {
+  const std::streamoff position = file.fail() ? NO_POSITION : std::streamoff(file.rdbuf()->pubseekoff(0, std::ios_base::cur, which));
+  const unsigned long absolute = static_cast<unsigned long>(position);
+  if (absolute < origin) throw std::range_error(range_message);
+  return absolute - origin;
+}
+
+std::ios_base::openmode OpenMode(unsigned int mode, std::ios_base::openmode direction) {
+  return static_cast<std::ios_base::openmode>(mode) | direction;
+}
+
+}  // namespace
+
+InputRandomAccessFileWrapper::InputRandomAccessFileWrapper(std::ifstream& file)
+    : InputStreamWrapper(file), file_(file) {
+  if (file_.is_open()) origin_ = Seek(0, std::ios_base::cur);
+}
+
+unsigned long InputRandomAccessFileWrapper::Seek(int offset, std::ios_base::seekdir base) {
+  SeekFile(file_, std::ios_base::in, origin_, offset, base, "InputRandomAccessFileWrapper::seek() stream is fail");
+  return GetPosition();
+}
+
+unsigned long InputRandomAccessFileWrapper::GetPosition() {
+  return FilePosition(file_, std::ios_base::in, origin_, "InputRandomAccessFileWrapper::GetPosition. Invalid position.");
+}
+
+OutputRandomAccessFileWrapper::OutputRandomAccessFileWrapper(std::ofstream& file)
+    : OutputStreamWrapper(file), file_(file) {
+  if (file_.is_open()) origin_ = Seek(0, std::ios_base::cur);
+}
+
+unsigned long OutputRandomAccessFileWrapper::Seek(int offset, std::ios_base::seekdir base) {
+  SeekFile(file_, std::ios_base::out, origin_, offset, base, "OutputRandomAccessFileWrapper::seek() stream is fail");
+  return GetPosition();
+}
+
+unsigned long OutputRandomAccessFileWrapper::GetPosition() {
+  return FilePosition(file_, std::ios_base::out, origin_, "OutputRandomAccessFileWrapper::GetPosition. Invalid position.");
+}
+
+InputFile::InputFile(const std::string& path, unsigned int mode)
+    : file_(path, OpenMode(mode, std::ios_base::in)), wrapper_(file_) {}
+
+void InputFile::Open(const std::string& path, unsigned int mode) { file_.open(path, OpenMode(mode, std::ios_base::in)); }
+
+bool InputFile::ReadLine(std::string& line) {
+  if (!file_.good()) return false;
+  std::getline(file_, line);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+unsigned long InputFile::GetSize() {
+  const char* fail_message = "InputStreamWrapper::GetSize() stream is fail";
+  if (file_.fail()) throw StreamException(fail_message);
+  std::streambuf& buffer = *file_.rdbuf();
+  const std::streamoff position = buffer.pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+  const std::streamoff size = buffer.pubseekoff(0, std::ios_base::end, std::ios_base::in);
+  file_.clear();
+  if (position == NO_POSITION || size == NO_POSITION || buffer.pubseekpos(position, std::ios_base::in) == NO_POSITION) {
+    file_.setstate(std::ios_base::failbit);
+    throw StreamException(fail_message);
+  }
+  return static_cast<unsigned long>(size);
+}
+
+OutputFile::OutputFile() : wrapper_(file_) {}
+
+OutputFile::OutputFile(const std::string& path, unsigned int mode)
+    : file_(path, OpenMode(mode, std::ios_base::out)), wrapper_(file_) {}
+
+void OutputFile::Open(const std::string& path, unsigned int mode) { file_.open(path, OpenMode(mode, std::ios_base::out)); }
+
+bool CopyFile(const std::string& from, const std::string& to) {
+  MemoryStream content;
+  {
+    InputFile input(from, InputFile::TYPE_BINARY);
+    if (!input.IsValid()) return false;
+    input >> content;
+  }
+  // The source is read completely before the target is opened, since opening truncates it.
+  OutputFile output(to, OutputFile::TYPE_BINARY);
+  if (!output.IsValid()) return false;
+  output << content;
+  output.Close();
+  return output.IsValid();
+}
+
+}  // namespace dwsinger2

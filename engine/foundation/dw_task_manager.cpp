@@ -1,0 +1,116 @@
+#include "engine/foundation/dw_task_manager.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace dwsinger2 {
+namespace {
+
+void* ThreadFunction(void* pool) {
+  if (pool == nullptr) {
+    throw std::invalid_argument("TaskManager::Initialize() Argument of ThradFunction() is nullptr.");
+  }
+  static_cast<TaskManager*>(pool)->Run();
+  return nullptr;
+}
+
+}  // namespace
+
+TaskManager::~TaskManager() { Finalize(); }
+
+void TaskManager::StopWorkers() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    running_ = false;
+  }
+  wake_up_.notify_all();
+  for (std::unique_ptr<Thread>& worker : workers_) {
+    worker->WaitAndDestroy();
+  }
+  workers_.clear();
+}
+
+bool TaskManager::Initialize(unsigned long worker_count) {
+  StopWorkers();
+  std::lock_guard<std::mutex> lock(mutex_);
+  workers_.reserve(worker_count);
+  for (unsigned long i = 0; i < worker_count; ++i) {
+    auto worker = std::make_unique<Thread>();
+    worker->CreateAndStart(ThreadFunction, this);
+    workers_.push_back(std::move(worker));
+  }
+  running_ = true;
+  return true;
+}
+
+void TaskManager::Finalize() { StopWorkers(); }
+
+unsigned long long TaskManager::AddTask(ITask* task) {
+  if (task == nullptr) {
+    throw std::invalid_argument("TaskManager::AddTask() task is nullptr.");
+  }
+  unsigned long long id = INVALID_ID;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!running_) {
+      return INVALID_ID;
+    }
+    tasks_.emplace_back(task);
+    ++last_id_;
+    if (last_id_ == INVALID_ID) {
+      last_id_ = 1;
+    }
+    id = last_id_;
+  }
+  wake_up_.notify_one();
+  return id;
+}
+
+bool TaskManager::CancelTask(unsigned long long id) {
+  if (id == INVALID_ID) {
+    return false;
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto found = std::find_if(tasks_.begin(), tasks_.end(),
+                            [id](const std::unique_ptr<ITask>& task) { return task->GetTaskId() == id; });
+  if (found == tasks_.end()) {
+    return false;
+  }
+  tasks_.erase(found);
+  return true;
+}
+
+unsigned long long TaskManager::GetFailedTaskCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return failed_task_count_;
+}
+
+void TaskManager::Run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (running_) {
+    if (tasks_.empty()) {
+      wake_up_.wait(lock);
+      continue;
+    }
+    std::unique_ptr<ITask> task = std::move(tasks_.back());
+    tasks_.pop_back();
+    if (!tasks_.empty()) {
+      wake_up_.notify_one();
+    }
+    lock.unlock();
+    bool failed = false;
+    try {
+      task->Run();
+    } catch (...) {
+      // A failing task must not take the process down; it is counted and dropped.
+      failed = true;
+    }
+    lock.lock();
+    if (failed) {
+      ++failed_task_count_;
+    }
+    task.reset();
+  }
+}
+
+}  // namespace dwsinger2
