@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/foundation/dw_memory_stream.h"
+#include "engine/foundation/dw_string_utils.h"
 
 namespace dwsinger2 {
 
@@ -26,7 +27,8 @@ void SeekFile(std::ios& file, std::ios_base::openmode which, unsigned long origi
 
 unsigned long FilePosition(std::ios& file, std::ios_base::openmode which, unsigned long origin,
                            const char* range_message) {
-  const std::streamoff position = file.fail() ? NO_POSITION : std::streamoff(file.rdbuf()->pubseekoff(0, std::ios_base::cur, which));
+  const std::streamoff position =
+      file.fail() ? NO_POSITION : std::streamoff(file.rdbuf()->pubseekoff(0, std::ios_base::cur, which));
   const unsigned long absolute = static_cast<unsigned long>(position);
   if (absolute < origin) throw std::range_error(range_message);
   return absolute - origin;
@@ -49,7 +51,8 @@ unsigned long InputRandomAccessFileWrapper::Seek(int offset, std::ios_base::seek
 }
 
 unsigned long InputRandomAccessFileWrapper::GetPosition() {
-  return FilePosition(file_, std::ios_base::in, origin_, "InputRandomAccessFileWrapper::GetPosition. Invalid position.");
+  return FilePosition(file_, std::ios_base::in, origin_,
+                      "InputRandomAccessFileWrapper::GetPosition. Invalid position.");
 }
 
 OutputRandomAccessFileWrapper::OutputRandomAccessFileWrapper(std::ofstream& file)
@@ -63,13 +66,16 @@ unsigned long OutputRandomAccessFileWrapper::Seek(int offset, std::ios_base::see
 }
 
 unsigned long OutputRandomAccessFileWrapper::GetPosition() {
-  return FilePosition(file_, std::ios_base::out, origin_, "OutputRandomAccessFileWrapper::GetPosition. Invalid position.");
+  return FilePosition(file_, std::ios_base::out, origin_,
+                      "OutputRandomAccessFileWrapper::GetPosition. Invalid position.");
 }
 
 InputFile::InputFile(const std::string& path, unsigned int mode)
-    : file_(path, OpenMode(mode, std::ios_base::in)), wrapper_(file_) {}
+    : file_(PassOrConvertFromUtf8ToWide(path), OpenMode(mode, std::ios_base::in)), wrapper_(file_) {}
 
-void InputFile::Open(const std::string& path, unsigned int mode) { file_.open(path, OpenMode(mode, std::ios_base::in)); }
+void InputFile::Open(const std::string& path, unsigned int mode) {
+  file_.open(PassOrConvertFromUtf8ToWide(path), OpenMode(mode, std::ios_base::in));
+}
 
 bool InputFile::ReadLine(std::string& line) {
   if (!file_.good()) return false;
@@ -95,9 +101,11 @@ unsigned long InputFile::GetSize() {
 OutputFile::OutputFile() : wrapper_(file_) {}
 
 OutputFile::OutputFile(const std::string& path, unsigned int mode)
-    : file_(path, OpenMode(mode, std::ios_base::out)), wrapper_(file_) {}
+    : file_(PassOrConvertFromUtf8ToWide(path), OpenMode(mode, std::ios_base::out)), wrapper_(file_) {}
 
-void OutputFile::Open(const std::string& path, unsigned int mode) { file_.open(path, OpenMode(mode, std::ios_base::out)); }
+void OutputFile::Open(const std::string& path, unsigned int mode) {
+  file_.open(PassOrConvertFromUtf8ToWide(path), OpenMode(mode, std::ios_base::out));
+}
 
 bool CopyFile(const std::string& from, const std::string& to) {
   MemoryStream content;

@@ -11,8 +11,8 @@ namespace dwsinger2 {
 
 namespace {
 
-unsigned long ReadAt(const unsigned char* data, unsigned long length, unsigned long& position,
-                     unsigned char* buffer, unsigned long size) {
+unsigned long ReadAt(const unsigned char* data, unsigned long length, unsigned long& position, unsigned char* buffer,
+                     unsigned long size) {
   if (position >= length) return 0;
   const unsigned long n = std::min(size, length - position);
   std::memcpy(buffer, data + position, n);
