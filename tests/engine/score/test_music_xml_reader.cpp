@@ -133,34 +133,6 @@ TEST(MusicXmlReader, ReadsTiesAndSlursInNotesAndNotations) {
   EXPECT_EQ(log.notes[2].GetSlur().GetStopNumberList(), std::vector<std::int32_t>{2});
 }
 
-TEST(MusicXmlReader, RefusesUnknownTieAndSlurTypes) {
-  struct Case {
-    const char* name;
-    std::string note;
-    const char* message;
-  };
-  const Case cases[] = {
-      {"tie continue", Note(1, "<tie type=\"continue\"/>"), "<tie> tag has unexpected attribute(type)"},
-      {"tied let-ring", Note(1, "<notations><tied type=\"let-ring\"/></notations>"),
-       "<tie> tag has unexpected attribute(type)"},
-      {"slur sideways", Note(1, "<notations><slur type=\"sideways\"/></notations>"),
-       "<slur> tag has unexpected attribute(type)"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    MusicXmlReader reader;
-    dwtest::ScriptedInputStream in(Score(Measure(c.note)));
-    ASSERT_TRUE(reader.ReadXml(in));
-    ScoreEventLog log;
-    try {
-      reader.Write(log);
-      ADD_FAILURE() << "no exception";
-    } catch (const std::runtime_error& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
-  }
-}
-
 TEST(MusicXmlReader, ConvertsMetronomesAndSendsEachTempoOnce) {
   auto metronome = [](const std::string& unit, const std::string& per_minute) {
     return "<direction><direction-type><metronome><beat-unit>" + unit + "</beat-unit><per-minute>" + per_minute +
@@ -253,41 +225,61 @@ TEST(MusicXmlReader, ReadsKeysTimesAndDynamics) {
   EXPECT_EQ(Durations(log), (std::vector<unsigned long>{1440, 1440}));
 }
 
-TEST(MusicXmlReader, ValueTypesRefuseBadWords) {
+TEST(MusicXmlReader, RefusesWhatItCannotConvert) {
   struct Case {
     const char* name;
-    std::string content;
+    std::string document;
+    const char* message;
   };
+  const char* const TIE_MESSAGE = "<tie> tag has unexpected attribute(type)";
   const Case cases[] = {
-      {"beats 0", Time("0", "4")},
-      {"beats not a number", Time("x", "4")},
-      {"beat type 0", Time("4", "0")},
-      {"unknown dynamics", "<direction><direction-type><dynamics><sfz/></dynamics></direction-type></direction>"},
-      {"unknown mode", "<attributes><key><mode>bluesy</mode></key></attributes>"},
-      {"unknown step", "<note><pitch><step>H</step></pitch><duration>1</duration></note>"},
-      {"unknown syllabic", Note(1, Lyric("first", "la"))},
+      {"tie continue", Score(Measure(Note(1, "<tie type=\"continue\"/>"))), TIE_MESSAGE},
+      {"tied let-ring", Score(Measure(Note(1, "<notations><tied type=\"let-ring\"/></notations>"))), TIE_MESSAGE},
+      {"slur sideways", Score(Measure(Note(1, "<notations><slur type=\"sideways\"/></notations>"))),
+       "<slur> tag has unexpected attribute(type)"},
+      {"timewise root", "<score-timewise><measure/></score-timewise>",
+       "First tag of XML file is not equal to <score_partwise>"},
+      {"divisions 0", Score(Measure(Divisions(0))), "<divisions> tag has unexpected value(0)"},
+      {"divisions empty", Score(Measure("<attributes><divisions/></attributes>")),
+       "<divisions> tag has unexpected value()"},
+      {"divisions not a number", Score(Measure("<attributes><divisions>many</divisions></attributes>")),
+       "<divisions> tag has unexpected value(many)"},
+      {"beats 0", Score(Measure(Time("0", "4"))), "ScoreBeat::SetBeats() invalid value"},
+      {"beats not a number", Score(Measure(Time("x", "4"))), "ScoreBeat::SetBeats() invalid value"},
+      {"beat type 0", Score(Measure(Time("4", "0"))), "ScoreBeat::SetBeatType() invalid value"},
+      {"unknown dynamics",
+       Score(Measure("<direction><direction-type><dynamics><sfz/></dynamics></direction-type></direction>")),
+       "ScoreDynamics::Set() invalid argument"},
+      {"unknown mode", Score(Measure("<attributes><key><mode>bluesy</mode></key></attributes>")),
+       "ScoreMode::Set() invalid argument"},
+      {"unknown step", Score(Measure("<note><pitch><step>H</step></pitch><duration>1</duration></note>")),
+       "ScorePitch::Set() invalid argument"},
+      {"unknown syllabic", Score(Measure(Note(1, Lyric("first", "la")))), "ScoreSyllabic::Set() invalid argument"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MusicXmlReader reader;
-    dwtest::ScriptedInputStream in(Score(Measure(c.content)));
+    dwtest::ScriptedInputStream in(c.document);
     ASSERT_TRUE(reader.ReadXml(in));
     ScoreEventLog log;
-    EXPECT_ANY_THROW(reader.Write(log));
+    try {
+      reader.Write(log);
+      ADD_FAILURE() << "no exception";
+    } catch (const std::exception& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+    ASSERT_FALSE(log.events.empty());
+    EXPECT_EQ(log.events[0].rfind("encoding", 0), 0u);  // sent before anything is converted
   }
 }
 
-TEST(MusicXmlReader, RefusesDivisionsThatAreNotAPositiveNumber) {
-  for (const std::string divisions : {"0", "", "none"}) {
-    SCOPED_TRACE(divisions);
-    MusicXmlReader reader;
-    dwtest::ScriptedInputStream in(
-        Score(Measure(Note(1)) + Measure("<attributes><divisions>" + divisions + "</divisions></attributes>" + Note(1))));
-    ASSERT_TRUE(reader.ReadXml(in));
-    ScoreEventLog log;
-    EXPECT_THROW(reader.Write(log), std::runtime_error);
-    EXPECT_EQ(log.notes.size(), 1u);  // the measure before the fault was delivered
-  }
+TEST(MusicXmlReader, DeliversTheMeasuresBeforeAFault) {
+  MusicXmlReader reader;
+  dwtest::ScriptedInputStream in(Score(Measure(Note(1)) + Measure(Note(1) + Divisions(0))));
+  ASSERT_TRUE(reader.ReadXml(in));
+  ScoreEventLog log;
+  EXPECT_THROW(reader.Write(log), std::runtime_error);
+  EXPECT_EQ(Durations(log), std::vector<unsigned long>{3840});
 }
 
 TEST(MusicXmlReader, CarriesTheSyllabicThroughLyriclessNotes) {
@@ -347,18 +339,9 @@ TEST(MusicXmlReader, ReadsUpperCaseElementNames) {
   EXPECT_EQ(log.notes[0].GetLanguage(), AnalysisLanguage::FRENCH);
 }
 
-TEST(MusicXmlReader, RefusesARootThatIsNotAPartwiseScoreAfterTheEncoding) {
-  MusicXmlReader reader;
-  dwtest::ScriptedInputStream in("<?xml version='1.0' encoding='Shift_JIS'?><score-timewise><measure/></score-timewise>");
-  ASSERT_TRUE(reader.ReadXml(in));
-  ScoreEventLog log;
-  try {
-    reader.Write(log);
-    ADD_FAILURE() << "no exception";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "First tag of XML file is not equal to <score_partwise>");
-  }
-  EXPECT_EQ(log.events, std::vector<std::string>{"encoding shift_jis"});
+TEST(MusicXmlReader, ReportsTheDeclaredEncodingLowerCased) {
+  EXPECT_EQ(Replay("<?xml version='1.0' encoding='Shift_JIS'?><score-partwise/>").events,
+            std::vector<std::string>{"encoding shift_jis"});
 }
 
 TEST(MusicXmlReader, HoldsASkeletonUntilReadAndNothingAfterAFailedRead) {
