@@ -3,7 +3,6 @@
 #include <limits>
 #include <stdexcept>
 
-#include "engine/foundation/dw_raw_array_internal.h"
 
 namespace dwsinger2 {
 
@@ -91,7 +90,7 @@ IInputStream& FullNgrammar::FromStream(IInputStream& stream) {
       product *= width;
       widths_.push_back(width);
       tables_.emplace_back();
-      detail::ReadRawArray(stream, tables_.back(), product);
+      ReadArray(stream, tables_.back(), product);
     }
   } catch (...) {
     Clear();
@@ -107,7 +106,7 @@ IOutputStream& FullNgrammar::ToStream(IOutputStream& stream) const {
     product *= widths_[k];
     if (tables_[k].size() != product) throw StreamException("FullNgrammar::ToStream() Data is invalid.");
     stream << widths_[k];
-    detail::WriteRawArray(stream, tables_[k]);
+    WriteArray(stream, tables_[k]);
   }
   return stream;
 }

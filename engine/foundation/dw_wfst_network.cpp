@@ -6,7 +6,6 @@
 #include <tuple>
 
 #include "engine/foundation/dw_configuration.h"
-#include "engine/foundation/dw_raw_array_internal.h"
 #include "engine/foundation/dw_stream_tokenizer.h"
 #include "engine/foundation/dw_string_id_mapper.h"
 #include "engine/foundation/dw_string_tokenizer.h"
@@ -169,14 +168,14 @@ IOutputStream& WfstNetwork::ToStream(IOutputStream& stream) const {
   if (states == 0 && arcs > 0) throw StreamException("WfstNetwork::ToStream() Invalid format.");
   stream << states << arcs << finals;
   if (states == 0) return stream;
-  detail::WriteRawArray(stream, first_arc_);
-  detail::WriteRawArray(stream, arc_count_);
-  detail::WriteRawArray(stream, input_);
-  detail::WriteRawArray(stream, output_);
-  detail::WriteRawArray(stream, next_state_);
-  detail::WriteRawArray(stream, weight_);
-  detail::WriteRawArray(stream, final_state_);
-  detail::WriteRawArray(stream, final_weight_);
+  WriteArray(stream, first_arc_);
+  WriteArray(stream, arc_count_);
+  WriteArray(stream, input_);
+  WriteArray(stream, output_);
+  WriteArray(stream, next_state_);
+  WriteArray(stream, weight_);
+  WriteArray(stream, final_state_);
+  WriteArray(stream, final_weight_);
   return stream;
 }
 
@@ -189,14 +188,14 @@ IInputStream& WfstNetwork::FromStream(IInputStream& stream) {
     stream >> states >> arcs >> finals;
     if (states == 0 && arcs == 0) return stream;
     if (states == 0) throw StreamException("WfstNetwork::FromStream() Invalid format.");
-    detail::ReadRawArray(stream, first_arc_, states);
-    detail::ReadRawArray(stream, arc_count_, states);
-    detail::ReadRawArray(stream, input_, arcs);
-    detail::ReadRawArray(stream, output_, arcs);
-    detail::ReadRawArray(stream, next_state_, arcs);
-    detail::ReadRawArray(stream, weight_, arcs);
-    detail::ReadRawArray(stream, final_state_, finals);
-    detail::ReadRawArray(stream, final_weight_, finals);
+    ReadArray(stream, first_arc_, states);
+    ReadArray(stream, arc_count_, states);
+    ReadArray(stream, input_, arcs);
+    ReadArray(stream, output_, arcs);
+    ReadArray(stream, next_state_, arcs);
+    ReadArray(stream, weight_, arcs);
+    ReadArray(stream, final_state_, finals);
+    ReadArray(stream, final_weight_, finals);
     CheckStructure();
   } catch (...) {
     Clear();
