@@ -1,5 +1,6 @@
 #include "engine/score/dw_music_xml_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -358,8 +359,14 @@ void XmlContainer::SendTempo(double tempo) {
   last_tempo_ = tempo;
 }
 
+// Dynamics the score cannot hold (sfz, fp, rf ...) are valid MusicXML and are passed over, so that
+// such a file still loads; the eleven known words become marks.
 void XmlContainer::ConvertDynamics(const XmlData& element) {
-  for (const auto& child : element.GetChildren()) measure_.AddDynamicsMark(ScoreDynamics(child->GetTag()));
+  for (const auto& child : element.GetChildren()) {
+    const auto& tags = ScoreDynamics::DYNAMICS_TAGS;
+    if (std::find(tags.begin(), tags.end(), child->GetTag()) == tags.end()) continue;
+    measure_.AddDynamicsMark(ScoreDynamics(child->GetTag()));
+  }
 }
 
 void XmlContainer::ConvertWedge(const XmlData& element) {

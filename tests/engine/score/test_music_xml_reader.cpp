@@ -216,7 +216,7 @@ TEST(MusicXmlReader, ReadsKeysTimesAndDynamics) {
   const std::string measures =
       Measure("<attributes><key><fifths>-3</fifths><mode>minor</mode></key><time><beats>3+2</beats>"
               "<beat-type>8</beat-type></time></attributes>"
-              "<direction><direction-type><dynamics><p/><mf/></dynamics></direction-type></direction>") +
+              "<direction><direction-type><dynamics><p/><sfz/><mf/><fp/></dynamics></direction-type></direction>") +
       Measure("<attributes><key><fifths>2</fifths></key></attributes>");
   const std::vector<std::string> expected = {"key mode:minor, fifths:9 given -3", "beat 3/8", "dynamics p1",
                                              "dynamics mf", "key mode:minor, fifths:2 given 2"};
@@ -247,9 +247,6 @@ TEST(MusicXmlReader, RefusesWhatItCannotConvert) {
       {"beats 0", Score(Measure(Time("0", "4"))), "ScoreBeat::SetBeats() invalid value"},
       {"beats not a number", Score(Measure(Time("x", "4"))), "ScoreBeat::SetBeats() invalid value"},
       {"beat type 0", Score(Measure(Time("4", "0"))), "ScoreBeat::SetBeatType() invalid value"},
-      {"unknown dynamics",
-       Score(Measure("<direction><direction-type><dynamics><sfz/></dynamics></direction-type></direction>")),
-       "ScoreDynamics::Set() invalid argument"},
       {"unknown mode", Score(Measure("<attributes><key><mode>bluesy</mode></key></attributes>")),
        "ScoreMode::Set() invalid argument"},
       {"unknown step", Score(Measure("<note><pitch><step>H</step></pitch><duration>1</duration></note>")),
