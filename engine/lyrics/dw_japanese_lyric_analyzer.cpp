@@ -18,8 +18,10 @@ namespace {
 
 // The pieces of `text` cut at PHONEME_SEPARATOR, without blanks around them, empty ones skipped.
 std::vector<std::string> CutNames(const std::string& text) {
+  std::vector<std::string> pieces;
+  StringTokenizer(text, JapaneseLyricAnalyzer::PHONEME_SEPARATOR, false, &pieces);
   std::vector<std::string> names;
-  for (std::string piece : StringTokenizer(text, JapaneseLyricAnalyzer::PHONEME_SEPARATOR, false).GetTokens()) {
+  for (std::string& piece : pieces) {
     if (!CutBlanks(piece).empty()) names.push_back(std::move(piece));
   }
   return names;
@@ -66,7 +68,9 @@ void JapaneseLyricAnalyzer::PhonemeJudge::Clear() {
 }
 
 JapaneseLyricAnalyzer::JapaneseLyricAnalyzer(const std::string& encodings) {
-  for (std::string name : StringTokenizer(encodings, SEPARATOR, false).GetTokens()) {
+  std::vector<std::string> names;
+  StringTokenizer(encodings, SEPARATOR, false, &names);
+  for (std::string& name : names) {
     CutBlanks(name);
     ToLower(name);
     encodings_.insert(std::move(name));
@@ -136,7 +140,9 @@ bool JapaneseLyricAnalyzer::LoadDict(const std::string& directory) {
 }
 
 void JapaneseLyricAnalyzer::LoadScoreMarks(const std::string& value) {
-  for (std::string entry : StringTokenizer(value, SCORE_MARKS_SEPARATOR, false).GetTokens()) {
+  std::vector<std::string> entries;
+  StringTokenizer(value, SCORE_MARKS_SEPARATOR, false, &entries);
+  for (std::string& entry : entries) {
     std::vector<std::string>& row = score_marks_.emplace_back();
     if (CutBlanks(entry) == UNDEFINED) continue;
     for (size_t at = 0; at < entry.size();) {
