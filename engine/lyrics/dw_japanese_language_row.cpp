@@ -16,8 +16,7 @@ bool LoadJapanese(JapaneseLyricAnalyzer& analyzer, const LanguageData& data) {
 bool BuildJapanese(LyricConverterManager& manager, const LanguageData& data) {
   auto analyzer = std::make_unique<JapaneseLyricAnalyzer>(UTF_8_STRS);
   if (!LoadJapanese(*analyzer, data)) return false;
-  manager.SetJapaneseAnalyzer(analyzer.get());
-  manager.AddJConf(std::move(analyzer));
+  manager.AddJapaneseAnalyzer(std::move(analyzer));
   // The English-text companion needs the English text analyser, which this engine does not have
   // yet: Japanese then fails as it does with its English data missing, and the Japanese analyser
   // stays in the manager.
