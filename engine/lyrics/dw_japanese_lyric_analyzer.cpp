@@ -118,7 +118,7 @@ bool JapaneseLyricAnalyzer::LoadDict(StreamDictionary& dictionary) {
     for (std::string& mark : reductions) {
       if (!CutBlanks(mark).empty()) vowel_reduction_marks_.push_back(std::move(mark));
     }
-    std::string vowels = configuration.Get(VOWELS);
+    const std::string vowels = configuration.Get(VOWELS);
     judge_.Set(vowels.empty() ? DEFAULT_VOWELS : vowels, closure_);
   } catch (const std::exception&) {
     return false;
@@ -179,8 +179,7 @@ bool JapaneseLyricAnalyzer::Convert(const std::string& encoding, ConvertableIter
     const unsigned char flags = AnalyzeScoreFlags(lyric, &char_range_, score_marks_);
     detail::InfoAdder& record = records.emplace_back(**it, closure_, judge_, flags);
     detail::InfoAdder* previous = records.size() > 1 ? &records[records.size() - 2] : nullptr;
-    // A copy, since writing syllables into the note may change what it holds.
-    const std::vector<std::vector<std::string>> preset = (*it)->GetPresetPronunciation();
+    const std::vector<std::vector<std::string>>& preset = (*it)->GetPresetPronunciation();
     if (preset.empty()) {
       ConvertLyric(lyric, previous, record);
     } else {
@@ -216,7 +215,7 @@ void JapaneseLyricAnalyzer::ConvertLyric(std::string& lyric, detail::InfoAdder* 
     const std::vector<std::string>& phonemes = *unit.GetPhonemeList();
     const bool reduced = EraseVowelReduction(lyric, vowel_reduction_marks_);
     // A note that holds only a closure (and marks) continues the previous note's sound first.
-    if (!closure_.empty() && phonemes.size() == 1 && phonemes.front() == closure_ && !record.HasSyllables()) {
+    if (record.IsClosure(phonemes) && !record.HasSyllables()) {
       std::string rest = lyric;
       EraseAll(rest, vowel_reduction_marks_);
       EraseAll(rest, macrons_);

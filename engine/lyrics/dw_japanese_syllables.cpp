@@ -33,14 +33,6 @@ void InfoAdder::CancelMerge() {
   drop_index_.reset();
 }
 
-void InfoAdder::ReplaceLastSyllable(Syllable syllable) {
-  if (syllable.empty()) {
-    syllables_.pop_back();
-  } else {
-    syllables_.back() = std::move(syllable);
-  }
-}
-
 void InfoAdder::DropReduced(Syllable& syllable) const {
   if (drop_index_ && *drop_index_ < syllable.size()) {
     syllable.erase(syllable.begin() + static_cast<std::ptrdiff_t>(*drop_index_));
@@ -78,8 +70,8 @@ bool Expand(InfoAdder& previous, InfoAdder& current, const MacronTable& table, c
   InfoAdder::Syllable front;
   InfoAdder::Syllable back;
   if (table.Divide(stretched, front, back)) {
-    // A table row with an empty front takes the whole syllable over.
-    previous.ReplaceLastSyllable(std::move(front));
+    // A syllable is never left empty: a row without a front leaves it whole.
+    if (!front.empty()) stretched = std::move(front);
     current.AddSyllable(back, false);
     return true;
   }

@@ -25,21 +25,18 @@ class InfoAdder {
   void CancelMerge();
   void SetLongVowel() { long_vowel_ = true; }
 
+  // `phonemes` is the closure phoneme alone.
+  bool IsClosure(const Syllable& phonemes) const {
+    return !closure_.empty() && phonemes.size() == 1 && phonemes.front() == closure_;
+  }
   bool HasSyllables() const { return !syllables_.empty(); }
   Syllable& LastSyllable() { return syllables_.back(); }
-  // Puts `syllable` in place of the last syllable; an empty one removes it.
-  void ReplaceLastSyllable(Syllable syllable);
-  const std::vector<Syllable>& GetSyllables() const { return syllables_; }
-  const std::string& GetClosure() const { return closure_; }
 
   // Finishes a pending merge and writes one AddInfo per syllable into the note, dropping a leading
   // phoneme that repeats the vowel the syllable before ended with.
   void WriteOut();
 
  private:
-  bool IsClosure(const Syllable& phonemes) const {
-    return !closure_.empty() && phonemes.size() == 1 && phonemes.front() == closure_;
-  }
   // Removes the phoneme at the drop index from `syllable`, when there is one.
   void DropReduced(Syllable& syllable) const;
 

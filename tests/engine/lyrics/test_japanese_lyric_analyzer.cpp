@@ -109,6 +109,11 @@ TEST(JapaneseLyricAnalyzer, LaterLongVowelNoteDividesTheEarlierSyllable) {
       {"table row divides the syllable", {"とう", "ー"}, {"c/t/00,v/o/00@1:0", "v/o/00@1:1"}},
       {"no later note keeps it whole", {"とう"}, {"c/t/00,v/o/00,v/u/00@1:0"}},
   });
+  const auto no_front = LoadedAnalyzer("と t o\nお o\n", SMALL_CONF, "o  o\n");
+  ExpectConversions(*no_front, {
+      {"row without a front shortens a longer syllable", {"と", "ー"}, {"c/t/00@1:0", "v/o/00@1:1"}},
+      {"row without a front never empties a syllable", {"お", "ー"}, {"v/o/00@1:0", "v/o/00@1:1"}},
+  });
 }
 
 TEST(JapaneseLyricAnalyzer, PresetPronunciationNeedsAKanaLyric) {
