@@ -3,13 +3,11 @@
 #include "engine/foundation/dw_string_utils.h"
 #include "engine/foundation/dw_string_tokenizer.h"
 #include "engine/lyrics/dw_lyric_char.h"
+#include "engine/score/dw_score_phoneme_info.h"
 
 namespace dwsinger2 {
 
 namespace {
-
-const std::string PHONEME_DELIMITER = ",";
-const std::string SYLLABLE_DELIMITER = "|";
 
 // Position of the first character at or after `from` that is `wanted`, stepping whole characters.
 size_t FindCharacter(const std::string& text, char wanted, size_t from, const ICharRange* range) {

@@ -1,5 +1,6 @@
 #include "engine/text/dw_structured_text.h"
 
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 
