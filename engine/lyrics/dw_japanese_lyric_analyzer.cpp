@@ -30,21 +30,30 @@ std::vector<std::string> CutNames(const std::string& text) {
 // Removes every occurrence of every mark from `text`.
 void EraseAll(std::string& text, const std::vector<std::string>& marks) {
   for (const std::string& mark : marks) {
-    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) text.erase(at, mark.size());
+    // One pass per mark, copying what lies between its occurrences, so that a long lyric costs no
+    // more than a few copies of itself.
+    std::string kept;
+    size_t from = 0;
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, from)) {
+      kept.append(text, from, at - from);
+      from = at + mark.size();
+    }
+    kept.append(text, from);
+    text = std::move(kept);
   }
 }
 
-// Erases the vowel-reduction mark that begins `lyric`; false when none does.
-bool EraseVowelReduction(std::string& lyric, const std::vector<std::string>& marks) {
+// Takes the vowel-reduction mark that begins `lyric` off it; false when none does.
+bool SkipVowelReduction(std::string_view& lyric, const std::vector<std::string>& marks) {
   const std::string* mark = GetMatchedVowelReductionSymbol(lyric, marks);
   if (mark == nullptr) return false;
-  lyric.erase(0, mark->size());
+  lyric.remove_prefix(mark->size());
   return true;
 }
 
 }  // namespace
 
-const std::string* GetMatchedVowelReductionSymbol(const std::string& lyric, const std::vector<std::string>& marks) {
+const std::string* GetMatchedVowelReductionSymbol(std::string_view lyric, const std::vector<std::string>& marks) {
   for (const std::string& mark : marks) {
     if (lyric.starts_with(mark)) return &mark;
   }
@@ -160,9 +169,16 @@ bool JapaneseLyricAnalyzer::CheckEncoding(const std::string& encoding) const {
 }
 
 bool JapaneseLyricAnalyzer::EraseMacron(std::string& lyric) const {
+  std::string_view rest(lyric);
+  if (!SkipMacron(rest)) return false;
+  lyric.erase(0, lyric.size() - rest.size());
+  return true;
+}
+
+bool JapaneseLyricAnalyzer::SkipMacron(std::string_view& lyric) const {
   for (const std::string& mark : macrons_) {
     if (lyric.starts_with(mark)) {
-      lyric.erase(0, mark.size());
+      lyric.remove_prefix(mark.size());
       return true;
     }
   }
@@ -190,7 +206,7 @@ bool JapaneseLyricAnalyzer::Convert(const std::string& encoding, ConvertableIter
   return true;
 }
 
-void JapaneseLyricAnalyzer::ConvertLyric(std::string& lyric, detail::InfoAdder* previous,
+void JapaneseLyricAnalyzer::ConvertLyric(std::string_view lyric, detail::InfoAdder* previous,
                                          detail::InfoAdder& record) const {
   // Stretches the previous note's last syllable into this note; nothing for the first note.
   const auto expand = [&] {
@@ -199,8 +215,8 @@ void JapaneseLyricAnalyzer::ConvertLyric(std::string& lyric, detail::InfoAdder* 
   if (lyric.empty()) expand();
   while (!lyric.empty()) {
     // A reduction mark that follows nothing is dropped.
-    if (EraseVowelReduction(lyric, vowel_reduction_marks_)) continue;
-    if (EraseMacron(lyric)) {
+    if (SkipVowelReduction(lyric, vowel_reduction_marks_)) continue;
+    if (SkipMacron(lyric)) {
       if (!record.HasSyllables()) {
         expand();
       } else {
@@ -211,12 +227,12 @@ void JapaneseLyricAnalyzer::ConvertLyric(std::string& lyric, detail::InfoAdder* 
     }
     const PhonemeTable::Result unit = phoneme_table_.Find(lyric);
     if (!unit.IsValid()) return;  // the rest of the lyric is not read
-    lyric.erase(0, unit.GetMatchedLength());
+    lyric.remove_prefix(unit.GetMatchedLength());
     const std::vector<std::string>& phonemes = *unit.GetPhonemeList();
-    const bool reduced = EraseVowelReduction(lyric, vowel_reduction_marks_);
+    const bool reduced = SkipVowelReduction(lyric, vowel_reduction_marks_);
     // A note that holds only a closure (and marks) continues the previous note's sound first.
     if (record.IsClosure(phonemes) && !record.HasSyllables()) {
-      std::string rest = lyric;
+      std::string rest(lyric);
       EraseAll(rest, vowel_reduction_marks_);
       EraseAll(rest, macrons_);
       if (rest.empty()) expand();
@@ -225,19 +241,19 @@ void JapaneseLyricAnalyzer::ConvertLyric(std::string& lyric, detail::InfoAdder* 
   }
 }
 
-void JapaneseLyricAnalyzer::ConvertPreset(std::string& lyric, const std::vector<std::vector<std::string>>& preset,
+void JapaneseLyricAnalyzer::ConvertPreset(std::string_view lyric, const std::vector<std::vector<std::string>>& preset,
                                           detail::InfoAdder& record) const {
   // The lyric must read as kana; the preset gives the phonemes.
   while (!lyric.empty()) {
-    if (EraseVowelReduction(lyric, vowel_reduction_marks_)) continue;
-    if (EraseMacron(lyric)) {
+    if (SkipVowelReduction(lyric, vowel_reduction_marks_)) continue;
+    if (SkipMacron(lyric)) {
       record.SetLongVowel();
       continue;
     }
     const PhonemeTable::Result unit = phoneme_table_.Find(lyric);
     if (!unit.IsValid()) return;
-    lyric.erase(0, unit.GetMatchedLength());
-    EraseVowelReduction(lyric, vowel_reduction_marks_);
+    lyric.remove_prefix(unit.GetMatchedLength());
+    SkipVowelReduction(lyric, vowel_reduction_marks_);
   }
   for (const std::vector<std::string>& syllable : preset) record.AddSyllable(syllable, false);
 }

@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/foundation/dw_char_range.h"
@@ -18,7 +19,7 @@ class InfoAdder;
 }
 
 // The first vowel-reduction mark, in list order, that begins `lyric`; null when none does.
-const std::string* GetMatchedVowelReductionSymbol(const std::string& lyric, const std::vector<std::string>& marks);
+const std::string* GetMatchedVowelReductionSymbol(std::string_view lyric, const std::vector<std::string>& marks);
 
 // Converts kana lyrics (Japanese, language 1) into syllables: kana units by longest match in the
 // grapheme table, closure kana, long-vowel and vowel-reduction marks, the stretching of a syllable
@@ -84,10 +85,12 @@ class JapaneseLyricAnalyzer : public ILyricConverter, public IEncodingCharRange 
 
  private:
   void LoadScoreMarks(const std::string& value);
+  // Takes the first long-vowel mark, in list order, off the start of `lyric`; false when none begins it.
+  bool SkipMacron(std::string_view& lyric) const;
   // Reads the kana of one note; `previous` is the record of the note before it in the call, if any.
-  void ConvertLyric(std::string& lyric, detail::InfoAdder* previous, detail::InfoAdder& record) const;
+  void ConvertLyric(std::string_view lyric, detail::InfoAdder* previous, detail::InfoAdder& record) const;
   // Gives the note its preset syllables when its lyric reads as kana throughout.
-  void ConvertPreset(std::string& lyric, const std::vector<std::vector<std::string>>& preset,
+  void ConvertPreset(std::string_view lyric, const std::vector<std::vector<std::string>>& preset,
                      detail::InfoAdder& record) const;
 
   std::set<std::string> encodings_;

@@ -1,7 +1,6 @@
 #include "engine/lyrics/dw_phoneme_table.h"
 
 #include <algorithm>
-#include <string_view>
 
 #include "engine/foundation/dw_stream_tokenizer.h"
 #include "engine/foundation/dw_string_tokenizer.h"
@@ -40,10 +39,9 @@ bool PhonemeTable::Read(const std::string& path) {
   return detail::LoadLyricTableFile(path, [this](IInputStream& stream) { return LoadFromStream(stream); });
 }
 
-PhonemeTable::Result PhonemeTable::Find(const std::string& text) const {
-  const std::string_view whole(text);
+PhonemeTable::Result PhonemeTable::Find(std::string_view text) const {
   for (size_t n = std::min(text.size(), max_key_length_); n > 0; --n) {
-    const auto entry = table_.find(whole.substr(0, n));
+    const auto entry = table_.find(text.substr(0, n));
     if (entry != table_.end()) return Result(entry->first, entry->second);
   }
   return Result();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/foundation/dw_stream.h"
@@ -51,7 +52,7 @@ class PhonemeTable {
   bool Read(const std::string& path);
 
   // The longest key that is a prefix of `text`, lengths counted in bytes.
-  Result Find(const std::string& text) const;
+  Result Find(std::string_view text) const;
   // The key equal to the whole of `text`.
   Result Match(const std::string& text) const;
 

@@ -231,6 +231,23 @@ TEST(JapaneseLyricAnalyzer, ClearForgetsTheData) {
   EXPECT_FALSE(analyzer->EraseMacron(lyric));
 }
 
+TEST(JapaneseLyricAnalyzer, ErasesTheFirstLongVowelMarkInListOrder) {
+  const auto analyzer = LoadedAnalyzer(SMALL_TABLE, "MACRON = ー,ーー,~\n");
+  std::string lyric = "ーーか";
+  EXPECT_TRUE(analyzer->EraseMacron(lyric));
+  EXPECT_EQ(lyric, "ーか");
+  lyric = "か~";
+  EXPECT_FALSE(analyzer->EraseMacron(lyric));
+  EXPECT_EQ(lyric, "か~");
+}
+
+TEST(JapaneseLyricAnalyzer, LongLyricAfterAClosureStillConverts) {
+  const auto analyzer = LoadedAnalyzer();
+  std::string marks;
+  for (int i = 0; i < 20000; ++i) marks += "ー'";
+  EXPECT_EQ(Convert(*analyzer, {"か", "っ" + marks}), (Lyrics{"c/k/00,v/a/00@1:0", "v/a/00,b/cl/00@1:1"}));
+}
+
 TEST(JapaneseLyricAnalyzer, MatchesVowelReductionMarksInListOrder) {
   const std::vector<std::string> marks = {"'", "''", "*"};
   EXPECT_EQ(GetMatchedVowelReductionSymbol("''か", marks), &marks[0]);
