@@ -1,10 +1,12 @@
 #include "engine/lyrics/dw_lyric_converter_manager.h"
+#include "engine/lyrics/dw_japanese_language_row.h"
 
 namespace dwsinger2 {
 
 // One row per language, each added with the converter of its language.
 std::vector<LanguageRow> DefaultLanguageRows() {
   return {
+      JapaneseLanguageRow(),
   };
 }
 
