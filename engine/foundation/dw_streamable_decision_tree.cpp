@@ -159,7 +159,8 @@ void StreamableDecisionTree::CreateNode(const LispData* node, unsigned long inde
 }
 
 void StreamableDecisionTree::MakeChildren(unsigned long node) {
-  if (types_.size() > MAX_ID - 2) throw std::overflow_error("StreamableDecisionTree::MakeChildren() Tree is too large.");
+  if (types_.size() > MAX_ID - 2)
+    throw std::overflow_error("StreamableDecisionTree::MakeChildren() Tree is too large.");
   first_children_[node] = static_cast<std::uint32_t>(types_.size());
   first_children_.resize(types_.size() + 2, 0);
   types_.resize(types_.size() + 2, TYPE_NONE);
@@ -214,7 +215,8 @@ unsigned long StreamableDecisionTree::AddAnswer(const std::string& answer) {
 }
 
 unsigned long StreamableDecisionTree::AddValue(const std::string& value) {
-  if (values_.size() >= MAX_ID) throw std::overflow_error("StreamableDecisionTree::AddValue() Value list is too large.");
+  if (values_.size() >= MAX_ID)
+    throw std::overflow_error("StreamableDecisionTree::AddValue() Value list is too large.");
   values_.push_back(ReadFloat(value));
   return values_.size() - 1;
 }
@@ -226,15 +228,18 @@ void StreamableDecisionTree::Validate() const {
     const std::uint32_t operand = operands_[node];
     switch (types_[node]) {
       case TYPE_ANSWER:
-        if (operand > answers_.GetMaxId()) throw StreamException(where + " names answer " + std::to_string(operand) + " beyond the answers.");
+        if (operand > answers_.GetMaxId())
+          throw StreamException(where + " names answer " + std::to_string(operand) + " beyond the answers.");
         continue;
       case TYPE_IS:
-        if (operand > conditions_.GetMaxId()) throw StreamException(where + " names condition " + std::to_string(operand) + " beyond the conditions.");
+        if (operand > conditions_.GetMaxId())
+          throw StreamException(where + " names condition " + std::to_string(operand) + " beyond the conditions.");
         break;
       case TYPE_EQUAL:
       case TYPE_LOWER:
       case TYPE_HIGHER:
-        if (operand >= values_.size()) throw StreamException(where + " names value " + std::to_string(operand) + " beyond the values.");
+        if (operand >= values_.size())
+          throw StreamException(where + " names value " + std::to_string(operand) + " beyond the values.");
         break;
       default:
         throw StreamException(where + " has unknown type " + std::to_string(types_[node]) + ".");

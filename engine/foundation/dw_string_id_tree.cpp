@@ -17,9 +17,7 @@ constexpr std::size_t MAX_ENTRIES = std::numeric_limits<std::int32_t>::max();
 bool BitOf(unsigned char byte, unsigned bit) { return ((byte >> (7 - bit)) & 1) != 0; }
 
 // Entry of the child for a key bit: k + 1 for bit 1, k + 2 for bit 0.
-std::size_t ChildEntry(std::size_t node, unsigned char byte, unsigned bit) {
-  return node + (BitOf(byte, bit) ? 1 : 2);
-}
+std::size_t ChildEntry(std::size_t node, unsigned char byte, unsigned bit) { return node + (BitOf(byte, bit) ? 1 : 2); }
 
 // Byte i of a stored string, or NUL when the string ends before it.
 unsigned char ByteAt(const char* s, std::size_t i) {
@@ -197,8 +195,8 @@ void StringIdTree::Validate() const {
     }
     for (std::size_t entry = node + 1; entry <= node + 2; ++entry) {
       const std::int32_t child = nodes_[entry];
-      const bool valid = child == 0 || (static_cast<std::size_t>(child) > node &&
-                                        static_cast<std::size_t>(child) < n && child % NODE_ENTRIES == ROOT);
+      const bool valid = child == 0 || (static_cast<std::size_t>(child) > node && static_cast<std::size_t>(child) < n &&
+                                        child % NODE_ENTRIES == ROOT);
       if (!valid) {
         throw StreamException("StringIdTree::FromStream() Invalid format. Node " + std::to_string(node) +
                               " has child " + std::to_string(child) + ", not a node after it among " +

@@ -17,8 +17,7 @@ class WordDictionary : public IStreamReadable, public IStreamWritable {
   // One candidate; valid while the dictionary is unchanged.
   class Candidate {
    public:
-    Candidate(const WordDictionary& dictionary, IdTable::Result result)
-        : dictionary_(&dictionary), result_(result) {}
+    Candidate(const WordDictionary& dictionary, IdTable::Result result) : dictionary_(&dictionary), result_(result) {}
     virtual ~Candidate() = default;
     const char* GetPronunciation() const;
     unsigned short GetNumOptions() const;

@@ -1,10 +1,10 @@
-#include "engine/foundation/dw_candidate_table.h"
-
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 
+#include "engine/foundation/dw_candidate_table.h"
 #include "engine/foundation/dw_string_id_map.h"
 #include "tests/engine/foundation/lexicon_test_streams.h"
 
@@ -109,18 +109,12 @@ TEST(CandidateTable, GetCandidateRefusesKeysAndIndexesBeyondTheTable) {
   Lexicon lexicon;
   ASSERT_TRUE(lexicon.Load("h\n"));
   EXPECT_EQ(lexicon.table.GetNumCandidate(99), 0u);
-  try {
-    lexicon.table.GetCandidate(99, 0);
-    ADD_FAILURE() << "no exception";
-  } catch (const std::logic_error& e) {
-    EXPECT_STREQ(e.what(), "CandidateTable::GetCandidate() Key index is too large.");
-  }
-  try {
-    lexicon.table.GetCandidate(2, 4);
-    ADD_FAILURE() << "no exception";
-  } catch (const std::logic_error& e) {
-    EXPECT_STREQ(e.what(), "CandidateTable::GetCandidate() Candidate index is too large.");
-  }
+  EXPECT_THAT([&] { lexicon.table.GetCandidate(99, 0); },
+              testing::ThrowsMessage<std::logic_error>(
+                  testing::StrEq("CandidateTable::GetCandidate() Key index is too large.")));
+  EXPECT_THAT([&] { lexicon.table.GetCandidate(2, 4); },
+              testing::ThrowsMessage<std::logic_error>(
+                  testing::StrEq("CandidateTable::GetCandidate() Candidate index is too large.")));
 }
 
 TEST(CandidateTable, RoundTripsThroughItsStreamForm) {

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -85,12 +86,9 @@ TEST(IdConverter, RoundTripsAndRefusesARepeatedSource) {
   for (unsigned long id = 0; id <= 4; ++id) EXPECT_EQ(loaded.Convert(id), file.converter.Convert(id));
 
   const std::string repeated = U64(2) + U64(5) + U64(1) + U64(5) + U64(2);
-  try {
-    Decode(repeated, loaded);
-    ADD_FAILURE() << "accepted";
-  } catch (const StreamException& e) {
-    EXPECT_STREQ(e.what(), "StreamReadableMap::FromStream() Cannot insert key-value pair to map.");
-  }
+  EXPECT_THAT([&] { Decode(repeated, loaded); },
+              testing::ThrowsMessage<StreamException>(
+                  testing::StrEq("StreamReadableMap::FromStream() Cannot insert key-value pair to map.")));
   EXPECT_EQ(loaded.Convert(5), 0u);
   EXPECT_EQ(loaded.Convert(1), 0u);
 }
@@ -127,12 +125,8 @@ TEST(IdTable, ListOfIdZeroAndOfUnknownIdsIsEmpty) {
     SCOPED_TRACE(id);
     const IdTable::ResultList list = table.GetResultList(id);
     EXPECT_EQ(list.Size(), 0u);
-    try {
-      list.GetResult(0);
-      ADD_FAILURE() << "no exception";
-    } catch (const std::out_of_range& e) {
-      EXPECT_STREQ(e.what(), "IdTable::ResultList::GetResult() Index is out of range.");
-    }
+    EXPECT_THAT([&] { list.GetResult(0); }, testing::ThrowsMessage<std::out_of_range>(testing::StrEq(
+                                                "IdTable::ResultList::GetResult() Index is out of range.")));
   }
 }
 
@@ -156,9 +150,8 @@ TEST(IdTable, RoundTripsThroughItsStreamForm) {
   table.Add(2, 20, 200);
   table.Add(2, 21, 201);
   table.Add(4, 40, 400);
-  EXPECT_EQ(Encode(table), U64(5) + U64(3) + U16(0) + U16(0) + U16(2) + U16(0) + U16(1) + U32(0) + U32(0) +
-                               U32(0) + U32(0) + U32(2) + U32(20) + U32(21) + U32(40) + U32(200) + U32(201) +
-                               U32(400));
+  EXPECT_EQ(Encode(table), U64(5) + U64(3) + U16(0) + U16(0) + U16(2) + U16(0) + U16(1) + U32(0) + U32(0) + U32(0) +
+                               U32(0) + U32(2) + U32(20) + U32(21) + U32(40) + U32(200) + U32(201) + U32(400));
   Decode(Encode(table), loaded);
   EXPECT_EQ(loaded.GetNextEnableId(), 5u);
   ASSERT_EQ(loaded.GetResultList(2).Size(), 2u);

@@ -1,9 +1,8 @@
-#include "engine/foundation/dw_lisp_reader.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "engine/foundation/dw_lisp_reader.h"
 #include "tests/support/dw_fake_streams.h"
 
 namespace dwsinger2 {

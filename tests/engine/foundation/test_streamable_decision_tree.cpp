@@ -1,11 +1,10 @@
-#include "engine/foundation/dw_streamable_decision_tree.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/foundation/dw_streamable_decision_tree.h"
 #include "tests/engine/foundation/lexicon_test_streams.h"
 #include "tests/support/dw_temp_dir.h"
 
@@ -48,9 +47,9 @@ TEST(StreamableDecisionTree, NumericQuestionsReadTheLeadingNumber) {
     const char* expected;
   };
   const Case cases[] = {
-      {"> 3", "3", "no"},     {"> 3", "3.5", "yes"}, {"> 3", "abc", "no"},  {"> -1", "abc", "yes"},
-      {"> 3", "4x", "yes"},   {"< 3", "2.9", "yes"}, {"< 3", "3", "no"},    {"= 2", "2", "yes"},
-      {"= 2", " 2.0", "yes"}, {"= 2", "2.5", "no"},  {"= 0", "", "yes"},    {"> 3", "nan", "no"},
+      {"> 3", "3", "no"},     {"> 3", "3.5", "yes"}, {"> 3", "abc", "no"}, {"> -1", "abc", "yes"},
+      {"> 3", "4x", "yes"},   {"< 3", "2.9", "yes"}, {"< 3", "3", "no"},   {"= 2", "2", "yes"},
+      {"= 2", " 2.0", "yes"}, {"= 2", "2.5", "no"},  {"= 0", "", "yes"},   {"> 3", "nan", "no"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.question) + " of " + c.feature);
@@ -76,10 +75,10 @@ TEST(StreamableDecisionTree, IsQuestionComparesExactTextAndNeverMatchesEmpty) {
 // The "yes" subtree is numbered completely before anything below the root's "no" child.
 TEST(StreamableDecisionTree, NumbersChildrenInPairsYesSubtreeFirst) {
   TreeFiles files;
-  ASSERT_TRUE(files.Load(
-      "((q0 is a)"
-      " ((q1 is b) ((q2 is d) ((L1)) ((L2))) ((L3)))"
-      " ((q1 is c) ((L4)) ((L5))))"));
+  ASSERT_TRUE(
+      files.Load("((q0 is a)"
+                 " ((q1 is b) ((q2 is d) ((L1)) ((L2))) ((L3)))"
+                 " ((q1 is c) ((L4)) ((L5))))"));
   const bool leaves[] = {false, false, false, false, true, true, true, true, true};
   for (unsigned long node = 0; node < 9; ++node) {
     SCOPED_TRACE(node);
@@ -170,8 +169,8 @@ TEST(StreamableDecisionTree, RoundTripsThroughItsStreamForm) {
   ASSERT_TRUE(files.Load(SAMPLE_TREE));
   StreamableDecisionTree loaded;
   Decode(Encode(files.tree), loaded);
-  const std::vector<std::vector<std::string>> rows = {
-      {"a", "", "2"}, {"a", "", "1"}, {"b", "2", ""}, {"b", "-1", ""}, {"b", "1", ""}, {"b"}};
+  const std::vector<std::vector<std::string>> rows = {{"a", "", "2"},  {"a", "", "1"}, {"b", "2", ""},
+                                                      {"b", "-1", ""}, {"b", "1", ""}, {"b"}};
   for (const auto& row : rows) {
     std::string expected;
     std::string answer;

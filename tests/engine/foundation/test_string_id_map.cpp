@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -150,12 +151,8 @@ TEST(StringIdMap, RefusesBadListsAndLeavesOnlyTheEmptyString) {
 TEST(StringIdTree, ThrowsForAnIdBeyondTheList) {
   StringIdTree tree;
   tree.Add("a");
-  try {
-    tree.GetString(99);
-    ADD_FAILURE() << "no exception";
-  } catch (const std::out_of_range& e) {
-    EXPECT_STREQ(e.what(), "StringIdTree::GetString() Id is out of range.");
-  }
+  EXPECT_THAT([&] { tree.GetString(99); }, testing::ThrowsMessage<std::out_of_range>(
+                                               testing::StrEq("StringIdTree::GetString() Id is out of range.")));
 }
 
 TEST(StringIdTree, LaysOutTheTrieOfTwoLettersExactly) {
@@ -180,12 +177,16 @@ TEST(StringIdTree, KeyFormsRefuseNullKeysAndRepeatedKeys) {
   EXPECT_FALSE(tree.Get("a", &id));
   EXPECT_THROW(tree.Get(nullptr, &id), std::logic_error);
   EXPECT_THROW(tree.Add(nullptr, 3u), std::logic_error);
-  try {
-    tree.Add("ab", 1u);
-    ADD_FAILURE() << "no exception";
-  } catch (const std::logic_error& e) {
-    EXPECT_STREQ(e.what(), "StringIdTree::Add() Unknown error.");
-  }
+  EXPECT_THAT([&] { tree.Add("ab", 1u); },
+              testing::ThrowsMessage<std::logic_error>(testing::StrEq("StringIdTree::Add() Unknown error.")));
+}
+
+TEST(StringIdTree, StringStartingWithNulIsTheEmptyKey) {
+  StringIdTree tree;
+  EXPECT_EQ(tree.Add(std::string("\0a", 2)), IStringIdMapper::INVALID_ID);
+  EXPECT_EQ(tree.Add(std::string("b\0c", 3)), 1u);
+  EXPECT_EQ(tree.GetId("b"), 1u);
+  EXPECT_EQ(tree.GetId(""), IStringIdMapper::INVALID_ID);
 }
 
 TEST(StringIdTree, ForEachVisitsInIdOrderAndStopsWhenAsked) {

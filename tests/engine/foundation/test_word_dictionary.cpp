@@ -1,5 +1,3 @@
-#include "engine/foundation/dw_word_dictionary.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "engine/foundation/dw_string_id_tree.h"
+#include "engine/foundation/dw_word_dictionary.h"
 #include "tests/engine/foundation/lexicon_test_streams.h"
 #include "tests/support/dw_temp_dir.h"
 
@@ -122,14 +121,23 @@ TEST(WordDictionary, UnknownWordHasNoCandidates) {
 
 TEST(WordDictionary, RefusesMalformedLines) {
   const char* const lines[] = {
-      "alone",         "w [p",           "w p]",           "w ]p[",       "w [p] =x",     "w [p] POS",
-      "w [p] POS=",    "w [p] A=b=c",    "w [p] A='x",     "w [p] A=1,,B=2", "w [p] A= ,B=1", "w [p] \"A=1",
+      "alone",      "w [p",        "w p]",       "w ]p[",          "w [p] =x",      "w [p] POS",
+      "w [p] POS=", "w [p] A=b=c", "w [p] A='x", "w [p] A=1,,B=2", "w [p] A= ,B=1", "w [p] \"A=1",
   };
   for (const char* line : lines) {
     SCOPED_TRACE(line);
     Dictionary d;
     EXPECT_FALSE(d.Load(std::string("ok [o]\n") + line + "\n"));
   }
+}
+
+TEST(WordDictionary, AddEntryRefusesPronunciationsBeyondTheList) {
+  Dictionary d;
+  ASSERT_TRUE(d.Load("a [x]\n"));
+  EXPECT_FALSE(d.dictionary.AddEntry(d.words.Add("b"), 1, ""));
+  EXPECT_TRUE(d.dictionary.AddEntry(d.words.GetId("b"), 0, "POS=NN"));
+  EXPECT_STREQ(d.Of("b").GetCandidate(0).GetPronunciation(), "x");
+  EXPECT_STREQ(d.Of("b").GetCandidate(0).GetOption("POS"), "NN");
 }
 
 TEST(WordDictionary, LoadsFilesAndRefusesMissingOnes) {
