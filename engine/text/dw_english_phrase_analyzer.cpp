@@ -17,6 +17,14 @@ constexpr double LOG_OF_NOTHING = -1e10;
 
 double LogOf(double p) { return p > MINLARGE ? std::log(p) : LOG_OF_NOTHING; }
 
+// Whether the id can stand at every position of the model.
+bool FitsEveryPosition(const FullNgrammar& model, unsigned long id) {
+  for (const unsigned int width : model.GetWidths()) {
+    if (id >= width) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void EnglishPhraseAnalyzer::Clear() {
@@ -39,8 +47,10 @@ bool EnglishPhraseAnalyzer::Load(const std::string& break_ngram_path, const std:
   noun_id_ = tag_map.GetId(NOUN_STR);
   break_id_ = break_map.GetId(BREAK_STR);
   no_break_id_ = break_map.GetId(NO_BREAK_STR);
+  // The break map is shared, so the tag-window file may bring in a break symbol the break n-gram lacks.
   if (!loaded || punc_id_ == IStringIdMapper::INVALID_ID || noun_id_ == IStringIdMapper::INVALID_ID ||
-      break_id_ == IStringIdMapper::INVALID_ID || no_break_id_ == IStringIdMapper::INVALID_ID) {
+      break_id_ == IStringIdMapper::INVALID_ID || no_break_id_ == IStringIdMapper::INVALID_ID ||
+      !FitsEveryPosition(break_ngrammar_, break_id_) || !FitsEveryPosition(break_ngrammar_, no_break_id_)) {
     Clear();
     return false;
   }

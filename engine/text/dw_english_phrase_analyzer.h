@@ -29,8 +29,8 @@ class EnglishPhraseAnalyzer : public IStreamReadable, public IStreamWritable {
   // Both models empty, the ids 0, the scale 1.
   void Clear();
   // Reads the break n-gram (over the break symbols) and the tag-window model (coarse tags, then a break
-  // symbol), both CSTR n-gram files. False, with the analyser empty, on a reader failure or when "punc",
-  // "n", "B" or "NB" is missing.
+  // symbol), both CSTR n-gram files. False, with the analyser empty, on a reader failure, when "punc",
+  // "n", "B" or "NB" is missing, or when the break n-gram does not hold "B" and "NB".
   bool Load(const std::string& break_ngram_path, const std::string& pos_break_ngram_path, IStringIdMapper& tag_map,
             IStringIdMapper& break_map);
 
