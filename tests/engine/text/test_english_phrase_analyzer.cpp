@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -12,6 +11,7 @@
 #include "engine/foundation/dw_string_id_map.h"
 #include "engine/text/dw_text_attribute.h"
 #include "tests/engine/text/text_fixtures.h"
+#include "tests/engine/text/stream_fixtures.h"
 #include "tests/support/dw_expect_message.h"
 #include "tests/support/dw_temp_dir.h"
 
@@ -157,9 +157,7 @@ TEST(EnglishPhraseAnalyzer, StreamFormKeepsModelsButNotTheNounOrScale) {
   stored >> copy;
   EXPECT_EQ(copy.MakeInitialWindow(), (Ids{0, punc, 0}));
   EXPECT_EQ(copy.GetBreakScale(), 1.0);
-  MemoryStream again;
-  again << copy;
-  EXPECT_EQ(again.GetBuffer(), stored.GetBuffer());
+  EXPECT_EQ(dwtest::StoredForm(copy), stored.GetBuffer());
 
   EXPECT_EQ(phrasing.Run(copy, 3), (Sizes{3}));
   copy.SetBreakScale(2.5);
@@ -170,10 +168,7 @@ TEST(EnglishPhraseAnalyzer, StreamFormKeepsModelsButNotTheNounOrScale) {
 TEST(EnglishPhraseAnalyzer, AllOnesIdsAreRefused) {
   Phrasing phrasing;
   ASSERT_TRUE(phrasing.Load());
-  MemoryStream stored;
-  stored << phrasing.analyzer;
-  MemoryStream empty_form;
-  empty_form << EnglishPhraseAnalyzer();
+  const std::vector<unsigned char> stored = dwtest::StoredForm(phrasing.analyzer);
   struct Case {
     const char* name;
     unsigned long from_end;  // where the eight bytes of all ones start
@@ -186,16 +181,8 @@ TEST(EnglishPhraseAnalyzer, AllOnesIdsAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<unsigned char> changed = stored.GetBuffer();
-    std::fill(changed.end() - c.from_end, changed.end() - c.from_end + 8, 0xff);
-    MemoryStream patched;
-    patched.Write(changed.data(), changed.size());
-    patched.ResetPointer();
-    EnglishPhraseAnalyzer analyzer;
-    dwtest::ExpectThrowWithText<StreamException>([&] { patched >> analyzer; }, c.message);
-    MemoryStream after;
-    after << analyzer;
-    EXPECT_EQ(after.GetBuffer(), empty_form.GetBuffer());
+    ASSERT_TRUE(phrasing.Load());
+    dwtest::ExpectAllOnesIdRefused(stored, c.from_end, phrasing.analyzer, c.message);
   }
 }
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,7 +9,7 @@
 #include "engine/text/dw_english_pos_info.h"
 #include "engine/text/dw_text_attribute.h"
 #include "tests/engine/text/text_fixtures.h"
-#include "tests/support/dw_expect_message.h"
+#include "tests/engine/text/stream_fixtures.h"
 #include "tests/support/dw_temp_dir.h"
 
 namespace dwsinger2 {
@@ -220,9 +219,7 @@ TEST(EnglishPosAnalyzer, StreamFormRoundTrips) {
   EnglishPosAnalyzer copy;
   stored.ResetPointer();
   stored >> copy;
-  MemoryStream again;
-  again << copy;
-  EXPECT_EQ(again.GetBuffer(), stored.GetBuffer());
+  EXPECT_EQ(dwtest::StoredForm(copy), stored.GetBuffer());
   StructuredText text;
   tagging.Add(text, "to");
   tagging.Add(text, "run");
@@ -232,12 +229,7 @@ TEST(EnglishPosAnalyzer, StreamFormRoundTrips) {
 TEST(EnglishPosAnalyzer, AllOnesIdsAreRefused) {
   Tagging tagging;
   ASSERT_TRUE(tagging.Load());
-  MemoryStream stored;
-  stored << tagging.analyzer;
-  const std::vector<unsigned char> bytes = stored.GetBuffer();
-  MemoryStream empty_form;
-  empty_form << EnglishPosAnalyzer();
-
+  const std::vector<unsigned char> stored = dwtest::StoredForm(tagging.analyzer);
   struct Case {
     const char* name;
     unsigned long from_end;  // where the eight bytes of all ones start
@@ -249,16 +241,8 @@ TEST(EnglishPosAnalyzer, AllOnesIdsAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MemoryStream patched;
-    std::vector<unsigned char> changed = bytes;
-    std::fill(changed.end() - c.from_end, changed.end() - c.from_end + 8, 0xff);
-    patched.Write(changed.data(), changed.size());
-    patched.ResetPointer();
     ASSERT_TRUE(tagging.Load());
-    dwtest::ExpectThrowWithText<StreamException>([&] { patched >> tagging.analyzer; }, c.message);
-    MemoryStream after;
-    after << tagging.analyzer;
-    EXPECT_EQ(after.GetBuffer(), empty_form.GetBuffer());
+    dwtest::ExpectAllOnesIdRefused(stored, c.from_end, tagging.analyzer, c.message);
   }
 }
 
