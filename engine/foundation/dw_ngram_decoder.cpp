@@ -104,7 +104,6 @@ bool NgramDecoder::Decode(const std::vector<Candidate>& candidates) {
       auto [it, inserted] = best.try_emplace(key, h);
       if (!inserted && h->GetScore() > it->second->GetScore()) it->second = h;
     }
-    hypotheses_.clear();
     std::vector<unsigned long> history;
     for (const auto& [ids, h] : best) {
       history = ids;

@@ -82,11 +82,11 @@ void Append(std::string& out, const T& value) {
 
 }  // namespace
 
-std::string WriteCrfModel(const CrfModelSpec& spec) {
-  const unsigned int labels = spec.labels.size();
+std::string WriteCrfModel(const CrfModelContent& content) {
+  const unsigned int labels = content.labels.size();
   std::vector<Entry> entries;
   std::vector<float> weights;
-  for (const auto& [feature, values] : spec.features) {
+  for (const auto& [feature, values] : content.features) {
     const unsigned int span = feature.rfind('B', 0) == 0 ? labels * labels : labels;
     if (values.size() != span) throw std::invalid_argument("feature " + feature + " has the wrong weight count");
     entries.emplace_back(feature, static_cast<int>(weights.size()));
@@ -95,9 +95,9 @@ std::string WriteCrfModel(const CrfModelSpec& spec) {
   const std::vector<Unit> units = DoubleArrayBuilder().Build(entries);
 
   std::string label_text;
-  for (const std::string& label : spec.labels) label_text += label + '\0';
+  for (const std::string& label : content.labels) label_text += label + '\0';
   std::string template_text;
-  for (const std::string& templ : spec.templates) template_text += templ + '\0';
+  for (const std::string& templ : content.templates) template_text += templ + '\0';
   while ((label_text.size() + template_text.size()) % 4 != 0) template_text += '\0';
 
   std::string out;
@@ -105,7 +105,7 @@ std::string WriteCrfModel(const CrfModelSpec& spec) {
   Append(out, 0);
   Append(out, 1.0);
   Append(out, static_cast<unsigned int>(weights.size()));
-  Append(out, spec.column_count);
+  Append(out, content.column_count);
   Append(out, static_cast<unsigned int>(units.size() * sizeof(Unit)));
   Append(out, static_cast<unsigned int>(label_text.size()));
   out += label_text;

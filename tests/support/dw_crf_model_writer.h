@@ -8,7 +8,7 @@ namespace dwtest {
 
 // A small conditional-random-field model, written by WriteCrfModel in the binary layout that
 // dwsinger2::crf::Model reads.
-struct CrfModelSpec {
+struct CrfModelContent {
   std::vector<std::string> labels;
   // The number of columns every token must have.
   unsigned int column_count = 1;
@@ -19,6 +19,6 @@ struct CrfModelSpec {
   std::map<std::string, std::vector<float>> features;
 };
 
-std::string WriteCrfModel(const CrfModelSpec& spec);
+std::string WriteCrfModel(const CrfModelContent& content);
 
 }  // namespace dwtest

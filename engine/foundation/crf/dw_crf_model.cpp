@@ -107,7 +107,7 @@ std::unique_ptr<Model> Model::FromBytes(const std::string& bytes, std::string& e
     return nullptr;
   }
   std::vector<FeatureIndex::Unit> units(index_bytes / sizeof(FeatureIndex::Unit));
-  std::memcpy(units.data(), block.data(), index_bytes);
+  if (index_bytes > 0) std::memcpy(units.data(), block.data(), index_bytes);
   model->index_ = FeatureIndex(std::move(units));
 
   const unsigned long long weight_bytes = 4ULL * weight_count;
@@ -124,7 +124,7 @@ std::unique_ptr<Model> Model::FromBytes(const std::string& bytes, std::string& e
   }
   cursor.Take(weight_bytes, block);
   model->weights_.resize(weight_count);
-  std::memcpy(model->weights_.data(), block.data(), weight_bytes);
+  if (weight_bytes > 0) std::memcpy(model->weights_.data(), block.data(), weight_bytes);
   return model;
 }
 

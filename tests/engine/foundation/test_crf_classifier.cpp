@@ -20,32 +20,32 @@ const std::vector<std::string> WORDS = {"a", "b", "c"};
 
 // Three labels; unigram features of the current and previous word, a bigram feature and a bigram template
 // that looks at the current word, all with random weights.
-dwtest::CrfModelSpec MakeRandomSpec(std::mt19937& random) {
+dwtest::CrfModelContent MakeRandomContent(std::mt19937& random) {
   std::uniform_real_distribution<float> weight(-2.0f, 2.0f);
   auto weights = [&](size_t n) {
     std::vector<float> w(n);
     for (float& x : w) x = weight(random);
     return w;
   };
-  dwtest::CrfModelSpec spec;
-  spec.labels = {"L0", "L1", "L2"};
-  spec.column_count = 1;
-  spec.templates = {"U00:%x[0,0]", "U01:%x[-1,0]", "B", "B01:%x[0,0]"};
+  dwtest::CrfModelContent content;
+  content.labels = {"L0", "L1", "L2"};
+  content.column_count = 1;
+  content.templates = {"U00:%x[0,0]", "U01:%x[-1,0]", "B", "B01:%x[0,0]"};
   for (const std::string& w : WORDS) {
-    spec.features["U00:" + w] = weights(3);
-    spec.features["U01:" + w] = weights(3);
-    spec.features["B01:" + w] = weights(9);
+    content.features["U00:" + w] = weights(3);
+    content.features["U01:" + w] = weights(3);
+    content.features["B01:" + w] = weights(9);
   }
-  spec.features["U01:_B-1"] = weights(3);
-  spec.features["B"] = weights(9);
-  return spec;
+  content.features["U01:_B-1"] = weights(3);
+  content.features["B"] = weights(9);
+  return content;
 }
 
 // The score of one label sequence computed from the features the templates give.
-double ScoreLabels(const dwtest::CrfModelSpec& spec, const Rows& rows, const std::vector<int>& labels) {
+double ScoreLabels(const dwtest::CrfModelContent& content, const Rows& rows, const std::vector<int>& labels) {
   auto weight = [&](const std::string& feature, size_t index) {
-    const auto it = spec.features.find(feature);
-    return it == spec.features.end() ? 0.0 : static_cast<double>(it->second[index]);
+    const auto it = content.features.find(feature);
+    return it == content.features.end() ? 0.0 : static_cast<double>(it->second[index]);
   };
   double score = 0.0;
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -59,13 +59,13 @@ double ScoreLabels(const dwtest::CrfModelSpec& spec, const Rows& rows, const std
   return score;
 }
 
-std::vector<std::string> ExhaustiveBest(const dwtest::CrfModelSpec& spec, const Rows& rows) {
+std::vector<std::string> ExhaustiveBest(const dwtest::CrfModelContent& content, const Rows& rows) {
   std::vector<int> labels(rows.size(), 0);
   std::vector<int> best;
   double best_score = -1e300;
   std::function<void(size_t)> walk = [&](size_t i) {
     if (i == rows.size()) {
-      const double score = ScoreLabels(spec, rows, labels);
+      const double score = ScoreLabels(content, rows, labels);
       if (score > best_score) {
         best_score = score;
         best = labels;
@@ -79,7 +79,7 @@ std::vector<std::string> ExhaustiveBest(const dwtest::CrfModelSpec& spec, const 
   };
   walk(0);
   std::vector<std::string> tags;
-  for (const int y : best) tags.push_back(spec.labels[y]);
+  for (const int y : best) tags.push_back(content.labels[y]);
   return tags;
 }
 
@@ -94,14 +94,14 @@ TEST(CrfClassifier, TagsEqualExhaustiveSearchOverLabelSequences) {
   std::uniform_int_distribution<size_t> word(0, WORDS.size() - 1);
   for (int trial = 0; trial < 20; ++trial) {
     SCOPED_TRACE(trial);
-    const dwtest::CrfModelSpec spec = MakeRandomSpec(random);
+    const dwtest::CrfModelContent content = MakeRandomContent(random);
     CrfClassifier classifier;
-    ASSERT_TRUE(LoadBytes(classifier, dwtest::WriteCrfModel(spec))) << classifier.GetLastError();
+    ASSERT_TRUE(LoadBytes(classifier, dwtest::WriteCrfModel(content))) << classifier.GetLastError();
     Rows rows;
     for (int i = 0; i < 1 + trial % 5; ++i) rows.push_back({WORDS[word(random)]});
     std::vector<std::string> tags;
     ASSERT_TRUE(classifier.Estimate(rows, tags));
-    EXPECT_EQ(tags, ExhaustiveBest(spec, rows));
+    EXPECT_EQ(tags, ExhaustiveBest(content, rows));
   }
 }
 
@@ -112,7 +112,7 @@ TEST(CrfClassifier, EstimateWithoutAModelThrows) {
   dwtest::ExpectThrowWithText<std::logic_error>([&] { classifier.Estimate({{"a"}}, tags); }, text);
 
   std::mt19937 random(1);
-  ASSERT_TRUE(LoadBytes(classifier, dwtest::WriteCrfModel(MakeRandomSpec(random))));
+  ASSERT_TRUE(LoadBytes(classifier, dwtest::WriteCrfModel(MakeRandomContent(random))));
   classifier.Clear();
   dwtest::ExpectThrowWithText<std::logic_error>([&] { classifier.Estimate({{"a"}}, tags); }, text);
 }
@@ -120,7 +120,7 @@ TEST(CrfClassifier, EstimateWithoutAModelThrows) {
 TEST(CrfClassifier, NoRowsGiveNoTags) {
   std::mt19937 random(2);
   CrfClassifier classifier;
-  ASSERT_TRUE(LoadBytes(classifier, dwtest::WriteCrfModel(MakeRandomSpec(random))));
+  ASSERT_TRUE(LoadBytes(classifier, dwtest::WriteCrfModel(MakeRandomContent(random))));
   std::vector<std::string> tags = {"stale"};
   EXPECT_TRUE(classifier.Estimate({}, tags));
   EXPECT_TRUE(tags.empty());
@@ -128,25 +128,25 @@ TEST(CrfClassifier, NoRowsGiveNoTags) {
 
 TEST(CrfClassifier, SequencesAreTaggedIndependently) {
   std::mt19937 random(3);
-  const dwtest::CrfModelSpec spec = MakeRandomSpec(random);
+  const dwtest::CrfModelContent content = MakeRandomContent(random);
   CrfClassifier classifier;
-  ASSERT_TRUE(LoadBytes(classifier, dwtest::WriteCrfModel(spec)));
+  ASSERT_TRUE(LoadBytes(classifier, dwtest::WriteCrfModel(content)));
   const Rows first = {{"a"}, {"b"}, {"c"}, {"a"}};
   const Rows second = {{"c"}, {"c"}};
   std::vector<std::string> tags;
   ASSERT_TRUE(classifier.Estimate(first, tags));
   ASSERT_TRUE(classifier.Estimate(second, tags));
-  EXPECT_EQ(tags, ExhaustiveBest(spec, second));
+  EXPECT_EQ(tags, ExhaustiveBest(content, second));
 }
 
 TEST(CrfClassifier, RefusedRowGivesFalseAndLeavesTheTaggerClean) {
-  dwtest::CrfModelSpec spec;
-  spec.labels = {"x", "y"};
-  spec.column_count = 2;
-  spec.templates = {"U:%x[0,1]"};
-  spec.features = {{"U:k", {0.0f, 1.0f}}};
+  dwtest::CrfModelContent content;
+  content.labels = {"x", "y"};
+  content.column_count = 2;
+  content.templates = {"U:%x[0,1]"};
+  content.features = {{"U:k", {0.0f, 1.0f}}};
   CrfClassifier classifier;
-  ASSERT_TRUE(LoadBytes(classifier, dwtest::WriteCrfModel(spec)));
+  ASSERT_TRUE(LoadBytes(classifier, dwtest::WriteCrfModel(content)));
   std::vector<std::string> tags = {"stale"};
   EXPECT_FALSE(classifier.Estimate({{"a", "k"}, {"b"}}, tags));
   EXPECT_TRUE(tags.empty());
@@ -157,16 +157,16 @@ TEST(CrfClassifier, RefusedRowGivesFalseAndLeavesTheTaggerClean) {
 TEST(CrfClassifier, StreamWithOneFurtherByteIsRefused) {
   std::mt19937 random(4);
   CrfClassifier classifier;
-  EXPECT_FALSE(LoadBytes(classifier, dwtest::WriteCrfModel(MakeRandomSpec(random)) + '\0'));
+  EXPECT_FALSE(LoadBytes(classifier, dwtest::WriteCrfModel(MakeRandomContent(random)) + '\0'));
   EXPECT_EQ(classifier.GetLastError(), "model file is broken.");
   std::vector<std::string> tags;
   EXPECT_THROW(classifier.Estimate({{"a"}}, tags), std::logic_error);
 }
 
 TEST(CrfClassifier, ReloadReplacesTheModel) {
-  dwtest::CrfModelSpec first;
+  dwtest::CrfModelContent first;
   first.labels = {"first"};
-  dwtest::CrfModelSpec second;
+  dwtest::CrfModelContent second;
   second.labels = {"second"};
   CrfClassifier classifier;
   ASSERT_TRUE(LoadBytes(classifier, dwtest::WriteCrfModel(first)));
@@ -182,10 +182,10 @@ TEST(CrfClassifier, ReloadReplacesTheModel) {
 
 TEST(CrfClassifier, LoadsAModelFileByPath) {
   const dwtest::TempDir dir;
-  dwtest::CrfModelSpec spec;
-  spec.labels = {"only"};
+  dwtest::CrfModelContent content;
+  content.labels = {"only"};
   CrfClassifier classifier;
-  ASSERT_TRUE(classifier.Load(dir.Write("model.bin", dwtest::WriteCrfModel(spec))));
+  ASSERT_TRUE(classifier.Load(dir.Write("model.bin", dwtest::WriteCrfModel(content))));
   std::vector<std::string> tags;
   ASSERT_TRUE(classifier.Estimate({{"w"}, {"v"}}, tags));
   EXPECT_EQ(tags, (std::vector<std::string>{"only", "only"}));
@@ -195,11 +195,11 @@ TEST(CrfClassifier, LoadsAModelFileByPath) {
 }
 
 TEST(CrfClassifier, LastErrorIsCutTo255Characters) {
-  dwtest::CrfModelSpec spec;
-  spec.labels = {"x"};
-  spec.templates = {"X" + std::string(400, 'y')};
+  dwtest::CrfModelContent content;
+  content.labels = {"x"};
+  content.templates = {"X" + std::string(400, 'y')};
   CrfClassifier classifier;
-  EXPECT_FALSE(LoadBytes(classifier, dwtest::WriteCrfModel(spec)));
+  EXPECT_FALSE(LoadBytes(classifier, dwtest::WriteCrfModel(content)));
   EXPECT_EQ(classifier.GetLastError(), ("unknown type: X" + std::string(400, 'y')).substr(0, 255));
 }
 

@@ -8,12 +8,12 @@
 namespace dwsinger2::crf {
 namespace {
 
-dwtest::CrfModelSpec MakeSpec() {
-  dwtest::CrfModelSpec spec;
-  spec.labels = {"B", "I", "O"};
-  spec.column_count = 2;
-  spec.templates = {"U00:%x[0,0]", "U01:%x[-1,1]", "B"};
-  spec.features = {
+dwtest::CrfModelContent MakeContent() {
+  dwtest::CrfModelContent content;
+  content.labels = {"B", "I", "O"};
+  content.column_count = 2;
+  content.templates = {"U00:%x[0,0]", "U01:%x[-1,1]", "B"};
+  content.features = {
       {"B", std::vector<float>(9, 0.5f)},
       {"U00:a", {1.0f, 2.0f, 3.0f}},
       {"U00:ab", {4.0f, 5.0f, 6.0f}},
@@ -21,12 +21,12 @@ dwtest::CrfModelSpec MakeSpec() {
       {"U01:_B-1", {0.0f, 0.0f, 1.0f}},
       {"U01:\xC3\xA9", {0.0f, 1.0f, 0.0f}},
   };
-  return spec;
+  return content;
 }
 
 TEST(CrfModel, ReadsTheWrittenLayout) {
   std::string error;
-  const std::unique_ptr<Model> model = Model::FromBytes(dwtest::WriteCrfModel(MakeSpec()), error);
+  const std::unique_ptr<Model> model = Model::FromBytes(dwtest::WriteCrfModel(MakeContent()), error);
   ASSERT_NE(model, nullptr) << error;
   EXPECT_EQ(model->GetLabels(), (std::vector<std::string>{"B", "I", "O"}));
   EXPECT_EQ(model->GetUnigramTemplates(), (std::vector<std::string>{"U00:%x[0,0]", "U01:%x[-1,1]"}));
@@ -37,7 +37,7 @@ TEST(CrfModel, ReadsTheWrittenLayout) {
 
 TEST(CrfModel, FeatureIndexFindsExactlyTheStoredFeatures) {
   std::string error;
-  const std::unique_ptr<Model> model = Model::FromBytes(dwtest::WriteCrfModel(MakeSpec()), error);
+  const std::unique_ptr<Model> model = Model::FromBytes(dwtest::WriteCrfModel(MakeContent()), error);
   ASSERT_NE(model, nullptr) << error;
   struct Case {
     const char* key;
@@ -62,12 +62,12 @@ TEST(CrfModel, FeatureIndexNeverReadsOutsideItsUnits) {
 }
 
 TEST(CrfModel, RefusesBrokenImages) {
-  const std::string good = dwtest::WriteCrfModel(MakeSpec());
+  const std::string good = dwtest::WriteCrfModel(MakeContent());
   std::string wrong_version = good;
   wrong_version[0] = static_cast<char>(200);
-  dwtest::CrfModelSpec unknown = MakeSpec();
+  dwtest::CrfModelContent unknown = MakeContent();
   unknown.templates.push_back("X00:%x[0,0]");
-  dwtest::CrfModelSpec no_labels = MakeSpec();
+  dwtest::CrfModelContent no_labels = MakeContent();
   no_labels.labels.clear();
   no_labels.features.clear();
 
@@ -94,7 +94,7 @@ TEST(CrfModel, RefusesBrokenImages) {
 }
 
 TEST(CrfModel, RefusesEveryTruncation) {
-  const std::string good = dwtest::WriteCrfModel(MakeSpec());
+  const std::string good = dwtest::WriteCrfModel(MakeContent());
   for (size_t size = 0; size < good.size(); ++size) {
     std::string error;
     EXPECT_EQ(Model::FromBytes(good.substr(0, size), error), nullptr) << size;
@@ -103,19 +103,19 @@ TEST(CrfModel, RefusesEveryTruncation) {
 }
 
 TEST(CrfModel, RefusesMoreLabelsThanWeights) {
-  dwtest::CrfModelSpec spec;
-  spec.labels = {"x", "y"};
-  spec.templates = {"B"};
-  spec.features = {{"U0", {1.0f, 2.0f}}};
+  dwtest::CrfModelContent content;
+  content.labels = {"x", "y"};
+  content.templates = {"B"};
+  content.features = {{"U0", {1.0f, 2.0f}}};
   std::string error;
-  EXPECT_EQ(Model::FromBytes(dwtest::WriteCrfModel(spec), error), nullptr);
+  EXPECT_EQ(Model::FromBytes(dwtest::WriteCrfModel(content), error), nullptr);
   EXPECT_EQ(error, "model has more labels than its weights can score.");
 }
 
 TEST(CrfModel, FromFileReadsAFileAndNamesAMissingOne) {
   const dwtest::TempDir dir;
   std::string error;
-  EXPECT_NE(Model::FromFile(dir.Write("m.bin", dwtest::WriteCrfModel(MakeSpec())), error), nullptr) << error;
+  EXPECT_NE(Model::FromFile(dir.Write("m.bin", dwtest::WriteCrfModel(MakeContent())), error), nullptr) << error;
   EXPECT_EQ(Model::FromFile(dir.File("missing.bin"), error), nullptr);
   EXPECT_EQ(error, "open failed: " + dir.File("missing.bin"));
 }

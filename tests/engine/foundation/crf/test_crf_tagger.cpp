@@ -7,11 +7,15 @@
 namespace dwsinger2::crf {
 namespace {
 
-std::unique_ptr<Model> MakeModel(const dwtest::CrfModelSpec& spec) {
+std::unique_ptr<Model> MakeModelFromBytes(const std::string& bytes) {
   std::string error;
-  std::unique_ptr<Model> model = Model::FromBytes(dwtest::WriteCrfModel(spec), error);
+  std::unique_ptr<Model> model = Model::FromBytes(bytes, error);
   EXPECT_NE(model, nullptr) << error;
   return model;
+}
+
+std::unique_ptr<Model> MakeModel(const dwtest::CrfModelContent& content) {
+  return MakeModelFromBytes(dwtest::WriteCrfModel(content));
 }
 
 std::vector<std::string> Tag(Tagger& tagger, const std::vector<std::vector<const char*>>& rows) {
@@ -42,12 +46,12 @@ TEST(CrfTagger, TemplatesReachNeighboursAndBoundaryMarkers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    dwtest::CrfModelSpec spec;
-    spec.labels = {"miss", "hit"};
-    spec.column_count = 2;
-    spec.templates = {c.templ};
-    spec.features = {{c.feature, {0.0f, 1.0f}}};
-    const std::unique_ptr<Model> model = MakeModel(spec);
+    dwtest::CrfModelContent content;
+    content.labels = {"miss", "hit"};
+    content.column_count = 2;
+    content.templates = {c.templ};
+    content.features = {{c.feature, {0.0f, 1.0f}}};
+    const std::unique_ptr<Model> model = MakeModel(content);
     Tagger tagger(*model);
     std::vector<std::string> expected(3, "miss");
     expected[c.token] = "hit";
@@ -56,23 +60,23 @@ TEST(CrfTagger, TemplatesReachNeighboursAndBoundaryMarkers) {
 }
 
 TEST(CrfTagger, BigramWeightsLinkAdjacentLabels) {
-  dwtest::CrfModelSpec spec;
-  spec.labels = {"x", "y"};
-  spec.templates = {"U:%x[0,0]", "B"};
+  dwtest::CrfModelContent content;
+  content.labels = {"x", "y"};
+  content.templates = {"U:%x[0,0]", "B"};
   // Token "a" prefers x slightly; any label after x strongly prefers y.
-  spec.features = {{"U:a", {0.5f, 0.0f}}, {"B", {-2.0f, 2.0f, 0.0f, 0.0f}}};
-  const std::unique_ptr<Model> model = MakeModel(spec);
+  content.features = {{"U:a", {0.5f, 0.0f}}, {"B", {-2.0f, 2.0f, 0.0f, 0.0f}}};
+  const std::unique_ptr<Model> model = MakeModel(content);
   Tagger tagger(*model);
   EXPECT_EQ(Tag(tagger, {{"a"}, {"a"}, {"a"}}), (std::vector<std::string>{"x", "y", "x"}));
   EXPECT_EQ(Tag(tagger, {{"a"}}), (std::vector<std::string>{"x"}));
 }
 
 TEST(CrfTagger, RefusesShortRowsAndBadTemplates) {
-  dwtest::CrfModelSpec spec;
-  spec.labels = {"x", "y"};
-  spec.column_count = 2;
-  spec.templates = {"U:%x[0,0]"};
-  const std::unique_ptr<Model> model = MakeModel(spec);
+  dwtest::CrfModelContent content;
+  content.labels = {"x", "y"};
+  content.column_count = 2;
+  content.templates = {"U:%x[0,0]"};
+  const std::unique_ptr<Model> model = MakeModel(content);
   Tagger tagger(*model);
   const char* one[] = {"a"};
   EXPECT_FALSE(tagger.Add(1, one));
@@ -80,8 +84,8 @@ TEST(CrfTagger, RefusesShortRowsAndBadTemplates) {
 
   for (const char* templ : {"U:%x[0,2]", "U:%x[9,0]", "U:%y[0,0]", "U:%x[0,0", "U:%x[0]", "U:%"}) {
     SCOPED_TRACE(templ);
-    spec.templates = {templ};
-    const std::unique_ptr<Model> bad = MakeModel(spec);
+    content.templates = {templ};
+    const std::unique_ptr<Model> bad = MakeModel(content);
     Tagger bad_tagger(*bad);
     const char* row[] = {"a", "b"};
     ASSERT_TRUE(bad_tagger.Add(2, row));
@@ -90,10 +94,35 @@ TEST(CrfTagger, RefusesShortRowsAndBadTemplates) {
   }
 }
 
+TEST(CrfTagger, RefusesAFeatureWhoseWeightsLieBeyondTheModel) {
+  dwtest::CrfModelContent content;
+  content.labels = {"x", "y"};
+  content.templates = {"U:%x[0,0]"};
+  content.features = {{"U:a", {1.0f, 2.0f}}, {"U:b", {3.0f, 4.0f}}};
+  std::string bytes = dwtest::WriteCrfModel(content);
+  // Claim three weights instead of four (the count follows version, type and cost factor) and drop the last.
+  bytes[16] = 3;
+  bytes.pop_back();
+  bytes.pop_back();
+  bytes.pop_back();
+  bytes.pop_back();
+  const std::unique_ptr<Model> model = MakeModelFromBytes(bytes);
+  ASSERT_NE(model, nullptr);
+  Tagger tagger(*model);
+  const char* a[] = {"a"};
+  const char* b[] = {"b"};
+  ASSERT_TRUE(tagger.Add(1, a));
+  EXPECT_TRUE(tagger.Parse());
+  tagger.Clear();
+  ASSERT_TRUE(tagger.Add(1, b));
+  EXPECT_FALSE(tagger.Parse());
+  EXPECT_EQ(tagger.What(), "feature id 2 lies beyond the 3 weights");
+}
+
 TEST(CrfTagger, ParsesAnEmptySequence) {
-  dwtest::CrfModelSpec spec;
-  spec.labels = {"x"};
-  const std::unique_ptr<Model> model = MakeModel(spec);
+  dwtest::CrfModelContent content;
+  content.labels = {"x"};
+  const std::unique_ptr<Model> model = MakeModel(content);
   Tagger tagger(*model);
   EXPECT_TRUE(tagger.Parse());
   EXPECT_EQ(tagger.Size(), 0u);
