@@ -11,6 +11,7 @@
 #include "engine/foundation/dw_string_input_stream.h"
 #include "tests/support/dw_cstr_ngram_writer.h"
 #include "tests/support/dw_expect_message.h"
+#include "tests/support/dw_fake_streams.h"
 #include "tests/support/dw_temp_dir.h"
 
 namespace dwsinger2 {
@@ -116,6 +117,22 @@ TEST(CstrNgramReader, RefusedFilesLeaveAnEmptyTableAndTheWordsInTheMaps) {
       EXPECT_NE(reading.predicted.GetId("y"), 0u);
     }
   }
+}
+
+TEST(CstrNgramReader, ReadsThroughShortReadsAndReportsAFailingSource) {
+  Reading binary;
+  dwtest::ScriptedInputStream pieces(dwtest::CstrNgramBinary(1, {"-"}, {"x", "y"}, {0.5, 1.5}));
+  pieces.MaxPerRead(3);
+  binary.reader.FromStream(pieces);
+  EXPECT_EQ(binary.Count({"y"}), 1.5);
+
+  // The header and one record take 22 one-byte reads; the source fails where the next record starts.
+  Reading ascii;
+  dwtest::ScriptedInputStream failing("Ngram_2 2\na\nx\na x : 1\na x : 2\n");
+  failing.ThrowOnCall(23);
+  dwtest::ExpectThrowWithText<StreamException>([&] { ascii.reader.FromStream(failing); },
+                                                "Failed to read n-gram from ascii stream. (unknown error)");
+  EXPECT_EQ(ascii.table.GetNumber(), 0u);
 }
 
 TEST(CstrNgramReader, TableThatCannotBeSizedIsAStreamFailure) {
