@@ -42,7 +42,8 @@ bool EnglishPhraseAnalyzer::Load(const std::string& break_ngram_path, const std:
   Clear();
   CstrNgramReader break_reader(break_ngrammar_, break_map, break_map);
   CstrNgramReader pos_break_reader(pos_break_ngrammar_, tag_map, break_map);
-  const bool loaded = break_reader.LoadFromFile(break_ngram_path) && pos_break_reader.LoadFromFile(pos_break_ngram_path);
+  const bool loaded =
+      break_reader.LoadFromFile(break_ngram_path) && pos_break_reader.LoadFromFile(pos_break_ngram_path);
   punc_id_ = tag_map.GetId(PUNC_STR);
   noun_id_ = tag_map.GetId(NOUN_STR);
   break_id_ = break_map.GetId(BREAK_STR);
@@ -62,8 +63,7 @@ void EnglishPhraseAnalyzer::SetBreakScale(double scale) {
   break_scale_ = scale;
 }
 
-void EnglishPhraseAnalyzer::UpdateIdList(std::vector<unsigned long>& history, unsigned long id,
-                                         unsigned long n) const {
+void EnglishPhraseAnalyzer::UpdateIdList(std::vector<unsigned long>& history, unsigned long id, unsigned long n) const {
   if (n < 2 || history.empty()) {
     throw std::invalid_argument("EnglishPhraseAnalyzer::UpdateIdList() The window needs a tag place and a break slot.");
   }

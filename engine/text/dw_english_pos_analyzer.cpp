@@ -21,8 +21,8 @@ void EnglishPosAnalyzer::Clear() {
   oov_id_ = 0;
 }
 
-bool EnglishPosAnalyzer::Load(const std::string& ngram_path, const std::string& lexicon_path,
-                              IStringIdMapper& word_map, IStringIdMapper& tag_map) {
+bool EnglishPosAnalyzer::Load(const std::string& ngram_path, const std::string& lexicon_path, IStringIdMapper& word_map,
+                              IStringIdMapper& tag_map) {
   Clear();
   bool loaded = false;
   try {

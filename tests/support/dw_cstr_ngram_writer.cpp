@@ -24,7 +24,8 @@ std::string BigEndianDouble(double value) {
 
 std::string CstrNgramBinary(unsigned long order, const std::vector<std::string>& context,
                             const std::vector<std::string>& predicted, const std::vector<double>& values) {
-  std::string file = "NgramBin_2 " + std::to_string(order) + "\n" + JoinWords(context) + "\n" + JoinWords(predicted) + "\n";
+  std::string file =
+      "NgramBin_2 " + std::to_string(order) + "\n" + JoinWords(context) + "\n" + JoinWords(predicted) + "\n";
   for (double value : values) file += BigEndianDouble(value);
   return file;
 }

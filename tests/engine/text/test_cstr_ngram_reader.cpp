@@ -1,5 +1,3 @@
-#include "engine/text/dw_cstr_ngram_reader.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 
 #include "engine/foundation/dw_string_id_map.h"
 #include "engine/foundation/dw_string_input_stream.h"
+#include "engine/text/dw_cstr_ngram_reader.h"
 #include "tests/support/dw_cstr_ngram_writer.h"
 #include "tests/support/dw_expect_message.h"
 #include "tests/support/dw_fake_streams.h"
@@ -102,7 +101,8 @@ TEST(CstrNgramReader, RefusedFilesLeaveAnEmptyTableAndTheWordsInTheMaps) {
        "cannot read from IInputStream", true},
       {"fractional run", dwtest::CstrNgramBinary(2, {"a", "b"}, {"x", "y"}, {1, -2.5, 1, 1}),
        "Failed to read n-gram from binary stream: run length -2.5 is not a whole number.", true},
-      {"infinite run", dwtest::CstrNgramBinary(2, {"a", "b"}, {"x", "y"}, {1, -std::numeric_limits<double>::infinity()}),
+      {"infinite run",
+       dwtest::CstrNgramBinary(2, {"a", "b"}, {"x", "y"}, {1, -std::numeric_limits<double>::infinity()}),
        "Failed to read n-gram from binary stream: run length -inf is not a whole number.", true},
       {"order beyond the table", "Ngram_2 1000000000000\na b\nx y\n",
        "Invalid file format (n-gram). Order 1000000000000 exceeds the limit of 64.", false},
@@ -131,7 +131,7 @@ TEST(CstrNgramReader, ReadsThroughShortReadsAndReportsAFailingSource) {
   dwtest::ScriptedInputStream failing("Ngram_2 2\na\nx\na x : 1\na x : 2\n");
   failing.ThrowOnCall(23);
   dwtest::ExpectThrowWithText<StreamException>([&] { ascii.reader.FromStream(failing); },
-                                                "Failed to read n-gram from ascii stream. (unknown error)");
+                                               "Failed to read n-gram from ascii stream. (unknown error)");
   EXPECT_EQ(ascii.table.GetNumber(), 0u);
 }
 

@@ -1,5 +1,3 @@
-#include "engine/text/dw_english_phrase_analyzer.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,9 +7,10 @@
 
 #include "engine/foundation/dw_memory_stream.h"
 #include "engine/foundation/dw_string_id_map.h"
+#include "engine/text/dw_english_phrase_analyzer.h"
 #include "engine/text/dw_text_attribute.h"
-#include "tests/engine/text/text_fixtures.h"
 #include "tests/engine/text/stream_fixtures.h"
+#include "tests/engine/text/text_fixtures.h"
 #include "tests/support/dw_expect_message.h"
 #include "tests/support/dw_temp_dir.h"
 
@@ -139,11 +138,11 @@ TEST(EnglishPhraseAnalyzer, MissingModelsOrSymbolsRefuse) {
 
 TEST(EnglishPhraseAnalyzer, StreamFormKeepsModelsButNotTheNounOrScale) {
   Phrasing phrasing;
-  ASSERT_TRUE(phrasing.Load(
-      "Ngram_2 3\n"
-      "n punc v\n"
-      "B NB\n"
-      "punc v NB : 1.1\npunc v B : 1\nv v NB : 1.1\nv v B : 1\n"));
+  ASSERT_TRUE(
+      phrasing.Load("Ngram_2 3\n"
+                    "n punc v\n"
+                    "B NB\n"
+                    "punc v NB : 1.1\npunc v B : 1\nv v NB : 1.1\nv v B : 1\n"));
   const unsigned long noun = phrasing.tags.GetId("n");
   const unsigned long punc = phrasing.tags.GetId("punc");
   EXPECT_EQ(phrasing.analyzer.MakeInitialWindow(), (Ids{noun, punc, 0}));

@@ -8,8 +8,8 @@
 #include "engine/text/dw_english_pos_analyzer.h"
 #include "engine/text/dw_english_pos_info.h"
 #include "engine/text/dw_text_attribute.h"
-#include "tests/engine/text/text_fixtures.h"
 #include "tests/engine/text/stream_fixtures.h"
+#include "tests/engine/text/text_fixtures.h"
 #include "tests/support/dw_temp_dir.h"
 
 namespace dwsinger2 {

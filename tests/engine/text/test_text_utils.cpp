@@ -1,11 +1,10 @@
-#include "engine/text/dw_text_utils.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/text/dw_text_attribute.h"
+#include "engine/text/dw_text_utils.h"
 #include "tests/engine/text/text_fixtures.h"
 
 namespace dwsinger2 {

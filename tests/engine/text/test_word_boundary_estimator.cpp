@@ -1,5 +1,3 @@
-#include "engine/text/dw_word_boundary_estimator.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "engine/foundation/dw_configuration.h"
+#include "engine/text/dw_word_boundary_estimator.h"
 #include "tests/engine/text/text_fixtures.h"
 #include "tests/support/dw_expect_message.h"
 
