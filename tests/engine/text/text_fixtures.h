@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/text/dw_structured_text.h"
+
+namespace dwtest {
+
+using Syllables = std::vector<std::vector<std::string>>;
+
+// Appends a word with one syllable per inner list, its phonemes in order.
+inline dwsinger2::StructuredText::Word& AppendWord(dwsinger2::StructuredText& text, const std::string& name,
+                                                   const Syllables& syllables, bool is_mark = false) {
+  dwsinger2::StructuredText::Word& word =
+      text.data_manager.InsertWord(text.data_manager.GetNumWords(), name, is_mark, false);
+  for (const std::vector<std::string>& phonemes : syllables) {
+    word.syllables.emplace_back();
+    for (const std::string& phoneme : phonemes) word.syllables.back().phonemes.emplace_back(phoneme, "v");
+  }
+  return word;
+}
+
+// The number of words of each acoustic phrase, in order.
+inline std::vector<unsigned long> AcousticPhraseSizes(const dwsinger2::StructuredText& text) {
+  std::vector<unsigned long> sizes;
+  for (unsigned long i = 0; i < text.data_manager.GetNumAcousticPhrases(); ++i) {
+    sizes.push_back(text.data_manager.GetAcousticPhrase(i).num_words);
+  }
+  return sizes;
+}
+
+// Splits the acoustic phrases so that they hold the given numbers of words.
+inline void SetAcousticPhraseSizes(dwsinger2::StructuredText& text, const std::vector<unsigned long>& sizes) {
+  using DataManager = dwsinger2::StructuredText::DataManager;
+  unsigned long end = 0;
+  for (unsigned long size : sizes) {
+    end += size;
+    text.data_manager.SetEndOfPhrase(end - 1, true, DataManager::ACOUSTIC_PHRASES);
+  }
+}
+
+}  // namespace dwtest
