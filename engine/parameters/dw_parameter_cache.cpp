@@ -40,7 +40,7 @@ void ParameterCache<T>::SetRange(std::size_t begin, std::size_t end) {
 
 template <typename T>
 void ParameterCache<T>::Trim(std::size_t begin, std::size_t end) {
-  if (begin_ < end_ && begin_ < end && begin < end_) {
+  if (begin < end && begin_ < end && begin < end_) {
     if (begin_ < begin) {
       base_.ReleaseRange(list_, origin_, begin_, begin);
       begin_ = begin;

@@ -34,6 +34,9 @@ class ParameterCache : public IRangedParameterCache<T> {
   std::size_t GetBeginIndexOfCachedRange() const override { return begin_; }
   std::size_t GetEndIndexOfCachedRange() const override { return end_; }
 
+  // The frame of the frame list's first slot; it changes only when the list is rebased.
+  std::size_t GetFrameListOrigin() const { return origin_; }
+
   // Like Cache, but reads the whole range again, reusing the buffers of the frames it held.
   std::size_t Recache(std::size_t begin, std::size_t count);
 
