@@ -38,6 +38,8 @@ class ScriptedNode : public dwsinger2::IRandomAccessParameter<T> {
   ScriptedNode& ThrowOnRead(std::size_t n) { throw_on_read_ = n; return *this; }
   // Makes Open answer false.
   ScriptedNode& RefuseOpen(bool refuse = true) { refuse_open_ = refuse; return *this; }
+  // Stops or resumes logging, for long measured runs.
+  ScriptedNode& KeepLog(bool keep) { keep_log_ = keep; return *this; }
   // Room for this many log entries, so that logging allocates nothing in a measured loop.
   ScriptedNode& ReserveLog(std::size_t entries) {
     seeks_.reserve(entries);
@@ -59,7 +61,7 @@ class ScriptedNode : public dwsinger2::IRandomAccessParameter<T> {
   }
 
   std::size_t Read(std::size_t frames, dwsinger2::IParameters<T>& out) override {
-    reads_.push_back({position_, frames});
+    if (keep_log_) reads_.push_back({position_, frames});
     if (++read_calls_ == throw_on_read_) throw dwsinger2::SynthesizerException("ScriptedNode::Read() scripted failure");
     if (out.GetParameterVectorLength() != dimensions_)
       throw dwsinger2::SynthesizerException("ScriptedNode::Read() Vector length is wrong.");
@@ -75,7 +77,7 @@ class ScriptedNode : public dwsinger2::IRandomAccessParameter<T> {
 
   std::size_t Seek(int offset, std::ios_base::seekdir direction) override {
     position_ = dwsinger2::CalculateNewPosition(position_, offset, direction);
-    seeks_.push_back(position_);
+    if (keep_log_) seeks_.push_back(position_);
     return wrong_seeks_ ? position_ + 1 : position_;
   }
 
@@ -108,6 +110,7 @@ class ScriptedNode : public dwsinger2::IRandomAccessParameter<T> {
   std::size_t opens_ = 0;
   std::size_t closes_ = 0;
   const dwsinger2::ILabelWithTime* label_ = nullptr;
+  bool keep_log_ = true;
   std::vector<std::size_t> seeks_;
   std::vector<NodeRead> reads_;
 };
