@@ -84,11 +84,16 @@ void ParameterCache<T>::AdjustParameterList(std::size_t first, std::size_t last)
 }
 
 template <typename T>
+void ParameterCache<T>::CoverRange(std::size_t begin, std::size_t end) {
+  Trim(begin, end);
+  if (begin < end) AdjustParameterList(begin, end);
+}
+
+template <typename T>
 std::size_t ParameterCache<T>::Cache(std::size_t begin, std::size_t count) {
   const std::size_t end = EndOf(begin, count, "ParameterCache::Cache()");
-  Trim(begin, end);
+  CoverRange(begin, end);
   if (count == 0) return 0;
-  AdjustParameterList(begin, end);
   if (begin_ < end_ && begin < begin_) {
     const std::size_t read = base_.CacheTargetRange(list_, origin_, begin, begin_);
     if (read < begin_ - begin) {
@@ -113,9 +118,8 @@ std::size_t ParameterCache<T>::Cache(std::size_t begin, std::size_t count) {
 template <typename T>
 std::size_t ParameterCache<T>::Recache(std::size_t begin, std::size_t count) {
   const std::size_t end = EndOf(begin, count, "ParameterCache::Recache()");
-  Trim(begin, end);
+  CoverRange(begin, end);
   if (count == 0) return 0;
-  AdjustParameterList(begin, end);
   std::size_t read = 0;
   try {
     read = base_.CacheTargetRange(list_, origin_, begin, end);

@@ -45,6 +45,8 @@ class ParameterCache : public IRangedParameterCache<T> {
   void Trim(std::size_t begin, std::size_t end);
   // Makes the frame list cover [first, last), moving slots only when the origin must change.
   void AdjustParameterList(std::size_t first, std::size_t last);
+  // Trims the cached range to [begin, end) and makes the frame list cover it.
+  void CoverRange(std::size_t begin, std::size_t end);
   void SetRange(std::size_t begin, std::size_t end);
   void CopyCached(std::size_t first, std::size_t end, std::size_t begin, IParameters<T>& out) const;
 

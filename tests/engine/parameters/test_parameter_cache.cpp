@@ -155,16 +155,26 @@ TEST(ParameterCacheTest, WrongSeekAnswerThrowsAndKeepsTheTrimmedRange) {
   }
 }
 
-TEST(ParameterCacheTest, FailedUpstreamReadReturnsTheGapBuffers) {
-  RampNode node(D, 1000);
-  node.ThrowOnRead(2);
-  ParameterCache<double> cache(&node, D, 128);
-  cache.Cache(100, 50);
-  EXPECT_THROW(cache.Cache(120, 50), SynthesizerException);
-  EXPECT_EQ(CachedRange(cache), Range(120, 150));
-  ExpectCacheHolds(cache, node, 200);
-  EXPECT_EQ(cache.Cache(120, 50), 50u);
-  ExpectCacheHolds(cache, node, 200);
+TEST(ParameterCacheTest, FailedUpstreamReadReturnsItsBuffers) {
+  struct Case { const char* name; bool recache; Range range; };
+  const Case cases[] = {
+      // The gap's buffers go back; the kept frames stay cached.
+      {"cache", false, {120, 150}},
+      // The kept frames may have been overwritten, so nothing stays cached.
+      {"recache", true, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RampNode node(D, 1000);
+    node.ThrowOnRead(2);
+    ParameterCache<double> cache(&node, D, 128);
+    cache.Cache(100, 50);
+    EXPECT_THROW(c.recache ? cache.Recache(120, 50) : cache.Cache(120, 50), SynthesizerException);
+    EXPECT_EQ(CachedRange(cache), c.range);
+    ExpectCacheHolds(cache, node, 200);
+    EXPECT_EQ(cache.Cache(120, 50), 50u);
+    ExpectCacheHolds(cache, node, 200);
+  }
 }
 
 TEST(ParameterCacheTest, RecacheRereadsTheWholeRangeIntoTheSameBuffers) {
@@ -183,16 +193,6 @@ TEST(ParameterCacheTest, RecacheRereadsTheWholeRangeIntoTheSameBuffers) {
   EXPECT_EQ(cache.GetCachedParameterVector(130)[0], 130000.25);
   EXPECT_EQ(cache.GetCachedParameterVector(169)[0], 169000.25);
   EXPECT_EQ(cache.GetCachedParameterVector(119), nullptr);
-}
-
-TEST(ParameterCacheTest, FailedRecacheReadForgetsTheRange) {
-  RampNode node(D, 1000);
-  node.ThrowOnRead(2);
-  ParameterCache<double> cache(&node, D, 128);
-  cache.Cache(100, 50);
-  EXPECT_THROW(cache.Recache(100, 60), SynthesizerException);
-  EXPECT_EQ(CachedRange(cache), Range(0, 0));
-  ExpectCacheHolds(cache, node, 200);
 }
 
 TEST(ParameterCacheTest, SlidingWindowRebasesOnlyPastTheLeadingSlotLimit) {
