@@ -28,6 +28,7 @@ void ParameterCache<T>::ReleaseCache() {
   base_.ReleaseRange(list_, origin_, begin_, end_);
   begin_ = end_ = 0;
   origin_ = 0;
+  std::vector<T*>().swap(list_);
   base_.GetPool().Clear();
 }
 

@@ -22,7 +22,7 @@ class ParameterCache : public IRangedParameterCache<T> {
   ParameterCache(IRandomAccessParameter<T>* upstream, std::size_t vector_length, std::size_t block_frames);
   ~ParameterCache() override = default;
 
-  // Returns every buffer and frees the pool's blocks.
+  // Returns every buffer and frees the pool's blocks and the frame list.
   void ReleaseCache() override;
   // Each gap costs one upstream seek and one read; frames already cached are not read again.
   std::size_t Cache(std::size_t begin, std::size_t count) override;

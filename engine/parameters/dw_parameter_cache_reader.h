@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "engine/parameters/dw_parameter_cache_interfaces.h"
 
