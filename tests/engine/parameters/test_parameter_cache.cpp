@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "engine/parameters/dw_generated_parameters.h"
+#include "engine/parameters/dw_parameter_vector_pool.h"
 #include "engine/parameters/dw_synthesizer_exception.h"
 #include "tests/support/dw_allocation_counter.h"
 #include "tests/support/dw_scripted_node.h"
@@ -48,6 +50,29 @@ std::vector<double> RampColumn0(std::size_t first, std::size_t count) {
   std::vector<double> values;
   for (std::size_t f = first; f < first + count; ++f) values.push_back(RampNode::Ramp(f, 0));
   return values;
+}
+
+TEST(ParameterVectorPoolTest, HandsOutAFreshBlockFromItsLastRowAndRecyclesBuffers) {
+  ParameterVectorPool<double> pool(D, 4);
+  double* last = pool.Pop();
+  double* third = pool.Pop();
+  EXPECT_EQ(third + D, last);
+  EXPECT_EQ(last[D - 1], 0.0);
+  last[0] = 5;
+  pool.Push(last);
+  EXPECT_EQ(pool.Pop(), last);
+  EXPECT_EQ(last[0], 5.0);
+  pool.Pop();
+  double* first = pool.Pop();
+  EXPECT_EQ(first + 3 * D, last);
+  // The block is used up: the next buffer comes from a new one.
+  double* next = pool.Pop();
+  EXPECT_TRUE(std::less<>()(next, first) || std::less<>()(last, next));
+}
+
+TEST(ParameterVectorPoolTest, RefusesEmptyBuffersOrBlocks) {
+  EXPECT_THROW(ParameterVectorPool<double>(0, 128), std::invalid_argument);
+  EXPECT_THROW(ParameterVectorPool<double>(D, 0), std::invalid_argument);
 }
 
 TEST(ParameterCacheTest, ReadsOnlyTheFramesItDoesNotHold) {
