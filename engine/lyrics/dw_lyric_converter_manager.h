@@ -62,9 +62,14 @@ class LyricConverterManager {
   // For the language rows: takes `converter` into the Japanese group, which takes its place among the
   // top-level converters when its first member arrives.
   void AddJConf(std::unique_ptr<ILyricConverter> converter);
-  // For the language rows: the analyser whose character-size table GetCharRange offers, one handed to
-  // AddJConf; null for none.
-  void SetJapaneseAnalyzer(const IEncodingCharRange* analyzer) { japanese_analyzer_ = analyzer; }
+  // For the language rows: AddJConf of a loaded Japanese analyser, whose character-size table
+  // GetCharRange then offers. Set only once the analyser is held, so it never points at a freed one.
+  template <class Analyzer>
+  void AddJapaneseAnalyzer(std::unique_ptr<Analyzer> analyzer) {
+    const IEncodingCharRange* char_range = analyzer.get();
+    AddJConf(std::move(analyzer));
+    japanese_analyzer_ = char_range;
+  }
 
   // Fills `group` with the top-level converters in list order, then the unknown-language converter.
   void SetDefaultConfs(LyricConverterGroup& group) const;
@@ -85,7 +90,7 @@ class LyricConverterManager {
   const LanguageRow* FindRow(AnalysisLanguage language) const;
 
   std::vector<LanguageRow> rows_;
-  const IEncodingCharRange* japanese_analyzer_ = nullptr;  // held in owned_converters_, or null
+  const IEncodingCharRange* japanese_analyzer_ = nullptr;  // the last Japanese analyser added, or null
   LyricConverterGroup* japanese_group_ = nullptr;          // held in owned_converters_, or null
   UnknownLyricConverter unknown_converter_;
   LyricConverterGroup converters_;  // the top level, in list order; held in owned_converters_

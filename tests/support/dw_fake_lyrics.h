@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/dw_char_range.h"
+#include "engine/lyrics/dw_encoding_char_range.h"
 #include "engine/lyrics/dw_lyric_converter.h"
 
 namespace dwtest {
@@ -71,7 +73,14 @@ class FakeConverter : public dwsinger2::ILyricConverter {
  public:
   FakeConverter(std::string name, std::vector<dwsinger2::AnalysisLanguage> languages)
       : name_(std::move(name)), languages_(std::move(languages)) {}
+  ~FakeConverter() override {
+    if (live_ != nullptr) --*live_;
+  }
+  FakeConverter(const FakeConverter&) = delete;
+  FakeConverter& operator=(const FakeConverter&) = delete;
 
+  // Counts this converter in `live` until it is destroyed, so tests see who frees it.
+  FakeConverter& CountIn(int& live) { live_ = &live; ++live; return *this; }
   FakeConverter& ConvertsAll() { converts_ = true; return *this; }
   FakeConverter& SilStr(std::string sil) { sil_ = std::move(sil); return *this; }
   // The text GetLanguageDependentFlagStr gives for a language it takes.
@@ -95,8 +104,24 @@ class FakeConverter : public dwsinger2::ILyricConverter {
   bool converts_ = false;
   std::string sil_ = "sil";
   std::string flag_str_;
+  int* live_ = nullptr;
   mutable std::vector<std::vector<std::string>> pieces_;
   mutable std::vector<std::string> encodings_;
+};
+
+// A converter with a character-size table of its own (UTF-8) for one encoding, as the Japanese
+// analyser has.
+class FakeCharRangeConverter : public FakeConverter, public dwsinger2::IEncodingCharRange {
+ public:
+  FakeCharRangeConverter(std::string name, std::vector<dwsinger2::AnalysisLanguage> languages, std::string encoding)
+      : FakeConverter(std::move(name), std::move(languages)), encoding_(std::move(encoding)) {}
+
+  bool CheckEncoding(const std::string& encoding) const override { return encoding == encoding_; }
+  const dwsinger2::ICharRange* GetMultibyteCharRange() const override { return &range_; }
+
+ private:
+  std::string encoding_;
+  dwsinger2::Utf8CharRange range_;
 };
 
 }  // namespace dwtest
