@@ -265,6 +265,67 @@ TEST(ScoreLabelMakerTest, DynamicMarksDuringATieTakeEffectAfterIt) {
   EXPECT_EQ(Field(label, 3, 'e', 49), "1");
 }
 
+// Per sung phoneme, the given fields joined by "/", phonemes separated by blanks.
+std::string SungFields(const AnalyzedLabel& label, const std::vector<std::pair<char, unsigned long>>& fields) {
+  std::string text;
+  for (size_t i = 0; i < label.GetNumPhonemes(); ++i) {
+    if (Field(label, i, 'p', 1) == "p") continue;
+    if (!text.empty()) text += ' ';
+    for (size_t f = 0; f < fields.size(); ++f) {
+      text += (f > 0 ? "/" : "") + Field(label, i, fields[f].first, fields[f].second);
+    }
+  }
+  return text;
+}
+
+TEST(ScoreLabelMakerTest, AccentDistancesRunBetweenRests) {
+  Song song;
+  ScoreNote accented = Sung(0, QUARTER);
+  accented.SetAccent(true);
+  song.maker.AddNote(accented);
+  song.maker.AddNote(Sung(2, QUARTER, "i"));
+  song.maker.AddNote(accented);
+  song.maker.AddNote(Sung(4, QUARTER, "u"));
+  song.maker.AddNote(Rest(QUARTER));
+  song.maker.AddNote(Sung(5, QUARTER, "e"));
+  // to next: count, tenths, points; from previous: the same; accent
+  EXPECT_EQ(SungFields(song.Output(), {{'e', 29}, {'e', 31}, {'e', 33}, {'e', 30}, {'e', 32}, {'e', 34}, {'e', 59}}),
+            "2/10/48/xx/xx/xx/1 1/5/24/1/5/24/0 xx/xx/xx/2/10/48/1 xx/xx/xx/1/5/24/0 xx/xx/xx/xx/xx/xx/0");
+}
+
+TEST(ScoreLabelMakerTest, BreathsAndRestsStartPhrasesAndSlursRunAcrossNotes) {
+  Song song;
+  ScoreNote first = Sung(0, QUARTER);
+  first.SetBreathToNext(true);
+  first.SetSlurStart(true);
+  ScoreNote second = Sung(2, QUARTER, "i");
+  second.SetSlurStop(true);
+  song.maker.AddNote(first);
+  song.maker.AddNote(second);
+  song.maker.AddNote(Rest(QUARTER));
+  song.maker.AddNote(Sung(4, QUARTER, "k,u"));
+  const AnalyzedLabel label = song.Output();
+  // previous, current and next phrase (syllables, notes); slur from previous and to next; song phrases
+  EXPECT_EQ(SungFields(label, {{'g', 1}, {'h', 1}, {'h', 2}, {'i', 1}, {'e', 26}, {'e', 27}, {'j', 3}}),
+            "xx/1/1/1/0/1/3 xx/1/1/1/0/1/3 1/1/1/1/1/0/3 1/1/1/xx/0/0/3 1/1/1/xx/0/0/3");
+  EXPECT_EQ(Field(label, 2, 'p', 4), "br");
+  EXPECT_EQ(label.GetLanguage(1), AnalysisLanguage::JAPANESE);
+  EXPECT_EQ(label.GetLanguage(0), AnalysisLanguage::UNKNOWN);
+}
+
+TEST(ScoreLabelMakerTest, MonophoneLabelsHoldOnlyThePhoneme) {
+  Song song;
+  song.maker.AddNote(Sung(0, QUARTER, "k,a"));
+  song.maker.Fix();
+  ScoreLabelMaker::LabelOutputOptions options;
+  options.monophone_ = true;
+  AnalyzedLabel label;
+  song.maker.OutputLabel(label, options);
+  ASSERT_EQ(label.GetNumPhonemes(), 4u);
+  EXPECT_EQ(label.GetContext(1).GetFields(), std::vector<std::string>{"k"});
+  EXPECT_EQ(label.GetBeginTime(1), LabelTime::NO_TIME);
+}
+
 TEST(ScoreLabelMakerTest, ClosureAtStaccatoAndBreathMarks) {
   ScoreNote staccato = Sung(0, QUARTER, "t,a");
   staccato.SetStaccato(true);
