@@ -5,12 +5,28 @@
 #include <thread>
 
 #include "engine/parameters/dw_generated_parameters.h"
+#include "tests/support/dw_fake_label.h"
 #include "tests/support/dw_fake_timing_getter.h"
 #include "tests/support/dw_latch_node.h"
 #include "tests/support/dw_scripted_node.h"
 
 namespace dwsinger2 {
 namespace {
+
+TEST(FakeLabelTest, SplitsItsLinesAndChainsPhonemeTimes) {
+  const dwtest::FakeLabel label = dwtest::FakeLabel::FromPhonemes({"sil", "a", "sil"}, {10, 25, 30});
+  ASSERT_EQ(label.GetNumPhonemes(), 3u);
+  EXPECT_EQ(label.GetContext(1).GetFields(), (std::vector<std::string>{"sil", "a", "sil"}));
+  EXPECT_EQ(label.GetContext(0).GetFields(), (std::vector<std::string>{"xx", "sil", "a"}));
+  EXPECT_EQ(label.GetBeginTime(1), 10.0);
+  EXPECT_EQ(label.GetEndTime(1), 25.0);
+  EXPECT_EQ(label.GetLanguage(2), AnalysisLanguage::JAPANESE);
+
+  const dwtest::FakeLabel untimed({{"a-k+i"}, {"k-i+xx", -1, -1, AnalysisLanguage::KOREAN}});
+  EXPECT_EQ(untimed.GetBeginTime(0), -1.0);
+  EXPECT_EQ(untimed.GetLanguage(1), AnalysisLanguage::KOREAN);
+  EXPECT_THROW(dwtest::FakeLabel({{"a+k"}}), std::invalid_argument);
+}
 
 TEST(FakeTimingGetterTest, LaysOutStatesOneAfterAnother) {
   dwtest::FakeTimingGetter timing({{2, 0, 1}, {3}});

@@ -8,6 +8,7 @@
 #include "engine/parameters/dw_parameter_cache.h"
 #include "engine/parameters/dw_synthesizer_exception.h"
 #include "tests/support/dw_allocation_counter.h"
+#include "tests/support/dw_fake_label.h"
 #include "tests/support/dw_scripted_node.h"
 
 namespace dwsinger2 {
@@ -39,6 +40,29 @@ TEST(ParameterCacheReaderTest, ReadsFromTheCacheAndFillsGapsFromItsUpstream) {
   EXPECT_EQ(reader.GetPosition(), 120u);
   EXPECT_EQ(reader.Read(1, out), 0u);
   EXPECT_THROW(reader.Seek(0, std::ios_base::end), SynthesizerException);
+}
+
+TEST(ParameterCacheReaderTest, OpenOfEitherReaderReleasesTheSharedCacheAndOpensItsSource) {
+  const dwtest::FakeLabel label = dwtest::FakeLabel::FromPhonemes({"a"}, {10});
+  RampNode node(D, 1000);
+  ParameterCache<double> cache(&node, D, 128);
+  ParameterCacheReader<double> first(cache, &node);
+  ParameterCacheReader<double> second(cache, nullptr);
+
+  cache.Cache(0, 50);
+  first.Seek(10, std::ios_base::beg);
+  EXPECT_TRUE(first.Open(label));
+  EXPECT_EQ(first.GetPosition(), 0u);
+  EXPECT_EQ(cache.GetEndIndexOfCachedRange(), 0u);
+  EXPECT_EQ(node.OpenLabel(), &label);
+
+  cache.Cache(0, 50);
+  EXPECT_TRUE(second.Open(label));
+  EXPECT_EQ(cache.GetEndIndexOfCachedRange(), 0u);
+  EXPECT_EQ(node.Opens(), 1u);
+
+  node.RefuseOpen();
+  EXPECT_FALSE(first.Open(label));
 }
 
 TEST(ParameterCacheReaderTest, CloseOfEitherReaderReleasesTheSharedCache) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/parameters/dw_synthesizer_exception.h"
+#include "tests/support/dw_fake_label.h"
 #include "tests/support/dw_scripted_node.h"
 
 namespace dwsinger2 {
@@ -53,6 +54,29 @@ TEST(ParameterPadTest, ReplacesExactlyTheNoDataValues) {
   EXPECT_EQ(pad.Reads(), (std::vector<dwtest::NodeRead>{{0, 3}}));
   EXPECT_EQ(node.GetPosition(), 3u);
   EXPECT_EQ(node.Read(1, out), 0u);
+}
+
+TEST(ParameterPadTest, OpensThePadOnlyAfterTheGenerator) {
+  const dwtest::FakeLabel label = dwtest::FakeLabel::FromPhonemes({"a"}, {3});
+  struct Case { const char* name; bool generator_opens; bool pad_opens; bool opened; std::size_t pad_opens_count; };
+  const Case cases[] = {
+      {"both open", true, true, true, 1},
+      {"pad refuses", true, false, false, 1},
+      {"generator refuses", false, true, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RampNode generator(3, 3, Generated);
+    RampNode pad(3, 3, Padding);
+    generator.RefuseOpen(!c.generator_opens);
+    pad.RefuseOpen(!c.pad_opens);
+    ParameterPad node(generator, pad);
+    EXPECT_EQ(node.Open(label), c.opened);
+    EXPECT_EQ(pad.Opens(), c.pad_opens_count);
+    node.Close();
+    EXPECT_EQ(generator.Closes(), 1u);
+    EXPECT_EQ(pad.Closes(), 1u);
+  }
 }
 
 TEST(ParameterPadTest, ZeroFramesReadsNothing) {
