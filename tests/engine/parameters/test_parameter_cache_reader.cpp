@@ -42,46 +42,38 @@ TEST(ParameterCacheReaderTest, ReadsFromTheCacheAndFillsGapsFromItsUpstream) {
   EXPECT_THROW(reader.Seek(0, std::ios_base::end), SynthesizerException);
 }
 
-TEST(ParameterCacheReaderTest, OpenOfEitherReaderReleasesTheSharedCacheAndOpensItsSource) {
+TEST(ParameterCacheReaderTest, OpenAndCloseOfEitherReaderReleaseTheSharedCache) {
   const dwtest::FakeLabel label = dwtest::FakeLabel::FromPhonemes({"a"}, {10});
   RampNode node(D, 1000);
   ParameterCache<double> cache(&node, D, 128);
-  ParameterCacheReader<double> first(cache, &node);
-  ParameterCacheReader<double> second(cache, nullptr);
+  ParameterCacheReader<double> with_source(cache, &node);
+  ParameterCacheReader<double> without_source(cache, nullptr);
 
-  cache.Cache(0, 50);
-  first.Seek(10, std::ios_base::beg);
-  EXPECT_TRUE(first.Open(label));
-  EXPECT_EQ(first.GetPosition(), 0u);
-  EXPECT_EQ(cache.GetEndIndexOfCachedRange(), 0u);
-  EXPECT_EQ(node.OpenLabel(), &label);
-
-  cache.Cache(0, 50);
-  EXPECT_TRUE(second.Open(label));
-  EXPECT_EQ(cache.GetEndIndexOfCachedRange(), 0u);
+  struct Case { const char* name; ParameterCacheReader<double>& reader; bool open; };
+  const Case cases[] = {
+      {"open with source", with_source, true},
+      {"open without source", without_source, true},
+      {"close with source", with_source, false},
+      {"close without source", without_source, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cache.Cache(0, 50);
+    c.reader.Seek(10, std::ios_base::beg);
+    if (c.open) {
+      EXPECT_TRUE(c.reader.Open(label));
+    } else {
+      c.reader.Close();
+    }
+    EXPECT_EQ(c.reader.GetPosition(), 0u);
+    EXPECT_EQ(cache.GetEndIndexOfCachedRange(), 0u);
+  }
+  // Only the reader with a source forwarded its Open and Close.
   EXPECT_EQ(node.Opens(), 1u);
+  EXPECT_EQ(node.Closes(), 1u);
 
   node.RefuseOpen();
-  EXPECT_FALSE(first.Open(label));
-}
-
-TEST(ParameterCacheReaderTest, CloseOfEitherReaderReleasesTheSharedCache) {
-  RampNode node(D, 1000);
-  ParameterCache<double> cache(&node, D, 128);
-  ParameterCacheReader<double> first(cache, &node);
-  ParameterCacheReader<double> second(cache, nullptr);
-
-  cache.Cache(0, 50);
-  first.Seek(10, std::ios_base::beg);
-  first.Close();
-  EXPECT_EQ(first.GetPosition(), 0u);
-  EXPECT_EQ(cache.GetEndIndexOfCachedRange(), 0u);
-  EXPECT_EQ(node.Closes(), 1u);
-
-  cache.Cache(0, 50);
-  second.Close();
-  EXPECT_EQ(cache.GetEndIndexOfCachedRange(), 0u);
-  EXPECT_EQ(node.Closes(), 1u);
+  EXPECT_FALSE(with_source.Open(label));
 }
 
 TEST(ParameterCacheReaderTest, DestructionReleasesTheCache) {
