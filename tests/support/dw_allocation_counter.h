@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+
+namespace dwtest {
+
+// Counts the calls of the global operator new (replaced by this unit) made on the calling thread
+// while the counter lives, and the bytes they asked for. Linking a test that uses it replaces
+// operator new for the whole executable.
+class AllocationCounter {
+ public:
+  AllocationCounter();
+
+  std::size_t Calls() const;
+  std::size_t Bytes() const;
+  // Counts from now on.
+  void Reset();
+
+ private:
+  std::size_t start_calls_;
+  std::size_t start_bytes_;
+};
+
+}  // namespace dwtest
