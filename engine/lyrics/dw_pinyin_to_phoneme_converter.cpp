@@ -1,5 +1,6 @@
 #include "engine/lyrics/dw_pinyin_to_phoneme_converter.h"
 
+#include <cstddef>
 #include <iterator>
 #include <utility>
 

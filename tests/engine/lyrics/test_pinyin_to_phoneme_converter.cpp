@@ -8,6 +8,7 @@
 #include "engine/lyrics/dw_pinyin_to_phoneme_converter_internal.h"
 #include "tests/engine/lyrics/chinese_fixtures.h"
 #include "tests/support/dw_fake_lyrics.h"
+#include "tests/support/dw_temp_dir.h"
 
 namespace dwsinger2 {
 namespace {
@@ -156,6 +157,22 @@ TEST(PinyinToPhonemeConverter, AFailedLoadLeavesEverythingEmpty) {
   EXPECT_EQ(Convert(converter, {{"an1", S}}), Texts{"c/a/00,c/n/00@3:1"});
   EXPECT_TRUE(converter.AnalyzePronunciation("an", pronunciation));
   EXPECT_EQ(pronunciation, (Texts{"a", "n"}));
+}
+
+TEST(PinyinToPhonemeConverter, LoadsTheModelsFromFiles) {
+  dwtest::TempDir dir;
+  const std::string initial = dir.Write("initial.bin", dwtest::EchoSyllableModel({"ma"}));
+  const std::string final = dir.Write("final.bin", dwtest::ConstantSyllableModel("K"));
+  PinyinToPhonemeConverter converter(AnalysisLanguage::MANDARIN);
+  ConverterFromStringToInputStream table(SYLLABLES);
+  ASSERT_TRUE(converter.Load(table, initial, final));
+  Texts pronunciation;
+  EXPECT_TRUE(converter.AnalyzePronunciation("ma5", pronunciation));
+  EXPECT_EQ(pronunciation, (Texts{"ma--------ma", "K"}));
+
+  ConverterFromStringToInputStream again(SYLLABLES);
+  EXPECT_FALSE(converter.Load(again, initial, dir.File("missing.bin")));
+  EXPECT_THROW(converter.AnalyzePronunciation("ma5", pronunciation), std::logic_error);
 }
 
 TEST(PinyinToPhonemeConverter, FindsSyllableBoundaries) {
