@@ -1,7 +1,10 @@
 #include "engine/score/dw_score_note_labeler.h"
 
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
+#include <string>
 
 #include "engine/lyrics/dw_preset_pronunciation.h"
 
@@ -16,7 +19,7 @@ constexpr int MINOR_SHIFT = 3;
 
 const char* const PITCH_MESSAGE = "ScoreNoteLabeler::GetPitch() data_list_ is NULL";
 
-int Semitones(const ScorePitch& pitch) { return pitch.GetStep() + 12 * pitch.GetOctave(); }
+std::int64_t Semitones(const ScorePitch& pitch) { return pitch.GetStep() + 12 * std::int64_t{pitch.GetOctave()}; }
 
 }  // namespace
 
@@ -174,7 +177,12 @@ void ScoreNoteLabeler::SetDiminuendo(ScoreNoteGroup* diminuendo) {
 }
 
 int ScoreNoteLabeler::PitchDifference(const ScorePitch& other) const {
-  return Semitones(other) - Semitones(GetPitch());
+  const std::int64_t difference = Semitones(other) - Semitones(GetPitch());
+  if (difference < std::numeric_limits<int>::min() || difference > std::numeric_limits<int>::max()) {
+    throw std::invalid_argument("ScoreNoteLabeler: a pitch difference of " + std::to_string(difference) +
+                                " semitones is out of range");
+  }
+  return static_cast<int>(difference);
 }
 
 void ScoreNoteLabeler::SetPrevPitch(const ScorePitch& other) {
