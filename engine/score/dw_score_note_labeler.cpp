@@ -45,16 +45,7 @@ std::string ScoreNoteLabeler::GetLyric() const {
 ScoreSyllabic ScoreNoteLabeler::GetSyllabic() const {
   CheckPieces("ScoreNoteLabeler::GetSyllabic() data_list_ is empty");
   ScoreSyllabic result = data_list_.front()->GetNote().GetSyllabic();
-  for (size_t i = 1; i < data_list_.size(); ++i) {
-    const ScoreSyllabic& role = data_list_[i]->GetNote().GetSyllabic();
-    if (role == ScoreSyllabic::BEGIN) {
-      result = result == ScoreSyllabic::END ? ScoreSyllabic::MIDDLE : ScoreSyllabic::BEGIN;
-    } else if (role == ScoreSyllabic::END) {
-      result = result == ScoreSyllabic::BEGIN ? ScoreSyllabic::SINGLE : ScoreSyllabic::END;
-    } else if (role == ScoreSyllabic::MIDDLE && result == ScoreSyllabic::SINGLE) {
-      result = ScoreSyllabic::MIDDLE;
-    }
-  }
+  for (size_t i = 1; i < data_list_.size(); ++i) result = CombineSyllabic(result, data_list_[i]->GetNote().GetSyllabic());
   return result;
 }
 
