@@ -61,10 +61,6 @@ class FrenchTextAnalyzer : public IStructuredTextAnalyzerAndDictCompiler {
   const Configuration& GetConfiguration() const { return configuration_; }
 
  private:
-  // Ends acoustic phrases at the pauses of the given phonemes; false when the phonemes do not follow
-  // the analysed text.
-  bool AlignPauses(StructuredText& text, const std::vector<std::string>& phonemes) const;
-
   Configuration configuration_;
   StringIdTree word_id_tree_;
   FrenchTextNormalizer normalizer_;

@@ -63,7 +63,7 @@ FrenchData SmallFrenchData(unsigned long letter_limit) {
       "SEMIVOWELS = j, w\n"
       "ELISIONS = l:l, d:d\n"
       "VOWEL_CHARS = a,e,i,o,u,y,é,è,à\n"
-      "VOWEL_STRETCH_RULES = a:a,e:e,i:i,o:o,u:u,y:y\n";
+      "VOWEL_STRETCH_RULES = a:a,a; e:e,e; i:i,i; o:o,o; u:u,u; y:y,y\n";
   data.system_dict =
       "le [l,e]\n"
       "la [l,a]\n"
