@@ -103,6 +103,19 @@ TEST(FrenchWordSeparator, LeavesMarksAndSeparatedWordsAlone) {
   EXPECT_EQ(dwtest::DescribeWords(text), (Words{"<x, y>", "c d", "a", "< >", "b"}));
 }
 
+TEST(FrenchWordSeparator, GivesEveryNewWordTheAttributesOfItsSource) {
+  Separation separation;
+  StructuredText& text = separation.text;
+  dwtest::SetSentence(text, "a, b");
+  text.data_manager.GetWord(0).SetAttribute("origin", "note 1");
+  const FrenchWordSeparator separator(separation.words, separation.lower, separation.multibyte);
+  ASSERT_TRUE(separator.Analyze(text));
+  ASSERT_EQ(text.data_manager.GetNumWords(), 3u);
+  for (unsigned long i = 0; i < 3; ++i) {
+    EXPECT_EQ(StructuredText::GetAttribute(text.data_manager.GetWord(i), "origin"), "note 1");
+  }
+}
+
 TEST(FrenchWordSeparator, NeverReadsPastACutCharacter) {
   Separation separation;
   EXPECT_EQ(separation.Separate("a\xC3"), (Words{"a", "<\xC3>"}));
