@@ -122,11 +122,11 @@ void SeparateApostrophesAtEnds(Units& units) {
   for (WordUnit& unit : units) {
     if (IsUnknown(unit) && unit.text[0] == '\'') {
       if (unit.text == "'") {
-        unit.trailing_symbols = "'" + unit.trailing_symbols;
+        std::string symbols(EnglishWordSeparator::APOSTROPHE);
+        symbols += unit.trailing_symbols;
+        unit.trailing_symbols = std::move(symbols);
       } else {
-        WordUnit apostrophe;
-        apostrophe.trailing_symbols = "'";
-        result.push_back(std::move(apostrophe));
+        result.push_back({std::string(), IStringIdMapper::INVALID_ID, std::string(EnglishWordSeparator::APOSTROPHE)});
       }
       unit.text.erase(0, 1);
     }
