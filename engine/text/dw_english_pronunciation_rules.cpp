@@ -100,6 +100,8 @@ bool ModifyPronunciationOfThe(StructuredText& text) {
     if (the.is_mark || HasPronunciation(the) || Lowered(the.text) != "the" || words.IsEndOfAcousticPhrase(&the)) {
       continue;
     }
+    // The next word counts even when it ends the phrase itself: only a mark that ends the phrase puts a
+    // boundary between "the" and the next word.
     for (unsigned long next = i + 1; next < words.GetNumWords(); ++next) {
       const Word& word = words.GetWord(next);
       if (word.is_mark) {

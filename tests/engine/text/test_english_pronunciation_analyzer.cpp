@@ -137,6 +137,16 @@ TEST(EnglishPronunciationAnalyzer, PronouncesUnknownWordsPartByPart) {
   EXPECT_EQ(p.Pronounce(p.Word("zzz")), "");
 }
 
+TEST(EnglishPronunciationAnalyzer, PronouncesEveryWordButTheMarks) {
+  Pronouncer p("dog [d,ao1,g]\n, [k,aa1,m,ah0]\n");
+  p.Word("dog");
+  StructuredText::Word& mark = p.text.data_manager.InsertWord(1, ",", true, false);
+  mark.word_id = p.words.GetId(",");
+  EXPECT_TRUE(p.analyzer.Analyze(p.text));
+  EXPECT_EQ(dwtest::SyllableText(p.text.data_manager.GetWord(0)), "d,ao,g");
+  EXPECT_TRUE(p.text.data_manager.GetWord(1).syllables.empty());
+}
+
 TEST(EnglishPronunciationAnalyzer, RefusesBlankPhonemesKeepingEarlierSyllables) {
   StructuredText text;
   StructuredText::Word& word = text.data_manager.InsertWord(0, "x", false, false);
