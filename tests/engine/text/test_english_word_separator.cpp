@@ -55,6 +55,7 @@ TEST(EnglishWordSeparator, CutsWordsAndSymbols) {
       {"possessive", base, "dog's", "dog=dog | 's='s"},
       {"plural possessive", base, "dogs'", "dogs=_OOV_ | #'"},
       {"hyphenated", base, "well-known", "well-known=_OOV_[well:_OOV_,-:,known:known]"},
+      {"quoted", base, "'dog'", "#' | dog=dog | #'"},
       {"trailing connector", base, "etc.", "etc=_OOV_ | #."},
       {"leading connector", base, "-abc", "-abc=_OOV_[abc:_OOV_]"},
       {"first-unit capital folding", base, "IPod IPod", "IPod=iPod | IPod=_OOV_"},
