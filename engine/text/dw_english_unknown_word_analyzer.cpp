@@ -147,7 +147,8 @@ void EnglishUnknownWordAnalyzer::Clear() {
 
 bool EnglishUnknownWordAnalyzer::Load(const char* folder) {
   Clear();
-  const std::string base = folder == nullptr ? std::string() : std::string(folder);
+  if (folder == nullptr) return false;
+  const std::string base(folder);
   const std::pair<StreamableDecisionTree*, const char*> trees[] = {
       {&onset_tree_, "/g2p_l"}, {&vowel_tree_, "/g2p_v"}, {&coda_tree_, "/g2p_r"}};
   for (const auto& [tree, name] : trees) {

@@ -25,7 +25,7 @@ class EnglishUnknownWordAnalyzer : public IStreamReadable, public IStreamWritabl
 
   void Clear();
   // Loads "/g2p_l", "/g2p_v" and "/g2p_r" (".tree" with ".desc") from `folder`; false, with all three
-  // trees empty, when one fails.
+  // trees empty, when one fails or the folder is null.
   bool Load(const char* folder);
 
   // Appends the syllables of the letters of `text` to the word. True when every syllable was converted;

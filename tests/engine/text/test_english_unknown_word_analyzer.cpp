@@ -96,32 +96,40 @@ TEST(EnglishUnknownWordAnalyzer, TreeFailureKeepsTheSyllablesBefore) {
   EXPECT_EQ(dwtest::SyllableText(word), "|ae1");
 }
 
-TEST(EnglishUnknownWordAnalyzer, FailedLoadEmptiesAllTrees) {
-  dwtest::LetterToSound g2p;
-  const auto stored = [](const EnglishUnknownWordAnalyzer& analyzer) {
-    MemoryStream stream;
-    stream << analyzer;
-    return stream.GetBuffer();
-  };
-  const std::vector<unsigned char> loaded = stored(g2p.analyzer);
+std::vector<unsigned char> StoredForm(const EnglishUnknownWordAnalyzer& analyzer) {
+  MemoryStream stream;
+  stream << analyzer;
+  return stream.GetBuffer();
+}
 
-  EnglishUnknownWordAnalyzer copy(g2p.syllable_model);
+TEST(EnglishUnknownWordAnalyzer, StreamFormAnswersAsTheLoadedAnalyser) {
+  dwtest::LetterToSound g2p;
   MemoryStream stream;
   stream << g2p.analyzer;
   stream.ResetPointer();
+  EnglishUnknownWordAnalyzer copy(g2p.syllable_model);
   stream >> copy;
-  EXPECT_EQ(stored(copy), loaded);
+  EXPECT_EQ(StoredForm(copy), StoredForm(g2p.analyzer));
+  StructuredText text;
+  StructuredText::Word& word = text.data_manager.InsertWord(0, "sat", false, false);
+  EXPECT_TRUE(copy.Analyze("sat", word));
+  EXPECT_EQ(dwtest::SyllableText(word), "s,t,ae1|t");
+}
 
+TEST(EnglishUnknownWordAnalyzer, FailedLoadEmptiesAllTrees) {
+  const std::vector<unsigned char> empty = StoredForm(EnglishUnknownWordAnalyzer(CrfClassifier()));
+  dwtest::LetterToSound g2p;
+  EXPECT_FALSE(g2p.analyzer.Load(nullptr));
+  EXPECT_EQ(StoredForm(g2p.analyzer), empty);
+
+  ASSERT_TRUE(g2p.analyzer.Load(g2p.dir.Path().string().c_str()));
   std::filesystem::remove(g2p.dir.File("g2p_r.tree"));
   EXPECT_FALSE(g2p.analyzer.Load(g2p.dir.Path().string().c_str()));
-  EXPECT_EQ(stored(g2p.analyzer), stored(EnglishUnknownWordAnalyzer(g2p.syllable_model)));
+  EXPECT_EQ(StoredForm(g2p.analyzer), empty);
   StructuredText text;
   StructuredText::Word& word = text.data_manager.InsertWord(0, "sat", false, false);
   EXPECT_FALSE(g2p.analyzer.Analyze("sat", word));
   EXPECT_TRUE(word.syllables.empty());
-
-  EXPECT_TRUE(copy.Analyze("sat", word));  // the stream copy answers as the loaded analyser did
-  EXPECT_EQ(dwtest::SyllableText(word), "s,t,ae1|t");
 }
 
 }  // namespace
