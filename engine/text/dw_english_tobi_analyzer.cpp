@@ -23,6 +23,14 @@ const unsigned long POSITIONS_POS_FROM_RIGHT[] = {29, 28, 27, 26, 25};
 const unsigned long POSITIONS_WORD_CLASS_FROM_LEFT[] = {30, 31, 32, 33, 34};
 const unsigned long POSITIONS_WORD_CLASS_FROM_RIGHT[] = {39, 38, 37, 36, 35};
 
+// The tables of the four word features, in the order punctuation, detailed POS, POS, word class.
+const size_t NUM_WORD_FEATURES = 4;
+const unsigned long* const FROM_LEFT[NUM_WORD_FEATURES] = {POSITIONS_PUNC_FROM_LEFT, POSITIONS_DETAILED_POS_FROM_LEFT,
+                                                           POSITIONS_POS_FROM_LEFT, POSITIONS_WORD_CLASS_FROM_LEFT};
+const unsigned long* const FROM_RIGHT[NUM_WORD_FEATURES] = {POSITIONS_PUNC_FROM_RIGHT,
+                                                            POSITIONS_DETAILED_POS_FROM_RIGHT, POSITIONS_POS_FROM_RIGHT,
+                                                            POSITIONS_WORD_CLASS_FROM_RIGHT};
+
 const char* const POS_NAME_LIST[] = {"question", "exclamation", "period", "comma", "semi-colon"};
 const char PUNC_CHARS[] = {'?', '!', '.', ',', ';'};
 const char* const NO_PUNC = "none";
@@ -88,17 +96,13 @@ bool EnglishTobiAnalyzer::Analyze(StructuredText& text) const {
     if (!word.is_mark) {
       if (i >= t) throw std::logic_error("GetPositionFromLeft() index or number is wrong.");
       const unsigned long k = t - 1 - i;
-      const std::string features[] = {detail::GetPunc(FollowingMarks(words, w)),
-                                      StructuredText::GetAttribute(word, Attribute_en_US::DETAILED_POS),
-                                      StructuredText::GetAttribute(word, Attribute::POS),
-                                      StructuredText::GetAttribute(word, Attribute::WORD_CLASS)};
-      const unsigned long* const from_left[] = {POSITIONS_PUNC_FROM_LEFT, POSITIONS_DETAILED_POS_FROM_LEFT,
-                                                POSITIONS_POS_FROM_LEFT, POSITIONS_WORD_CLASS_FROM_LEFT};
-      const unsigned long* const from_right[] = {POSITIONS_PUNC_FROM_RIGHT, POSITIONS_DETAILED_POS_FROM_RIGHT,
-                                                 POSITIONS_POS_FROM_RIGHT, POSITIONS_WORD_CLASS_FROM_RIGHT};
-      for (size_t f = 0; f < 4; ++f) {
-        if (i <= MAX_EDGE_POSITION) rows[p][from_left[f][i]] = features[f];
-        if (k <= MAX_EDGE_POSITION) rows[p][from_right[f][k]] = features[f];
+      const std::string features[NUM_WORD_FEATURES] = {
+          detail::GetPunc(FollowingMarks(words, w)), StructuredText::GetAttribute(word, Attribute_en_US::DETAILED_POS),
+          StructuredText::GetAttribute(word, Attribute::POS),
+          StructuredText::GetAttribute(word, Attribute::WORD_CLASS)};
+      for (size_t f = 0; f < NUM_WORD_FEATURES; ++f) {
+        if (i <= MAX_EDGE_POSITION) rows[p][FROM_LEFT[f][i]] = features[f];
+        if (k <= MAX_EDGE_POSITION) rows[p][FROM_RIGHT[f][k]] = features[f];
       }
       ++i;
     }
