@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -30,13 +31,20 @@ class BackgroundTask {
   bool HasTask() const { return id_ != TaskManager::INVALID_ID; }
   // Hands a pass calling owner.*run to the pool and records it in place of any recorded pass; a
   // pass the pool refuses is deleted and nothing is recorded.
+  //
+  // The pool cancels by the id a task reports and leaves that id to the task's creator. The id is
+  // given before the pool sees the task, since once queued the task may run and be deleted at any
+  // moment; it is the task's address, unique among the tasks alive at a time.
   template <typename Owner>
   void Queue(Owner& owner, void (Owner::*run)()) {
+    Clear();
     if (pool_ == nullptr) return;
     auto task = std::make_unique<TaskManager::ClassFunctionTaskWithoutArgument<Owner>>(owner, run);
-    id_ = pool_->AddTask(task.get());
-    if (id_ == TaskManager::INVALID_ID) return;
+    const auto id = static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(task.get()));
+    task->SetTaskId(id);
+    if (pool_->AddTask(task.get()) == TaskManager::INVALID_ID) return;
     task.release();  // the pool owns it now
+    id_ = id;
     ++outstanding_;
   }
   // Forgets the recorded pass: it has stopped, or is told to stop.
