@@ -14,6 +14,7 @@
 #include "engine/parameters/dw_static_address_vector.h"
 #include "engine/parameters/dw_synthesizer_exception.h"
 #include "tests/support/dw_allocation_counter.h"
+#include "tests/support/dw_counting_label.h"
 #include "tests/support/dw_expect_message.h"
 #include "tests/support/dw_fake_label.h"
 #include "tests/support/dw_scripted_node.h"
@@ -21,6 +22,7 @@
 namespace dwsinger2 {
 namespace {
 
+using dwtest::CountingLabel;
 using dwtest::ExpectThrowWithText;
 using dwtest::FakeLabel;
 using dwtest::TableNode;
@@ -43,20 +45,6 @@ Rows EvenRows(std::size_t phonemes) {
   for (unsigned long p = 0; p < phonemes; ++p) rows.push_back({10 * p, 10 * p + 3, 10 * p + 6, 10 * p + 10});
   return rows;
 }
-
-// A label that only counts its phonemes, for sizes too large to write out.
-class CountingLabel : public ILabelWithTime {
- public:
-  explicit CountingLabel(std::size_t count) : count_(count) {}
-  std::size_t GetNumPhonemes() const override { return count_; }
-  const AnalyzedContext& GetContext(std::size_t) const override { throw std::logic_error("no contexts"); }
-  AnalysisLanguage GetLanguage(std::size_t) const override { return AnalysisLanguage::UNKNOWN; }
-  double GetBeginTime(std::size_t) const override { return -1; }
-  double GetEndTime(std::size_t) const override { return -1; }
-
- private:
-  std::size_t count_;
-};
 
 template <typename Manager>
 class TimingManagerTest : public testing::Test {};
