@@ -64,7 +64,7 @@ class TimingManagerCore : public ITimingGenerator, public IParameterCacheRelease
   bool GeneratePhonemeTimingInfo(std::size_t phoneme);           // generation lock held, open
   void Store(std::size_t phoneme, const unsigned long* bounds);  // frame and table locks held
 
-  IRandomAccessParameter<unsigned long>& upstream_;
+  IRandomAccessParameter<unsigned long>& upstream_;  // driven under generation_lock_
   const std::size_t states_;
   std::vector<unsigned long> bounds_;       // read buffer; guarded by generation_lock_
   const ILabelWithTime* label_ = nullptr;   // written under generation_lock_ and frame_lock_, read under either

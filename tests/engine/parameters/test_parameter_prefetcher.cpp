@@ -111,6 +111,28 @@ TEST_F(PrefetcherTest, RefusesAnOutputOfAnotherVectorLength) {
   EXPECT_THROW(ParameterPrefetcher<double>(node_, &pool_, D, 0), std::invalid_argument);
 }
 
+TEST(PrefetcherFailureTest, AFailedPassLeavesTheFailureToTheReadersOwnRead) {
+  // The upstream fails on every frame from 30 on.
+  RampNode ramp(D, 1000, [](std::size_t frame, std::size_t dimension) {
+    if (frame >= 30) throw SynthesizerException("no frame 30");
+    return RampNode::Ramp(frame, dimension);
+  });
+  TaskManager pool;
+  pool.Initialize(1);
+  ParameterPrefetcher<double> prefetcher(ramp, &pool, D, 100);
+  const dwtest::FakeLabel label = dwtest::FakeLabel::FromPhonemes({"a"}, {1000});
+  ASSERT_TRUE(prefetcher.Open(label));
+  GeneratedParameters<double> out(10, D);
+  for (std::size_t first = 0; first < 30; first += 10) {
+    ASSERT_EQ(prefetcher.Read(10, out), 10u);
+    ExpectRamp(out, first, 10);
+  }
+  // Whether or not a pass ran into frame 30 first, the reader meets the failure itself.
+  EXPECT_THROW(prefetcher.Read(10, out), SynthesizerException);
+  EXPECT_EQ(prefetcher.GetPosition(), 30u);
+  prefetcher.StopAsyncProcessing();
+}
+
 class PrefetcherEndTest : public PrefetcherTest {
  protected:
   PrefetcherEndTest() : PrefetcherTest(250) {}
