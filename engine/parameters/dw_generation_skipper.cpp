@@ -1,6 +1,7 @@
 #include "engine/parameters/dw_generation_skipper.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/foundation/dw_configuration.h"
 #include "engine/foundation/dw_string_tokenizer.h"

@@ -21,6 +21,7 @@ class GenerationSkipper : public IRandomAccessParameter<T> {
  public:
   // One entry of the skip matrix (4 bytes, so that the matrix streams like its neighbours).
   enum PhonemeType : std::int32_t { GENERATE = 0, SKIP = 1 };
+  static_assert(sizeof(PhonemeType) == 4);
 
   static constexpr const char* PATTERN_DELIMITER = ",";
 
