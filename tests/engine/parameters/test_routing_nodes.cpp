@@ -80,6 +80,7 @@ TEST(ParameterConcatenatorTest, JoinsStreamsAndRealignsThemAfterAShortRead) {
   EXPECT_EQ(first.GetPosition(), 5u);
   EXPECT_EQ(second.GetPosition(), 5u);
   EXPECT_EQ(first.Seeks(), (std::vector<std::size_t>{5}));
+  EXPECT_EQ(second.Seeks(), (std::vector<std::size_t>{5}));
   EXPECT_EQ(concatenator.GetPosition(), 5u);
 
   EXPECT_EQ(unused.Opens(), 1u);
