@@ -7,6 +7,8 @@
 #include "engine/parameters/dw_interpolation_ratio.h"
 #include "engine/parameters/dw_interpolation_ratio_converter.h"
 #include "engine/parameters/dw_parameter.h"
+#include "engine/parameters/dw_pdf_sequence_info_generator.h"
+#include "tests/support/dw_fake_label.h"
 #include "tests/support/dw_fake_timing_getter.h"
 
 namespace dwsinger2 {
@@ -52,8 +54,10 @@ TEST(GlobalInterpolationRatioTest, NormalisesTheStoredWeights) {
 TEST(InterpolationRatioTest, OverridesLevelByLevelAndRenormalises) {
   GlobalInterpolationRatio global;
   ASSERT_TRUE(global.SetGlobalRatio({0.5, 0.5}));
-  dwtest::FakeTimingGetter positions({{1}, {1}, {1}});       // one position per phoneme
-  dwtest::FakeTimingGetter frames({{2}, {2}, {1}});          // frames 0-1, 2-3, 4
+  const dwtest::FakeLabel label = dwtest::FakeLabel::FromPhonemes({"a", "i", "u"}, {2, 4, 5});
+  PdfSequenceInfoGenerator positions(1);  // one position per phoneme
+  ASSERT_TRUE(positions.Open(label));
+  dwtest::FakeTimingGetter frames({{2}, {2}, {1}});  // frames 0-1, 2-3, 4
   InterpolationRatio phoneme_level(global, positions);
   InterpolationRatio frame_level(phoneme_level, frames);
 
