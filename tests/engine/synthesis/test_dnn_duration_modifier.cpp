@@ -95,6 +95,7 @@ TEST_F(DurationModifierTest, RefusesMalformedLines) {
       "[1-2-3][MEAN][ADD]:*-a+*,1",
       "[1][MEAN][ADD]:*-a+*,1,*-k+*",
       "[1][MEAN][ADD]:*-a,1",
+      "[1][MEAN][ADD]:,1",  // an empty pattern
       "[1][MEAN]:*-a+*,1",
       "1 MEAN ADD *-a+*,1",
       "[6-9][VARIANCE][ADD]:*-a+*,1",  // would reach past the ten entries
