@@ -1,5 +1,6 @@
 #include "engine/lyrics/dw_lyric_converter_manager.h"
 #include "engine/lyrics/dw_japanese_language_row.h"
+#include "engine/lyrics/dw_korean_language_row.h"
 
 namespace dwsinger2 {
 
@@ -7,6 +8,7 @@ namespace dwsinger2 {
 std::vector<LanguageRow> DefaultLanguageRows() {
   return {
       JapaneseLanguageRow(),
+      KoreanLanguageRow(),
   };
 }
 
