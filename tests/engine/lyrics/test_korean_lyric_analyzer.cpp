@@ -231,6 +231,16 @@ TEST(KoreanLyricAnalyzer, FailedCompileLeavesAnExistingBundleAlone) {
   EXPECT_FALSE(KoreanLyricAnalyzer::CompileDict(source.Path().string(), without_language_folder.Path().string()));
 }
 
+TEST(KoreanLyricAnalyzer, CompileFailsWhenTheBundleCannotBeWritten) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "needs a device that refuses every write";
+  dwtest::TempDir source;
+  WriteSources(source, SMALL_TABLE, SMALL_CONF);
+  dwtest::TempDir target;
+  std::filesystem::create_directories(target.Path() / "ko_KR");
+  std::filesystem::create_symlink("/dev/full", target.Path() / "ko_KR" / "dict.bin");
+  EXPECT_FALSE(KoreanLyricAnalyzer::CompileDict(source.Path().string(), target.Path().string()));
+}
+
 TEST(KoreanLyricAnalyzer, ShippedDataConvertsRealLyrics) {
   KoreanLyricAnalyzer analyzer;
   ASSERT_TRUE(analyzer.LoadDict(DW_ENGINE_DATA_DIR));
