@@ -26,6 +26,9 @@ class CrfClassifier {
   // One tag per row; false when a row is refused or the sequence cannot be decoded.
   bool Estimate(const std::vector<std::vector<std::string>>& rows, std::vector<std::string>& tags) const;
 
+  // A model is loaded and Estimate can tag.
+  bool IsLoaded() const { return model_ != nullptr && tagger_ != nullptr; }
+
   // Why the last load failed, at most 255 characters.
   const std::string& GetLastError() const { return last_error_; }
 

@@ -1,4 +1,5 @@
 #include "engine/lyrics/dw_lyric_converter_manager.h"
+#include "engine/lyrics/dw_chinese_language_rows.h"
 #include "engine/lyrics/dw_japanese_language_row.h"
 #include "engine/lyrics/dw_korean_language_row.h"
 
@@ -8,6 +9,8 @@ namespace dwsinger2 {
 std::vector<LanguageRow> DefaultLanguageRows() {
   return {
       JapaneseLanguageRow(),
+      MandarinLanguageRow(),
+      TaiwaneseLanguageRow(),
       KoreanLanguageRow(),
   };
 }

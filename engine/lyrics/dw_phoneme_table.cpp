@@ -5,6 +5,7 @@
 #include "engine/foundation/dw_stream_tokenizer.h"
 #include "engine/foundation/dw_string_tokenizer.h"
 #include "engine/foundation/dw_string_utils.h"
+#include "engine/lyrics/dw_longest_prefix_internal.h"
 #include "engine/lyrics/dw_lyric_table_file_internal.h"
 
 namespace dwsinger2 {
@@ -40,11 +41,8 @@ bool PhonemeTable::Read(const std::string& path) {
 }
 
 PhonemeTable::Result PhonemeTable::Find(std::string_view text) const {
-  for (size_t n = std::min(text.size(), max_key_length_); n > 0; --n) {
-    const auto entry = table_.find(text.substr(0, n));
-    if (entry != table_.end()) return Result(entry->first, entry->second);
-  }
-  return Result();
+  const auto entry = detail::FindLongestPrefix(table_, max_key_length_, text);
+  return entry != table_.end() ? Result(entry->first, entry->second) : Result();
 }
 
 PhonemeTable::Result PhonemeTable::Match(const std::string& text) const {
