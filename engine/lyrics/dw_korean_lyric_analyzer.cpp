@@ -4,11 +4,9 @@
 
 #include "engine/foundation/dw_configuration.h"
 #include "engine/foundation/dw_file_stream.h"
-#include "engine/foundation/dw_memory_stream.h"
-#include "engine/foundation/dw_stream_block_decryptor.h"
-#include "engine/foundation/dw_stream_block_encryptor.h"
 #include "engine/foundation/dw_stream_dictionary.h"
 #include "engine/foundation/dw_string_utils.h"
+#include "engine/lyrics/dw_dict_bundle.h"
 #include "engine/lyrics/dw_lyric_char.h"
 #include "engine/lyrics/dw_score_flags.h"
 #include "engine/text/dw_language.h"
@@ -87,37 +85,25 @@ void KoreanLyricAnalyzer::Clear() {
 bool KoreanLyricAnalyzer::LoadDict(StreamDictionary& dictionary) {
   Clear();
   try {
-    StreamBlockDecryptor bundle(dictionary.Get(Language::ko_KR, DICT_FILE.c_str()));
+    DictBundleReader bundle(dictionary.Get(Language::ko_KR, DICT_FILE.c_str()));
     if (LoadBundle(bundle)) return true;
   } catch (const std::exception&) {
-    // A missing entry or a short or damaged stream: nothing is kept.
+    // A missing entry, an empty or cut-short table, or a damaged stream: nothing is kept.
   }
   Clear();
   return false;
 }
 
-bool KoreanLyricAnalyzer::LoadBundle(IInputStream& bundle) {
-  unsigned short major = 0;
-  unsigned short minor = 0;
-  bundle >> major >> minor;
-  if (major != MAJOR_VERSION || minor != MINOR_VERSION) return false;
-
+bool KoreanLyricAnalyzer::LoadBundle(DictBundleReader& bundle) {
   Configuration configuration;
-  bundle >> configuration;
+  if (!bundle.ReadHeader(configuration)) return false;
   if (!info_.SetConfiguration(configuration)) return false;
   score_marks_ = ReadScoreMarks(configuration.Get(SCORE_MARKS), &char_range_);
   Configuration::ListGetter macrons(macrons_, ',');
   if (!configuration.GetList(MACRON, macrons)) return false;
   // An empty mark would match at every position of every lyric and never be used up.
   std::erase(macrons_, std::string());
-
-  unsigned long long size = 0;
-  bundle >> size;
-  if (size == 0) return false;
-  // The whole table is read before it is parsed, so a bundle cut short is refused, not loaded in part.
-  const std::vector<unsigned char> table = ReadArray<unsigned char>(bundle, size);
-  ConstMemoryStream table_stream(table.data(), table.size());
-  return phoneme_table_.LoadFromStream(table_stream);
+  return bundle.LoadSection([this](IInputStream& table) { return phoneme_table_.LoadFromStream(table); });
 }
 
 bool KoreanLyricAnalyzer::LoadDict(const std::string& directory) {
@@ -131,26 +117,8 @@ bool KoreanLyricAnalyzer::LoadDict(const std::string& directory) {
 }
 
 bool KoreanLyricAnalyzer::CompileDict(const std::string& source, const std::string& target) {
-  Configuration configuration;
-  if (!configuration.Load(LanguageFolder(source) + CONF_FILE)) return false;
-  InputFile table_file(LanguageFolder(source) + TABLE_FILE, InputFile::TYPE_NONE);
-  if (!table_file.IsValid()) return false;
-  try {
-    MemoryStream table;
-    table_file >> table;
-    table_file.Close();
-
-    OutputFile bundle(LanguageFolder(target) + DICT_FILE, OutputFile::TYPE_BINARY);
-    if (!bundle.IsValid()) return false;
-    StreamBlockEncryptor encryptor(bundle);
-    encryptor << MAJOR_VERSION << MINOR_VERSION << configuration;
-    encryptor << static_cast<unsigned long long>(table.GetBuffer().size()) << table;
-    if (!encryptor.Flush()) return false;
-    bundle.Close();
-    return bundle.IsValid();
-  } catch (const StreamException&) {
-    return false;
-  }
+  return CompileDictBundle(LanguageFolder(source) + CONF_FILE, {LanguageFolder(source) + TABLE_FILE},
+                           LanguageFolder(target) + DICT_FILE);
 }
 
 bool KoreanLyricAnalyzer::EraseMacron(std::string& lyric) const { return EraseLeadingMark(lyric, macrons_); }

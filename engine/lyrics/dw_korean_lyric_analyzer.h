@@ -11,6 +11,7 @@
 
 namespace dwsinger2 {
 
+class DictBundleReader;
 class StreamDictionary;
 
 // Converts hangul lyrics (Korean, language 5) into syllables: table syllables by longest match,
@@ -25,8 +26,6 @@ class KoreanLyricAnalyzer : public ILyricConverter {
   inline static const std::string DICT_FILE = "/dict.bin";
   inline static const std::string TABLE_FILE = "/korean.table";
   inline static const std::string CONF_FILE = "/korean.conf";
-  static constexpr unsigned short MAJOR_VERSION = 1;
-  static constexpr unsigned short MINOR_VERSION = 0;
 
   KoreanLyricAnalyzer() = default;
   ~KoreanLyricAnalyzer() override = default;
@@ -60,7 +59,7 @@ class KoreanLyricAnalyzer : public ILyricConverter {
  private:
   class InfoAdder;
 
-  bool LoadBundle(IInputStream& bundle);
+  bool LoadBundle(DictBundleReader& bundle);
   // Takes the first long-vowel mark, in list order, off the start of `lyric`; false when none begins it.
   bool SkipMacron(std::string_view& lyric) const;
   // Reads the hangul of one note; `previous` is the record of the note before it in the call, if any.

@@ -104,4 +104,14 @@ class LyricConverterManager {
   std::vector<std::unique_ptr<ILyricConverter>> owned_converters_;
 };
 
+// The build of a language row whose one converter, of type Converter, loads with LoadDict and joins
+// the top-level converters.
+template <class Converter>
+bool BuildTopLevelConverter(LyricConverterManager& manager, const LanguageData& data) {
+  auto converter = std::make_unique<Converter>();
+  if (!LoadDictFrom(*converter, data)) return false;
+  manager.AddConverter(std::move(converter));
+  return true;
+}
+
 }  // namespace dwsinger2
