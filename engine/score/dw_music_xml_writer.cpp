@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
+#include <iterator>
 #include <iomanip>
 #include <limits>
 #include <stack>
@@ -11,6 +13,7 @@
 
 #include "engine/foundation/dw_string_utils.h"
 #include "engine/lyrics/dw_preset_pronunciation.h"
+#include "engine/lyrics/dw_score_converter.h"
 #include "engine/score/dw_music_xml_tags.h"
 
 namespace dwsinger2 {
@@ -134,6 +137,13 @@ void SetClefTexts(XmlData& clef_element, unsigned long clef) {
   }
 }
 
+// A tag path whose top is the first of `tags`.
+std::stack<std::string> MakeTagPath(std::initializer_list<const char*> tags) {
+  std::stack<std::string> path;
+  for (auto it = std::rbegin(tags); it != std::rend(tags); ++it) path.push(*it);
+  return path;
+}
+
 // Follows the tag path (top = tag of the next level) through every matching element and sets
 // the sign and line of each clef at its end.
 void ChangeClef(XmlData& element, std::stack<std::string> path, unsigned long clef) {
@@ -155,9 +165,170 @@ void ChangeClefTag(XmlData& document, unsigned long clef) {
       GetChildData(GetChildData(GetChildData(GetChildData(document, TAG_PART), TAG_MEASURE), TAG_ATTRIBUTES), TAG_CLEF);
   GetChildData(clef_element, TAG_SIGN).SetText(CLEF_SIGNS[clef]);
   GetChildData(clef_element, TAG_LINE).SetText(DEFAULT_LINE);
-  std::stack<std::string> path;
-  for (const char* tag : {TAG_CLEF, TAG_ATTRIBUTES, TAG_MEASURE, TAG_PART}) path.push(tag);
-  ChangeClef(document, path, clef);
+  ChangeClef(document, MakeTagPath({TAG_PART, TAG_MEASURE, TAG_ATTRIBUTES, TAG_CLEF}), clef);
+}
+
+// Prints the declaration, the document type and the document.
+bool PrintXml(WritableStrStream& stream, const std::string& encoding, const XmlData& document) {
+  // The text is never re-encoded to UTF-16, so a UTF-16 source is declared as UTF-8.
+  std::string lowered = encoding;
+  ToLower(lowered);
+  const bool utf16 = lowered.rfind("utf-16", 0) == 0 || lowered.rfind("utf16", 0) == 0;
+  stream << "<?xml version=\"1.0\" encoding=\"" << (utf16 ? std::string(MusicXmlWriter::DEFAULT_ENCODING) : encoding)
+         << "\"?>\n";
+  stream << "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 2.0 Partwise//EN\"\n";
+  stream << "                                \"http://www.musicxml.org/dtds/partwise.dtd\">\n";
+  stream << document;
+  return stream.IsGood();
+}
+
+// The write-back of a writer's changes into a document that was read. A tag path names the tags
+// of the levels below an element, the next level's tag on top; every walk takes the top off for
+// the level below and puts it back before it returns.
+
+const char* const STR_ATTRIBUTE = "attribute";
+const char* const STR_NEW_SYSTEM = "new-system";
+
+// Lays one element of the writer's document onto the matching element of the copy.
+class ITagReflector {
+ public:
+  virtual ~ITagReflector() = default;
+  virtual bool Reflect(const XmlData& source, XmlData& target) = 0;
+};
+
+// Changes one element of the copy.
+class ITagModifier {
+ public:
+  virtual ~ITagModifier() = default;
+  virtual bool Modify(XmlData& element) = 0;
+};
+
+bool HasChild(const XmlData& element, const std::string& tag) {
+  for (const auto& child : element.GetChildren()) {
+    if (child->GetTag() == tag) return true;
+  }
+  return false;
+}
+
+void EraseChildren(XmlData& element, const std::string& tag) {
+  for (auto it = element.GetChildren().begin(); it != element.GetChildren().end();) {
+    it = (*it)->GetTag() == tag ? element.EraseChild(it) : std::next(it);
+  }
+}
+
+// Takes the writer's lyric text, pronunciation markup included, where it agrees with the copy's
+// once the markup is stripped from both; false where they disagree.
+class LyricReflector : public ITagReflector {
+ public:
+  explicit LyricReflector(const ICharRange* range) : range_(range) {}
+  bool Reflect(const XmlData& source, XmlData& target) override {
+    std::string source_text = source.GetText();
+    std::string target_text = target.GetText();
+    RemovePronunciation(source_text, range_);
+    RemovePronunciation(target_text, range_);
+    if (source_text != target_text) return false;
+    target.SetText(source.GetText());
+    return true;
+  }
+
+ private:
+  const ICharRange* range_;  // not owned; null reads one byte per character
+};
+
+// Gives the copy's "technical" an up-bow exactly when the writer's has one.
+class UpBowReflector : public ITagReflector {
+ public:
+  bool Reflect(const XmlData& source, XmlData& target) override {
+    if (!HasChild(source, TAG_UP_BOW)) {
+      EraseChildren(target, TAG_UP_BOW);
+    } else if (!HasChild(target, TAG_UP_BOW)) {
+      Append(target, TAG_UP_BOW);
+    }
+    return true;
+  }
+};
+
+class BreathMarkEraser : public ITagModifier {
+ public:
+  bool Modify(XmlData& articulations) override {
+    EraseChildren(articulations, TAG_BREATH_MARK);
+    return true;
+  }
+};
+
+class UpBowEraser : public ITagModifier {
+ public:
+  bool Modify(XmlData& technical) override {
+    EraseChildren(technical, TAG_UP_BOW);
+    return true;
+  }
+};
+
+// Moves a note's first lyric behind all its other children.
+class LyricTagMover : public ITagModifier {
+ public:
+  bool Modify(XmlData& note) override {
+    XmlData::ChildList& children = note.GetChildren();
+    for (auto it = children.begin(); it != children.end(); ++it) {
+      if ((*it)->GetTag() != TAG_LYRIC) continue;
+      std::unique_ptr<XmlData> lyric = std::move(*it);
+      children.erase(it);
+      children.push_back(std::move(lyric));
+      break;
+    }
+    return true;
+  }
+};
+
+// Removes every "supports" at the end of the path whose attribute is "new-system".
+bool EraseNewSystem(XmlData& element, std::stack<std::string>& path) {
+  if (path.empty()) return element.GetAttribute(STR_ATTRIBUTE) != STR_NEW_SYSTEM;
+  const std::string tag = path.top();
+  path.pop();
+  for (auto it = element.GetChildren().begin(); it != element.GetChildren().end();) {
+    it = (*it)->GetTag() == tag && !EraseNewSystem(**it, path) ? element.EraseChild(it) : std::next(it);
+  }
+  path.push(tag);
+  return true;
+}
+
+// Applies the modifier to every element at the end of the path; the result of the last one.
+bool ModifyXml(XmlData& element, std::stack<std::string>& path, ITagModifier& modifier) {
+  if (path.empty()) return modifier.Modify(element);
+  const std::string tag = path.top();
+  path.pop();
+  bool result = true;
+  for (const auto& child : element.GetChildren()) {
+    if (child->GetTag() == tag) result = ModifyXml(*child, path, modifier);
+  }
+  path.push(tag);
+  return result;
+}
+
+// Pairs the children of each level by position among those of the path's tag and applies the
+// reflector to the pairs at the end of the path; the result of the last pair. A source child
+// without a partner is copied into the target, and that level ends after it.
+bool ReflectXml(const XmlData& source, XmlData& target, std::stack<std::string>& path, ITagReflector& reflector) {
+  if (path.empty()) return reflector.Reflect(source, target);
+  if (source.GetChildren().empty() || target.GetChildren().empty()) return true;
+  const std::string tag = path.top();
+  path.pop();
+  bool result = true;
+  size_t t = 0;
+  for (const auto& child : source.GetChildren()) {
+    if (child->GetTag() != tag) continue;
+    const XmlData::ChildList& targets = target.GetChildren();
+    while (t < targets.size() && targets[t]->GetTag() != tag) ++t;
+    if (t == targets.size()) {
+      XmlData& copy = *target.AddChild(new XmlData(*child))->get();
+      result = ReflectXml(*child, copy, path, reflector);
+      break;
+    }
+    result = ReflectXml(*child, *targets[t], path, reflector);
+    ++t;
+  }
+  path.push(tag);
+  return result;
 }
 
 }  // namespace
@@ -388,15 +559,30 @@ void MusicXmlWriter::SetClef(unsigned long clef) {
 
 bool MusicXmlWriter::WriteXml(WritableStrStream& stream) const {
   if (clef_ != 0) ChangeClefTag(*root_, clef_);
-  // The text is never re-encoded to UTF-16, so a UTF-16 source is declared as UTF-8.
-  std::string lowered = encoding_;
-  ToLower(lowered);
-  const bool utf16 = lowered.rfind("utf-16", 0) == 0 || lowered.rfind("utf16", 0) == 0;
-  stream << "<?xml version=\"1.0\" encoding=\"" << (utf16 ? std::string(DEFAULT_ENCODING) : encoding_) << "\"?>\n";
-  stream << "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 2.0 Partwise//EN\"\n";
-  stream << "                                \"http://www.musicxml.org/dtds/partwise.dtd\">\n";
-  stream << *root_;
-  return stream.IsGood();
+  return PrintXml(stream, encoding_, *root_);
+}
+
+bool MusicXmlWriter::WriteXml(WritableStrStream& stream, const XmlData& read_document,
+                              const ScoreConverter& converter) const {
+  XmlData copy(read_document);
+  auto supports = MakeTagPath({TAG_IDENTIFICATION, TAG_ENCODING, TAG_SUPPORTS});
+  if (!EraseNewSystem(copy, supports)) return false;
+  auto texts = MakeTagPath({TAG_PART, TAG_MEASURE, TAG_NOTE, TAG_LYRIC, TAG_TEXT});
+  LyricReflector lyrics(converter.GetCharRange(encoding_));
+  if (!ReflectXml(*root_, copy, texts, lyrics)) return false;
+  auto articulations = MakeTagPath({TAG_PART, TAG_MEASURE, TAG_NOTE, TAG_NOTATIONS, TAG_ARTICULATIONS});
+  BreathMarkEraser breath_marks;
+  if (!ModifyXml(copy, articulations, breath_marks)) return false;
+  auto technical = MakeTagPath({TAG_PART, TAG_MEASURE, TAG_NOTE, TAG_NOTATIONS, TAG_TECHNICAL});
+  UpBowEraser up_bows;
+  if (!ModifyXml(copy, technical, up_bows)) return false;
+  UpBowReflector writer_up_bows;
+  if (!ReflectXml(*root_, copy, technical, writer_up_bows)) return false;
+  auto notes = MakeTagPath({TAG_PART, TAG_MEASURE, TAG_NOTE});
+  LyricTagMover lyric_mover;
+  if (!ModifyXml(copy, notes, lyric_mover)) return false;
+  if (clef_ != 0) ChangeClefTag(copy, clef_);
+  return PrintXml(stream, encoding_, copy);
 }
 
 }  // namespace dwsinger2

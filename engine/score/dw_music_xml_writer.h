@@ -11,6 +11,8 @@
 
 namespace dwsinger2 {
 
+class ScoreConverter;
+
 // Text output to an engine stream: every piece is handed to the stream as soon as it is formatted.
 class WritableStrStream {
  public:
@@ -65,6 +67,13 @@ class MusicXmlWriter : public IScoreWritable {
   // Prints the declaration, the document type and the document (after applying the clef to
   // it). False when the stream did not take every byte.
   bool WriteXml(WritableStrStream& stream) const;
+  // Prints a copy of `read_document`, a document read from a file, with this writer's changes laid
+  // into it: its lyric texts where they agree with the copy's apart from pronunciation markup
+  // (`converter` gives the character sizes of the encoding), the first lyric of each note moved to
+  // the note's end, its breath marks as up-bows, its clef, and no "new-system" supports. Notes are
+  // paired by position. False, nothing printed, when the texts of the last note pair disagree, or
+  // when the stream did not take every byte. Neither document changes.
+  bool WriteXml(WritableStrStream& stream, const XmlData& read_document, const ScoreConverter& converter) const;
   // Starts a new document; the key, the encoding and the clef stay.
   void clear();
   const XmlData* GetXmlData() const { return root_.get(); }

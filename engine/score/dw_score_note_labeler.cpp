@@ -1,7 +1,10 @@
 #include "engine/score/dw_score_note_labeler.h"
 
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
+#include <string>
 
 #include "engine/lyrics/dw_preset_pronunciation.h"
 
@@ -16,7 +19,7 @@ constexpr int MINOR_SHIFT = 3;
 
 const char* const PITCH_MESSAGE = "ScoreNoteLabeler::GetPitch() data_list_ is NULL";
 
-int Semitones(const ScorePitch& pitch) { return pitch.GetStep() + 12 * pitch.GetOctave(); }
+std::int64_t Semitones(const ScorePitch& pitch) { return pitch.GetStep() + 12 * std::int64_t{pitch.GetOctave()}; }
 
 }  // namespace
 
@@ -42,16 +45,7 @@ std::string ScoreNoteLabeler::GetLyric() const {
 ScoreSyllabic ScoreNoteLabeler::GetSyllabic() const {
   CheckPieces("ScoreNoteLabeler::GetSyllabic() data_list_ is empty");
   ScoreSyllabic result = data_list_.front()->GetNote().GetSyllabic();
-  for (size_t i = 1; i < data_list_.size(); ++i) {
-    const ScoreSyllabic& role = data_list_[i]->GetNote().GetSyllabic();
-    if (role == ScoreSyllabic::BEGIN) {
-      result = result == ScoreSyllabic::END ? ScoreSyllabic::MIDDLE : ScoreSyllabic::BEGIN;
-    } else if (role == ScoreSyllabic::END) {
-      result = result == ScoreSyllabic::BEGIN ? ScoreSyllabic::SINGLE : ScoreSyllabic::END;
-    } else if (role == ScoreSyllabic::MIDDLE && result == ScoreSyllabic::SINGLE) {
-      result = ScoreSyllabic::MIDDLE;
-    }
-  }
+  for (size_t i = 1; i < data_list_.size(); ++i) result = CombineSyllabic(result, data_list_[i]->GetNote().GetSyllabic());
   return result;
 }
 
@@ -174,7 +168,12 @@ void ScoreNoteLabeler::SetDiminuendo(ScoreNoteGroup* diminuendo) {
 }
 
 int ScoreNoteLabeler::PitchDifference(const ScorePitch& other) const {
-  return Semitones(other) - Semitones(GetPitch());
+  const std::int64_t difference = Semitones(other) - Semitones(GetPitch());
+  if (difference < std::numeric_limits<int>::min() || difference > std::numeric_limits<int>::max()) {
+    throw std::invalid_argument("ScoreNoteLabeler: a pitch difference of " + std::to_string(difference) +
+                                " semitones is out of range");
+  }
+  return static_cast<int>(difference);
 }
 
 void ScoreNoteLabeler::SetPrevPitch(const ScorePitch& other) {

@@ -99,7 +99,8 @@ class ScoreNoteLabeler : public IConvertable {
   void SetNextAccentPosition(const ScoreLabelPosition& length) { length_to_next_accent_ = length; }
   void SetPrevStaccatoPosition(const ScoreLabelPosition& length) { length_from_prev_staccato_ = length; }
   void SetNextStaccatoPosition(const ScoreLabelPosition& length) { length_to_next_staccato_ = length; }
-  // Semitones from this note to `other`. std::runtime_error without pieces.
+  // Semitones from this note to `other`. std::runtime_error without pieces; std::invalid_argument
+  // when the difference does not fit an int.
   void SetPrevPitch(const ScorePitch& other);
   void SetNextPitch(const ScorePitch& other);
 

@@ -101,4 +101,11 @@ std::ostream& operator<<(std::ostream& out, const ScoreSyllabic& syllabic) {
   return out << syllabic.Get();
 }
 
+ScoreSyllabic CombineSyllabic(const ScoreSyllabic& whole, const ScoreSyllabic& piece) {
+  if (piece == ScoreSyllabic::BEGIN) return whole == ScoreSyllabic::END ? ScoreSyllabic::MIDDLE : ScoreSyllabic::BEGIN;
+  if (piece == ScoreSyllabic::END) return whole == ScoreSyllabic::BEGIN ? ScoreSyllabic::SINGLE : ScoreSyllabic::END;
+  if (piece == ScoreSyllabic::MIDDLE && whole == ScoreSyllabic::SINGLE) return ScoreSyllabic::MIDDLE;
+  return whole;
+}
+
 }  // namespace dwsinger2

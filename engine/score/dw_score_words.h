@@ -82,4 +82,8 @@ class ScoreSyllabic {
 
 std::ostream& operator<<(std::ostream& out, const ScoreSyllabic& syllabic);
 
+// The role of tied pieces sung as one, `whole` so far followed by a piece of role `piece`: a word
+// begun on one piece and ended on the next is a single syllable.
+ScoreSyllabic CombineSyllabic(const ScoreSyllabic& whole, const ScoreSyllabic& piece);
+
 }  // namespace dwsinger2

@@ -496,10 +496,13 @@ TEST(ScoreLabelMakerTest, FailedOutputAppendsNothing) {
   EXPECT_EQ(label.GetNumPhonemes(), 0u);
 }
 
-TEST(ScoreLabelMakerTest, MeasuresOfNoTicksAreRefused) {
+TEST(ScoreLabelMakerTest, MeasuresAndNotesBeyondTheTickRangeAreRefused) {
   const OneSyllableConverter converter;
   ScoreLabelMaker maker(converter, true);
   EXPECT_THROW(maker.AddBeatMark(ScoreBeat(1, 8192)), std::invalid_argument);
+  EXPECT_THROW(maker.AddBeatMark(ScoreBeat(600000, 1)), std::invalid_argument);
+  EXPECT_THROW(maker.AddNote(Sung(0, 2147483648UL)), std::invalid_argument);
+  EXPECT_THROW(maker.AddNote(Rest(4294967296UL + QUARTER)), std::invalid_argument);
   maker.AddBeatMark(ScoreBeat(3, 4));
   maker.AddNote(Sung(0, QUARTER));
   maker.Fix();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -156,6 +157,16 @@ TEST(ScoreNoteLabelerTest, PitchDifferencesAreSetOnlyWhenGiven) {
   EXPECT_EQ(data->Get('e', 1), "D4");
   EXPECT_EQ(data->Get('e', 57), "m2");
   EXPECT_EQ(data->Get('e', 58), "p12");
+}
+
+TEST(ScoreNoteLabelerTest, PitchDifferenceBeyondAnIntIsRefused) {
+  auto note = Labeler();
+  note->AddNote(Sung(0, 4, 960), 120.0);
+  EXPECT_THROW(note->SetPrevPitch(ScorePitch(0, std::numeric_limits<int>::max(), 0)), std::invalid_argument);
+  EXPECT_THROW(note->SetNextPitch(ScorePitch(0, std::numeric_limits<int>::min(), 0)), std::invalid_argument);
+  EXPECT_EQ(NoteFields(*note)->Get('e', 57), "xx");
+  note->SetPrevPitch(ScorePitch(0, 4 + 100000000, 0));
+  EXPECT_EQ(NoteFields(*note)->Get('e', 57), "p1200000000");
 }
 
 TEST(ScoreNoteLabelerTest, RestWritesNoPitchFields) {

@@ -40,4 +40,17 @@ inline void SetAcousticPhraseSizes(dwsinger2::StructuredText& text, const std::v
   }
 }
 
+// The syllables of a word as "s,t,ae1|d" (symbols only).
+inline std::string SyllableText(const dwsinger2::StructuredText::Word& word) {
+  std::string text;
+  for (size_t s = 0; s < word.syllables.size(); ++s) {
+    if (s > 0) text += '|';
+    for (size_t p = 0; p < word.syllables[s].phonemes.size(); ++p) {
+      if (p > 0) text += ',';
+      text += word.syllables[s].phonemes[p].phoneme;
+    }
+  }
+  return text;
+}
+
 }  // namespace dwtest

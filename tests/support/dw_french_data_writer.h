@@ -1,0 +1,41 @@
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "engine/foundation/dw_stream_dictionary.h"
+#include "engine/foundation/dw_string_input_stream.h"
+
+namespace dwtest {
+
+// A tiny French data set: phonemes are letters, the dictionary holds about twenty words (some with
+// "LIAISON" forms), and the letter-to-sound transducer reads a to z.
+struct FrenchData {
+  std::string conf;
+  std::string system_dict;
+  std::string g2p;
+};
+
+// The transducer text: every letter gives itself as a phoneme, all in one syllable, and the liaison
+// marker "<l>" adds the phoneme "z". With `letter_limit` above 0 it refuses longer spellings.
+std::string FrenchG2p(unsigned long letter_limit = 0);
+FrenchData SmallFrenchData(unsigned long letter_limit = 0);
+
+// Writes french.conf, system.dict and g2p.wfst into `directory`/fr_FR, creating the folder.
+void WriteFrenchFolder(const std::string& directory, const FrenchData& data);
+
+// Entries "fr_FR" + file of a StreamDictionary over streams it owns.
+class FrenchEntries {
+ public:
+  // Only the files given; `file` begins with "/".
+  void Add(const std::string& file, const std::string& bytes);
+  // french.conf, system.dict and g2p.wfst.
+  void AddPlain(const FrenchData& data);
+  dwsinger2::StreamDictionary& Dictionary() { return dictionary_; }
+
+ private:
+  std::deque<dwsinger2::ConverterFromStringToInputStream> streams_;
+  dwsinger2::StreamDictionary dictionary_;
+};
+
+}  // namespace dwtest
