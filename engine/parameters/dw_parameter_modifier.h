@@ -4,18 +4,11 @@
 #include <vector>
 
 #include "engine/parameters/dw_parameter.h"
+#include "engine/parameters/dw_parameter_vector_modifier.h"
 #include "engine/parameters/dw_timing_info_getter.h"
 #include "engine/score/dw_label_analyzer.h"
 
 namespace dwsinger2 {
-
-// Rewrites a delivered vector in place according to its phoneme context and state.
-class IParameterVectorModifier {
- public:
-  virtual ~IParameterVectorModifier() = default;
-  // A modifier that does not apply leaves the vector alone and returns true; false only on failure.
-  virtual bool Modify(const AnalyzedContext& context, std::size_t state, std::size_t index, double* vector) const = 0;
-};
 
 // Lets a list of modifiers rewrite each vector of its upstream, giving each frame its own phoneme
 // context and state even when a read starts inside a phoneme. Its position is the upstream's.
