@@ -8,9 +8,7 @@ namespace {
 constexpr unsigned long NORMAL_DYNAMICS = 5;
 }
 
-DynamicsTrack::DynamicsTrack() : EventTrack(TAG_SCORE) {
-  ClearToDefault(CreateSuddenDynamicsMark(0, NORMAL_DYNAMICS), nullptr);
-}
+DynamicsTrack::DynamicsTrack() : MarkTrack(TAG_SCORE) { Clear(nullptr); }
 
 juce::ValueTree DynamicsTrack::CreateSuddenDynamicsMark(int clock, unsigned long value) {
   juce::ValueTree mark(TAG_DYNAMICS);
@@ -24,17 +22,4 @@ bool DynamicsTrack::IsValidEvent(const juce::ValueTree& event) const {
          event[ATTRIBUTE_VALUE].isInt();
 }
 
-void DynamicsTrack::Clear(juce::UndoManager* um) { ClearToDefault(CreateSuddenDynamicsMark(0, NORMAL_DYNAMICS), um); }
-
-bool DynamicsTrack::ChangeEvent(int index, const juce::ValueTree& event, juce::UndoManager* um) {
-  return ChangeMark(index, event, um);
-}
-
-bool DynamicsTrack::ChangeEvents(const std::vector<int>& indices, const std::vector<juce::ValueTree>& events,
-                                 juce::UndoManager* um) {
-  return ChangeMarks(indices, events, um);
-}
-
-bool DynamicsTrack::AddEvent(const juce::ValueTree& event, juce::UndoManager* um) { return AddMark(event, um); }
-
-bool DynamicsTrack::RemoveEvent(int index, juce::UndoManager* um) { return RemoveAt(index, um); }
+juce::ValueTree DynamicsTrack::CreateDefaultMark() const { return CreateSuddenDynamicsMark(0, NORMAL_DYNAMICS); }

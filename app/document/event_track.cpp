@@ -70,42 +70,44 @@ std::vector<size_t> EventTrack::OrderByIndexDescending(const std::vector<int>& i
   return order;
 }
 
-void EventTrack::ClearToDefault(const juce::ValueTree& defaultMark, juce::UndoManager* um) {
-  for (int i = events_.getNumChildren() - 1; i >= 0; --i) events_.removeChild(i, um);
-  events_.addChild(defaultMark, 0, um);
-}
-
-bool EventTrack::AddMark(const juce::ValueTree& mark, juce::UndoManager* um) {
-  if (!IsValidEvent(mark)) return false;
-  const juce::ValueTree same = events_.getChildWithProperty(ATTRIBUTE_CLOCK, mark[ATTRIBUTE_CLOCK]);
-  if (same.isValid()) events_.removeChild(same, um);
-  InsertEvent(events_, mark, um);
-  return true;
-}
-
-bool EventTrack::ChangeMark(int index, const juce::ValueTree& mark, juce::UndoManager* um) {
-  if (!IsValidEvent(mark) || !IsIndexInRange(index)) return false;
-  events_.removeChild(index, um);
-  return AddEvent(mark, um);
-}
-
 bool EventTrack::RemoveAt(int index, juce::UndoManager* um) {
   if (!IsIndexInRange(index)) return false;
   events_.removeChild(index, um);
   return true;
 }
 
-bool EventTrack::ChangeMarks(const std::vector<int>& indices, const std::vector<juce::ValueTree>& marks,
+void MarkTrack::Clear(juce::UndoManager* um) {
+  for (int i = events_.getNumChildren() - 1; i >= 0; --i) events_.removeChild(i, um);
+  events_.addChild(CreateDefaultMark(), 0, um);
+}
+
+bool MarkTrack::AddEvent(const juce::ValueTree& event, juce::UndoManager* um) {
+  if (!IsValidEvent(event)) return false;
+  const juce::ValueTree same = events_.getChildWithProperty(ATTRIBUTE_CLOCK, event[ATTRIBUTE_CLOCK]);
+  if (same.isValid()) events_.removeChild(same, um);
+  InsertEvent(events_, event, um);
+  return true;
+}
+
+bool MarkTrack::ChangeEvent(int index, const juce::ValueTree& event, juce::UndoManager* um) {
+  if (!IsValidEvent(event) || !IsIndexInRange(index)) return false;
+  events_.removeChild(index, um);
+  return AddEvent(event, um);
+}
+
+bool MarkTrack::RemoveEvent(int index, juce::UndoManager* um) { return RemoveAt(index, um); }
+
+bool MarkTrack::ChangeEvents(const std::vector<int>& indices, const std::vector<juce::ValueTree>& events,
                              juce::UndoManager* um) {
-  if (indices.empty() || indices.size() != marks.size()) return false;
+  if (indices.empty() || indices.size() != events.size()) return false;
   const std::vector<size_t> order = OrderByIndexDescending(indices);
   for (size_t position : order) {
-    if (!IsValidEvent(marks[position]) || !IsIndexInRange(indices[position])) return false;
+    if (!IsValidEvent(events[position]) || !IsIndexInRange(indices[position])) return false;
     events_.removeChild(indices[position], um);
   }
   bool added = false;
   for (size_t position : order) {
-    added = AddEvent(marks[position], um);
+    added = AddEvent(events[position], um);
     if (!added) break;
   }
   return added;

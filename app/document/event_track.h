@@ -51,10 +51,22 @@ class EventTrack {
   // Positions 0 .. n-1 ordered by their value in `indices`, largest first.
   static std::vector<size_t> OrderByIndexDescending(const std::vector<int>& indices);
 
-  // The standard behaviour of mark tracks: one mark per clock, the default mark after a clear.
-  void ClearToDefault(const juce::ValueTree& defaultMark, juce::UndoManager* um);
-  bool AddMark(const juce::ValueTree& mark, juce::UndoManager* um);
-  bool ChangeMark(int index, const juce::ValueTree& mark, juce::UndoManager* um);
+  // Removes the event at `index`; false when out of range.
   bool RemoveAt(int index, juce::UndoManager* um);
-  bool ChangeMarks(const std::vector<int>& indices, const std::vector<juce::ValueTree>& marks, juce::UndoManager* um);
+};
+
+// The standard behaviour of the mark kinds: at most one mark per clock (adding at an occupied clock replaces
+// the mark there), and the kind's default mark after a clear.
+class MarkTrack : public EventTrack {
+ public:
+  void Clear(juce::UndoManager* um) override;
+  bool ChangeEvent(int index, const juce::ValueTree& event, juce::UndoManager* um) override;
+  bool ChangeEvents(const std::vector<int>& indices, const std::vector<juce::ValueTree>& events,
+                    juce::UndoManager* um) override;
+  bool AddEvent(const juce::ValueTree& event, juce::UndoManager* um) override;
+  bool RemoveEvent(int index, juce::UndoManager* um) override;
+
+ protected:
+  using EventTrack::EventTrack;
+  virtual juce::ValueTree CreateDefaultMark() const = 0;
 };

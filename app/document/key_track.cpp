@@ -4,7 +4,7 @@
 
 #include "app/document/singer_tags.h"
 
-KeyTrack::KeyTrack() : EventTrack(TAG_SCORE) { ClearToDefault(CreateKeyMark(0, 0, 0), nullptr); }
+KeyTrack::KeyTrack() : MarkTrack(TAG_SCORE) { Clear(nullptr); }
 
 juce::ValueTree KeyTrack::CreateKeyMark(int clock, unsigned long mode, int fifths) {
   juce::ValueTree mark(TAG_KEY);
@@ -19,20 +19,7 @@ bool KeyTrack::IsValidEvent(const juce::ValueTree& event) const {
          event[ATTRIBUTE_CLOCK].isInt() && event[ATTRIBUTE_FIFTHS].isInt() && event[ATTRIBUTE_MODE].isInt();
 }
 
-void KeyTrack::Clear(juce::UndoManager* um) { ClearToDefault(CreateKeyMark(0, 0, 0), um); }
-
-bool KeyTrack::ChangeEvent(int index, const juce::ValueTree& event, juce::UndoManager* um) {
-  return ChangeMark(index, event, um);
-}
-
-bool KeyTrack::ChangeEvents(const std::vector<int>& indices, const std::vector<juce::ValueTree>& events,
-                            juce::UndoManager* um) {
-  return ChangeMarks(indices, events, um);
-}
-
-bool KeyTrack::AddEvent(const juce::ValueTree& event, juce::UndoManager* um) { return AddMark(event, um); }
-
-bool KeyTrack::RemoveEvent(int index, juce::UndoManager* um) { return RemoveAt(index, um); }
+juce::ValueTree KeyTrack::CreateDefaultMark() const { return CreateKeyMark(0, 0, 0); }
 
 bool KeyTrack::GetKeySignature(int index, int& clock, unsigned long& mode, int& fifths) const {
   const int count = events_.getNumChildren();

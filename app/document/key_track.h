@@ -3,7 +3,7 @@
 #include "app/document/event_track.h"
 
 // Key-signature marks ("Key": "Clock", "Fifths" -7..7, "Mode" 0 major / 1 minor, all int); C major at 0 by default.
-class KeyTrack : public EventTrack {
+class KeyTrack : public MarkTrack {
  public:
   KeyTrack();
 
@@ -11,14 +11,11 @@ class KeyTrack : public EventTrack {
   static juce::ValueTree CreateKeyMark(int clock, unsigned long mode, int fifths);
 
   bool IsValidEvent(const juce::ValueTree& event) const override;
-  void Clear(juce::UndoManager* um) override;
-  bool ChangeEvent(int index, const juce::ValueTree& event, juce::UndoManager* um) override;
-  bool ChangeEvents(const std::vector<int>& indices, const std::vector<juce::ValueTree>& events,
-                    juce::UndoManager* um) override;
-  bool AddEvent(const juce::ValueTree& event, juce::UndoManager* um) override;
-  bool RemoveEvent(int index, juce::UndoManager* um) override;
 
   // The values of the mark at `index` and true. Out of range: the first mark's values (index < 0) or the
   // last one's (index >= count) and false; an empty track gives 0, 0, 0 and false.
   bool GetKeySignature(int index, int& clock, unsigned long& mode, int& fifths) const;
+
+ protected:
+  juce::ValueTree CreateDefaultMark() const override;
 };

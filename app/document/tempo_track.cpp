@@ -20,7 +20,7 @@ int SaturateToInt(double value) {
 
 }  // namespace
 
-TempoTrack::TempoTrack() : EventTrack(TAG_TEMPO) {
+TempoTrack::TempoTrack() : MarkTrack(TAG_TEMPO) {
   Clear(nullptr);
   events_.addListener(this);
 }
@@ -45,34 +45,36 @@ bool TempoTrack::IsValidEvent(const juce::ValueTree& event) const {
 
 void TempoTrack::Clear(juce::UndoManager* um) {
   const juce::ScopedLock lock(lock_);
-  ClearToDefault(CreateTempoMark(0, DEFAULT_TEMPO), um);
+  MarkTrack::Clear(um);
   DropCache();
 }
 
 bool TempoTrack::ChangeEvent(int index, const juce::ValueTree& event, juce::UndoManager* um) {
   const juce::ScopedLock lock(lock_);
   DropCache();
-  return ChangeMark(index, event, um);
+  return MarkTrack::ChangeEvent(index, event, um);
 }
 
 bool TempoTrack::ChangeEvents(const std::vector<int>& indices, const std::vector<juce::ValueTree>& events,
                               juce::UndoManager* um) {
   const juce::ScopedLock lock(lock_);
   DropCache();
-  return ChangeMarks(indices, events, um);
+  return MarkTrack::ChangeEvents(indices, events, um);
 }
 
 bool TempoTrack::AddEvent(const juce::ValueTree& event, juce::UndoManager* um) {
   const juce::ScopedLock lock(lock_);
   DropCache();
-  return AddMark(event, um);
+  return MarkTrack::AddEvent(event, um);
 }
 
 bool TempoTrack::RemoveEvent(int index, juce::UndoManager* um) {
   const juce::ScopedLock lock(lock_);
   DropCache();
-  return RemoveAt(index, um);
+  return MarkTrack::RemoveEvent(index, um);
 }
+
+juce::ValueTree TempoTrack::CreateDefaultMark() const { return CreateTempoMark(0, DEFAULT_TEMPO); }
 
 void TempoTrack::GetTempo(int clock, double& tempo) const {
   const int index = IndexInForceAt(clock);

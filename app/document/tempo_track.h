@@ -6,7 +6,7 @@
 // Tempo marks ("Sound": "Clock" int, "Tempo" double in quarter notes per minute) and the one conversion
 // between ticks and seconds. Conversions may run on any thread: every edit, listener callback and conversion
 // holds lock_, so a conversion sees the tree either before or after an edit, never half-way.
-class TempoTrack : public EventTrack, public juce::ValueTree::Listener {
+class TempoTrack : public MarkTrack, public juce::ValueTree::Listener {
  public:
   TempoTrack();
   ~TempoTrack() override;
@@ -34,6 +34,9 @@ class TempoTrack : public EventTrack, public juce::ValueTree::Listener {
   void valueTreeChildAdded(juce::ValueTree& parent, juce::ValueTree& child) override;
   void valueTreeChildRemoved(juce::ValueTree& parent, juce::ValueTree& child, int index) override;
   void valueTreeChildOrderChanged(juce::ValueTree& parent, int oldIndex, int newIndex) override;
+
+ protected:
+  juce::ValueTree CreateDefaultMark() const override;
 
  private:
   void DropCache();                // caller holds lock_

@@ -41,9 +41,7 @@ void CheckAndCorrectClock(juce::ValueTree& list, const std::vector<int>& measure
   SetClock(list.getChild(count - 1), clock, um);
 }
 
-TimeSignatureTrack::TimeSignatureTrack() : EventTrack(TAG_BEAT) {
-  ClearToDefault(CreateBeatMark(0, DEFAULT_BEATS, DEFAULT_BEATS), nullptr);
-}
+TimeSignatureTrack::TimeSignatureTrack() : MarkTrack(TAG_BEAT) { Clear(nullptr); }
 
 juce::ValueTree TimeSignatureTrack::CreateBeatMark(int clock, unsigned long beats, unsigned long beatType) {
   juce::ValueTree mark(TAG_TIME);
@@ -64,8 +62,8 @@ bool TimeSignatureTrack::IsValidEvent(const juce::ValueTree& event) const {
   return beats >= 1 && beatType >= 1 && beats <= INT_MAX / TICKS_PER_WHOLE_NOTE && MeasureLength(event) >= 1;
 }
 
-void TimeSignatureTrack::Clear(juce::UndoManager* um) {
-  ClearToDefault(CreateBeatMark(0, DEFAULT_BEATS, DEFAULT_BEATS), um);
+juce::ValueTree TimeSignatureTrack::CreateDefaultMark() const {
+  return CreateBeatMark(0, DEFAULT_BEATS, DEFAULT_BEATS);
 }
 
 void TimeSignatureTrack::GetTimeSignature(int clock, int& beats, int& beatType) const {

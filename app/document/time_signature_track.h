@@ -9,7 +9,7 @@ void CheckAndCorrectClock(juce::ValueTree& list, const std::vector<int>& measure
 
 // Time-signature marks ("Time": "Clock", "Beats", "BeatType", all int), 4/4 at 0 by default. Every mark
 // stands on a measure start; a measure under a mark lasts Beats * 3840 / BeatType ticks.
-class TimeSignatureTrack : public EventTrack {
+class TimeSignatureTrack : public MarkTrack {
  public:
   TimeSignatureTrack();
 
@@ -17,7 +17,6 @@ class TimeSignatureTrack : public EventTrack {
   static juce::ValueTree CreateBeatMark(int clock, unsigned long beats, unsigned long beatType);
 
   bool IsValidEvent(const juce::ValueTree& event) const override;
-  void Clear(juce::UndoManager* um) override;
   bool ChangeEvent(int index, const juce::ValueTree& event, juce::UndoManager* um) override;
   bool ChangeEvents(const std::vector<int>& indices, const std::vector<juce::ValueTree>& events,
                     juce::UndoManager* um) override;
@@ -30,6 +29,9 @@ class TimeSignatureTrack : public EventTrack {
   double GetMeasureIndex(int clock) const;
   // The clock at which measure `measure` (from 0) starts.
   int GetMeasureClock(int measure) const;
+
+ protected:
+  juce::ValueTree CreateDefaultMark() const override;
 
  private:
   // floor(GetMeasureIndex(Clock)) of every mark, in list order.
