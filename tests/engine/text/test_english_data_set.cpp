@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/text/dw_english_text_analyzer.h"
-#include "engine/text/dw_text_attribute.h"
 #include "tests/engine/text/text_fixtures.h"
 
 namespace dwsinger2 {
@@ -23,29 +22,29 @@ TEST(EnglishDataSet, LoadsCompiledAndAnalysesLyrics) {
   };
   const Case cases[] = {
       // The tag chooses between the verb and the adjective pronunciation.
-      {"I live", "I/prp/ay live/v/l,ih,v ./punc/ [L-L%]"},
-      {"a live song", "a/dt/ax live/j/l,ay,v song/n/s,ao,ng ./punc/ [L-L%]"},
+      {"I live", "I/prp/pron/ay live/v/content/l,ih,v ./punc/content/ [L-L%]"},
+      {"a live song", "a/dt/det/ax live/j/content/l,ay,v song/n/content/s,ao,ng ./punc/content/ [L-L%]"},
       {"they record 21 songs",
-       "they/prp/dh,ey record/n/r,eh|k,er,d twenty/cd/t,w,eh,n|t,iy one/cd/w,ah,n songs/n/s,ao,ng,z ./punc/ [L-L%]"},
+       "they/prp/pron/dh,ey record/n/content/r,eh|k,er,d twenty/cd/content/t,w,eh,n|t,iy one/cd/content/w,ah,n "
+       "songs/n/content/s,ao,ng,z ./punc/content/ [L-L%]"},
+      {"1,000,005 and 3.25",
+       "one/cd/content/w,ah,n million/cd/content/m,ih|l,y,ax,n five/cd/content/f,ay,v and/cc/conj/ae,n,d "
+       "three/cd/content/th,r,iy point/n/content/p,oy,n,t two/cd/content/t,uw five/cd/content/f,ay,v "
+       "./punc/content/ [L-L%]"},
+      {"120015",
+       "one/cd/content/w,ah,n hundred/cd/content/hh,ah,n|d,r,ax,d twenty/cd/content/t,w,eh,n|t,iy "
+       "thousand/n/content/th,aw|z,ax,n,d fifteen/cd/content/f,ih,f|t,iy,n ./punc/content/ [L-L%]"},
       // Unknown words go through the letter-to-sound trees.
-      {"blorfing zibs", "blorfing/n/b,aa,g zibs/n/z,ih,s ./punc/ [L-L%]"},
-      {"do you love me?", "do/v/d,uw you/prp/y,uw love/v/l,ah,v me/prp/m,iy ?/punc/ [H-H%]"},
+      {"blorfing zibs", "blorfing/n/content/b,aa,g zibs/n/content/z,ih,s ./punc/content/ [L-L%]"},
+      {"do you love me?",
+       "do/v/aux/d,uw you/prp/pron/y,uw love/v/content/l,ah,v me/prp/pron/m,iy ?/punc/content/ [H-H%]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lyrics);
     StructuredText text;
     text.data_manager.InsertWord(0, c.lyrics, false, false);
     ASSERT_TRUE(analyzer.Analyze(text, nullptr));
-    std::string out;
-    for (unsigned long i = 0; i < text.data_manager.GetNumWords(); ++i) {
-      const StructuredText::Word& word = text.data_manager.GetWord(i);
-      out += word.text + "/" + StructuredText::GetAttribute(word, Attribute::POS) + "/" +
-             dwtest::SyllableText(word) + " ";
-    }
-    for (unsigned long h = 0; h < text.data_manager.GetNumAcousticPhrases(); ++h) {
-      out += "[" + StructuredText::GetAttribute(text.data_manager.GetAcousticPhrase(h), Attribute_en_US::TOBI) + "]";
-    }
-    EXPECT_EQ(out, c.expected);
+    EXPECT_EQ(dwtest::EnglishAnalysis(text), c.expected);
   }
   std::vector<size_t> boundaries;
   ASSERT_TRUE(analyzer.GetSyllableBoundaries("Happy", boundaries));

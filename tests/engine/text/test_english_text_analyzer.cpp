@@ -8,7 +8,6 @@
 #include "engine/foundation/dw_configuration.h"
 #include "engine/foundation/dw_memory_stream.h"
 #include "engine/text/dw_english_text_analyzer.h"
-#include "engine/text/dw_text_attribute.h"
 #include "tests/engine/text/text_fixtures.h"
 #include "tests/support/dw_crf_model_writer.h"
 #include "tests/support/dw_english_data_writer.h"
@@ -39,22 +38,12 @@ struct EnglishEntries : dwtest::LanguageEntries {
   }
 };
 
-// Each word as "text/pos/word class/syllables", then each acoustic phrase's ToBI label; "failed" when
-// Analyze fails.
+// The analysis of `input` (EnglishAnalysis), or "failed".
 std::string Analyze(EnglishTextAnalyzer& analyzer, const std::string& input, const Strings* phonemes = nullptr) {
   StructuredText text;
   text.data_manager.InsertWord(0, input, false, false);
   if (!analyzer.Analyze(text, phonemes)) return "failed";
-  std::string out;
-  for (unsigned long i = 0; i < text.data_manager.GetNumWords(); ++i) {
-    const StructuredText::Word& word = text.data_manager.GetWord(i);
-    out += word.text + "/" + StructuredText::GetAttribute(word, Attribute::POS) + "/" +
-           StructuredText::GetAttribute(word, Attribute::WORD_CLASS) + "/" + dwtest::SyllableText(word) + " ";
-  }
-  for (unsigned long h = 0; h < text.data_manager.GetNumAcousticPhrases(); ++h) {
-    out += "[" + StructuredText::GetAttribute(text.data_manager.GetAcousticPhrase(h), Attribute_en_US::TOBI) + "]";
-  }
-  return out;
+  return dwtest::EnglishAnalysis(text);
 }
 
 const char* const SENTENCES[] = {"What you did", "John's glad cat is happy, little star?", "Mary loves 42 songs"};
