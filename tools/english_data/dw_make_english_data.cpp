@@ -91,8 +91,15 @@ bool IsVowel(const std::string& phoneme) {
   return false;
 }
 
-// The dictionary line "word [ph,v1|ph,v0] POS=n,SYLLABLE=2"; counts the letter labels of aligned words.
-std::string DictionaryLine(const LexiconEntry& entry, std::map<std::string, std::vector<double>>& letter_labels) {
+// The syllable model's features of letter k: the letters before, at and after it.
+std::vector<std::string> LetterWindow(const std::string& word, size_t k) {
+  return {"U00:" + (k == 0 ? std::string("_B-1") : word.substr(k - 1, 1)), "U01:" + word.substr(k, 1),
+          "U02:" + (k + 1 == word.size() ? std::string("_B+1") : word.substr(k + 1, 1))};
+}
+
+// The dictionary line "word [ph,v1|ph,v0] POS=n,SYLLABLE=2"; counts the labels of the letter windows of
+// aligned words.
+std::string DictionaryLine(const LexiconEntry& entry, std::map<std::string, std::vector<double>>& window_labels) {
   std::string pronunciation;
   for (size_t s = 0; s < entry.syllables.size(); ++s) {
     if (s > 0) pronunciation += "|";
@@ -114,23 +121,38 @@ std::string DictionaryLine(const LexiconEntry& entry, std::map<std::string, std:
     for (size_t k = 0; k < entry.word.size(); ++k) {
       bool end = k + 1 == entry.word.size();
       for (size_t position : end_positions) end = end || position == k + 1;
-      std::vector<double>& counts = letter_labels[std::string(1, entry.word[k])];
-      counts.resize(2, 0.0);
-      counts[end ? 1 : 0] += 1.0;
+      for (const std::string& feature : LetterWindow(entry.word, k)) {
+        std::vector<double>& counts = window_labels[feature];
+        counts.resize(2, 0.0);
+        counts[end ? 1 : 0] += 1.0;
+      }
     }
   }
   return entry.word + " [" + pronunciation + "]" + (options.empty() ? "" : " " + options) + "\n";
 }
 
-// The syllable model: one unigram per letter, weighted by the log frequency of each label after it.
-std::string SyllableModel(const std::map<std::string, std::vector<double>>& letter_labels) {
+// The syllable model: unigrams of the letters before, at and after a letter, each weighted by the log
+// frequency of the labels it was seen with. The two neighbours add how far they move that frequency from
+// the labels' overall frequency, so that the overall frequency counts once.
+std::string SyllableModel(const std::map<std::string, std::vector<double>>& window_labels) {
   dwtest::CrfModelContent content;
   content.labels = {"0", "1"};
-  content.templates = {"U00:%x[0,0]"};
-  for (const auto& [letter, counts] : letter_labels) {
-    const double total = counts[0] + counts[1] + 2.0;
-    content.features["U00:" + letter] = {static_cast<float>(std::log((counts[0] + 1.0) / total)),
-                                         static_cast<float>(std::log((counts[1] + 1.0) / total))};
+  content.templates = {"U00:%x[-1,0]", "U01:%x[0,0]", "U02:%x[1,0]"};
+  std::vector<double> overall(2, 1.0);
+  for (const auto& [feature, counts] : window_labels) {
+    if (feature.compare(0, 4, "U01:") != 0) continue;
+    overall[0] += counts[0];
+    overall[1] += counts[1];
+  }
+  for (const auto& [feature, counts] : window_labels) {
+    const bool centre = feature.compare(0, 4, "U01:") == 0;
+    std::vector<float> weights;
+    for (size_t label = 0; label < 2; ++label) {
+      double weight = std::log((counts[label] + 1.0) / (counts[0] + counts[1] + 2.0));
+      if (!centre) weight -= std::log(overall[label] / (overall[0] + overall[1]));
+      weights.push_back(static_cast<float>(weight));
+    }
+    content.features[feature] = weights;
   }
   return dwtest::WriteCrfModel(content);
 }
@@ -175,12 +197,12 @@ int main(int argc, char** argv) {
     std::ifstream lexicon(sources / "cmu" / "cmudict-0.4.out");
     if (!lexicon) throw std::runtime_error("cannot read the CMU lexicon");
     std::string dictionary;
-    std::map<std::string, std::vector<double>> letter_labels;
+    std::map<std::string, std::vector<double>> window_labels;
     unsigned long entries = 0;
     LexiconEntry entry;
     for (std::string line; std::getline(lexicon, line);) {
       if (!ParseEntry(line, entry)) continue;
-      dictionary += DictionaryLine(entry, letter_labels);
+      dictionary += DictionaryLine(entry, window_labels);
       ++entries;
     }
     Write(folder / "system.dict", dictionary);
@@ -192,7 +214,7 @@ int main(int argc, char** argv) {
     Write(folder / "phrase.ngram.bin", dwtest::EvenBreakNgram());
     Write(folder / "phrase_pos.ngram.bin", dwtest::BreakAfterPunctuationNgram(dwtools::CoarseTags()));
     Write(folder / "number.fst", dwtools::NumberTransducerText());
-    Write(folder / "ssep.bin", SyllableModel(letter_labels));
+    Write(folder / "ssep.bin", SyllableModel(window_labels));
     Write(folder / "tobi.bin", dwtest::QuestionTobiModel());
     WriteLetterToSound(folder / "g2p");
     for (const char* package : {"festlex-cmu", "festlex-poslex"}) {

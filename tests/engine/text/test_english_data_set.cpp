@@ -35,7 +35,7 @@ TEST(EnglishDataSet, LoadsCompiledAndAnalysesLyrics) {
        "one/cd/content/w,ah,n hundred/cd/content/hh,ah,n|d,r,ax,d twenty/cd/content/t,w,eh,n|t,iy "
        "thousand/n/content/th,aw|z,ax,n,d fifteen/cd/content/f,ih,f|t,iy,n ./punc/content/ [L-L%]"},
       // Unknown words go through the letter-to-sound trees.
-      {"blorfing zibs", "blorfing/n/content/b,aa,g zibs/n/content/z,ih,s ./punc/content/ [L-L%]"},
+      {"blorfing zibs", "blorfing/n/content/b,aa,r|f,ih,g zibs/n/content/z,ih|b,ax,s ./punc/content/ [L-L%]"},
       {"do you love me?",
        "do/v/aux/d,uw you/prp/pron/y,uw love/v/content/l,ah,v me/prp/pron/m,iy ?/punc/content/ [H-H%]"},
   };
