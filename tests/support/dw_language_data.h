@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <string>
+#include <utility>
 
 #include "engine/foundation/dw_stream_dictionary.h"
 #include "engine/foundation/dw_string_input_stream.h"
