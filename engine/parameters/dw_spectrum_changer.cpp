@@ -1,5 +1,7 @@
 #include "engine/parameters/dw_spectrum_changer.h"
 
+#include "engine/parameters/dw_spectrum_changer_internal.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/parameters/dw_matrix.h"
+#include "engine/parameters/dw_spectrum_changer_internal.h"
 #include "engine/parameters/dw_vector_parameter_wrapper.h"
 #include "tests/support/dw_expect_message.h"
 #include "tests/support/dw_fake_label.h"
