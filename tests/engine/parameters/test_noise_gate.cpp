@@ -21,6 +21,7 @@ constexpr std::size_t FRAMES = 110;
 
 double C0(std::size_t frame, std::size_t) {
   if (frame >= 90 && frame < 95) return -1.0;  // a quiet pause, below the threshold 0
+  if (frame == 97) return 0.0;                  // a pause exactly at the threshold
   if (frame >= 95 && frame < 100) return 2.0;  // a loud pause
   return 1.0 + 0.01 * static_cast<double>(frame);
 }
@@ -60,7 +61,7 @@ TEST(NoiseGate, GatesSilencesWithRampsAndKeepsLoudPauses) {
   }
   EXPECT_EQ(out[59], -3.0);
   for (std::size_t f = 30; f < 40; ++f) EXPECT_EQ(out[f], C0(f, 0));
-  for (std::size_t f = 95; f < 100; ++f) EXPECT_EQ(out[f], 2.0);
+  for (std::size_t f = 95; f < 100; ++f) EXPECT_EQ(out[f], C0(f, 0)) << f;
   EXPECT_DOUBLE_EQ(out[90], 0.95 * -1.0 + 0.05 * -3.0);
 }
 
