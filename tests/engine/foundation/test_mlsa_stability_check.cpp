@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,7 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include "engine/foundation/dw_dynamic_library.h"
 #include "tests/support/dw_temp_dir.h"
 
 namespace dwsinger2 {
@@ -170,12 +171,13 @@ TEST(MlsaStabilityCheck, ThreadsGetTheSerialResults) {
 using ModuleCheck = int (*)(double*);
 
 TEST(MlsaStabilityCheck, RunsInsideASharedObjectWithoutExportingSptk) {
-  DynamicLibrary library;
-  ASSERT_TRUE(library.Open(DW_SPTK_TEST_MODULE_BASE)) << library.GetLastErrorMessage();
-  auto module_check = reinterpret_cast<ModuleCheck>(library.GetFunction("dw_sptk_test_module_check"));
+  // Never unloaded: SPTK keeps its FFT table for the life of the process, and unloading would lose it.
+  void* library = dlopen(DW_SPTK_TEST_MODULE_BASE ".so", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  ASSERT_NE(library, nullptr) << dlerror();
+  auto module_check = reinterpret_cast<ModuleCheck>(dlsym(library, "dw_sptk_test_module_check"));
   ASSERT_NE(module_check, nullptr);
-  EXPECT_EQ(library.GetFunction("fftr"), nullptr);
-  EXPECT_EQ(library.GetFunction("maxfftsize"), nullptr);
+  EXPECT_EQ(dlsym(library, "fftr"), nullptr);
+  EXPECT_EQ(dlsym(library, "maxfftsize"), nullptr);
 
   const std::vector<std::vector<double>> frames = MakeFrames(6);
   const Result local = RunAll(MlsaStabilityCheck(ORDER, ALPHA, 6.0, 256, MlsaStabilityCheck::SCALING), frames);
