@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/foundation/dw_stream.h"
@@ -34,6 +35,24 @@ class Matrix : public IStreamable {
   const T* GetData() const { return storage_.empty() ? nullptr : storage_.data(); }
   T* Row(std::size_t row) { return storage_.data() + row * columns_; }
   const T* Row(std::size_t row) const { return storage_.data() + row * columns_; }
+
+  // This = a × b; the columns of a must equal the rows of b. With no inner dimension the result is all
+  // zeros. Either operand may be this matrix.
+  void SetMultiMat(const Matrix& a, const Matrix& b) {
+    if (a.columns_ != b.rows_) throw std::runtime_error("Matrix::setMultiMat() wrong matrix size");
+    std::vector<T> product(a.rows_ * b.columns_, T{});
+    for (std::size_t r = 0; r < a.rows_; ++r) {
+      T* out = product.data() + r * b.columns_;
+      for (std::size_t k = 0; k < a.columns_; ++k) {
+        const T factor = a.storage_[r * a.columns_ + k];
+        const T* row = b.storage_.data() + k * b.columns_;
+        for (std::size_t c = 0; c < b.columns_; ++c) out[c] += factor * row[c];
+      }
+    }
+    storage_.swap(product);
+    rows_ = a.rows_;
+    columns_ = b.columns_;
+  }
 
   // Leaves the matrix unchanged on every failure. A header claiming more elements than the stream
   // holds fails at the stream's end without first allocating the claimed size.
@@ -77,5 +96,12 @@ class Matrix : public IStreamable {
   std::size_t columns_ = 0;
   std::vector<T> storage_;
 };
+
+template <typename T>
+Matrix<T> operator*(const Matrix<T>& a, const Matrix<T>& b) {
+  Matrix<T> product;
+  product.SetMultiMat(a, b);
+  return product;
+}
 
 }  // namespace dwsinger2
