@@ -1,22 +1,12 @@
 #include "engine/parameters/dw_parameter_cache.h"
 
 #include <algorithm>
-#include <limits>
 #include <stdexcept>
 
 #include "engine/parameters/dw_parameter_accessor.h"
 
 namespace dwsinger2 {
 
-namespace {
-
-std::size_t EndOf(std::size_t begin, std::size_t count, const char* operation) {
-  if (count > std::numeric_limits<std::size_t>::max() - begin)
-    throw std::invalid_argument(std::string(operation) + " Frame range exceeds the frame index range.");
-  return begin + count;
-}
-
-}  // namespace
 
 template <typename T>
 ParameterCache<T>::ParameterCache(IRandomAccessParameter<T>* upstream, std::size_t vector_length,
@@ -58,30 +48,8 @@ void ParameterCache<T>::Trim(std::size_t begin, std::size_t end) {
 
 template <typename T>
 void ParameterCache<T>::AdjustParameterList(std::size_t first, std::size_t last) {
-  if (begin_ == end_) {
-    origin_ = first;
-    list_.resize(last - first);
-    return;
-  }
-  if (begin_ < first || last < end_)
-    throw std::logic_error("ParameterCache::AdjustParameterList() Cache exists in range.");
-  if (first < origin_) {
-    list_.resize(std::max(last - first, end_ - origin_));
-    for (std::size_t frame = end_; frame-- > begin_;) {
-      list_[frame - first] = list_[frame - origin_];
-      list_[frame - origin_] = nullptr;
-    }
-    origin_ = first;
-  } else if (first > origin_ + MAX_LEADING_SLOTS) {
-    list_.resize(std::max(last - first, end_ - origin_));
-    for (std::size_t frame = begin_; frame < end_; ++frame) {
-      list_[frame - first] = list_[frame - origin_];
-      list_[frame - origin_] = nullptr;
-    }
-    origin_ = first;
-  } else {
-    list_.resize(last - origin_);
-  }
+  ParameterCacheBase<T>::AdjustFrameList(list_, origin_, begin_, end_, first, last, MAX_LEADING_SLOTS, true,
+                                         "ParameterCache::AdjustParameterList() Cache exists in range.");
 }
 
 template <typename T>
@@ -92,7 +60,7 @@ void ParameterCache<T>::CoverRange(std::size_t begin, std::size_t end) {
 
 template <typename T>
 std::size_t ParameterCache<T>::Cache(std::size_t begin, std::size_t count) {
-  const std::size_t end = EndOf(begin, count, "ParameterCache::Cache()");
+  const std::size_t end = EndOfFrameRange(begin, count, "ParameterCache::Cache()");
   CoverRange(begin, end);
   if (count == 0) return 0;
   if (begin_ < end_ && begin < begin_) {
@@ -118,7 +86,7 @@ std::size_t ParameterCache<T>::Cache(std::size_t begin, std::size_t count) {
 
 template <typename T>
 std::size_t ParameterCache<T>::Recache(std::size_t begin, std::size_t count) {
-  const std::size_t end = EndOf(begin, count, "ParameterCache::Recache()");
+  const std::size_t end = EndOfFrameRange(begin, count, "ParameterCache::Recache()");
   CoverRange(begin, end);
   if (count == 0) return 0;
   std::size_t read = 0;
@@ -142,11 +110,7 @@ T* ParameterCache<T>::GetCachedParameterVector(std::size_t frame) const {
 
 template <typename T>
 void ParameterCache<T>::CopyCached(std::size_t first, std::size_t end, std::size_t begin, IParameters<T>& out) const {
-  const std::size_t length = out.GetParameterVectorLength();
-  for (std::size_t frame = first; frame < end; ++frame) {
-    const T* source = list_[frame - origin_];
-    std::copy(source, source + length, out.FrameParameterVector(frame - begin));
-  }
+  ParameterCacheBase<T>::CopyFrames(list_, origin_, first, end, begin, out);
 }
 
 template <typename T>
@@ -154,7 +118,7 @@ std::size_t ParameterCache<T>::Get(std::size_t begin, std::size_t count, IParame
   if (count == 0) return 0;
   if (out.GetParameterVectorLength() > GetVectorLength())
     throw std::invalid_argument("ParameterCache::Get() Output vector length exceeds the cached vector length.");
-  const std::size_t end = EndOf(begin, count, "ParameterCache::Get()");
+  const std::size_t end = EndOfFrameRange(begin, count, "ParameterCache::Get()");
   if (!fill_missing) {
     if (begin < begin_ || begin >= end_) return 0;
     const std::size_t last = std::min(end, end_);

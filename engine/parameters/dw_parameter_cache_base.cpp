@@ -1,6 +1,9 @@
 #include "engine/parameters/dw_parameter_cache_base.h"
 
+#include <algorithm>
 #include <limits>
+#include <stdexcept>
+#include <string>
 
 #include "engine/parameters/dw_synthesizer_exception.h"
 
@@ -11,10 +14,54 @@ ParameterCacheBase<T>::ParameterCacheBase(IRandomAccessParameter<T>* upstream, s
                                           std::size_t block_frames)
     : upstream_(upstream), pool_(vector_length, block_frames) {}
 
-template <typename T>
-void ParameterCacheBase<T>::SeekUpstream(std::size_t frame, const char* message) {
+void SeekToFrame(IInputStreamRandomAccessor& node, std::size_t frame, const char* message) {
   if (frame > static_cast<std::size_t>(std::numeric_limits<int>::max())) throw SynthesizerException(message);
-  if (upstream_->Seek(static_cast<int>(frame), std::ios_base::beg) != frame) throw SynthesizerException(message);
+  if (node.Seek(static_cast<int>(frame), std::ios_base::beg) != frame) throw SynthesizerException(message);
+}
+
+std::size_t EndOfFrameRange(std::size_t begin, std::size_t count, const char* operation) {
+  if (count > std::numeric_limits<std::size_t>::max() - begin)
+    throw std::invalid_argument(std::string(operation) + " Frame range exceeds the frame index range.");
+  return begin + count;
+}
+
+template <typename T>
+void ParameterCacheBase<T>::AdjustFrameList(std::vector<T*>& list, std::size_t& origin, std::size_t begin,
+                                            std::size_t end, std::size_t first, std::size_t last,
+                                            std::size_t max_leading, bool shrink, const char* message) {
+  if (begin == end) {
+    origin = first;
+    if (shrink || list.size() < last - first) list.resize(last - first);
+    return;
+  }
+  if (begin < first || last < end) throw std::logic_error(message);
+  if (first < origin) {
+    list.resize(std::max(last - first, end - origin));
+    for (std::size_t frame = end; frame-- > begin;) {
+      list[frame - first] = list[frame - origin];
+      list[frame - origin] = nullptr;
+    }
+    origin = first;
+  } else if (first > origin + max_leading) {
+    if (shrink || list.size() < std::max(last - first, end - origin)) list.resize(std::max(last - first, end - origin));
+    for (std::size_t frame = begin; frame < end; ++frame) {
+      list[frame - first] = list[frame - origin];
+      list[frame - origin] = nullptr;
+    }
+    origin = first;
+  } else if (shrink || list.size() < last - origin) {
+    list.resize(last - origin);
+  }
+}
+
+template <typename T>
+void ParameterCacheBase<T>::CopyFrames(const std::vector<T*>& list, std::size_t origin, std::size_t first,
+                                       std::size_t end, std::size_t begin, IParameters<T>& out) {
+  const std::size_t length = out.GetParameterVectorLength();
+  for (std::size_t frame = first; frame < end; ++frame) {
+    const T* source = list[frame - origin];
+    std::copy(source, source + length, out.FrameParameterVector(frame - begin));
+  }
 }
 
 template <typename T>

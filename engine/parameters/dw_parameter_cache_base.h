@@ -8,6 +8,13 @@
 
 namespace dwsinger2 {
 
+// Seeks a node to a frame from the beginning; a frame beyond the seek offset range or any other
+// answer throws SynthesizerException with `message`.
+void SeekToFrame(IInputStreamRandomAccessor& node, std::size_t frame, const char* message);
+
+// begin + count; throws std::invalid_argument, naming `operation`, when that leaves the index range.
+std::size_t EndOfFrameRange(std::size_t begin, std::size_t count, const char* operation);
+
 // What the frame caches share: the upstream they read and the pool their frame buffers come from.
 // A cache keeps a frame list whose element 0 holds frame `origin`; a slot is null or a pool buffer.
 template <typename T>
@@ -40,7 +47,18 @@ class ParameterCacheBase {
   // Returns the buffers of frames [first, end) to the pool and nulls their slots.
   void ReleaseRange(std::vector<T*>& list, std::size_t origin, std::size_t first, std::size_t end);
   // Seeks the upstream to a frame; any other answer throws SynthesizerException with `message`.
-  void SeekUpstream(std::size_t frame, const char* message);
+  void SeekUpstream(std::size_t frame, const char* message) { SeekToFrame(*upstream_, frame, message); }
+
+  // Makes a frame list whose cached range is [begin, end) cover [first, last) (first < last). The
+  // list is rebased only when first lies before the origin or more than `max_leading` frames past
+  // it; otherwise it is resized to end at last, or only grown when `shrink` is false. A cached
+  // range outside [first, last) throws std::logic_error with `message`.
+  static void AdjustFrameList(std::vector<T*>& list, std::size_t& origin, std::size_t begin, std::size_t end,
+                              std::size_t first, std::size_t last, std::size_t max_leading, bool shrink,
+                              const char* message);
+  // Copies the cached frames [first, end) of a list into out at frame − begin.
+  static void CopyFrames(const std::vector<T*>& list, std::size_t origin, std::size_t first, std::size_t end,
+                         std::size_t begin, IParameters<T>& out);
 
   IRandomAccessParameter<T>& GetUpstream() { return *upstream_; }
   ParameterVectorPool<T>& GetPool() { return pool_; }

@@ -41,17 +41,16 @@ StatusCode DnnEngine::Run(const std::vector<float>& input, std::vector<float>& o
   if (rest == segment) {
     status = model_->Run(input.data() + done * in_width, output.data() + done * out_width);
   } else {
+    const float* last_frame = input.data() + input.size() - in_width;
     input_padding_.assign(segment * in_width, 0.0f);
     output_padding_.resize(segment * out_width);
-    const auto first = input.begin() + static_cast<std::ptrdiff_t>(done * in_width);
-    std::copy(first, input.end(), input_padding_.begin());
-    const auto last_frame = input.end() - static_cast<std::ptrdiff_t>(in_width);
+    std::copy_n(input.data() + done * in_width, rest * in_width, input_padding_.data());
     for (std::size_t f = rest; f < segment; ++f) {
-      std::copy(last_frame, input.end(), input_padding_.begin() + static_cast<std::ptrdiff_t>(f * in_width));
+      std::copy_n(last_frame, in_width, input_padding_.data() + f * in_width);
     }
     status = model_->Run(input_padding_.data(), output_padding_.data());
     if (status == StatusCode::CODE_SUCCESS) {
-      std::copy_n(output_padding_.begin(), rest * out_width, output.begin() + static_cast<std::ptrdiff_t>(done * out_width));
+      std::copy_n(output_padding_.data(), rest * out_width, output.data() + done * out_width);
     }
   }
   return status == StatusCode::CODE_SUCCESS ? StatusCode::CODE_SUCCESS : StatusCode::CODE_UNKNOWN_ERROR;

@@ -44,7 +44,11 @@ enum OrtErrorCode : int {
 };
 
 enum OrtAllocatorType : int { OrtDeviceAllocator = 0, OrtArenaAllocator = 1 };
-enum OrtMemType : int { OrtMemTypeDefault = 0 };
+enum OrtMemType : int {
+  OrtMemTypeCPUOutput = -1,
+  OrtMemTypeCPU = OrtMemTypeCPUOutput,
+  OrtMemTypeDefault = 0,
+};
 enum ONNXTensorElementDataType : int { ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT = 1 };
 enum GraphOptimizationLevel : int {
   ORT_DISABLE_ALL = 0,

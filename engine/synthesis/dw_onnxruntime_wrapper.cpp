@@ -70,7 +70,7 @@ OnnxRuntimeWrapper::OnnxRuntimeWrapper() {
   try {
     ThrowOnOrtError(api.CreateEnv(ORT_LOGGING_LEVEL_FATAL, "Default", &environment_));
     ThrowOnOrtError(api.SetLanguageProjection(environment_, ORT_PROJECTION_CPLUSPLUS));
-    ThrowOnOrtError(api.CreateCpuMemoryInfo(OrtDeviceAllocator, OrtMemTypeDefault, &memory_info_));
+    ThrowOnOrtError(api.CreateCpuMemoryInfo(OrtDeviceAllocator, OrtMemTypeCPU, &memory_info_));
   } catch (...) {
     api.ReleaseMemoryInfo(memory_info_);
     api.ReleaseEnv(environment_);

@@ -21,6 +21,16 @@ void LatchNode::Rearm() {
   released_ = false;
 }
 
+void LatchNode::WaitForFinishedReads(std::size_t count) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this, count] { return finished_ >= count; });
+}
+
+std::size_t LatchNode::FinishedReads() {
+  std::lock_guard lock(mutex_);
+  return finished_;
+}
+
 std::size_t LatchNode::Read(std::size_t frames, dwsinger2::IParameters<double>& out) {
   {
     std::unique_lock lock(mutex_);
@@ -28,6 +38,14 @@ std::size_t LatchNode::Read(std::size_t frames, dwsinger2::IParameters<double>& 
     changed_.notify_all();
     changed_.wait(lock, [this] { return released_; });
   }
+  struct Finish {
+    LatchNode& node;
+    ~Finish() {
+      std::lock_guard lock(node.mutex_);
+      ++node.finished_;
+      node.changed_.notify_all();
+    }
+  } finish{*this};
   return inner_.Read(frames, out);
 }
 

@@ -9,7 +9,8 @@
 namespace dwtest {
 
 // Wraps a node so that a test can hold a reader inside Read: each Read signals its entry and then
-// blocks until the test releases the latch; after Release reads pass straight through.
+// blocks until the test releases the latch; after Release reads pass straight through. It also
+// counts the reads that have finished, so a test can wait for background reads.
 class LatchNode : public dwsinger2::IRandomAccessParameter<double> {
  public:
   explicit LatchNode(dwsinger2::IRandomAccessParameter<double>& inner) : inner_(inner) {}
@@ -20,6 +21,9 @@ class LatchNode : public dwsinger2::IRandomAccessParameter<double> {
   void Release();
   // Makes later reads block again.
   void Rearm();
+  // Blocks until `count` reads have returned or thrown since construction.
+  void WaitForFinishedReads(std::size_t count);
+  std::size_t FinishedReads();
 
   bool Open(const dwsinger2::ILabelWithTime& label) override { return inner_.Open(label); }
   void Close() override { inner_.Close(); }
@@ -33,6 +37,7 @@ class LatchNode : public dwsinger2::IRandomAccessParameter<double> {
   std::condition_variable changed_;
   bool entered_ = false;   // guarded by mutex_
   bool released_ = false;  // guarded by mutex_
+  std::size_t finished_ = 0;  // guarded by mutex_
 };
 
 }  // namespace dwtest

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/parameters/dw_exclusive_parameter_cache.h"
 #include "engine/parameters/dw_generated_parameters.h"
 #include "engine/parameters/dw_parameter_vector_pool.h"
 #include "engine/parameters/dw_synthesizer_exception.h"
@@ -22,9 +23,29 @@ using Range = std::pair<std::size_t, std::size_t>;
 
 constexpr std::size_t D = 3;
 
-Range CachedRange(const ParameterCache<double>& cache) {
+Range CachedRange(const IRangedParameterCache<double>& cache) {
   return {cache.GetBeginIndexOfCachedRange(), cache.GetEndIndexOfCachedRange()};
 }
+
+// Every frame inside the cached range holds the upstream's values, as a copy without filling
+// reads it; every other frame is not cached.
+void ExpectCacheCopies(IRangedParameterCache<double>& cache, const RampNode& node, std::size_t last_frame) {
+  const Range range = CachedRange(cache);
+  GeneratedParameters<double> out(1, D);
+  for (std::size_t f = 0; f <= last_frame; ++f) {
+    const bool cached = f >= range.first && f < range.second;
+    ASSERT_EQ(cache.Get(f, 1, out, false), cached ? 1u : 0u) << "frame " << f;
+    if (!cached) continue;
+    for (std::size_t d = 0; d < D; ++d) EXPECT_EQ(out.FrameParameterVector(0)[d], node.Value(f, d)) << "frame " << f;
+  }
+}
+
+// Both frame caches keep one contiguous range and read only the frames they do not hold.
+template <typename Cache>
+class FrameCacheTest : public testing::Test {};
+
+using FrameCaches = testing::Types<ParameterCache<double>, ExclusiveParameterCache<double>>;
+TYPED_TEST_SUITE(FrameCacheTest, FrameCaches);
 
 // Every frame inside the cached range holds the upstream's values; every other frame has no buffer.
 void ExpectCacheHolds(const ParameterCache<double>& cache, const RampNode& node, std::size_t last_frame) {
@@ -75,7 +96,7 @@ TEST(ParameterVectorPoolTest, RefusesEmptyBuffersOrBlocks) {
   EXPECT_THROW(ParameterVectorPool<double>(D, 0), std::invalid_argument);
 }
 
-TEST(ParameterCacheTest, ReadsOnlyTheFramesItDoesNotHold) {
+TYPED_TEST(FrameCacheTest, ReadsOnlyTheFramesItDoesNotHold) {
   struct Case {
     const char* name;
     std::size_t upstream_end;
@@ -85,13 +106,15 @@ TEST(ParameterCacheTest, ReadsOnlyTheFramesItDoesNotHold) {
     std::size_t returned;
     Range range;
     std::vector<NodeRead> reads;
+    // The exclusive cache answers a request inside its range at once, keeping the whole range.
+    std::optional<Range> exclusive_range = {};
   };
   const Case cases[] = {
       {"empty cache", 1000, {}, {}, {100, 50}, 50, {100, 150}, {{100, 50}}},
       {"forward", 1000, {{100, 50}}, {}, {120, 50}, 50, {120, 170}, {{150, 20}}},
       {"backward", 1000, {{100, 50}}, {}, {90, 20}, 20, {90, 110}, {{90, 10}}},
       {"both sides", 1000, {{100, 10}}, {}, {95, 20}, 20, {95, 115}, {{95, 5}, {110, 5}}},
-      {"inside", 1000, {{100, 50}}, {}, {110, 10}, 10, {110, 120}, {}},
+      {"inside", 1000, {{100, 50}}, {}, {110, 10}, 10, {110, 120}, {}, Range{100, 150}},
       {"disjoint", 1000, {{100, 50}}, {}, {300, 10}, 10, {300, 310}, {{300, 10}}},
       {"upstream ends", 130, {}, {}, {100, 50}, 30, {100, 130}, {{100, 50}}},
       {"starts past the end", 130, {}, {}, {140, 5}, 0, {0, 0}, {{140, 5}}},
@@ -102,18 +125,19 @@ TEST(ParameterCacheTest, ReadsOnlyTheFramesItDoesNotHold) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RampNode node(D, c.upstream_end);
-    ParameterCache<double> cache(&node, D, 128);
+    TypeParam cache(&node, D, 128);
     for (const Range& call : c.before) cache.Cache(call.first, call.second);
     node.ClearLog();
     if (c.cap) node.MaxPerRead(*c.cap);
 
     EXPECT_EQ(cache.Cache(c.call.first, c.call.second), c.returned);
-    EXPECT_EQ(CachedRange(cache), c.range);
+    const bool exclusive = std::is_same_v<TypeParam, ExclusiveParameterCache<double>>;
+    EXPECT_EQ(CachedRange(cache), exclusive && c.exclusive_range ? *c.exclusive_range : c.range);
     EXPECT_EQ(node.Reads(), c.reads);
     std::vector<std::size_t> seeks;
     for (const NodeRead& read : c.reads) seeks.push_back(read.start);
     EXPECT_EQ(node.Seeks(), seeks);
-    ExpectCacheHolds(cache, node, 400);
+    ExpectCacheCopies(cache, node, 400);
   }
 }
 
@@ -129,9 +153,9 @@ TEST(ParameterCacheTest, KeptFramesKeepTheirBuffers) {
   ExpectCacheHolds(cache, node, 500);
 }
 
-TEST(ParameterCacheTest, GetCopiesCachedFramesAndFillsTheRestFromTheUpstream) {
+TYPED_TEST(FrameCacheTest, GetCopiesCachedFramesAndFillsTheRestFromTheUpstream) {
   RampNode node(D, 155);
-  ParameterCache<double> cache(&node, D, 128);
+  TypeParam cache(&node, D, 128);
   cache.Cache(100, 50);
   node.ClearLog();
   GeneratedParameters<double> out(20, D);
@@ -153,8 +177,8 @@ TEST(ParameterCacheTest, GetCopiesCachedFramesAndFillsTheRestFromTheUpstream) {
   EXPECT_EQ(node.Reads(), (std::vector<NodeRead>{{150, 10}}));
 
   EXPECT_EQ(CachedRange(cache), Range(100, 150));
-  EXPECT_EQ(cache.GetCachedParameterVector(95), nullptr);
   EXPECT_EQ(cache.Get(95, 0, out, true), 0u);
+  ExpectCacheCopies(cache, node, 200);
 }
 
 TEST(ParameterCacheTest, WrongSeekAnswerThrowsAndKeepsTheTrimmedRange) {

@@ -134,10 +134,12 @@ TEST(OnnxRuntimeModelSetTest, WrongNumberOfPointersIsRefusedBeforeCopying) {
   Read(set, ModelSetBody({{"NUM_THREADS", "1"}}, {TwoInputAdd()}));
   std::vector<float> out(6);
   // Null pointers: a copy before the check would crash.
-  ExpectThrowWithText<std::invalid_argument>([&] { set.Run(0, {nullptr, nullptr, nullptr}, {out.data()}); },
-                                             "OnnxRuntimeWrapper::Run() Given number of inputs differs from expected one");
-  ExpectThrowWithText<std::invalid_argument>([&] { set.Run(0, {nullptr, nullptr}, {}); },
-                                             "OnnxRuntimeWrapper::Run() Given number of outputs differs from expected one");
+  ExpectThrowWithText<std::invalid_argument>(
+      [&] { set.Run(0, {nullptr, nullptr, nullptr}, {out.data()}); },
+      "OnnxRuntimeWrapper::Run() Given number of inputs differs from expected one");
+  ExpectThrowWithText<std::invalid_argument>(
+      [&] { set.Run(0, {nullptr, nullptr}, {}); },
+      "OnnxRuntimeWrapper::Run() Given number of outputs differs from expected one");
 }
 
 TEST(OnnxRuntimeModelSetTest, RefusedNetworksFailTheLoad) {

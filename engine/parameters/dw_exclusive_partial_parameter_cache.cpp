@@ -1,0 +1,66 @@
+#include "engine/parameters/dw_exclusive_partial_parameter_cache.h"
+
+#include <algorithm>
+
+#include "engine/parameters/dw_parameter_cache_base.h"
+
+namespace dwsinger2 {
+
+template <typename T>
+ExclusivePartialParameterCache<T>::ExclusivePartialParameterCache(IRandomAccessParameterReader<T>& upstream,
+                                                                  std::size_t vector_length, TaskManager* pool)
+    : ExclusiveBackgroundCache<T>(upstream, vector_length, pool, "ExclusivePartialParameterCache",
+                                  "ExclusivePartialParameterCache::CacheParameters() Failed to seek upper layer."),
+      pool_(vector_length, BLOCK_FRAMES) {}
+
+template <typename T>
+ExclusivePartialParameterCache<T>::~ExclusivePartialParameterCache() {
+  // No pass may touch this object's table once its destruction begins.
+  this->StopAsyncProcessing();
+}
+
+template <typename T>
+std::size_t ExclusivePartialParameterCache<T>::ReadRun(std::size_t first, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) staging_.push_back(pool_.Pop());
+  typename ParameterCacheBase<T>::Parameters view(staging_.data(), this->GetVectorLength(), 0);
+  std::size_t read = 0;
+  try {
+    read = std::min(this->Upstream().Read(count, view), count);
+  } catch (...) {
+    for (T* buffer : staging_) pool_.Push(buffer);
+    staging_.clear();
+    throw;
+  }
+  for (std::size_t i = read; i < count; ++i) pool_.Push(staging_[i]);
+  if (read > 0) {
+    const std::size_t end = first + read;
+    std::lock_guard data(this->DataMutex());
+    if (table_.size() < end) table_.resize(std::max(2 * table_.size(), end), nullptr);
+    for (std::size_t i = 0; i < read; ++i) {
+      T*& entry = table_[first + i];
+      if (entry == nullptr) {
+        entry = staging_[i];
+      } else {
+        pool_.Push(staging_[i]);
+      }
+    }
+  }
+  staging_.clear();
+  staging_.shrink_to_fit();
+  return read;
+}
+
+template <typename T>
+void ExclusivePartialParameterCache<T>::Drop() {
+  for (T*& entry : table_) {
+    if (entry == nullptr) continue;
+    pool_.Push(entry);
+    entry = nullptr;
+  }
+  std::vector<T*>().swap(staging_);
+  pool_.Clear();
+}
+
+template class ExclusivePartialParameterCache<double>;
+
+}  // namespace dwsinger2

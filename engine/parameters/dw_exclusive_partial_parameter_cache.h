@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/parameters/dw_exclusive_background_cache.h"
+#include "engine/parameters/dw_parameter_vector_pool.h"
+
+namespace dwsinger2 {
+
+// A thread-safe cache of pooled frames indexed by absolute frame (network outputs read by several
+// consumers). Frames are read into pool buffers through a staging list and then moved into the
+// frame table, so readers never see a frame being written.
+template <typename T>
+class ExclusivePartialParameterCache : public ExclusiveBackgroundCache<T> {
+ public:
+  // Frames of the pool's blocks.
+  static constexpr std::size_t BLOCK_FRAMES = 128;
+
+  // The upstream is only sought and read. Neither it nor the pool is owned; without a pool
+  // nothing runs in the background.
+  ExclusivePartialParameterCache(IRandomAccessParameterReader<T>& upstream, std::size_t vector_length,
+                                 TaskManager* pool = nullptr);
+  ~ExclusivePartialParameterCache() override;
+
+ private:
+  bool IsCached(std::size_t frame) const override { return frame < table_.size() && table_[frame] != nullptr; }
+  const T* CachedFrame(std::size_t frame) const override { return table_[frame]; }
+  std::size_t ReadRun(std::size_t first, std::size_t count) override;
+  void Drop() override;
+
+  ParameterVectorPool<T> pool_;  // guarded by the fill lock
+  std::vector<T*> staging_;      // guarded by the fill lock
+  // Null where not cached. Guarded by the data lock, and written only with the fill lock held too.
+  std::vector<T*> table_;
+};
+
+extern template class ExclusivePartialParameterCache<double>;
+
+}  // namespace dwsinger2

@@ -1,0 +1,198 @@
+#include "engine/parameters/dw_parameter_prefetcher.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "engine/parameters/dw_calculate_new_position.h"
+#include "engine/parameters/dw_synthesizer_exception.h"
+
+namespace dwsinger2 {
+
+template <typename T>
+ParameterPrefetcher<T>::ParameterPrefetcher(IRandomAccessParameter<T>& upstream, TaskManager* pool,
+                                            std::size_t vector_length, std::size_t look_ahead, std::string name)
+    : upstream_(upstream),
+      cache_(&upstream, vector_length, BLOCK_FRAMES),
+      look_ahead_(look_ahead),
+      task_(pool),
+      name_(std::move(name)) {
+  if (look_ahead == 0) throw std::invalid_argument("ParameterPrefetcher::ParameterPrefetcher() Look-ahead is 0.");
+}
+
+template <typename T>
+ParameterPrefetcher<T>::~ParameterPrefetcher() {
+  Reset();
+}
+
+template <typename T>
+void ParameterPrefetcher<T>::Reset() {
+  StopAsyncProcessing();
+  {
+    std::lock_guard state(state_mutex_);
+    position_ = 0;
+    end_limit_ = NO_END;
+    target_ = {};
+  }
+  cache_.ReleaseCache();
+}
+
+template <typename T>
+bool ParameterPrefetcher<T>::Open(const ILabelWithTime& label) {
+  Reset();
+  if (!upstream_.Open(label)) return false;
+  std::lock_guard state(state_mutex_);
+  UpdateTarget();
+  return true;
+}
+
+template <typename T>
+void ParameterPrefetcher<T>::Close() {
+  Reset();
+  upstream_.Close();
+}
+
+template <typename T>
+std::size_t ParameterPrefetcher<T>::GetPosition() {
+  std::lock_guard state(state_mutex_);
+  return position_;
+}
+
+template <typename T>
+void ParameterPrefetcher<T>::StopAsyncProcessing() {
+  std::unique_lock task(task_.Mutex());
+  task_.Cancel(task);
+}
+
+template <typename T>
+void ParameterPrefetcher<T>::ReleaseCache() {
+  cache_.ReleaseCache();
+}
+
+template <typename T>
+void ParameterPrefetcher<T>::UpdateTarget() {
+  const std::size_t p = position_;
+  const std::size_t ahead = look_ahead_ > NO_END - p ? NO_END : p + look_ahead_;
+  ParameterRange cached = cache_.GetCachedRange();
+  if (p < cached.begin) {
+    cache_.ReleaseCache();
+    cached = {};
+  }
+  ParameterRange target(std::max(cached.end, p), std::max(ahead, cached.end));
+  if (end_limit_ < p) end_limit_ = NO_END;
+  target.end = std::min(target.end, end_limit_);
+  target_ = target.Empty() ? ParameterRange() : target;
+}
+
+template <typename T>
+void ParameterPrefetcher<T>::QueueIfIdle() {
+  if (!task_.HasTask()) task_.Queue(*this, &ParameterPrefetcher::Run);
+}
+
+template <typename T>
+std::size_t ParameterPrefetcher<T>::Read(std::size_t frames, IParameters<T>& out) {
+  if (frames == 0) return 0;
+  if (out.GetParameterVectorLength() != cache_.GetVectorLength())
+    throw SynthesizerException("ParameterPrefetcher::Read() Vector length is wrong.");
+  std::size_t p = 0;
+  {
+    std::lock_guard state(state_mutex_);
+    p = position_;
+  }
+  // How many frames to ask the cache for, and whether they were ready without waiting.
+  std::size_t asked = frames;
+  bool ready = false;
+  {
+    std::unique_lock task(task_.Mutex());
+    const ParameterRange cached = cache_.GetCachedRange();
+    ready = cached.Contains(p, frames);
+    if (task_.HasTask() && !ready) {
+      if (block_) {
+        task_.Cancel(task);
+      } else {
+        asked = cached.begin <= p && p < cached.end ? std::min(frames, cached.end - p) : 0;
+        ready = true;
+      }
+    }
+  }
+  {
+    // A pass steps as far as the cache runs ahead of the reader, or as far as this read asked.
+    std::lock_guard state(state_mutex_);
+    const std::size_t step = !ready ? frames : target_.begin < p ? MAX_STEP : target_.begin - p;
+    step_ = std::clamp(step, MIN_STEP, MAX_STEP);
+  }
+  const std::size_t got = asked == 0 ? 0 : cache_.Get(p, asked, out, true);
+  {
+    std::lock_guard state(state_mutex_);
+    position_ = p + got;
+    if (got < asked) {
+      end_limit_ = position_;
+    } else {
+      UpdateTarget();
+    }
+  }
+  if (got != asked) return got;
+  std::lock_guard task(task_.Mutex());
+  QueueIfIdle();
+  return asked;
+}
+
+template <typename T>
+std::size_t ParameterPrefetcher<T>::Seek(int offset, std::ios_base::seekdir direction) {
+  std::size_t position = 0;
+  {
+    std::lock_guard state(state_mutex_);
+    position = CalculateNewPosition(position_, offset, direction);
+    if (position == position_) return position;
+    position_ = position;
+    UpdateTarget();
+  }
+  std::lock_guard task(task_.Mutex());
+  QueueIfIdle();
+  return position;
+}
+
+template <typename T>
+void ParameterPrefetcher<T>::Run() {
+  try {
+    RunSteps();
+  } catch (...) {
+    // The pool reports the failure; the next read meets it in the reader's own thread.
+    std::lock_guard task(task_.Mutex());
+    task_.Clear();
+    task_.PassEnded();
+    throw;
+  }
+}
+
+template <typename T>
+void ParameterPrefetcher<T>::RunSteps() {
+  for (;;) {
+    {
+      std::lock_guard task(task_.Mutex());
+      if (!task_.HasTask()) {
+        task_.PassEnded();
+        return;
+      }
+    }
+    std::size_t p = 0;
+    std::size_t step_end = 0;
+    {
+      std::lock_guard state(state_mutex_);
+      UpdateTarget();
+      if (target_.Empty()) break;
+      p = position_;
+      step_end = std::min(target_.begin + std::min(step_, target_.end - target_.begin), target_.end);
+    }
+    if (step_end <= p) break;
+    // Frames behind the reader are dropped; only [target begin, step end) is read.
+    if (cache_.Cache(p, step_end - p) < step_end - p) break;
+  }
+  std::lock_guard task(task_.Mutex());
+  task_.Clear();
+  task_.PassEnded();
+}
+
+template class ParameterPrefetcher<double>;
+
+}  // namespace dwsinger2

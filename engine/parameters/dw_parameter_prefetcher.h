@@ -1,0 +1,85 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <limits>
+#include <mutex>
+#include <string>
+
+#include "engine/foundation/dw_task_manager.h"
+#include "engine/parameters/dw_async_generator.h"
+#include "engine/parameters/dw_background_task.h"
+#include "engine/parameters/dw_exclusive_parameter_cache.h"
+#include "engine/parameters/dw_parameter.h"
+#include "engine/parameters/dw_parameter_range.h"
+
+namespace dwsinger2 {
+
+// A stream node that keeps the frames from its read position to position + look-ahead cached, filling
+// them on the task pool while its reader works. Missing frames are computed in the reader's thread
+// when no pass runs, or when the block flag allows the reader to wait; with the flag cleared a read
+// takes only frames that are ready and may return 0 before the end of the stream.
+//
+// Locks: the state lock (position, end, target, step) and the task lock are never held together;
+// either may be held while the cache's locks are taken.
+template <typename T>
+class ParameterPrefetcher : public IRandomAccessParameter<T>, public IAsyncGenerator, public IParameterCacheReleaser {
+ public:
+  // The end limit while the end of the upstream is not known.
+  static constexpr std::size_t NO_END = std::numeric_limits<std::size_t>::max();
+  // Frames of the cache's pool blocks.
+  static constexpr std::size_t BLOCK_FRAMES = 128;
+  // Bounds of the frames one pass step caches.
+  static constexpr std::size_t MIN_STEP = 10;
+  static constexpr std::size_t MAX_STEP = 100;
+
+  // Neither the upstream nor the pool is owned; without a pool every read is synchronous. Throws
+  // std::invalid_argument for a look-ahead of 0.
+  ParameterPrefetcher(IRandomAccessParameter<T>& upstream, TaskManager* pool, std::size_t vector_length,
+                      std::size_t look_ahead, std::string name = {});
+  // Stops background work and drops the cache; the upstream stays open.
+  ~ParameterPrefetcher() override;
+
+  // Resets itself and opens the upstream. No pass is queued before the first Read or Seek.
+  bool Open(const ILabelWithTime& label) override;
+  // Stops background work, resets, drops the cache and closes the upstream.
+  void Close() override;
+  std::size_t Read(std::size_t frames, IParameters<T>& out) override;
+  // Moves the position and starts a pass towards it; the upstream is sought when it is read.
+  std::size_t Seek(int offset, std::ios_base::seekdir direction) override;
+  std::size_t GetPosition() override;
+  void StopAsyncProcessing() override;
+  // Drops the cached frames only; a running pass goes on and may cache frames again.
+  void ReleaseCache() override;
+
+  // True (the default): a read waits for frames the pass has not produced yet.
+  void SetBlockFlag(bool block) { block_ = block; }
+  const std::string& GetName() const { return name_; }
+
+ private:
+  // Stops background work, forgets position, end and target, and drops the cache.
+  void Reset();
+  // Recomputes the frames the pass still has to cache; state lock held. A reader before the
+  // cached frames drops them all.
+  void UpdateTarget();
+  // Queues a pass unless one is queued or running; task lock held.
+  void QueueIfIdle();
+  void Run();
+  void RunSteps();
+
+  IRandomAccessParameter<T>& upstream_;
+  ExclusiveParameterCache<T> cache_;
+  const std::size_t look_ahead_;
+  std::mutex state_mutex_;
+  std::size_t position_ = 0;        // guarded by state_mutex_
+  std::size_t end_limit_ = NO_END;  // guarded by state_mutex_
+  ParameterRange target_;           // guarded by state_mutex_
+  std::size_t step_ = MIN_STEP;     // guarded by state_mutex_
+  BackgroundTask task_;
+  std::atomic<bool> block_{true};
+  std::string name_;
+};
+
+extern template class ParameterPrefetcher<double>;
+
+}  // namespace dwsinger2

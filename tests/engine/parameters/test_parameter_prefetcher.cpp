@@ -1,0 +1,170 @@
+#include "engine/parameters/dw_parameter_prefetcher.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/foundation/dw_task_manager.h"
+#include "engine/parameters/dw_generated_parameters.h"
+#include "engine/parameters/dw_synthesizer_exception.h"
+#include "tests/support/dw_expect_message.h"
+#include "tests/support/dw_fake_label.h"
+#include "tests/support/dw_latch_node.h"
+#include "tests/support/dw_scripted_node.h"
+
+namespace dwsinger2 {
+namespace {
+
+using dwtest::NodeRead;
+using dwtest::RampNode;
+
+constexpr std::size_t D = 2;
+
+// Reads of `count` frames each, from `first` up to `end`.
+std::vector<NodeRead> Steps(std::size_t first, std::size_t end, std::size_t count) {
+  std::vector<NodeRead> reads;
+  for (std::size_t f = first; f < end; f += count) reads.push_back({f, count});
+  return reads;
+}
+
+void ExpectRamp(const GeneratedParameters<double>& out, std::size_t first, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t d = 0; d < D; ++d) ASSERT_EQ(out.FrameParameterVector(i)[d], RampNode::Ramp(first + i, d)) << i;
+}
+
+// A prefetcher with a look-ahead of 100 over a ramp, on a pool of one worker, whose upstream reads
+// the test can hold and count.
+class PrefetcherTest : public testing::Test {
+ protected:
+  explicit PrefetcherTest(std::size_t end = 1000) : ramp_(D, end), node_(ramp_) {
+    pool_.Initialize(1);
+    EXPECT_TRUE(prefetcher_.Open(label_));
+  }
+  ~PrefetcherTest() override { prefetcher_.StopAsyncProcessing(); }
+
+  // Waits until the upstream has finished `reads` reads in all, then for the pass to end.
+  void WaitForPass(std::size_t reads) {
+    node_.WaitForFinishedReads(reads);
+    prefetcher_.StopAsyncProcessing();
+  }
+
+  const dwtest::FakeLabel label_ = dwtest::FakeLabel::FromPhonemes({"a"}, {1000});
+  RampNode ramp_;
+  dwtest::LatchNode node_;
+  TaskManager pool_;
+  ParameterPrefetcher<double> prefetcher_{node_, &pool_, D, 100, "test"};
+  GeneratedParameters<double> out_{100, D};
+};
+
+TEST_F(PrefetcherTest, ReadsAheadInStepsOfTheLastRead) {
+  node_.Release();
+  ASSERT_EQ(prefetcher_.Read(10, out_), 10u);
+  ExpectRamp(out_, 0, 10);
+  WaitForPass(11);
+  // The first frames come straight from the upstream; the pass then fills [10, 110) ten at a time.
+  EXPECT_EQ(ramp_.Reads(), Steps(0, 110, 10));
+  EXPECT_EQ(prefetcher_.GetPosition(), 10u);
+
+  // Cached frames are copied; the next pass runs as far ahead as the cache led, dropping the frames
+  // behind the reader and reading only the new ones.
+  ramp_.ClearLog();
+  ASSERT_EQ(prefetcher_.Read(10, out_), 10u);
+  ExpectRamp(out_, 10, 10);
+  WaitForPass(12);
+  EXPECT_EQ(ramp_.Reads(), (std::vector<NodeRead>{{110, 10}}));
+}
+
+TEST_F(PrefetcherTest, SeekingBackBeforeTheCachedFramesDropsThemAndRetargets) {
+  node_.Release();
+  ASSERT_EQ(prefetcher_.Read(10, out_), 10u);
+  WaitForPass(11);
+  ramp_.ClearLog();
+  EXPECT_EQ(prefetcher_.Seek(5, std::ios_base::beg), 5u);
+  WaitForPass(21);
+  EXPECT_EQ(ramp_.Reads(), Steps(5, 105, 10));
+  // Seeking to the same position starts nothing.
+  EXPECT_EQ(prefetcher_.Seek(0, std::ios_base::cur), 5u);
+  ramp_.ClearLog();
+  ASSERT_EQ(prefetcher_.Read(20, out_), 20u);
+  ExpectRamp(out_, 5, 20);
+}
+
+TEST_F(PrefetcherTest, WithoutBlockingAReadTakesOnlyReadyFrames) {
+  prefetcher_.SetBlockFlag(false);
+  EXPECT_EQ(prefetcher_.Seek(20, std::ios_base::beg), 20u);
+  node_.WaitUntilEntered();  // the pass is held inside its first upstream read
+  EXPECT_EQ(prefetcher_.Read(10, out_), 0u);
+  EXPECT_EQ(prefetcher_.GetPosition(), 20u);
+
+  node_.Release();
+  node_.WaitForFinishedReads(10);  // [20, 120) is cached
+  EXPECT_EQ(prefetcher_.Read(10, out_), 10u);
+  ExpectRamp(out_, 20, 10);
+  EXPECT_EQ(prefetcher_.GetPosition(), 30u);
+}
+
+TEST_F(PrefetcherTest, RefusesAnOutputOfAnotherVectorLength) {
+  GeneratedParameters<double> wide(10, D + 1);
+  dwtest::ExpectThrowWithText<SynthesizerException>([&] { prefetcher_.Read(10, wide); },
+                                                    "ParameterPrefetcher::Read() Vector length is wrong.");
+  EXPECT_EQ(prefetcher_.Read(0, wide), 0u);
+  EXPECT_THROW(ParameterPrefetcher<double>(node_, &pool_, D, 0), std::invalid_argument);
+}
+
+TEST(PrefetcherFailureTest, AFailedPassLeavesTheFailureToTheReadersOwnRead) {
+  // The upstream fails on every frame from 30 on.
+  RampNode ramp(D, 1000, [](std::size_t frame, std::size_t dimension) {
+    if (frame >= 30) throw SynthesizerException("no frame 30");
+    return RampNode::Ramp(frame, dimension);
+  });
+  TaskManager pool;
+  pool.Initialize(1);
+  ParameterPrefetcher<double> prefetcher(ramp, &pool, D, 100);
+  const dwtest::FakeLabel label = dwtest::FakeLabel::FromPhonemes({"a"}, {1000});
+  ASSERT_TRUE(prefetcher.Open(label));
+  GeneratedParameters<double> out(10, D);
+  for (std::size_t first = 0; first < 30; first += 10) {
+    ASSERT_EQ(prefetcher.Read(10, out), 10u);
+    ExpectRamp(out, first, 10);
+  }
+  // Whether or not a pass ran into frame 30 first, the reader meets the failure itself.
+  EXPECT_THROW(prefetcher.Read(10, out), SynthesizerException);
+  EXPECT_EQ(prefetcher.GetPosition(), 30u);
+  prefetcher.StopAsyncProcessing();
+}
+
+class PrefetcherEndTest : public PrefetcherTest {
+ protected:
+  PrefetcherEndTest() : PrefetcherTest(250) {}
+};
+
+TEST_F(PrefetcherEndTest, NeverReadsPastAKnownEndUntilSoughtBeyondIt) {
+  node_.Release();
+  std::size_t got = 0;
+  std::size_t position = 0;
+  while ((got = prefetcher_.Read(10, out_)) == 10) {
+    ExpectRamp(out_, position, 10);
+    position += 10;
+  }
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(prefetcher_.GetPosition(), 250u);
+  prefetcher_.StopAsyncProcessing();
+
+  // Back in the stream, neither the reader nor the passes read past 250.
+  prefetcher_.ReleaseCache();
+  ramp_.ClearLog();
+  ASSERT_EQ(prefetcher_.Seek(150, std::ios_base::beg), 150u);
+  ASSERT_EQ(prefetcher_.Read(100, out_), 100u);
+  ExpectRamp(out_, 150, 100);
+  prefetcher_.StopAsyncProcessing();
+  for (const NodeRead& read : ramp_.Reads()) EXPECT_LE(read.start + read.count, 250u) << read.start;
+
+  // Seeking past the end forgets it: the pass tries the upstream there.
+  const std::size_t reads = node_.FinishedReads();
+  ASSERT_EQ(prefetcher_.Seek(300, std::ios_base::beg), 300u);
+  WaitForPass(reads + 1);
+  EXPECT_EQ(ramp_.Reads().back().start, 300u);
+}
+
+}  // namespace
+}  // namespace dwsinger2
