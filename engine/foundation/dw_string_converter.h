@@ -27,6 +27,8 @@ class StringConverter {
   // Replaces matches from left to right; replaced text is never scanned again.
   std::string Convert(const std::string& text) const;
 
+  size_t GetNumRules() const { return rules_.size(); }
+
  private:
   std::map<std::string, std::string> rules_;
   size_t longest_source_ = 0;  // byte length of the longest source ever added

@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "engine/foundation/dw_configuration.h"
-#include "engine/foundation/dw_stream.h"
-#include "engine/foundation/dw_stream_block_decryptor.h"
 
 namespace dwsinger2 {
 
@@ -20,25 +18,6 @@ inline constexpr const char* CHINESE_DICT_FILE = "/dict.bin";
 inline constexpr const char* CHINESE_INITIAL_MODEL_FILE = "/chinese.initial.bin";
 inline constexpr const char* CHINESE_FINAL_MODEL_FILE = "/chinese.final.bin";
 
-// Reads the plain content of a bundle in order: the header, then one table section after another.
-class ChineseDictReader {
- public:
-  static constexpr unsigned short MAJOR_VERSION = 1;
-  static constexpr unsigned short MINOR_VERSION = 0;
-
-  explicit ChineseDictReader(IInputStream& bundle) : plain_(bundle) {}
-
-  // Reads both versions and the configuration; false, reading nothing more, for a version other
-  // than 1.0. A short or damaged stream throws StreamException.
-  bool ReadHeader(Configuration& configuration);
-  // Reads the next section whole and answers what `load` answers for a stream of its bytes. A size
-  // of 0, or a section shorter than its size, throws StreamException before `load` sees anything.
-  bool LoadSection(const std::function<bool(IInputStream&)>& load);
-
- private:
-  StreamBlockDecryptor plain_;
-};
-
 // Loads the bundle of `language` from the dictionary: `configure` receives its configuration, each
 // of `grapheme_stages` in order one table section, and `phoneme_stage` the last section with the two
 // models. False for another version, a stage that does not load, a missing entry or a damaged
@@ -51,7 +30,7 @@ bool LoadChineseDict(StreamDictionary& dictionary, const char* language,
 // Writes destination/language/dict.bin from the source files under source/language (the
 // configuration text, then each table file whole as one section, in order) and copies the two
 // models beside it. Folders are not created. False when the bundle cannot be written, a source
-// does not read, or a model copy fails; a bundle already begun is left as written.
+// does not read, or a model copy fails; a missing source leaves an existing bundle as it was.
 bool CompileChineseDict(const std::string& source_directory, const std::string& destination_directory,
                         const std::string& language, const std::string& configuration_file,
                         const std::vector<std::string>& table_files);

@@ -1,21 +1,15 @@
 #include "engine/lyrics/dw_japanese_language_row.h"
 
 #include <memory>
-#include <variant>
 
 #include "engine/lyrics/dw_japanese_lyric_analyzer.h"
 
 namespace dwsinger2 {
 namespace {
 
-bool LoadJapanese(JapaneseLyricAnalyzer& analyzer, const LanguageData& data) {
-  if (const std::string* directory = std::get_if<std::string>(&data.source)) return analyzer.LoadDict(*directory);
-  return analyzer.LoadDict(*std::get<StreamDictionary*>(data.source));
-}
-
 bool BuildJapanese(LyricConverterManager& manager, const LanguageData& data) {
   auto analyzer = std::make_unique<JapaneseLyricAnalyzer>(UTF_8_STRS);
-  if (!LoadJapanese(*analyzer, data)) return false;
+  if (!LoadDictFrom(*analyzer, data)) return false;
   manager.AddJapaneseAnalyzer(std::move(analyzer));
   // The English-text companion needs the English text analyser, which this engine does not have
   // yet: Japanese then fails as it does with its English data missing, and the Japanese analyser

@@ -45,19 +45,13 @@ void EraseAll(std::string& text, const std::vector<std::string>& marks) {
 
 // Takes the vowel-reduction mark that begins `lyric` off it; false when none does.
 bool SkipVowelReduction(std::string_view& lyric, const std::vector<std::string>& marks) {
-  const std::string* mark = GetMatchedVowelReductionSymbol(lyric, marks);
-  if (mark == nullptr) return false;
-  lyric.remove_prefix(mark->size());
-  return true;
+  return SkipLeadingMark(lyric, marks);
 }
 
 }  // namespace
 
 const std::string* GetMatchedVowelReductionSymbol(std::string_view lyric, const std::vector<std::string>& marks) {
-  for (const std::string& mark : marks) {
-    if (lyric.starts_with(mark)) return &mark;
-  }
-  return nullptr;
+  return FindLeadingMark(lyric, marks);
 }
 
 void JapaneseLyricAnalyzer::PhonemeJudge::Set(const std::string& vowels, const std::string& breaks) {
@@ -115,7 +109,7 @@ bool JapaneseLyricAnalyzer::LoadDict(StreamDictionary& dictionary) {
     if (!configuration.LoadFromStream(dictionary.Get(nullptr, JAPANESE_CONF_FILE.name))) return false;
     if (!macron_table_.LoadFromStream(dictionary.Get(nullptr, JAPANESE_MACRON_FILE.name))) return false;
 
-    LoadScoreMarks(configuration.Get(SCORE_MARKS));
+    score_marks_ = ReadScoreMarks(configuration.Get(SCORE_MARKS), &char_range_);
     Configuration::ListGetter macrons(macrons_, SEPARATOR.front());
     if (!configuration.GetList(MACRON, macrons)) return false;
     // An empty mark would match at every position of every lyric and never be used up.
@@ -148,42 +142,15 @@ bool JapaneseLyricAnalyzer::LoadDict(const std::string& directory) {
   return LoadDict(dictionary);
 }
 
-void JapaneseLyricAnalyzer::LoadScoreMarks(const std::string& value) {
-  std::vector<std::string> entries;
-  StringTokenizer(value, SCORE_MARKS_SEPARATOR, false, &entries);
-  for (std::string& entry : entries) {
-    std::vector<std::string>& row = score_marks_.emplace_back();
-    if (CutBlanks(entry) == UNDEFINED) continue;
-    for (size_t at = 0; at < entry.size();) {
-      const size_t size = GetLyricCharSize(entry, at, &char_range_);
-      row.push_back(entry.substr(at, size));
-      at += size;
-    }
-  }
-}
-
 bool JapaneseLyricAnalyzer::CheckEncoding(const std::string& encoding) const {
   std::string lowered = encoding;
   ToLower(lowered);
   return encodings_.count(lowered) != 0;
 }
 
-bool JapaneseLyricAnalyzer::EraseMacron(std::string& lyric) const {
-  std::string_view rest(lyric);
-  if (!SkipMacron(rest)) return false;
-  lyric.erase(0, lyric.size() - rest.size());
-  return true;
-}
+bool JapaneseLyricAnalyzer::EraseMacron(std::string& lyric) const { return EraseLeadingMark(lyric, macrons_); }
 
-bool JapaneseLyricAnalyzer::SkipMacron(std::string_view& lyric) const {
-  for (const std::string& mark : macrons_) {
-    if (lyric.starts_with(mark)) {
-      lyric.remove_prefix(mark.size());
-      return true;
-    }
-  }
-  return false;
-}
+bool JapaneseLyricAnalyzer::SkipMacron(std::string_view& lyric) const { return SkipLeadingMark(lyric, macrons_); }
 
 bool JapaneseLyricAnalyzer::Convert(const std::string& encoding, ConvertableIterator first,
                                     ConvertableIterator last) const {

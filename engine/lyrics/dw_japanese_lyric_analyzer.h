@@ -33,8 +33,6 @@ class JapaneseLyricAnalyzer : public ILyricConverter, public IEncodingCharRange 
   inline static const std::string PHONEME_CL = "PHONEME_CL";
   inline static const std::string VOWEL_REDUCTION = "VOWEL_REDUCTION";
   inline static const std::string VOWELS = "VOWELS";
-  inline static const std::string SCORE_MARKS_SEPARATOR = ",";
-  inline static const std::string UNDEFINED = "UNDEFINED";
   inline static const std::string DEFAULT_VOWELS = "a,i,u,e,o,N";
   inline static const std::string PHONEME_SEPARATOR = ",";
 
@@ -84,7 +82,6 @@ class JapaneseLyricAnalyzer : public ILyricConverter, public IEncodingCharRange 
   bool GetLanguageDependentFlagStr(unsigned long flag, AnalysisLanguage language, std::string& out) const override;
 
  private:
-  void LoadScoreMarks(const std::string& value);
   // Takes the first long-vowel mark, in list order, off the start of `lyric`; false when none begins it.
   bool SkipMacron(std::string_view& lyric) const;
   // Reads the kana of one note; `previous` is the record of the note before it in the call, if any.

@@ -1,6 +1,7 @@
 #include "engine/lyrics/dw_lyric_converter_manager.h"
 #include "engine/lyrics/dw_chinese_language_rows.h"
 #include "engine/lyrics/dw_japanese_language_row.h"
+#include "engine/lyrics/dw_korean_language_row.h"
 
 namespace dwsinger2 {
 
@@ -10,6 +11,7 @@ std::vector<LanguageRow> DefaultLanguageRows() {
       JapaneseLanguageRow(),
       MandarinLanguageRow(),
       TaiwaneseLanguageRow(),
+      KoreanLanguageRow(),
   };
 }
 

@@ -24,6 +24,13 @@ struct LanguageData {
   const Configuration& configuration;
 };
 
+// Loads `converter` from `data` through its LoadDict(directory) or LoadDict(dictionary).
+template <class Converter>
+bool LoadDictFrom(Converter& converter, const LanguageData& data) {
+  if (const std::string* directory = std::get_if<std::string>(&data.source)) return converter.LoadDict(*directory);
+  return converter.LoadDict(*std::get<StreamDictionary*>(data.source));
+}
+
 // How one language is set up: `build` makes the language's converters, loads each from `data` and
 // hands it to the manager only once it has loaded, so that a failed step leaves nothing of itself
 // behind. It answers false when a load or configuration step fails; exceptions its loaders let
@@ -96,5 +103,15 @@ class LyricConverterManager {
   LyricConverterGroup converters_;  // the top level, in list order; held in owned_converters_
   std::vector<std::unique_ptr<ILyricConverter>> owned_converters_;
 };
+
+// The build of a language row whose one converter, of type Converter, loads with LoadDict and joins
+// the top-level converters.
+template <class Converter>
+bool BuildTopLevelConverter(LyricConverterManager& manager, const LanguageData& data) {
+  auto converter = std::make_unique<Converter>();
+  if (!LoadDictFrom(*converter, data)) return false;
+  manager.AddConverter(std::move(converter));
+  return true;
+}
 
 }  // namespace dwsinger2

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "engine/foundation/dw_string_tokenizer.h"
+#include "engine/foundation/dw_string_utils.h"
 #include "engine/lyrics/dw_lyric_char.h"
 
 namespace dwsinger2 {
@@ -20,7 +22,27 @@ unsigned char BuiltInFlag(char byte) {
   return 0;
 }
 
+// How a score-mark table is written in a configuration value.
+const std::string SCORE_MARKS_SEPARATOR = ",";
+const std::string UNDEFINED_MARK = "UNDEFINED";
+
 }  // namespace
+
+std::vector<std::vector<std::string>> ReadScoreMarks(const std::string& value, const ICharRange* range) {
+  std::vector<std::string> entries;
+  StringTokenizer(value, SCORE_MARKS_SEPARATOR, false, &entries);
+  std::vector<std::vector<std::string>> table;
+  for (std::string& entry : entries) {
+    std::vector<std::string>& row = table.emplace_back();
+    if (CutBlanks(entry) == UNDEFINED_MARK) continue;
+    for (size_t at = 0; at < entry.size();) {
+      const size_t size = GetLyricCharSize(entry, at, range);
+      row.push_back(entry.substr(at, size));
+      at += size;
+    }
+  }
+  return table;
+}
 
 unsigned char AnalyzeScoreFlags(std::string& lyric, const ICharRange* range) {
   unsigned char result = 0;

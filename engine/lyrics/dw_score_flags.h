@@ -21,6 +21,11 @@ unsigned char AnalyzeScoreFlags(std::string& lyric, const ICharRange* range);
 unsigned char AnalyzeScoreFlags(std::string& lyric, const ICharRange* range,
                                 const std::vector<std::vector<std::string>>& table);
 
+// The score-mark table written in a configuration value: one row per ","-separated entry, in order.
+// Each entry is trimmed; "UNDEFINED" leaves its row empty, any other entry is cut into characters
+// with `range`, each character one spelling of the row.
+std::vector<std::vector<std::string>> ReadScoreMarks(const std::string& value, const ICharRange* range);
+
 // The bit of the first row of `table` holding a spelling equal to the `size` bytes at `text`; 0 when
 // none does. Rows beyond the eighth stand for no bit and are never matched.
 unsigned char MatchScoreFlag(const char* text, unsigned long size, const std::vector<std::vector<std::string>>& table);

@@ -2,11 +2,10 @@
 // hiragana unit, then the same units in katakana, then the katakana-only units.
 //   dw_make_japanese_table <output>         writes the table
 //   dw_make_japanese_table --check <file>   exits 1 when <file> differs from what the rules give
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "tools/common/dw_generated_file_tool.h"
 
 namespace {
 
@@ -113,20 +112,4 @@ std::string MakeTable() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const std::string table = MakeTable();
-  if (argc == 3 && std::string(argv[1]) == "--check") {
-    std::ifstream file(argv[2], std::ios::binary);
-    const std::string shipped((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (shipped == table) return 0;
-    std::cerr << argv[2] << " differs from the kana rules; rerun dw_make_japanese_table\n";
-    return 1;
-  }
-  if (argc != 2) {
-    std::cerr << "usage: dw_make_japanese_table <output> | --check <file>\n";
-    return 2;
-  }
-  std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-  out << table;
-  return out.good() ? 0 : 1;
-}
+int main(int argc, char** argv) { return dwtools::WriteOrCheckGeneratedFile(argc, argv, MakeTable(), "the kana rules"); }

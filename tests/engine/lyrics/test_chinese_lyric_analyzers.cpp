@@ -5,8 +5,6 @@
 
 #include "engine/foundation/dw_configuration.h"
 #include "engine/foundation/dw_file_stream.h"
-#include "engine/foundation/dw_memory_stream.h"
-#include "engine/foundation/dw_stream_block_encryptor.h"
 #include "engine/foundation/dw_stream_dictionary.h"
 #include "engine/foundation/dw_string_input_stream.h"
 #include "engine/lyrics/dw_bopomofo_to_pinyin_converter.h"
@@ -15,6 +13,7 @@
 #include "engine/lyrics/dw_taiwanese_lyric_analyzer.h"
 #include "tests/engine/lyrics/chinese_fixtures.h"
 #include "tests/support/dw_fake_lyrics.h"
+#include "tests/support/dw_scrambled_bundle.h"
 #include "tests/support/dw_temp_dir.h"
 
 namespace dwsinger2 {
@@ -66,20 +65,13 @@ class ChineseDataTest : public ::testing::Test {
   // text and sections of a stated size with their bytes (which may be fewer).
   void WriteBundle(const std::string& language, unsigned short major, unsigned short minor, const std::string& conf,
                    const std::vector<std::pair<unsigned long long, std::string>>& sections) {
-    MemoryStream bytes;
-    {
-      StreamBlockEncryptor plain(bytes);
-      ConverterFromStringToInputStream conf_text(conf);
-      Configuration configuration;
-      EXPECT_TRUE(configuration.LoadFromStream(conf_text));
-      plain << major << minor << configuration;
-      for (const auto& [size, text] : sections) {
-        plain << size << ByteArrayWriter(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-      }
-      EXPECT_TRUE(plain.Flush());
-    }
-    const std::vector<unsigned char>& buffer = bytes.GetBuffer();
-    WriteFile(target_.Path(), language + "/dict.bin", std::string(buffer.begin(), buffer.end()));
+    ConverterFromStringToInputStream conf_text(conf);
+    Configuration configuration;
+    EXPECT_TRUE(configuration.LoadFromStream(conf_text));
+    dwtest::ScrambledBundle bundle;
+    bundle.Add(major).Add(minor).Add(configuration);
+    for (const auto& [size, text] : sections) bundle.Add(size).AddBytes(text);
+    WriteFile(target_.Path(), language + "/dict.bin", bundle.Scrambled());
   }
 
   dwtest::TempDir source_;

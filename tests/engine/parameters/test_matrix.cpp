@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/foundation/dw_memory_stream.h"
+#include "engine/parameters/dw_generation_skipper.h"
 #include "tests/support/dw_allocation_counter.h"
 #include "tests/support/dw_byte_fixtures.h"
 #include "tests/support/dw_fake_streams.h"
@@ -14,8 +15,8 @@
 namespace dwsinger2 {
 namespace {
 
-// A 4-byte element like the skip flags of the generation skipper.
-enum class FourByteFlag : std::int32_t { GENERATE = 0, SKIP = 1 };
+// The 4-byte skip flags of the generation skipper.
+using FourByteFlag = GenerationSkipper<double>::PhonemeType;
 
 std::string Header(unsigned long long rows, unsigned long long columns, unsigned short element_size) {
   return dwtest::Encoded(rows) + dwtest::Encoded(columns) + dwtest::Encoded(element_size);

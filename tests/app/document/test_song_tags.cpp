@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include "app/document/host_tags.h"
+#include "app/document/singer_editor_tags.h"
+#include "app/document/singer_tags.h"
+
+namespace {
+
+juce::ValueTree ParseXml(const juce::String& xml) {
+  const juce::ValueTree tree = juce::ValueTree::fromXml(xml);
+  EXPECT_TRUE(tree.isValid());
+  return tree;
+}
+
+}  // namespace
+
+// Names typed into a stored file are found by the constants: a typo in a constant would lose that part of
+// every saved song, state and project.
+TEST(SongTags, EveryConstantFindsItsNameInAStoredTree) {
+  const juce::File file(DW_TEST_DATA_DIR "/app/identifier_names.xml");
+  const juce::ValueTree names = ParseXml(file.loadFileAsString());
+  const juce::ValueTree properties = names.getChildWithName("Properties");
+  ASSERT_TRUE(properties.isValid());
+
+  struct Case {
+    const char* constant;
+    const juce::Identifier* id;
+    bool element;
+  };
+  const Case cases[] = {
+      {"TAG_SONG", &TAG_SONG, true},
+      {"TAG_SCORE", &TAG_SCORE, true},
+      {"TAG_TEMPO", &TAG_TEMPO, true},
+      {"TAG_SOUND", &TAG_SOUND, true},
+      {"TAG_BEAT", &TAG_BEAT, true},
+      {"TAG_TIME", &TAG_TIME, true},
+      {"TAG_KEY", &TAG_KEY, true},
+      {"TAG_DYNAMICS", &TAG_DYNAMICS, true},
+      {"TAG_NOTE", &TAG_NOTE, true},
+      {"TAG_PARAMETER", &TAG_PARAMETER, true},
+      {"TAG_TIMING", &TAG_TIMING, true},
+      {"TAG_LOGF0", &TAG_LOGF0, true},
+      {"TAG_C0", &TAG_C0, true},
+      {"TAG_VIBAMP", &TAG_VIBAMP, true},
+      {"TAG_VIBFRQ", &TAG_VIBFRQ, true},
+      {"TAG_ALPHA", &TAG_ALPHA, true},
+      {"TAG_HUSKY", &TAG_HUSKY, true},
+      {"TAG_LOGF0_CTICK", &TAG_LOGF0_CTICK, true},
+      {"TAG_C0_CTICK", &TAG_C0_CTICK, true},
+      {"TAG_VIBAMP_CTICK", &TAG_VIBAMP_CTICK, true},
+      {"TAG_VIBFRQ_CTICK", &TAG_VIBFRQ_CTICK, true},
+      {"TAG_ALPHA_CTICK", &TAG_ALPHA_CTICK, true},
+      {"TAG_HUSKY_CTICK", &TAG_HUSKY_CTICK, true},
+      {"TAG_DATA", &TAG_DATA, true},
+      {"TAG_PLUGIN_ROOT", &TAG_PLUGIN_ROOT, true},
+      {"TAG_VOICE_INFORMATION", &TAG_VOICE_INFORMATION, true},
+      {"TAG_NEURAL_VOCODER_LIST", &TAG_NEURAL_VOCODER_LIST, true},
+      {"TAG_NEURAL_VOCOEDER_INFORMATION", &TAG_NEURAL_VOCOEDER_INFORMATION, true},
+      {"TAG_EMOTION_LIST", &TAG_EMOTION_LIST, true},
+      {"TAG_EMOTION", &TAG_EMOTION, true},
+      {"TAG_GLOBAL_PARAMETERS", &TAG_GLOBAL_PARAMETERS, true},
+      {"TAG_CLIPBOARD", &TAG_CLIPBOARD, true},
+      {"TAG_CLIPBOARD_VALUE", &TAG_CLIPBOARD_VALUE, true},
+      {"TAG_ADJUST_TOOLBAR_STATUS", &TAG_ADJUST_TOOLBAR_STATUS, true},
+      {"TAG_SPECIAL_SYMBOL", &TAG_SPECIAL_SYMBOL, true},
+      {"TAG_EDITOR", &TAG_EDITOR, true},
+      {"TAG_SINGER_CONFIG", &TAG_SINGER_CONFIG, true},
+      {"TAG_CONTROL_PANEL_STATUS", &TAG_CONTROL_PANEL_STATUS, true},
+      {"TAG_PANEL_CONTROLLER_STATUS", &TAG_PANEL_CONTROLLER_STATUS, true},
+      {"TAG_MAIN_PANEL_STATUS", &TAG_MAIN_PANEL_STATUS, true},
+      {"TAG_OTHER_NOTES", &TAG_OTHER_NOTES, true},
+      {"TAG_MOBILE_EDITOR", &TAG_MOBILE_EDITOR, true},
+      {"TAG_MOBILE_SINGER_TRACK", &TAG_MOBILE_SINGER_TRACK, true},
+      {"TAG_MOBILE_AUDIO_TRACK", &TAG_MOBILE_AUDIO_TRACK, true},
+      {"TAG_HOST_ROOT", &TAG_HOST_ROOT, true},
+      {"TAG_PLAY_CONTROL", &TAG_PLAY_CONTROL, true},
+      {"TAG_GUI_STATUS", &TAG_GUI_STATUS, true},
+      {"TAG_TRACKS", &TAG_TRACKS, true},
+      {"TAG_TRACK", &TAG_TRACK, true},
+      {"TAG_AUDIO_EVENT", &TAG_AUDIO_EVENT, true},
+      {"ATTRIBUTE_CLOCK", &ATTRIBUTE_CLOCK, false},
+      {"ATTRIBUTE_TEMPO", &ATTRIBUTE_TEMPO, false},
+      {"ATTRIBUTE_BEATS", &ATTRIBUTE_BEATS, false},
+      {"ATTRIBUTE_BEAT_TYPE", &ATTRIBUTE_BEAT_TYPE, false},
+      {"ATTRIBUTE_FIFTHS", &ATTRIBUTE_FIFTHS, false},
+      {"ATTRIBUTE_MODE", &ATTRIBUTE_MODE, false},
+      {"ATTRIBUTE_VALUE", &ATTRIBUTE_VALUE, false},
+      {"ATTRIBUTE_PITCH_STEP", &ATTRIBUTE_PITCH_STEP, false},
+      {"ATTRIBUTE_PITCH_OCTAVE", &ATTRIBUTE_PITCH_OCTAVE, false},
+      {"ATTRIBUTE_DURATION", &ATTRIBUTE_DURATION, false},
+      {"ATTRIBUTE_LYRIC", &ATTRIBUTE_LYRIC, false},
+      {"ATTRIBUTE_SYLLABIC", &ATTRIBUTE_SYLLABIC, false},
+      {"ATTRIBUTE_ACCENT", &ATTRIBUTE_ACCENT, false},
+      {"ATTRIBUTE_STACCATO", &ATTRIBUTE_STACCATO, false},
+      {"ATTRIBUTE_BREATH", &ATTRIBUTE_BREATH, false},
+      {"ATTRIBUTE_SLUR_START", &ATTRIBUTE_SLUR_START, false},
+      {"ATTRIBUTE_SLUR_STOP", &ATTRIBUTE_SLUR_STOP, false},
+      {"ATTRIBUTE_DOREMI", &ATTRIBUTE_DOREMI, false},
+      {"ATTRIBUTE_LENGTH", &ATTRIBUTE_LENGTH, false},
+      {"ATTRIBUTE_INDEX", &ATTRIBUTE_INDEX, false},
+      {"ATTRIBUTE_REPEAT", &ATTRIBUTE_REPEAT, false},
+      {"ATTRIBUTE_PHONEME", &ATTRIBUTE_PHONEME, false},
+      {"ATTRIBUTE_DEFAULT_PHONEME", &ATTRIBUTE_DEFAULT_PHONEME, false},
+      {"ATTRIBUTE_PAST_ANALYZED_PHONEME", &ATTRIBUTE_PAST_ANALYZED_PHONEME, false},
+      {"ATTRIBUTE_OFFSET", &ATTRIBUTE_OFFSET, false},
+      {"ATTRIBUTE_LANGUAGE", &ATTRIBUTE_LANGUAGE, false},
+      {"ATTRIBUTE_CHARACTER_NAME", &ATTRIBUTE_CHARACTER_NAME, false},
+      {"ATTRIBUTE_VOICE_FILE_NAME", &ATTRIBUTE_VOICE_FILE_NAME, false},
+      {"ATTRIBUTE_VOICE_LIB_FILE_NAME", &ATTRIBUTE_VOICE_LIB_FILE_NAME, false},
+      {"ATTRIBUTE_VOICE_VERSION", &ATTRIBUTE_VOICE_VERSION, false},
+      {"ATTRIBUTE_VOICE_ID", &ATTRIBUTE_VOICE_ID, false},
+      {"ATTRIBUTE_VOICE_HASH", &ATTRIBUTE_VOICE_HASH, false},
+      {"ATTRIBUTE_VOICE_LIB_HASH", &ATTRIBUTE_VOICE_LIB_HASH, false},
+      {"ATTRIBUTE_NV_FILE_NAME", &ATTRIBUTE_NV_FILE_NAME, false},
+      {"ATTRIBUTE_NV_LIB_FILE_NAME", &ATTRIBUTE_NV_LIB_FILE_NAME, false},
+      {"ATTRIBUTE_NV_VERSION", &ATTRIBUTE_NV_VERSION, false},
+      {"ATTRIBUTE_NV_HASH", &ATTRIBUTE_NV_HASH, false},
+      {"ATTRIBUTE_NV_LIB_HASH", &ATTRIBUTE_NV_LIB_HASH, false},
+      {"ATTRIBUTE_NV_LABEL", &ATTRIBUTE_NV_LABEL, false},
+      {"ATTRIBUTE_LABEL", &ATTRIBUTE_LABEL, false},
+      {"ATTRIBUTE_COLOR", &ATTRIBUTE_COLOR, false},
+      {"ATTRIBUTE_ACTIVE_AFTER_THIS_VERSION", &ATTRIBUTE_ACTIVE_AFTER_THIS_VERSION, false},
+      {"ATTRIBUTE_VERSION_OF_APP_FILE_SAVED", &ATTRIBUTE_VERSION_OF_APP_FILE_SAVED, false},
+      {"ATTRIBUTE_SPECIAL_SYMBOL_BREATHY", &ATTRIBUTE_SPECIAL_SYMBOL_BREATHY, false},
+      {"ATTRIBUTE_SPECIAL_SYMBOL_EDGE_VOICE", &ATTRIBUTE_SPECIAL_SYMBOL_EDGE_VOICE, false},
+      {"ATTRIBUTE_SPECIAL_SYMBOL_EXHALE", &ATTRIBUTE_SPECIAL_SYMBOL_EXHALE, false},
+      {"ATTRIBUTE_SPECIAL_SYMBOL_FALSETTO", &ATTRIBUTE_SPECIAL_SYMBOL_FALSETTO, false},
+      {"ATTRIBUTE_SPECIAL_SYMBOL_HEAD_FALL", &ATTRIBUTE_SPECIAL_SYMBOL_HEAD_FALL, false},
+      {"ATTRIBUTE_SPECIAL_SYMBOL_PITCH_FLIP_UP", &ATTRIBUTE_SPECIAL_SYMBOL_PITCH_FLIP_UP, false},
+      {"ATTRIBUTE_SPECIAL_SYMBOL_RASPY", &ATTRIBUTE_SPECIAL_SYMBOL_RASPY, false},
+      {"ATTRIBUTE_SPECIAL_SYMBOL_ROLLED_RS", &ATTRIBUTE_SPECIAL_SYMBOL_ROLLED_RS, false},
+      {"ATTRIBUTE_SPECIAL_SYMBOL_SHAKEY", &ATTRIBUTE_SPECIAL_SYMBOL_SHAKEY, false},
+      {"ATTRIBUTE_SPECIAL_SYMBOL_SOFT", &ATTRIBUTE_SPECIAL_SYMBOL_SOFT, false},
+      {"ATTRIBUTE_SPECIAL_SYMBOL_STRAINED", &ATTRIBUTE_SPECIAL_SYMBOL_STRAINED, false},
+      {"ATTRIBUTE_SPECIAL_SYMBOL_TAIL_FALL", &ATTRIBUTE_SPECIAL_SYMBOL_TAIL_FALL, false},
+      {"ATTRIBUTE_SPECIAL_SYMBOL_WEARY", &ATTRIBUTE_SPECIAL_SYMBOL_WEARY, false},
+      {"ATTRIBUTE_SPECIAL_SYMBOL_WHISPER", &ATTRIBUTE_SPECIAL_SYMBOL_WHISPER, false},
+      {"ATTRIBUTE_QUANTIZATION", &ATTRIBUTE_QUANTIZATION, false},
+      {"ATTRIBUTE_MAIN_PANEL", &ATTRIBUTE_MAIN_PANEL, false},
+      {"ATTRIBUTE_SUB_PANRL", &ATTRIBUTE_SUB_PANRL, false},
+      {"ATTRIBUTE_GLOBAL_TUNE", &ATTRIBUTE_GLOBAL_TUNE, false},
+      {"ATTRIBUTE_GLOBAL_VIBAMP", &ATTRIBUTE_GLOBAL_VIBAMP, false},
+      {"ATTRIBUTE_GLOBAL_VIBFRQ", &ATTRIBUTE_GLOBAL_VIBFRQ, false},
+      {"ATTRIBUTE_GLOBAL_ALPHA", &ATTRIBUTE_GLOBAL_ALPHA, false},
+      {"ATTRIBUTE_GLOBAL_HUSKY", &ATTRIBUTE_GLOBAL_HUSKY, false},
+      {"ATTRIBUTE_RATIO", &ATTRIBUTE_RATIO, false},
+      {"ATTRIBUTE_VOCODER_LOGF0", &ATTRIBUTE_VOCODER_LOGF0, false},
+      {"ATTRIBUTE_SCALE_X", &ATTRIBUTE_SCALE_X, false},
+      {"ATTRIBUTE_SCALE_X_V2", &ATTRIBUTE_SCALE_X_V2, false},
+      {"ATTRIBUTE_SCALE_Y", &ATTRIBUTE_SCALE_Y, false},
+      {"ATTRIBUTE_SCROLL_X", &ATTRIBUTE_SCROLL_X, false},
+      {"ATTRIBUTE_SCROLL_Y", &ATTRIBUTE_SCROLL_Y, false},
+      {"ATTRIBUTE_EDIT_TOOL", &ATTRIBUTE_EDIT_TOOL, false},
+      {"ATTRIBUTE_SNAPSHOT", &ATTRIBUTE_SNAPSHOT, false},
+      {"ATTRIBUTE_EXCITATION", &ATTRIBUTE_EXCITATION, false},
+      {"ATTRIBUTE_TEMPO_SYNC", &ATTRIBUTE_TEMPO_SYNC, false},
+      {"ATTRIBUTE_TEMPO_PANEL", &ATTRIBUTE_TEMPO_PANEL, false},
+      {"ATTRIBUTE_BEAT_PANEL", &ATTRIBUTE_BEAT_PANEL, false},
+      {"ATTRIBUTE_KEY_PANEL", &ATTRIBUTE_KEY_PANEL, false},
+      {"ATTRIBUTE_DYNAMICS_PANEL", &ATTRIBUTE_DYNAMICS_PANEL, false},
+      {"ATTRIBUTE_GLOBAL_PARAM_PANEL", &ATTRIBUTE_GLOBAL_PARAM_PANEL, false},
+      {"ATTRIBUTE_LYRIC_PANEL", &ATTRIBUTE_LYRIC_PANEL, false},
+      {"ATTRIBUTE_PROPERTY_PANEL", &ATTRIBUTE_PROPERTY_PANEL, false},
+      {"ATTRIBUTE_EDITOR_WIDTH", &ATTRIBUTE_EDITOR_WIDTH, false},
+      {"ATTRIBUTE_EDITOR_HEIGHT", &ATTRIBUTE_EDITOR_HEIGHT, false},
+      {"ATTRIBUTE_RECORD_NOTE", &ATTRIBUTE_RECORD_NOTE, false},
+      {"ATTRIBUTE_RECORD_TEMPO", &ATTRIBUTE_RECORD_TEMPO, false},
+      {"ATTRIBUTE_MOBILE_OFFSET", &ATTRIBUTE_MOBILE_OFFSET, false},
+      {"ATTRIBUTE_MOBILE_VOLUME", &ATTRIBUTE_MOBILE_VOLUME, false},
+      {"ATTRIBUTE_MOBILE_AUDIO_DATA", &ATTRIBUTE_MOBILE_AUDIO_DATA, false},
+      {"ATTRIBUTE_MOBILE_SINGER_DATA", &ATTRIBUTE_MOBILE_SINGER_DATA, false},
+      {"ATTRIBUTE_PLAY_POSITION", &ATTRIBUTE_PLAY_POSITION, false},
+      {"ATTRIBUTE_LOOP", &ATTRIBUTE_LOOP, false},
+      {"ATTRIBUTE_LOOP_START", &ATTRIBUTE_LOOP_START, false},
+      {"ATTRIBUTE_LOOP_END", &ATTRIBUTE_LOOP_END, false},
+      {"ATTRIBUTE_GRID_MODE", &ATTRIBUTE_GRID_MODE, false},
+      {"ATTRIBUTE_TRACK_TYPE", &ATTRIBUTE_TRACK_TYPE, false},
+      {"ATTRIBUTE_TRACK_NAME", &ATTRIBUTE_TRACK_NAME, false},
+      {"ATTRIBUTE_TRACK_STATE", &ATTRIBUTE_TRACK_STATE, false},
+      {"ATTRIBUTE_TRACK_VOLUME", &ATTRIBUTE_TRACK_VOLUME, false},
+      {"ATTRIBUTE_TRACK_PAN", &ATTRIBUTE_TRACK_PAN, false},
+      {"ATTRIBUTE_PLUGIN_DATA", &ATTRIBUTE_PLUGIN_DATA, false},
+      {"ATTRIBUTE_AUDIO_PATH", &ATTRIBUTE_AUDIO_PATH, false},
+      {"ATTRIBUTE_AUDIO_OFFSET", &ATTRIBUTE_AUDIO_OFFSET, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.constant);
+    if (c.element) {
+      EXPECT_TRUE(names.getChildWithName(*c.id).isValid());
+    } else {
+      EXPECT_TRUE(properties.hasProperty(*c.id));
+    }
+  }
+}
+
+// The stored spellings are kept: the correctly spelled names are other names.
+TEST(SongTags, CorrectedSpellingsAreNotRecognised) {
+  const juce::ValueTree tree = ParseXml(
+      "<SongEditor><SingerConfig SnapShot=\"x\"/>"
+      "<MobileSinger MobileOffset=\"1\" MobileVolume=\"2\" MobileAudioData=\"3\" MobileSingerData=\"4\"/>"
+      "</SongEditor>");
+  EXPECT_FALSE(tree.getChildWithName(TAG_SINGER_CONFIG).isValid());
+  const juce::ValueTree track = tree.getChildWithName(TAG_MOBILE_SINGER_TRACK);
+  ASSERT_TRUE(track.isValid());
+  for (const juce::Identifier* id :
+       {&ATTRIBUTE_MOBILE_OFFSET, &ATTRIBUTE_MOBILE_VOLUME, &ATTRIBUTE_MOBILE_AUDIO_DATA, &ATTRIBUTE_MOBILE_SINGER_DATA}) {
+    SCOPED_TRACE(id->toString());
+    EXPECT_FALSE(track.hasProperty(*id));
+  }
+}
