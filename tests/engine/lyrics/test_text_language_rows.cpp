@@ -1,0 +1,89 @@
+#include "engine/lyrics/dw_text_language_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/foundation/dw_configuration.h"
+#include "engine/lyrics/dw_score_converter.h"
+#include "engine/text/dw_french_text_analyzer.h"
+#include "tests/support/dw_fake_lyrics.h"
+#include "tests/support/dw_french_data_writer.h"
+#include "tests/support/dw_temp_dir.h"
+
+namespace dwsinger2 {
+namespace {
+
+using dwtest::FakeNote;
+
+// A voice folder whose "fr_FR" holds the compiled dictionary of `data`; answers that dictionary's bytes.
+std::string WriteFrenchVoice(const dwtest::TempDir& voice, const dwtest::FrenchData& data) {
+  dwtest::WriteFrenchFolder(voice.Path().string(), data);
+  FrenchTextAnalyzer analyzer;
+  EXPECT_TRUE(analyzer.Load(voice.Path().string(), "", false));
+  EXPECT_TRUE(analyzer.SaveCompiledDict(voice.Path().string()));
+  return dwtest::TempDir::ReadAll(voice.File("fr_FR/dict.bin"));
+}
+
+// What ScoreConverter gives the notes of one run.
+std::string ConvertNotes(const ScoreConverter& converter, std::vector<FakeNote> notes) {
+  std::vector<IConvertable*> pointers = dwtest::Pointers(notes);
+  converter.Convert("utf-8", pointers.begin(), pointers.end());
+  std::string text;
+  for (size_t i = 0; i < notes.size(); ++i) text += (i > 0 ? " ; " : "") + notes[i].Describe();
+  return text;
+}
+
+FakeNote French(std::string lyric, ScoreSyllabic syllabic = ScoreSyllabic::SINGLE) {
+  FakeNote note(std::move(lyric), AnalysisLanguage::FRENCH);
+  note.Syllabic(syllabic);
+  return note;
+}
+
+TEST(FrenchLanguageRow, ConvertsFrenchFromAFolderAndFromADictionary) {
+  dwtest::TempDir voice;
+  dwtest::FrenchEntries entries;
+  entries.Add("/dict.bin", WriteFrenchVoice(voice, dwtest::SmallFrenchData()));
+
+  for (const char* list : {"fr_FR", "f"}) {
+    SCOPED_TRACE(list);
+    ScoreConverter from_folder;
+    ASSERT_TRUE(from_folder.SetLanguages(list, voice.Path().string(), Configuration()));
+    ScoreConverter from_dictionary;
+    ASSERT_TRUE(from_dictionary.SetLanguages(list, entries.Dictionary(), Configuration()));
+    // The French analyser marks the second syllable of été as continuing from the first (bit 1);
+    // the word adds its first and last syllable bits.
+    for (const ScoreConverter* converter : {&from_folder, &from_dictionary}) {
+      EXPECT_EQ(ConvertNotes(*converter, {French("été")}), "v/e/00@6:10 | c/t/00,v/e/00@6:21");
+      EXPECT_EQ(ConvertNotes(*converter, {French("é", ScoreSyllabic::BEGIN), French("té", ScoreSyllabic::END)}),
+                "v/e/00@6:10 ; c/t/00,v/e/00@6:21");
+      std::string flags = "old";
+      EXPECT_TRUE(converter->GetLanguageDependentFlagStr(1, AnalysisLanguage::FRENCH, flags));
+      EXPECT_EQ(flags, "");
+      EXPECT_FALSE(converter->GetLanguageDependentFlagStr(1, AnalysisLanguage::ENGLISH, flags));
+    }
+  }
+}
+
+TEST(FrenchLanguageRow, FailsWithoutDataOrWithMalformedStretchRules) {
+  dwtest::TempDir missing;
+  ScoreConverter converter;
+  EXPECT_FALSE(converter.SetLanguages("fr_FR", missing.Path().string(), Configuration()));
+
+  dwtest::FrenchData bad = dwtest::SmallFrenchData();
+  const size_t rules = bad.conf.find("VOWEL_STRETCH_RULES");
+  ASSERT_NE(rules, std::string::npos);
+  bad.conf.replace(rules, std::string::npos, "VOWEL_STRETCH_RULES = a:a\n");
+  dwtest::TempDir voice;
+  WriteFrenchVoice(voice, bad);
+  EXPECT_FALSE(converter.SetLanguages("fr_FR", voice.Path().string(), Configuration()));
+  std::string flags;
+  EXPECT_FALSE(converter.GetLanguageDependentFlagStr(1, AnalysisLanguage::FRENCH, flags));
+  // The French note is left to the unknown-language converter.
+  EXPECT_EQ(ConvertNotes(converter, {French("été")}), "/xx/00@0:");
+}
+
+}  // namespace
+}  // namespace dwsinger2
