@@ -1,10 +1,9 @@
 #include "engine/text/dw_french_text_analyzer.h"
 
-#include <memory>
-
 #include "engine/foundation/dw_file_stream.h"
 #include "engine/foundation/dw_string_tokenizer.h"
 #include "engine/foundation/dw_string_utils.h"
+#include "engine/text/dw_compiled_dict_file.h"
 #include "engine/text/dw_french_pause_alignment_internal.h"
 #include "engine/text/dw_french_word_separator.h"
 #include "engine/text/dw_language.h"
@@ -14,10 +13,6 @@ namespace dwsinger2 {
 namespace {
 
 std::string EntryKey(const char* file) { return std::string(Language::fr_FR) + file; }
-
-std::string FolderPath(const std::string& directory, const char* file) {
-  return directory + "/" + Language::fr_FR + file;
-}
 
 }  // namespace
 
@@ -42,27 +37,18 @@ bool FrenchTextAnalyzer::SetAdditionalConfiguration(const Configuration&) { retu
 bool FrenchTextAnalyzer::LoadNotCompiledDict(const std::string& directory) { return Load(directory, "", true); }
 
 bool FrenchTextAnalyzer::Load(const std::string& directory, const std::string& user_dictionary, bool compiled) {
-  StreamDictionary dictionary;
-  std::vector<std::unique_ptr<InputFile>> files;
-  const auto open = [&](const std::string& path, unsigned int mode, const std::string& key) {
-    files.push_back(std::make_unique<InputFile>(path, mode));
-    if (!files.back()->IsValid()) return false;
-    dictionary.Add(key, *files.back());
-    return true;
-  };
+  LanguageFolderEntries entries(directory, Language::fr_FR);
   if (compiled) {
-    if (!open(FolderPath(directory, COMPILED_DICT_FILE), InputFile::TYPE_BINARY, EntryKey(COMPILED_DICT_FILE))) {
-      return false;
-    }
+    if (!entries.Open(COMPILED_DICT_FILE, InputFile::TYPE_BINARY)) return false;
   } else {
     for (const char* file : {CONFIGURATION_FILE, SYSTEM_DICT_FILE, G2P_FILE}) {
-      if (!open(FolderPath(directory, file), InputFile::TYPE_NONE, EntryKey(file))) return false;
+      if (!entries.Open(file, InputFile::TYPE_NONE)) return false;
     }
   }
-  if (!user_dictionary.empty() && !open(user_dictionary, InputFile::TYPE_NONE, EntryKey(USER_DICT_FILE))) {
+  if (!user_dictionary.empty() && !entries.OpenAs(user_dictionary, USER_DICT_FILE, InputFile::TYPE_NONE)) {
     return false;
   }
-  return Load(dictionary, compiled);
+  return Load(entries.Dictionary(), compiled);
 }
 
 bool FrenchTextAnalyzer::Load(StreamDictionary& dictionary, bool compiled) {
@@ -92,17 +78,7 @@ bool FrenchTextAnalyzer::Load(StreamDictionary& dictionary, bool compiled) {
 }
 
 void FrenchTextAnalyzer::LoadCompiledDictFromStream(IInputStream& stream) {
-  unsigned short major = 0;
-  unsigned short minor = 0;
-  stream >> major >> minor;
-  if (major != MAJOR_VERSION) {
-    throw StreamException("FrenchTextInfoAnalyzer::LoadCompiledDictFromStream() Major version is different.");
-  }
-  if (minor != MINOR_VERSION) {
-    throw StreamException(
-        "FrenchTextInfoAnalyzer::LoadCompiledDictFromStream() Minor version of model file is smaller than current "
-        "code version.");
-  }
+  ReadCompiledDictVersion(stream, "FrenchTextInfoAnalyzer", MAJOR_VERSION, MINOR_VERSION);
   stream >> configuration_ >> word_id_tree_ >> system_dictionary_ >> unknown_word_analyzer_;
 }
 
@@ -112,25 +88,13 @@ void FrenchTextAnalyzer::SaveCompiledDictToStream(IOutputStream& stream) const {
 }
 
 bool FrenchTextAnalyzer::LoadCompiledDict(const std::string& path) {
-  InputFile file(path, InputFile::TYPE_BINARY);
-  if (!file.IsValid()) return false;
-  try {
-    LoadCompiledDictFromStream(file);
-  } catch (const StreamException&) {
-    return false;
-  }
-  return true;
+  return ReadBinaryFile(path, [this](IInputStream& stream) { LoadCompiledDictFromStream(stream); });
 }
 
 bool FrenchTextAnalyzer::SaveCompiledDict(const std::string& directory) const {
-  OutputFile file(FolderPath(directory, COMPILED_DICT_FILE), OutputFile::TYPE_BINARY);
-  if (!file.IsValid()) return false;
-  try {
-    SaveCompiledDictToStream(file);
-  } catch (const StreamException&) {
-    return false;
-  }
-  return true;
+  const LanguageFolderEntries folder(directory, Language::fr_FR);
+  return WriteBinaryFileReplacing(folder.FolderPath(COMPILED_DICT_FILE),
+                                  [this](IOutputStream& stream) { SaveCompiledDictToStream(stream); });
 }
 
 bool FrenchTextAnalyzer::Analyze(StructuredText& text, const std::vector<std::string>* phonemes) {

@@ -42,7 +42,8 @@ class FrenchTextAnalyzer : public IStructuredTextAnalyzerAndDictCompiler {
   const ICharRange* GetCharRange() const override { return &char_range_; }
   // The directory load with no user dictionary, compiled.
   bool LoadNotCompiledDict(const std::string& directory) override;
-  // Writes "fr_FR/dict.bin" under the directory, which must exist.
+  // Writes "fr_FR/dict.bin" under the directory, which must exist; an earlier file is replaced only
+  // when the new one was written whole.
   bool SaveCompiledDict(const std::string& directory) const override;
   // Takes no setting.
   virtual bool SetAdditionalConfiguration(const Configuration& configuration);

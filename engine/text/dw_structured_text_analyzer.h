@@ -29,4 +29,13 @@ class IDictCompiler {
 
 class IStructuredTextAnalyzerAndDictCompiler : public IStructuredTextAnalyzer, public IDictCompiler {};
 
+// Cuts one written word into its syllables.
+class ISyllableSeparator {
+ public:
+  virtual ~ISyllableSeparator() = default;
+  // One entry per byte of `word`: the number of syllables that end right after that byte; the last entry
+  // is at least 1. False when the word cannot be separated.
+  virtual bool GetSyllableBoundaries(const std::string& word, std::vector<size_t>& boundaries) const = 0;
+};
+
 }  // namespace dwsinger2

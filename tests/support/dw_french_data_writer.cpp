@@ -1,9 +1,5 @@
 #include "tests/support/dw_french_data_writer.h"
 
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
-
 namespace dwtest {
 
 namespace {
@@ -12,12 +8,6 @@ const char* const LETTERS = "abcdefghijklmnopqrstuvwxyz";
 
 std::string Arc(unsigned long from, unsigned long to, const std::string& input, const std::string& output) {
   return std::to_string(from) + "\t" + std::to_string(to) + "\t" + input + "\t" + output + "\t0\n";
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream file(path, std::ios::binary);
-  file << bytes;
-  if (!file) throw std::runtime_error("cannot write " + path.string());
 }
 
 }  // namespace
@@ -91,16 +81,10 @@ FrenchData SmallFrenchData(unsigned long letter_limit) {
 }
 
 void WriteFrenchFolder(const std::string& directory, const FrenchData& data) {
-  const std::filesystem::path folder = std::filesystem::path(directory) / "fr_FR";
-  std::filesystem::create_directories(folder);
-  WriteFile(folder / "french.conf", data.conf);
-  WriteFile(folder / "system.dict", data.system_dict);
-  WriteFile(folder / "g2p.wfst", data.g2p);
-}
-
-void FrenchEntries::Add(const std::string& file, const std::string& bytes) {
-  streams_.emplace_back(bytes);
-  dictionary_.Add("fr_FR" + file, streams_.back());
+  const std::string folder = directory + "/fr_FR";
+  WriteDataFile(folder + "/french.conf", data.conf);
+  WriteDataFile(folder + "/system.dict", data.system_dict);
+  WriteDataFile(folder + "/g2p.wfst", data.g2p);
 }
 
 void FrenchEntries::AddPlain(const FrenchData& data) {

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <deque>
 #include <string>
 
-#include "engine/foundation/dw_stream_dictionary.h"
-#include "engine/foundation/dw_string_input_stream.h"
+#include "tests/support/dw_language_data.h"
 
 namespace dwtest {
 
@@ -25,17 +23,11 @@ FrenchData SmallFrenchData(unsigned long letter_limit = 0);
 void WriteFrenchFolder(const std::string& directory, const FrenchData& data);
 
 // Entries "fr_FR" + file of a StreamDictionary over streams it owns.
-class FrenchEntries {
+class FrenchEntries : public LanguageEntries {
  public:
-  // Only the files given; `file` begins with "/".
-  void Add(const std::string& file, const std::string& bytes);
+  FrenchEntries() : LanguageEntries("fr_FR") {}
   // french.conf, system.dict and g2p.wfst.
   void AddPlain(const FrenchData& data);
-  dwsinger2::StreamDictionary& Dictionary() { return dictionary_; }
-
- private:
-  std::deque<dwsinger2::ConverterFromStringToInputStream> streams_;
-  dwsinger2::StreamDictionary dictionary_;
 };
 
 }  // namespace dwtest

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/text/dw_structured_text.h"
+#include "engine/text/dw_text_attribute.h"
 
 namespace dwtest {
 
@@ -51,6 +52,24 @@ inline std::string SyllableText(const dwsinger2::StructuredText::Word& word) {
     }
   }
   return text;
+}
+
+// An analysed English text: each word as "text/pos/word class/syllables ", then each acoustic phrase's
+// ToBI label in brackets.
+inline std::string EnglishAnalysis(const dwsinger2::StructuredText& text) {
+  using dwsinger2::Attribute;
+  using dwsinger2::StructuredText;
+  std::string out;
+  for (unsigned long i = 0; i < text.data_manager.GetNumWords(); ++i) {
+    const StructuredText::Word& word = text.data_manager.GetWord(i);
+    out += word.text + "/" + StructuredText::GetAttribute(word, Attribute::POS) + "/" +
+           StructuredText::GetAttribute(word, Attribute::WORD_CLASS) + "/" + SyllableText(word) + " ";
+  }
+  for (unsigned long h = 0; h < text.data_manager.GetNumAcousticPhrases(); ++h) {
+    const auto& phrase = text.data_manager.GetAcousticPhrase(h);
+    out += "[" + StructuredText::GetAttribute(phrase, dwsinger2::Attribute_en_US::TOBI) + "]";
+  }
+  return out;
 }
 
 }  // namespace dwtest

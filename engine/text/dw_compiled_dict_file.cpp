@@ -1,0 +1,67 @@
+#include "engine/text/dw_compiled_dict_file.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engine/foundation/dw_string_utils.h"
+
+namespace dwsinger2 {
+
+bool LanguageFolderEntries::OpenAs(const std::string& path, const char* file, unsigned int mode) {
+  files_.push_back(std::make_unique<InputFile>(path, mode));
+  if (!files_.back()->IsValid()) return false;
+  dictionary_.Add(language_ + file, *files_.back());
+  return true;
+}
+
+void ReadCompiledDictVersion(IInputStream& stream, const std::string& owner, unsigned short major,
+                             unsigned short minor) {
+  unsigned short file_major = 0;
+  unsigned short file_minor = 0;
+  stream >> file_major >> file_minor;
+  if (file_major != major) {
+    throw StreamException(owner + "::LoadCompiledDictFromStream() Major version is different.");
+  }
+  if (file_minor != minor) {
+    throw StreamException(owner +
+                          "::LoadCompiledDictFromStream() Minor version of model file is smaller than current code "
+                          "version.");
+  }
+}
+
+bool ReadBinaryFile(const std::string& path, const std::function<void(IInputStream&)>& read) {
+  InputFile file(path, InputFile::TYPE_BINARY);
+  if (!file.IsValid()) return false;
+  try {
+    read(file);
+  } catch (const StreamException&) {
+    return false;
+  }
+  return true;
+}
+
+bool WriteBinaryFileReplacing(const std::string& path, const std::function<void(IOutputStream&)>& write) {
+  const std::string temporary = path + ".part";
+  bool written = false;
+  {
+    OutputFile file(temporary, OutputFile::TYPE_BINARY);
+    if (!file.IsValid()) return false;
+    try {
+      write(file);
+      file.Close();
+      written = file.IsValid();
+    } catch (const StreamException&) {
+      written = false;
+    }
+  }
+  const std::filesystem::path from(PassOrConvertFromUtf8ToWide(temporary));
+  std::error_code error;
+  if (written) std::filesystem::rename(from, PassOrConvertFromUtf8ToWide(path), error);
+  if (!written || error) {
+    std::filesystem::remove(from, error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace dwsinger2
