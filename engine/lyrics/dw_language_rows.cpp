@@ -14,6 +14,7 @@ std::vector<LanguageRow> DefaultLanguageRows() {
       TaiwaneseLanguageRow(),
       KoreanLanguageRow(),
       FrenchLanguageRow(),
+      EnglishLanguageRow(),
   };
 }
 

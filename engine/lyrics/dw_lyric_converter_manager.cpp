@@ -58,6 +58,7 @@ void LyricConverterManager::Clear() {
   converters_.Clear();
   owned_converters_.clear();
   language_infos_.clear();
+  english_analyzer_.Clear();
   french_analyzer_.Clear();
 }
 

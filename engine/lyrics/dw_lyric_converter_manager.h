@@ -11,6 +11,7 @@
 #include "engine/lyrics/dw_lyric_converter.h"
 #include "engine/lyrics/dw_lyric_converter_group.h"
 #include "engine/lyrics/dw_unknown_lyric_converter.h"
+#include "engine/text/dw_english_text_analyzer.h"
 #include "engine/text/dw_french_text_analyzer.h"
 
 namespace dwsinger2 {
@@ -80,6 +81,8 @@ class LyricConverterManager {
     japanese_analyzer_ = char_range;
   }
 
+  // For the language rows: the one English text analyser every English-text converter shares.
+  EnglishTextAnalyzer& GetEnglishTextAnalyzer() { return english_analyzer_; }
   // For the language rows: the one French text analyser every French converter shares.
   FrenchTextAnalyzer& GetFrenchTextAnalyzer() { return french_analyzer_; }
   // For the language rows: keeps `info` until the next Clear, for the converters that read it.
@@ -105,6 +108,7 @@ class LyricConverterManager {
 
   std::vector<LanguageRow> rows_;
   // The converters below read these, so they are declared first and outlive them.
+  EnglishTextAnalyzer english_analyzer_;
   FrenchTextAnalyzer french_analyzer_;
   std::vector<std::unique_ptr<ILanguageInfo>> language_infos_;
   const IEncodingCharRange* japanese_analyzer_ = nullptr;  // the last Japanese analyser added, or null

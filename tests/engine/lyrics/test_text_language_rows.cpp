@@ -10,6 +10,7 @@
 #include "engine/lyrics/dw_score_converter.h"
 #include "engine/text/dw_french_text_analyzer.h"
 #include "tests/support/dw_fake_lyrics.h"
+#include "tests/support/dw_english_data_writer.h"
 #include "tests/support/dw_french_data_writer.h"
 #include "tests/support/dw_temp_dir.h"
 
@@ -36,10 +37,18 @@ std::string ConvertNotes(const ScoreConverter& converter, std::vector<FakeNote> 
   return text;
 }
 
-FakeNote French(std::string lyric, ScoreSyllabic syllabic = ScoreSyllabic::SINGLE) {
-  FakeNote note(std::move(lyric), AnalysisLanguage::FRENCH);
+FakeNote Note(AnalysisLanguage language, std::string lyric, ScoreSyllabic syllabic = ScoreSyllabic::SINGLE) {
+  FakeNote note(std::move(lyric), language);
   note.Syllabic(syllabic);
   return note;
+}
+
+FakeNote French(std::string lyric, ScoreSyllabic syllabic = ScoreSyllabic::SINGLE) {
+  return Note(AnalysisLanguage::FRENCH, std::move(lyric), syllabic);
+}
+
+FakeNote English(std::string lyric, ScoreSyllabic syllabic = ScoreSyllabic::SINGLE) {
+  return Note(AnalysisLanguage::ENGLISH, std::move(lyric), syllabic);
 }
 
 TEST(FrenchLanguageRow, ConvertsFrenchFromAFolderAndFromADictionary) {
@@ -83,6 +92,60 @@ TEST(FrenchLanguageRow, FailsWithoutDataOrWithMalformedStretchRules) {
   EXPECT_FALSE(converter.GetLanguageDependentFlagStr(1, AnalysisLanguage::FRENCH, flags));
   // The French note is left to the unknown-language converter.
   EXPECT_EQ(ConvertNotes(converter, {French("été")}), "/xx/00@0:");
+}
+
+TEST(EnglishLanguageRow, ConvertsEnglishThroughTheSharedAnalyser) {
+  dwtest::TempDir voice;
+  dwtest::WriteCompiledEnglishFolder(voice.Path().string());
+  for (const char* list : {"en_US", "e"}) {
+    SCOPED_TRACE(list);
+    ScoreConverter converter;
+    ASSERT_TRUE(converter.SetLanguages(list, voice.Path().string(), Configuration()));
+    std::string flags = "old";
+    EXPECT_TRUE(converter.GetLanguageDependentFlagStr(3, AnalysisLanguage::ENGLISH, flags));
+    EXPECT_EQ(flags, "*~");
+    EXPECT_FALSE(converter.GetLanguageDependentFlagStr(3, AnalysisLanguage::JAPANESE, flags));
+    EXPECT_EQ(ConvertNotes(converter, {English("hel", ScoreSyllabic::BEGIN), English("lo", ScoreSyllabic::END)}),
+              "c/hh/00,v/ah/00@2:10 ; c/l/00,v/ow/00@2:23");
+  }
+}
+
+TEST(EnglishLanguageRow, GivesAJapaneseVoiceAnEnglishCompanionInJapaneseMode) {
+  dwtest::TempDir voice;
+  dwtest::WriteCompiledEnglishFolder(voice.Path().string());
+  for (const char* file : {"/japanese.utf_8.table", "/japanese.utf_8.conf", "/japanese.macron"}) {
+    std::filesystem::copy_file(std::string(DW_DATA_DIR) + file, voice.Path().string() + file);
+  }
+  ScoreConverter japanese;
+  ASSERT_TRUE(japanese.SetLanguages("ja_JP", voice.Path().string(), Configuration()));
+  std::string flags = "old";
+  EXPECT_FALSE(japanese.GetLanguageDependentFlagStr(3, AnalysisLanguage::ENGLISH, flags));
+  EXPECT_TRUE(japanese.GetLanguageDependentFlagStr(3, AnalysisLanguage::JAPANESE, flags));
+  EXPECT_EQ(flags, "");
+  EXPECT_NE(japanese.GetCharRange("utf-8"), nullptr);
+  const std::string converted = ConvertNotes(japanese, {FakeNote("か", AnalysisLanguage::JAPANESE),
+                                                        FakeNote("hello", AnalysisLanguage::JAPANESE),
+                                                        FakeNote("か", AnalysisLanguage::JAPANESE)});
+  // The Japanese analyser leaves the Latin note; the companion analyses it as English and hands its
+  // phonemes over as Japanese ones (the small data set has no conversion rules, so they pass as they are).
+  EXPECT_EQ(converted, "c/k/00,v/a/00@1:0 ; c/hh/00,v/ah/00@1:10 | c/l/00,v/ow/00@1:23 ; c/k/00,v/a/00@1:0");
+
+  ScoreConverter both;
+  ASSERT_TRUE(both.SetLanguages("je", voice.Path().string(), Configuration()));
+  EXPECT_TRUE(both.GetLanguageDependentFlagStr(3, AnalysisLanguage::ENGLISH, flags));
+  EXPECT_EQ(flags, "*~");
+}
+
+TEST(EnglishLanguageRow, FailsOnAConfigurationTheAnalyserRefuses) {
+  dwtest::TempDir voice;
+  dwtest::WriteCompiledEnglishFolder(voice.Path().string());
+  Configuration configuration;
+  configuration.Set("ENGLISH_LINKING", "maybe");
+  ScoreConverter converter;
+  EXPECT_FALSE(converter.SetLanguages("en_US", voice.Path().string(), configuration));
+  std::string flags;
+  EXPECT_FALSE(converter.GetLanguageDependentFlagStr(3, AnalysisLanguage::ENGLISH, flags));
+  EXPECT_FALSE(converter.SetLanguages("en_US", dwtest::TempDir().Path().string(), Configuration()));
 }
 
 }  // namespace
