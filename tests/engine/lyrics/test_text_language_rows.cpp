@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/foundation/dw_configuration.h"
 #include "engine/lyrics/dw_score_converter.h"
+#include "engine/text/dw_english_text_analyzer.h"
 #include "engine/text/dw_french_text_analyzer.h"
 #include "tests/support/dw_fake_lyrics.h"
 #include "tests/support/dw_english_data_writer.h"
@@ -134,6 +136,44 @@ TEST(EnglishLanguageRow, GivesAJapaneseVoiceAnEnglishCompanionInJapaneseMode) {
   ASSERT_TRUE(both.SetLanguages("je", voice.Path().string(), Configuration()));
   EXPECT_TRUE(both.GetLanguageDependentFlagStr(3, AnalysisLanguage::ENGLISH, flags));
   EXPECT_EQ(flags, "*~");
+}
+
+// A voice folder with the small English data set compiled, `extra` added to its configuration, and the
+// Japanese tables.
+void WriteEnglishVoice(const dwtest::TempDir& voice, const std::string& extra) {
+  std::map<std::string, std::string> files = dwtest::SmallEnglishData();
+  files["/english.conf"] += extra;
+  dwtest::WriteEnglishFolder(voice.Path().string(), files);
+  EnglishTextAnalyzer analyzer;
+  ASSERT_TRUE(analyzer.Load(voice.Path().string(), "", false));
+  ASSERT_TRUE(analyzer.SaveCompiledDict(voice.Path().string()));
+  for (const char* file : {"/japanese.utf_8.table", "/japanese.utf_8.conf", "/japanese.macron"}) {
+    std::filesystem::copy_file(std::string(DW_DATA_DIR) + file, voice.Path().string() + file);
+  }
+}
+
+TEST(EnglishLanguageRow, FailsOnMalformedRulesOfItsLanguageInformation) {
+  struct Case {
+    const char* name;
+    std::string extra;
+    bool english_loads;
+  };
+  const Case cases[] = {
+      {"stretch rule without its second phoneme", "VOWEL_STRETCH_RULES = ay:aa\n", false},
+      {"conversion rule without a target", "PHONEME_CONVERSION_RULES_TO_JAPANESE = ay\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dwtest::TempDir voice;
+    WriteEnglishVoice(voice, c.extra);
+    ScoreConverter converter;
+    EXPECT_EQ(converter.SetLanguages("en_US", voice.Path().string(), Configuration()), c.english_loads);
+    EXPECT_FALSE(converter.SetLanguages("ja_JP", voice.Path().string(), Configuration()));
+    // The Japanese analyser loaded before its companion stays.
+    EXPECT_NE(converter.GetCharRange("utf-8"), nullptr);
+    std::string flags;
+    EXPECT_FALSE(converter.GetLanguageDependentFlagStr(0, AnalysisLanguage::ENGLISH, flags));
+  }
 }
 
 TEST(EnglishLanguageRow, FailsOnAConfigurationTheAnalyserRefuses) {
