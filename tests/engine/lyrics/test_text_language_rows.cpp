@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/foundation/dw_configuration.h"
+#include "engine/foundation/dw_file_stream.h"
+#include "engine/foundation/dw_stream_dictionary.h"
 #include "engine/lyrics/dw_score_converter.h"
 #include "engine/text/dw_english_text_analyzer.h"
 #include "engine/text/dw_french_text_analyzer.h"
@@ -174,6 +177,32 @@ TEST(EnglishLanguageRow, FailsOnMalformedRulesOfItsLanguageInformation) {
     std::string flags;
     EXPECT_FALSE(converter.GetLanguageDependentFlagStr(0, AnalysisLanguage::ENGLISH, flags));
   }
+}
+
+TEST(EnglishLanguageRow, LoadsFromADictionaryAndLetsAMissingEntryThrough) {
+  dwtest::TempDir voice;
+  dwtest::WriteCompiledEnglishFolder(voice.Path().string());
+  dwtest::FrenchEntries french;
+  french.Add("/dict.bin", WriteFrenchVoice(voice, dwtest::SmallFrenchData()));
+  std::deque<InputFile> files;
+  StreamDictionary complete;
+  StreamDictionary without_tobi;
+  for (const char* name : {"dict.bin", "tobi.bin", "ssep.bin"}) {
+    InputFile& file = files.emplace_back(voice.File(std::string("en_US/") + name), InputFile::TYPE_BINARY);
+    complete.Add(std::string("en_US/") + name, file);
+    if (std::string(name) != "tobi.bin") without_tobi.Add(std::string("en_US/") + name, file);
+  }
+  without_tobi.Add("fr_FR/dict.bin", files.emplace_back(voice.File("fr_FR/dict.bin"), InputFile::TYPE_BINARY));
+
+  ScoreConverter converter;
+  ASSERT_TRUE(converter.SetLanguages("en_US", complete, Configuration()));
+  std::string flags;
+  EXPECT_TRUE(converter.GetLanguageDependentFlagStr(3, AnalysisLanguage::ENGLISH, flags));
+  EXPECT_EQ(flags, "*~");
+
+  EXPECT_ANY_THROW(converter.SetLanguages("fr_FR,en_US", without_tobi, Configuration()));
+  EXPECT_TRUE(converter.GetLanguageDependentFlagStr(3, AnalysisLanguage::FRENCH, flags)) << "French stays";
+  EXPECT_FALSE(converter.GetLanguageDependentFlagStr(3, AnalysisLanguage::ENGLISH, flags));
 }
 
 TEST(EnglishLanguageRow, FailsOnAConfigurationTheAnalyserRefuses) {
