@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/lyrics/dw_japanese_lyric_analyzer.h"
+#include "engine/lyrics/dw_text_language_rows.h"
 
 namespace dwsinger2 {
 namespace {
@@ -11,10 +12,7 @@ bool BuildJapanese(LyricConverterManager& manager, const LanguageData& data) {
   auto analyzer = std::make_unique<JapaneseLyricAnalyzer>(UTF_8_STRS);
   if (!LoadDictFrom(*analyzer, data)) return false;
   manager.AddJapaneseAnalyzer(std::move(analyzer));
-  // The English-text companion needs the English text analyser, which this engine does not have
-  // yet: Japanese then fails as it does with its English data missing, and the Japanese analyser
-  // stays in the manager.
-  return false;
+  return BuildJapaneseCompanion(manager, data);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "engine/lyrics/dw_chinese_language_rows.h"
 #include "engine/lyrics/dw_japanese_language_row.h"
 #include "engine/lyrics/dw_korean_language_row.h"
+#include "engine/lyrics/dw_text_language_rows.h"
 
 namespace dwsinger2 {
 
@@ -12,6 +13,8 @@ std::vector<LanguageRow> DefaultLanguageRows() {
       MandarinLanguageRow(),
       TaiwaneseLanguageRow(),
       KoreanLanguageRow(),
+      FrenchLanguageRow(),
+      EnglishLanguageRow(),
   };
 }
 

@@ -57,6 +57,14 @@ void LyricConverterManager::Clear() {
   japanese_group_ = nullptr;
   converters_.Clear();
   owned_converters_.clear();
+  language_infos_.clear();
+  english_analyzer_.Clear();
+  french_analyzer_.Clear();
+}
+
+const ILanguageInfo& LyricConverterManager::AddLanguageInfo(std::unique_ptr<ILanguageInfo> info) {
+  language_infos_.push_back(std::move(info));
+  return *language_infos_.back();
 }
 
 bool LyricConverterManager::SetLanguages(const std::string& languages, const std::string& directory,

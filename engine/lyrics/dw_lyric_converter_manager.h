@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "engine/lyrics/dw_encoding_char_range.h"
+#include "engine/lyrics/dw_language_info.h"
 #include "engine/lyrics/dw_lyric_converter.h"
 #include "engine/lyrics/dw_lyric_converter_group.h"
 #include "engine/lyrics/dw_unknown_lyric_converter.h"
+#include "engine/text/dw_english_text_analyzer.h"
+#include "engine/text/dw_french_text_analyzer.h"
 
 namespace dwsinger2 {
 
@@ -78,6 +81,13 @@ class LyricConverterManager {
     japanese_analyzer_ = char_range;
   }
 
+  // For the language rows: the one English text analyser every English-text converter shares.
+  EnglishTextAnalyzer& GetEnglishTextAnalyzer() { return english_analyzer_; }
+  // For the language rows: the one French text analyser every French converter shares.
+  FrenchTextAnalyzer& GetFrenchTextAnalyzer() { return french_analyzer_; }
+  // For the language rows: keeps `info` until the next Clear, for the converters that read it.
+  const ILanguageInfo& AddLanguageInfo(std::unique_ptr<ILanguageInfo> info);
+
   // Fills `group` with the top-level converters in list order, then the unknown-language converter.
   void SetDefaultConfs(LyricConverterGroup& group) const;
   // Lets every note of [first, last) extract its preset pronunciation with the table of `encoding`.
@@ -97,6 +107,10 @@ class LyricConverterManager {
   const LanguageRow* FindRow(AnalysisLanguage language) const;
 
   std::vector<LanguageRow> rows_;
+  // The converters below read these, so they are declared first and outlive them.
+  EnglishTextAnalyzer english_analyzer_;
+  FrenchTextAnalyzer french_analyzer_;
+  std::vector<std::unique_ptr<ILanguageInfo>> language_infos_;
   const IEncodingCharRange* japanese_analyzer_ = nullptr;  // the last Japanese analyser added, or null
   LyricConverterGroup* japanese_group_ = nullptr;          // held in owned_converters_, or null
   UnknownLyricConverter unknown_converter_;

@@ -26,7 +26,7 @@ std::vector<std::string> ConvertWithDefaultGroup(const LyricConverterManager& ma
   return {notes[0].Describe(), notes[1].Describe()};
 }
 
-// Without the English text analyser the English-text companion cannot be made: the list fails,
+// Without English data the English-text companion cannot be made: the list fails,
 // and the Japanese analyser loaded before it stays in the manager.
 void ExpectJapaneseAnalyzerKept(const LyricConverterManager& manager) {
   EXPECT_NE(manager.GetCharRange("UTF-8"), nullptr);
