@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,12 +41,28 @@ void ExpectJapaneseAnalyzerKept(const LyricConverterManager& manager) {
 }
 
 TEST(JapaneseLanguageRow, LoadsTheJapaneseGroupFromAFolderAndKeepsItWhenEnglishIsMissing) {
+  // A folder with the shipped Japanese tables and no English set.
+  dwtest::TempDir japanese_only;
+  for (const char* name : {"japanese.utf_8.table", "japanese.utf_8.conf", "japanese.macron"}) {
+    japanese_only.Write(name, dwtest::TempDir::ReadAll(SHIPPED_DATA + "/" + name));
+  }
+  const std::string folder = japanese_only.Path().string();
   LyricConverterManager manager;
   const Configuration configuration;
-  EXPECT_FALSE(manager.SetLanguages("ja_JP", SHIPPED_DATA, configuration));
+  EXPECT_FALSE(manager.SetLanguages("ja_JP", folder, configuration));
   ExpectJapaneseAnalyzerKept(manager);
-  EXPECT_FALSE(manager.SetLanguages("j", SHIPPED_DATA, configuration));
+  EXPECT_FALSE(manager.SetLanguages("j", folder, configuration));
   ExpectJapaneseAnalyzerKept(manager);
+}
+
+TEST(JapaneseLanguageRow, ShippedDataWithTheEnglishSetLoadsJapaneseWithItsCompanion) {
+  if (!std::filesystem::exists(SHIPPED_DATA + "/en_US/dict.bin")) GTEST_SKIP() << "the English data set was not built";
+  LyricConverterManager manager;
+  ASSERT_TRUE(manager.SetLanguages("ja_JP", SHIPPED_DATA, Configuration()));
+  const std::vector<std::string> described = ConvertWithDefaultGroup(manager);
+  EXPECT_EQ(described[0], "c/k/00,v/a/00@1:0");
+  // The Latin note is read by the English companion and sung as Japanese (language 1).
+  EXPECT_NE(described[1].find("@1:"), std::string::npos) << described[1];
 }
 
 TEST(JapaneseLanguageRow, LoadsFromADictionary) {
