@@ -155,6 +155,16 @@ void WriteEnglishVoice(const dwtest::TempDir& voice, const std::string& extra) {
   }
 }
 
+TEST(EnglishLanguageRow, CompanionSingsLatinNotesWithTheVoicesJapanesePhonemes) {
+  dwtest::TempDir voice;
+  WriteEnglishVoice(voice, "PHONEME_CONVERSION_RULES_TO_JAPANESE = hh:h;ah:a;ow:o\n");
+  ScoreConverter japanese;
+  ASSERT_TRUE(japanese.SetLanguages("ja_JP", voice.Path().string(), Configuration()));
+  EXPECT_EQ(ConvertNotes(japanese, {FakeNote("か", AnalysisLanguage::JAPANESE),
+                                    FakeNote("hello", AnalysisLanguage::JAPANESE)}),
+            "c/k/00,v/a/00@1:0 ; c/h/00,v/a/00@1:10 | c/l/00,v/o/00@1:23");
+}
+
 TEST(EnglishLanguageRow, FailsOnMalformedRulesOfItsLanguageInformation) {
   struct Case {
     const char* name;
