@@ -61,7 +61,7 @@ TEST(FrenchLanguageRow, ConvertsFrenchFromAFolderAndFromADictionary) {
   dwtest::FrenchEntries entries;
   entries.Add("/dict.bin", WriteFrenchVoice(voice, dwtest::SmallFrenchData()));
 
-  for (const char* list : {"fr_FR", "f"}) {
+  for (const char* list : {"fr_FR", "fr", "f"}) {
     SCOPED_TRACE(list);
     ScoreConverter from_folder;
     ASSERT_TRUE(from_folder.SetLanguages(list, voice.Path().string(), Configuration()));
