@@ -15,13 +15,13 @@
 namespace dwsinger2 {
 
 template <typename T>
-bool GenerationSkipper<T>::LabelPatternAndStateList::AnalyzeStateIndex(const std::string& specification,
+bool GenerationSkipper<T>::LabelPatternAndStateList::AnalyzeStateIndex(const std::string& range_text,
                                                                       std::vector<std::size_t>& states) const {
   states.clear();
-  const StringTokenizer tokenizer(specification, "-", false);
+  const StringTokenizer tokenizer(range_text, "-", false);
   std::vector<std::string> parts = tokenizer.GetTokens();
   // The tokenizer drops the empty part after a trailing dash ("3-").
-  if (!specification.empty() && specification.back() == '-') parts.emplace_back();
+  if (!range_text.empty() && range_text.back() == '-') parts.emplace_back();
   if (parts.empty() || parts.size() > 2) return false;
 
   const std::size_t count = states_;

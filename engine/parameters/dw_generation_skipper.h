@@ -31,18 +31,18 @@ class GenerationSkipper : public IRandomAccessParameter<T> {
    public:
     struct Entry {
       unsigned int pattern;                // index in the pool
-      bool every_state;                    // no state specification
+      bool every_state;                    // no state range
       std::vector<std::size_t> states;     // when not every_state; may be empty (no state)
     };
 
     // The pool must outlive the list; `states` is the number of states per phoneme.
     LabelPatternAndStateList(LabelPatternPool& pool, std::size_t states) : pool_(pool), states_(states) {}
 
-    // False when the specification or the pattern is refused; the list is then unchanged.
+    // False when the state range or the pattern is refused; the list is then unchanged.
     bool AddPattern(const std::string& text);
     // Parses "n", "n-", "-m" or "n-m" (the upper end cut to S - 1 when above S); false for an empty
-    // specification or more than two numbers. A range that comes out empty lists no state.
-    bool AnalyzeStateIndex(const std::string& specification, std::vector<std::size_t>& states) const;
+    // range or more than two numbers. A range that comes out empty lists no state.
+    bool AnalyzeStateIndex(const std::string& range_text, std::vector<std::size_t>& states) const;
     void Clear() { entries_.clear(); }
     // Whether some entry's pattern matches the context and its states hold `state`.
     bool Matches(const AnalyzedContext& context, std::size_t state) const;

@@ -19,7 +19,7 @@ constexpr AnalysisLanguage NONE = AnalysisLanguage::UNKNOWN;
 constexpr AnalysisLanguage JA = AnalysisLanguage::JAPANESE;
 constexpr AnalysisLanguage EN = AnalysisLanguage::ENGLISH;
 
-struct NoteSpec {
+struct NoteShape {
   const char* lyric;
   AnalysisLanguage language;
   bool converted = false;  // holds a syllable before the call
@@ -28,7 +28,7 @@ struct NoteSpec {
 TEST(LyricConverterGroup, EachMemberReceivesTheUnconvertedStretchesOfItsLanguages) {
   struct Case {
     const char* name;
-    std::vector<NoteSpec> notes;
+    std::vector<NoteShape> notes;
     Pieces japanese_pieces;
     Pieces english_pieces;
   };
@@ -51,9 +51,9 @@ TEST(LyricConverterGroup, EachMemberReceivesTheUnconvertedStretchesOfItsLanguage
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<FakeNote> notes;
-    for (const NoteSpec& spec : c.notes) {
-      FakeNote& note = notes.emplace_back(spec.lyric, spec.language);
-      if (spec.converted) note.AddInfo({ScorePhonemeInfo("v", "a", 0)}, spec.language, "");
+    for (const NoteShape& shape : c.notes) {
+      FakeNote& note = notes.emplace_back(shape.lyric, shape.language);
+      if (shape.converted) note.AddInfo({ScorePhonemeInfo("v", "a", 0)}, shape.language, "");
     }
     std::vector<IConvertable*> pointers = dwtest::Pointers(notes);
     FakeConverter japanese("A", {JA});

@@ -24,7 +24,7 @@ struct ExpectedEntry {
   std::vector<std::size_t> states;
 };
 
-TEST(GenerationSkipperTest, ParsesPatternsWithStateSpecifications) {
+TEST(GenerationSkipperTest, ParsesPatternsWithStateRanges) {
   const dwtest::FakeLabel label = dwtest::FakeLabel::FromPhonemes({"a"}, {1});
   dwtest::RampNode upstream(1, 1);
   dwtest::FakeTimingGetter timing(States{{1}});

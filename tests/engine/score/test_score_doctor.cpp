@@ -12,7 +12,7 @@ namespace {
 using Numbers = std::vector<std::int32_t>;
 using Marks = std::vector<std::string>;
 
-struct NoteSpec {
+struct NoteShape {
   int step = 0;  // semitone from C4; ignored for rests
   bool rest = false;
   bool tie_start = false;
@@ -23,22 +23,22 @@ struct NoteSpec {
   bool slur_stop_flag = false;
 };
 
-ScoreNote Make(const NoteSpec& spec) {
+ScoreNote Make(const NoteShape& shape) {
   ScoreNote note;
-  note.SetRest(spec.rest);
+  note.SetRest(shape.rest);
   note.SetDuration(480);
-  note.SetPitch(ScorePitch(spec.step, 4, 0));
-  note.SetTieStart(spec.tie_start);
-  note.SetTieStop(spec.tie_stop);
+  note.SetPitch(ScorePitch(shape.step, 4, 0));
+  note.SetTieStart(shape.tie_start);
+  note.SetTieStop(shape.tie_stop);
   // Stops first, as a reader meets a closing and a reopening slur of one number.
-  for (const int number : spec.slur_stops) {
+  for (const int number : shape.slur_stops) {
     note.GetSlur().AddStop(number);
   }
-  for (const int number : spec.slur_starts) {
+  for (const int number : shape.slur_starts) {
     note.GetSlur().AddStart(number);
   }
-  note.SetSlurStart(spec.slur_start_flag);
-  note.SetSlurStop(spec.slur_stop_flag);
+  note.SetSlurStart(shape.slur_start_flag);
+  note.SetSlurStop(shape.slur_stop_flag);
   return note;
 }
 
@@ -97,7 +97,7 @@ TEST(ScoreDoctor, TurnsApostropheEntitiesIntoApostrophes) {
 TEST(ScoreDoctor, CollapsesNumberedSlursIntoPhraseFlags) {
   struct Case {
     const char* name;
-    std::vector<NoteSpec> notes;
+    std::vector<NoteShape> notes;
     Marks expected;
   };
   const Case cases[] = {
@@ -130,8 +130,8 @@ TEST(ScoreDoctor, CollapsesNumberedSlursIntoPhraseFlags) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScoreDoctor doctor;
-    for (const NoteSpec& spec : c.notes) {
-      doctor.AddNote(Make(spec));
+    for (const NoteShape& shape : c.notes) {
+      doctor.AddNote(Make(shape));
     }
     Marks marks;
     for (const ScoreNote& note : Recorded(doctor)) {
@@ -153,14 +153,14 @@ TEST(ScoreDoctor, LeavesTheCallersNoteAlone) {
 }
 
 TEST(ScoreDoctor, DropsOrClosesTiesThatAreNotContinued) {
-  const NoteSpec c4_start{.tie_start = true};
-  const NoteSpec c4{};
-  const NoteSpec d4{.step = 2};
-  const NoteSpec c5{.step = 12};
-  const NoteSpec rest{.rest = true};
+  const NoteShape c4_start{.tie_start = true};
+  const NoteShape c4{};
+  const NoteShape d4{.step = 2};
+  const NoteShape c5{.step = 12};
+  const NoteShape rest{.rest = true};
   struct Case {
     const char* name;
-    std::vector<NoteSpec> notes;
+    std::vector<NoteShape> notes;
     Marks expected;
   };
   const Case cases[] = {
@@ -179,8 +179,8 @@ TEST(ScoreDoctor, DropsOrClosesTiesThatAreNotContinued) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScoreDoctor doctor;
-    for (const NoteSpec& spec : c.notes) {
-      doctor.AddNote(Make(spec));
+    for (const NoteShape& shape : c.notes) {
+      doctor.AddNote(Make(shape));
     }
     EXPECT_EQ(TieMarksOf(doctor), c.expected);
   }

@@ -17,20 +17,20 @@ namespace {
 // One word of a case: its text and pronunciation ("w,ao1|t,er0", digits giving types and stress, as the
 // pronunciation analyser leaves them). A text starting with '#' is a mark word; ending in '~' turns
 // joining off after the word; a pronunciation starting with '=' is also written as "pronunciation".
-struct WordSpec {
+struct WordShape {
   std::string text;
   std::string pronunciation;
 };
 
-void Build(StructuredText& text, const std::vector<WordSpec>& words) {
-  for (const WordSpec& spec : words) {
-    std::string name = spec.text;
+void Build(StructuredText& text, const std::vector<WordShape>& words) {
+  for (const WordShape& shape : words) {
+    std::string name = shape.text;
     const bool mark = !name.empty() && name[0] == '#';
     if (mark) name.erase(0, 1);
     const bool off = !name.empty() && name.back() == '~';
     if (off) name.pop_back();
     StructuredText::Word& word = text.data_manager.InsertWord(text.data_manager.GetNumWords(), name, mark, false);
-    std::string pronunciation = spec.pronunciation;
+    std::string pronunciation = shape.pronunciation;
     if (!pronunciation.empty() && pronunciation[0] == '=') {
       pronunciation.erase(0, 1);
       word.SetAttribute(Attribute::PRONUNCIATION, pronunciation);
@@ -55,7 +55,7 @@ std::string Describe(const StructuredText& text) {
 
 struct Case {
   const char* name;
-  std::vector<WordSpec> words;
+  std::vector<WordShape> words;
   std::vector<unsigned long> acoustic_phrases;  // empty: one phrase
   const char* expected;
 };
@@ -73,10 +73,10 @@ void RunCases(const std::vector<Case>& cases, Rule rule) {
 }
 
 TEST(EnglishPronunciationRules, TheBeforeAVowelSaysIy) {
-  const WordSpec the{"The", "dh,ah0"};
-  const WordSpec apple{"apple", "ae1,p|ah0,l"};
-  const WordSpec period{"#.", ""};
-  const WordSpec comma{"#,", ""};
+  const WordShape the{"The", "dh,ah0"};
+  const WordShape apple{"apple", "ae1,p|ah0,l"};
+  const WordShape period{"#.", ""};
+  const WordShape comma{"#,", ""};
   RunCases(
       {
           {"before a vowel", {the, apple, period}, {}, "The=dh,iy apple=ae,p|ah,l ."},
