@@ -10,11 +10,13 @@
 #include "engine/foundation/dw_file_stream.h"
 #include "tests/engine/foundation/stream_test_util.h"
 #include "tests/support/dw_byte_fixtures.h"
+#include "tests/support/dw_command_output.h"
 #include "tests/support/dw_temp_dir.h"
 
 namespace dwsinger2 {
 namespace {
 
+using dwtest::CommandOutput;
 using dwtest::Encoded;
 using dwtest::TempDir;
 using testutil::Data;
@@ -38,17 +40,6 @@ std::string WriteWav(const TempDir& dir, const std::string& name, const std::str
     EXPECT_GT(wav.Write(Data(samples) + done, std::min<unsigned long>(333, samples.size() - done)), 0u);
   EXPECT_TRUE(wav.Close());
   return path;
-}
-
-// The standard output of a shell command.
-std::string CommandOutput(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[256];
-  while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-  pclose(pipe);
-  return out;
 }
 
 TEST(WavFile, ClosedAtOnceHoldsTheBareHeader) {

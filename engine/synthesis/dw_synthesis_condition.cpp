@@ -1,0 +1,69 @@
+#include "engine/synthesis/dw_synthesis_condition.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/synthesis/dw_saving_notifier.h"
+#include "engine/synthesis/dw_waveform_buffer_notifier.h"
+
+namespace dwsinger2 {
+namespace {
+
+// ln(10) / 20: decibels to the natural exponent of the gain.
+constexpr double DECIBEL_TO_EXPONENT = 0.11512925464970228;
+
+std::unique_ptr<ISynthesisNotifier> MakeSavingNotifier(const std::string& path, unsigned long type) {
+  switch (type) {
+    case SynthesisCondition::WAV_16BIT_INTEGER: return std::make_unique<SavingNotifier>(path);
+    case SynthesisCondition::WAV_24BIT_INTEGER: return std::make_unique<SavingNotifier24>(path);
+    case SynthesisCondition::WAV_32BIT_FLOAT: return std::make_unique<SavingNotifier32>(path);
+    default: return std::make_unique<InvalidSavingNotifier>();
+  }
+}
+
+}  // namespace
+
+void SynthesisCondition::NotifierManager::SetSaveFilePath(const std::string& path, unsigned long type) {
+  save_file_ = MakeSavingNotifier(path, type);
+}
+
+void SynthesisCondition::NotifierManager::UnsetSaveFilePath() { save_file_.reset(); }
+
+void SynthesisCondition::NotifierManager::SetWaveformBuffer(std::vector<double>& buffer) {
+  waveform_buffer_ = std::make_unique<WaveformBufferNotifier>(buffer);
+}
+
+void SynthesisCondition::NotifierManager::UnsetWaveformBuffer() { waveform_buffer_.reset(); }
+
+double SynthesisCondition::NotifierManager::SetMasterVolume(double decibels) {
+  gain_ = std::exp(std::clamp(decibels, -1000.0, 100.0) * DECIBEL_TO_EXPONENT);
+  return gain_;
+}
+
+void SynthesisCondition::NotifierManager::Begin(unsigned long sampling_frequency) {
+  if (user_ != nullptr) user_->Begin(sampling_frequency);
+  if (save_file_) save_file_->Begin(sampling_frequency);
+  if (waveform_buffer_) waveform_buffer_->Begin(sampling_frequency);
+}
+
+unsigned long SynthesisCondition::NotifierManager::Synthesized(const std::vector<double>& block) {
+  const std::vector<double>* samples = &block;
+  if (gain_ != 1.0) {
+    scaled_.resize(block.size());
+    std::transform(block.begin(), block.end(), scaled_.begin(), [this](double x) { return x * gain_; });
+    samples = &scaled_;
+  }
+  if (save_file_) save_file_->Synthesized(*samples);
+  if (waveform_buffer_) waveform_buffer_->Synthesized(*samples);
+  const unsigned long result = user_ != nullptr ? user_->Synthesized(*samples) : block.size();
+  scaled_.clear();
+  return result;
+}
+
+void SynthesisCondition::NotifierManager::End(const StatusCode& status) {
+  if (save_file_) save_file_->End(status);
+  if (waveform_buffer_) waveform_buffer_->End(status);
+  if (user_ != nullptr) user_->End(status);
+}
+
+}  // namespace dwsinger2

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/foundation/dw_status_code.h"
+#include "engine/synthesis/dw_parameter_type.h"
+#include "engine/synthesis/dw_sample_frame_converter.h"
+#include "engine/synthesis/dw_synthesizer.h"
+#include "engine/synthesis/dw_synthesizer_resampler.h"
+
+namespace dwsinger2 {
+
+class Configuration;
+class ILabelWithTime;
+
+// The synthesis chain of one session: a synthesizer built by a voice, its frames as a sample stream,
+// and that stream at the output rate. Runs the block render loop of a synthesis and forwards the
+// session's parameter calls to the synthesizer. Every operation but Construct, Destruct and
+// ReleaseCache throws std::logic_error while the entity is empty.
+class SynthesizerEntity {
+ public:
+  // What one synthesis renders.
+  class Condition {
+   public:
+    virtual ~Condition() = default;
+
+    void SetBlockFlag(bool block) { block_ = block; }
+    bool GetBlockFlag() const { return block_; }
+    // Seconds; negative times throw std::invalid_argument and keep the old value.
+    void SetBeginTime(double seconds);
+    void SetEndTime(double seconds);
+    // -1 renders from the start / to the end.
+    double GetBeginTime() const { return begin_; }
+    double GetEndTime() const { return end_; }
+    // Samples at the output rate that a synthesizer with a given excitation filters; the caller keeps
+    // them alive during the synthesis. Null: none.
+    void SetExcitation(const std::vector<double>* excitation) { excitation_ = excitation; }
+    const std::vector<double>* GetExcitation() const { return excitation_; }
+
+   private:
+    bool block_ = true;
+    double begin_ = -1;
+    double end_ = -1;
+    const std::vector<double>* excitation_ = nullptr;
+  };
+
+  // Receives each rendered block.
+  class INotifier {
+   public:
+    virtual ~INotifier() = default;
+    // The samples accepted; 0 ends the synthesis. The value is also the next block's length.
+    virtual unsigned long Synthesized(const std::vector<double>& block) = 0;
+  };
+
+  SynthesizerEntity() = default;
+  virtual ~SynthesizerEntity();
+  SynthesizerEntity(const SynthesizerEntity&) = delete;
+  SynthesizerEntity& operator=(const SynthesizerEntity&) = delete;
+
+  // Replaces the chain with one over a new synthesizer from `creator`. CODE_UNKNOWN_ERROR, leaving the
+  // entity empty, when the creator gives none or one whose rate or frame period is 0.
+  StatusCode Construct(const ISynthesizerCreator& creator, const Configuration& configuration);
+  void Destruct();
+  void ReleaseCache();
+  bool SetLabel(const ILabelWithTime& label);
+
+  // Renders the condition's range block by block into `notifier`. False when the notifier stopped
+  // it. A begin sample beyond a seek offset's range, or a seek that lands elsewhere, throws
+  // std::out_of_range.
+  bool Synthesize(const Condition& condition, INotifier& notifier);
+
+  // False under real-time speed control, whose output rate is the synthesizer's.
+  bool SetSamplingFrequency(unsigned long rate);
+  unsigned long GetSamplingFrequency() const;
+
+  void SetGlobalSpeedRatio(double ratio);
+  double GetGlobalSpeedRatio() const;
+  void SetGlobalTimingTune(double tune);
+  double GetGlobalTimingTune() const;
+  bool SetGlobalInterpolationRatio(const std::vector<double>& weights, bool timbre);
+  const std::vector<double>& GetGlobalInterpolationRatio(bool timbre) const;
+  bool SetGlobalChange(ParameterType type, double value);
+  double GetGlobalChange(ParameterType type) const;
+  bool SetVocoderChange(ParameterType type, double value);
+  double GetVocoderChange(ParameterType type) const;
+  bool SetPhonemeParameters(ParameterType type, const std::vector<double>& values);
+  bool UnsetPhonemeParameters(ParameterType type);
+  bool GetPhonemeParameters(ParameterType type, std::vector<double>& values);
+  bool SetStateParameters(ParameterType type, const std::vector<double>& values);
+  bool UnsetStateParameters(ParameterType type);
+  bool GetStateParameters(ParameterType type, std::vector<double>& values);
+  bool SetFrameParameters(ParameterType type, const std::vector<double>& values);
+  bool UnsetFrameParameters(ParameterType type);
+  bool GetFrameParameters(ParameterType type, std::vector<double>& values, double begin_seconds, double end_seconds,
+                          bool generate);
+
+ private:
+  ISynthesizer& Synthesizer() const;
+
+  // Declared in build order: the converter and the resampler refer to what comes before them.
+  std::unique_ptr<ISynthesizer> synthesizer_;
+  std::unique_ptr<SampleFrameConverter> converter_;
+  std::unique_ptr<SynthesizerResampler> resampler_;
+};
+
+}  // namespace dwsinger2
