@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,13 @@ TEST_F(HmmVoiceTest, ModificationBeforeTheVectorLengthCountsNoDimensions) {
   EXPECT_EQ(voice_.GetStreamPtr("LF0")->GetModifiers().at(0)->GetFirstDimension(), 0u);
   ASSERT_TRUE(Load(after.Plain()));
   EXPECT_EQ(voice_.GetStreamPtr("LF0")->GetModifiers().at(0)->GetFirstDimension(), 3u);
+}
+
+TEST_F(HmmVoiceTest, StreamOptionsNeedTheirStreamObjects) {
+  ASSERT_TRUE(Load(BasicVoice().Plain(), true));
+  ConverterFromStringToInputStream text("[POSITION]\n");
+  LabelPatternPool pool(analyzer_);
+  EXPECT_THROW(voice_.LoadStreamOptions(pool, text), std::logic_error);
 }
 
 TEST_F(HmmVoiceTest, LoadsFromPaths) {
