@@ -203,6 +203,18 @@ TEST_F(PackageServingTest, EndsAtTheFirstFrameItCannotServe) {
   EXPECT_EQ(out.FrameParameterVector(11)[1], 11001.0);
 }
 
+TEST(PackageGeneratorTest, RefusesTimingBeyondTheLabel) {
+  const FakeLabel label = FakeLabel::FromPhonemes({"a"}, {2});
+  dwtest::FakeTimingGetter timing(States{{2}, {2}});
+  dwtest::RampNode upstream(1, 4);
+  PackageGenerator generator(upstream, timing, label.GetAnalyzer(), 1, true);
+  ASSERT_TRUE(generator.Open(label));
+  GeneratedParameters<double> out(4, 1);
+  dwtest::ExpectThrowWithText<SynthesizerException>([&] { generator.Read(4, out); },
+                                                    "PackageGenerator::Read() Phoneme index is out of range.");
+  EXPECT_EQ(generator.GetPosition(), 2u);
+}
+
 TEST(PackageGeneratorTest, RefusesAnUpstreamThatWillNotOpen) {
   const FakeLabel label = FakeLabel::FromPhonemes({"a"}, {4});
   dwtest::FakeTimingGetter timing(States{{4}});
