@@ -44,4 +44,17 @@ void TempoInfo::Clear() {
   start_seconds_.clear();
 }
 
+juce::String RemoveSpecialCharactors(const juce::String& text, juce::String& removed) {
+  removed.clear();
+  juce::String result = text;
+  for (const juce::StringArray* table : {&FULL_WIDTH_SPECIAL_CHARS, &HALF_WIDTH_SPECIAL_CHARS}) {
+    for (const juce::String& symbol : *table) {
+      if (!result.contains(symbol)) continue;
+      removed += symbol;
+      result = result.replace(symbol, {});
+    }
+  }
+  return result;
+}
+
 }  // namespace CommonUtilities

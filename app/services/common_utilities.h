@@ -7,6 +7,16 @@
 
 namespace CommonUtilities {
 
+// Symbols that lyrics may carry for the singer, and their plain forms, place by place.
+inline const juce::StringArray FULL_WIDTH_SPECIAL_CHARS{
+    juce::String::charToString(0xFF20), juce::String::charToString(0xFF04), juce::String::charToString(0xFF05),
+    juce::String::charToString(0x00D7), juce::String::charToString(0x203B), juce::String::charToString(0xFF3E)};
+inline const juce::StringArray HALF_WIDTH_SPECIAL_CHARS{"@", "$", "%", "#", "$", "^"};
+
+// `text` without any of the symbols above. `removed` lists each symbol found, once, full-width ones first,
+// each table in its order.
+juce::String RemoveSpecialCharactors(const juce::String& text, juce::String& removed);
+
 // The cached tempo map of a tempo list: one entry per mark, in list order. The owner reads the vectors only
 // while holding mutex_, and treats an empty tempos_ as not yet built.
 struct TempoInfo {

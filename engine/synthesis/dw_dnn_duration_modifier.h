@@ -7,6 +7,7 @@
 
 #include "engine/foundation/dw_stream.h"
 #include "engine/parameters/dw_parameter_vector_modifier.h"
+#include "engine/parameters/dw_pattern_value_table.h"
 #include "engine/score/dw_label_pattern_pool.h"
 
 namespace dwsinger2 {
@@ -21,18 +22,15 @@ namespace dwsinger2 {
 // every entry of the range.
 class DnnDurationModifier : public IParameterVectorModifier, public IStreamable {
  public:
-  static constexpr char OPERATION_NONE = 0;
-  static constexpr char OPERATION_ADD = 'a';
-  static constexpr char OPERATION_MULTIPLY = 'm';
-  static constexpr char OPERATION_CEIL = 'c';
+  static constexpr char OPERATION_NONE = PatternValueTable::OPERATION_NONE;
+  static constexpr char OPERATION_ADD = PatternValueTable::OPERATION_ADD;
+  static constexpr char OPERATION_MULTIPLY = PatternValueTable::OPERATION_MULTIPLY;
+  static constexpr char OPERATION_CEIL = PatternValueTable::OPERATION_CEIL;
 
-  struct PatternAndValue {
-    std::uint32_t pattern = 0;  // index into the pool
-    double value = 0;
-  };
+  using PatternAndValue = PatternValueTable::Entry;
 
   // The pool must outlive the modifier; patterns of loaded lines are added to it.
-  explicit DnnDurationModifier(LabelPatternPool& pool) : pool_(pool) {}
+  explicit DnnDurationModifier(LabelPatternPool& pool) : table_(pool) {}
 
   // Replaces the content with one line. False for a line without the four fields, a range with more than one
   // "-" or reaching past the duration vector (2 × variance offset − mean offset entries), an odd number of
@@ -48,21 +46,18 @@ class DnnDurationModifier : public IParameterVectorModifier, public IStreamable 
   IInputStream& FromStream(IInputStream& stream) override;
   IOutputStream& ToStream(IOutputStream& stream) const override;
 
-  const std::vector<PatternAndValue>& GetEntries() const { return entries_; }
+  const std::vector<PatternAndValue>& GetEntries() const { return table_.GetEntries(); }
   std::uint32_t GetLowerIndex() const { return lower_; }
   std::uint32_t GetUpperIndex() const { return upper_; }
-  char GetOperation() const { return operation_; }
+  char GetOperation() const { return table_.GetOperation(); }
 
  private:
   bool LoadRange(const std::string& range, const std::string& block, std::size_t mean_offset,
                  std::size_t variance_offset);
-  bool LoadPairs(const std::string& pairs);
 
-  LabelPatternPool& pool_;
-  std::vector<PatternAndValue> entries_;
+  PatternValueTable table_;
   std::uint32_t lower_ = 0;  // both ends included, already shifted into the block
   std::uint32_t upper_ = 0;
-  char operation_ = OPERATION_NONE;
 };
 
 }  // namespace dwsinger2

@@ -126,13 +126,18 @@ class RampNode : public ScriptedNode<double> {
       : ScriptedNode(dimensions, end, std::move(values)) {}
 };
 
-// An unsigned long stream serving fixed rows, one per frame (boundary streams); all rows have the
-// first row's length.
-class TableNode : public ScriptedNode<unsigned long> {
+// A stream serving fixed rows, one per frame; all rows have the first row's length.
+template <typename T>
+class RowTableNode : public ScriptedNode<T> {
  public:
-  explicit TableNode(std::vector<std::vector<unsigned long>> rows)
-      : ScriptedNode(rows.empty() ? 0 : rows.front().size(), rows.size(),
-                     [rows](std::size_t frame, std::size_t dimension) { return rows.at(frame).at(dimension); }) {}
+  explicit RowTableNode(std::vector<std::vector<T>> rows)
+      : ScriptedNode<T>(rows.empty() ? 0 : rows.front().size(), rows.size(),
+                        [rows](std::size_t frame, std::size_t dimension) { return rows.at(frame).at(dimension); }) {}
 };
+
+// Boundary streams.
+using TableNode = RowTableNode<unsigned long>;
+// Per-phoneme model outputs such as duration means and variances.
+using DoubleTableNode = RowTableNode<double>;
 
 }  // namespace dwtest

@@ -49,3 +49,36 @@ TEST(TempoInfo, RebuildsFromScratchAndEmptiesForNoMarks) {
   info.Clear();
   EXPECT_TRUE(info.tempos_.empty() && info.clocks_.empty() && info.start_seconds_.empty());
 }
+
+TEST(RemoveSpecialCharactors, RemovesEverySymbolAndListsEachOnceFullWidthFirst) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* cleaned;
+    const char* removed;
+  };
+  const Case cases[] = {
+      {"full and half width percent", "a％b%c%", "abc", "％%"},
+      {"empty", "", "", ""},
+      {"nothing to remove", "la[l,a]", "la[l,a]", ""},
+      {"every table in order", "^×la※＾@$#＠", "la", "＠×※＾@$#^"},
+      {"dollar listed once", "$$a＄", "a", "＄$"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    juce::String removed = "left over";
+    EXPECT_EQ(CommonUtilities::RemoveSpecialCharactors(juce::String::fromUTF8(c.text), removed),
+              juce::String::fromUTF8(c.cleaned));
+    EXPECT_EQ(removed, juce::String::fromUTF8(c.removed));
+  }
+}
+
+TEST(RemoveSpecialCharactors, TablesPairEachFullWidthSymbolWithItsPlainForm) {
+  const char* const pairs[][2] = {{"＠", "@"}, {"＄", "$"}, {"％", "%"}, {"×", "#"}, {"※", "$"}, {"＾", "^"}};
+  ASSERT_EQ(CommonUtilities::FULL_WIDTH_SPECIAL_CHARS.size(), 6);
+  ASSERT_EQ(CommonUtilities::HALF_WIDTH_SPECIAL_CHARS.size(), 6);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(CommonUtilities::FULL_WIDTH_SPECIAL_CHARS[i], juce::String::fromUTF8(pairs[i][0]));
+    EXPECT_EQ(CommonUtilities::HALF_WIDTH_SPECIAL_CHARS[i], juce::String(pairs[i][1]));
+  }
+}

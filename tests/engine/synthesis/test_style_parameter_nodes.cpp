@@ -8,42 +8,20 @@
 #include "engine/synthesis/dw_style_parameter_multiplier.h"
 #include "engine/synthesis/dw_style_parameter_shifter.h"
 #include "tests/support/dw_fake_label.h"
+#include "tests/support/dw_read_rows.h"
 #include "tests/support/dw_scripted_node.h"
+#include "tests/support/dw_table_ratio.h"
 
 namespace dwsinger2 {
 namespace {
 
 using Rows = std::vector<std::vector<double>>;
-
-// Weights per frame from a table; frames beyond it fail.
-class TableRatio : public IInterpolationRatio {
- public:
-  explicit TableRatio(Rows weights) : weights_(std::move(weights)) {}
-  using IInterpolationRatio::GetRatio;
-  bool GetRatio(std::size_t index, double* out) const override {
-    if (index >= weights_.size()) return false;
-    std::copy(weights_[index].begin(), weights_[index].end(), out);
-    return true;
-  }
-  // All rows of one length, except when a test wants an empty row.
-  std::size_t Size() const override { return weights_.empty() ? 0 : weights_.front().size(); }
-
- private:
-  Rows weights_;
-};
+using dwtest::ReadRows;
+using dwtest::TableRatio;
 
 // Every value 10 except frame 1, dimension 2, which carries no data.
 double Tens(std::size_t frame, std::size_t dimension) {
   return frame == 1 && dimension == 2 ? SYNTHESIZER_NO_DATA : 10.0;
-}
-
-Rows ReadRows(IRandomAccessParameter<double>& node, std::size_t frames, std::size_t width) {
-  GeneratedParameters<double> out(frames, width);
-  const std::size_t count = node.Read(frames, out);
-  Rows rows;
-  for (std::size_t i = 0; i < count; ++i)
-    rows.emplace_back(out.FrameParameterVector(i), out.FrameParameterVector(i) + width);
-  return rows;
 }
 
 TEST(StyleParameterNodesTest, MixTheStylesCorrectionsByTheFramesWeights) {

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+
+#include <pthread.h>
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+// The transport state and play position one singer track renders from. The audio thread and the message
+// thread share it: every access to position_ and transport_state_ holds lock_.
+class PluginStatus {
+ public:
+  // 0 stopped, 1 the host (or the standalone transport) plays, 2 the host records, 3 the editor plays.
+  enum TransportState : std::int64_t { STOPPED = 0, HOST_PLAYING = 1, HOST_RECORDING = 2, EDITOR_PLAYING = 3 };
+
+  // A recursive mutex whose holder inherits the priority of a waiting audio thread.
+  class Mutex {
+   public:
+    Mutex();
+    ~Mutex();
+    Mutex(const Mutex&) = delete;
+    Mutex& operator=(const Mutex&) = delete;
+    void lock();
+    void unlock();
+    bool try_lock();
+
+   private:
+    pthread_mutex_t mutex_;
+  };
+
+  explicit PluginStatus(bool isPlugin);
+
+  // Advances the position by a rendered block; nothing while the time in samples is unknown.
+  void MoveToNextPosition(long long samples);
+
+  // The editor's own transport. Ignored while the host plays or records: the host's transport has priority.
+  void SetToPlayModeFromEditor();
+  void StopFromEditor();
+  void UpdatePositionFromEditor(double seconds);
+
+  const bool is_plugin_;
+  std::int64_t transport_state_ = STOPPED;           // guarded by lock_
+  juce::AudioPlayHead::PositionInfo position_;       // guarded by lock_
+  double sample_rate_ = 48000.0;
+  Mutex lock_;
+
+ private:
+  // False while the host's transport runs; caller holds lock_.
+  bool EditorMayControl() const;
+};

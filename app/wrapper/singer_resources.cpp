@@ -1,0 +1,843 @@
+#include "app/wrapper/singer_resources.h"
+
+#include <array>
+#include <string>
+
+namespace SingerResources {
+namespace {
+
+// Kana (one or two characters), then its phonemes.
+constexpr const char* JAPANESE_TABLE = R"TABLE(クァ k w a
+クィ k w i
+クゥ k w u
+クェ k w e
+クォ k w o
+グァ g w a
+グィ g w i
+グゥ g w u
+グェ g w e
+グォ g w o
+ビャ by a
+ビュ by u
+ビェ by e
+ビョ by o
+ヴァ v a
+ヴィ v i
+ヴ v u
+ヴェ v e
+ヴォ v o
+ン N
+ラ r a
+リ r i
+ル r u
+レ r e
+ロ r o
+リャ ry a
+リュ ry u
+リェ ry e
+リョ ry o
+ヤ y a
+ユ y u
+イェ y e
+ヨ y o
+マ m a
+ミ m i
+ム m u
+メ m e
+モ m o
+ミャ my a
+ミュ my u
+ミェ my e
+ミョ my o
+パ p a
+ピ p i
+プ p u
+ペ p e
+ポ p o
+バ b a
+ビ b i
+ブ b u
+ベ b e
+ボ b o
+ハ h a
+ヒ h i
+ホ h o
+ヘ h e
+ヒャ hy a
+ヒュ hy u
+ヒェ hy e
+ヒョ hy o
+フ f u
+ファ f a
+フィ f i
+フェ f e
+フォ f o
+フュ f u
+ピャ py a
+ピュ py u
+ピェ py e
+ピョ py o
+ナ n a
+ニ n i
+ヌ n u
+ネ n e
+ノ n o
+ニャ ny a
+ニュ ny u
+ニェ ny e
+ニョ ny o
+ダ d a
+ディ d i
+ドゥ d u
+デ d e
+ド d o
+タ t a
+ティ t i
+トゥ t u
+テ t e
+ト t o
+デュ dy u
+テュ ty u
+ザ z a
+ズィ z i
+ズ z u
+ゼ z e
+ゾ z o
+ツァ ts a
+ツィ ts i
+ツ ts u
+ツェ ts e
+ツォ ts o
+ッ cl
+ジャ j a
+ジ j i
+ジュ j u
+ジェ j e
+ジョ j o
+チャ ch a
+チ ch i
+チュ ch u
+チェ ch e
+チョ ch o
+サ s a
+スィ s i
+ス s u
+セ s e
+ソ s o
+シャ sh a
+シ sh i
+シュ sh u
+シェ sh e
+ショ sh o
+ギャ gy a
+ギュ gy u
+ギェ gy e
+ギョ gy o
+キャ ky a
+キュ ky u
+キェ ky e
+キョ ky o
+ア a
+イ i
+ウ u
+エ e
+オ o
+カ k a
+キ k i
+ク k u
+ケ k e
+コ k o
+ガ g a
+ギ g i
+グ g u
+ゲ g e
+ゴ g o
+ヂ j i
+ヅ z u
+ワ w a
+ウィ w i
+ウェ w e
+ウォ w o
+ヲ o
+ヰ i
+ヱ e
+ァ a
+ィ i
+ゥ u
+ェ e
+ォ o
+ャ y a
+ュ y u
+ョ y o
+ヮ w a
+くぁ k w a
+くぃ k w i
+くぅ k w u
+くぇ k w e
+くぉ k w o
+ぐぁ g w a
+ぐぃ g w i
+ぐぅ g w u
+ぐぇ g w e
+ぐぉ g w o
+びゃ by a
+びゅ by u
+びぇ by e
+びょ by o
+ん N
+ら r a
+り r i
+る r u
+れ r e
+ろ r o
+りゃ ry a
+りゅ ry u
+りぇ ry e
+りょ ry o
+や y a
+ゆ y u
+いぇ y e
+よ y o
+ま m a
+み m i
+む m u
+め m e
+も m o
+みゃ my a
+みゅ my u
+みぇ my e
+みょ my o
+ぱ p a
+ぴ p i
+ぷ p u
+ぺ p e
+ぽ p o
+ば b a
+び b i
+ぶ b u
+べ b e
+ぼ b o
+は h a
+ひ h i
+ほ h o
+へ h e
+ひゃ hy a
+ひゅ hy u
+ひぇ hy e
+ひょ hy o
+ふ f u
+ふぁ f a
+ふぃ f i
+ふぇ f e
+ふぉ f o
+ふゅ f u
+ぴゃ py a
+ぴゅ py u
+ぴぇ py e
+ぴょ py o
+な n a
+に n i
+ぬ n u
+ね n e
+の n o
+にゃ ny a
+にゅ ny u
+にぇ ny e
+にょ ny o
+だ d a
+でぃ d i
+どぅ d u
+で d e
+ど d o
+た t a
+てぃ t i
+とぅ t u
+て t e
+と t o
+でゅ dy u
+てゅ ty u
+ざ z a
+ずぃ z i
+ず z u
+ぜ z e
+ぞ z o
+つぁ ts a
+つぃ ts i
+つ ts u
+つぇ ts e
+つぉ ts o
+っ cl
+じゃ j a
+じ j i
+じゅ j u
+じぇ j e
+じょ j o
+ちゃ ch a
+ち ch i
+ちゅ ch u
+ちぇ ch e
+ちょ ch o
+さ s a
+すぃ s i
+す s u
+せ s e
+そ s o
+しゃ sh a
+し sh i
+しゅ sh u
+しぇ sh e
+しょ sh o
+ぎゃ gy a
+ぎゅ gy u
+ぎぇ gy e
+ぎょ gy o
+きゃ ky a
+きゅ ky u
+きぇ ky e
+きょ ky o
+あ a
+い i
+う u
+え e
+お o
+か k a
+き k i
+く k u
+け k e
+こ k o
+が g a
+ぎ g i
+ぐ g u
+げ g e
+ご g o
+ぢ j i
+づ z u
+わ w a
+うぃ w i
+うぇ w e
+うぉ w o
+を o
+ぁ a
+ぃ i
+ぅ u
+ぇ e
+ぉ o
+ゃ y a
+ゅ y u
+ょ y o
+ゎ w a
+ゔ v u
+ゐ i
+ゑ e
+)TABLE";
+
+constexpr const char* JAPANESE_CONFIGURATION = R"CONF(MACRON="ー"
+PHONEME_CL="cl"
+VOWEL_REDUCTION="'"
+VOWELS="a,i,u,e,o,N"
+SCORE_MARKS="UNDEFINED,=,_,#,$,@,^,%"
+)CONF";
+
+// Pinyin syllable without tone, then its phonemes: the initial (x sung as sx) and the final.
+constexpr const char* CHINESE_TABLE = R"TABLE(a a
+ba b a
+pa p a
+ma m a
+fa f a
+da d a
+ta t a
+na n a
+la l a
+ga g a
+ka k a
+ha h a
+zha zh a
+cha ch a
+sha sh a
+za z a
+ca c a
+sa s a
+o o
+bo b o
+po p o
+mo m o
+fo f o
+e e
+me m e
+de d e
+te t e
+ne n e
+le l e
+ge g e
+ke k e
+he h e
+zhe zh e
+che ch e
+she sh e
+re r e
+ze z e
+ce c e
+se s e
+ai ai
+bai b ai
+pai p ai
+mai m ai
+dai d ai
+tai t ai
+nai n ai
+lai l ai
+gai g ai
+kai k ai
+hai h ai
+zhai zh ai
+chai ch ai
+shai sh ai
+zai z ai
+cai c ai
+sai s ai
+ei ei
+bei b ei
+pei p ei
+mei m ei
+fei f ei
+dei d ei
+tei t ei
+nei n ei
+lei l ei
+gei g ei
+kei k ei
+hei h ei
+zhei zh ei
+shei sh ei
+zei z ei
+ao ao
+bao b ao
+pao p ao
+mao m ao
+dao d ao
+tao t ao
+nao n ao
+lao l ao
+gao g ao
+kao k ao
+hao h ao
+zhao zh ao
+chao ch ao
+shao sh ao
+rao r ao
+zao z ao
+cao c ao
+sao s ao
+ou ou
+pou p ou
+mou m ou
+fou f ou
+dou d ou
+tou t ou
+nou n ou
+lou l ou
+gou g ou
+kou k ou
+hou h ou
+zhou zh ou
+chou ch ou
+shou sh ou
+rou r ou
+zou z ou
+cou c ou
+sou s ou
+an an
+ban b an
+pan p an
+man m an
+fan f an
+dan d an
+tan t an
+nan n an
+lan l an
+gan g an
+kan k an
+han h an
+zhan zh an
+chan ch an
+shan sh an
+ran r an
+zan z an
+can c an
+san s an
+en en
+ben b en
+pen p en
+men m en
+fen f en
+den d en
+nen n en
+gen g en
+ken k en
+hen h en
+zhen zh en
+chen ch en
+shen sh en
+ren r en
+zen z en
+cen c en
+sen s en
+ang ang
+bang b ang
+pang p ang
+mang m ang
+fang f ang
+dang d ang
+tang t ang
+nang n ang
+lang l ang
+gang g ang
+kang k ang
+hang h ang
+zhang zh ang
+chang ch ang
+shang sh ang
+rang r ang
+zang z ang
+cang c ang
+sang s ang
+eng eng
+beng b eng
+peng p eng
+meng m eng
+feng f eng
+deng d eng
+teng t eng
+neng n eng
+leng l eng
+geng g eng
+keng k eng
+heng h eng
+zheng zh eng
+cheng ch eng
+sheng sh eng
+reng r eng
+zeng z eng
+ceng c eng
+seng s eng
+dong d ong
+tong t ong
+nong n ong
+long l ong
+gong g ong
+kong k ong
+hong h ong
+zhong zh ong
+chong ch ong
+rong r ong
+zong z ong
+cong c ong
+song s ong
+zi z ii
+ci c ii
+si s ii
+zhi zh iii
+chi ch iii
+shi sh iii
+ri r iii
+yi i
+bi b i
+pi p i
+mi m i
+di d i
+ti t i
+ni n i
+li l i
+ji j i
+qi q i
+xi sx i
+ya ia
+dia d ia
+lia l ia
+jia j ia
+qia q ia
+xia sx ia
+ye ie
+bie b ie
+pie p ie
+mie m ie
+die d ie
+tie t ie
+nie n ie
+lie l ie
+jie j ie
+qie q ie
+xie sx ie
+yao iao
+biao b iao
+piao p iao
+miao m iao
+diao d iao
+tiao t iao
+niao n iao
+liao l iao
+jiao j iao
+qiao q iao
+xiao sx iao
+you iou
+miu m iou
+diu d iou
+niu n iou
+liu l iou
+jiu j iou
+qiu q iou
+xiu sx iou
+yan ian
+bian b ian
+pian p ian
+mian m ian
+dian d ian
+tian t ian
+nian n ian
+lian l ian
+jian j ian
+qian q ian
+xian sx ian
+yin in
+bin b in
+pin p in
+min m in
+nin n in
+lin l in
+jin j in
+qin q in
+xin sx in
+yang iang
+niang n iang
+liang l iang
+jiang j iang
+qiang q iang
+xiang sx iang
+ying ing
+bing b ing
+ping p ing
+ming m ing
+ding d ing
+ting t ing
+ning n ing
+ling l ing
+jing j ing
+qing q ing
+xing sx ing
+yong iong
+jiong j iong
+qiong q iong
+xiong sx iong
+wu u
+bu b u
+pu p u
+mu m u
+fu f u
+du d u
+tu t u
+nu n u
+lu l u
+gu g u
+ku k u
+hu h u
+zhu zh u
+chu ch u
+shu sh u
+ru r u
+zu z u
+cu c u
+su s u
+wa ua
+gua g ua
+kua k ua
+hua h ua
+zhua zh ua
+chua ch ua
+shua sh ua
+wo uo
+duo d uo
+tuo t uo
+nuo n uo
+luo l uo
+guo g uo
+kuo k uo
+huo h uo
+zhuo zh uo
+chuo ch uo
+shuo sh uo
+ruo r uo
+zuo z uo
+cuo c uo
+suo s uo
+wai uai
+guai g uai
+kuai k uai
+huai h uai
+zhuai zh uai
+chuai ch uai
+shuai sh uai
+wei uei
+dui d uei
+tui t uei
+gui g uei
+kui k uei
+hui h uei
+zhui zh uei
+chui ch uei
+shui sh uei
+rui r uei
+zui z uei
+cui c uei
+sui s uei
+wan uan
+duan d uan
+tuan t uan
+nuan n uan
+luan l uan
+guan g uan
+kuan k uan
+huan h uan
+zhuan zh uan
+chuan ch uan
+shuan sh uan
+ruan r uan
+zuan z uan
+cuan c uan
+suan s uan
+wen uen
+dun d uen
+tun t uen
+lun l uen
+gun g uen
+kun k uen
+hun h uen
+zhun zh uen
+chun ch uen
+shun sh uen
+run r uen
+zun z uen
+cun c uen
+sun s uen
+wang uang
+guang g uang
+kuang k uang
+huang h uang
+zhuang zh uang
+chuang ch uang
+shuang sh uang
+weng ueng
+yu v
+nv n v
+lv l v
+ju j v
+qu q v
+xu sx v
+yue ve
+nve n ve
+lve l ve
+jue j ve
+que q ve
+xue sx ve
+yuan van
+juan j van
+quan q van
+xuan sx van
+yun vn
+jun j vn
+qun q vn
+xun sx vn
+er er
+)TABLE";
+
+// A diphthong held into the next note continues with its last vowel, tone by tone.
+constexpr const char* CHINESE_CONFIGURATION = R"CONF(VOWELS="a,o,e,eh,ai,ei,ao,ou,an,en,ang,eng,ong,ii,iii,i,ia,ie,iao,io,iou,ian,in,iang,ing,iong,u,ua,ue,uo,uai,uei,uan,uen,uang,ueng,v,va,ve,van,vn,er,nn,ll"
+VOWEL_STRETCH_RULES="ai0:ai0,i0;ei0:ei0,i0;ao0:ao0,o0;ou0:ou0,u0;ia0:ia0,a0;ie0:ie0,e0;iao0:iao0,o0;iou0:iou0,u0;ua0:ua0,a0;uo0:uo0,o0;uai0:uai0,i0;uei0:uei0,i0;ve0:ve0,e0;ai1:ai1,i1;ei1:ei1,i1;ao1:ao1,o1;ou1:ou1,u1;ia1:ia1,a1;ie1:ie1,e1;iao1:iao1,o1;iou1:iou1,u1;ua1:ua1,a1;uo1:uo1,o1;uai1:uai1,i1;uei1:uei1,i1;ve1:ve1,e1;ai2:ai2,i2;ei2:ei2,i2;ao2:ao2,o2;ou2:ou2,u2;ia2:ia2,a2;ie2:ie2,e2;iao2:iao2,o2;iou2:iou2,u2;ua2:ua2,a2;uo2:uo2,o2;uai2:uai2,i2;uei2:uei2,i2;ve2:ve2,e2;ai3:ai3,i3;ei3:ei3,i3;ao3:ao3,o3;ou3:ou3,u3;ia3:ia3,a3;ie3:ie3,e3;iao3:iao3,o3;iou3:iou3,u3;ua3:ua3,a3;uo3:uo3,o3;uai3:uai3,i3;uei3:uei3,i3;ve3:ve3,e3;ai4:ai4,i4;ei4:ei4,i4;ao4:ao4,o4;ou4:ou4,u4;ia4:ia4,a4;ie4:ie4,e4;iao4:iao4,o4;iou4:iou4,u4;ua4:ua4,a4;uo4:uo4,o4;uai4:uai4,i4;uei4:uei4,i4;ve4:ve4,e4"
+)CONF";
+
+constexpr const char* KOREAN_CONFIGURATION = R"CONF(VOWELS="a,e,ja,je,v,jv,o,oa,ue,jo,u,uv,ui,ju,U,Ui,i,nn"
+VOWEL_STRETCH_RULES="ja:ja,a;je:je,e;jv:jv,v;oa:oa,a;ue:ue,e;jo:jo,o;uv:uv,v;ui:ui,i;ju:ju,u;Ui:Ui,i"
+SCORE_MARKS="UNDEFINED,=,_,#,$,@,^,%"
+)CONF";
+
+// PHONEME_CONVERSION_RULES_TO_JAPANESE sings English phonemes with Japanese ones: english:japanese,...;...
+constexpr const char* ENGLISH_CONFIGURATION = R"CONF(SILENCE_PHONEME="sil"
+PAUSE_PHONEME="pau"
+VOWELS="aa,ae,ah,ao,aw,ax,axr,ay,eh,ey,ih,iy,jjh,ll,mm,nn,ow,oy,uh,uw,zz"
+VOWEL_CHARS="aeiouy"
+VOWEL_STRETCH_RULES="aw:aw,uh;ay:ay,ih;ey:ey,ih;ow:ow,uh;oy:oy,ih"
+LINKING_RULES="CONSONANT_TO_VOWEL,NASAL_TO_VOWEL,VOWEL_TO_VOWEL"
+CONSONANT_TO_VOWEL="b,ch,d,dh,f,g,jh,k,p,s,sh,t,th,v,z,zh"
+NASAL_TO_VOWEL="m,n,ng"
+VOWEL_TO_VOWEL="r,w,y"
+#PHONEME_CONVERSION_RULES_TO_JAPANESE="aa:a;ae:a"
+PHONEME_CONVERSION_RULES_TO_JAPANESE="aa:a; ae:a; ah:a; ax:a; ao:o; aw:a,u; axr:a; ay:a,i; b:b; ch:ch; d:d; dd:d; dh:z; eh:e; ey:e,i; f:f; g:g; hh:h; ih:i; iy:i; jh:j; jjh:j,u; k:k; l:r; ll:r,u; m:m; mm:m,u; n:n; nn:N; ng:N; ow:o,u; oy:o,i; p:p; r:r; s:s; sh:sh; t:t; tt:t; th:s; uh:u; uw:u; v:b; w:w; y:y; z:z; zh:j; zz:z,u; cl:cl"
+)CONF";
+
+// Hangul syllable = 0xAC00 + (onset * 21 + medial) * 28 + final.
+constexpr std::array<const char*, 19> KOREAN_ONSETS = {"g", "G", "n", "d", "D", "r", "m", "b", "B", "s",
+                                                       "S", "",  "z", "Z", "c", "k", "t", "p", "h"};
+constexpr std::array<const char*, 21> KOREAN_MEDIALS = {"a",  "e",  "ja", "je", "v",  "e", "jv",
+                                                        "je", "o",  "oa", "ue", "ue", "jo", "u",
+                                                        "uv", "ue", "ui", "ju", "U",  "Ui", "i"};
+// Each final reduced to the coda it is sung as; none for a syllable without final.
+constexpr std::array<const char*, 28> KOREAN_FINALS = {"",   "GX", "GX", "GX", "NX", "NX", "NX",
+                                                       "DX", "LX", "GX", "MX", "LX", "LX", "LX",
+                                                       "BX", "LX", "MX", "BX", "BX", "DX", "DX",
+                                                       "OX", "DX", "DX", "GX", "DX", "BX", "DX"};
+
+juce::String MakeKoreanTable() {
+  std::string table;
+  table.reserve(130000);
+  juce::juce_wchar syllable = 0xAC00;
+  for (const char* onset : KOREAN_ONSETS) {
+    for (const char* medial : KOREAN_MEDIALS) {
+      for (const char* coda : KOREAN_FINALS) {
+        table += juce::String::charToString(syllable++).toStdString();
+        for (const char* phoneme : {onset, medial, coda}) {
+          if (*phoneme != '\0') table.append(" ").append(phoneme);
+        }
+        table += '\n';
+      }
+    }
+  }
+  return juce::String::fromUTF8(table.data(), static_cast<int>(table.size()));
+}
+
+}  // namespace
+
+const juce::String& JapaneseConversionTable() {
+  static const juce::String text = juce::String::fromUTF8(JAPANESE_TABLE);
+  return text;
+}
+
+const juce::String& JapaneseConfiguration() {
+  static const juce::String text = juce::String::fromUTF8(JAPANESE_CONFIGURATION);
+  return text;
+}
+
+const juce::String& ChineseConversionTable() {
+  static const juce::String text = juce::String::fromUTF8(CHINESE_TABLE);
+  return text;
+}
+
+const juce::String& ChineseConfiguration() {
+  static const juce::String text = juce::String::fromUTF8(CHINESE_CONFIGURATION);
+  return text;
+}
+
+const juce::String& KoreanConversionTable() {
+  static const juce::String text = MakeKoreanTable();
+  return text;
+}
+
+const juce::String& KoreanConfiguration() {
+  static const juce::String text = juce::String::fromUTF8(KOREAN_CONFIGURATION);
+  return text;
+}
+
+const juce::String& EnglishConfiguration() {
+  static const juce::String text = juce::String::fromUTF8(ENGLISH_CONFIGURATION);
+  return text;
+}
+
+}  // namespace SingerResources

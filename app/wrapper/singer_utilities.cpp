@@ -1,0 +1,200 @@
+#include "app/wrapper/singer_utilities.h"
+
+#include <algorithm>
+#include <array>
+
+#include "app/wrapper/singer_resources.h"
+
+namespace {
+
+using SingerConstants::VoiceLanguageID;
+
+// do re mi fa so la ti, per language.
+constexpr std::array<std::array<const char*, 7>, 4> SCALE_SYLLABLES = {{
+    {"ド", "レ", "ミ", "ファ", "ソ", "ラ", "シ"},
+    {"Do", "Re", "Mi", "Fa", "So", "La", "Ti"},
+    {"duo1", "lai2", "mi1", "fa1", "suo1", "la1", "xi1"},
+    {"도", "레", "미", "파", "솔", "라", "시"},
+}};
+
+// The degree (0 do .. 6 ti) of each semitone from C: without and with the flag.
+constexpr std::array<int, 12> DEGREES = {0, 0, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6};
+constexpr std::array<int, 12> FLAGGED_DEGREES = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
+
+juce::StringArray Split(const juce::String& text, const char* separators) {
+  juce::StringArray pieces;
+  pieces.addTokens(text, separators, "");
+  return pieces;
+}
+
+void AddIfMissing(juce::StringArray& list, const juce::String& entry) {
+  if (!list.contains(entry)) list.add(entry);
+}
+
+// The bracket part of a lyric, as the character positions of its first "[" and first "]"; false without one.
+bool FindPhonemePart(const juce::String& text, int& open, int& close) {
+  open = text.indexOfChar('[');
+  close = text.indexOfChar(']');
+  return open >= 0 && close > 0 && open < close;
+}
+
+// Every piece of the text, cleaned of `dropped`, is in `inventory`.
+bool AllPiecesIn(const juce::String& text, const juce::StringArray& inventory, const char* dropped) {
+  for (const juce::String& piece : Split(text, ",|")) {
+    const juce::String cleaned = *dropped == '\0' ? piece : piece.removeCharacters(dropped);
+    if (!inventory.contains(cleaned)) return false;
+  }
+  return true;
+}
+
+const juce::StringArray& JapaneseValidityInventory() {
+  static const juce::StringArray inventory =
+      SingerUtilities::GetPhonemeList(SingerResources::JapaneseConversionTable(), {}, {"A", "I", "U", "E", "O"});
+  return inventory;
+}
+
+const juce::StringArray& JapanesePaletteInventory() {
+  static const juce::StringArray inventory =
+      SingerUtilities::GetPhonemeList(SingerResources::JapaneseConversionTable(), {}, {});
+  return inventory;
+}
+
+const juce::StringArray& EnglishValidityInventory() {
+  static const juce::StringArray inventory =
+      SingerUtilities::GetEnglishPhonemeList(SingerResources::EnglishConfiguration());
+  return inventory;
+}
+
+const juce::StringArray& ChineseInventory() {
+  static const juce::StringArray inventory = SingerUtilities::GetPhonemeList(
+      SingerResources::ChineseConversionTable(), SingerResources::ChineseConfiguration(), {});
+  return inventory;
+}
+
+const juce::StringArray& KoreanInventory() {
+  static const juce::StringArray inventory = SingerUtilities::GetPhonemeList(
+      SingerResources::KoreanConversionTable(), SingerResources::KoreanConfiguration(), {});
+  return inventory;
+}
+
+constexpr const char* TONE_DIGITS = "01234";
+
+}  // namespace
+
+const juce::StringArray SingerUtilities::english_phoneme_list_for_pallet{
+    "aa", "ae", "ax", "axr", "ah", "ao", "aw", "ay", "b",  "ch", "d",  "dh", "eh", "ey", "f",
+    "g",  "hh", "ih", "iy",  "jh", "k",  "l",  "m",  "n",  "ng", "ow", "oy", "p",  "r",  "s",
+    "sh", "t",  "th", "uh",  "uw", "v",  "w",  "y",  "z",  "zh", "tt", "dd", "cl"};
+
+const char* SingerUtilities::GetMusicalScale(std::uint64_t noteNumber, bool flag, VoiceLanguageID language) {
+  if (language < 0 || static_cast<size_t>(language) >= SCALE_SYLLABLES.size()) return "";
+  const auto semitone = static_cast<size_t>(noteNumber % 12);
+  return SCALE_SYLLABLES[language][flag ? FLAGGED_DEGREES[semitone] : DEGREES[semitone]];
+}
+
+VoiceLanguageID SingerUtilities::ConvertToVoiceLanguageID(const juce::String& code) {
+  if (code == "ja_JP") return SingerConstants::JAPANESE;
+  if (code == "zh_CN" || code == "zh_TW") return SingerConstants::CHINESE;
+  if (code == "ko_KR") return SingerConstants::KOREAN;
+  return SingerConstants::ENGLISH;
+}
+
+juce::String SingerUtilities::ExtractLyric(const juce::String& text) {
+  int open = 0;
+  int close = 0;
+  return FindPhonemePart(text, open, close) ? text.substring(0, open) : text;
+}
+
+juce::String SingerUtilities::ReplaceLyric(const juce::String& text, const juce::String& lyric) {
+  int open = 0;
+  int close = 0;
+  return FindPhonemePart(text, open, close) ? lyric + text.substring(open, close + 1) : lyric;
+}
+
+juce::StringArray SingerUtilities::GetVowelPhonemeList(const juce::String& configuration) {
+  for (const juce::String& line : juce::StringArray::fromLines(configuration)) {
+    const juce::StringArray pieces = Split(line, "=");
+    if (pieces.size() >= 2 && pieces[0] == "VOWELS") return Split(pieces[1].removeCharacters("\""), ",");
+  }
+  return {};
+}
+
+juce::StringArray SingerUtilities::GetPhonemeList(const juce::String& table, const juce::String& configuration,
+                                                  const juce::StringArray& initial) {
+  juce::StringArray list = initial;
+  if (table.isNotEmpty()) {
+    for (const juce::String& line : juce::StringArray::fromLines(table)) {
+      const juce::StringArray pieces = Split(line, " ");
+      for (int i = 1; i < pieces.size(); ++i) AddIfMissing(list, pieces[i]);
+    }
+  }
+  if (configuration.isNotEmpty()) {
+    for (const juce::String& vowel : GetVowelPhonemeList(configuration)) AddIfMissing(list, vowel);
+  }
+  return list;
+}
+
+juce::StringArray SingerUtilities::GetEnglishPhonemeList(const juce::String& configuration) {
+  juce::StringArray list;
+  for (const juce::String& line : juce::StringArray::fromLines(configuration)) {
+    const juce::StringArray pieces = Split(line, "=");
+    if (pieces.size() < 2 || pieces[0] != "PHONEME_CONVERSION_RULES_TO_JAPANESE") continue;
+    for (const juce::String& rule : Split(pieces[1].removeCharacters("\" "), ";")) {
+      const juce::String phoneme = Split(rule, ":")[0];
+      if (phoneme.isNotEmpty()) AddIfMissing(list, phoneme);
+    }
+  }
+  return list;
+}
+
+bool SingerUtilities::IsValidJapanesePhoneme(const juce::String& text) {
+  return AllPiecesIn(text, JapaneseValidityInventory(), "");
+}
+
+bool SingerUtilities::IsValidEnglishPhoneme(const juce::String& text) {
+  return AllPiecesIn(text, EnglishValidityInventory(), "*~");
+}
+
+bool SingerUtilities::IsValidChinesePhoneme(const juce::String& text) {
+  return AllPiecesIn(text, ChineseInventory(), TONE_DIGITS);
+}
+
+bool SingerUtilities::IsValidkoreanPhoneme(const juce::String& text) {
+  return AllPiecesIn(text, KoreanInventory(), TONE_DIGITS);
+}
+
+bool SingerUtilities::IsValidPhoneme(const juce::String& text, int language) {
+  switch (language) {
+    case SingerConstants::JAPANESE: return IsValidJapanesePhoneme(text);
+    case SingerConstants::ENGLISH: return IsValidEnglishPhoneme(text);
+    case SingerConstants::CHINESE: return IsValidChinesePhoneme(text);
+    case SingerConstants::KOREAN: return IsValidkoreanPhoneme(text);
+    default: return false;
+  }
+}
+
+juce::StringArray SingerUtilities::GetPhonemeListForPallet(int language) {
+  switch (language) {
+    case SingerConstants::JAPANESE: return JapanesePaletteInventory();
+    case SingerConstants::ENGLISH: return english_phoneme_list_for_pallet;
+    case SingerConstants::CHINESE: return ChineseInventory();
+    case SingerConstants::KOREAN: return KoreanInventory();
+    default: return {};
+  }
+}
+
+void SingerUtilities::JoinMultipleRanges(std::vector<juce::Range<int>>& ranges) {
+  std::sort(ranges.begin(), ranges.end(),
+            [](const juce::Range<int>& a, const juce::Range<int>& b) { return a.getStart() < b.getStart(); });
+  size_t i = 1;
+  while (i < ranges.size()) {
+    juce::Range<int>& previous = ranges[i - 1];
+    const juce::Range<int>& current = ranges[i];
+    if (current.getStart() <= previous.getEnd() && previous.getStart() <= current.getEnd()) {
+      previous = previous.getUnionWith(current);
+      ranges.erase(ranges.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+}

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "app/wrapper/singer_resources.h"
+#include "app/wrapper/singer_utilities.h"
+
+namespace {
+
+juce::String Utf8(const char* text) { return juce::String::fromUTF8(text); }
+
+juce::StringArray Words(const char* text) { return juce::StringArray::fromTokens(text, " ", ""); }
+
+std::vector<juce::Range<int>> Ranges(std::initializer_list<std::pair<int, int>> bounds) {
+  std::vector<juce::Range<int>> ranges;
+  for (const auto& [start, end] : bounds) ranges.emplace_back(start, end);
+  return ranges;
+}
+
+}  // namespace
+
+TEST(SingerUtilities, GetMusicalScaleNamesTheDegreeInTheLanguage) {
+  struct Case {
+    std::uint64_t note;
+    bool flag;
+    int language;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {61, false, 1, "Do"}, {63, false, 1, "Mi"}, {63, true, 1, "Re"},   {66, true, 1, "Fa"},
+      {68, false, 1, "La"}, {68, true, 1, "So"},  {70, false, 1, "Ti"},  {70, true, 1, "La"},
+      {60, false, 0, "ド"}, {65, false, 0, "ファ"}, {67, false, 2, "suo1"}, {62, false, 2, "lai2"},
+      {71, false, 3, "시"}, {67, false, 3, "솔"}, {60, false, 4, ""},    {60, false, -1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.note << " " << c.flag << " " << c.language);
+    EXPECT_STREQ(SingerUtilities::GetMusicalScale(c.note, c.flag,
+                                                  static_cast<SingerConstants::VoiceLanguageID>(c.language)),
+                 c.expected);
+  }
+}
+
+TEST(SingerUtilities, ConvertToVoiceLanguageIdMatchesExactCodesOnly) {
+  const std::pair<const char*, int> cases[] = {{"ja_JP", 0}, {"ja_jp", 1}, {"fr_FR", 1}, {"en_US", 1},
+                                               {"zh_CN", 2}, {"zh_TW", 2}, {"ko_KR", 3}, {"", 1}};
+  for (const auto& [code, expected] : cases) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(SingerUtilities::ConvertToVoiceLanguageID(code), expected);
+  }
+}
+
+TEST(SingerUtilities, ExtractAndReplaceLyricKeepTheBracketPart) {
+  struct Case {
+    const char* text;
+    const char* lyric;
+    const char* replaced;  // by "ra"
+  };
+  const Case cases[] = {
+      {"[a]", "", "ra[a]"},         {"a]b[", "a]b[", "ra"},       {"la[l,a]x", "la", "ra[l,a]"},
+      {"la", "la", "ra"},           {"la[]", "la", "ra[]"},       {"la[", "la[", "ra"},
+      {"", "", "ra"},               {"a[b]c[d]", "a", "ra[b]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(SingerUtilities::ExtractLyric(c.text), juce::String(c.lyric));
+    EXPECT_EQ(SingerUtilities::ReplaceLyric(c.text, "ra"), juce::String(c.replaced));
+  }
+}
+
+TEST(SingerUtilities, InventoriesFollowTheCompiledInTables) {
+  EXPECT_EQ(SingerUtilities::GetPhonemeList(SingerResources::JapaneseConversionTable(), {}, {"A", "I", "U", "E", "O"}),
+            Words("A I U E O k w a i u e o g by v N r ry y m my p b h hy f py n ny d t dy ty z ts cl j ch s sh gy ky"));
+  EXPECT_EQ(SingerUtilities::GetPhonemeListForPallet(SingerConstants::JAPANESE),
+            Words("k w a i u e o g by v N r ry y m my p b h hy f py n ny d t dy ty z ts cl j ch s sh gy ky"));
+  EXPECT_EQ(SingerUtilities::GetEnglishPhonemeList(SingerResources::EnglishConfiguration()),
+            Words("aa ae ah ax ao aw axr ay b ch d dd dh eh ey f g hh ih iy jh jjh k l ll m mm n nn ng ow oy p r s "
+                  "sh t tt th uh uw v w y z zh zz cl"));
+  EXPECT_EQ(SingerUtilities::GetPhonemeListForPallet(SingerConstants::ENGLISH),
+            Words("aa ae ax axr ah ao aw ay b ch d dh eh ey f g hh ih iy jh k l m n ng ow oy p r s sh t th uh uw v "
+                  "w y z zh tt dd cl"));
+  EXPECT_EQ(SingerUtilities::GetPhonemeListForPallet(SingerConstants::CHINESE),
+            Words("a b p m f d t n l g k h zh ch sh z c s o e r ai ei ao ou an en ang eng ong ii iii i j q sx ia ie "
+                  "iao iou ian in iang ing iong u ua uo uai uei uan uen uang ueng v ve van vn er eh io ue va nn ll"));
+  EXPECT_EQ(SingerUtilities::GetPhonemeListForPallet(SingerConstants::KOREAN),
+            Words("g a GX NX DX LX MX BX OX e ja je v jv o oa ue jo u uv ui ju U Ui i G n d D r m b B s S z Z c k t "
+                  "p h nn"));
+  EXPECT_TRUE(SingerUtilities::GetPhonemeListForPallet(4).isEmpty());
+}
+
+TEST(SingerUtilities, ConfigurationsCarryTheirVowels) {
+  EXPECT_EQ(SingerUtilities::GetVowelPhonemeList(SingerResources::JapaneseConfiguration()), Words("a i u e o N"));
+  EXPECT_EQ(SingerUtilities::GetVowelPhonemeList(SingerResources::EnglishConfiguration()),
+            Words("aa ae ah ao aw ax axr ay eh ey ih iy jjh ll mm nn ow oy uh uw zz"));
+  EXPECT_EQ(SingerUtilities::GetVowelPhonemeList(SingerResources::ChineseConfiguration()),
+            Words("a o e eh ai ei ao ou an en ang eng ong ii iii i ia ie iao io iou ian in iang ing iong u ua ue uo "
+                  "uai uei uan uen uang ueng v va ve van vn er nn ll"));
+  EXPECT_EQ(SingerUtilities::GetVowelPhonemeList(SingerResources::KoreanConfiguration()),
+            Words("a e ja je v jv o oa ue jo u uv ui ju U Ui i nn"));
+}
+
+TEST(SingerUtilities, KoreanTableHoldsEverySyllableByTheCompositionRule) {
+  const juce::StringArray lines = juce::StringArray::fromLines(SingerResources::KoreanConversionTable().trimEnd());
+  ASSERT_EQ(lines.size(), 11172);
+  EXPECT_EQ(lines[0], Utf8("가 g a"));
+  EXPECT_EQ(lines[1], Utf8("각 g a GX"));
+  EXPECT_EQ(lines[11 * 21 * 28], Utf8("아 a"));  // the silent onset has no phoneme
+  EXPECT_EQ(lines[11171], Utf8("힣 h i DX"));
+}
+
+TEST(SingerUtilities, ListReadersTakeOnlyTheirOwnKeys) {
+  const juce::String configuration =
+      "X=\"1\"\r\nVOWELS = \"spaced\"\r\nVOWELS=\"a,u\"\r\nVOWELS=\"later\"\r\n"
+      "#PHONEME_CONVERSION_RULES_TO_JAPANESE=\"zz:z\"\r\nPHONEME_CONVERSION_RULES_TO_JAPANESE=\" aa : a ; b:b;aa:o\"";
+  EXPECT_EQ(SingerUtilities::GetVowelPhonemeList(configuration), Words("a u"));
+  EXPECT_TRUE(SingerUtilities::GetVowelPhonemeList("").isEmpty());
+  EXPECT_EQ(SingerUtilities::GetEnglishPhonemeList(configuration), Words("aa b"));
+  EXPECT_EQ(SingerUtilities::GetPhonemeList("ka k a\r\nki k i\n\nn N\n", configuration, {"A", "k"}),
+            Words("A k a i N u"));
+  EXPECT_EQ(SingerUtilities::GetPhonemeList("", "", {"A"}), Words("A"));
+}
+
+TEST(SingerUtilities, PhonemeValidityPerLanguage) {
+  struct Case {
+    const char* text;
+    int language;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"zh,ang4", 2, true},  {"zh,ang5", 2, false}, {"sx|iong0", 2, true}, {"io,ue,va,eh", 2, true},
+      {"aa*,b~", 1, true},   {"aa1", 1, false},     {"jjh,zz,tt", 1, true}, {"sil", 1, false},
+      {"a|k", 0, true},      {"a,", 0, false},      {"a,,i", 0, false},    {"A,I,cl", 0, true},
+      {"", 0, true},         {"", 1, true},         {"", 3, true},         {"", 5, false},
+      {"a", 5, false},       {"a", -1, false},      {"g,a4,GX", 3, true},  {"A", 3, false},
+      {"|", 3, false},       {"K", 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text << " / " << c.language);
+    EXPECT_EQ(SingerUtilities::IsValidPhoneme(c.text, c.language), c.valid);
+  }
+  EXPECT_TRUE(SingerUtilities::IsValidJapanesePhoneme("ky,o"));
+  EXPECT_TRUE(SingerUtilities::IsValidEnglishPhoneme("hh,ah*"));
+  EXPECT_TRUE(SingerUtilities::IsValidChinesePhoneme("ll"));
+  EXPECT_TRUE(SingerUtilities::IsValidkoreanPhoneme("Ui1"));
+}
+
+TEST(SingerUtilities, InventoriesAreBuiltOnceForConcurrentReaders) {
+  std::vector<std::thread> readers;
+  std::vector<int> results(4, 0);
+  for (int i = 0; i < 4; ++i) {
+    readers.emplace_back([i, &results] { results[static_cast<size_t>(i)] = SingerUtilities::IsValidPhoneme("a", i); });
+  }
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_EQ(results, (std::vector<int>{1, 0, 1, 1}));  // "a" is no English phoneme
+}
+
+TEST(SingerUtilities, JoinMultipleRangesMergesOverlappingAndTouchingRanges) {
+  struct Case {
+    const char* name;
+    std::vector<juce::Range<int>> ranges;
+    std::vector<juce::Range<int>> expected;
+  };
+  const Case cases[] = {
+      {"example", Ranges({{10, 20}, {0, 5}, {5, 8}, {15, 30}}), Ranges({{0, 8}, {10, 30}})},
+      {"apart", Ranges({{5, 6}, {0, 1}}), Ranges({{0, 1}, {5, 6}})},
+      {"contained", Ranges({{0, 10}, {2, 3}, {4, 12}}), Ranges({{0, 12}})},
+      {"empty range alone", Ranges({{0, 1}, {3, 3}, {5, 6}}), Ranges({{0, 1}, {3, 3}, {5, 6}})},
+      {"empty range touching", Ranges({{0, 2}, {2, 2}, {7, 7}, {7, 9}}), Ranges({{0, 2}, {7, 9}})},
+      {"none", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<juce::Range<int>> ranges = c.ranges;
+    SingerUtilities::JoinMultipleRanges(ranges);
+    EXPECT_EQ(ranges, c.expected);
+  }
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/support/dw_temp_dir.h"
+
+namespace dwtest {
+
+// Runs SPTK's command-line tools (the `sptk` front end of the Debian package) on float32 files, so that
+// the engine's own signal processing can be judged against them.
+class SptkCommand {
+ public:
+  // Writes values as float32 into `name` inside the folder and answers its path.
+  std::string WriteFloats(const std::string& name, const std::vector<double>& values) const;
+  // Runs "sptk <arguments> < input" and answers its float32 output; throws std::runtime_error when
+  // the command fails.
+  std::vector<double> Run(const std::string& arguments, const std::string& input_path) const;
+  // Runs it on values written to a file first.
+  std::vector<double> Run(const std::string& arguments, const std::vector<double>& input) const;
+
+  // Each value rounded to float32, as the tools read it.
+  static std::vector<double> RoundToFloat(std::vector<double> values);
+
+ private:
+  TempDir dir_;
+  mutable int files_ = 0;
+};
+
+}  // namespace dwtest
