@@ -136,8 +136,17 @@ void MixedExcitation::ExciteVoicedFrame(double noise, double pulse, const double
     }
     if (gain == 0.0) continue;
     const std::size_t delay = i == 0 ? 0 : BandDelay(bap[NUM_BANDS + i]);
-    for (std::size_t k = 0; k < BAND_FILTER_LENGTH; ++k) AddToRing(delay + k, gain * filters[i][k]);
+    AddTapsToRing(delay, gain, filters[i].data(), BAND_FILTER_LENGTH);
   }
+}
+
+void MixedExcitation::AddTapsToRing(std::size_t delay, double gain, const double* taps, std::size_t length) {
+  // At most two contiguous runs: up to the ring's end, then from its start.
+  const std::size_t start = (write_ + delay) % ring_.size();
+  const std::size_t first = std::min(length, ring_.size() - start);
+  double* ring = ring_.data();
+  for (std::size_t k = 0; k < first; ++k) ring[start + k] += gain * taps[k];
+  for (std::size_t k = first; k < length; ++k) ring[k - first] += gain * taps[k];
 }
 
 void MixedExcitation::ExciteUnvoicedFrame(double noise) { AddToRing(BAND_FILTER_CENTRE, noise * unvoiced_noise_weight_); }

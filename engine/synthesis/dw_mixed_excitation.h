@@ -52,6 +52,8 @@ class MixedExcitation : public IExcitation {
 
   // Adds value to the ring `delay` samples after the sample GetExcitation hands out next.
   void AddToRing(std::size_t delay, double value) { ring_[(write_ + delay) % ring_.size()] += value; }
+  // Adds gain x taps[k] `delay + k` samples ahead, k = 0 .. length - 1; length is at most the ring's size.
+  void AddTapsToRing(std::size_t delay, double gain, const double* taps, std::size_t length);
   std::size_t RingSize() const { return ring_.size(); }
 
  private:

@@ -177,6 +177,26 @@ TEST(MlsaFilter, FirstFrameIsFlatThenFramesGlide) {
   EXPECT_EQ(filter.CurrentCoefficients(), second);
 }
 
+// The delay line's length follows the Padé order, so a new order starts over instead of running a held
+// frame on a line laid out for another order.
+TEST(MlsaFilter, ChangingThePadeOrderStartsAFreshFrame) {
+  const Frames frames = MakeMelCepstra(3, 24);
+  const std::vector<double> excitation = MakeExcitation(2 * PERIOD);
+  MlsaFilter filter(25);
+  filter.SetPadeOrder(4);
+  RunFilter(filter, {frames[0]}, excitation);
+  ASSERT_FALSE(filter.CurrentCoefficients().empty());
+  filter.SetPadeOrder(4);
+  EXPECT_FALSE(filter.CurrentCoefficients().empty());
+  filter.SetPadeOrder(7);
+  EXPECT_TRUE(filter.CurrentCoefficients().empty());
+
+  MlsaFilter fresh(25);
+  fresh.SetPadeOrder(7);
+  const Frames rest = {frames[1], frames[2]};
+  EXPECT_EQ(RunFilter(filter, rest, excitation), RunFilter(fresh, rest, excitation));
+}
+
 TEST(MlsaFilter, OrderZeroIsItsGainAlone) {
   for (double alpha : {0.0, 0.42}) {
     SCOPED_TRACE(alpha);
