@@ -109,13 +109,14 @@ class EngineScoreWriter {
 
   // A rest from pos_ to `clock`, whose status does not count.
   void RestUpTo(int clock) {
-    if (clock > pos_) score_.AddRest(static_cast<unsigned long>(clock - pos_));
-    pos_ = std::max(pos_, clock);
+    if (clock > pos_) score_.AddRest(Length(clock));
+    pos_ = std::max<std::int64_t>(pos_, clock);
   }
 
   // The note, split at every pending clock inside it; the pieces after the first carry no lyric.
   bool SendNote(const juce::ValueTree& note, const std::string& lyric, unsigned long syllabic) {
-    const int end = ClockOf(note) + static_cast<int>(note[ATTRIBUTE_DURATION]);
+    // In 64 bits: a note may end past the int clocks.
+    const std::int64_t end = static_cast<std::int64_t>(ClockOf(note)) + static_cast<int>(note[ATTRIBUTE_DURATION]);
     const auto noteNumber = static_cast<unsigned long>(static_cast<int>(note[ATTRIBUTE_PITCH_STEP]) +
                                                        static_cast<int>(note[ATTRIBUTE_PITCH_OCTAVE]) * 12);
     const bool accent = IsTrue(note[ATTRIBUTE_ACCENT]);
@@ -132,14 +133,14 @@ class EngineScoreWriter {
       pos_ = end;
       return true;
     }
-    int mark = *pending_.begin();
+    std::int64_t mark = *pending_.begin();
     if (score_.AddNote(Length(mark), lyric, noteNumber, accent, staccato, 1, slur, syllabic, breath, 0) != SUCCESS) {
       return false;
     }
     while (true) {
       pos_ = mark;
-      if (!EmitMarksAt(mark)) return false;
-      const int next = !pending_.empty() && *pending_.begin() < end ? *pending_.begin() : end;
+      if (!EmitMarksAt(static_cast<int>(mark))) return false;
+      const std::int64_t next = !pending_.empty() && *pending_.begin() < end ? *pending_.begin() : end;
       const unsigned long tie = next == end ? 2 : 0;
       if (score_.AddNote(Length(next), "", noteNumber, accent, staccato, tie, 0, syllabic, breath, 0) != SUCCESS) {
         return false;
@@ -161,7 +162,7 @@ class EngineScoreWriter {
   }
 
  private:
-  unsigned long Length(int to) const { return static_cast<unsigned long>(to - pos_); }
+  unsigned long Length(std::int64_t to) const { return static_cast<unsigned long>(to - pos_); }
 
   // The marks at `clock`, tempo, time signature, key and dynamics in this order.
   bool EmitMarksAt(int clock) {
@@ -191,7 +192,7 @@ class EngineScoreWriter {
   const Score& song_;
   dwsinger2::IDWScore& score_;
   std::set<int> pending_;
-  int pos_ = 0;
+  std::int64_t pos_ = 0;
 };
 
 // The lyric text of a note as the engine is to read it, before the hyphen of a continued word is taken off.

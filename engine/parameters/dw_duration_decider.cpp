@@ -87,16 +87,6 @@ bool DurationDecider::SetExtensionType(DurationExtensionType type) {
   return true;
 }
 
-void DurationDecider::ShortenSilence(const LabelContextExtractor& extractor) {
-  shorten_silence_ = true;
-  silence_extractor_ = extractor;
-}
-
-void DurationDecider::UnshortenSilence() {
-  shorten_silence_ = false;
-  silence_extractor_.Clear();
-}
-
 bool DurationDecider::SeekUpperLayer(std::size_t phoneme) {
   if (phoneme > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
   const int offset = static_cast<int>(phoneme);
@@ -129,7 +119,7 @@ bool DurationDecider::DecideDuration(std::size_t first, std::size_t count, std::
       for (std::size_t j = 0; j < states_; ++j) phoneme[j].minimum = j == longest ? 1 : 0;
     }
   }
-  if (shorten_silence_) LimitSilences(first_phoneme, end_phoneme);
+  if (silence_.IsOn()) LimitSilences(first_phoneme, end_phoneme);
   if (phoneme_durations_ != nullptr) {
     for (std::size_t p = 0; p < end_phoneme - first_phoneme; ++p)
       FitToPhoneme(p, first_phoneme + p, phoneme_models_[2 * p], phoneme_models_[2 * p + 1]);
@@ -175,19 +165,15 @@ bool DurationDecider::ReadBlock(std::size_t first_phoneme, std::size_t phonemes)
   return true;
 }
 
-bool DurationDecider::IsSilence(std::size_t phoneme) const {
-  return silence_extractor_.Extract(label_->GetContext(phoneme)) == "sil";
-}
-
 void DurationDecider::LimitSilences(std::size_t first_phoneme, std::size_t end_phoneme) {
-  if (first_phoneme == 0 && IsSilence(0)) {
+  if (first_phoneme == 0 && silence_.IsSilence(*label_, 0)) {
     for (std::size_t j = 0; j < states_; ++j) {
       const unsigned long frames = j + 1 == states_ ? 1 : 0;
       pdfs_[j].minimum = frames;
       pdfs_[j].maximum = frames;
     }
   }
-  if (end_phoneme == label_->GetNumPhonemes() && IsSilence(end_phoneme - 1)) {
+  if (end_phoneme == label_->GetNumPhonemes() && silence_.IsSilence(*label_, end_phoneme - 1)) {
     PdfParameters* last = pdfs_.data() + (end_phoneme - 1 - first_phoneme) * states_;
     for (std::size_t j = 0; j < states_; ++j) {
       last[j].minimum = 1;

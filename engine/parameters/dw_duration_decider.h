@@ -8,7 +8,7 @@
 #include "engine/parameters/dw_interpolation_ratio.h"
 #include "engine/parameters/dw_parameter.h"
 #include "engine/parameters/dw_timing_decider_interfaces.h"
-#include "engine/score/dw_label_context_extractor.h"
+#include "engine/parameters/dw_silence_rule.h"
 
 namespace dwsinger2 {
 
@@ -84,8 +84,8 @@ class DurationDecider : public IDurationDecider {
   DurationExtensionType GetExtensionType() const { return extension_type_; }
   // Leading silence lasts one frame and trailing silence 1 to 5 frames per state; `extractor`
   // picks the current phoneme's name from a context.
-  void ShortenSilence(const LabelContextExtractor& extractor);
-  void UnshortenSilence();
+  void ShortenSilence(const LabelContextExtractor& extractor) { silence_.SwitchOn(extractor); }
+  void UnshortenSilence() { silence_.SwitchOff(); }
   void SetPhonemeDurationWeight(double weight) { phoneme_duration_weight_ = weight; }
   double GetPhonemeDurationWeight() const { return phoneme_duration_weight_; }
   // Seeks both streams to the phoneme; true when both report it.
@@ -95,7 +95,6 @@ class DurationDecider : public IDurationDecider {
   static constexpr double UNSET_MAX_VARIANCE = -1e10;
 
   bool ReadBlock(std::size_t first_phoneme, std::size_t phonemes);
-  bool IsSilence(std::size_t phoneme) const;
   void LimitSilences(std::size_t first_phoneme, std::size_t end_phoneme);
   void FitToPhoneme(std::size_t block_index, std::size_t phoneme, double phoneme_mean, double phoneme_variance);
   // The mean that sums are taken over: plain in ALL_STATE_DIST_WITH_BUG, else clamped.
@@ -105,8 +104,7 @@ class DurationDecider : public IDurationDecider {
   IRandomAccessParameter<double>& state_durations_;
   SpeedRatio speed_;
   std::size_t states_;
-  bool shorten_silence_ = false;
-  LabelContextExtractor silence_extractor_;
+  SilenceRule silence_;
   DurationExtensionType extension_type_ = DurationExtensionType::ALL_STATE_DIST_WITH_BUG;
   bool allow_skipping_states_;
   IRandomAccessParameter<double>* phoneme_durations_;

@@ -51,7 +51,7 @@ void SynthesizerEntity::ReleaseCache() {
 }
 
 bool SynthesizerEntity::SetLabel(const ILabelWithTime& label) {
-  Synthesizer();
+  Synthesizer();  // throws while empty
   return resampler_->Open(label);
 }
 

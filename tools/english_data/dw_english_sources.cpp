@@ -1,5 +1,6 @@
 #include "tools/english_data/dw_english_sources.h"
 
+#include <sstream>
 #include <vector>
 
 namespace dwtools {
@@ -85,6 +86,19 @@ std::string PosClassText() {
          "uh: uh fw sym ls\n";
 }
 
+std::map<std::string, std::string> CoarseTagOfPennTag() {
+  std::map<std::string, std::string> coarse_of;
+  std::istringstream lines(PosClassText());
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string coarse;
+    words >> coarse;
+    coarse.pop_back();  // the ':' after the class
+    for (std::string tag; words >> tag;) coarse_of[tag] = coarse;
+  }
+  return coarse_of;
+}
+
 std::string WordClassText() {
   return "det: the a an this that these those\n"
          "pron: i you he she it we they me him her us them my your his its our their\n"
@@ -100,7 +114,15 @@ std::string EnglishConfText() {
          "SILENCE_PHONEME = sil\n"
          "PAUSE_PHONEME = pau\n"
          "LINKING_RULES = *,*:LINK_Y\n"
-         "LINK_Y = t,y:ch,<null>; d,y:jh,<null>\n";
+         "LINK_Y = t,y:ch,<null>; d,y:jh,<null>\n"
+         // Each English phoneme as the Japanese phonemes closest to it: diphthongs become two vowels,
+         // sounds Japanese lacks their usual loanword stand-ins (l as r, th as s, dh as z), the doubled and
+         // syllabic forms their plain sound, and ng and nn the moraic nasal. The lexicon writes the r-coloured
+         // schwa "axr" as "er", which gets the same rule.
+         "PHONEME_CONVERSION_RULES_TO_JAPANESE = "
+         "aa:a; ae:a; ah:a; ax:a; ao:o; aw:a,u; axr:a; er:a; ay:a,i; eh:e; ey:e,i; ih:i; iy:i; ow:o,u; oy:o,i; "
+         "uh:u; uw:u; b:b; ch:ch; d:d; dd:d; dh:z; f:f; g:g; hh:h; jh:j; jjh:j; k:k; l:r; ll:r; m:m; mm:m; "
+         "n:n; nn:N; ng:N; p:p; r:r; s:s; sh:sh; t:t; tt:t; th:s; v:v; w:w; y:y; z:z; zh:j; zz:z; cl:cl\n";
 }
 
 const std::vector<std::string>& CoarseTags() { return COARSE_TAGS; }

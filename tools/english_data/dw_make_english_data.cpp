@@ -1,7 +1,8 @@
 // Builds the English data set from the CMU lexicon and the POS lexicon and n-gram of the festlex packages:
 //   dw_make_english_data <folder the packages were unpacked into> <data folder>
-// writes <data folder>/en_US/ (source files, g2p/, tobi.bin, ssep.bin, the packages' copyright files with a
-// note of what was changed) and compiles en_US/dict.bin from it.
+// writes <data folder>/en_US/ (source files, tobi.bin, ssep.bin, the packages' copyright files with a note of
+// what was changed) and compiles en_US/dict.bin from it with the letter-to-sound trees kept in en_US/g2p/
+// (trained on demand by tools/english_g2p).
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -12,11 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/dw_full_ngrammar.h"
+#include "engine/foundation/dw_string_id_map.h"
+#include "engine/text/dw_cstr_ngram_reader.h"
 #include "engine/text/dw_english_text_analyzer.h"
 #include "tests/support/dw_crf_model_writer.h"
 #include "tests/support/dw_english_data_writer.h"
+#include "tools/common/dw_tool_files.h"
+#include "tools/english_data/dw_cmu_lexicon.h"
 #include "tools/english_data/dw_english_alignment.h"
 #include "tools/english_data/dw_english_sources.h"
+#include "tools/english_data/dw_phrase_break_counts.h"
 
 namespace {
 
@@ -28,68 +35,12 @@ const char* const NOTICE =
     "copyright notices are kept in COPYRIGHT.festlex-cmu and COPYRIGHT.festlex-poslex.\n"
     "Changes: system.dict is the CMU lexicon (cmudict-0.4.out) rewritten as one line per pronunciation,\n"
     "with stress digits on the vowels, the part of speech as POS= and written syllable ends as SYLLABLE=\n"
-    "(found by aligning letters with phonemes); ssep.bin is a syllable model counted from those ends.\n"
-    "pos.table (wsj.wp39.poslexR) and pos.ngram.bin (wsj.wp39.tri.ngrambin) are unchanged copies.\n"
+    "(found by aligning letters with phonemes); ssep.bin is a syllable model counted from those ends, and\n"
+    "g2p/ holds decision trees trained with wagon on the phonemes of those written syllables.\n"
+    "pos.table (wsj.wp39.poslexR) and pos.ngram.bin (wsj.wp39.tri.ngrambin) are unchanged copies; the\n"
+    "phrase-break models phrase.ngram.bin and phrase_pos.ngram.bin are counted from the tag trigrams of\n"
+    "wsj.wp39.tri.ngrambin, with a break after every punctuation mark.\n"
     "Every other file was written for this product.\n";
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error("cannot read " + path.string());
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
-void Write(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream file(path, std::ios::binary);
-  file << bytes;
-  if (!file) throw std::runtime_error("cannot write " + path.string());
-}
-
-// One entry of the CMU lexicon: ("word" pos (((ph ...) stress) ...)).
-struct LexiconEntry {
-  std::string word;
-  std::string pos;
-  std::vector<PhonemeSyllable> syllables;
-};
-
-bool ParseEntry(const std::string& line, LexiconEntry& entry) {
-  const size_t open = line.find("(\"");
-  const size_t close = line.find("\" ", open + 2);
-  if (open != 0 || close == std::string::npos) return false;
-  entry.word = line.substr(2, close - 2);
-  if (entry.word.find_first_of(" \t") != std::string::npos) return false;
-  std::istringstream rest(line.substr(close + 2));
-  rest >> entry.pos;
-  entry.syllables.clear();
-  // The syllables "((ph ph) 1)": each phoneme list opens with "(" and a letter.
-  std::string body;
-  std::getline(rest, body);
-  for (size_t at = 0; (at = body.find('(', at)) != std::string::npos; ++at) {
-    if (at + 1 >= body.size() || body[at + 1] == '(' || body[at + 1] == ')') continue;
-    const size_t phonemes_end = body.find(')', at);
-    const size_t syllable_end = body.find(')', phonemes_end + 1);
-    if (phonemes_end == std::string::npos || syllable_end == std::string::npos) return false;
-    PhonemeSyllable syllable;
-    std::istringstream phonemes(body.substr(at + 1, phonemes_end - at - 1));
-    for (std::string phoneme; phonemes >> phoneme;) syllable.phonemes.push_back(phoneme);
-    std::istringstream stress(body.substr(phonemes_end + 1, syllable_end - phonemes_end - 1));
-    if (!(stress >> syllable.stress) || syllable.phonemes.empty()) return false;
-    entry.syllables.push_back(std::move(syllable));
-    at = syllable_end;
-  }
-  return !entry.syllables.empty();
-}
-
-bool IsVowel(const std::string& phoneme) {
-  static const char* const VOWELS[] = {"aa", "ae", "ah", "ao", "aw", "ax", "ay", "eh",
-                                       "er", "ey", "ih", "iy", "ow", "oy", "uh", "uw"};
-  for (const char* vowel : VOWELS) {
-    if (phoneme == vowel) return true;
-  }
-  return false;
-}
 
 // The syllable model's features of letter k: the letters before, at and after it.
 std::vector<std::string> LetterWindow(const std::string& word, size_t k) {
@@ -99,7 +50,8 @@ std::vector<std::string> LetterWindow(const std::string& word, size_t k) {
 
 // The dictionary line "word [ph,v1|ph,v0] POS=n,SYLLABLE=2"; counts the labels of the letter windows of
 // aligned words.
-std::string DictionaryLine(const LexiconEntry& entry, std::map<std::string, std::vector<double>>& window_labels) {
+std::string DictionaryLine(const dwtools::LexiconEntry& entry,
+                           std::map<std::string, std::vector<double>>& window_labels) {
   std::string pronunciation;
   for (size_t s = 0; s < entry.syllables.size(); ++s) {
     if (s > 0) pronunciation += "|";
@@ -107,7 +59,7 @@ std::string DictionaryLine(const LexiconEntry& entry, std::map<std::string, std:
     for (size_t p = 0; p < syllable.phonemes.size(); ++p) {
       if (p > 0) pronunciation += ",";
       pronunciation += syllable.phonemes[p];
-      if (IsVowel(syllable.phonemes[p])) pronunciation += std::to_string(syllable.stress);
+      if (dwtools::IsCmuVowel(syllable.phonemes[p])) pronunciation += std::to_string(syllable.stress);
     }
   }
   std::string options;
@@ -157,30 +109,25 @@ std::string SyllableModel(const std::map<std::string, std::vector<double>>& wind
   return dwtest::WriteCrfModel(content);
 }
 
-// A decision tree asking column `column` for each letter in turn, with `otherwise` as the last answer.
-std::string LetterTree(int column, const std::vector<std::pair<char, std::string>>& answers, const std::string& otherwise) {
-  std::string tree = "((" + otherwise + "))";
-  for (auto answer = answers.rbegin(); answer != answers.rend(); ++answer) {
-    tree = "((c" + std::to_string(column) + " is " + answer->first + ") ((" + answer->second + ")) " + tree + ")";
+// The counts of every three tags in a row of a tag trigram file.
+std::vector<dwtools::TagTrigram> ReadTagTrigrams(const fs::path& path) {
+  dwsinger2::FullNgrammar ngrammar;
+  dwsinger2::StringIdMap tags;
+  dwsinger2::CstrNgramReader reader(ngrammar, tags, tags);
+  if (!reader.LoadFromFile(path.string()) || ngrammar.GetNumber() != 3) {
+    throw std::runtime_error("cannot read the tag trigrams of " + path.string());
   }
-  return tree;
-}
-
-// Letter-to-sound trees written by hand: the onset from the syllable's first letter, the vowel from its
-// first vowel letter and the coda from its last letter.
-void WriteLetterToSound(const fs::path& folder) {
-  const std::vector<std::pair<char, std::string>> consonants = {
-      {'b', "b"}, {'c', "k"}, {'d', "d"}, {'f', "f"},  {'g', "g"}, {'h', "hh"}, {'j', "jh"},
-      {'k', "k"}, {'l', "l"}, {'m', "m"}, {'n', "n"},  {'p', "p"}, {'q', "k"},  {'r', "r"},
-      {'s', "s"}, {'t', "t"}, {'v', "v"}, {'w', "w"},  {'x', "k/s"}, {'z', "z"}};
-  const std::vector<std::pair<char, std::string>> vowels = {{'a', "ae"}, {'e', "eh"}, {'i', "ih"},
-                                                            {'o', "aa"}, {'u', "ah"}, {'y', "iy"}};
-  Write(folder / "g2p_l.tree", LetterTree(3, consonants, "-"));
-  Write(folder / "g2p_l.desc", dwtest::ColumnDescription(11));
-  Write(folder / "g2p_v.tree", LetterTree(9, vowels, "ax"));
-  Write(folder / "g2p_v.desc", dwtest::ColumnDescription(18));
-  Write(folder / "g2p_r.tree", LetterTree(3, consonants, "-"));
-  Write(folder / "g2p_r.desc", dwtest::ColumnDescription(11));
+  std::vector<dwtools::TagTrigram> trigrams;
+  for (unsigned long first = 1; first <= tags.GetMaxId(); ++first) {
+    for (unsigned long second = 1; second <= tags.GetMaxId(); ++second) {
+      for (unsigned long third = 1; third <= tags.GetMaxId(); ++third) {
+        const unsigned long ids[] = {first, second, third};
+        trigrams.push_back({tags.GetString(first), tags.GetString(second), tags.GetString(third),
+                            ngrammar.GetCount(ids, 3)});
+      }
+    }
+  }
+  return trigrams;
 }
 
 }  // namespace
@@ -194,34 +141,38 @@ int main(int argc, char** argv) {
     const fs::path unpacked(argv[1]);
     const fs::path sources = unpacked / "usr/share/festival/dicts";
     const fs::path folder = fs::path(argv[2]) / "en_US";
+    if (!fs::exists(folder / "g2p" / "g2p_v.tree")) {
+      throw std::runtime_error("the trees of " + (folder / "g2p").string() + " are missing");
+    }
     std::ifstream lexicon(sources / "cmu" / "cmudict-0.4.out");
     if (!lexicon) throw std::runtime_error("cannot read the CMU lexicon");
     std::string dictionary;
     std::map<std::string, std::vector<double>> window_labels;
     unsigned long entries = 0;
-    LexiconEntry entry;
+    dwtools::LexiconEntry entry;
     for (std::string line; std::getline(lexicon, line);) {
-      if (!ParseEntry(line, entry)) continue;
+      if (!dwtools::ParseLexiconEntry(line, entry)) continue;
       dictionary += DictionaryLine(entry, window_labels);
       ++entries;
     }
-    Write(folder / "system.dict", dictionary);
-    Write(folder / "pos.table", ReadAll(sources / "wsj.wp39.poslexR"));
-    Write(folder / "pos.ngram.bin", ReadAll(sources / "wsj.wp39.tri.ngrambin"));
-    Write(folder / "pos.class", dwtools::PosClassText());
-    Write(folder / "word.class", dwtools::WordClassText());
-    Write(folder / "english.conf", dwtools::EnglishConfText());
-    Write(folder / "phrase.ngram.bin", dwtest::EvenBreakNgram());
-    Write(folder / "phrase_pos.ngram.bin", dwtest::BreakAfterPunctuationNgram(dwtools::CoarseTags()));
-    Write(folder / "number.fst", dwtools::NumberTransducerText());
-    Write(folder / "ssep.bin", SyllableModel(window_labels));
-    Write(folder / "tobi.bin", dwtest::QuestionTobiModel());
-    WriteLetterToSound(folder / "g2p");
+    dwtools::WriteWholeFile(folder / "system.dict", dictionary);
+    dwtools::WriteWholeFile(folder / "pos.table", dwtools::ReadWholeFile(sources / "wsj.wp39.poslexR"));
+    dwtools::WriteWholeFile(folder / "pos.ngram.bin", dwtools::ReadWholeFile(sources / "wsj.wp39.tri.ngrambin"));
+    dwtools::WriteWholeFile(folder / "pos.class", dwtools::PosClassText());
+    dwtools::WriteWholeFile(folder / "word.class", dwtools::WordClassText());
+    dwtools::WriteWholeFile(folder / "english.conf", dwtools::EnglishConfText());
+    const dwtools::PhraseBreakModels phrase_models = dwtools::CountPhraseBreaks(
+        ReadTagTrigrams(sources / "wsj.wp39.tri.ngrambin"), dwtools::CoarseTagOfPennTag(), dwtools::CoarseTags());
+    dwtools::WriteWholeFile(folder / "phrase.ngram.bin", phrase_models.breaks);
+    dwtools::WriteWholeFile(folder / "phrase_pos.ngram.bin", phrase_models.tag_breaks);
+    dwtools::WriteWholeFile(folder / "number.fst", dwtools::NumberTransducerText());
+    dwtools::WriteWholeFile(folder / "ssep.bin", SyllableModel(window_labels));
+    dwtools::WriteWholeFile(folder / "tobi.bin", dwtest::QuestionTobiModel());
     for (const char* package : {"festlex-cmu", "festlex-poslex"}) {
-      Write(folder / (std::string("COPYRIGHT.") + package),
-            ReadAll(unpacked / "usr/share/doc" / package / "copyright"));
+      dwtools::WriteWholeFile(folder / (std::string("COPYRIGHT.") + package),
+            dwtools::ReadWholeFile(unpacked / "usr/share/doc" / package / "copyright"));
     }
-    Write(folder / "NOTICE", NOTICE);
+    dwtools::WriteWholeFile(folder / "NOTICE", NOTICE);
     dwsinger2::EnglishTextAnalyzer analyzer;
     if (!analyzer.Load(argv[2], "", false)) throw std::runtime_error("the written sources do not load");
     if (!analyzer.SaveCompiledDict(argv[2])) throw std::runtime_error("cannot write the compiled dictionary");

@@ -374,6 +374,15 @@ TEST(Score, CopyToDWScoreWritesNothingWithoutMarks) {
   EXPECT_TRUE(sent.calls.empty());
 }
 
+TEST(Score, ANoteEndingPastTheLastIntClockIsStillSent) {
+  Score score;
+  AddNotes(score, {Note(INT_MAX - 50, 100, "la")});
+  const Sent sent = SendToEngine(score);
+  EXPECT_TRUE(sent.ok);
+  EXPECT_EQ(sent.calls, Join({MARKS_AT_0, {"rest " + std::to_string(INT_MAX - 50),
+                                           "note 100 \"la\" 60 tie0 slur0 syl0", "rest 3840"}}));
+}
+
 // --- Writers
 
 TEST(Score, SongComesBackFromTheEngineScoreFromTheSecondMeasureOn) {

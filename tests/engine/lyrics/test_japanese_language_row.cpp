@@ -61,8 +61,9 @@ TEST(JapaneseLanguageRow, ShippedDataWithTheEnglishSetLoadsJapaneseWithItsCompan
   ASSERT_TRUE(manager.SetLanguages("ja_JP", SHIPPED_DATA, Configuration()));
   const std::vector<std::string> described = ConvertWithDefaultGroup(manager);
   EXPECT_EQ(described[0], "c/k/00,v/a/00@1:0");
-  // The Latin note is read by the English companion and sung as Japanese (language 1).
-  EXPECT_NE(described[1].find("@1:"), std::string::npos) << described[1];
+  // The Latin note is read by the English companion and sung with Japanese phonemes (language 1):
+  // "la" is l,aa in English.
+  EXPECT_EQ(described[1], "c/r/00,v/a/00@1:33");
 }
 
 TEST(JapaneseLanguageRow, LoadsFromADictionary) {

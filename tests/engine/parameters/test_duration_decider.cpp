@@ -14,6 +14,7 @@
 #include "tests/support/dw_expect_message.h"
 #include "tests/support/dw_fake_label.h"
 #include "tests/support/dw_scripted_node.h"
+#include "tests/support/dw_table_ratio.h"
 
 namespace dwsinger2 {
 namespace {
@@ -195,6 +196,29 @@ TEST(DurationDeciderTest, ThrowsWhenClosedOrOutOfRangeAndFailsOnBadStreams) {
   short_phonemes.decider->Close();
   short_phonemes.phoneme_node->RefuseOpen();
   EXPECT_FALSE(short_phonemes.decider->Open(short_phonemes.label));
+}
+
+TEST(DurationDeciderTest, VoiceSpeedsFollowTheMixAtEachPhoneme) {
+  const FakeLabel label = FakeLabel::FromPhonemes({"a", "i"}, {-1, -1});
+  DoubleTableNode states({{4, 6, 1, 1}, {4, 6, 1, 1}});
+  DoubleTableNode phonemes({{20, 2}, {20, 2}});
+  // The first phoneme sings with the first voice only, the second with the second only.
+  const dwtest::TableRatio ratio({{1, 0}, {0, 1}});
+  DurationDecider decider(states, ratio, 2, false, &phonemes);
+  ASSERT_TRUE(decider.SetSpeedRatioInVoice({1, 2}));
+  ASSERT_TRUE(decider.Open(label));
+  Frames out;
+  ASSERT_TRUE(decider.DecideDuration(0, 2, NOT_SPECIFIED, out));
+  EXPECT_EQ(out, (Frames{6, 9}));
+  ASSERT_TRUE(decider.DecideDuration(2, 2, NOT_SPECIFIED, out));
+  EXPECT_EQ(out, (Frames{3, 5}));
+
+  const dwtest::TableRatio first_only({{1, 0}});
+  DurationDecider unmixed(states, first_only, 2, false, &phonemes);
+  ASSERT_TRUE(unmixed.SetSpeedRatioInVoice({1, 2}));
+  ASSERT_TRUE(unmixed.Open(label));
+  ExpectThrowWithText<SynthesizerException>([&] { unmixed.DecideDuration(2, 2, NOT_SPECIFIED, out); },
+                                            "DurationDecider::SpeedRatio::GetRatio() Failed to get interpolation ratio.");
 }
 
 }  // namespace

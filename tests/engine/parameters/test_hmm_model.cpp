@@ -134,6 +134,9 @@ TEST_F(HmmModelTest, RefusesTreesThatLeadOutsideTheirTables) {
   const Case cases[] = {
       {"undefined question", questions + "{*}[2]\n{\n 0 C-e 0 1\n}\n", {2}},
       {"question defined twice", questions + "QS C-a {*-e+*}\n", {1}},
+      // A refused pattern empties the question table, so "C-a" would come to ask C-y's patterns.
+      {"question with a refused pattern",
+       questions + "QS C-x {a-b}\nQS C-y {*-y+*}\n{*}[2]\n{\n 0 C-a 0 1\n}\n", {2}},
       {"leaf at its tree's PDF count", questions + "{*}[2]\n{\n 0 C-a 0 \"x_3\"\n}\n", {2}},
       {"leaf of the next tree", questions + "{*}[2]\n{\n 0 C-a 0 2\n}\n{*}[3]\n\"x_1\"\n", {2, 1}},
       {"single leaf past the count", questions + "{*}[2]\n\"x_2\"\n", {1}},

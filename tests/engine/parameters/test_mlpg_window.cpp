@@ -243,9 +243,9 @@ TEST(MlpgWindow, SolverChecksItsLists) {
   EXPECT_THROW(window.GetLeftWindowLength(3), std::out_of_range);
 }
 
-// SPTK's mlpg solves the same equations by a recursive algorithm; on the same float PDFs it must give
-// the same trajectory. Its recursion ends each window at the block edge, as our zeroed edge precisions
-// do, and its influence range must stay below T to agree.
+// SPTK's mlpg solves the same equations by a time-recursive algorithm; on the same float PDFs it must
+// give the same trajectory. The two agree with the edge frames' dynamic precisions at 0, as the
+// processor leaves them, and with the command's default influence range (30 frames, below T).
 TEST(MlpgWindow, AgreesWithTheSptkCommand) {
   constexpr std::size_t T = 120, D = 3, W = 3;
   const MlpgWindow window = LoadMlpgWindows();

@@ -7,30 +7,16 @@
 
 #include "tests/support/dw_expect_message.h"
 #include "tests/support/dw_fake_label.h"
+#include "tests/support/dw_fixed_timing_decider.h"
 
 namespace dwsinger2 {
 namespace {
 
 using dwtest::FakeLabel;
+using dwtest::FixedTimingDecider;
 using Frames = std::vector<unsigned long>;
 
 constexpr unsigned long NS = IDurationDecider::NOT_SPECIFIED;
-
-// Answers every decision with fixed boundaries.
-class FixedTimingDecider : public ITimingDecider {
- public:
-  bool Open(const ILabelWithTime&) override { return open_answer; }
-  void Close() override { ++closes; }
-  bool DecideTiming(std::size_t, std::size_t, std::vector<unsigned long>& out) override {
-    out = boundaries;
-    return answer;
-  }
-
-  Frames boundaries;
-  bool answer = true;
-  bool open_answer = true;
-  int closes = 0;
-};
 
 TEST(TimingOverwriterTest, ForcedBoundariesWinOverTheInnerDecider) {
   struct Case {

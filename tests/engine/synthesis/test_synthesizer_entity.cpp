@@ -1,6 +1,7 @@
 // The synthesizer entity: building the chain, the block render loop and the forwarded calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -106,13 +107,29 @@ TEST(SynthesizerEntityTest, NotifierResultSetsTheNextBlockOrStops) {
   }
 }
 
-// One-sample blocks while downsampling: a single source sample can resample into nothing, which
-// must not end the render.
-TEST(SynthesizerEntityTest, OneSampleBlocksRenderEverythingWhileDownsampling) {
-  RenderChain chain(Settings(48000, 240, 100), 0.5, 44100);
-  BlockCollector collector([](std::size_t, const std::vector<double>&) { return 1UL; });
-  EXPECT_TRUE(chain.Entity().Synthesize(SynthesizerEntity::Condition(), collector));
-  EXPECT_EQ(collector.Samples().size(), 22050u);
+// Downsampling 48 kHz to 44.1 kHz renders the whole 0.5 s label: blocks one sample short go on with
+// a block one longer, and one-sample blocks, of which a single source sample may resample into
+// nothing, do not end the render early.
+TEST(SynthesizerEntityTest, DownsampledRenderDeliversTheWholeTail) {
+  struct Case {
+    const char* name;
+    bool one_sample_blocks;
+  };
+  const Case cases[] = {{"frame blocks", false}, {"one-sample blocks", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenderChain chain(Settings(48000, 240, 100), 0.5, 44100);
+    BlockCollector collector([&](std::size_t, const std::vector<double>& block) {
+      return c.one_sample_blocks ? 1UL : static_cast<unsigned long>(block.size());
+    });
+    EXPECT_TRUE(chain.Entity().Synthesize(SynthesizerEntity::Condition(), collector));
+    EXPECT_EQ(collector.Samples().size(), 22050u);
+    if (!c.one_sample_blocks) {
+      const std::vector<std::size_t> sizes = collector.Sizes();
+      EXPECT_GT(std::count(sizes.begin(), sizes.end(), 220u), 10);
+      EXPECT_GT(std::count(sizes.begin(), sizes.end(), 221u), 10);
+    }
+  }
 }
 
 TEST(SynthesizerEntityTest, WithoutEndStopsWhereTheSynthesizerEnds) {

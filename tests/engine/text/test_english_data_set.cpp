@@ -3,8 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/dw_crf_classifier.h"
 #include "engine/text/dw_english_text_analyzer.h"
+#include "engine/text/dw_english_unknown_word_analyzer.h"
 #include "tests/engine/text/text_fixtures.h"
+#include "tests/support/dw_english_data_writer.h"
+#include "tests/support/dw_fake_streams.h"
 
 namespace dwsinger2 {
 namespace {
@@ -35,7 +39,10 @@ TEST(EnglishDataSet, LoadsCompiledAndAnalysesLyrics) {
        "one/cd/content/w,ah,n hundred/cd/content/hh,ah,n|d,r,ax,d twenty/cd/content/t,w,eh,n|t,iy "
        "thousand/n/content/th,aw|z,ax,n,d fifteen/cd/content/f,ih,f|t,iy,n ./punc/content/ [L-L%]"},
       // Unknown words go through the letter-to-sound trees.
-      {"blorfing zibs", "blorfing/n/content/b,aa,r|f,ih,g zibs/n/content/z,ih|b,ax,s ./punc/content/ [L-L%]"},
+      {"blorfing zibs", "blorfing/n/content/b,l,ao,r|f,ih,ng zibs/n/content/z,ih|b,ax,z ./punc/content/ [L-L%]"},
+      // A comma ends a phrase.
+      {"yes, I live",
+       "yes/rb/content/y,eh,s ,/punc/content/ I/prp/pron/ay live/v/content/l,ih,v ./punc/content/ [L-L%][L-L%]"},
       {"do you love me?",
        "do/v/aux/d,uw you/prp/pron/y,uw love/v/content/l,ah,v me/prp/pron/m,iy ?/punc/content/ [H-H%]"},
   };
@@ -49,6 +56,34 @@ TEST(EnglishDataSet, LoadsCompiledAndAnalysesLyrics) {
   std::vector<size_t> boundaries;
   ASSERT_TRUE(analyzer.GetSyllableBoundaries("Happy", boundaries));
   EXPECT_EQ(boundaries, (std::vector<size_t>{0, 1, 0, 0, 1}));
+#endif
+}
+
+// The trained letter-to-sound trees on words of one syllable, cut as one syllable.
+TEST(EnglishDataSet, TrainedTreesPronounceOneSyllableWords) {
+#ifndef DW_ENGLISH_DATA_DIR
+  GTEST_SKIP() << "the English data set was not built";
+#else
+  CrfClassifier one_syllable;
+  dwtest::ScriptedInputStream model(dwtest::SyllableCutModel(""));
+  ASSERT_TRUE(one_syllable.LoadFromStream(model));
+  EnglishUnknownWordAnalyzer analyzer(one_syllable);
+  ASSERT_TRUE(analyzer.Load(DW_ENGLISH_DATA_DIR "/en_US/g2p"));
+  struct Case {
+    const char* word;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"splant", "s,p,l,ae1,n,t"}, {"glorp", "g,l,aa1,r,p"}, {"shog", "sh,aa1,g"}, {"tresh", "t,r,eh1,sh"},
+      {"brask", "b,r,ae1,s,k"},    {"cheem", "ch,iy1,m"},     {"zoat", "z,ow1,t"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    StructuredText text;
+    StructuredText::Word& word = text.data_manager.InsertWord(0, c.word, false, false);
+    ASSERT_TRUE(analyzer.Analyze(c.word, word));
+    EXPECT_EQ(dwtest::SyllableText(word), c.expected);
+  }
 #endif
 }
 
