@@ -97,7 +97,7 @@ class EngineScoreWriter {
 
   bool HasMarks() const { return !pending_.empty(); }
 
-  // Rests up to and the marks of every pending clock not after `clock`.
+  // Every pending clock not after `clock`, in order: a rest up to it, then its marks.
   bool EmitMarksUpTo(int clock) {
     while (!pending_.empty() && *pending_.begin() <= clock) {
       const int mark = *pending_.begin();
