@@ -1,0 +1,273 @@
+#include "engine/parameters/dw_hmm_timing_generator.h"
+
+#include <utility>
+
+#include "engine/parameters/dw_converter_from_pdf_to_parameter.h"
+#include "engine/parameters/dw_exclusive_timing_manager.h"
+#include "engine/parameters/dw_hmm_parameter_interpolator.h"
+#include "engine/parameters/dw_language_selector.h"
+#include "engine/parameters/dw_parameter_modifier.h"
+#include "engine/parameters/dw_synthesis_configuration.h"
+#include "engine/parameters/dw_synthesizer_exception.h"
+#include "engine/parameters/dw_timing_aligner.h"
+#include "engine/parameters/dw_timing_core_finder.h"
+#include "engine/parameters/dw_timing_manager.h"
+#include "engine/parameters/dw_timing_reader.h"
+
+namespace dwsinger2 {
+
+namespace {
+
+constexpr double NO_MAX_VARIANCE = -1e10;
+
+}  // namespace
+
+const HmmModel& HmmTimingGenerator::ModelOf(const HmmDuration& duration, ModelKind kind) {
+  switch (kind) {
+    case ModelKind::STATE_DURATION: return duration.GetStateModel();
+    case ModelKind::PHONEME_DURATION: return duration.GetPhonemeModel();
+    case ModelKind::REALIGNMENT_C: return duration.GetRealignmentCModel();
+    case ModelKind::REALIGNMENT_S: break;
+  }
+  return duration.GetRealignmentSModel();
+}
+
+HmmTimingGenerator::HmmTimingGenerator(const HmmVoiceSetManager& voices, const LabelAnalyzer& analyzer,
+                                       const IInterpolationRatio& ratio)
+    : voices_(voices), analyzer_(analyzer), ratio_(ratio) {}
+
+template <typename Node>
+Node* HmmTimingGenerator::Own(std::unique_ptr<Node> node) {
+  Node* raw = node.get();
+  nodes_.push_back(std::move(node));
+  return raw;
+}
+
+void HmmTimingGenerator::Clear() {
+  releasers_.clear();
+  duration_decider_ = nullptr;
+  timing_decider_ = nullptr;
+  tuner_ = nullptr;
+  overwriter_ = nullptr;
+  final_ = nullptr;
+  label_ = nullptr;
+  while (!converters_.empty()) converters_.pop_back();
+  while (!nodes_.empty()) nodes_.pop_back();
+  S_ = 0;
+}
+
+StatusCode HmmTimingGenerator::CreateStructure(const SynthesisConfiguration& configuration) {
+  if (voices_.GetNumModules() == 0) return StatusCode::CODE_INVALID_INPUT_ERROR;
+  Clear();
+  const HmmVoiceSet& first_set = voices_.GetLanguageModule(0)->GetVoiceSet();
+  if (first_set.GetNumVoices() == 0) return StatusCode::CODE_INVALID_INPUT_ERROR;
+  S_ = first_set.GetVoice(0)->GetGlobalOptions().number_of_states;
+  if (S_ == 0) return StatusCode::CODE_INVALID_INPUT_ERROR;
+  const bool unbiased = configuration.unbiased_interpolation_ratio_for_timing;
+  const bool modification = configuration.parameter_modification;
+  const bool skipping = configuration.allow_skipping_state;
+
+  IRandomAccessParameter<double>* states = CreateModelStructure(ModelKind::STATE_DURATION, modification, unbiased);
+  if (states == nullptr) return StatusCode::CODE_INVALID_INPUT_ERROR;
+  IRandomAccessParameter<double>* phoneme_durations =
+      CreateModelStructure(ModelKind::PHONEME_DURATION, modification, unbiased);
+
+  duration_decider_ = Own(std::make_unique<DurationDecider>(*states, ratio_, S_, skipping, phoneme_durations));
+  if (configuration.shortened_silence) duration_decider_->ShortenSilence(configuration.current_phoneme_extractor);
+  if (configuration.max_duration_variance != NO_MAX_VARIANCE &&
+      !duration_decider_->SetMaxVariance(configuration.max_duration_variance))
+    return StatusCode::CODE_LOGIC_ERROR;
+
+  if (configuration.realign_timing) {
+    IRandomAccessParameter<double>* realignment = CreateModelStructure(ModelKind::REALIGNMENT_S, false, unbiased);
+    if (realignment != nullptr) tuner_ = Own(std::make_unique<TimingTuner>(*realignment, phonemes_, 0));
+  }
+  TimingAligner* aligner = Own(std::make_unique<TimingAligner>(S_, skipping ? 1 : S_, tuner_));
+  if (!aligner->SetMaxDurationRate(configuration.max_duration_rate)) return StatusCode::CODE_LOGIC_ERROR;
+  releasers_.push_back(aligner);
+  overwriter_ = Own(std::make_unique<TimingOverwriter>(aligner));
+  timing_decider_ = Own(std::make_unique<TimingDecider>(*duration_decider_, S_, skipping, overwriter_));
+  if (configuration.shortened_silence) timing_decider_->ShortenSilence(configuration.current_phoneme_extractor);
+  releasers_.push_back(timing_decider_);
+
+  detail::TimingManagerCore<detail::NoLock>* plain = nullptr;
+  detail::TimingManagerCore<std::mutex>* exclusive = nullptr;
+  if (configuration.num_threads > 0) {
+    exclusive = Own(std::make_unique<ExclusiveTimingManager>(*timing_decider_, S_));
+    releasers_.push_back(exclusive);
+    final_ = exclusive;
+  } else {
+    plain = Own(std::make_unique<TimingManager>(*timing_decider_, S_));
+    releasers_.push_back(plain);
+    final_ = plain;
+  }
+
+  if (configuration.realign_timing) {
+    IRandomAccessParameter<double>* scores = CreateModelStructure(ModelKind::REALIGNMENT_C, false, unbiased);
+    if (scores != nullptr) final_ = Own(std::make_unique<TimingCoreFinder>(*final_, *scores));
+  }
+  return StatusCode::CODE_SUCCESS;
+}
+
+IRandomAccessParameter<double>* HmmTimingGenerator::CreateModelStructure(ModelKind kind, bool modification,
+                                                                          bool unbiased) {
+  const std::size_t modules = voices_.GetNumModules();
+  LanguageSelector* selector = modules > 1 ? Own(std::make_unique<LanguageSelector>(phonemes_)) : nullptr;
+  IRandomAccessParameter<double>* single = nullptr;
+  for (std::size_t m = 0; m < modules; ++m) {
+    const HmmVoiceSetManager::LanguageModule* module = voices_.GetLanguageModule(m);
+    if (module == nullptr) return nullptr;
+    const HmmVoiceSet& set = module->GetVoiceSet();
+    std::vector<IRandomAccessParameter<double>*> streams;
+    bool any = false;
+    for (std::size_t v = 0; v < set.GetNumVoices(); ++v) {
+      const HmmDuration& duration = set.GetVoice(v)->GetDuration();
+      const HmmModel& model = ModelOf(duration, kind);
+      if (model.GetNumPdfs() == 0) {
+        streams.push_back(nullptr);
+        continue;
+      }
+      IRandomAccessParameter<double>* stream = Own(std::make_unique<ConverterFromPdfToParameter>(
+          model, phonemes_, model.GetVectorLength(), model.GetNumWindows(), model.IsMsd()));
+      const HmmVoiceModifiers* modifiers = kind == ModelKind::STATE_DURATION     ? &duration.GetModifiers()
+                                           : kind == ModelKind::PHONEME_DURATION ? &duration.GetPhonemeModifiers()
+                                                                                 : nullptr;
+      if (modification && modifiers != nullptr && !modifiers->empty()) {
+        ParameterModifier* modifier = Own(std::make_unique<ParameterModifier>(*stream, phonemes_));
+        for (const auto& m : *modifiers) modifier->PushModifier(m.get());
+        stream = modifier;
+      }
+      streams.push_back(stream);
+      any = true;
+    }
+    if (!any) return nullptr;
+    IRandomAccessParameter<double>* module_stream = streams.front();
+    if (streams.size() > 1) {
+      // A set in which only some voices carry the model cannot be mixed.
+      for (IRandomAccessParameter<double>* stream : streams)
+        if (stream == nullptr) return nullptr;
+      module_stream = CreateParameterInterpolator(module->GetLanguage(), streams, unbiased);
+      if (module_stream == nullptr) return nullptr;
+    }
+    if (selector == nullptr) {
+      single = module_stream;
+    } else if (!selector->AddLanguageModule(module->GetLanguage(), module_stream)) {
+      return nullptr;
+    }
+  }
+  return selector != nullptr ? selector : single;
+}
+
+IRandomAccessParameter<double>* HmmTimingGenerator::CreateParameterInterpolator(
+    AnalysisLanguage language, const std::vector<IRandomAccessParameter<double>*>& streams, bool unbiased) {
+  const HmmVoiceSetManager::LanguageModule* module = voices_.FindLanguageModule(language);
+  if (module == nullptr) return nullptr;
+  const IInterpolationRatio* ratio = &ratio_;
+  std::size_t count = streams.size();
+  if (!module->GetRatioMatrix().empty()) {
+    auto converter = std::make_unique<InterpolationRatioConverter>(ratio_);
+    if (!converter->Set(module->GetRatioMatrix())) return nullptr;
+    count = module->GetRatioMatrix().size();
+    ratio = converter.get();
+    converters_.push_back(std::move(converter));
+  }
+  if (count != ratio_.Size()) return nullptr;
+  HmmParameterInterpolator* interpolator =
+      Own(std::make_unique<HmmParameterInterpolator>(*ratio, phonemes_, unbiased));
+  for (IRandomAccessParameter<double>* stream : streams) interpolator->PushBackGenerator(stream);
+  return interpolator;
+}
+
+bool HmmTimingGenerator::Open(const ILabelWithTime& label) {
+  if (label_ != nullptr) Close();
+  if (final_ == nullptr) throw SynthesizerException("HmmTimingGenerator::GetTimingInfo() Not constructed.");
+  if (!phonemes_.Open(label) || !final_->Open(label)) return false;
+  label_ = &label;
+  return true;
+}
+
+void HmmTimingGenerator::Close() {
+  if (final_ == nullptr) return;
+  final_->Close();
+  phonemes_.ReleaseCache();
+  label_ = nullptr;
+}
+
+const ITimingInfoGetter::TimingInfo& HmmTimingGenerator::GetTimingInfo(std::size_t frame) {
+  if (final_ == nullptr) throw SynthesizerException("HmmTimingGenerator::GetTimingInfo() Not constructed.");
+  return final_->GetTimingInfo(frame);
+}
+
+std::size_t HmmTimingGenerator::GetPdfDuration(std::size_t phoneme, std::size_t state) {
+  if (final_ == nullptr) throw SynthesizerException("HmmTimingGenerator::GetPdfDuration() Not constructed.");
+  return final_->GetPdfDuration(phoneme, state);
+}
+
+void HmmTimingGenerator::ReleaseCache() {
+  for (IParameterCacheReleaser* releaser : releasers_) releaser->ReleaseCache();
+}
+
+void HmmTimingGenerator::SetSpeedRatio(double ratio) {
+  if (duration_decider_ == nullptr) throw SynthesizerException("HmmTimingGenerator::GetSpeed() Not constructed.");
+  duration_decider_->SetSpeedRatio(ratio);
+}
+
+double HmmTimingGenerator::GetSpeedRatio() const {
+  if (duration_decider_ == nullptr) throw SynthesizerException("HmmTimingGenerator::GetSpeed() Not constructed.");
+  return duration_decider_->GetSpeedRatio();
+}
+
+bool HmmTimingGenerator::SetTimingTune(double tune) {
+  if (tuner_ == nullptr) throw SynthesizerException("DnnTimingGenerator::SetTimingTune() Not constructed.");
+  return tuner_->SetTune(tune);
+}
+
+double HmmTimingGenerator::GetTimingTune() const {
+  if (tuner_ == nullptr) throw SynthesizerException("DnnTimingGenerator::GetTimingTune() Not constructed.");
+  return tuner_->GetTune();
+}
+
+bool HmmTimingGenerator::SetBasicGaps(const std::vector<std::string>& gaps) {
+  return tuner_ != nullptr && tuner_->SetBasicGaps(gaps);
+}
+
+bool HmmTimingGenerator::SetTimingReproducibility(double reproducibility) {
+  return tuner_ != nullptr && tuner_->SetReproducibility(reproducibility);
+}
+
+bool HmmTimingGenerator::SetSpeedRatioInVoice(const std::vector<double>& ratios) {
+  return duration_decider_ != nullptr && duration_decider_->SetSpeedRatioInVoice(ratios);
+}
+
+bool HmmTimingGenerator::GetTimingParameters(std::vector<unsigned long>& parameters) {
+  if (timing_decider_ == nullptr)
+    throw SynthesizerException("HmmTimingGenerator::GetTimingParameters() Not constructed.");
+  if (label_ == nullptr) throw SynthesizerException("HmmTimingGenerator::GetTimingParameters() Not opened.");
+  if (S_ == 0) throw SynthesizerException("HmmTimingGenerator::GetTimingParameters() Number of PDFs in phoneme is zero.");
+  return ReadStateEnds(*timing_decider_, label_->GetNumPhonemes(), S_, parameters,
+                       {"HmmTimingGenerator::GetPhonemeParameters() Failed to read parameters.",
+                        "HmmTimingGenerator::GetPhonemeParameters() Failed to seek."});
+}
+
+bool HmmTimingGenerator::IsForcedTimingParameterUpdated(const std::vector<unsigned long>& parameters) const {
+  return overwriter_ != nullptr && overwriter_->IsParameterUpdated(parameters);
+}
+
+bool HmmTimingGenerator::SetForcedTimingParameters(const std::vector<unsigned long>& parameters) {
+  if (overwriter_ == nullptr) return false;
+  if (parameters.empty()) {
+    ClearForcedTimingParameters();
+  } else {
+    ReleaseCache();
+    overwriter_->SetSubstitutionParameters(parameters);
+  }
+  return true;
+}
+
+void HmmTimingGenerator::ClearForcedTimingParameters() {
+  if (overwriter_ == nullptr) return;
+  ReleaseCache();
+  overwriter_->SetSubstitutionParameters({});
+}
+
+}  // namespace dwsinger2
