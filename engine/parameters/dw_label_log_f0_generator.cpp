@@ -1,43 +1,20 @@
 #include "engine/parameters/dw_label_log_f0_generator.h"
 
 #include <algorithm>
+#include <optional>
 
-#include "engine/foundation/dw_configuration.h"
+#include "engine/parameters/dw_note_log_f0.h"
 #include "engine/parameters/dw_synthesizer_exception.h"
 
 namespace dwsinger2 {
-
-namespace {
-
-// Pitch classes in the order they are tested, so that "Db" is found before "D".
-struct NoteName {
-  const char* name;
-  int pitch_class;
-};
-constexpr NoteName NOTE_NAMES[] = {{"C", 0},  {"Db", 1}, {"D", 2},  {"Eb", 3}, {"E", 4},   {"F", 5},
-                                   {"Gb", 6}, {"G", 7},  {"Ab", 8}, {"A", 9},  {"Bb", 10}, {"B", 11}};
-
-// ln of C0 (16.3516 Hz) and ln 2 / 12 per semitone, which puts A4 at ln 440.
-constexpr double LOG_F0_OF_C0 = 2.7943256192525667;
-constexpr double LOG_SEMITONE = 0.05776226504666211;
-
-}  // namespace
 
 LabelLogF0Generator::LabelLogF0Generator(IRandomAccessParameter<double>& upstream, ITimingInfoGetter& timing,
                                          const LabelContextExtractor& extractor, std::size_t dimension)
     : upstream_(upstream), timing_(timing), extractor_(extractor), dimension_(dimension) {}
 
 double LabelLogF0Generator::NoteLogF0(const std::string& note) {
-  for (const NoteName& name : NOTE_NAMES) {
-    const std::string prefix = name.name;
-    if (note.compare(0, prefix.size(), prefix) != 0) continue;
-    const std::string octave_text = note.substr(prefix.size());
-    const double octave =
-        octave_text.empty() || octave_text[0] == '-' ? 0.0 : static_cast<double>(FromStr<unsigned long>(octave_text));
-    const double log_f0 = LOG_F0_OF_C0 + (12.0 * octave + name.pitch_class) * LOG_SEMITONE;
-    return std::clamp(log_f0, MIN_LOG_F0, MAX_LOG_F0);
-  }
-  return SYNTHESIZER_NO_DATA;
+  const std::optional<double> log_f0 = NoteLogF0WithUnsignedOctave(note);
+  return log_f0 ? std::clamp(*log_f0, MIN_LOG_F0, MAX_LOG_F0) : SYNTHESIZER_NO_DATA;
 }
 
 bool LabelLogF0Generator::Open(const ILabelWithTime& label) {

@@ -18,6 +18,9 @@ class FakeTimingGetter : public dwsinger2::ITimingInfoGetter {
   std::size_t GetPdfDuration(std::size_t phoneme, std::size_t state) override;
 
   std::size_t GetNumFrames() const { return records_.size(); }
+  // Gives one position the invalid record (both lengths 0), as a timing generator does for a frame
+  // it cannot decide. Throws std::out_of_range beyond the last frame.
+  void Invalidate(std::size_t position) { records_.at(position) = TimingInfo{}; }
 
  private:
   std::vector<std::vector<std::size_t>> state_lengths_;
