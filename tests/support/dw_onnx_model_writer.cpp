@@ -125,9 +125,11 @@ std::string OnnxMatMulAdd(std::int64_t rows, const std::vector<std::vector<float
   return Model(graph);
 }
 
-std::string OnnxTwoInputAdd(const OnnxShape& shape) {
+std::string OnnxTwoInputAdd(const OnnxShape& shape) { return OnnxTwoInput("Add", shape); }
+
+std::string OnnxTwoInput(const std::string& op, const OnnxShape& shape) {
   Graph graph;
-  graph.nodes = {Node("Add", {"a", "b"}, "c")};
+  graph.nodes = {Node(op, {"a", "b"}, "c")};
   graph.inputs = {ValueInfo("a", shape), ValueInfo("b", shape)};
   graph.outputs = {ValueInfo("c", shape)};
   return Model(graph);

@@ -21,6 +21,8 @@ std::string OnnxMatMulAdd(std::int64_t rows, const std::vector<std::vector<float
                           const std::vector<float>& bias, const std::string& rows_symbol = "");
 // c = a + b, inputs "a" and "b" and output "c" all of `shape`.
 std::string OnnxTwoInputAdd(const OnnxShape& shape);
+// c = a op b for an elementwise binary operator such as "Sub", same shapes as OnnxTwoInputAdd.
+std::string OnnxTwoInput(const std::string& op, const OnnxShape& shape);
 // y = x + c for a scalar input "x": a scalar output.
 std::string OnnxScalarAdd(float c);
 
