@@ -7,7 +7,7 @@
 #include "engine/parameters/dw_hmm_parameter_interpolator.h"
 #include "engine/parameters/dw_language_selector.h"
 #include "engine/parameters/dw_parameter_modifier.h"
-#include "engine/parameters/dw_synthesis_configuration.h"
+#include "engine/synthesis/dw_synthesis_configuration.h"
 #include "engine/parameters/dw_synthesizer_exception.h"
 #include "engine/parameters/dw_timing_aligner.h"
 #include "engine/parameters/dw_timing_core_finder.h"
@@ -63,9 +63,9 @@ StatusCode HmmTimingGenerator::CreateStructure(const SynthesisConfiguration& con
   if (first_set.GetNumVoices() == 0) return StatusCode::CODE_INVALID_INPUT_ERROR;
   S_ = first_set.GetVoice(0)->GetGlobalOptions().number_of_states;
   if (S_ == 0) return StatusCode::CODE_INVALID_INPUT_ERROR;
-  const bool unbiased = configuration.unbiased_interpolation_ratio_for_timing;
-  const bool modification = configuration.parameter_modification;
-  const bool skipping = configuration.allow_skipping_state;
+  const bool unbiased = configuration.UNBIASED_INTERPOLATION_RATIO_FOR_TIMING;
+  const bool modification = configuration.PARAMETER_MODIFICATION;
+  const bool skipping = configuration.ALLOW_SKIPPING_STATE;
 
   IRandomAccessParameter<double>* states = CreateModelStructure(ModelKind::STATE_DURATION, modification, unbiased);
   if (states == nullptr) return StatusCode::CODE_INVALID_INPUT_ERROR;
@@ -73,26 +73,26 @@ StatusCode HmmTimingGenerator::CreateStructure(const SynthesisConfiguration& con
       CreateModelStructure(ModelKind::PHONEME_DURATION, modification, unbiased);
 
   duration_decider_ = Own(std::make_unique<DurationDecider>(*states, ratio_, S_, skipping, phoneme_durations));
-  if (configuration.shortened_silence) duration_decider_->ShortenSilence(configuration.current_phoneme_extractor);
-  if (configuration.max_duration_variance != NO_MAX_VARIANCE &&
-      !duration_decider_->SetMaxVariance(configuration.max_duration_variance))
+  if (configuration.SHORTENED_SILENCE) duration_decider_->ShortenSilence(configuration.current_phoneme_extractor);
+  if (configuration.MAX_DURATION_VARIANCE != NO_MAX_VARIANCE &&
+      !duration_decider_->SetMaxVariance(configuration.MAX_DURATION_VARIANCE))
     return StatusCode::CODE_LOGIC_ERROR;
 
-  if (configuration.realign_timing) {
+  if (configuration.REALIGN_TIMING) {
     IRandomAccessParameter<double>* realignment = CreateModelStructure(ModelKind::REALIGNMENT_S, false, unbiased);
     if (realignment != nullptr) tuner_ = Own(std::make_unique<TimingTuner>(*realignment, phonemes_, 0));
   }
   TimingAligner* aligner = Own(std::make_unique<TimingAligner>(S_, skipping ? 1 : S_, tuner_));
-  if (!aligner->SetMaxDurationRate(configuration.max_duration_rate)) return StatusCode::CODE_LOGIC_ERROR;
+  if (!aligner->SetMaxDurationRate(configuration.MAX_DURATION_RATE)) return StatusCode::CODE_LOGIC_ERROR;
   releasers_.push_back(aligner);
   overwriter_ = Own(std::make_unique<TimingOverwriter>(aligner));
   timing_decider_ = Own(std::make_unique<TimingDecider>(*duration_decider_, S_, skipping, overwriter_));
-  if (configuration.shortened_silence) timing_decider_->ShortenSilence(configuration.current_phoneme_extractor);
+  if (configuration.SHORTENED_SILENCE) timing_decider_->ShortenSilence(configuration.current_phoneme_extractor);
   releasers_.push_back(timing_decider_);
 
   detail::TimingManagerCore<detail::NoLock>* plain = nullptr;
   detail::TimingManagerCore<std::mutex>* exclusive = nullptr;
-  if (configuration.num_threads > 0) {
+  if (configuration.NUM_THREADS > 0) {
     exclusive = Own(std::make_unique<ExclusiveTimingManager>(*timing_decider_, S_));
     releasers_.push_back(exclusive);
     final_ = exclusive;
@@ -102,7 +102,7 @@ StatusCode HmmTimingGenerator::CreateStructure(const SynthesisConfiguration& con
     final_ = plain;
   }
 
-  if (configuration.realign_timing) {
+  if (configuration.REALIGN_TIMING) {
     IRandomAccessParameter<double>* scores = CreateModelStructure(ModelKind::REALIGNMENT_C, false, unbiased);
     if (scores != nullptr) final_ = Own(std::make_unique<TimingCoreFinder>(*final_, *scores));
   }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/foundation/dw_string_input_stream.h"
-#include "engine/parameters/dw_synthesis_configuration.h"
+#include "engine/synthesis/dw_synthesis_configuration.h"
 #include "engine/parameters/dw_synthesizer_exception.h"
 #include "engine/score/dw_label_format.h"
 #include "tests/support/dw_expect_message.h"
@@ -92,10 +92,10 @@ TEST_F(HmmTimingGeneratorTest, RefusedLimitsAreLogicErrors) {
   AddSet(AnalysisLanguage::JAPANESE, {Voice(2)});
   dwtest::TableRatio one({{1}, {1}});
   HmmTimingGenerator generator(manager_, analyzer_, one);
-  config_.max_duration_variance = 0;
+  config_.MAX_DURATION_VARIANCE = 0;
   EXPECT_EQ(generator.CreateStructure(config_), StatusCode::CODE_LOGIC_ERROR);
-  config_.max_duration_variance = -1e10;
-  config_.max_duration_rate = -1;
+  config_.MAX_DURATION_VARIANCE = -1e10;
+  config_.MAX_DURATION_RATE = -1;
   EXPECT_EQ(generator.CreateStructure(config_), StatusCode::CODE_LOGIC_ERROR);
 }
 
@@ -130,7 +130,7 @@ TEST_F(HmmTimingGeneratorTest, ThreadedManagerTimesTheSame) {
   const FakeLabel label = FakeLabel::FromPhonemes({"a", "i"}, {10, 30});
   HmmTimingGenerator plain(manager_, analyzer_, weights);
   const std::vector<unsigned long> expected = Timing(plain, label);
-  config_.num_threads = 2;
+  config_.NUM_THREADS = 2;
   HmmTimingGenerator exclusive(manager_, analyzer_, weights);
   EXPECT_EQ(Timing(exclusive, label), expected);
 }
@@ -154,7 +154,7 @@ TEST_F(HmmTimingGeneratorTest, TunerExistsOnlyWithTheSecondRealignmentModel) {
     ASSERT_TRUE(manager.AddVoiceSet(AnalysisLanguage::JAPANESE, analyzer_, {}, stream));
     dwtest::TableRatio one({{1}, {1}});
     HmmTimingGenerator generator(manager, analyzer_, one);
-    config_.realign_timing = c.realign;
+    config_.REALIGN_TIMING = c.realign;
     const FakeLabel label = FreeLabel({AnalysisLanguage::JAPANESE, AnalysisLanguage::JAPANESE});
     EXPECT_EQ(Timing(generator, label).size(), 2 * S);
     EXPECT_EQ(generator.SetBasicGaps({}), c.tuner);
