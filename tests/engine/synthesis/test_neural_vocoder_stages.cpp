@@ -200,6 +200,19 @@ TYPED_TEST(NeuralSegmentStage, SeeksWithinTheCacheKeepTheChainAndOthersRestartIt
   }
 }
 
+TYPED_TEST(NeuralSegmentStage, ReopeningStartsAFreshChain) {
+  this->Build(200);
+  ASSERT_TRUE(this->stage->Open(this->label));
+  this->ReadAndCheck(30, 30, 0);
+  this->stage->Close();
+  ASSERT_TRUE(this->stage->Open(this->label));
+  // Samples cached for the old utterance are not served again.
+  this->ReadAndCheck(1, 1, 0);
+  ASSERT_EQ(this->module.Runs().size(), 3u);
+  EXPECT_EQ(this->module.Runs()[2].control, 0u);
+  EXPECT_EQ(this->module.Runs()[2].state_in, std::vector<float>(R, 0.0f));
+}
+
 TYPED_TEST(NeuralSegmentStage, RefusesMisuse) {
   this->Build(200);
   std::vector<double> out(P);
