@@ -18,6 +18,10 @@ class StatusCode {
   constexpr StatusCode(Code code = CODE_SUCCESS) : code_(code) {}
 
   constexpr Code GetCode() const { return code_; }
+  // The number the engine facade hands its callers: a byte outside the known codes is an unknown error.
+  constexpr unsigned long ToNumber() const {
+    return code_ <= CODE_LOGIC_ERROR ? static_cast<unsigned long>(code_) : static_cast<unsigned long>(CODE_UNKNOWN_ERROR);
+  }
   const char* Str() const;
 
   friend constexpr bool operator==(StatusCode a, StatusCode b) { return a.code_ == b.code_; }

@@ -16,6 +16,12 @@ enum class AnalysisLanguage : std::int32_t {
   FRENCH = 6,
 };
 
+// The number the engine facade hands out: 1 to 6 as they are, anything else 0.
+constexpr unsigned long ToLanguageNumber(AnalysisLanguage language) {
+  const auto number = static_cast<std::int32_t>(language);
+  return number >= 1 && number <= 6 ? static_cast<unsigned long>(number) : 0;
+}
+
 // XML language code for the `xml:lang` of a lyric ("ja-JP"); "" outside 1..6. Never null.
 const char* ConvertToXmlLanguageStr(AnalysisLanguage language);
 

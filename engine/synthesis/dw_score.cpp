@@ -14,12 +14,6 @@ constexpr unsigned long SUCCESS = StatusCode::CODE_SUCCESS;
 constexpr unsigned long INVALID_INPUT = StatusCode::CODE_INVALID_INPUT_ERROR;
 constexpr unsigned long SCORE_TICKS_PER_QUARTER = 960;
 
-// A code byte outside the known codes reaches the caller as an unknown error.
-unsigned long ToNumber(StatusCode status) {
-  const unsigned long code = status.GetCode();
-  return code <= StatusCode::CODE_LOGIC_ERROR ? code : static_cast<unsigned long>(StatusCode::CODE_UNKNOWN_ERROR);
-}
-
 // Runs `action`, turning what the score throws into a status number.
 template <typename Action>
 unsigned long Guarded(Action&& action) {
@@ -52,23 +46,23 @@ unsigned long DWScore::Clear() {
 }
 
 unsigned long DWScore::LoadFromMusicXML(const std::string& path) {
-  return Guarded([&] { return ToNumber(score_->LoadFromMusicXML(path)); });
+  return Guarded([&] { return score_->LoadFromMusicXML(path).ToNumber(); });
 }
 
 unsigned long DWScore::LoadFromMusicXML(const std::vector<unsigned char>& bytes) {
-  return Guarded([&] { return ToNumber(score_->LoadFromMusicXML(bytes)); });
+  return Guarded([&] { return score_->LoadFromMusicXML(bytes).ToNumber(); });
 }
 
 unsigned long DWScore::LoadFromMusicXML(const unsigned char* data, unsigned long size) {
-  return Guarded([&] { return ToNumber(score_->LoadFromMusicXML(data, size)); });
+  return Guarded([&] { return score_->LoadFromMusicXML(data, size).ToNumber(); });
 }
 
 unsigned long DWScore::SaveToMusicXML(const std::string& path) const {
-  return Guarded([&] { return ToNumber(score_->SaveToMusicXML(path)); });
+  return Guarded([&] { return score_->SaveToMusicXML(path).ToNumber(); });
 }
 
 unsigned long DWScore::SaveToMusicXML(std::vector<unsigned char>& bytes) const {
-  return Guarded([&] { return ToNumber(score_->SaveToMusicXML(bytes)); });
+  return Guarded([&] { return score_->SaveToMusicXML(bytes).ToNumber(); });
 }
 
 unsigned long DWScore::AddKeyMark(unsigned long mode, int fifths) {

@@ -59,6 +59,8 @@ class DWScore : public IDWScore {
   unsigned long CopyTo(IDWScore& sink) const;
 
  private:
+  friend class DWAnalyzer;
+
   std::unique_ptr<SingerScore> score_;
 };
 

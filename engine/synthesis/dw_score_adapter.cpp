@@ -32,10 +32,7 @@ unsigned long SyllabicOf(const ScoreNote& note) {
   return 0;
 }
 
-unsigned long LanguageOf(const ScoreNote& note) {
-  const auto number = static_cast<long>(note.GetLanguage());
-  return number >= 1 && number <= 6 ? static_cast<unsigned long>(number) : 0;
-}
+unsigned long LanguageOf(const ScoreNote& note) { return ToLanguageNumber(note.GetLanguage()); }
 
 }  // namespace
 

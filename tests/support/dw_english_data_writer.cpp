@@ -218,8 +218,8 @@ void WriteEnglishFolder(const std::string& directory, const std::map<std::string
   for (const auto& [name, bytes] : files) WriteDataFile(directory + "/en_US" + name, bytes);
 }
 
-void WriteCompiledEnglishFolder(const std::string& directory) {
-  WriteEnglishFolder(directory, SmallEnglishData());
+void WriteCompiledEnglishFolder(const std::string& directory, const std::map<std::string, std::string>& files) {
+  WriteEnglishFolder(directory, files);
   dwsinger2::EnglishTextAnalyzer analyzer;
   if (!analyzer.Load(directory, "", false)) throw std::runtime_error("the small English data set does not load");
   if (!analyzer.SaveCompiledDict(directory)) throw std::runtime_error("the small English data set does not compile");

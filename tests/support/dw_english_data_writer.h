@@ -42,8 +42,9 @@ std::map<std::string, std::string> SmallEnglishData();
 // Writes the files into `directory`/en_US, creating the folders.
 void WriteEnglishFolder(const std::string& directory, const std::map<std::string, std::string>& files);
 
-// Writes the small data set into `directory`/en_US and adds "dict.bin" compiled from it; throws
-// std::runtime_error when loading or compiling fails.
-void WriteCompiledEnglishFolder(const std::string& directory);
+// Writes the files (by default the small data set) into `directory`/en_US and adds "dict.bin" compiled
+// from them; throws std::runtime_error when loading or compiling fails.
+void WriteCompiledEnglishFolder(const std::string& directory,
+                                const std::map<std::string, std::string>& files = SmallEnglishData());
 
 }  // namespace dwtest

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace dwsinger2 {
+
+class DWAnalyzedScore;
+class DWScore;
+class SingerAnalyzer;
+
+// Lyric and score analysis: loads the languages' dictionaries and turns a score into singing labels.
+class DWAnalyzer {
+ public:
+  // A named resource in the caller's memory: name, bytes, size.
+  using Resource = std::tuple<std::string, const unsigned char*, size_t>;
+
+  DWAnalyzer();
+  virtual ~DWAnalyzer();
+  DWAnalyzer(const DWAnalyzer&) = delete;
+  DWAnalyzer& operator=(const DWAnalyzer&) = delete;
+
+  // 0, or 5 when the dictionaries or the configuration do not load.
+  unsigned long Load(const std::string& languages, const std::string& dictionary_directory,
+                     const std::string& configuration_path);
+  unsigned long Load(const std::string& languages, const std::vector<Resource>& dictionaries,
+                     const unsigned char* configuration, size_t configuration_size);
+  // 0, or 5 when the score cannot be analysed.
+  unsigned long Analyze(const DWScore& score, DWAnalyzedScore& analyzed) const;
+  void Clear();
+
+ private:
+  std::unique_ptr<SingerAnalyzer> analyzer_;
+};
+
+}  // namespace dwsinger2

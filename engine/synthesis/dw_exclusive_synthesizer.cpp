@@ -1,0 +1,273 @@
+#include "engine/synthesis/dw_exclusive_synthesizer.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/foundation/dw_exception_status.h"
+
+namespace dwsinger2 {
+namespace {
+
+// Passes each block on and ends the synthesis after the block being rendered once stopped.
+class StopNotifier : public SynthesizerEntity::INotifier {
+ public:
+  explicit StopNotifier(ISynthesisNotifier* downstream) : downstream_(downstream) {}
+
+  void SetStopFlag() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+
+  unsigned long Synthesized(const std::vector<double>& block) override {
+    const unsigned long result = downstream_ != nullptr ? downstream_->Synthesized(block) : block.size();
+    if (result == 0) return 0;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return stop_ ? 0 : result;
+  }
+
+ private:
+  ISynthesisNotifier* downstream_;
+  std::mutex mutex_;
+  bool stop_ = false;  // guarded by mutex_
+};
+
+// Keeps the status a synchronous synthesis ended with.
+class SimpleNotifier : public ISynthesisBeginEndNotifier {
+ public:
+  void Begin(unsigned long) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    begun_ = true;
+  }
+  void End(const StatusCode& status) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    status_ = status;
+  }
+  StatusCode GetStatusCode() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return status_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  bool begun_ = false;    // guarded by mutex_
+  StatusCode status_;     // guarded by mutex_
+};
+
+// One synthesis: a copy of the request wired to the entity's render loop and the notifiers.
+class SynthesisProcess : public IDWProcess {
+ public:
+  SynthesisProcess(SynthesizerEntity& entity, const ExclusiveSynthesizer::ICondition& request,
+                   ISynthesisBeginEndNotifier* begin_end)
+      : entity_(entity), begin_end_(begin_end), stop_(&synthesis_.GetNotifierManager()) {
+    SynthesizerEntity::Condition& condition = synthesis_.GetCondition();
+    SynthesisCondition::NotifierManager& manager = synthesis_.GetNotifierManager();
+    condition.SetBlockFlag(!request.GetNonBlockFlag());
+    if (request.GetCondition().GetBeginTime() >= 0) condition.SetBeginTime(request.GetCondition().GetBeginTime());
+    if (request.GetCondition().GetEndTime() >= 0) condition.SetEndTime(request.GetCondition().GetEndTime());
+    if (request.GetWaveformBuffer() != nullptr) manager.SetWaveformBuffer(*request.GetWaveformBuffer());
+    condition.SetExcitation(request.GetExcitation());
+    if (!request.GetSaveFilePath().empty()) manager.SetSaveFilePath(request.GetSaveFilePath(), request.GetSaveFileType());
+    manager.SetMasterVolume(request.GetMasterVolume());
+    user_.reset(request.CreateNotifier());
+    if (user_) manager.SetUserNotifier(*user_);
+  }
+
+  void Run() override {
+    StatusCode status;
+    SynthesisCondition::NotifierManager& manager = synthesis_.GetNotifierManager();
+    try {
+      if (begin_end_ != nullptr) begin_end_->Begin(entity_.GetSamplingFrequency());
+      manager.Begin(entity_.GetSamplingFrequency());
+      entity_.Synthesize(synthesis_.GetCondition(), stop_);
+    } catch (...) {
+      status = StatusOfCurrentException();
+    }
+    try {
+      manager.End(status);
+      if (begin_end_ != nullptr) begin_end_->End(status);
+    } catch (...) {
+      // A failing notifier at the end has nobody left to tell.
+    }
+  }
+
+  void Stop() override { stop_.SetStopFlag(); }
+
+ private:
+  SynthesizerEntity& entity_;
+  SynthesisCondition synthesis_;
+  std::unique_ptr<ISynthesisNotifier> user_;
+  ISynthesisBeginEndNotifier* begin_end_;
+  StopNotifier stop_;
+};
+
+}  // namespace
+
+ExclusiveSynthesizer::~ExclusiveSynthesizer() { Finish(); }
+
+template <typename Call>
+StatusCode ExclusiveSynthesizer::Stopped(Call call) {
+  try {
+    std::unique_lock<std::mutex> lock(mutex_);
+    StopMyself(lock);
+    return call();
+  } catch (...) {
+    return StatusOfCurrentException();
+  }
+}
+
+namespace {
+
+StatusCode Refused(bool accepted, StatusCode::Code refusal) {
+  return accepted ? StatusCode::CODE_SUCCESS : refusal;
+}
+
+}  // namespace
+
+StatusCode ExclusiveSynthesizer::Initialize(const ISynthesizerCreator& creator, const Configuration& configuration) {
+  return Stopped([&] { return entity_.Construct(creator, configuration); });
+}
+
+StatusCode ExclusiveSynthesizer::Finalize() {
+  return Stopped([&] {
+    entity_.Destruct();
+    return StatusCode();
+  });
+}
+
+void ExclusiveSynthesizer::ReleaseCache() {
+  Stopped([&] {
+    entity_.ReleaseCache();
+    return StatusCode();
+  });
+}
+
+StatusCode ExclusiveSynthesizer::SetLabel(const ILabelWithTime& label) {
+  return Stopped([&] { return Refused(entity_.SetLabel(label), StatusCode::CODE_INVALID_INPUT_ERROR); });
+}
+
+StatusCode ExclusiveSynthesizer::Synthesize(const ICondition& request, bool asynchronous) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  try {
+    StopMyself(lock);
+  } catch (...) {
+    return StatusOfCurrentException();
+  }
+  if (asynchronous) {
+    StartProcessing(std::make_unique<SynthesisProcess>(entity_, request, nullptr));
+    return StatusCode::CODE_SUCCESS;
+  }
+  SimpleNotifier outcome;
+  SynthesisProcess process(entity_, request, &outcome);
+  process.Run();
+  return outcome.GetStatusCode();
+}
+
+StatusCode ExclusiveSynthesizer::SetGlobalSpeedRatio(double ratio) {
+  return Stopped([&] {
+    entity_.SetGlobalSpeedRatio(ratio);
+    return StatusCode();
+  });
+}
+
+double ExclusiveSynthesizer::GetGlobalSpeedRatio() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return entity_.GetGlobalSpeedRatio();
+}
+
+StatusCode ExclusiveSynthesizer::SetGlobalTimingTune(double tune) {
+  return Stopped([&] {
+    entity_.SetGlobalTimingTune(tune);
+    return StatusCode();
+  });
+}
+
+double ExclusiveSynthesizer::GetGlobalTimingTune() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return entity_.GetGlobalTimingTune();
+}
+
+StatusCode ExclusiveSynthesizer::SetGlobalChange(ParameterType type, double value) {
+  if (type == ParameterType::ALPHA) value = std::clamp(value, -1.0, 1.0);
+  return Stopped([&] { return Refused(entity_.SetGlobalChange(type, value), StatusCode::CODE_INVALID_INPUT_ERROR); });
+}
+
+double ExclusiveSynthesizer::GetGlobalChange(ParameterType type) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return entity_.GetGlobalChange(type);
+}
+
+StatusCode ExclusiveSynthesizer::SetVocoderChange(ParameterType type, double value) {
+  if (type == ParameterType::ALPHA) value = std::clamp(value, -1.0, 1.0);
+  return Stopped([&] { return Refused(entity_.SetVocoderChange(type, value), StatusCode::CODE_INVALID_INPUT_ERROR); });
+}
+
+double ExclusiveSynthesizer::GetVocoderChange(ParameterType type) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return entity_.GetVocoderChange(type);
+}
+
+StatusCode ExclusiveSynthesizer::SetSamplingFrequency(unsigned long rate) {
+  return Stopped([&] { return Refused(entity_.SetSamplingFrequency(rate), StatusCode::CODE_INVALID_INPUT_ERROR); });
+}
+
+unsigned long ExclusiveSynthesizer::GetSamplingFrequency() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return entity_.GetSamplingFrequency();
+}
+
+StatusCode ExclusiveSynthesizer::SetGlobalInterpolationRatio(const std::vector<double>& ratios, bool timbre) {
+  return Stopped([&] {
+    return Refused(entity_.SetGlobalInterpolationRatio(ratios, timbre), StatusCode::CODE_UNKNOWN_ERROR);
+  });
+}
+
+StatusCode ExclusiveSynthesizer::GetGlobalInterpolationRatio(std::vector<double>& ratios, bool timbre) const {
+  try {
+    ratios = entity_.GetGlobalInterpolationRatio(timbre);
+    return StatusCode::CODE_SUCCESS;
+  } catch (...) {
+    return StatusOfCurrentException();
+  }
+}
+
+StatusCode ExclusiveSynthesizer::SetPhonemeParameters(ParameterType type, const std::vector<double>& values) {
+  return Stopped([&] { return Refused(entity_.SetPhonemeParameters(type, values), StatusCode::CODE_INVALID_INPUT_ERROR); });
+}
+
+StatusCode ExclusiveSynthesizer::SetStateParameters(ParameterType type, const std::vector<double>& values) {
+  return Stopped([&] { return Refused(entity_.SetStateParameters(type, values), StatusCode::CODE_INVALID_INPUT_ERROR); });
+}
+
+StatusCode ExclusiveSynthesizer::SetFrameParameters(ParameterType type, const std::vector<double>& values) {
+  return Stopped([&] { return Refused(entity_.SetFrameParameters(type, values), StatusCode::CODE_INVALID_INPUT_ERROR); });
+}
+
+StatusCode ExclusiveSynthesizer::UnsetPhonemeParameters(ParameterType type) {
+  return Stopped([&] { return Refused(entity_.UnsetPhonemeParameters(type), StatusCode::CODE_UNKNOWN_ERROR); });
+}
+
+StatusCode ExclusiveSynthesizer::UnsetStateParameters(ParameterType type) {
+  return Stopped([&] { return Refused(entity_.UnsetStateParameters(type), StatusCode::CODE_UNKNOWN_ERROR); });
+}
+
+StatusCode ExclusiveSynthesizer::UnsetFrameParameters(ParameterType type) {
+  return Stopped([&] { return Refused(entity_.UnsetFrameParameters(type), StatusCode::CODE_UNKNOWN_ERROR); });
+}
+
+StatusCode ExclusiveSynthesizer::GetPhonemeParameters(ParameterType type, std::vector<double>& values) {
+  return Stopped([&] { return Refused(entity_.GetPhonemeParameters(type, values), StatusCode::CODE_UNKNOWN_ERROR); });
+}
+
+StatusCode ExclusiveSynthesizer::GetStateParameters(ParameterType type, std::vector<double>& values) {
+  return Stopped([&] { return Refused(entity_.GetStateParameters(type, values), StatusCode::CODE_UNKNOWN_ERROR); });
+}
+
+StatusCode ExclusiveSynthesizer::GetFrameParameters(ParameterType type, std::vector<double>& values,
+                                                    double begin_seconds, double end_seconds, bool generate) {
+  return Stopped([&] {
+    return Refused(entity_.GetFrameParameters(type, values, begin_seconds, end_seconds, generate),
+                   StatusCode::CODE_UNKNOWN_ERROR);
+  });
+}
+
+}  // namespace dwsinger2

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/foundation/dw_status_code.h"
+#include "engine/synthesis/dw_exclusive_controller.h"
+#include "engine/synthesis/dw_parameter_type.h"
+#include "engine/synthesis/dw_synthesis_condition.h"
+#include "engine/synthesis/dw_synthesis_notifier.h"
+#include "engine/synthesis/dw_synthesizer_entity.h"
+
+namespace dwsinger2 {
+
+class Configuration;
+class ILabelWithTime;
+class ISynthesizerCreator;
+
+// The synthesis session of one singer: a synthesizer entity behind the controller's mutex. Every call
+// that changes the entity first stops a running asynchronous synthesis and waits for its end; the value
+// getters only take the mutex. Failures come back as status codes, exceptions included.
+class ExclusiveSynthesizer : public ExclusiveController {
+ public:
+  // One synthesis request as the session reads it when Synthesize is called.
+  class ICondition {
+   public:
+    virtual ~ICondition() = default;
+    virtual const SynthesizerEntity::Condition& GetCondition() const = 0;
+    virtual bool GetNonBlockFlag() const = 0;
+    virtual std::vector<double>* GetWaveformBuffer() const = 0;
+    virtual const std::vector<double>* GetExcitation() const = 0;
+    virtual const std::string& GetSaveFilePath() const = 0;
+    virtual unsigned long GetSaveFileType() const = 0;
+    // A new notifier owned by the caller, or null.
+    virtual ISynthesisNotifier* CreateNotifier() const = 0;
+    // Decibels.
+    virtual double GetMasterVolume() const = 0;
+  };
+
+  // A request whose caller notifier (not owned) is wrapped in an `Adapter` for each synthesis.
+  template <typename Notifier, typename Adapter>
+  class Condition : public ICondition {
+   public:
+    const SynthesizerEntity::Condition& GetCondition() const override { return condition_; }
+    // Negative times throw std::invalid_argument and keep the stored time.
+    void SetBeginTime(double seconds) { condition_.SetBeginTime(seconds); }
+    void UnsetBeginTime() { condition_ = WithTimes(-1, condition_.GetEndTime()); }
+    void SetEndTime(double seconds) { condition_.SetEndTime(seconds); }
+    void UnsetEndTime() { condition_ = WithTimes(condition_.GetBeginTime(), -1); }
+
+    bool GetNonBlockFlag() const override { return non_block_; }
+    void SetNonBlockFlag(bool non_block) { non_block_ = non_block; }
+    std::vector<double>* GetWaveformBuffer() const override { return buffer_; }
+    void SetWaveformBuffer(std::vector<double>* buffer) { buffer_ = buffer; }
+    const std::vector<double>* GetExcitation() const override { return condition_.GetExcitation(); }
+    void SetExcitation(const std::vector<double>* excitation) { condition_.SetExcitation(excitation); }
+    const std::string& GetSaveFilePath() const override { return save_path_; }
+    unsigned long GetSaveFileType() const override { return save_type_; }
+    // An unknown type saves 16-bit integers.
+    void SetSaveFilePath(const std::string& path, unsigned long type) {
+      save_path_ = path;
+      save_type_ = type <= SynthesisCondition::WAV_32BIT_FLOAT ? type : SynthesisCondition::WAV_16BIT_INTEGER;
+    }
+    void SetNotifier(Notifier* notifier) { notifier_ = notifier; }
+    ISynthesisNotifier* CreateNotifier() const override {
+      return notifier_ != nullptr ? new Adapter(notifier_) : nullptr;
+    }
+    double GetMasterVolume() const override { return master_volume_; }
+    void SetMasterVolume(double decibels) { master_volume_ = decibels; }
+
+   private:
+    SynthesizerEntity::Condition WithTimes(double begin, double end) const {
+      SynthesizerEntity::Condition condition;
+      condition.SetExcitation(condition_.GetExcitation());
+      if (begin >= 0) condition.SetBeginTime(begin);
+      if (end >= 0) condition.SetEndTime(end);
+      return condition;
+    }
+
+    SynthesizerEntity::Condition condition_;
+    bool non_block_ = false;
+    std::vector<double>* buffer_ = nullptr;
+    std::string save_path_;
+    unsigned long save_type_ = SynthesisCondition::WAV_16BIT_INTEGER;
+    Notifier* notifier_ = nullptr;
+    double master_volume_ = 0;
+  };
+
+  ExclusiveSynthesizer() = default;
+  ~ExclusiveSynthesizer() override;
+
+  // Builds the synthesizer from a voice with `configuration`, replacing any earlier one.
+  StatusCode Initialize(const ISynthesizerCreator& creator, const Configuration& configuration);
+  StatusCode Finalize();
+  void ReleaseCache();
+  StatusCode SetLabel(const ILabelWithTime& label);
+
+  // Asynchronous: starts the synthesis on the worker and returns 0; its outcome reaches only the
+  // request's notifiers. Synchronous: renders on the calling thread holding the mutex and returns the
+  // outcome. The request is read before the call returns.
+  StatusCode Synthesize(const ICondition& request, bool asynchronous);
+
+  StatusCode SetGlobalSpeedRatio(double ratio);
+  double GetGlobalSpeedRatio() const;
+  StatusCode SetGlobalTimingTune(double tune);
+  double GetGlobalTimingTune() const;
+  // Alpha (type 3) is clamped to [-1, 1].
+  StatusCode SetGlobalChange(ParameterType type, double value);
+  double GetGlobalChange(ParameterType type) const;
+  StatusCode SetVocoderChange(ParameterType type, double value);
+  double GetVocoderChange(ParameterType type) const;
+  StatusCode SetSamplingFrequency(unsigned long rate);
+  unsigned long GetSamplingFrequency() const;
+  StatusCode SetGlobalInterpolationRatio(const std::vector<double>& ratios, bool timbre);
+  // Takes no lock: callers serialise it with the setter.
+  StatusCode GetGlobalInterpolationRatio(std::vector<double>& ratios, bool timbre) const;
+
+  StatusCode SetPhonemeParameters(ParameterType type, const std::vector<double>& values);
+  StatusCode SetStateParameters(ParameterType type, const std::vector<double>& values);
+  StatusCode SetFrameParameters(ParameterType type, const std::vector<double>& values);
+  StatusCode UnsetPhonemeParameters(ParameterType type);
+  StatusCode UnsetStateParameters(ParameterType type);
+  StatusCode UnsetFrameParameters(ParameterType type);
+  StatusCode GetPhonemeParameters(ParameterType type, std::vector<double>& values);
+  StatusCode GetStateParameters(ParameterType type, std::vector<double>& values);
+  StatusCode GetFrameParameters(ParameterType type, std::vector<double>& values, double begin_seconds,
+                                double end_seconds, bool generate);
+
+ private:
+  // Runs `call` on the entity after stopping any synthesis; exceptions become status codes.
+  template <typename Call>
+  StatusCode Stopped(Call call);
+
+  SynthesizerEntity entity_;  // used under mutex_, or by the running process with no caller inside
+};
+
+}  // namespace dwsinger2

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+namespace dwsinger2 {
+
+class DWAnalyzedScore;
+class DWSynthCondition;
+class ExclusiveSynthesizer;
+
+// The synthesis engine of one singer, with a worker thread of its own. Calls that change the singer
+// first stop a running asynchronous synthesis and wait for it; the getters do not stop it. A
+// synchronous synthesis holds the singer: other calls, Stop included, wait for it to end. Results are
+// status numbers (0 success, 5 a refused value, 6 no synthesizer ...).
+class DWSinger {
+ public:
+  DWSinger();
+  virtual ~DWSinger();
+  DWSinger(const DWSinger&) = delete;
+  DWSinger& operator=(const DWSinger&) = delete;
+
+  unsigned long Finalize();
+  void ReleaseCache();
+  unsigned long SetScore(const DWAnalyzedScore& score);
+
+  unsigned long SetGlobalInterpolationRatio(const std::vector<double>& ratios, bool timbre);
+  unsigned long GetGlobalInterpolationRatio(std::vector<double>& ratios, bool timbre) const;
+
+  // Alpha is clamped to [-1, 1].
+  unsigned long SetGlobalAlphaShift(double value);
+  unsigned long SetGlobalC0Shift(double value);
+  unsigned long SetGlobalLogF0Shift(double value);
+  unsigned long SetGlobalVibratoAmplitudeRatio(double value);
+  unsigned long SetGlobalVibratoFrequencyRatio(double value);
+  unsigned long SetGlobalHuskyShift(double value);
+  // Two names for one setting.
+  unsigned long SetGlobalTuneShift(double value);
+  unsigned long SetGlobalPitchTune(double value);
+  // The getters throw std::logic_error "Synthesizer is not initialized." without a synthesizer.
+  double GetGlobalAlphaShift() const;
+  double GetGlobalC0Shift() const;
+  double GetGlobalLogF0Shift() const;
+  double GetGlobalVibratoAmplitudeRatio() const;
+  double GetGlobalVibratoFrequencyRatio() const;
+  double GetGlobalHuskyShift() const;
+  double GetGlobalTuneShift() const;
+  double GetGlobalPitchTune() const;
+  unsigned long SetGlobalTimingTune(double value);
+  double GetGlobalTimingTune() const;
+  // A log F0 shift applied at the vocoder only.
+  unsigned long SetVocoderLogF0Shift(double value);
+  double GetVocoderLogF0Shift() const;
+  // The output rate; throws std::logic_error "Resampler is not initialized." without a synthesizer.
+  unsigned long SetSamplingFrequency(unsigned long rate);
+  unsigned long GetSamplingFrequency() const;
+
+  // Curves by public parameter id. Phoneme and state curves have no time window: both bounds must
+  // be -1e10. A bad id or window gives 5 and leaves `values` as it was.
+  unsigned long GetParameters(unsigned long id, std::vector<double>& values, double begin_seconds,
+                              double end_seconds, bool generate);
+  unsigned long SetParameters(unsigned long id, const std::vector<double>& values);
+  unsigned long UnsetParameters(unsigned long id);
+
+  // Asynchronous: returns 0 at once and renders on the worker thread; synchronous: renders on the
+  // calling thread and returns the outcome.
+  unsigned long Synthesize(DWSynthCondition& condition, bool asynchronous);
+  unsigned long Stop();
+
+ private:
+  friend struct DWSingerInternals;
+
+  std::unique_ptr<ExclusiveSynthesizer> session_;
+};
+
+}  // namespace dwsinger2

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/synthesis/dw_exclusive_synthesizer.h"
+#include "engine/synthesis/dw_parameter_type.h"
+#include "engine/synthesis/dw_singer.h"
+
+namespace dwsinger2 {
+
+class Configuration;
+class ISynthesizerCreator;
+
+// Where a public parameter id lives in the synthesizer.
+enum class ParameterLevel { NONE, PHONEME, STATE, FRAME };
+
+struct ParameterAddress {
+  ParameterLevel level = ParameterLevel::NONE;
+  ParameterType type = ParameterType::INTERPOLATION_RATIO;
+};
+
+// The level and type of a public parameter id; NONE for an unknown id.
+ParameterAddress ConvertParameterType(unsigned long id);
+
+// What every voice kind's Initialize reduces to.
+struct DWSingerInternals {
+  static unsigned long Initialize(DWSinger& singer, const ISynthesizerCreator& creator,
+                                  const Configuration& configuration);
+};
+
+}  // namespace dwsinger2

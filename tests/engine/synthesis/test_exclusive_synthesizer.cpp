@@ -1,0 +1,406 @@
+// The synthesis session: one worker per singer, stop-before-change, sync and async synthesis, and
+// exceptions as status codes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/foundation/dw_configuration.h"
+#include "engine/foundation/dw_stream.h"
+#include "engine/parameters/dw_synthesizer_exception.h"
+#include "engine/synthesis/dw_exclusive_synthesizer.h"
+#include "engine/synthesis/dw_notifier.h"
+#include "engine/synthesis/dw_notifier_adapter.h"
+#include "tests/support/dw_expect_message.h"
+#include "tests/support/dw_fake_label.h"
+#include "tests/support/dw_fake_synthesizer.h"
+#include "tests/support/dw_temp_dir.h"
+
+namespace dwsinger2 {
+namespace {
+
+using Request = ExclusiveSynthesizer::Condition<IDWNotifier, NotifierAdapter>;
+using dwtest::FakeSynthesizerSettings;
+
+// Records what a synthesis tells it, with the thread it was told on, and lets the test wait for a
+// number of blocks or for End. `on_block` may answer for a block (index from 0); by default it
+// accepts the block.
+class LatchedNotifier : public IDWNotifier {
+ public:
+  std::function<unsigned long(std::size_t index, const std::vector<double>& block)> on_block;
+
+  void Begin() override { Record("Begin"); }
+  unsigned long Synthesized(const std::vector<double>& block) override {
+    std::size_t index;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      index = blocks_++;
+      threads_.push_back(std::this_thread::get_id());
+    }
+    changed_.notify_all();
+    return on_block ? on_block(index, block) : block.size();
+  }
+  void End(unsigned long status) override { Record("End " + std::to_string(status)); }
+
+  void WaitForBlocks(std::size_t count) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return blocks_ >= count; });
+  }
+  void WaitForEnd() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return ended_; });
+  }
+  // Begin and End, in order.
+  std::vector<std::string> Events() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return events_;
+  }
+  std::size_t Blocks() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return blocks_;
+  }
+  bool Ended() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return ended_;
+  }
+  std::vector<std::thread::id> Threads() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return threads_;
+  }
+
+ private:
+  void Record(const std::string& event) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      events_.push_back(event);
+      threads_.push_back(std::this_thread::get_id());
+      if (event.rfind("End", 0) == 0) ended_ = true;
+    }
+    changed_.notify_all();
+  }
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::string> events_;      // guarded by mutex_
+  std::vector<std::thread::id> threads_;  // guarded by mutex_
+  std::size_t blocks_ = 0;               // guarded by mutex_
+  bool ended_ = false;                   // guarded by mutex_
+};
+
+// A one-shot signal.
+class Latch {
+ public:
+  void Open() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      open_ = true;
+    }
+    condition_.notify_all();
+  }
+  void Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    condition_.wait(lock, [&] { return open_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable condition_;
+  bool open_ = false;  // guarded by mutex_
+};
+
+FakeSynthesizerSettings Settings(std::size_t frames, std::size_t rate = 48000) {
+  FakeSynthesizerSettings settings;
+  settings.sampling_frequency = rate;
+  settings.frame_period = 240;
+  settings.frames = frames;
+  return settings;
+}
+
+// A session over a fake synthesizer, opened on a label of `seconds`.
+struct Session {
+  explicit Session(FakeSynthesizerSettings settings, double seconds = 1.0)
+      : creator(std::move(settings)), label(dwtest::FakeLabel::FromPhonemes({"a"}, {seconds})) {
+    EXPECT_EQ(singer.Initialize(creator, Configuration()).GetCode(), StatusCode::CODE_SUCCESS);
+    EXPECT_EQ(singer.SetLabel(label).GetCode(), StatusCode::CODE_SUCCESS);
+  }
+  dwtest::FakeSynthesizer& Synthesizer() { return *creator.LastCreated(); }
+
+  dwtest::FakeSynthesizerCreator creator;
+  dwtest::FakeLabel label;
+  ExclusiveSynthesizer singer;
+};
+
+Request WithNotifier(IDWNotifier& notifier) {
+  Request request;
+  request.SetNotifier(&notifier);
+  return request;
+}
+
+TEST(ExclusiveSynthesizerTest, ExceptionsInARenderBecomeStatusCodes) {
+  struct Case {
+    const char* name;
+    std::function<void()> thrower;
+    unsigned long expected;
+  };
+  const Case cases[] = {
+      {"stream", [] { throw StreamException("bad bytes"); }, 2},
+      {"allocation", [] { throw std::bad_alloc(); }, 3},
+      {"range", [] { throw std::out_of_range("range"); }, 4},
+      {"argument", [] { throw std::invalid_argument("argument"); }, 6},
+      {"synthesizer", [] { throw SynthesizerException("Vocoder::Read() Not opened."); }, 1},
+      {"int", [] { throw 7; }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool asynchronous : {false, true}) {
+      SCOPED_TRACE(asynchronous ? "async" : "sync");
+      FakeSynthesizerSettings settings = Settings(10);
+      settings.value = [&c](std::size_t sample) -> double {
+        if (sample == 500) c.thrower();
+        return static_cast<double>(sample);
+      };
+      Session session(settings, 0.05);
+      LatchedNotifier notifier;
+      const StatusCode result = session.singer.Synthesize(WithNotifier(notifier), asynchronous);
+      notifier.WaitForEnd();
+      EXPECT_EQ(result.GetCode(), asynchronous ? 0u : c.expected);
+      EXPECT_EQ(notifier.Events(), (std::vector<std::string>{"Begin", "End " + std::to_string(c.expected)}));
+    }
+  }
+}
+
+TEST(ExclusiveSynthesizerTest, EntityRefusalsGiveTheirCodes) {
+  Session session(Settings(10));
+  session.Synthesizer().SetResult(false);
+  session.Synthesizer().Node().RefuseOpen();
+  ExclusiveSynthesizer& s = session.singer;
+  const std::vector<double> values{1.0};
+  std::vector<double> out;
+  const ParameterType type = ParameterType::C0;
+  struct Case {
+    const char* name;
+    std::function<StatusCode()> call;
+    unsigned long expected;
+  };
+  const Case cases[] = {
+      {"SetLabel", [&] { return s.SetLabel(session.label); }, 5},
+      {"SetGlobalChange", [&] { return s.SetGlobalChange(type, 1); }, 5},
+      {"SetVocoderChange", [&] { return s.SetVocoderChange(type, 1); }, 5},
+      {"SetGlobalInterpolationRatio", [&] { return s.SetGlobalInterpolationRatio(values, false); }, 1},
+      {"SetPhonemeParameters", [&] { return s.SetPhonemeParameters(type, values); }, 5},
+      {"SetStateParameters", [&] { return s.SetStateParameters(type, values); }, 5},
+      {"SetFrameParameters", [&] { return s.SetFrameParameters(type, values); }, 5},
+      {"UnsetPhonemeParameters", [&] { return s.UnsetPhonemeParameters(type); }, 1},
+      {"UnsetStateParameters", [&] { return s.UnsetStateParameters(type); }, 1},
+      {"UnsetFrameParameters", [&] { return s.UnsetFrameParameters(type); }, 1},
+      {"GetPhonemeParameters", [&] { return s.GetPhonemeParameters(type, out); }, 1},
+      {"GetStateParameters", [&] { return s.GetStateParameters(type, out); }, 1},
+      {"GetFrameParameters", [&] { return s.GetFrameParameters(type, out, -1, -1, false); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.call().GetCode(), c.expected);
+  }
+}
+
+TEST(ExclusiveSynthesizerTest, BeginBeyondTheSeekableRangeIsOutOfRange) {
+  Session session(Settings(10));
+  LatchedNotifier notifier;
+  Request request = WithNotifier(notifier);
+  request.SetBeginTime(50000);
+  EXPECT_EQ(session.singer.Synthesize(request, false).GetCode(), StatusCode::CODE_OUT_OF_RANGE_ERROR);
+  EXPECT_EQ(notifier.Events(), (std::vector<std::string>{"Begin", "End 4"}));
+  EXPECT_EQ(notifier.Blocks(), 0u);
+}
+
+TEST(ExclusiveSynthesizerTest, WithoutSynthesizer) {
+  ExclusiveSynthesizer singer;
+  LatchedNotifier sync_notifier;
+  EXPECT_EQ(singer.Synthesize(WithNotifier(sync_notifier), false).GetCode(), StatusCode::CODE_LOGIC_ERROR);
+  EXPECT_EQ(sync_notifier.Events(), std::vector<std::string>{"End 6"});
+
+  LatchedNotifier async_notifier;
+  EXPECT_EQ(singer.Synthesize(WithNotifier(async_notifier), true).GetCode(), StatusCode::CODE_SUCCESS);
+  async_notifier.WaitForEnd();
+  EXPECT_EQ(async_notifier.Events(), std::vector<std::string>{"End 6"});
+
+  const std::vector<double> values{1.0};
+  EXPECT_EQ(singer.SetGlobalChange(ParameterType::C0, 1).GetCode(), StatusCode::CODE_LOGIC_ERROR);
+  EXPECT_EQ(singer.SetGlobalTimingTune(1).GetCode(), StatusCode::CODE_LOGIC_ERROR);
+  EXPECT_EQ(singer.SetSamplingFrequency(44100).GetCode(), StatusCode::CODE_LOGIC_ERROR);
+  EXPECT_EQ(singer.SetFrameParameters(ParameterType::C0, values).GetCode(), StatusCode::CODE_LOGIC_ERROR);
+  EXPECT_EQ(singer.Finalize().GetCode(), StatusCode::CODE_SUCCESS);
+  EXPECT_EQ(singer.Stop().GetCode(), StatusCode::CODE_SUCCESS);
+  singer.ReleaseCache();
+  dwtest::ExpectThrowWithText<std::logic_error>([&] { singer.GetGlobalTimingTune(); },
+                                                "Synthesizer is not initialized.");
+  dwtest::ExpectThrowWithText<std::logic_error>([&] { singer.GetGlobalChange(ParameterType::C0); },
+                                                "Synthesizer is not initialized.");
+  dwtest::ExpectThrowWithText<std::logic_error>([&] { singer.GetSamplingFrequency(); },
+                                                "Resampler is not initialized.");
+}
+
+TEST(ExclusiveSynthesizerTest, AsyncRunsOnTheWorkerAndSyncOnTheCaller) {
+  Session session(Settings(20), 0.1);
+  for (bool asynchronous : {false, true}) {
+    SCOPED_TRACE(asynchronous ? "async" : "sync");
+    LatchedNotifier notifier;
+    EXPECT_EQ(session.singer.Synthesize(WithNotifier(notifier), asynchronous).GetCode(), StatusCode::CODE_SUCCESS);
+    notifier.WaitForEnd();
+    EXPECT_EQ(notifier.Events(), (std::vector<std::string>{"Begin", "End 0"}));
+    EXPECT_EQ(notifier.Blocks(), 20u);
+    for (std::thread::id id : notifier.Threads()) EXPECT_EQ(id == std::this_thread::get_id(), !asynchronous);
+  }
+}
+
+TEST(ExclusiveSynthesizerTest, SecondAsyncSynthesisEndsTheFirstBeforeItBegins) {
+  Session session(Settings(100000), 500.0);
+  LatchedNotifier first;
+  LatchedNotifier second;
+  second.on_block = [&](std::size_t, const std::vector<double>&) {
+    // The first has ended before the second renders anything.
+    EXPECT_TRUE(first.Ended());
+    return 0ul;
+  };
+  EXPECT_EQ(session.singer.Synthesize(WithNotifier(first), true).GetCode(), StatusCode::CODE_SUCCESS);
+  first.WaitForBlocks(1);
+  EXPECT_EQ(session.singer.Synthesize(WithNotifier(second), true).GetCode(), StatusCode::CODE_SUCCESS);
+  EXPECT_TRUE(first.Ended());
+  const std::size_t first_blocks = first.Blocks();
+  second.WaitForEnd();
+  EXPECT_EQ(first.Events(), (std::vector<std::string>{"Begin", "End 0"}));
+  EXPECT_EQ(first.Blocks(), first_blocks);
+  EXPECT_LT(first_blocks, 100000u);
+  EXPECT_EQ(second.Events(), (std::vector<std::string>{"Begin", "End 0"}));
+}
+
+TEST(ExclusiveSynthesizerTest, StopEndsAnAsyncRender) {
+  Session session(Settings(100000), 500.0);
+  LatchedNotifier notifier;
+  EXPECT_EQ(session.singer.Synthesize(WithNotifier(notifier), true).GetCode(), StatusCode::CODE_SUCCESS);
+  notifier.WaitForBlocks(1);
+  EXPECT_EQ(session.singer.Stop().GetCode(), StatusCode::CODE_SUCCESS);
+  EXPECT_FALSE(session.singer.IsSynthesizing());
+  EXPECT_EQ(notifier.Events(), (std::vector<std::string>{"Begin", "End 0"}));
+  EXPECT_LT(notifier.Blocks(), 100000u);
+}
+
+TEST(ExclusiveSynthesizerTest, SyncNotifierAnsweringZeroEndsAfterOneBlock) {
+  Session session(Settings(20), 0.1);
+  LatchedNotifier notifier;
+  notifier.on_block = [](std::size_t, const std::vector<double>&) { return 0ul; };
+  EXPECT_EQ(session.singer.Synthesize(WithNotifier(notifier), false).GetCode(), StatusCode::CODE_SUCCESS);
+  EXPECT_EQ(notifier.Blocks(), 1u);
+  EXPECT_EQ(notifier.Events(), (std::vector<std::string>{"Begin", "End 0"}));
+}
+
+// A sync render holds the session: Stop from another thread waits until it has ended.
+TEST(ExclusiveSynthesizerTest, StopDuringASyncRenderReturnsAfterIt) {
+  Session session(Settings(200), 1.0);
+  LatchedNotifier notifier;
+  std::mutex order_mutex;
+  std::vector<std::string> order;  // guarded by order_mutex
+  std::thread stopper;
+  notifier.on_block = [&](std::size_t index, const std::vector<double>& block) {
+    if (index == 0) {
+      stopper = std::thread([&] {
+        session.singer.Stop();
+        std::lock_guard<std::mutex> lock(order_mutex);
+        order.push_back("Stop returned");
+      });
+    }
+    return block.size();
+  };
+  EXPECT_EQ(session.singer.Synthesize(WithNotifier(notifier), false).GetCode(), StatusCode::CODE_SUCCESS);
+  {
+    std::lock_guard<std::mutex> lock(order_mutex);
+    order.push_back("Synthesize returned");
+  }
+  stopper.join();
+  EXPECT_EQ(notifier.Blocks(), 200u);
+  EXPECT_EQ(order, (std::vector<std::string>{"Synthesize returned", "Stop returned"}));
+}
+
+TEST(ExclusiveSynthesizerTest, GetterLeavesAnAsyncRenderRunningAndSetterStopsIt) {
+  Session session(Settings(100000), 500.0);
+  LatchedNotifier notifier;
+  Latch release;
+  notifier.on_block = [&](std::size_t index, const std::vector<double>& block) {
+    if (index == 0) release.Wait();
+    return block.size();
+  };
+  EXPECT_EQ(session.singer.Synthesize(WithNotifier(notifier), true).GetCode(), StatusCode::CODE_SUCCESS);
+  notifier.WaitForBlocks(1);
+  // The render waits inside its first block: a getter that stopped it would never return.
+  EXPECT_EQ(session.singer.GetGlobalTimingTune(), 0.0);
+  EXPECT_TRUE(session.singer.IsSynthesizing());
+  EXPECT_FALSE(notifier.Ended());
+  release.Open();
+  notifier.WaitForBlocks(3);
+  EXPECT_EQ(session.singer.SetGlobalTimingTune(0.5).GetCode(), StatusCode::CODE_SUCCESS);
+  EXPECT_TRUE(notifier.Ended());
+  EXPECT_EQ(notifier.Events(), (std::vector<std::string>{"Begin", "End 0"}));
+  EXPECT_LT(notifier.Blocks(), 100000u);
+}
+
+TEST(ExclusiveSynthesizerTest, DestroyingTheSessionMidRenderEndsTheRenderFirst) {
+  dwtest::FakeSynthesizerCreator creator(Settings(100000));
+  dwtest::FakeLabel label = dwtest::FakeLabel::FromPhonemes({"a"}, {500.0});
+  LatchedNotifier notifier;
+  auto singer = std::make_unique<ExclusiveSynthesizer>();
+  ASSERT_EQ(singer->Initialize(creator, Configuration()).GetCode(), StatusCode::CODE_SUCCESS);
+  ASSERT_EQ(singer->SetLabel(label).GetCode(), StatusCode::CODE_SUCCESS);
+  {
+    // The request only has to live through the call.
+    auto request = std::make_unique<Request>(WithNotifier(notifier));
+    EXPECT_EQ(singer->Synthesize(*request, true).GetCode(), StatusCode::CODE_SUCCESS);
+  }
+  notifier.WaitForBlocks(1);
+  singer.reset();
+  EXPECT_EQ(notifier.Events(), (std::vector<std::string>{"Begin", "End 0"}));
+}
+
+TEST(ExclusiveSynthesizerTest, AlphaShiftsAreClampedOthersKept) {
+  Session session(Settings(10));
+  EXPECT_EQ(session.singer.SetGlobalChange(ParameterType::ALPHA, 1.7).GetCode(), StatusCode::CODE_SUCCESS);
+  EXPECT_EQ(session.singer.SetVocoderChange(ParameterType::ALPHA, -4).GetCode(), StatusCode::CODE_SUCCESS);
+  EXPECT_EQ(session.singer.SetGlobalChange(ParameterType::LOG_F0, 1.7).GetCode(), StatusCode::CODE_SUCCESS);
+  EXPECT_EQ(session.singer.GetGlobalChange(ParameterType::ALPHA), 1.0);
+  EXPECT_EQ(session.singer.GetVocoderChange(ParameterType::ALPHA), -1.0);
+  EXPECT_EQ(session.singer.GetGlobalChange(ParameterType::LOG_F0), 1.7);
+}
+
+TEST(ExclusiveSynthesizerTest, UnknownSaveTypeWritesSixteenBitWav) {
+  Session session(Settings(10), 0.05);
+  dwtest::TempDir dir;
+  const std::string path = (dir.Path() / "out.wav").string();
+  Request request;
+  request.SetSaveFilePath(path, 7);
+  EXPECT_EQ(request.GetSaveFileType(), 0u);
+  EXPECT_EQ(session.singer.Synthesize(request, false).GetCode(), StatusCode::CODE_SUCCESS);
+  const std::string bytes = dwtest::TempDir::ReadAll(path);
+  ASSERT_GE(bytes.size(), 44u);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[34]), 16);  // bits per sample
+}
+
+TEST(ExclusiveSynthesizerTest, UnwritableSavePathIsAnIoError) {
+  Session session(Settings(10), 0.05);
+  dwtest::TempDir dir;
+  LatchedNotifier notifier;
+  Request request = WithNotifier(notifier);
+  request.SetSaveFilePath((dir.Path() / "missing" / "out.wav").string(), 0);
+  EXPECT_EQ(session.singer.Synthesize(request, false).GetCode(), StatusCode::CODE_IO_ERROR);
+  EXPECT_EQ(notifier.Events(), (std::vector<std::string>{"Begin", "End 2"}));
+  EXPECT_EQ(notifier.Blocks(), 0u);
+}
+
+}  // namespace
+}  // namespace dwsinger2
