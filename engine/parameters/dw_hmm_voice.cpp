@@ -148,9 +148,9 @@ bool HmmVoice::ApplyStreamLine(LabelPatternPool& pool, const std::string& line) 
 
 bool HmmVoice::AddVoiceModification(LabelPatternPool& pool, const std::string& line) {
   std::string target;
-  std::string specification;
-  if (!SplitVoiceModificationLine(line, target, specification)) return false;
-  if (specification.empty()) return true;
+  std::string modification_text;
+  if (!SplitVoiceModificationLine(line, target, modification_text)) return false;
+  if (modification_text.empty()) return true;
   HmmStream* stream = GetStreamPtr(target);
   if (target != "DUR" && target != "PDR" && stream == nullptr) return true;
   unsigned long dimensions = 1;
@@ -160,7 +160,7 @@ bool HmmVoice::AddVoiceModification(LabelPatternPool& pool, const std::string& l
     dimensions = static_cast<unsigned long>(stream->GetVectorLength()) * stream->GetNumWindows();
   }
   auto modifier = std::make_unique<HmmVoiceModifier>(pool);
-  if (!modifier->Load(specification, 0, dimensions)) return false;
+  if (!modifier->Load(modification_text, 0, dimensions)) return false;
   if (target == "DUR") {
     duration_.PushBackModifier(modifier.release());
   } else if (target == "PDR") {

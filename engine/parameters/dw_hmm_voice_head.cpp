@@ -108,14 +108,14 @@ bool SplitHmmStreamLine(const std::string& line, HmmStreamLine& parts) {
   return open > 0;
 }
 
-bool SplitVoiceModificationLine(const std::string& line, std::string& target, std::string& specification) {
-  specification.clear();
+bool SplitVoiceModificationLine(const std::string& line, std::string& target, std::string& modification_text) {
+  modification_text.clear();
   const size_t open = line.find('[');
   if (open == std::string::npos) return false;
   const size_t close = line.find(']', open + 1);
   if (close == std::string::npos) return false;
   target = line.substr(open + 1, close - open - 1);
-  if (close + 1 < line.size() && line[close + 1] == '[') specification = line.substr(close + 1);
+  if (close + 1 < line.size() && line[close + 1] == '[') modification_text = line.substr(close + 1);
   return true;
 }
 

@@ -65,9 +65,9 @@ struct HmmStreamLine {
 };
 bool SplitHmmStreamLine(const std::string& line, HmmStreamLine& parts);
 
-// A "USE_VOICE_MODIFICATION[TARGET][S][P][D][K][O]:PAIRS" line: the target and the specification from the
+// A "USE_VOICE_MODIFICATION[TARGET][S][P][D][K][O]:PAIRS" line: the target and the modification_text from the
 // second "[" on, which is empty when the line carries none (the line is then ignored). False when the line
 // has no "[" or no "]" behind it.
-bool SplitVoiceModificationLine(const std::string& line, std::string& target, std::string& specification);
+bool SplitVoiceModificationLine(const std::string& line, std::string& target, std::string& modification_text);
 
 }  // namespace dwsinger2

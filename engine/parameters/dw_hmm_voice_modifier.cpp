@@ -26,17 +26,17 @@ bool ParseRange(const std::string& text, std::uint32_t default_last, std::uint32
 }
 
 // "[S][P][D][K][O]:PAIRS" into its six fields; the bracketed ones may be empty.
-bool SplitSpecification(const std::string& specification, std::string (&fields)[6]) {
+bool SplitModificationText(const std::string& modification_text, std::string (&fields)[6]) {
   size_t position = 0;
   for (size_t i = 0; i < 5; ++i) {
-    if (position >= specification.size() || specification[position] != '[') return false;
-    const size_t close = specification.find(']', position + 1);
+    if (position >= modification_text.size() || modification_text[position] != '[') return false;
+    const size_t close = modification_text.find(']', position + 1);
     if (close == std::string::npos) return false;
-    fields[i] = specification.substr(position + 1, close - position - 1);
+    fields[i] = modification_text.substr(position + 1, close - position - 1);
     position = close + 1;
   }
-  if (position >= specification.size() || specification[position] != ':') return false;
-  fields[5] = specification.substr(position + 1);
+  if (position >= modification_text.size() || modification_text[position] != ':') return false;
+  fields[5] = modification_text.substr(position + 1);
   return true;
 }
 
@@ -53,10 +53,10 @@ void HmmVoiceModifier::Clear() {
   std::fill(std::begin(dimensions_), std::end(dimensions_), 0);
 }
 
-bool HmmVoiceModifier::Load(const std::string& specification, unsigned long first, unsigned long dimension_count) {
+bool HmmVoiceModifier::Load(const std::string& modification_text, unsigned long first, unsigned long dimension_count) {
   Clear();
   std::string fields[6];
-  if (!SplitSpecification(specification, fields)) return false;
+  if (!SplitModificationText(modification_text, fields)) return false;
   const auto default_last_dimension = static_cast<std::uint32_t>(dimension_count - first - 1);
   if (!ParseRange(fields[0], UNBOUNDED, states_) || !ParseRange(fields[1], UNBOUNDED, indexes_) ||
       !ParseRange(fields[2], default_last_dimension, dimensions_)) {

@@ -28,13 +28,13 @@ class HmmVoiceModifier : public IParameterVectorModifier, public IStreamable {
   static constexpr char OPERATION_CEIL = PatternValueTable::OPERATION_CEIL;
   static constexpr std::uint32_t UNBOUNDED = static_cast<std::uint32_t>(-1);
 
-  // The pool must outlive the modifier; patterns of loaded specifications are added to it.
+  // The pool must outlive the modifier; patterns of loaded modification texts are added to it.
   explicit HmmVoiceModifier(LabelPatternPool& pool) : table_(pool) {}
 
-  // Replaces the content with one specification over vectors of `dimension_count` means (`first` is
+  // Replaces the content with one modification_text over vectors of `dimension_count` means (`first` is
   // where the means begin). False for other than six fields, a range of more than two pieces, an odd
   // number of pair items or a pattern the pool refuses.
-  bool Load(const std::string& specification, unsigned long first, unsigned long dimension_count);
+  bool Load(const std::string& modification_text, unsigned long first, unsigned long dimension_count);
   // Applies the first matching entry's value to the dimension range when state and index lie in their
   // ranges; always true.
   bool Modify(const AnalyzedContext& context, std::size_t state, std::size_t index, double* vector) const override;

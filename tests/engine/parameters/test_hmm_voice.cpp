@@ -201,7 +201,7 @@ TEST_F(HmmVoiceTest, StreamOptionsAndModifications) {
       {"phoneme modification", {"USE_VOICE_MODIFICATION[PDR][2][][0][VARIANCE][ADD]:*-a+*,1"}, true},
       {"stream modification", {"USE_VOICE_MODIFICATION[MCP][2][][][VARIANCE][MULTIPLY]:*-a+*,2"}, true},
       {"unknown target ignored", {"USE_VOICE_MODIFICATION[BAP][2][][][MEAN][ADD]:*-a+*,1,x"}, true},
-      {"no specification ignored", {"USE_VOICE_MODIFICATION[MCP]:x"}, true},
+      {"no modification text ignored", {"USE_VOICE_MODIFICATION[MCP]:x"}, true},
       {"three pair items", {"USE_VOICE_MODIFICATION[MCP][2][][][MEAN][ADD]:*-a+*,1,*-i+*"}, false},
       {"no bracket", {"USE_VOICE_MODIFICATION:x"}, false},
       {"no closing bracket", {"USE_VOICE_MODIFICATION[MCP:x"}, false},

@@ -131,14 +131,14 @@ TEST(HmmVoiceHead, StreamAndModificationLinesSplit) {
   }
 
   std::string target;
-  std::string specification;
-  ASSERT_TRUE(SplitVoiceModificationLine("USE_VOICE_MODIFICATION[DUR][2][][][MEAN][ADD]:*-a+*,1", target, specification));
+  std::string modification_text;
+  ASSERT_TRUE(SplitVoiceModificationLine("USE_VOICE_MODIFICATION[DUR][2][][][MEAN][ADD]:*-a+*,1", target, modification_text));
   EXPECT_EQ(target, "DUR");
-  EXPECT_EQ(specification, "[2][][][MEAN][ADD]:*-a+*,1");
-  ASSERT_TRUE(SplitVoiceModificationLine("USE_VOICE_MODIFICATION[DUR]:x", target, specification));
-  EXPECT_EQ(specification, "");
-  EXPECT_FALSE(SplitVoiceModificationLine("USE_VOICE_MODIFICATION:x", target, specification));
-  EXPECT_FALSE(SplitVoiceModificationLine("USE_VOICE_MODIFICATION[DUR:x", target, specification));
+  EXPECT_EQ(modification_text, "[2][][][MEAN][ADD]:*-a+*,1");
+  ASSERT_TRUE(SplitVoiceModificationLine("USE_VOICE_MODIFICATION[DUR]:x", target, modification_text));
+  EXPECT_EQ(modification_text, "");
+  EXPECT_FALSE(SplitVoiceModificationLine("USE_VOICE_MODIFICATION:x", target, modification_text));
+  EXPECT_FALSE(SplitVoiceModificationLine("USE_VOICE_MODIFICATION[DUR:x", target, modification_text));
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST_F(HmmVoiceModifierTest, StateFieldCountsFromTwo) {
 
 TEST_F(HmmVoiceModifierTest, DimensionsOperationsAndFirstMatchingPattern) {
   struct Case {
-    const char* specification;
+    const char* modification_text;
     unsigned long dimension_count;
     std::vector<double> expected;  // from {1, 2, 3, 4} for phoneme "a"
   };
@@ -65,9 +65,9 @@ TEST_F(HmmVoiceModifierTest, DimensionsOperationsAndFirstMatchingPattern) {
       {"[2][1-][][MEAN][ADD]:*-a+*,7", 2, {1, 2, 3, 4}},  // index 0 lies outside 1 to 0
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.specification);
+    SCOPED_TRACE(c.modification_text);
     HmmVoiceModifier modifier(pool_);
-    ASSERT_TRUE(modifier.Load(c.specification, 0, c.dimension_count));
+    ASSERT_TRUE(modifier.Load(c.modification_text, 0, c.dimension_count));
     std::vector<double> vector = {1, 2, 3, 4};
     EXPECT_TRUE(modifier.Modify(Phoneme("a"), 0, 0, vector.data()));
     EXPECT_EQ(vector, c.expected);
