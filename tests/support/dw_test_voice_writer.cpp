@@ -132,7 +132,7 @@ std::string TestVoiceWriter::VocoderFile(std::uint8_t kind, const std::string& s
   return Encoded(std::uint32_t{1}) + Encoded(std::uint32_t{0}) + Encoded(kind) + ScrambledBlocks(section);
 }
 
-std::string TestVoiceWriter::HmmVoice(const std::string& fullcontext_format) {
+std::string TestVoiceWriter::HmmVoice(const std::string& fullcontext_format, std::uint32_t announced_pdfs) {
   HmmVoiceWriter voice;
   voice.Global("HTS_VOICE_VERSION:1.0")
       .Global("SAMPLING_FREQUENCY:48000")
@@ -146,7 +146,7 @@ std::string TestVoiceWriter::HmmVoice(const std::string& fullcontext_format) {
       .Stream("VECTOR_LENGTH[LF0]:1")
       .Stream("NUM_WINDOWS[LF0]:1")
       .Region("STREAM_WIN[LF0]", "1 1\n")
-      .Region("STREAM_PDF[LF0]", HmmVoiceWriter::Pdfs({1}, {1.0f, 2.0f}));
+      .Region("STREAM_PDF[LF0]", HmmVoiceWriter::Pdfs({announced_pdfs}, {1.0f, 2.0f}));
   return voice.Plain();
 }
 

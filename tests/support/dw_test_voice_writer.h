@@ -55,8 +55,9 @@ class TestVoiceWriter {
   static std::string VocoderSection(const Settings& settings, const std::string& rest = "");
   // A separate vocoder file of that header kind (3 for a vocoder) around the section.
   static std::string VocoderFile(std::uint8_t kind, const std::string& section);
-  // A small plain HMM voice file of one stream with that FULLCONTEXT_FORMAT.
-  static std::string HmmVoice(const std::string& fullcontext_format = "HTS_SVSS");
+  // A small plain HMM voice file of one stream with that FULLCONTEXT_FORMAT; its one model region holds one
+  // PDF but announces `announced_pdfs`.
+  static std::string HmmVoice(const std::string& fullcontext_format = "HTS_SVSS", std::uint32_t announced_pdfs = 1);
   // One packed duration set holding that voice.
   static std::string DurationSet(const std::string& voice = HmmVoice());
 
