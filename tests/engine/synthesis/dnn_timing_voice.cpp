@@ -30,7 +30,8 @@ DnnTimingVoice::DnnTimingVoice(const Settings& settings) {
       .Set("DUR_EMOTION_CODE", settings.emotion_codes)
       .Set("DUR_SPEAKER_CODE", settings.speaker_code)
       .Set("RAL_CORE_PHONEMES", settings.core_phonemes)
-      .Set("DUR_MODIFICATION", settings.modifications);
+      .Set("DUR_MODIFICATION", settings.modifications)
+      .Set("SPEED_RATIO", settings.speed_ratio);
   if (settings.network) {
     const std::size_t inputs = settings.inputs != 0 ? settings.inputs
                                                     : 2 + FirstCodeWidth(settings.emotion_codes) +

@@ -21,6 +21,7 @@ class DnnTimingVoice {
     std::string speaker_code;   // DUR_SPEAKER_CODE, e.g. "5,6,7"
     std::string core_phonemes;  // RAL_CORE_PHONEMES
     std::string modifications;  // DUR_MODIFICATION
+    std::string speed_ratio;    // SPEED_RATIO, one per emotion (the voice has one)
     std::size_t inputs = 0;     // network input width; 0: the phoneme context and the codes
     std::size_t outputs = 0;    // network output width; 0: 2S + 2
     std::size_t segment = 2;    // phonemes per network run

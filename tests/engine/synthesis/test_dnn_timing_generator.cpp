@@ -73,6 +73,33 @@ TEST_F(DnnTimingGeneratorTest, BadVoiceDataAnswersAStatus) {
   }
 }
 
+TEST_F(DnnTimingGeneratorTest, RefusedDurationSettingsAreLogicErrors) {
+  DnnTimingVoice::Settings one_speed;
+  one_speed.speed_ratio = "2";
+  DnnTimingVoice voice(one_speed);
+  struct Case {
+    const char* name;
+    double max_variance;
+    double max_rate;
+    std::size_t sources;  // of the ratio, against the voice's one speed
+    StatusCode expected;
+  };
+  const Case cases[] = {
+      {"accepted", -1e10, 0, 1, StatusCode::CODE_SUCCESS},
+      {"variance limit 0", 0, 0, 1, StatusCode::CODE_LOGIC_ERROR},
+      {"negative duration rate", -1e10, -1, 1, StatusCode::CODE_LOGIC_ERROR},
+      {"a speed for one of two styles", -1e10, 0, 2, StatusCode::CODE_LOGIC_ERROR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    config_.MAX_DURATION_VARIANCE = c.max_variance;
+    config_.MAX_DURATION_RATE = c.max_rate;
+    const TableRatio ratio(TableRatio::Rows(8, std::vector<double>(c.sources, 1.0 / c.sources)));
+    DnnTimingGenerator generator(voice.Voice(), voice.Analyzer(), ratio);
+    EXPECT_EQ(generator.CreateStructure(config_), c.expected);
+  }
+}
+
 TEST_F(DnnTimingGeneratorTest, RefusedCorePhonemesFailOnlyWithRealignment) {
   DnnTimingVoice::Settings settings;
   settings.core_phonemes = "*-a";  // not of the label's format
