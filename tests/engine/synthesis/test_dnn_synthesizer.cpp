@@ -150,6 +150,13 @@ TEST(DnnSynthesizerTest, OpenStoresTheLabelInFramesAndOpensTheGraph) {
   EXPECT_FALSE(rig->Open(FakeLabel({})));
   EXPECT_EQ(rig->GetLabel().GetNumPhonemes(), 2u);
   EXPECT_EQ(output.Closes(), 0u);
+
+  rig.log.clear();
+  rig->Close();
+  EXPECT_EQ(rig.log, (Log{"release timing", "timing close"}));
+  EXPECT_EQ(output.Closes(), 1u);
+  EXPECT_EQ(rig->GetLabel().GetNumPhonemes(), 0u);
+  EXPECT_FALSE(rig.View().PdfTiming().GetTimingInfo(0).IsValid());
 }
 
 TEST(DnnSynthesizerTest, OpenStopsAtTheFirstRefusal) {
