@@ -127,18 +127,4 @@ std::vector<std::string> ReadTextLines(const std::string& path) {
   return lines;
 }
 
-dwsinger2::AnalyzedLabel AnalyzeLabelLines(const std::vector<std::string>& lines,
-                                           const dwsinger2::LabelAnalyzer& analyzer,
-                                           dwsinger2::AnalysisLanguage language) {
-  dwsinger2::AnalyzedLabel label;
-  for (const std::string& line : lines) {
-    dwsinger2::AnalyzedLabel::LabelLine label_line;
-    if (!analyzer.Analyze(line, label_line.context))
-      throw std::invalid_argument("label line does not fit the format: " + line);
-    label_line.language = language;
-    label.AddLine(std::move(label_line));
-  }
-  return label;
-}
-
 }  // namespace dwtest

@@ -3,9 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/score/dw_analyzed_label.h"
-#include "engine/score/dw_label_analyzer.h"
-
 namespace dwtest {
 
 // Debian's festvox-us-slt-hts speech voice as a real voice for the HMM synthesizer's tests and benchmarks.
@@ -27,10 +24,5 @@ std::string SltSingingVoice(const std::string& speech_voice_path);
 
 // The non-empty lines of a text file; throws std::runtime_error when it cannot be read.
 std::vector<std::string> ReadTextLines(const std::string& path);
-// The lines as a label without times, in one language; throws std::invalid_argument for a line that does not
-// fit the analyser's format.
-dwsinger2::AnalyzedLabel AnalyzeLabelLines(const std::vector<std::string>& lines,
-                                           const dwsinger2::LabelAnalyzer& analyzer,
-                                           dwsinger2::AnalysisLanguage language);
 
 }  // namespace dwtest
