@@ -17,6 +17,7 @@ class GlobalInterpolationRatio : public IInterpolationRatio {
   // Ignores the index; true also while there are no weights.
   bool GetRatio(std::size_t index, double* out) const override;
   std::size_t Size() const override { return ratios_.size(); }
+  const std::vector<double>& GetGlobalRatio() const { return ratios_; }
 
  private:
   std::vector<double> ratios_;

@@ -3,24 +3,13 @@
 #include <utility>
 
 #include "engine/parameters/dw_converter_from_pdf_to_parameter.h"
-#include "engine/parameters/dw_exclusive_timing_manager.h"
 #include "engine/parameters/dw_hmm_parameter_interpolator.h"
 #include "engine/parameters/dw_language_selector.h"
 #include "engine/parameters/dw_parameter_modifier.h"
-#include "engine/synthesis/dw_synthesis_configuration.h"
-#include "engine/parameters/dw_synthesizer_exception.h"
-#include "engine/parameters/dw_timing_aligner.h"
 #include "engine/parameters/dw_timing_core_finder.h"
-#include "engine/parameters/dw_timing_manager.h"
-#include "engine/parameters/dw_timing_reader.h"
+#include "engine/synthesis/dw_synthesis_configuration.h"
 
 namespace dwsinger2 {
-
-namespace {
-
-constexpr double NO_MAX_VARIANCE = -1e10;
-
-}  // namespace
 
 const HmmModel& HmmTimingGenerator::ModelOf(const HmmDuration& duration, ModelKind kind) {
   switch (kind) {
@@ -34,26 +23,11 @@ const HmmModel& HmmTimingGenerator::ModelOf(const HmmDuration& duration, ModelKi
 
 HmmTimingGenerator::HmmTimingGenerator(const HmmVoiceSetManager& voices, const LabelAnalyzer& analyzer,
                                        const IInterpolationRatio& ratio)
-    : voices_(voices), analyzer_(analyzer), ratio_(ratio) {}
-
-template <typename Node>
-Node* HmmTimingGenerator::Own(std::unique_ptr<Node> node) {
-  Node* raw = node.get();
-  nodes_.push_back(std::move(node));
-  return raw;
-}
+    : TimingGeneratorCore("HmmTimingGenerator"), voices_(voices), analyzer_(analyzer), ratio_(ratio) {}
 
 void HmmTimingGenerator::Clear() {
-  releasers_.clear();
-  duration_decider_ = nullptr;
-  timing_decider_ = nullptr;
-  tuner_ = nullptr;
-  overwriter_ = nullptr;
-  final_ = nullptr;
-  label_ = nullptr;
   while (!converters_.empty()) converters_.pop_back();
-  while (!nodes_.empty()) nodes_.pop_back();
-  S_ = 0;
+  ForgetGraph();
 }
 
 StatusCode HmmTimingGenerator::CreateStructure(const SynthesisConfiguration& configuration) {
@@ -72,35 +46,13 @@ StatusCode HmmTimingGenerator::CreateStructure(const SynthesisConfiguration& con
   IRandomAccessParameter<double>* phoneme_durations =
       CreateModelStructure(ModelKind::PHONEME_DURATION, modification, unbiased);
 
-  duration_decider_ = Own(std::make_unique<DurationDecider>(*states, ratio_, S_, skipping, phoneme_durations));
-  if (configuration.SHORTENED_SILENCE) duration_decider_->ShortenSilence(configuration.current_phoneme_extractor);
-  if (configuration.MAX_DURATION_VARIANCE != NO_MAX_VARIANCE &&
-      !duration_decider_->SetMaxVariance(configuration.MAX_DURATION_VARIANCE))
-    return StatusCode::CODE_LOGIC_ERROR;
-
   if (configuration.REALIGN_TIMING) {
     IRandomAccessParameter<double>* realignment = CreateModelStructure(ModelKind::REALIGNMENT_S, false, unbiased);
     if (realignment != nullptr) tuner_ = Own(std::make_unique<TimingTuner>(*realignment, phonemes_, 0));
   }
-  TimingAligner* aligner = Own(std::make_unique<TimingAligner>(S_, skipping ? 1 : S_, tuner_));
-  if (!aligner->SetMaxDurationRate(configuration.MAX_DURATION_RATE)) return StatusCode::CODE_LOGIC_ERROR;
-  releasers_.push_back(aligner);
-  overwriter_ = Own(std::make_unique<TimingOverwriter>(aligner));
-  timing_decider_ = Own(std::make_unique<TimingDecider>(*duration_decider_, S_, skipping, overwriter_));
-  if (configuration.SHORTENED_SILENCE) timing_decider_->ShortenSilence(configuration.current_phoneme_extractor);
-  releasers_.push_back(timing_decider_);
-
-  detail::TimingManagerCore<detail::NoLock>* plain = nullptr;
-  detail::TimingManagerCore<std::mutex>* exclusive = nullptr;
-  if (configuration.NUM_THREADS > 0) {
-    exclusive = Own(std::make_unique<ExclusiveTimingManager>(*timing_decider_, S_));
-    releasers_.push_back(exclusive);
-    final_ = exclusive;
-  } else {
-    plain = Own(std::make_unique<TimingManager>(*timing_decider_, S_));
-    releasers_.push_back(plain);
-    final_ = plain;
-  }
+  duration_decider_ = Own(std::make_unique<DurationDecider>(*states, ratio_, S_, skipping, phoneme_durations));
+  const StatusCode decided = CreateDecidedTiming(configuration);
+  if (decided != StatusCode::CODE_SUCCESS) return decided;
 
   if (configuration.REALIGN_TIMING) {
     IRandomAccessParameter<double>* scores = CreateModelStructure(ModelKind::REALIGNMENT_C, false, unbiased);
@@ -178,55 +130,6 @@ IRandomAccessParameter<double>* HmmTimingGenerator::CreateParameterInterpolator(
   return interpolator;
 }
 
-bool HmmTimingGenerator::Open(const ILabelWithTime& label) {
-  if (label_ != nullptr) Close();
-  if (final_ == nullptr) throw SynthesizerException("HmmTimingGenerator::GetTimingInfo() Not constructed.");
-  if (!phonemes_.Open(label) || !final_->Open(label)) return false;
-  label_ = &label;
-  return true;
-}
-
-void HmmTimingGenerator::Close() {
-  if (final_ == nullptr) return;
-  final_->Close();
-  phonemes_.ReleaseCache();
-  label_ = nullptr;
-}
-
-const ITimingInfoGetter::TimingInfo& HmmTimingGenerator::GetTimingInfo(std::size_t frame) {
-  if (final_ == nullptr) throw SynthesizerException("HmmTimingGenerator::GetTimingInfo() Not constructed.");
-  return final_->GetTimingInfo(frame);
-}
-
-std::size_t HmmTimingGenerator::GetPdfDuration(std::size_t phoneme, std::size_t state) {
-  if (final_ == nullptr) throw SynthesizerException("HmmTimingGenerator::GetPdfDuration() Not constructed.");
-  return final_->GetPdfDuration(phoneme, state);
-}
-
-void HmmTimingGenerator::ReleaseCache() {
-  for (IParameterCacheReleaser* releaser : releasers_) releaser->ReleaseCache();
-}
-
-void HmmTimingGenerator::SetSpeedRatio(double ratio) {
-  if (duration_decider_ == nullptr) throw SynthesizerException("HmmTimingGenerator::GetSpeed() Not constructed.");
-  duration_decider_->SetSpeedRatio(ratio);
-}
-
-double HmmTimingGenerator::GetSpeedRatio() const {
-  if (duration_decider_ == nullptr) throw SynthesizerException("HmmTimingGenerator::GetSpeed() Not constructed.");
-  return duration_decider_->GetSpeedRatio();
-}
-
-bool HmmTimingGenerator::SetTimingTune(double tune) {
-  if (tuner_ == nullptr) throw SynthesizerException("DnnTimingGenerator::SetTimingTune() Not constructed.");
-  return tuner_->SetTune(tune);
-}
-
-double HmmTimingGenerator::GetTimingTune() const {
-  if (tuner_ == nullptr) throw SynthesizerException("DnnTimingGenerator::GetTimingTune() Not constructed.");
-  return tuner_->GetTune();
-}
-
 bool HmmTimingGenerator::SetBasicGaps(const std::vector<std::string>& gaps) {
   return tuner_ != nullptr && tuner_->SetBasicGaps(gaps);
 }
@@ -237,37 +140,6 @@ bool HmmTimingGenerator::SetTimingReproducibility(double reproducibility) {
 
 bool HmmTimingGenerator::SetSpeedRatioInVoice(const std::vector<double>& ratios) {
   return duration_decider_ != nullptr && duration_decider_->SetSpeedRatioInVoice(ratios);
-}
-
-bool HmmTimingGenerator::GetTimingParameters(std::vector<unsigned long>& parameters) {
-  if (timing_decider_ == nullptr)
-    throw SynthesizerException("HmmTimingGenerator::GetTimingParameters() Not constructed.");
-  if (label_ == nullptr) throw SynthesizerException("HmmTimingGenerator::GetTimingParameters() Not opened.");
-  if (S_ == 0) throw SynthesizerException("HmmTimingGenerator::GetTimingParameters() Number of PDFs in phoneme is zero.");
-  return ReadStateEnds(*timing_decider_, label_->GetNumPhonemes(), S_, parameters,
-                       {"HmmTimingGenerator::GetPhonemeParameters() Failed to read parameters.",
-                        "HmmTimingGenerator::GetPhonemeParameters() Failed to seek."});
-}
-
-bool HmmTimingGenerator::IsForcedTimingParameterUpdated(const std::vector<unsigned long>& parameters) const {
-  return overwriter_ != nullptr && overwriter_->IsParameterUpdated(parameters);
-}
-
-bool HmmTimingGenerator::SetForcedTimingParameters(const std::vector<unsigned long>& parameters) {
-  if (overwriter_ == nullptr) return false;
-  if (parameters.empty()) {
-    ClearForcedTimingParameters();
-  } else {
-    ReleaseCache();
-    overwriter_->SetSubstitutionParameters(parameters);
-  }
-  return true;
-}
-
-void HmmTimingGenerator::ClearForcedTimingParameters() {
-  if (overwriter_ == nullptr) return;
-  ReleaseCache();
-  overwriter_->SetSubstitutionParameters({});
 }
 
 }  // namespace dwsinger2

@@ -18,6 +18,9 @@ class VibratoAdder : public IRandomAccessParameter<double> {
   static constexpr double MAX_AMPLITUDE = 400.0;
   static constexpr double MIN_RATE = 2.0;
   static constexpr double MAX_RATE = 10.0;
+  // Where the vibrato stream's frames hold the amplitude and the rate.
+  static constexpr std::size_t AMPLITUDE_INDEX = 0;
+  static constexpr std::size_t FREQUENCY_INDEX = 1;
 
   VibratoAdder(IRandomAccessParameter<double>& log_f0, IRandomAccessParameter<double>& vibrato,
                double frame_period_seconds);

@@ -1,11 +1,13 @@
 #include "engine/synthesis/dw_singer.h"
 
+#include "engine/foundation/dw_configuration.h"
 #include "engine/foundation/dw_status_code.h"
 #include "engine/synthesis/dw_analyzed_score.h"
 #include "engine/score/dw_singer_analyzed_score.h"
 #include "engine/synthesis/dw_singer_internal.h"
 #include "engine/synthesis/dw_synth_condition.h"
 #include "engine/synthesis/dw_synth_condition_internal.h"
+#include "engine/synthesis/dw_synthesis_configuration.h"
 
 namespace dwsinger2 {
 namespace {
@@ -36,7 +38,10 @@ ParameterAddress ConvertParameterType(unsigned long id) {
 }
 
 unsigned long DWSingerInternals::Initialize(DWSinger& singer, const ISynthesizerCreator& creator,
-                                            const Configuration& configuration) {
+                                            bool use_given_excitation) {
+  Configuration configuration;
+  SetSingerConfiguration(configuration);
+  if (use_given_excitation) configuration.Set("SYNTHESIZER_USE_GIVEN_EXCITATION", "on");
   return singer.session_->Initialize(creator, configuration).ToNumber();
 }
 

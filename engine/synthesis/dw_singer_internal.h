@@ -6,7 +6,6 @@
 
 namespace dwsinger2 {
 
-class Configuration;
 class ISynthesizerCreator;
 
 // Where a public parameter id lives in the synthesizer.
@@ -20,10 +19,10 @@ struct ParameterAddress {
 // The level and type of a public parameter id; NONE for an unknown id.
 ParameterAddress ConvertParameterType(unsigned long id);
 
-// What every voice kind's Initialize reduces to.
+// What every voice kind's Initialize reduces to: the session builds the synthesizer from `creator` with
+// the singer defaults, and uses the given excitation when asked.
 struct DWSingerInternals {
-  static unsigned long Initialize(DWSinger& singer, const ISynthesizerCreator& creator,
-                                  const Configuration& configuration);
+  static unsigned long Initialize(DWSinger& singer, const ISynthesizerCreator& creator, bool use_given_excitation);
 };
 
 }  // namespace dwsinger2

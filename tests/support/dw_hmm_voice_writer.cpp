@@ -124,4 +124,23 @@ std::string HmmVoiceWriter::Scrambled(const std::string& plain) {
   return Content(sink);
 }
 
+std::string HmmVoiceWriter::TimingVoice(unsigned states, float mean, bool realignment_c, bool realignment_s) {
+  HmmVoiceWriter voice;
+  voice.Globals(states, "LF0")
+      .Stream("VECTOR_LENGTH[LF0]:1")
+      .Stream("NUM_WINDOWS[LF0]:1")
+      .Region("STREAM_WIN[LF0]", "1 1\n")
+      .Region("STREAM_PDF[LF0]", Pdfs({1}, {1.0f, 2.0f}));
+  if (mean > 0) {
+    std::vector<float> durations(states, mean);
+    durations.insert(durations.end(), states, 1.0f);
+    voice.Region("DURATION_TREE", "x").Region("DURATION_PDF", Pdfs({1}, durations));
+  }
+  if (realignment_c)
+    voice.Region("REALIGNMENT_C_TREE", "x").Region("REALIGNMENT_C_PDF", Pdfs({1}, {1.0f, 1.0f}));
+  if (realignment_s)
+    voice.Region("REALIGNMENT_S_TREE", "x").Region("REALIGNMENT_S_PDF", Pdfs({1}, {0.0f, 1.0f}));
+  return voice.Plain();
+}
+
 }  // namespace dwtest

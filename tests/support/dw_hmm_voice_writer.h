@@ -38,6 +38,9 @@ class HmmVoiceWriter {
   static std::string Packed(const std::vector<std::string>& voices);
   // A region scrambled on its own, as the blocks of an enciphered voice are.
   static std::string Scrambled(const std::string& plain);
+  // A plain voice for timing tests: S states, each lasting `mean` frames (variance 1), and one LF0 PDF;
+  // mean 0 leaves the duration model out. The realignment models are added on request.
+  static std::string TimingVoice(unsigned states, float mean, bool realignment_c = false, bool realignment_s = false);
 
  private:
   std::vector<std::string> globals_;

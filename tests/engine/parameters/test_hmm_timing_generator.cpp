@@ -22,23 +22,9 @@ using dwtest::HmmVoiceWriter;
 
 constexpr unsigned S = 3;
 
-// A voice of S states whose every state lasts `mean` frames (variance 1); 0 leaves the duration model
-// out. Realignment models are added on request.
+// A voice of S states whose every state lasts `mean` frames; 0 leaves the duration model out.
 std::string Voice(float mean, bool realignment_c = false, bool realignment_s = false) {
-  HmmVoiceWriter voice;
-  voice.Globals(S, "LF0")
-      .Stream("VECTOR_LENGTH[LF0]:1")
-      .Stream("NUM_WINDOWS[LF0]:1")
-      .Region("STREAM_WIN[LF0]", "1 1\n")
-      .Region("STREAM_PDF[LF0]", HmmVoiceWriter::Pdfs({1}, {1.0f, 2.0f}));
-  if (mean > 0)
-    voice.Region("DURATION_TREE", "x")
-        .Region("DURATION_PDF", HmmVoiceWriter::Pdfs({1}, {mean, mean, mean, 1.0f, 1.0f, 1.0f}));
-  if (realignment_c)
-    voice.Region("REALIGNMENT_C_TREE", "x").Region("REALIGNMENT_C_PDF", HmmVoiceWriter::Pdfs({1}, {1.0f, 1.0f}));
-  if (realignment_s)
-    voice.Region("REALIGNMENT_S_TREE", "x").Region("REALIGNMENT_S_PDF", HmmVoiceWriter::Pdfs({1}, {0.0f, 1.0f}));
-  return voice.Plain();
+  return HmmVoiceWriter::TimingVoice(S, mean, realignment_c, realignment_s);
 }
 
 // Phonemes without fixed times, so that every state lasts its decided mean.
@@ -124,17 +110,6 @@ TEST_F(HmmTimingGeneratorTest, EachPhonemeUsesItsLanguageModule) {
   EXPECT_EQ(Timing(generator, label), (std::vector<unsigned long>{6, 12, 18, 20, 22, 24}));
 }
 
-TEST_F(HmmTimingGeneratorTest, ThreadedManagerTimesTheSame) {
-  AddSet(AnalysisLanguage::JAPANESE, {Voice(2), Voice(6)});
-  dwtest::TableRatio weights({{0.25, 0.75}, {1, 0}});
-  const FakeLabel label = FakeLabel::FromPhonemes({"a", "i"}, {10, 30});
-  HmmTimingGenerator plain(manager_, analyzer_, weights);
-  const std::vector<unsigned long> expected = Timing(plain, label);
-  config_.NUM_THREADS = 2;
-  HmmTimingGenerator exclusive(manager_, analyzer_, weights);
-  EXPECT_EQ(Timing(exclusive, label), expected);
-}
-
 TEST_F(HmmTimingGeneratorTest, TunerExistsOnlyWithTheSecondRealignmentModel) {
   struct Case {
     const char* name;
@@ -170,38 +145,6 @@ TEST_F(HmmTimingGeneratorTest, TunerExistsOnlyWithTheSecondRealignmentModel) {
                                                         "DnnTimingGenerator::GetTimingTune() Not constructed.");
     }
   }
-}
-
-TEST_F(HmmTimingGeneratorTest, SpeedAndForcedTiming) {
-  AddSet(AnalysisLanguage::JAPANESE, {Voice(2)});
-  dwtest::TableRatio one({{1}, {1}});
-  HmmTimingGenerator generator(manager_, analyzer_, one);
-  dwtest::ExpectThrowWithText<SynthesizerException>([&] { generator.SetSpeedRatio(1); },
-                                                    "HmmTimingGenerator::GetSpeed() Not constructed.");
-  ASSERT_EQ(generator.CreateStructure(config_), StatusCode::CODE_SUCCESS);
-  const struct {
-    double set;
-    double expected;
-  } speeds[] = {{500, 100}, {1000, 100}, {0, 0.01}, {2, 2}};
-  for (const auto& s : speeds) {
-    generator.SetSpeedRatio(s.set);
-    EXPECT_DOUBLE_EQ(generator.GetSpeedRatio(), s.expected);
-  }
-  generator.SetSpeedRatio(1);
-
-  const FakeLabel label = FakeLabel::FromPhonemes({"a", "i"}, {6, 12});
-  ASSERT_TRUE(generator.Open(label));
-  const std::vector<unsigned long> forced{2, 4, 6, 7, 9, 12};
-  EXPECT_TRUE(generator.IsForcedTimingParameterUpdated(forced));
-  EXPECT_TRUE(generator.SetForcedTimingParameters(forced));
-  EXPECT_FALSE(generator.IsForcedTimingParameterUpdated(forced));
-  std::vector<unsigned long> ends;
-  ASSERT_TRUE(generator.GetTimingParameters(ends));
-  EXPECT_EQ(ends, forced);
-  EXPECT_EQ(generator.GetTimingInfo(6).phoneme, 1u);
-  EXPECT_TRUE(generator.SetForcedTimingParameters({}));
-  EXPECT_TRUE(generator.IsForcedTimingParameterUpdated(forced));
-  EXPECT_FALSE(generator.IsForcedTimingParameterUpdated({}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/foundation/dw_configuration.h"
+#include "engine/foundation/dw_memory_stream.h"
 #include "engine/foundation/dw_status_code.h"
 #include "engine/score/dw_analyzed_label.h"
 #include "engine/synthesis/dw_analyzed_score.h"
@@ -19,6 +20,7 @@
 #include "engine/synthesis/dw_singer_internal.h"
 #include "engine/synthesis/dw_syllable_separator.h"
 #include "engine/synthesis/dw_synth_condition.h"
+#include "engine/synthesis/dw_synthesis_configuration.h"
 #include "tests/support/dw_command_output.h"
 #include "tests/support/dw_english_data_writer.h"
 #include "tests/support/dw_expect_message.h"
@@ -104,7 +106,7 @@ class WaitingNotifier : public IDWNotifier {
 
 struct SingerOverFake {
   explicit SingerOverFake(std::size_t frames = 100) : creator(Settings(frames)) {
-    EXPECT_EQ(DWSingerInternals::Initialize(singer, creator, Configuration()), 0u);
+    EXPECT_EQ(DWSingerInternals::Initialize(singer, creator, false), 0u);
   }
   static FakeSynthesizerSettings Settings(std::size_t frames) {
     FakeSynthesizerSettings settings;
@@ -164,6 +166,27 @@ TEST(DWSingerTest, TuneShiftAndPitchTuneAreOneSetting) {
   EXPECT_EQ(fixture.singer.GetGlobalTuneShift(), 0.25);
   EXPECT_EQ(fixture.Fake().Calls(), (std::vector<std::string>{"SetGlobalChange 14 0.5", "GetGlobalChange 14",
                                                               "SetGlobalChange 14 0.25", "GetGlobalChange 14"}));
+}
+
+// The configuration's bytes in its stream form, so two configurations compare whole.
+std::vector<unsigned char> Encoded(const Configuration& configuration) {
+  MemoryStream stream;
+  stream << configuration;
+  return stream.GetBuffer();
+}
+
+TEST(DWSingerTest, TheVoiceIsAskedWithTheSingerDefaults) {
+  for (bool given_excitation : {false, true}) {
+    SCOPED_TRACE(given_excitation ? "given excitation" : "own excitation");
+    Configuration expected;
+    SetSingerConfiguration(expected);
+    if (given_excitation) expected.Set("SYNTHESIZER_USE_GIVEN_EXCITATION", "on");
+    dwtest::FakeSynthesizerCreator creator;
+    DWSinger singer;
+    ASSERT_EQ(DWSingerInternals::Initialize(singer, creator, given_excitation), 0u);
+    EXPECT_EQ(Encoded(creator.LastConfiguration()), Encoded(expected));
+    EXPECT_EQ(creator.LastConfiguration().Get("SYNTHESIZER_USE_GIVEN_EXCITATION"), given_excitation ? "on" : "");
+  }
 }
 
 TEST(DWSynthConditionTest, NewRequestRendersEverythingAtUnityGain) {
@@ -269,7 +292,7 @@ std::string SoxiSamples(const std::string& path) {
   return field;
 }
 
-// Sung at the synthesizer's rate: converting to another output rate is the output path's own test.
+// Sung at 44.1 kHz and written at 48 kHz: every sample up to the last phoneme's end reaches the file.
 TEST(EngineFacadeTest, EnglishMusicXmlIsSungIntoAWav) {
   dwtest::TempDir dir;
   dwtest::WriteCompiledEnglishFolder(dir.Path().string());
@@ -291,23 +314,26 @@ TEST(EngineFacadeTest, EnglishMusicXmlIsSungIntoAWav) {
   settings.frame_period = period;
   dwtest::FakeSynthesizerCreator probe(settings);
   DWSinger singer;
-  ASSERT_EQ(DWSingerInternals::Initialize(singer, probe, Configuration()), 0u);
+  ASSERT_EQ(DWSingerInternals::Initialize(singer, probe, false), 0u);
   ASSERT_EQ(singer.SetScore(analyzed), 0u);
   const ILabelWithTime& label = probe.LastCreated()->GetLabel();
   ASSERT_EQ(label.GetNumPhonemes(), phonemes.size());
   const double end = label.GetEndTime(label.GetNumPhonemes() - 1);
   ASSERT_GT(end, 0.0);
-  settings.frames = static_cast<std::size_t>(end * 44100 / period);
+  // Whole frames, rounded as the output path rounds the label's end.
+  settings.frames = static_cast<std::size_t>(end * 44100 / period + 0.5);
   const std::uint64_t end_samples = settings.frames * period;
+  const std::uint64_t output_samples = (end_samples * 48000 + 44100 - 1) / 44100;
 
   dwtest::FakeSynthesizerCreator creator(settings);
-  ASSERT_EQ(DWSingerInternals::Initialize(singer, creator, Configuration()), 0u);
+  ASSERT_EQ(DWSingerInternals::Initialize(singer, creator, false), 0u);
+  ASSERT_EQ(singer.SetSamplingFrequency(48000), 0u);
   ASSERT_EQ(singer.SetScore(analyzed), 0u);
   const std::string path = (dir.Path() / "song.wav").string();
   DWSynthCondition condition;
   condition.SetSaveFilePath(path, 0);
   ASSERT_EQ(singer.Synthesize(condition, false), 0u);
-  EXPECT_EQ(SoxiSamples(path), std::to_string(end_samples));
+  EXPECT_EQ(SoxiSamples(path), std::to_string(output_samples));
 }
 
 }  // namespace
