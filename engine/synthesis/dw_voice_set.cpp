@@ -52,7 +52,7 @@ StatusCode VoiceSet::LoadFiles(const std::vector<std::string>& paths) {
 ISynthesizer* VoiceSet::CreateSynthesizer(const Configuration& configuration) const {
   SynthesisConfiguration settings;
   if (!settings.Set(configuration, analyzer_)) return nullptr;
-  // The HMM synthesizer is built here once the engine has one.
+  // The HMM synthesizer is to be built here; until then no configuration gives one.
   return nullptr;
 }
 
