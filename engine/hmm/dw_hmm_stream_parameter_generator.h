@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/foundation/dw_task_manager.h"
-#include "engine/hmm/dw_module_deleter.h"
 #include "engine/parameters/dw_async_generator.h"
 #include "engine/parameters/dw_hmm_voice_set.h"
 #include "engine/parameters/dw_interpolation_ratio.h"
+#include "engine/parameters/dw_module_deleter.h"
 #include "engine/parameters/dw_parameter.h"
 #include "engine/parameters/dw_parameter_cache_interfaces.h"
 #include "engine/parameters/dw_parameter_edit_interfaces.h"
@@ -50,7 +50,7 @@ class HmmStreamParameterGenerator : public IRandomAccessParameter<double>,
                                     public IParameterCacheReleaser,
                                     public IParameterChanger<double> {
  public:
-  using ModuleDeleter = dwsinger2::ModuleDeleter;
+  using ModuleDeleter = dwsinger2::ModuleDeleter<IParameterOpener>;
 
   HmmStreamParameterGenerator(const HmmVoiceSet& voices, const LabelAnalyzer& analyzer,
                               const IInterpolationRatio& ratios);

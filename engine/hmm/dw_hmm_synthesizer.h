@@ -9,12 +9,12 @@
 
 #include "engine/foundation/dw_status_code.h"
 #include "engine/foundation/dw_task_manager.h"
-#include "engine/hmm/dw_module_deleter.h"
 #include "engine/parameters/dw_async_generator.h"
 #include "engine/parameters/dw_global_interpolation_ratio.h"
 #include "engine/parameters/dw_hmm_timing_generator.h"
 #include "engine/parameters/dw_hmm_voice_set.h"
 #include "engine/parameters/dw_interpolation_ratio.h"
+#include "engine/parameters/dw_module_deleter.h"
 #include "engine/parameters/dw_parameter.h"
 #include "engine/parameters/dw_parameter_cache_interfaces.h"
 #include "engine/parameters/dw_parameter_edit_interfaces.h"
@@ -36,7 +36,7 @@ class SynthesisConfiguration;
 // of the graph is. Calls are serialised by the caller; only the prefetchers run on the own pool.
 class HmmSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, public ISynthesizer {
  public:
-  using ModuleDeleter = dwsinger2::ModuleDeleter;
+  using ModuleDeleter = dwsinger2::ModuleDeleter<IParameterOpener>;
 
   // Frame-level overwriters by stream name; none is owned.
   class Overwriter {

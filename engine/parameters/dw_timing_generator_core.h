@@ -55,6 +55,7 @@ class TimingGeneratorCore : public IAdvancedTimingGenerator {
   StatusCode CreateDecidedTiming(const SynthesisConfiguration& configuration);
   // Releases the aligner, the timing decider and the timing manager, in that order.
   void ReleaseDecidedTiming();
+  const std::vector<IParameterCacheReleaser*>& DecidedGroup() const { return decided_; }
   // Forgets every pointer into the graph and deletes its nodes, the last created first.
   void ForgetGraph();
 

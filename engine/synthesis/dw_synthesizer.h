@@ -17,6 +17,9 @@ class LabelAnalyzer;
 // per-state and per-frame parameters. Setters answer false when they refuse a value.
 class ISynthesizer : public IRandomAccessParameter<double> {
  public:
+  // Opens the synthesizer on a timed label (times in seconds); false when it refuses the label.
+  bool Open(const ILabelWithTime& label) override = 0;
+  void Close() override = 0;
   virtual void ReleaseCache() = 0;
   // Whether the synthesizer filters samples the caller gives instead of making its own excitation.
   virtual bool UseGivenExcitation() const { return false; }

@@ -27,14 +27,18 @@ std::string ModelSetBody(const std::map<std::string, std::string>& configuration
   return body;
 }
 
-std::string ModelSetFile(std::uint32_t first_word, std::uint32_t second_word, const std::string& body) {
+std::string ScrambledBlocks(const std::string& plain) {
   dwsinger2::MemoryStream stream;
   {
     dwsinger2::StreamBlockEncryptor encryptor(stream);
-    encryptor.Write(reinterpret_cast<const unsigned char*>(body.data()), body.size());
+    encryptor.Write(reinterpret_cast<const unsigned char*>(plain.data()), plain.size());
     encryptor.Flush();
   }
-  return Encoded(first_word) + Encoded(second_word) + Content(stream);
+  return Content(stream);
+}
+
+std::string ModelSetFile(std::uint32_t first_word, std::uint32_t second_word, const std::string& body) {
+  return Encoded(first_word) + Encoded(second_word) + ScrambledBlocks(body);
 }
 
 std::string LabelCompilerRecord(const std::string& question_set) {

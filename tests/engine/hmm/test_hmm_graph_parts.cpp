@@ -8,8 +8,8 @@
 
 #include "engine/hmm/dw_hmm_frame_count.h"
 #include "engine/hmm/dw_hmm_synthesizer.h"
-#include "engine/hmm/dw_module_deleter.h"
 #include "engine/parameters/dw_constant_parameter_generator.h"
+#include "engine/parameters/dw_module_deleter.h"
 #include "engine/parameters/dw_parameter_overwriter.h"
 #include "tests/support/dw_expect_message.h"
 
@@ -32,7 +32,7 @@ class LoggingStage : public IParameterOpener {
 TEST(ModuleDeleterTest, DestroysStagesNewestFirstAndIgnoresNull) {
   std::vector<std::string> log;
   {
-    ModuleDeleter modules;
+    ModuleDeleter<IParameterOpener> modules;
     modules.Push(std::make_unique<LoggingStage>("source", log));
     EXPECT_EQ(modules.Push(std::unique_ptr<LoggingStage>()), nullptr);
     modules.Push(std::make_unique<LoggingStage>("filter", log));

@@ -101,15 +101,31 @@ TEST_F(HmmSynthesizerTest, RefusedBuildsLeaveNothingBuilt) {
     EXPECT_EQ(synthesizer.GetOutput(), nullptr);
     EXPECT_EQ(synthesizer.GetNumStages(), 0u);
     EXPECT_EQ(synthesizer.GetStreamGenerator("MGC"), nullptr);
-    dwtest::ExpectThrowWithText<SynthesizerException>([&] { synthesizer.GetFramePeriod(); },
-                                                      "HmmSynthesizer::GetFramePeriod() Not constructed.");
   }
 
   HmmSynthesizer without_voices(manager_, analyzer_);
   EXPECT_EQ(without_voices.CreateStructure(config_), StatusCode::CODE_IO_ERROR);
+}
+
+TEST_F(HmmSynthesizerTest, StreamAccessWithoutAGraphThrows) {
+  HmmSynthesizer synthesizer(manager_, analyzer_);
+  GeneratedParameters<double> frame(1, FRAME_PERIOD);
   const AnalyzedLabel label = Label({"a"});
-  dwtest::ExpectThrowWithText<SynthesizerException>([&] { without_voices.Open(label); },
-                                                    "HmmSynthesizer::Open() Not constructed.");
+  struct Case {
+    const char* text;
+    std::function<void()> call;
+  };
+  const Case cases[] = {
+      {"HmmSynthesizer::Open() Not constructed.", [&] { synthesizer.Open(label); }},
+      {"HmmSynthesizer::Read() Not opened.", [&] { synthesizer.Read(1, frame); }},
+      {"HmmSynthesizer::Seek() Not opened.", [&] { synthesizer.Seek(0, std::ios_base::beg); }},
+      {"HmmSynthesizer::GetPosition() Not opened.", [&] { synthesizer.GetPosition(); }},
+      {"HmmSynthesizer::GetFramePeriod() Not constructed.", [&] { synthesizer.GetFramePeriod(); }},
+      {"HmmSynthesizer::GetSamplingFrequency() Not constructed.", [&] { synthesizer.GetSamplingFrequency(); }},
+  };
+  for (const Case& c : cases) dwtest::ExpectThrowWithText<SynthesizerException>(c.call, c.text);
+  synthesizer.Close();
+  EXPECT_EQ(synthesizer.GetLabel().GetNumPhonemes(), 0u);
 }
 
 TEST_F(HmmSynthesizerTest, VibratoStageOnlyWithAVibratoStream) {

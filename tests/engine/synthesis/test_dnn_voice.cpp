@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/dw_string_input_stream.h"
 #include "engine/score/dw_label_format.h"
+#include "tests/engine/synthesis/dw_test_library_log.h"
 #include "tests/support/dw_fake_dnn_manager.h"
+#include "tests/support/dw_test_voice_writer.h"
 
 namespace dwsinger2 {
 namespace {
@@ -19,6 +22,9 @@ using Values = std::vector<double>;
 constexpr AnalysisLanguage NONE = AnalysisLanguage::UNKNOWN;
 constexpr StatusCode OK = StatusCode::CODE_SUCCESS;
 constexpr StatusCode IO = StatusCode::CODE_IO_ERROR;
+constexpr AnalysisLanguage JA = AnalysisLanguage::JAPANESE;
+constexpr AnalysisLanguage EN = AnalysisLanguage::ENGLISH;
+using dwtest::TestVoiceWriter;
 
 class DnnVoiceTest : public ::testing::Test {
  protected:
@@ -27,9 +33,53 @@ class DnnVoiceTest : public ::testing::Test {
     return builder.Fill(voice_);
   }
 
+  // Loads the voice record from a plain body; `rest` receives what the voice left unread.
+  StatusCode Load(const std::string& body, unsigned hardware_threads = 2, std::string* rest = nullptr) {
+    ConverterFromStringToInputStream stream(body);
+    const StatusCode status = voice_.Load(stream, {dwtest::TEST_LIBRARY_DIR}, hardware_threads);
+    if (rest != nullptr) {
+      rest->clear();
+      unsigned char byte = 0;
+      while (stream.Read(&byte, 1) == 1) rest->push_back(static_cast<char>(byte));
+    }
+    return status;
+  }
+
   LabelAnalyzer analyzer_{LabelFormat::SINGER};
   DnnVoice voice_{analyzer_};
 };
+
+// An onnxruntime voice whose networks fit: FFNN takes phoneme and state context (2 + 1), CNN1 the frame
+// context and FFNN's output (1 + 2), CNN2 that and CNN1's output (3 + 2); CNN1 and CNN2 give the 3 features.
+TestVoiceWriter FittingVoice() {
+  TestVoiceWriter voice;
+  voice.Set("PHONEME_CONTEXT_DIMENSIONS", "2")
+      .Set("STATE_CONTEXT_DIMENSIONS", "1")
+      .Set("FRAME_CONTEXT_DIMENSIONS", "1")
+      .Set("ACOUSTIC_FEATURES", "LF0,MGC")
+      .Set("ACOUSTIC_FEATURE_DIMENSIONS", "2,1")
+      .Compiler(FFNN, NONE, "Phone_Duration MIN=0 MAX=1\n")
+      .Network(FFNN, NONE, 3, 2, 1)
+      .Network(CNN1, NONE, 3, 2, 2)
+      .Network(CNN2, NONE, 5, 1, 2);
+  return voice;
+}
+
+// A voice over the test model library, its networks described to fit.
+TestVoiceWriter LibraryVoice(const std::string& library) {
+  TestVoiceWriter voice;
+  voice.Set("RUNTIME_TYPE", "dynamic_library")
+      .Set("LIBRARY_NAME", library)
+      .Set("PHONEME_CONTEXT_DIMENSIONS", "1")
+      .Set("ACOUSTIC_FEATURES", "MGC")
+      .Set("ACOUSTIC_FEATURE_DIMENSIONS", "2");
+  for (const char* name : {"FFNN", "CNN1", "CNN2"}) {
+    voice.Set(std::string(name) + "_NUM_INPUT_DIMENSIONS", name == std::string("CNN2") ? "2" : "1")
+        .Set(std::string(name) + "_NUM_OUTPUT_DIMENSIONS", "1")
+        .Set(std::string(name) + "_SEGMENT_LENGTH", "1");
+  }
+  return voice;
+}
 
 TEST_F(DnnVoiceTest, AVoiceRecordWithoutSettingsGivesTheDefaults) {
   ASSERT_EQ(Fill({}), OK);
@@ -208,6 +258,91 @@ TEST_F(DnnVoiceTest, RefusesSettingsThatBreakARule) {
     // A refused voice is left cleared.
     EXPECT_EQ(voice_.GetDnnManager(), nullptr);
     EXPECT_TRUE(voice_.GetDurationModifiers().empty());
+  }
+}
+
+TEST_F(DnnVoiceTest, LoadsAnOnnxRuntimeVoiceAndStopsAfterItsRecords) {
+  std::string rest;
+  ASSERT_EQ(Load(FittingVoice().Record() + "after", 2, &rest), OK);
+  EXPECT_EQ(rest, "after");
+  ASSERT_NE(voice_.GetDnnManager(), nullptr);
+  EXPECT_EQ(voice_.GetDnnManager()->GetModel(CNN2, NONE)->GetNumInputDimensions(), 5u);
+  EXPECT_EQ(voice_.GetDnnManager()->GetModel(DURNN, NONE), nullptr);
+  EXPECT_EQ(voice_.GetDnnManager()->GetLabelCompiler(FFNN, NONE)->GetNumDimensions(), 1u);
+  voice_.Clear();
+  EXPECT_EQ(voice_.GetDnnManager(), nullptr);
+}
+
+TEST_F(DnnVoiceTest, ChecksThatTheNetworksFitTogether) {
+  struct Case {
+    const char* name;
+    std::function<void(TestVoiceWriter&)> change;
+    StatusCode expected;
+  };
+  const Case cases[] = {
+      {"fitting", [](TestVoiceWriter&) {}, OK},
+      {"FFNN input not phoneme and state context", [](TestVoiceWriter& v) { v.Network(FFNN, NONE, 4, 2, 1); }, IO},
+      {"CNN1 input not frame context and FFNN output", [](TestVoiceWriter& v) { v.Network(CNN1, NONE, 4, 2, 2); },
+       IO},
+      {"CNN2 input not CNN1's input and output", [](TestVoiceWriter& v) { v.Network(CNN2, NONE, 3, 1, 2); }, IO},
+      {"features not the CNN outputs", [](TestVoiceWriter& v) { v.Set("ACOUSTIC_FEATURE_DIMENSIONS", "2,2"); }, IO},
+      {"segment not a multiple of CNN_MIN_FRAMES",
+       [](TestVoiceWriter& v) { v.Set("CNN_MIN_FRAMES", "2").Network(CNN1, NONE, 3, 2, 3); }, IO},
+      {"segments multiples of CNN_MIN_FRAMES", [](TestVoiceWriter& v) { v.Set("CNN_MIN_FRAMES", "2"); }, OK},
+      {"context networks add their outputs",
+       [](TestVoiceWriter& v) {
+         v.Languages({JA, EN}).Network(UNIQUE_CTXNN, JA, 2, 1, 1).Network(UNIQUE_CTXNN, EN, 2, 1, 1);
+         v.Network(COMMON_CTXNN, NONE, 2, 2, 1).Network(FFNN, NONE, 6, 2, 1);
+       },
+       OK},
+      {"context networks of different output sizes",
+       [](TestVoiceWriter& v) {
+         v.Languages({JA, EN}).Network(UNIQUE_CTXNN, JA, 2, 1, 1).Network(UNIQUE_CTXNN, EN, 2, 2, 1);
+         v.Network(FFNN, NONE, 4, 2, 1);
+       },
+       IO},
+      {"a language without its context network",
+       [](TestVoiceWriter& v) { v.Languages({JA}).Network(FFNN, NONE, 3, 2, 1); }, IO},
+      {"no CNN2: no check",
+       [](TestVoiceWriter& v) {
+         v.Network(FFNN, NONE, 9, 2, 1).Set("CNN2_NUM_INPUT_DIMENSIONS", "");
+       },
+       OK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestVoiceWriter voice = FittingVoice();
+    c.change(voice);
+    EXPECT_EQ(Load(voice.Record()), c.expected);
+    EXPECT_EQ(voice_.GetDnnManager() == nullptr, !(c.expected == OK));
+  }
+}
+
+TEST_F(DnnVoiceTest, RefusesARecordCutShortWithAMessage) {
+  const std::string record = FittingVoice().Record();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Load(record.substr(0, record.size() - 10)), IO);
+  EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("Failed to load graph: ", 0), 0u);
+  EXPECT_TRUE(voice_.GetAcousticFeatures().empty());
+}
+
+TEST_F(DnnVoiceTest, RefusesAnUnknownOrIncompleteRuntime) {
+  EXPECT_EQ(Load(LibraryVoice("dw_model_lib").Set("RUNTIME_TYPE", "tensorflow").Record()), IO);
+  EXPECT_EQ(Load(LibraryVoice("").Record()), IO);
+  // The runtime's own code, the voice left cleared.
+  EXPECT_EQ(Load(LibraryVoice("dw_model_lib_refuses").Record()), StatusCode::CODE_INVALID_INPUT_ERROR);
+  EXPECT_EQ(voice_.GetDnnManager(), nullptr);
+}
+
+TEST_F(DnnVoiceTest, HandsTheLibraryTheHardwareThreadsAtLeastOne) {
+  const std::string record = LibraryVoice("dw_model_lib").Record();
+  for (const auto& [threads, call] : {std::pair{16u, "Initialize(16);"}, std::pair{0u, "Initialize(1);"}}) {
+    SCOPED_TRACE(threads);
+    dwtest::TestLibraryLog log("dw_model_lib");
+    ASSERT_EQ(Load(record, threads), OK);
+    EXPECT_EQ(log.Text(), call);
+    ASSERT_NE(voice_.GetDnnManager()->GetModel(FFNN, NONE), nullptr);
+    voice_.Clear();
   }
 }
 

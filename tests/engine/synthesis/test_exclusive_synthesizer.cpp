@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -44,8 +45,8 @@ class LatchedNotifier : public IDWNotifier {
       std::lock_guard<std::mutex> lock(mutex_);
       index = blocks_++;
       threads_.push_back(std::this_thread::get_id());
+      changed_.notify_all();
     }
-    changed_.notify_all();
     return on_block ? on_block(index, block) : block.size();
   }
   void End(unsigned long status) override { Record("End " + std::to_string(status)); }
@@ -77,13 +78,12 @@ class LatchedNotifier : public IDWNotifier {
   }
 
  private:
+  // Notifies under the lock: a waiter that sees End may destroy this notifier at once.
   void Record(const std::string& event) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      events_.push_back(event);
-      threads_.push_back(std::this_thread::get_id());
-      if (event.rfind("End", 0) == 0) ended_ = true;
-    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    events_.push_back(event);
+    threads_.push_back(std::this_thread::get_id());
+    if (event.rfind("End", 0) == 0) ended_ = true;
     changed_.notify_all();
   }
 
@@ -99,10 +99,8 @@ class LatchedNotifier : public IDWNotifier {
 class Latch {
  public:
   void Open() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      open_ = true;
-    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = true;
     condition_.notify_all();
   }
   void Wait() {
@@ -302,31 +300,32 @@ TEST(ExclusiveSynthesizerTest, SyncNotifierAnsweringZeroEndsAfterOneBlock) {
   EXPECT_EQ(notifier.Events(), (std::vector<std::string>{"Begin", "End 0"}));
 }
 
-// A sync render holds the session: Stop from another thread waits until it has ended.
+// A sync render holds the session: Stop from another thread neither cuts it short nor returns while
+// blocks are still coming.
 TEST(ExclusiveSynthesizerTest, StopDuringASyncRenderReturnsAfterIt) {
   Session session(Settings(200), 1.0);
   LatchedNotifier notifier;
-  std::mutex order_mutex;
-  std::vector<std::string> order;  // guarded by order_mutex
+  Latch stopping;
+  std::atomic<bool> stop_returned{false};
+  bool stop_returned_mid_render = false;  // written by the rendering caller only
   std::thread stopper;
   notifier.on_block = [&](std::size_t index, const std::vector<double>& block) {
     if (index == 0) {
       stopper = std::thread([&] {
+        stopping.Open();
         session.singer.Stop();
-        std::lock_guard<std::mutex> lock(order_mutex);
-        order.push_back("Stop returned");
+        stop_returned = true;
       });
+      stopping.Wait();
     }
+    if (stop_returned) stop_returned_mid_render = true;
     return block.size();
   };
   EXPECT_EQ(session.singer.Synthesize(WithNotifier(notifier), false).GetCode(), StatusCode::CODE_SUCCESS);
-  {
-    std::lock_guard<std::mutex> lock(order_mutex);
-    order.push_back("Synthesize returned");
-  }
   stopper.join();
+  EXPECT_FALSE(stop_returned_mid_render);
   EXPECT_EQ(notifier.Blocks(), 200u);
-  EXPECT_EQ(order, (std::vector<std::string>{"Synthesize returned", "Stop returned"}));
+  EXPECT_EQ(notifier.Events(), (std::vector<std::string>{"Begin", "End 0"}));
 }
 
 TEST(ExclusiveSynthesizerTest, GetterLeavesAnAsyncRenderRunningAndSetterStopsIt) {

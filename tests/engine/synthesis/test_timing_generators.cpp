@@ -12,7 +12,9 @@
 #include "engine/parameters/dw_hmm_timing_generator.h"
 #include "engine/parameters/dw_synthesizer_exception.h"
 #include "engine/score/dw_label_format.h"
+#include "engine/synthesis/dw_dnn_timing_generator.h"
 #include "engine/synthesis/dw_synthesis_configuration.h"
+#include "tests/engine/synthesis/dnn_timing_voice.h"
 #include "tests/support/dw_expect_message.h"
 #include "tests/support/dw_fake_label.h"
 #include "tests/support/dw_hmm_voice_writer.h"
@@ -47,6 +49,20 @@ class HmmRig {
   dwtest::TableRatio ratio_{dwtest::TableRatio::Rows(8, {1})};
 };
 
+// A neural voice whose duration network is a fake, without style codes.
+class DnnRig {
+ public:
+  static constexpr const char* NAME = "DnnTimingGenerator";
+
+  std::unique_ptr<IAdvancedTimingGenerator> Make() {
+    return std::make_unique<DnnTimingGenerator>(voice_.Voice(), voice_.Analyzer(), ratio_);
+  }
+
+ private:
+  dwtest::DnnTimingVoice voice_{{}};
+  dwtest::TableRatio ratio_{dwtest::TableRatio::Rows(8, {1})};
+};
+
 template <typename Rig>
 class TimingGeneratorTest : public ::testing::Test {
  protected:
@@ -70,7 +86,7 @@ struct RigNames {
   }
 };
 
-using Rigs = ::testing::Types<HmmRig>;
+using Rigs = ::testing::Types<HmmRig, DnnRig>;
 TYPED_TEST_SUITE(TimingGeneratorTest, Rigs, RigNames);
 
 TYPED_TEST(TimingGeneratorTest, UseBeforeABuildThrows) {
