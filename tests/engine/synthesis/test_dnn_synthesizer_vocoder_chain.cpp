@@ -235,6 +235,9 @@ TEST(DnnSynthesizerVocoderChain, RefusesWhatTheFilterCannotTake) {
     if (status == OK) status = rig->CreateVocoder(rig.configuration);
     EXPECT_EQ(status, c.expected);
     EXPECT_EQ(rig.View().Output(), nullptr);
+    if (rig.voice.GetFramePeriod() == 0) {
+      EXPECT_TRUE(rig.View().AsyncGenerators().empty());
+    }
   }
   // The filter takes mel-cepstra only: the graph is cleared.
   ChainRig gamma(ChainVoice().Set("GAMMA", "1"));
