@@ -309,7 +309,8 @@ class DnnSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, p
   // The speed ratio and timing tune need the timing generator; throws naming the operation.
   IAdvancedTimingGenerator& TimingGenerator(const char* operation) const;
   bool SetGlobalRatio(GlobalInterpolationRatio& target, std::size_t sources, const std::vector<double>& weights);
-  // The timing generator of a voice without a duration network.
+  // The timing generator of a voice with a duration network, and of one without.
+  StatusCode CreateNeuralTimingGenerator(const SynthesisConfiguration& configuration);
   StatusCode CreateHmmTimingGenerator(const SynthesisConfiguration& configuration);
 
   TaskManager task_pool_;
