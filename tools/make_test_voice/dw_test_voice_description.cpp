@@ -52,9 +52,10 @@ std::vector<AnalysisLanguage> Languages(const Settings& settings) {
   return languages;
 }
 
-// Writes a network for the stem when the settings give all three of its sizes.
-void AddNetworkWhenDescribed(dwtest::TestVoiceWriter& voice, const Settings& settings, ModelType type,
-                             AnalysisLanguage language) {
+// Writes a network for the stem when the settings give all three of its sizes: the model the steering
+// settings name for it, or a tiny one.
+void AddNetworkWhenDescribed(dwtest::TestVoiceWriter& voice, const Settings& settings, const Settings& models,
+                             const std::filesystem::path& folder, ModelType type, AnalysisLanguage language) {
   const std::string stem = dwsinger2::GetModelStr(type, language);
   std::vector<std::uint64_t> sizes;
   for (const char* suffix : {"_NUM_INPUT_DIMENSIONS", "_NUM_OUTPUT_DIMENSIONS", "_SEGMENT_LENGTH"}) {
@@ -62,7 +63,30 @@ void AddNetworkWhenDescribed(dwtest::TestVoiceWriter& voice, const Settings& set
     if (found == settings.end() || found->second.empty()) return;
     sizes.push_back(dwsinger2::FromStr<std::uint64_t>(found->second));
   }
-  voice.Network(type, language, sizes[0], sizes[1], sizes[2]);
+  const auto model = models.find(stem);
+  if (model == models.end()) {
+    voice.Network(type, language, sizes[0], sizes[1], sizes[2]);
+  } else {
+    voice.Network(type, language, sizes[0], sizes[1], sizes[2], ReadWholeFile(folder / model->second));
+  }
+}
+
+// The MAKE_<NETWORK>_MODEL settings, taken out, by network name.
+Settings TakeModels(Settings& settings) {
+  const std::string prefix = "MAKE_";
+  const std::string suffix = "_MODEL";
+  Settings models;
+  for (auto it = settings.begin(); it != settings.end();) {
+    const std::string& key = it->first;
+    if (key.size() > prefix.size() + suffix.size() && key.compare(0, prefix.size(), prefix) == 0 &&
+        key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      models[key.substr(prefix.size(), key.size() - prefix.size() - suffix.size())] = it->second;
+      it = settings.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return models;
 }
 
 }  // namespace
@@ -73,6 +97,8 @@ std::string MakeTestVoice(const std::filesystem::path& description) {
   const std::string label_kind = Take(settings, "MAKE_LABEL_KIND");
   const std::string question_set = Take(settings, "MAKE_QUESTION_SET");
   const std::string vocoder = Take(settings, "MAKE_VOCODER");
+  const std::string duration_voice = Take(settings, "MAKE_DURATION_VOICE");
+  const Settings models = TakeModels(settings);
 
   dwtest::TestVoiceWriter voice;
   const std::vector<AnalysisLanguage> languages = Languages(settings);
@@ -86,12 +112,15 @@ std::string MakeTestVoice(const std::filesystem::path& description) {
   }
   if (!question_set.empty()) voice.Compiler(dwsinger2::FFNN, AnalysisLanguage::UNKNOWN, ReadWholeFile(folder / question_set));
   if (!vocoder.empty()) voice.Vocoder(dwtest::TestVoiceWriter::VocoderSection(ReadSettings(folder / vocoder)));
+  if (!duration_voice.empty()) {
+    voice.DurationSets({dwtest::TestVoiceWriter::DurationSet(ReadWholeFile(folder / duration_voice))});
+  }
 
   for (AnalysisLanguage language : languages) {
-    AddNetworkWhenDescribed(voice, settings, dwsinger2::UNIQUE_CTXNN, language);
+    AddNetworkWhenDescribed(voice, settings, models, folder, dwsinger2::UNIQUE_CTXNN, language);
   }
   for (ModelType type : {dwsinger2::COMMON_CTXNN, dwsinger2::FFNN, dwsinger2::CNN1, dwsinger2::CNN2, dwsinger2::DURNN}) {
-    AddNetworkWhenDescribed(voice, settings, type, AnalysisLanguage::UNKNOWN);
+    AddNetworkWhenDescribed(voice, settings, models, folder, type, AnalysisLanguage::UNKNOWN);
   }
   return voice.File();
 }
