@@ -166,6 +166,28 @@ void ExpectScaled(const Rows& actual, const Rows& expected, double scale) {
   }
 }
 
+TEST(DnnSynthesizerSetUp, RefusesVoiceFormatsNewerThanOneOne) {
+  struct Case {
+    const char* name;
+    DnnVoiceBuilder voice;
+    StatusCode expected;
+  };
+  const Case cases[] = {
+      {"0.9", ChainVoice().Set("MAJOR_VERSION", "0").Set("MINOR_VERSION", "9"), OK},
+      {"1.1", ChainVoice().Set("MAJOR_VERSION", "1").Set("MINOR_VERSION", "1"), OK},
+      {"1.2", ChainVoice().Set("MAJOR_VERSION", "1").Set("MINOR_VERSION", "2"), StatusCode::CODE_INVALID_INPUT_ERROR},
+      {"2.0", ChainVoice().Set("MAJOR_VERSION", "2").Set("MINOR_VERSION", "0"), StatusCode::CODE_INVALID_INPUT_ERROR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChainRig rig(c.voice);
+    EXPECT_EQ(rig->PrepareStructure(rig.configuration), c.expected);
+    // Only a set-up that succeeds leaves timing and the frame-level ratio behind.
+    EXPECT_EQ(rig.View().TimingGenerator() != nullptr, c.expected == OK);
+    EXPECT_EQ(rig.View().FrameRatio() != nullptr, c.expected == OK);
+  }
+}
+
 TEST(DnnSynthesizerVocoderChain, FlatSpectrumPassesTheExcitationAndVolumeScalesIt) {
   for (const char* volume : {"", "0.5"}) {
     SCOPED_TRACE(volume);
