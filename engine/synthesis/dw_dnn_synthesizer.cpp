@@ -8,6 +8,7 @@
 #include "engine/parameters/dw_hmm_timing_generator.h"
 #include "engine/parameters/dw_parameter_prefetcher.h"
 #include "engine/parameters/dw_synthesizer_exception.h"
+#include "engine/synthesis/dw_dnn_timing_generator.h"
 #include "engine/synthesis/dw_dnn_voice.h"
 #include "engine/synthesis/dw_excitation_generator.h"
 #include "engine/synthesis/dw_neural_vocoder.h"
@@ -246,7 +247,9 @@ bool DnnSynthesizer::SetGlobalRatio(GlobalInterpolationRatio& target, std::size_
   return true;
 }
 
-const std::vector<double>& DnnSynthesizer::GetGlobalInterpolationRatio() const { return global_ratio_.GetGlobalRatio(); }
+const std::vector<double>& DnnSynthesizer::GetGlobalInterpolationRatio() const {
+  return global_ratio_.GetGlobalRatio();
+}
 
 const std::vector<double>& DnnSynthesizer::GetGlobalTimbreInterpolationRatio() const {
   return global_timbre_ratio_.GetGlobalRatio();
@@ -323,8 +326,20 @@ StatusCode DnnSynthesizer::CreateCommonStructure(const SynthesisConfiguration& c
   phoneme_ratio_ = std::make_unique<InterpolationRatio>(global_ratio_, pdf_timing_);
   const IDnnManager* models = voice_.GetDnnManager();
   if (models != nullptr && models->GetModel(DURNN, AnalysisLanguage::UNKNOWN) != nullptr)
-    return StatusCode::CODE_INVALID_INPUT_ERROR;
+    return CreateNeuralTimingGenerator(configuration);
   return CreateHmmTimingGenerator(configuration);
+}
+
+StatusCode DnnSynthesizer::CreateNeuralTimingGenerator(const SynthesisConfiguration& configuration) {
+  auto generator = std::make_unique<DnnTimingGenerator>(voice_, analyzer_, *phoneme_ratio_);
+  if (!(generator->CreateStructure(configuration) == StatusCode::CODE_SUCCESS))
+    return StatusCode::CODE_INVALID_INPUT_ERROR;
+  if (!generator->SetExtensionType(voice_.GetDurExtensionType())) return StatusCode::CODE_INVALID_INPUT_ERROR;
+  // A change of the mixing weights reruns the network; speed, tune and forced timing only redecide.
+  Releasers(CacheLevel::GENERATED_TIMING).push_back(&generator->GetNetworkCache());
+  Releasers(CacheLevel::MODIFIED_TIMING).push_back(&generator->GetDecidedTimingCache());
+  timing_generator_ = std::move(generator);
+  return StatusCode::CODE_SUCCESS;
 }
 
 StatusCode DnnSynthesizer::CreateHmmTimingGenerator(const SynthesisConfiguration& configuration) {

@@ -234,6 +234,7 @@ StatusCode DnnVoice::Load(IInputStream& stream, const std::vector<std::string>& 
     return status;
   } catch (const StreamException& exception) {
     std::cerr << "Failed to load graph: " << exception.what() << std::endl;
+    Clear();
     return StatusCode::CODE_IO_ERROR;
   }
 }

@@ -86,8 +86,9 @@ class DnnVoice {
 
   // Reads the voice record and its runtime records from the plain body, leaving the stream after them.
   // CODE_IO_ERROR for a refused setting, a failed dimension check or a stream that ends early; the model
-  // runtime's own code when it refuses to load. The folders are where an external model library may lie;
-  // `hardware_threads` is what the machine reports (0: unknown), handed to such a library.
+  // runtime's own code when it refuses to load. Any failure leaves the voice cleared. The folders are where
+  // an external model library may lie; `hardware_threads` is what the machine reports (0: unknown), handed to
+  // such a library.
   StatusCode Load(IInputStream& stream, const std::vector<std::string>& folders,
                   unsigned hardware_threads = std::thread::hardware_concurrency());
   // Drops the model runtime and the duration modifiers and restores every default.

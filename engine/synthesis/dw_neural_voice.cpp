@@ -150,7 +150,7 @@ ISynthesizer* NeuralVoice::CreateSynthesizer(const Configuration& configuration)
   SynthesisConfiguration settings;
   if (!settings.Set(configuration, analyzer_)) return nullptr;
   const std::lock_guard<std::mutex> lock(creation_mutex_);
-  // The neural synthesizer is built here, under the lock, once the engine has one.
+  // The neural synthesizer is to be built here, under the lock; until then no configuration gives one.
   return nullptr;
 }
 

@@ -3,11 +3,15 @@
 #include "engine/foundation/dw_configuration.h"
 #include "engine/foundation/dw_status_code.h"
 #include "engine/synthesis/dw_analyzed_score.h"
+#include "engine/synthesis/dw_neural_voice.h"
+#include "engine/synthesis/dw_neural_voice_handle.h"
 #include "engine/score/dw_singer_analyzed_score.h"
 #include "engine/synthesis/dw_singer_internal.h"
 #include "engine/synthesis/dw_synth_condition.h"
 #include "engine/synthesis/dw_synth_condition_internal.h"
 #include "engine/synthesis/dw_synthesis_configuration.h"
+#include "engine/synthesis/dw_voice_set.h"
+#include "engine/synthesis/dw_voice_set_handle.h"
 
 namespace dwsinger2 {
 namespace {
@@ -48,6 +52,14 @@ unsigned long DWSingerInternals::Initialize(DWSinger& singer, const ISynthesizer
 DWSinger::DWSinger() : session_(std::make_unique<ExclusiveSynthesizer>()) {}
 
 DWSinger::~DWSinger() = default;
+
+unsigned long DWSinger::Initialize(const DWNeuralVoice& voice, bool use_given_excitation) {
+  return DWSingerInternals::Initialize(*this, *voice.voice_, use_given_excitation);
+}
+
+unsigned long DWSinger::Initialize(const DWVoiceSet& voices) {
+  return DWSingerInternals::Initialize(*this, *voices.voices_, false);
+}
 
 unsigned long DWSinger::Finalize() { return session_->Finalize().ToNumber(); }
 

@@ -6,7 +6,9 @@
 namespace dwsinger2 {
 
 class DWAnalyzedScore;
+class DWNeuralVoice;
 class DWSynthCondition;
+class DWVoiceSet;
 class ExclusiveSynthesizer;
 
 // The synthesis engine of one singer, with a worker thread of its own. Calls that change the singer
@@ -20,6 +22,10 @@ class DWSinger {
   DWSinger(const DWSinger&) = delete;
   DWSinger& operator=(const DWSinger&) = delete;
 
+  // Builds the synthesizer of a loaded voice with the singer defaults, replacing any earlier one. With
+  // `use_given_excitation` it sings from the excitation each request gives.
+  unsigned long Initialize(const DWNeuralVoice& voice, bool use_given_excitation);
+  unsigned long Initialize(const DWVoiceSet& voices);
   unsigned long Finalize();
   void ReleaseCache();
   unsigned long SetScore(const DWAnalyzedScore& score);

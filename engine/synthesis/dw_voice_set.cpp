@@ -1,8 +1,11 @@
 #include "engine/synthesis/dw_voice_set.h"
 
 #include <algorithm>
+#include <exception>
+#include <memory>
 
 #include "engine/foundation/dw_exception_status.h"
+#include "engine/hmm/dw_hmm_synthesizer.h"
 #include "engine/parameters/dw_hmm_voice.h"
 #include "engine/synthesis/dw_synthesis_configuration.h"
 #include "engine/synthesis/dw_voice_label_kind.h"
@@ -52,8 +55,14 @@ StatusCode VoiceSet::LoadFiles(const std::vector<std::string>& paths) {
 ISynthesizer* VoiceSet::CreateSynthesizer(const Configuration& configuration) const {
   SynthesisConfiguration settings;
   if (!settings.Set(configuration, analyzer_)) return nullptr;
-  // The HMM synthesizer is built here once the engine has one.
-  return nullptr;
+  try {
+    auto synthesizer = std::make_unique<HmmSynthesizer>(hmm_voice_set_manager_, analyzer_);
+    if (synthesizer->CreateStructure(settings) != StatusCode::CODE_SUCCESS) return nullptr;
+    return synthesizer.release();
+  } catch (const std::exception&) {
+    // Voice data the graph cannot be built from; the synthesizer cleared itself before the throw.
+    return nullptr;
+  }
 }
 
 }  // namespace dwsinger2

@@ -27,8 +27,8 @@ class VoiceSet : public ISynthesizerCreator {
   // The voice sets, then the analyzer.
   void Clear();
 
-  // Null for a configuration the synthesis settings refuse. No synthesizer is built from a set yet, so
-  // every configuration gives null for now.
+  // An HMM synthesizer over the set, owned by the caller; null for a configuration the synthesis
+  // settings refuse and for voices the synthesizer cannot be built from.
   ISynthesizer* CreateSynthesizer(const Configuration& configuration) const override;
   const LabelAnalyzer& GetLabelAnalyzer() const override { return analyzer_; }
 

@@ -32,7 +32,7 @@ struct HmmTestVoice {
   // -1e10/1e10); empty for none.
   std::vector<float> mgc_range;
   std::vector<float> lf0_range;
-  // Written as given after the computed "[STREAM]" lines.
+  // Written as given after the computed "[STREAM]" lines: voice modifications, smoothing settings.
   std::vector<std::string> stream_lines;
   // "LF0" layout: windows 1 or 3; without voicing its PDFs carry no weight.
   unsigned lf0_windows = 3;

@@ -45,13 +45,18 @@ TestVoiceWriter& TestVoiceWriter::Languages(const std::vector<AnalysisLanguage>&
 
 TestVoiceWriter& TestVoiceWriter::Network(ModelType type, AnalysisLanguage language, std::uint64_t inputs,
                                           std::uint64_t outputs, std::uint64_t segment) {
+  const std::vector<std::vector<float>> weights(inputs, std::vector<float>(outputs, 1.0f));
+  return Network(type, language, inputs, outputs, segment,
+                 OnnxMatMulAdd(static_cast<std::int64_t>(segment), weights, std::vector<float>(outputs, 0.0f)));
+}
+
+TestVoiceWriter& TestVoiceWriter::Network(ModelType type, AnalysisLanguage language, std::uint64_t inputs,
+                                          std::uint64_t outputs, std::uint64_t segment, const std::string& onnx) {
   const std::string name = dwsinger2::GetModelStr(type, language);
   Set(name + "_NUM_INPUT_DIMENSIONS", std::to_string(inputs));
   Set(name + "_NUM_OUTPUT_DIMENSIONS", std::to_string(outputs));
   Set(name + "_SEGMENT_LENGTH", std::to_string(segment));
-  const std::vector<std::vector<float>> weights(inputs, std::vector<float>(outputs, 1.0f));
-  networks_[{type, language}] = ConvertToOrt(OnnxMatMulAdd(static_cast<std::int64_t>(segment), weights,
-                                                           std::vector<float>(outputs, 0.0f)));
+  networks_[{type, language}] = ConvertToOrt(onnx);
   return *this;
 }
 

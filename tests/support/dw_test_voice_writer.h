@@ -31,6 +31,9 @@ class TestVoiceWriter {
   // describing settings.
   TestVoiceWriter& Network(dwsinger2::ModelType type, dwsinger2::AnalysisLanguage language, std::uint64_t inputs,
                            std::uint64_t outputs, std::uint64_t segment);
+  // The same with a given ONNX model, converted to ORT format; its sizes are written as they are given.
+  TestVoiceWriter& Network(dwsinger2::ModelType type, dwsinger2::AnalysisLanguage language, std::uint64_t inputs,
+                           std::uint64_t outputs, std::uint64_t segment, const std::string& onnx);
   // The question set of a label-compiler record: (FFNN, 0) is the common compiler, (UNIQUE_CTXNN, language)
   // and (COMMON_CTXNN, 0) those of the context networks.
   TestVoiceWriter& Compiler(dwsinger2::ModelType type, dwsinger2::AnalysisLanguage language,

@@ -44,8 +44,8 @@ SILENCES = ("pau",)
 SINGING_SILENCE = "sil"
 NEVER_FIELD, NEVER_TEXT = 15, "0"  # the singing label's unused field is always "xx"
 
-BAP_LENGTH = 7
-BAP_MEAN, BAP_VARIANCE = -30.0, 1.0  # strongly periodic excitation in every band
+BAP_BANDS = 11  # the mixed excitation reads 11 band strengths, then 11 band delays
+BAP_MEANS = [1.0] * BAP_BANDS + [0.0] * BAP_BANDS  # fully periodic in every band, no delay
 
 
 def delimiters(format_text):
@@ -230,10 +230,10 @@ def relative_lf0(region, trees, windows):
     return region[:4 * trees] + pdfs.astype("<f4").tobytes(), average
 
 
-def constant_stream(states, length, windows, mean, variance):
-    """One PDF per state and trees that are a single leaf each."""
+def constant_stream(states, means):
+    """One PDF per state, static only and of unit variance, and trees that are a single leaf each."""
     counts = np.ones(states, dtype="<u4").tobytes()
-    pdf = np.concatenate([np.full(length * windows, mean), np.full(length * windows, variance)])
+    pdf = np.concatenate([means, np.ones(len(means))])
     pdfs = np.tile(pdf, states).astype("<f4").tobytes()
     trees = "".join(f'{{*}}[{state + 2}]\n"bap_s{state + 2}_1"\n' for state in range(states))
     return counts + pdfs, trees.encode("ascii")
@@ -259,7 +259,7 @@ def convert(source):
         kept.append((key, replaced.get(key, value)))
     voice.sections["[GLOBAL]"] = kept
     streams = [(rename_stream(k, "MCP", "MGC"), v) for k, v in voice.sections["[STREAM]"]]
-    streams += [("VECTOR_LENGTH[BAP]", str(BAP_LENGTH)), ("IS_MSD[BAP]", "0"), ("NUM_WINDOWS[BAP]", "3"),
+    streams += [("VECTOR_LENGTH[BAP]", str(len(BAP_MEANS))), ("IS_MSD[BAP]", "0"), ("NUM_WINDOWS[BAP]", "1"),
                 ("USE_GV[BAP]", "0"), ("OPTION[BAP]", "")]
     voice.sections["[STREAM]"] = streams
 
@@ -273,8 +273,8 @@ def convert(source):
     lf0, average = relative_lf0(regions["STREAM_PDF[LF0]"][0], states, lf0_windows)
     regions["STREAM_PDF[LF0]"] = [lf0]
     print(f"LF0 means made relative to their average {average:.4f}")
-    bap_pdfs, bap_trees = constant_stream(states, BAP_LENGTH, 3, BAP_MEAN, BAP_VARIANCE)
-    regions["STREAM_WIN[BAP]"] = regions["STREAM_WIN[MGC]"]
+    bap_pdfs, bap_trees = constant_stream(states, BAP_MEANS)
+    regions["STREAM_WIN[BAP]"] = [b"1 1.0\n"]
     regions["STREAM_PDF[BAP]"] = [bap_pdfs]
     regions["STREAM_TREE[BAP]"] = [bap_trees]
     voice.regions = regions

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -178,6 +179,26 @@ TEST_F(HmmStreamParameterGeneratorTest, StateParametersCoverEveryStateOfTheLabel
   dwtest::ExpectThrowWithText<SynthesizerException>(
       [&] { log_f0.GetStateParameters(7, values); },
       "HmmStreamParameterGenerator::GetPhonemeParameters() Failed. Index is out of range.");
+}
+
+TEST_F(HmmStreamParameterGeneratorTest, VoiceModificationsApplyToTheirPhonemesWhenOn) {
+  HmmTestVoice voice;
+  voice.stream_lines = {"USE_VOICE_MODIFICATION[LF0][2][][][MEAN][ADD]:*-a+*,0.5"};
+  Load({voice});
+  const AnalyzedLabel label = dwtest::AnalyzedLabelOf(analyzer_, {"xx-a+i", "a-i+xx"});
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    SynthesisConfiguration config;
+    config.PARAMETER_MODIFICATION = on;
+    HmmSynthesizer synthesizer(manager_, analyzer_);
+    ASSERT_EQ(synthesizer.CreateStructure(config), StatusCode::CODE_SUCCESS);
+    ASSERT_TRUE(synthesizer.Open(label));
+    std::vector<double> values;
+    ASSERT_TRUE(synthesizer.GetStreamGenerator("LF0")->GetStateParameters(0, values));
+    std::vector<double> expected(2 * HmmTestVoice::STATES, 5.0);
+    if (on) std::fill(expected.begin(), expected.begin() + HmmTestVoice::STATES, 5.5);
+    EXPECT_EQ(values, expected);
+  }
 }
 
 TEST_F(HmmStreamParameterGeneratorTest, LimitationClampsToTheMixedRangesOfTheVoicesThatHaveThem) {

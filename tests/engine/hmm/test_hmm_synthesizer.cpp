@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/dw_configuration.h"
 #include "engine/foundation/dw_string_input_stream.h"
 #include "engine/hmm/dw_hmm_stream_parameter_generator.h"
 #include "engine/parameters/dw_generated_parameters.h"
@@ -19,8 +20,10 @@
 #include "engine/synthesis/dw_mlsa_filter.h"
 #include "engine/synthesis/dw_synthesis_configuration.h"
 #include "engine/synthesis/dw_vocoder.h"
+#include "engine/synthesis/dw_voice_set.h"
 #include "tests/support/dw_expect_message.h"
 #include "tests/support/dw_hmm_test_voice.h"
+#include "tests/support/dw_temp_dir.h"
 
 namespace dwsinger2 {
 namespace {
@@ -406,6 +409,42 @@ TEST_F(HmmSynthesizerTest, UnknownSmoothingTypeClearsAndThrows) {
                                                 "Unknown smoothing type.");
   EXPECT_EQ(synthesizer.GetOutput(), nullptr);
   EXPECT_EQ(synthesizer.GetNumStages(), 0u);
+}
+
+TEST(HmmVoiceSetSynthesizerTest, VoiceSetBuildsAnHmmSynthesizerOrNone) {
+  dwtest::TempDir folder;
+  HmmTestVoice smoothed;
+  smoothed.stream_lines = {"SMOOTHING_TYPE:2"};
+  HmmTestVoice without_bap;
+  without_bap.stream_type = "MGC,LF0";
+  Configuration refused;
+  refused.Set("SYNTHESIZER_FORCED_FRAME_PARAMETERS", "yes");
+  Configuration long_smoothing;
+  long_smoothing.Set("SYNTHESIZER_LONG_PHONEME_SMOOTHING", "on");
+  struct Case {
+    const char* name;
+    HmmTestVoice voice;
+    const Configuration& configuration;
+    bool built;
+  };
+  const Case cases[] = {
+      {"a voice that sings", HmmTestVoice(), Configuration(), true},
+      {"a refused configuration", HmmTestVoice(), refused, false},
+      {"a voice without BAP", without_bap, Configuration(), false},
+      {"a smoothing type the graph does not know", smoothed, long_smoothing, false},
+      {"that smoothing type unused", smoothed, Configuration(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VoiceSet set;
+    ASSERT_EQ(set.Load({folder.Write("voice", c.voice.Write())}), StatusCode::CODE_SUCCESS);
+    const std::unique_ptr<ISynthesizer> synthesizer(set.CreateSynthesizer(c.configuration));
+    ASSERT_EQ(synthesizer != nullptr, c.built);
+    if (synthesizer != nullptr) {
+      EXPECT_EQ(synthesizer->GetFramePeriod(), FRAME_PERIOD);
+      EXPECT_EQ(synthesizer->GetSamplingFrequency(), 48000u);
+    }
+  }
 }
 
 }  // namespace

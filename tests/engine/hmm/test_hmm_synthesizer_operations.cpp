@@ -12,6 +12,7 @@
 #include "engine/hmm/dw_hmm_synthesizer.h"
 #include "engine/parameters/dw_parameter.h"
 #include "engine/parameters/dw_synthesizer_exception.h"
+#include "engine/parameters/dw_timing_decider_interfaces.h"
 #include "engine/synthesis/dw_synthesis_configuration.h"
 #include "tests/support/dw_hmm_test_voice.h"
 
@@ -138,6 +139,13 @@ TEST_F(HmmOperationsTest, StateTimingRoundTripsInSecondsAndRefusesMissingOrNonFi
   ASSERT_EQ(moved.size(), ends.size());
   EXPECT_NEAR(moved[5], forced[5], 1e-12);
   EXPECT_NEAR(moved.back(), ends.back() + 3 * FRAME_SECONDS, 1e-12);
+
+  // A time too long for a frame count is held to the longest one instead of leaving the integer range.
+  std::vector<double> endless(ends.size(), DW_DONT_OVERWRITE);
+  endless.back() = 1e300;
+  ASSERT_TRUE(synthesizer->SetStateParameters(ParameterType::TIMING, endless));
+  ASSERT_TRUE(synthesizer->GetStateParameters(ParameterType::TIMING, moved));
+  EXPECT_EQ(moved.back(), static_cast<double>(IDurationDecider::NOT_SPECIFIED - 1) * FRAME_SECONDS);
 
   EXPECT_TRUE(synthesizer->UnsetStateParameters(ParameterType::TIMING));
   ASSERT_TRUE(synthesizer->GetStateParameters(ParameterType::TIMING, moved));

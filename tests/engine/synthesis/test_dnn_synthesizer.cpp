@@ -21,10 +21,12 @@
 #include "engine/parameters/dw_vector_parameter_wrapper.h"
 #include "engine/score/dw_label_format.h"
 #include "engine/synthesis/dw_dnn_synthesizer_internal.h"
+#include "engine/synthesis/dw_dnn_timing_generator.h"
 #include "engine/synthesis/dw_dnn_voice.h"
 #include "engine/synthesis/dw_excitation_generator.h"
 #include "engine/synthesis/dw_neural_vocoder.h"
 #include "engine/synthesis/dw_synthesis_configuration.h"
+#include "tests/engine/synthesis/dnn_timing_voice.h"
 #include "tests/engine/synthesis/dw_test_library_log.h"
 #include "tests/support/dw_expect_message.h"
 #include "tests/support/dw_fake_dnn_manager.h"
@@ -630,6 +632,33 @@ TEST(DnnSynthesizerTest, CommonStructureTimesWithTheHmmVoices) {
   }
 }
 
+TEST(DnnSynthesizerTest, CommonStructureTimesWithTheDurationNetwork) {
+  dwtest::DnnTimingVoice voice({});
+  HmmVoiceSetManager no_hmm_voices;
+  NeuralVocoder vocoder;
+  DnnSynthesizer synthesizer(voice.Voice(), no_hmm_voices, vocoder, voice.Analyzer());
+  ASSERT_EQ(synthesizer.CreateCommonStructure(SynthesisConfiguration()), OK);
+  detail::DnnSynthesizerTestView view(synthesizer);
+  auto* timing = dynamic_cast<DnnTimingGenerator*>(view.TimingGenerator());
+  ASSERT_NE(timing, nullptr);
+  EXPECT_EQ(view.Releasers(CacheLevel::GENERATED_TIMING), DnnSynthesizer::ReleaseList{&timing->GetNetworkCache()});
+  EXPECT_EQ(view.Releasers(CacheLevel::MODIFIED_TIMING),
+            DnnSynthesizer::ReleaseList{&timing->GetDecidedTimingCache()});
+
+  view.SetOutput(view.OwnNode(std::make_unique<RampNode>(240, 100)));
+  ASSERT_TRUE(synthesizer.Open(FakeLabel::FromPhonemes({"k", "a", "i"}, {0.1, 0.2, 0.3})));
+  std::vector<unsigned long> ends;
+  ASSERT_TRUE(timing->GetTimingParameters(ends));
+  const std::size_t runs = voice.Network().Segments().size();
+  ASSERT_GT(runs, 0u);
+  synthesizer.ReleaseCacheAfterModifiedTimingLevel();
+  ASSERT_TRUE(timing->GetTimingParameters(ends));
+  EXPECT_EQ(voice.Network().Segments().size(), runs);
+  synthesizer.ReleaseCacheAfterGeneratedTimingLevel();  // the network runs again
+  ASSERT_TRUE(timing->GetTimingParameters(ends));
+  EXPECT_EQ(voice.Network().Segments().size(), 2 * runs);
+}
+
 TEST(DnnSynthesizerTest, DimensionsAddUpNumberedParts) {
   struct Case {
     const char* name;
@@ -691,7 +720,8 @@ class SpyOverwriter : public IParameterOverwriter<double> {
  public:
   SpyOverwriter(std::string name, Log& log) : name_(std::move(name)), log_(log) {}
 
-  bool IsOverwritingParameterSequenceUpdated(std::size_t dimension, const std::vector<double>* sequence) const override {
+  bool IsOverwritingParameterSequenceUpdated(std::size_t dimension,
+                                             const std::vector<double>* sequence) const override {
     log_.push_back(name_ + " updated? " + std::to_string(dimension) + (sequence ? " values" : " null"));
     return updated_;
   }

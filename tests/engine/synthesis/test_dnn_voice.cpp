@@ -323,6 +323,7 @@ TEST_F(DnnVoiceTest, RefusesARecordCutShortWithAMessage) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(Load(record.substr(0, record.size() - 10)), IO);
   EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("Failed to load graph: ", 0), 0u);
+  EXPECT_TRUE(voice_.GetAcousticFeatures().empty());
 }
 
 TEST_F(DnnVoiceTest, RefusesAnUnknownOrIncompleteRuntime) {

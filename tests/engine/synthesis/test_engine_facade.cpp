@@ -12,20 +12,24 @@
 #include "engine/foundation/dw_configuration.h"
 #include "engine/foundation/dw_memory_stream.h"
 #include "engine/foundation/dw_status_code.h"
+#include "engine/score/dw_analysis_language.h"
 #include "engine/score/dw_analyzed_label.h"
 #include "engine/synthesis/dw_analyzed_score.h"
 #include "engine/synthesis/dw_analyzer.h"
+#include "engine/synthesis/dw_neural_voice_handle.h"
 #include "engine/synthesis/dw_score.h"
 #include "engine/synthesis/dw_singer.h"
 #include "engine/synthesis/dw_singer_internal.h"
 #include "engine/synthesis/dw_syllable_separator.h"
 #include "engine/synthesis/dw_synth_condition.h"
 #include "engine/synthesis/dw_synthesis_configuration.h"
+#include "engine/synthesis/dw_voice_set_handle.h"
 #include "tests/support/dw_command_output.h"
 #include "tests/support/dw_english_data_writer.h"
 #include "tests/support/dw_expect_message.h"
 #include "tests/support/dw_fake_synthesizer.h"
 #include "tests/support/dw_temp_dir.h"
+#include "tests/support/dw_test_voice_writer.h"
 
 namespace dwsinger2 {
 namespace {
@@ -216,6 +220,38 @@ TEST(DWSynthConditionTest, NegativeBeginTimeIsRefusedAndTheOldOneKept) {
   buffer.clear();
   ASSERT_EQ(fixture.singer.Synthesize(condition, false), 0u);
   EXPECT_EQ(buffer.size(), 2400u);
+}
+
+TEST(DWNeuralVoiceTest, LoadsTestVoicesAndRefusesMissingFiles) {
+  dwtest::TempDir dir;
+  dwtest::TestVoiceWriter writer;
+  writer.Languages({AnalysisLanguage::ENGLISH, AnalysisLanguage::KOREAN});
+  const std::string voice_path = dir.Write("voice", writer.File());
+  const std::string vocoder_path =
+      dir.Write("vocoder", dwtest::TestVoiceWriter::VocoderFile(3, dwtest::TestVoiceWriter::VocoderSection({})));
+  const std::string missing = dir.File("missing");
+  DWNeuralVoice voice;
+  std::vector<unsigned long> languages{9};
+
+  ASSERT_EQ(voice.Load(voice_path, {}), 0u);
+  voice.GetLanguages(languages);
+  EXPECT_EQ(languages, (std::vector<unsigned long>{2, 5}));
+  EXPECT_EQ(voice.Load(missing, {}), 2u);
+  voice.GetLanguages(languages);
+  EXPECT_TRUE(languages.empty());
+
+  EXPECT_EQ(voice.Load(voice_path, vocoder_path, {}), 0u);
+  EXPECT_EQ(voice.Load(voice_path, missing, {}), 2u);
+  EXPECT_EQ(voice.Load(missing, vocoder_path, {}), 2u);
+}
+
+TEST(DWVoiceSetTest, LoadsTestVoicesAndRefusesMissingFiles) {
+  dwtest::TempDir dir;
+  const std::string voice_path = dir.Write("voice", dwtest::TestVoiceWriter::HmmVoice());
+  DWVoiceSet voices;
+  EXPECT_EQ(voices.Load({voice_path, voice_path}), 0u);
+  EXPECT_EQ(voices.Load({voice_path, dir.File("missing")}), 2u);
+  EXPECT_EQ(voices.Load({}), 2u);
 }
 
 // An English folder whose system dictionary splits two extra words by "SYLLABLE".

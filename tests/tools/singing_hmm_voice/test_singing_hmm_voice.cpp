@@ -6,29 +6,14 @@
 #include "engine/parameters/dw_hmm_voice_set.h"
 #include "engine/score/dw_label_analyzer.h"
 #include "engine/score/dw_label_format.h"
-#include "engine/score/dw_label_time.h"
-#include "engine/score/dw_score_label_data.h"
+#include "tests/support/dw_singing_context.h"
 
 namespace dwsinger2 {
 namespace {
 
-#ifdef DW_SINGING_HMM_VOICE
+using dwtest::SingingContext;
 
-// A singing label of a phoneme between two others, in the first of two one-phoneme syllables.
-AnalyzedContext SingingContext(const std::string& previous, const std::string& current, const std::string& next) {
-  ScoreLabelData data;
-  data.Set('p', 3, previous);
-  data.Set('p', 4, current);
-  data.Set('p', 5, next);
-  data.Set('p', 12, 1ul);
-  data.Set('p', 13, 1ul);
-  data.Set('b', 1, 1ul);
-  data.Set('c', 1, 1ul);
-  AnalyzedContext context;
-  LabelTime time;
-  data.SetContextAndTime(context, time);
-  return context;
-}
+#ifdef DW_SINGING_HMM_VOICE
 
 unsigned long Leaf(const HmmModel& model, unsigned long state, const AnalyzedContext& context) {
   return model.GetPdfIndex(model.GetTreeIndex(state, context), context);
@@ -52,15 +37,15 @@ TEST_F(SingingHmmVoiceTest, LoadsWithTheSynthesizersStreams) {
   EXPECT_EQ(voices_.GetSamplingFrequency(), 32000u);
   EXPECT_EQ(voices_.GetFramePeriod(), 160u);
   ASSERT_EQ(voices_.GetNumStreams(), 3u);
-  struct Case { const char* name; std::uint32_t length; bool msd; };
-  const Case cases[] = {{"MGC", 45, false}, {"LF0", 1, true}, {"BAP", 7, false}};
+  struct Case { const char* name; std::uint32_t length; bool msd; std::uint32_t windows; };
+  const Case cases[] = {{"MGC", 45, false, 3}, {"LF0", 1, true, 3}, {"BAP", 22, false, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const HmmStream* stream = voice_->GetStreamPtr(c.name);
     ASSERT_NE(stream, nullptr);
     EXPECT_EQ(stream->GetVectorLength(), c.length);
     EXPECT_EQ(stream->IsMsd(), c.msd);
-    EXPECT_EQ(stream->GetNumWindows(), 3u);
+    EXPECT_EQ(stream->GetNumWindows(), c.windows);
     EXPECT_EQ(stream->GetModel().GetNumTrees(), 5u);
     EXPECT_TRUE(stream->GetModel().CheckTrees());
   }
@@ -77,7 +62,7 @@ TEST_F(SingingHmmVoiceTest, TreesTellPhonemesOfSingingLabelsApart) {
   const AnalyzedContext consonant = SingingContext("aa", "s", "aa");
   const AnalyzedContext pause = SingingContext("xx", "pau", "l");
   const AnalyzedContext silence = SingingContext("xx", "sil", "l");
-  for (unsigned long state = 2; state <= 6; ++state) {
+  for (unsigned long state = 0; state < 5; ++state) {  // 0-based, as the model numbers its trees
     SCOPED_TRACE(state);
     EXPECT_NE(Leaf(spectrum, state, vowel), Leaf(spectrum, state, consonant));
     EXPECT_NE(Leaf(spectrum, state, vowel), Leaf(spectrum, state, pause));
