@@ -31,6 +31,7 @@
 namespace dwsinger2 {
 
 class DnnLabelCompiler;
+class DnnModel;
 class DnnVoice;
 class ExcitationGenerator;
 class HmmVoiceSetManager;
@@ -217,6 +218,21 @@ class DnnSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, p
   Node* CreateEmotionContextGenerator(Node* node, ITimingInfoGetter& getter);
   Node* CreateTimbreContextGenerator(Node* node, ITimingInfoGetter& getter);
   Node* CreateScoreLogF0Generator(Node* node, ITimingInfoGetter& getter, const LabelContextExtractor& extractor);
+  // The network steps of the whole build, called in this order. Each answers CODE_INVALID_INPUT_ERROR at the
+  // first node it cannot make, a missing network, compiler or engine, or a CNN segment of 200 frames or less.
+  // Context networks over the PDF timing; the top node becomes their joined output.
+  StatusCode CreateContextNetworks();
+  // FFNN over the top node and its cache; CNN1 over the assembled frame input, its crossfader (the new top
+  // node) and its cache.
+  StatusCode CreateFfnnAndCnn1(const SynthesisConfiguration& configuration);
+  // CNN2 over the edited CNN1 output and a second frame input; its crossfader becomes the top node.
+  StatusCode CreateCnn2(const SynthesisConfiguration& configuration);
+  // A CNN frame input over state-level features: aligned to frames, with the frame context of the compiler,
+  // the speaker and emotion codes, the timbre code when asked, and the score's log F0.
+  Node* CreateFrameInput(Node* node, const DnnLabelCompiler& compiler, const SynthesisConfiguration& configuration,
+                         bool timbre);
+  // The voice's network of that key, or null.
+  const DnnModel* GetNetwork(ModelType type, AnalysisLanguage language) const;
 
   // First-stage features.
   StatusCode CreateC0Structure(const SynthesisConfiguration& configuration);

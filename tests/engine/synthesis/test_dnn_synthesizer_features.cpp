@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/parameters/dw_generated_parameters.h"
+#include "engine/parameters/dw_hmm_voice_set.h"
+#include "engine/score/dw_label_format.h"
+#include "engine/synthesis/dw_dnn_synthesizer.h"
+#include "engine/synthesis/dw_dnn_synthesizer_internal.h"
+#include "engine/synthesis/dw_dnn_voice.h"
+#include "engine/synthesis/dw_neural_vocoder.h"
+#include "engine/synthesis/dw_synthesis_configuration.h"
+#include "tests/support/dw_fake_dnn_manager.h"
+#include "tests/support/dw_fake_label.h"
+#include "tests/support/dw_fake_timing_getter.h"
+#include "tests/support/dw_scripted_node.h"
+#include "tests/support/dw_synthesizer_spies.h"
+
+namespace dwsinger2 {
+namespace {
+
+using dwtest::DnnVoiceBuilder;
+using dwtest::RampNode;
+using Node = DnnSynthesizer::Node;
+constexpr AnalysisLanguage NONE = AnalysisLanguage::UNKNOWN;
+constexpr StatusCode OK = StatusCode::CODE_SUCCESS;
+constexpr StatusCode MISSING = StatusCode::CODE_IO_ERROR;
+constexpr StatusCode INVALID = StatusCode::CODE_INVALID_INPUT_ERROR;
+
+// A synthesizer over a voice filled from the builder.
+struct Rig {
+  explicit Rig(const DnnVoiceBuilder& builder) {
+    if (!(builder.Fill(voice) == OK)) throw std::runtime_error("Rig: the voice does not fill");
+    synthesizer = std::make_unique<DnnSynthesizer>(voice, hmm, vocoder, analyzer);
+  }
+  detail::DnnSynthesizerTestView View() { return detail::DnnSynthesizerTestView(*synthesizer); }
+  RampNode* Ramp(std::size_t width) { return View().OwnNode(std::make_unique<RampNode>(width, 10)); }
+
+  LabelAnalyzer analyzer{LabelFormat::SINGER};
+  DnnVoice voice{analyzer};
+  HmmVoiceSetManager hmm;
+  NeuralVocoder vocoder;
+  std::unique_ptr<DnnSynthesizer> synthesizer;
+};
+
+// The first frame of a node opened on a one-phoneme label.
+std::vector<double> FirstFrame(Node& node, std::size_t width) {
+  const dwtest::FakeLabel label({{"xx-a+xx", 0, 0.5, NONE}});
+  if (!node.Open(label)) throw std::runtime_error("FirstFrame: the node does not open");
+  GeneratedParameters<double> frames(1, width);
+  if (node.Read(1, frames) != 1) throw std::runtime_error("FirstFrame: no frame");
+  const double* values = frames.FrameParameterVector(0);
+  return std::vector<double>(values, values + width);
+}
+
+TEST(DnnSynthesizerFeaturesTest, NullInputsBuildNothing) {
+  Rig rig(DnnVoiceBuilder().Set("SPEAKER_CONTEXT_DIMENSIONS", "3").Set("SPEAKER_CODE", "0.5"));
+  DnnSynthesizer& s = *rig.synthesizer;
+  dwtest::FakeTimingGetter timing(std::vector<std::vector<std::size_t>>{{10}});
+  std::vector<DnnSynthesizer::ReleaseList> lists(1);
+  const std::size_t owned = rig.View().OwnedNodes();
+  EXPECT_EQ(s.CreateSpeakerContextGenerator(nullptr), nullptr);
+  EXPECT_EQ(s.CreateParameterSlicer(nullptr, 3, 0, 1), nullptr);
+  EXPECT_EQ(s.CreateCrossfader(nullptr, timing, 2, 200, 200, lists[0]), nullptr);
+  EXPECT_EQ(s.CreateParameterConcatenator({rig.Ramp(1), nullptr}, {1, 1}), nullptr);
+  EXPECT_EQ(s.CreateParameterConcatenator({}, {}), nullptr);
+  EXPECT_EQ(s.CreateParameterConcatenator({rig.Ramp(1)}, {1, 1}), nullptr);
+  EXPECT_EQ(s.CreateLanguageSelector(timing, {AnalysisLanguage::JAPANESE}, {}), nullptr);
+  EXPECT_EQ(s.CreateLanguageSelector(timing, {}, {}), nullptr);
+  EXPECT_EQ(s.CreateBapShifter(nullptr, rig.Ramp(1), 2, 11), nullptr);
+  EXPECT_EQ(s.CreateBapShifter(rig.Ramp(22), rig.Ramp(1), 11, 2), nullptr);  // refused range
+  EXPECT_EQ(rig.View().OwnedNodes(), owned + 5);                              // only the ramps
+  EXPECT_TRUE(lists[0].empty());
+}
+
+TEST(DnnSynthesizerFeaturesTest, SpeakerCodeIsPaddedIntoItsPlace) {
+  // L 1, T 2, E 2: the speaker code starts at 5.
+  Rig rig(DnnVoiceBuilder()
+              .Set("LF0_CONTEXT_DIMENSIONS", "1")
+              .Set("TIMBRE_CONTEXT_DIMENSIONS", "2")
+              .Set("EMOTION_CONTEXT_DIMENSIONS", "2")
+              .Set("EMOTION_CODE", "1,0;0,1")
+              .Set("SPEAKER_CONTEXT_DIMENSIONS", "3")
+              .Set("SPEAKER_CODE", "0.5"));
+  Node* node = rig.synthesizer->CreateSpeakerContextGenerator(rig.Ramp(9));
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(FirstFrame(*node, 9), (std::vector<double>{0, 1, 2, 3, 4, 0.5, 0, 0, 8}));
+}
+
+TEST(DnnSynthesizerFeaturesTest, SwitchedOffWritersPassTheNodeOn) {
+  Rig rig{DnnVoiceBuilder()};
+  DnnSynthesizer& s = *rig.synthesizer;
+  dwtest::FakeTimingGetter timing(std::vector<std::vector<std::size_t>>{{10}});
+  Node* ramp = rig.Ramp(2);
+  EXPECT_EQ(s.CreateSpeakerContextGenerator(ramp), ramp);
+  EXPECT_EQ(s.CreateEmotionContextGenerator(ramp, timing), ramp);
+  EXPECT_EQ(s.CreateTimbreContextGenerator(ramp, timing), ramp);
+  EXPECT_EQ(s.CreateScoreLogF0Generator(ramp, timing, LabelContextExtractor()), ramp);
+  EXPECT_EQ(s.CreatePitchTuner(ramp, timing, LabelContextExtractor(), 1.0, 0), ramp);
+  EXPECT_EQ(s.CreateSpectrumChanger(ramp, 0, true, 1.0), ramp);
+  EXPECT_EQ(s.CreateVuvMedianFilter(ramp, 2, 1, 0, 0.5), ramp);
+  EXPECT_EQ(s.CreateMcepBapConverter(ramp, 0), ramp);
+  EXPECT_EQ(s.CreateBapShifter(ramp, nullptr, 2, 11), ramp);
+}
+
+TEST(DnnSynthesizerFeaturesTest, CrossfaderJoinsItsReleaseList) {
+  Rig rig{DnnVoiceBuilder()};
+  dwtest::FakeTimingGetter timing(std::vector<std::vector<std::size_t>>{{10}});
+  DnnSynthesizer::ReleaseList list;
+  Node* crossfader = rig.synthesizer->CreateCrossfader(rig.Ramp(2), timing, 2, 200, 200, list);
+  ASSERT_NE(crossfader, nullptr);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(dynamic_cast<Node*>(list[0]), crossfader);
+}
+
+TEST(DnnSynthesizerFeaturesTest, BapShiftedByNegatedHuskinessStaysWithinOneAndItsRange) {
+  Rig rig{DnnVoiceBuilder()};
+  // 22 bands of 0.5; a huskiness shift of 0.7 on every frame.
+  Node* bands = rig.View().OwnNode(std::make_unique<RampNode>(22, 10, [](std::size_t, std::size_t) { return 0.5; }));
+  Node* shift = rig.View().OwnNode(std::make_unique<RampNode>(1, 10, [](std::size_t, std::size_t) { return 0.7; }));
+  Node* node = rig.synthesizer->CreateBapShifter(bands, shift, 2, 11);
+  ASSERT_NE(node, nullptr);
+  const std::vector<double> frame = FirstFrame(*node, 22);
+  for (std::size_t i = 0; i < 22; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(frame[i], i >= 2 && i < 11 ? 1.0 : 0.5);
+  }
+}
+
+TEST(DnnSynthesizerFeaturesTest, StructuresRefuseMissingOrMalformedFeatures) {
+  struct Case {
+    const char* name;
+    const char* features;
+    const char* dimensions;
+    StatusCode lf0;
+    StatusCode husky;
+    StatusCode bap;
+  };
+  const Case cases[] = {
+      {"no LF0, no BAP", "MGC", "4", MISSING, MISSING, MISSING},
+      {"22-band BAP of 20", "LF0,BAP", "1,20", INVALID, MISSING, MISSING},
+      {"BAP0 of 2", "LF0,BAP0,BAP1", "1,2,4", INVALID, INVALID, INVALID},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig(DnnVoiceBuilder().Set("ACOUSTIC_FEATURES", c.features).Set("ACOUSTIC_FEATURE_DIMENSIONS", c.dimensions));
+    const SynthesisConfiguration configuration;
+    EXPECT_EQ(rig.synthesizer->CreateLogF0Structure(configuration), c.lf0);
+    EXPECT_EQ(rig.synthesizer->CreateHuskyStructure(configuration), c.husky);
+    EXPECT_EQ(rig.synthesizer->CreateBapStructure(configuration), c.bap);
+    EXPECT_TRUE(rig.View().Generators().empty());
+  }
+}
+
+// One frame, one state and one phoneme question.
+constexpr const char* QUESTIONS = "F-a {*-a+*}\nS-a {*-a+*}\nP-a {*-a+*}\n";
+
+TEST(DnnSynthesizerFeaturesTest, ShortCnnSegmentStopsTheChain) {
+  Rig rig(DnnVoiceBuilder()
+              .Set("PHONEME_CONTEXT_DIMENSIONS", "1")
+              .Set("STATE_CONTEXT_DIMENSIONS", "1")
+              .Set("FRAME_CONTEXT_DIMENSIONS", "1")
+              .Set("ACOUSTIC_FEATURES", "MGC0,MGC1")
+              .Set("ACOUSTIC_FEATURE_DIMENSIONS", "1,3")
+              .Model(FFNN, NONE, 2, 3, 400)
+              .Model(CNN1, NONE, 4, 2, 200)
+              .Model(CNN2, NONE, 6, 2, 200)
+              .LabelCompiler(FFNN, NONE, QUESTIONS)
+              .LabelCompiler(CNN1, NONE, QUESTIONS));
+  dwtest::SpyLog log;
+  rig.View().SetTimingGenerator(std::make_unique<dwtest::SpyTimingGenerator>(log));
+  ASSERT_EQ(rig.View().Engines().Initialize(rig.voice), OK);
+  const std::size_t owned = rig.View().OwnedNodes();
+  EXPECT_EQ(rig.synthesizer->CreateFfnnAndCnn1(SynthesisConfiguration()), INVALID);
+  EXPECT_EQ(rig.synthesizer->CreateCnn2(SynthesisConfiguration()), INVALID);
+  EXPECT_EQ(rig.View().OwnedNodes(), owned);
+}
+
+}  // namespace
+}  // namespace dwsinger2
