@@ -1,6 +1,6 @@
 // The singing HMM voice set through DWSinger: the real-time factor (seconds of work per second of audio) of
 // rendering a 30 s song, a measure of rest and then 14 measures of "la" quarter notes up and down a scale.
-// DWSinger builds its synthesizer with the singer defaults, 3 worker threads.
+// DWSinger builds its synthesizer with the singer defaults but for the worker thread count, 1 or 3.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -9,9 +9,11 @@
 #include "engine/synthesis/dw_analyzed_score.h"
 #include "engine/synthesis/dw_analyzer.h"
 #include "engine/synthesis/dw_score.h"
+#include "engine/foundation/dw_configuration.h"
 #include "engine/synthesis/dw_singer.h"
+#include "engine/synthesis/dw_singer_internal.h"
 #include "engine/synthesis/dw_synth_condition.h"
-#include "engine/synthesis/dw_voice_set_handle.h"
+#include "engine/synthesis/dw_voice_set.h"
 
 namespace dwsinger2 {
 namespace {
@@ -39,17 +41,35 @@ std::string ThirtySecondSong() {
   return xml + "</part></score-partwise>\n";
 }
 
+// The voice set, building its synthesizers with a given number of worker threads.
+class ThreadedVoiceSet : public ISynthesizerCreator {
+ public:
+  explicit ThreadedVoiceSet(int threads) : threads_(std::to_string(threads)) {}
+  VoiceSet& Voices() { return voices_; }
+  ISynthesizer* CreateSynthesizer(const Configuration& configuration) const override {
+    Configuration threaded = configuration;
+    threaded.Set("SYNTHESIZER_NUM_THREADS", threads_);
+    return voices_.CreateSynthesizer(threaded);
+  }
+  const LabelAnalyzer& GetLabelAnalyzer() const override { return voices_.GetLabelAnalyzer(); }
+
+ private:
+  VoiceSet voices_;
+  std::string threads_;
+};
+
 void BM_SingThirtySecondSong(benchmark::State& state) {
 #if defined(DW_SINGING_HMM_VOICE) && defined(DW_ENGLISH_DATA)
   const std::string song = ThirtySecondSong();
   DWScore score;
   DWAnalyzer analyzer;
   DWAnalyzedScore analyzed;
-  DWVoiceSet voices;
+  ThreadedVoiceSet voices(static_cast<int>(state.range(0)));
   DWSinger singer;
   if (score.LoadFromMusicXML(reinterpret_cast<const unsigned char*>(song.data()), song.size()) != 0 ||
       analyzer.Load("en_US", DW_ENGLISH_DATA, "") != 0 || analyzer.Analyze(score, analyzed) != 0 ||
-      voices.Load({DW_SINGING_HMM_VOICE}) != 0 || singer.Initialize(voices) != 0 ||
+      voices.Voices().Load({DW_SINGING_HMM_VOICE}) != StatusCode::CODE_SUCCESS ||
+      DWSingerInternals::Initialize(singer, voices, false) != 0 ||
       singer.SetScore(analyzed) != 0) {
     state.SkipWithError("the song or the voice did not load");
     return;
@@ -71,7 +91,7 @@ void BM_SingThirtySecondSong(benchmark::State& state) {
   state.SkipWithError("the singing HMM voice or the en_US data was not built (run scripts/setup)");
 #endif
 }
-BENCHMARK(BM_SingThirtySecondSong)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SingThirtySecondSong)->ArgName("threads")->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace dwsinger2
