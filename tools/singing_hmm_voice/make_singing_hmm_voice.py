@@ -44,6 +44,7 @@ SILENCES = ("pau",)
 SINGING_SILENCE = "sil"
 NEVER_FIELD, NEVER_TEXT = 15, "0"  # the singing label's unused field is always "xx"
 
+LF0_CONTOUR_SCALE = 0.25  # speech glides over several semitones within a syllable; a sung note holds its pitch
 BAP_BANDS = 11  # the mixed excitation reads 11 band strengths, then 11 band delays
 BAP_MEANS = [1.0] * BAP_BANDS + [0.0] * BAP_BANDS  # fully periodic in every band, no delay
 
@@ -218,7 +219,9 @@ def rename_stream(key, old, new):
 
 
 def relative_lf0(region, trees, windows):
-    """The LF0 PDFs with every voiced static mean less the average of them all; returns (region, average)."""
+    """The LF0 PDFs with every voiced static mean less the average of them all, and the speech melody left in
+    them (static and dynamic means) damped to LF0_CONTOUR_SCALE, so that a note is sung near its pitch;
+    returns (region, average)."""
     counts = np.frombuffer(region, dtype="<u4", count=trees)
     values = np.frombuffer(region, dtype="<f4", offset=4 * trees).copy()
     pdf_size = 2 * windows + 1
@@ -227,6 +230,7 @@ def relative_lf0(region, trees, windows):
     pdfs = values.reshape(-1, pdf_size)
     average = float(pdfs[:, 0].mean())
     pdfs[:, 0] -= average
+    pdfs[:, :windows] *= LF0_CONTOUR_SCALE
     return region[:4 * trees] + pdfs.astype("<f4").tobytes(), average
 
 
@@ -292,7 +296,7 @@ def main(argv):
     (out_dir / "COPYRIGHT").write_text(
         "us_slt_singing.htsvoice was converted by tools/singing_hmm_voice from cmu_us_slt_arctic_hts.htsvoice\n"
         "of Debian's festvox-us-slt-hts: its questions were rewritten for singing labels, its spectrum stream\n"
-        "renamed, a constant aperiodicity stream added and its LF0 means made relative.\n"
+        "renamed, a constant aperiodicity stream added and its LF0 means made relative and damped.\n"
         "The notice of the original follows.\n\n" + notice.read_text())
 
 

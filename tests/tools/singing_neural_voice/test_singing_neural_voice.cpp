@@ -11,7 +11,9 @@
 #include "engine/synthesis/dw_dnn_label_compiler.h"
 #include "engine/synthesis/dw_dnn_model.h"
 #include "engine/synthesis/dw_neural_voice.h"
+#include "tests/support/dw_command_output.h"
 #include "tests/support/dw_singing_context.h"
+#include "tools/common/dw_tool_files.h"
 
 namespace dwsinger2 {
 namespace {
@@ -57,6 +59,24 @@ TEST_F(SingingNeuralVoiceTest, LoadsAsASingingVoiceWithItsNetworksAndDurations) 
     EXPECT_NE(manager_->GetModel(type, AnalysisLanguage::UNKNOWN), nullptr);
   }
   EXPECT_EQ(manager_->GetModel(DURNN, AnalysisLanguage::UNKNOWN), nullptr);
+}
+
+// The voice lies at root / file name without extension / version / file name, and the catalogue entry beside
+// the root names it with its version, its language and the MD5 that md5sum gives.
+TEST(SingingNeuralVoiceCatalogueTest, EntryNamesTheInstalledFileWithItsDigest) {
+  const std::filesystem::path file(DW_SINGING_NEURAL_VOICE);
+  const std::filesystem::path root = file.parent_path().parent_path().parent_path();
+  const std::string version = file.parent_path().filename().string();
+  EXPECT_EQ(file.parent_path().parent_path().filename(), file.stem());
+  EXPECT_TRUE(std::filesystem::is_regular_file(file.parent_path() / "COPYRIGHT"));
+  const std::string digest = dwtest::CommandOutput("md5sum '" + file.string() + "'").substr(0, 32);
+  ASSERT_EQ(digest.size(), 32u);
+  const std::string entry = dwtools::ReadWholeFile(root / "catalogue.json");
+  for (const std::string& expected :
+       {"\"name\": \"" + file.filename().string() + "\"", "\"version\": \"" + version + "\"",
+        "\"hash\": \"" + digest + "\"", std::string("\"name\": \"en_US\""), std::string("\"id\": 1")}) {
+    EXPECT_NE(entry.find(expected), std::string::npos) << expected;
+  }
 }
 
 // The FFNN answers each state's label vector with the means of the leaves the HMM trees reach: the
