@@ -211,5 +211,36 @@ TEST(DnnSynthesizerFeaturesTest, NetworkStepsReleaseTheirCachesAtTheirLevels) {
   }
 }
 
+TEST(DnnSynthesizerFeaturesTest, FirstStageRegistersTheStreamsOfItsFeatures) {
+  Rig rig(DnnVoiceBuilder()
+              .Set("PHONEME_CONTEXT_DIMENSIONS", "1")
+              .Set("STATE_CONTEXT_DIMENSIONS", "1")
+              .Set("FRAME_CONTEXT_DIMENSIONS", "1")
+              .Set("ACOUSTIC_FEATURES", "MGC0,LF0,BAP0,MGC1,BAP1")
+              .Set("ACOUSTIC_FEATURE_DIMENSIONS", "1,1,1,3,4")
+              .Model(FFNN, NONE, 2, 3, 400)
+              .Model(CNN1, NONE, 4, 3, 400)
+              .Model(CNN2, NONE, 7, 7, 400)
+              .LabelCompiler(FFNN, NONE, QUESTIONS)
+              .LabelCompiler(CNN1, NONE, QUESTIONS));
+  dwtest::SpyLog log;
+  rig.View().SetTimingGenerator(std::make_unique<dwtest::SpyTimingGenerator>(log));
+  ASSERT_EQ(rig.View().Engines().Initialize(rig.voice), OK);
+  const SynthesisConfiguration configuration;
+  DnnSynthesizer& s = *rig.synthesizer;
+  ASSERT_EQ(s.CreateContextNetworks(), OK);
+  ASSERT_EQ(s.CreateFfnnAndCnn1(configuration), OK);
+  ASSERT_EQ(s.CreateC0Structure(configuration), OK);
+  ASSERT_EQ(s.CreateVibratoStructure(configuration), OK);
+  ASSERT_EQ(s.CreateLogF0Structure(configuration), OK);
+  ASSERT_EQ(s.CreateHuskyStructure(configuration), OK);
+  // No VIB, LF0 of width 1, no tone extractor, no forced frame parameters.
+  std::vector<std::string> names;
+  for (const auto& [name, node] : rig.View().Generators()) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"C0", "HUSKY", "LF0", "LF0_WITH_VIBRATO"}));
+  EXPECT_FALSE(rig.View().Overwriters().HasOverwriter("HUSKY"));
+  EXPECT_TRUE(rig.View().Overwriters().HasOverwriter("LF0"));
+}
+
 }  // namespace
 }  // namespace dwsinger2
