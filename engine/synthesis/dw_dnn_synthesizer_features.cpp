@@ -268,7 +268,8 @@ StatusCode DnnSynthesizer::CreateLogF0Structure(const SynthesisConfiguration& co
   const Feature lf0 = FindFeature(voice_, "LF0");
   if (!lf0.Exists()) return MISSING;
   const DnnModel* cnn1 = GetNetwork(CNN1, AnalysisLanguage::UNKNOWN);
-  if (cnn1 == nullptr || !timing_generator_ || !frame_ratio_) return INVALID;
+  const bool styled = !voice_.GetLf0Shift().empty() || (lf0.Width() >= 2 && !voice_.GetVuvShift().empty());
+  if (cnn1 == nullptr || !timing_generator_ || (styled && !frame_ratio_)) return INVALID;
   ITimingInfoGetter& timing = *timing_generator_;
   ReleaseList& original = Releasers(CacheLevel::ORIGINAL_ACOUSTIC_FEATURE);
   ReleaseList& modified = Releasers(CacheLevel::MODIFIED_ACOUSTIC_FEATURE);
@@ -346,7 +347,7 @@ StatusCode DnnSynthesizer::CreateHuskyStructure(const SynthesisConfiguration& co
     node = CreateHuskyShift();
   } else if (bap0.Width() == 1) {
     const DnnModel* cnn1 = GetNetwork(CNN1, AnalysisLanguage::UNKNOWN);
-    if (cnn1 == nullptr || !frame_ratio_) return INVALID;
+    if (cnn1 == nullptr || (!voice_.GetHuskyShift().empty() && !frame_ratio_)) return INVALID;
     node = CreateParameterCacheReader(cnn1_cache_, nullptr, nullptr);
     node = CreateParameterSlicer(node, cnn1->GetNumOutputDimensions(), bap0.begin, 1);
     node = CreateScaleConverter(node, -1.0, 0, 1);  // huskiness is -BAP0

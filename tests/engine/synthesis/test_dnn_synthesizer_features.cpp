@@ -158,25 +158,88 @@ TEST(DnnSynthesizerFeaturesTest, StructuresRefuseMissingOrMalformedFeatures) {
 // One frame, one state and one phoneme question.
 constexpr const char* QUESTIONS = "F-a {*-a+*}\nS-a {*-a+*}\nP-a {*-a+*}\n";
 
-TEST(DnnSynthesizerFeaturesTest, ShortCnnSegmentStopsTheChain) {
+// A voice without languages: FFNN reads the state and phoneme contexts, CNN1 and CNN2 run in segments.
+DnnVoiceBuilder Chain(const std::string& segment, const std::string& input_type) {
+  const std::uint64_t frames = std::stoull(segment);
+  return DnnVoiceBuilder()
+      .Set("PHONEME_CONTEXT_DIMENSIONS", "1")
+      .Set("STATE_CONTEXT_DIMENSIONS", "1")
+      .Set("FRAME_CONTEXT_DIMENSIONS", "1")
+      .Set("ACOUSTIC_FEATURES", "MGC0,MGC1")
+      .Set("ACOUSTIC_FEATURE_DIMENSIONS", "1,3")
+      .Set("INPUT_EDITABLE_PARAMETER_TYPE", input_type)
+      .Model(FFNN, NONE, 2, 3, 400)
+      .Model(CNN1, NONE, 4, 2, frames)
+      .Model(CNN2, NONE, 6, 2, frames)
+      .LabelCompiler(FFNN, NONE, QUESTIONS)
+      .LabelCompiler(CNN1, NONE, QUESTIONS);
+}
+
+TEST(DnnSynthesizerFeaturesTest, NetworkStepsReleaseTheirCachesAtTheirLevels) {
+  using Level = DnnSynthesizer::CacheLevel;
+  struct Case {
+    const char* name;
+    const char* segment;
+    const char* input_type;
+    StatusCode status;
+    std::size_t generated;  // crossfaders and caches released with the generated features
+    std::size_t modified;   // the edited C0's cache is one of these
+  };
+  const Case cases[] = {
+      {"segment of 200", "200", "original", INVALID, 0, 0},
+      {"original input", "400", "original", OK, 4, 1},
+      {"edited input", "400", "edited", OK, 2, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig(Chain(c.segment, c.input_type));
+    dwtest::SpyLog log;
+    rig.View().SetTimingGenerator(std::make_unique<dwtest::SpyTimingGenerator>(log));
+    ASSERT_EQ(rig.View().Engines().Initialize(rig.voice), OK);
+    ASSERT_EQ(rig.synthesizer->CreateContextNetworks(), OK);
+    const std::size_t owned = rig.View().OwnedNodes();
+    StatusCode status = rig.synthesizer->CreateFfnnAndCnn1(SynthesisConfiguration());
+    // The edited CNN1 output that CNN2 reads needs the edited C0.
+    if (status == OK) status = rig.synthesizer->CreateC0Structure(SynthesisConfiguration());
+    if (status == OK) status = rig.synthesizer->CreateCnn2(SynthesisConfiguration());
+    EXPECT_EQ(status, c.status);
+    if (!(c.status == OK)) {
+      EXPECT_EQ(rig.View().OwnedNodes(), owned);
+    }
+    EXPECT_EQ(rig.View().Releasers(Level::GENERATED_ACOUSTIC_FEATURE).size(), c.generated);
+    EXPECT_EQ(rig.View().Releasers(Level::MODIFIED_ACOUSTIC_FEATURE).size(), c.modified);
+  }
+}
+
+TEST(DnnSynthesizerFeaturesTest, FirstStageRegistersTheStreamsOfItsFeatures) {
   Rig rig(DnnVoiceBuilder()
               .Set("PHONEME_CONTEXT_DIMENSIONS", "1")
               .Set("STATE_CONTEXT_DIMENSIONS", "1")
               .Set("FRAME_CONTEXT_DIMENSIONS", "1")
-              .Set("ACOUSTIC_FEATURES", "MGC0,MGC1")
-              .Set("ACOUSTIC_FEATURE_DIMENSIONS", "1,3")
+              .Set("ACOUSTIC_FEATURES", "MGC0,LF0,BAP0,MGC1,BAP1")
+              .Set("ACOUSTIC_FEATURE_DIMENSIONS", "1,1,1,3,4")
               .Model(FFNN, NONE, 2, 3, 400)
-              .Model(CNN1, NONE, 4, 2, 200)
-              .Model(CNN2, NONE, 6, 2, 200)
+              .Model(CNN1, NONE, 4, 3, 400)
+              .Model(CNN2, NONE, 7, 7, 400)
               .LabelCompiler(FFNN, NONE, QUESTIONS)
               .LabelCompiler(CNN1, NONE, QUESTIONS));
   dwtest::SpyLog log;
   rig.View().SetTimingGenerator(std::make_unique<dwtest::SpyTimingGenerator>(log));
   ASSERT_EQ(rig.View().Engines().Initialize(rig.voice), OK);
-  const std::size_t owned = rig.View().OwnedNodes();
-  EXPECT_EQ(rig.synthesizer->CreateFfnnAndCnn1(SynthesisConfiguration()), INVALID);
-  EXPECT_EQ(rig.synthesizer->CreateCnn2(SynthesisConfiguration()), INVALID);
-  EXPECT_EQ(rig.View().OwnedNodes(), owned);
+  const SynthesisConfiguration configuration;
+  DnnSynthesizer& s = *rig.synthesizer;
+  ASSERT_EQ(s.CreateContextNetworks(), OK);
+  ASSERT_EQ(s.CreateFfnnAndCnn1(configuration), OK);
+  ASSERT_EQ(s.CreateC0Structure(configuration), OK);
+  ASSERT_EQ(s.CreateVibratoStructure(configuration), OK);
+  ASSERT_EQ(s.CreateLogF0Structure(configuration), OK);
+  ASSERT_EQ(s.CreateHuskyStructure(configuration), OK);
+  // No VIB, LF0 of width 1, no tone extractor, no forced frame parameters.
+  std::vector<std::string> names;
+  for (const auto& [name, node] : rig.View().Generators()) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"C0", "HUSKY", "LF0", "LF0_WITH_VIBRATO"}));
+  EXPECT_FALSE(rig.View().Overwriters().HasOverwriter("HUSKY"));
+  EXPECT_TRUE(rig.View().Overwriters().HasOverwriter("LF0"));
 }
 
 }  // namespace
