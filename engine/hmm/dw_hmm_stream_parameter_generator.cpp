@@ -318,15 +318,12 @@ IRandomAccessParameter<double>* HmmStreamParameterGenerator::CreateParameterLimi
   // The range models have no context: one state of a one-phoneme label gives each voice's bounds.
   PdfSequenceInfoGenerator state_info(1);
   std::vector<std::unique_ptr<ConverterFromPdfToParameter>> ranges;
-  bool range_msd = false;
   for (std::size_t i = 0; i < voices_.GetNumVoices(); ++i) {
     const HmmStream* stream = voices_.GetVoice(i)->GetStreamPtr(name);
     if (stream == nullptr || !stream->UsesAvailableRange()) continue;
     const HmmModel& model = stream->GetAvailableRangeModel();
-    if (ranges.empty()) range_msd = model.IsMsd();
-    // Bounds are one minimum and one maximum per dimension of the stream.
-    if (model.GetVectorLength() != L_ || model.GetNumWindows() != 1 || model.IsMsd() != range_msd) return nullptr;
-    ranges.push_back(std::make_unique<ConverterFromPdfToParameter>(model, state_info, L_, 1, range_msd));
+    // A range model holds L minimums, then L maximums, without voicing.
+    ranges.push_back(std::make_unique<ConverterFromPdfToParameter>(model, state_info, L_, 1, false));
   }
   if (ranges.empty()) return stage;
   // Only the voices that declare a range take part, equally.
@@ -335,7 +332,7 @@ IRandomAccessParameter<double>* HmmStreamParameterGenerator::CreateParameterLimi
   HmmParameterInterpolator interpolator(mix, state_info, false);
   for (const auto& range : ranges) interpolator.PushBackGenerator(range.get());
   const NoContextLabel label(1);
-  GeneratedParameters<double> frame(1, 2 * L_ + (range_msd ? 1 : 0));
+  GeneratedParameters<double> frame(1, 2 * L_);
   const bool read = state_info.Open(label) && interpolator.Open(label) && interpolator.Read(1, frame) == 1;
   interpolator.Close();
   state_info.ReleaseCache();

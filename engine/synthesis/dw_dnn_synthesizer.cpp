@@ -247,7 +247,9 @@ bool DnnSynthesizer::SetGlobalRatio(GlobalInterpolationRatio& target, std::size_
   return true;
 }
 
-const std::vector<double>& DnnSynthesizer::GetGlobalInterpolationRatio() const { return global_ratio_.GetGlobalRatio(); }
+const std::vector<double>& DnnSynthesizer::GetGlobalInterpolationRatio() const {
+  return global_ratio_.GetGlobalRatio();
+}
 
 const std::vector<double>& DnnSynthesizer::GetGlobalTimbreInterpolationRatio() const {
   return global_timbre_ratio_.GetGlobalRatio();

@@ -43,6 +43,8 @@ template <typename T>
 class ParameterOverwriter;
 template <typename T>
 class ParameterPrefetcher;
+template <typename T>
+class ExclusiveBackgroundCache;
 
 namespace detail {
 class DnnSynthesizerTestView;
@@ -280,6 +282,27 @@ class DnnSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, p
   Cache* CreatePartialParameterCache(Node* node, std::size_t width, ReleaseList& releasers, const std::string& name);
   Cache* CreateFullParameterCache(Node* node, std::size_t width, ReleaseList& releasers, const std::string& name);
   Node* CreateParameterCacheReader(Cache* cache, Node* source, const char* name);
+  // Steps every full build starts with: Clear, the voice checks, the task pool, the excitation type,
+  // the common structure, the frame-level ratio, the engines and the default ratios.
+  StatusCode PrepareStructure(const SynthesisConfiguration& configuration);
+  // The excitation the MLSA vocoder filters, left as the top node; with given excitation a position
+  // controller stands in for it.
+  StatusCode CreateExcitationStructure(const SynthesisConfiguration& configuration);
+
+ private:
+  // The voice's frames in a time; 0 without a frame period.
+  std::size_t PrefetchFrames(double seconds) const;
+  // Fade-out and equalizer, then, when asked, volume, skipper, prefetcher and the last skipper; the
+  // top node becomes the output.
+  StatusCode FinishOutputStage(const SynthesisConfiguration& configuration, std::size_t width,
+                               bool shape_and_prefetch);
+  // Names, owns and lists a new cache; a refused name deletes it and answers null.
+  Cache* RegisterCache(std::unique_ptr<ExclusiveBackgroundCache<double>> cache, ReleaseList& releasers,
+                       const std::string& name);
+  // A shift of a constant 0 within [-bound, bound], registered as the global change `name`.
+  Node* CreateBoundedShift(const std::string& name, double bound);
+
+ public:
 
   // Second-stage features.
   StatusCode CreateAlphaStructure(const SynthesisConfiguration& configuration);

@@ -64,6 +64,7 @@ class DnnSynthesizerTestView {
     s_.timing_generator_ = std::move(generator);
   }
   void SetUseGivenExcitation(bool use) { s_.use_given_excitation_ = use; }
+  void SetCnn1Cache(Cache* cache) { s_.cnn1_cache_ = cache; }
 
  private:
   DnnSynthesizer& s_;

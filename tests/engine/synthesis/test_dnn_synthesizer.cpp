@@ -720,7 +720,8 @@ class SpyOverwriter : public IParameterOverwriter<double> {
  public:
   SpyOverwriter(std::string name, Log& log) : name_(std::move(name)), log_(log) {}
 
-  bool IsOverwritingParameterSequenceUpdated(std::size_t dimension, const std::vector<double>* sequence) const override {
+  bool IsOverwritingParameterSequenceUpdated(std::size_t dimension,
+                                             const std::vector<double>* sequence) const override {
     log_.push_back(name_ + " updated? " + std::to_string(dimension) + (sequence ? " values" : " null"));
     return updated_;
   }
