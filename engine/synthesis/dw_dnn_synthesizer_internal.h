@@ -65,6 +65,10 @@ class DnnSynthesizerTestView {
   }
   void SetUseGivenExcitation(bool use) { s_.use_given_excitation_ = use; }
   void SetCnn1Cache(Cache* cache) { s_.cnn1_cache_ = cache; }
+  // The per-frame emotion mix over the common structure's phoneme ratio and timing, as a full build makes it.
+  void MakeFrameRatio() {
+    s_.frame_ratio_ = std::make_unique<InterpolationRatio>(*s_.phoneme_ratio_, *s_.timing_generator_);
+  }
 
  private:
   DnnSynthesizer& s_;

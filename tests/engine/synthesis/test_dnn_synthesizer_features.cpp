@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/foundation/dw_string_input_stream.h"
 #include "engine/parameters/dw_generated_parameters.h"
 #include "engine/parameters/dw_hmm_voice_set.h"
 #include "engine/score/dw_label_format.h"
@@ -16,6 +17,8 @@
 #include "tests/support/dw_fake_dnn_manager.h"
 #include "tests/support/dw_fake_label.h"
 #include "tests/support/dw_fake_timing_getter.h"
+#include "tests/support/dw_hmm_voice_writer.h"
+#include "tests/support/dw_read_rows.h"
 #include "tests/support/dw_scripted_node.h"
 #include "tests/support/dw_synthesizer_spies.h"
 
@@ -38,6 +41,15 @@ struct Rig {
   }
   detail::DnnSynthesizerTestView View() { return detail::DnnSynthesizerTestView(*synthesizer); }
   RampNode* Ramp(std::size_t width) { return View().OwnNode(std::make_unique<RampNode>(width, 10)); }
+
+  // One set of one three-state HMM voice taking every emotion's weight, so that the common structure times.
+  void AddHmmVoices() {
+    ConverterFromStringToInputStream stream(
+        dwtest::HmmVoiceWriter::Packed({dwtest::HmmVoiceWriter::TimingVoice(3, 2)}));
+    const std::vector<std::vector<double>> one_voice(voice.GetNumEmotions(), {1.0});
+    if (!hmm.AddVoiceSet(AnalysisLanguage::JAPANESE, analyzer, one_voice, stream))
+      throw std::runtime_error("Rig: the voice set does not load");
+  }
 
   LabelAnalyzer analyzer{LabelFormat::SINGER};
   DnnVoice voice{analyzer};
@@ -240,6 +252,47 @@ TEST(DnnSynthesizerFeaturesTest, FirstStageRegistersTheStreamsOfItsFeatures) {
   EXPECT_EQ(names, (std::vector<std::string>{"C0", "HUSKY", "LF0", "LF0_WITH_VIBRATO"}));
   EXPECT_FALSE(rig.View().Overwriters().HasOverwriter("HUSKY"));
   EXPECT_TRUE(rig.View().Overwriters().HasOverwriter("LF0"));
+}
+
+TEST(DnnSynthesizerFeaturesTest, AlphaFollowsTheEmotionMixAndTheUsersEditWithinItsRange) {
+  Rig rig(DnnVoiceBuilder()
+              .Set("NUM_STATES", "3")
+              .Set("EMOTION_CONTEXT_DIMENSIONS", "1")
+              .Set("EMOTION_CODE", "1;2;3")
+              .Set("ALPHA", "0.55,0.6,0.65")
+              .Set("MIN_ALPHA", "0.4,0.5,0.6")
+              .Set("MAX_ALPHA", "0.7,0.8,0.9"));
+  rig.AddHmmVoices();
+  const SynthesisConfiguration configuration;
+  DnnSynthesizer& s = *rig.synthesizer;
+  ASSERT_EQ(s.CreateCommonStructure(configuration), OK);
+  rig.View().MakeFrameRatio();
+  ASSERT_EQ(s.CreateAlphaStructure(configuration), OK);
+  ASSERT_TRUE(s.SetGlobalInterpolationRatio({0, 1, 0}));
+  rig.View().SetOutput(rig.Ramp(1));
+  const dwtest::FakeLabel label({{"xx-a+xx", 0, 0.5, AnalysisLanguage::JAPANESE}});
+  ASSERT_TRUE(s.Open(label));
+  Node* alpha = rig.View().Generators().at("SHIFTED_ALPHA");
+  struct Case {
+    const char* name;
+    double change;
+    double expected;
+  };
+  const Case cases[] = {
+      {"unchanged", 0.0, 0.6},
+      {"raised to the top", 1.0, 0.8},
+      {"lowered to the bottom", -1.0, 0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const_cast<ParameterChangerSet<double>&>(rig.View().GlobalChangers().at("ALPHA")).SetChange(0, c.change);
+    s.ReleaseCacheAfterOriginalAcousticFeatureLevel();
+    ASSERT_TRUE(alpha->Open(label));
+    const auto rows = dwtest::ReadRows(*alpha, 2, 1);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_DOUBLE_EQ(rows[0][0], c.expected);
+    EXPECT_DOUBLE_EQ(rows[1][0], c.expected);
+  }
 }
 
 }  // namespace
