@@ -295,5 +295,21 @@ TEST(DnnSynthesizerFeaturesTest, AlphaFollowsTheEmotionMixAndTheUsersEditWithinI
   }
 }
 
+TEST(DnnSynthesizerFeaturesTest, HuskinessIsTheNegatedFirstAperiodicityBand) {
+  Rig rig(DnnVoiceBuilder()
+              .Set("ACOUSTIC_FEATURES", "LF0,BAP0,BAP1")
+              .Set("ACOUSTIC_FEATURE_DIMENSIONS", "1,1,4")
+              .Model(CNN1, NONE, 1, 6, 400));
+  DnnSynthesizer::ReleaseList releasers;
+  Node* cnn1 = rig.View().OwnNode(std::make_unique<dwtest::RowTableNode<double>>(
+      std::vector<std::vector<double>>{{5, 0.3, 0, 0, 0, 0}, {5, -0.25, 0, 0, 0, 0}}));
+  rig.View().SetCnn1Cache(rig.synthesizer->CreatePartialParameterCache(cnn1, 6, releasers, ""));
+  ASSERT_EQ(rig.synthesizer->CreateHuskyStructure(SynthesisConfiguration()), OK);
+  Node* husky = rig.View().Generators().at("HUSKY");
+  const dwtest::FakeLabel label({{"xx-a+xx", 0, 0.5, NONE}});
+  ASSERT_TRUE(husky->Open(label));
+  EXPECT_EQ(dwtest::ReadRows(*husky, 2, 1), (std::vector<std::vector<double>>{{-0.3}, {0.25}}));
+}
+
 }  // namespace
 }  // namespace dwsinger2
