@@ -311,5 +311,63 @@ TEST(DnnSynthesizerFeaturesTest, HuskinessIsTheNegatedFirstAperiodicityBand) {
   EXPECT_EQ(dwtest::ReadRows(*husky, 2, 1), (std::vector<std::vector<double>>{{-0.3}, {0.25}}));
 }
 
+TEST(DnnSynthesizerFeaturesTest, MgcWantsAOneWideC0AndTheRest) {
+  struct Case {
+    const char* name;
+    const char* features;
+    const char* dimensions;
+    StatusCode status;
+  };
+  // Past the feature check the structure stops at the missing emotion mix.
+  const Case cases[] = {
+      {"MGC of 1", "MGC", "1", MISSING},
+      {"MGC0 of 2", "MGC0,MGC1", "2,3", MISSING},
+      {"MGC0 without MGC1", "MGC0", "1", MISSING},
+      {"MGC of 4", "MGC", "4", INVALID},
+      {"MGC0 and MGC1", "MGC0,MGC1", "1,3", INVALID},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig(DnnVoiceBuilder()
+                .Set("ACOUSTIC_FEATURES", c.features)
+                .Set("ACOUSTIC_FEATURE_DIMENSIONS", c.dimensions)
+                .Model(CNN1, NONE, 1, 1, 400)
+                .Model(CNN2, NONE, 1, 3, 400));
+    EXPECT_EQ(rig.synthesizer->CreateMgcStructure(SynthesisConfiguration()), c.status);
+    EXPECT_TRUE(rig.View().Generators().empty());
+  }
+}
+
+TEST(DnnSynthesizerFeaturesTest, LatentVariablesRegisterOnlyWhenTheVoiceHasThem) {
+  struct Case {
+    const char* name;
+    const char* features;
+    const char* dimensions;
+    StatusCode status;
+    bool registered;
+  };
+  const Case cases[] = {
+      {"no LAT", "MGC0,MGC1", "1,3", OK, false},
+      {"LAT after CNN1's outputs", "MGC0,MGC1,LAT", "1,1,2", OK, true},
+      {"LAT inside CNN1's outputs", "LAT,MGC0,MGC1", "1,1,2", INVALID, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig(Chain("400", "original")
+                .Set("ACOUSTIC_FEATURES", c.features)
+                .Set("ACOUSTIC_FEATURE_DIMENSIONS", c.dimensions));
+    dwtest::SpyLog log;
+    rig.View().SetTimingGenerator(std::make_unique<dwtest::SpyTimingGenerator>(log));
+    ASSERT_EQ(rig.View().Engines().Initialize(rig.voice), OK);
+    const SynthesisConfiguration configuration;
+    DnnSynthesizer& s = *rig.synthesizer;
+    ASSERT_EQ(s.CreateContextNetworks(), OK);
+    ASSERT_EQ(s.CreateFfnnAndCnn1(configuration), OK);
+    ASSERT_EQ(s.CreateCnn2(configuration), OK);
+    EXPECT_EQ(s.CreateLatentVariableStructure(configuration), c.status);
+    EXPECT_EQ(rig.View().Generators().count("LAT"), c.registered ? 1u : 0u);
+  }
+}
+
 }  // namespace
 }  // namespace dwsinger2
