@@ -51,6 +51,16 @@ struct Rig {
       throw std::runtime_error("Rig: the voice set does not load");
   }
 
+  // Spy timing and started engines, then the context networks, FFNN and CNN1; the first refusal.
+  StatusCode BuildFirstNetworks() {
+    View().SetTimingGenerator(std::make_unique<dwtest::SpyTimingGenerator>(log));
+    StatusCode status = View().Engines().Initialize(voice);
+    if (status == OK) status = synthesizer->CreateContextNetworks();
+    if (status == OK) status = synthesizer->CreateFfnnAndCnn1(SynthesisConfiguration());
+    return status;
+  }
+
+  dwtest::SpyLog log;
   LabelAnalyzer analyzer{LabelFormat::SINGER};
   DnnVoice voice{analyzer};
   HmmVoiceSetManager hmm;
@@ -235,13 +245,9 @@ TEST(DnnSynthesizerFeaturesTest, FirstStageRegistersTheStreamsOfItsFeatures) {
               .Model(CNN2, NONE, 7, 7, 400)
               .LabelCompiler(FFNN, NONE, QUESTIONS)
               .LabelCompiler(CNN1, NONE, QUESTIONS));
-  dwtest::SpyLog log;
-  rig.View().SetTimingGenerator(std::make_unique<dwtest::SpyTimingGenerator>(log));
-  ASSERT_EQ(rig.View().Engines().Initialize(rig.voice), OK);
+  ASSERT_EQ(rig.BuildFirstNetworks(), OK);
   const SynthesisConfiguration configuration;
   DnnSynthesizer& s = *rig.synthesizer;
-  ASSERT_EQ(s.CreateContextNetworks(), OK);
-  ASSERT_EQ(s.CreateFfnnAndCnn1(configuration), OK);
   ASSERT_EQ(s.CreateC0Structure(configuration), OK);
   ASSERT_EQ(s.CreateVibratoStructure(configuration), OK);
   ASSERT_EQ(s.CreateLogF0Structure(configuration), OK);
@@ -356,13 +362,9 @@ TEST(DnnSynthesizerFeaturesTest, LatentVariablesRegisterOnlyWhenTheVoiceHasThem)
     Rig rig(Chain("400", "original")
                 .Set("ACOUSTIC_FEATURES", c.features)
                 .Set("ACOUSTIC_FEATURE_DIMENSIONS", c.dimensions));
-    dwtest::SpyLog log;
-    rig.View().SetTimingGenerator(std::make_unique<dwtest::SpyTimingGenerator>(log));
-    ASSERT_EQ(rig.View().Engines().Initialize(rig.voice), OK);
+    ASSERT_EQ(rig.BuildFirstNetworks(), OK);
     const SynthesisConfiguration configuration;
     DnnSynthesizer& s = *rig.synthesizer;
-    ASSERT_EQ(s.CreateContextNetworks(), OK);
-    ASSERT_EQ(s.CreateFfnnAndCnn1(configuration), OK);
     ASSERT_EQ(s.CreateCnn2(configuration), OK);
     EXPECT_EQ(s.CreateLatentVariableStructure(configuration), c.status);
     EXPECT_EQ(rig.View().Generators().count("LAT"), c.registered ? 1u : 0u);
