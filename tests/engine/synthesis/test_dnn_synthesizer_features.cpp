@@ -126,6 +126,15 @@ TEST(DnnSynthesizerFeaturesTest, SwitchedOffWritersPassTheNodeOn) {
   EXPECT_EQ(s.CreateVuvMedianFilter(ramp, 2, 1, 0, 0.5), ramp);
   EXPECT_EQ(s.CreateMcepBapConverter(ramp, 0), ramp);
   EXPECT_EQ(s.CreateBapShifter(ramp, nullptr, 2, 11), ramp);
+  // Over a spectrum, the changer comes in for any steps or any averaging other than 1.
+  Rig spectrum(DnnVoiceBuilder().Set("ACOUSTIC_FEATURES", "MGC").Set("ACOUSTIC_FEATURE_DIMENSIONS", "4"));
+  Node* mgc = spectrum.Ramp(4);
+  Node* stepped = spectrum.synthesizer->CreateSpectrumChanger(mgc, 1, true, 1.0);
+  Node* averaged = spectrum.synthesizer->CreateSpectrumChanger(mgc, 0, true, 0.5);
+  EXPECT_NE(stepped, nullptr);
+  EXPECT_NE(stepped, mgc);
+  EXPECT_NE(averaged, nullptr);
+  EXPECT_NE(averaged, mgc);
 }
 
 TEST(DnnSynthesizerFeaturesTest, CrossfaderJoinsItsReleaseList) {
