@@ -306,6 +306,8 @@ class DnnSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, p
   StatusCode CreateExcitationStructure(const SynthesisConfiguration& configuration);
 
  private:
+  // The vocoder end chosen by the neural vocoder's type; the top node becomes the graph's output.
+  StatusCode CreateOutputStage(const SynthesisConfiguration& configuration);
   // The voice's frames in a time; 0 without a frame period.
   std::size_t PrefetchFrames(double seconds) const;
   // Fade-out and equalizer, then, when asked, volume, skipper, prefetcher and the last skipper; the
