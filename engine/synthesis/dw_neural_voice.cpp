@@ -1,11 +1,13 @@
 #include "engine/synthesis/dw_neural_voice.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/foundation/dw_exception_status.h"
 #include "engine/foundation/dw_file_stream.h"
 #include "engine/foundation/dw_memory_stream.h"
 #include "engine/foundation/dw_stream_block_decryptor.h"
+#include "engine/synthesis/dw_dnn_synthesizer.h"
 #include "engine/synthesis/dw_synthesis_configuration.h"
 #include "engine/synthesis/dw_voice_label_kind.h"
 
@@ -150,8 +152,14 @@ ISynthesizer* NeuralVoice::CreateSynthesizer(const Configuration& configuration)
   SynthesisConfiguration settings;
   if (!settings.Set(configuration, analyzer_)) return nullptr;
   const std::lock_guard<std::mutex> lock(creation_mutex_);
-  // The neural synthesizer is to be built here, under the lock; until then no configuration gives one.
-  return nullptr;
+  try {
+    auto synthesizer = std::make_unique<DnnSynthesizer>(dnn_voice_, hmm_voice_set_manager_, neural_vocoder_, analyzer_);
+    if (!Succeeded(synthesizer->CreateStructure(settings))) return nullptr;
+    return synthesizer.release();
+  } catch (const std::exception&) {
+    // Voice data the graph cannot be built from; the synthesizer deletes what it built.
+    return nullptr;
+  }
 }
 
 }  // namespace dwsinger2

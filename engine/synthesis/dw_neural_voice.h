@@ -43,8 +43,8 @@ class NeuralVoice : public ISynthesizerCreator {
   // Vocoder, voice record, duration sets, analyzer.
   void Clear();
 
-  // Null for a configuration the synthesis settings refuse. No synthesizer is built from a voice yet,
-  // so every configuration gives null for now.
+  // A synthesizer over the whole neural graph; null for a configuration the synthesis settings refuse or a
+  // voice the graph cannot be built from.
   ISynthesizer* CreateSynthesizer(const Configuration& configuration) const override;
   const LabelAnalyzer& GetLabelAnalyzer() const override { return analyzer_; }
 
@@ -71,9 +71,11 @@ class NeuralVoice : public ISynthesizerCreator {
   const char* label_type_ = nullptr;
   LabelAnalyzer analyzer_;
   mutable std::mutex creation_mutex_;  // one synthesizer is created from the voice at a time
-  DnnVoice dnn_voice_;
+  // Synthesizers run the voice's networks and vocoder, which a const voice still lends them: loading is
+  // what changes the voice, and creation is serialised by the mutex.
+  mutable DnnVoice dnn_voice_;
   HmmVoiceSetManager hmm_voice_set_manager_;
-  NeuralVocoder neural_vocoder_;
+  mutable NeuralVocoder neural_vocoder_;
 };
 
 }  // namespace dwsinger2

@@ -1,0 +1,48 @@
+#include "tests/engine/synthesis/dnn_whole_voice.h"
+
+#include <stdexcept>
+
+#include "engine/foundation/dw_string_input_stream.h"
+#include "tests/support/dw_hmm_voice_writer.h"
+
+namespace dwtest {
+
+namespace {
+
+using dwsinger2::AnalysisLanguage;
+constexpr AnalysisLanguage NONE = AnalysisLanguage::UNKNOWN;
+constexpr const char* QUESTIONS = "F-a {*-a+*}\nS-a {*-a+*}\nP-a {*-a+*}\n";
+
+}  // namespace
+
+DnnVoiceBuilder WholeVoice() {
+  using namespace dwsinger2;
+  return DnnVoiceBuilder()
+      .Set("NUM_STATES", "3")
+      .Set("EMOTION_CONTEXT_DIMENSIONS", "1")
+      .Set("EMOTION_CODE", "1")
+      .Set("PHONEME_CONTEXT_DIMENSIONS", "1")
+      .Set("STATE_CONTEXT_DIMENSIONS", "1")
+      .Set("FRAME_CONTEXT_DIMENSIONS", "1")
+      .Set("SAMPLING_FREQUENCY", "48000")
+      .Set("FRAME_PERIOD", "240")
+      .Set("ACOUSTIC_FEATURES", "LF0,MGC0,BAP0,MGC1,BAP1")
+      .Set("ACOUSTIC_FEATURE_DIMENSIONS", "2,1,1,24,4")
+      .Model(FFNN, NONE, 2, 3, 400)
+      .Model(CNN1, NONE, 5, 4, 400)
+      .Model(CNN2, NONE, 9, 28, 400)
+      .LabelCompiler(FFNN, NONE, QUESTIONS)
+      .LabelCompiler(CNN1, NONE, QUESTIONS);
+}
+
+WholeRig::WholeRig(const DnnVoiceBuilder& builder) {
+  if (!(builder.Fill(voice) == dwsinger2::StatusCode::CODE_SUCCESS))
+    throw std::runtime_error("WholeRig: the voice does not fill");
+  dwsinger2::ConverterFromStringToInputStream stream(HmmVoiceWriter::Packed({HmmVoiceWriter::TimingVoice(3, 2)}));
+  const std::vector<std::vector<double>> one_voice(voice.GetNumEmotions(), {1.0});
+  if (!hmm.AddVoiceSet(AnalysisLanguage::JAPANESE, analyzer, one_voice, stream))
+    throw std::runtime_error("WholeRig: the voice set does not load");
+  synthesizer = std::make_unique<dwsinger2::DnnSynthesizer>(voice, hmm, vocoder, analyzer);
+}
+
+}  // namespace dwtest

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/parameters/dw_hmm_voice_set.h"
+#include "engine/score/dw_label_analyzer.h"
+#include "engine/score/dw_label_format.h"
+#include "engine/synthesis/dw_dnn_synthesizer.h"
+#include "engine/synthesis/dw_dnn_synthesizer_internal.h"
+#include "engine/synthesis/dw_dnn_voice.h"
+#include "engine/synthesis/dw_neural_vocoder.h"
+#include "tests/support/dw_fake_dnn_manager.h"
+
+namespace dwtest {
+
+// A neural voice whose fake networks fit one another for a whole build, without languages: 48000 Hz and
+// 240 samples per frame, three states, one emotion. CNN1 gives "LF0" with its voicing flag, "MGC0" and
+// "BAP0"; CNN2 gives "MGC1" (24) and "BAP1" (4). Callers change or add settings before filling.
+DnnVoiceBuilder WholeVoice();
+
+// A synthesizer over a filled voice, timed by one three-state HMM voice that takes every emotion's weight.
+struct WholeRig {
+  explicit WholeRig(const DnnVoiceBuilder& builder);
+  dwsinger2::detail::DnnSynthesizerTestView View() { return dwsinger2::detail::DnnSynthesizerTestView(*synthesizer); }
+  dwsinger2::DnnSynthesizer* operator->() { return synthesizer.get(); }
+
+  dwsinger2::LabelAnalyzer analyzer{dwsinger2::LabelFormat::SINGER};
+  dwsinger2::DnnVoice voice{analyzer};
+  dwsinger2::HmmVoiceSetManager hmm;
+  dwsinger2::NeuralVocoder vocoder;
+  std::unique_ptr<dwsinger2::DnnSynthesizer> synthesizer;
+};
+
+}  // namespace dwtest
