@@ -42,9 +42,9 @@ std::string Linear(const Matrix& weights, const std::vector<float>& bias) {
 
 Matrix Zeros(std::uint64_t inputs, std::uint64_t outputs) { return Matrix(inputs, std::vector<float>(outputs, 0.0f)); }
 
-// Every state lasts 10 frames on average; the phoneme as a whole 30.
+// Every state lasts 10 frames on average, and every phoneme starts on its score time.
 std::string DurationNetwork() {
-  return Linear(Zeros(PHONEME_CONTEXT, 2 * STATES + 2), {10, 10, 10, 1, 1, 1, 30, 1});
+  return Linear(Zeros(PHONEME_CONTEXT, 2 * STATES + 2), {10, 10, 10, 1, 1, 1, 0, 1});
 }
 
 // Log F0 copies the score's, the voicing flag is 1, C0 and BAP0 are constants.
