@@ -12,6 +12,7 @@
 #include "engine/parameters/dw_label_log_f0_generator.h"
 #include "engine/parameters/dw_mcep_bap_converter.h"
 #include "engine/parameters/dw_mlsa_check.h"
+#include "engine/parameters/dw_tuneless_controller.h"
 #include "engine/score/dw_label_context_extractor.h"
 #include "engine/synthesis/dw_synthesis_configuration.h"
 #include "tests/engine/synthesis/dnn_whole_voice.h"
@@ -189,6 +190,139 @@ TEST(DnnSynthesizerNetworkInputsTest, CnnInputsFollowTheFrameLayout) {
       second.insert(second.end(), state_output.begin(), state_output.end());
       ExpectFloatRow(FrameOf(Runs(rig, CNN2).front(), 4 + cnn1_width, t), second);
     }
+  }
+}
+
+TEST(DnnSynthesizerNetworkInputsTest, EachPhonemeReachesItsLanguagesNetworkBesideTheCommonOne) {
+  constexpr AnalysisLanguage JA = AnalysisLanguage::JAPANESE;
+  constexpr AnalysisLanguage EN = AnalysisLanguage::ENGLISH;
+  // Without frame context each context network's first input is the state's number, scaled per network.
+  WholeRig rig(dwtest::WholeVoice()
+                   .Set("LANGUAGE", "ja_JP,en_US")
+                   .Set("FRAME_CONTEXT_DIMENSIONS", "0")
+                   .Model(UNIQUE_CTXNN, JA, 2, 2, 400)
+                   .Model(UNIQUE_CTXNN, EN, 2, 2, 400)
+                   .Model(COMMON_CTXNN, NONE, 2, 1, 400)
+                   .Model(FFNN, NONE, 5, 3, 400)
+                   .Model(CNN1, NONE, 4, 4, 400)
+                   .Model(CNN2, NONE, 8, 28, 400)
+                   .LabelCompiler(UNIQUE_CTXNN, JA, "Pos_C-State_in_Phone(Fw) MIN=0 MAX=10\nP-a {*-a+*}\n")
+                   .LabelCompiler(UNIQUE_CTXNN, EN, "Pos_C-State_in_Phone(Fw) MIN=0 MAX=100\nP-a {*-a+*}\n")
+                   .LabelCompiler(COMMON_CTXNN, NONE, "Pos_C-State_in_Phone(Fw) MIN=0 MAX=1000\nP-a {*-a+*}\n"),
+               FakeLabel::FORMAT);
+  const FakeLabel label({{"xx-a+xx", 0, 0.1, JA}, {"a-a+xx", 0.1, 0.2, EN}, {"a-a+xx", 0.2, 0.3, JA}});
+  ASSERT_EQ(rig->CreateStructure(SynthesisConfiguration()), OK);
+  OpenAndRead(rig, label);
+  // The English phoneme's states carry the English network's scale, the others the Japanese one's.
+  ASSERT_FALSE(Runs(rig, FFNN).empty());
+  for (std::size_t r = 0; r < 9; ++r) {
+    SCOPED_TRACE("state row " + std::to_string(r));
+    const ITimingInfoGetter::TimingInfo& state = rig.View().PdfTiming().GetTimingInfo(r);
+    ASSERT_TRUE(state.IsValid());
+    const double s = state.state + 2;
+    const double own = state.phoneme == 1 ? s / 100 : s / 10;
+    // The language network's two answers, then the common network's one.
+    const Row row = FrameOf(Runs(rig, FFNN).front(), 5, r);
+    ExpectFloatRow(Row(row.begin(), row.begin() + 3), {own, own + 1, s / 1000});
+  }
+}
+
+TEST(DnnSynthesizerNetworkInputsTest, PitchTuneLandsInTheVoicesTuneRange) {
+  // CNN1 answers the note's log F0 plus 1 as LF0: a flat curve, which the tuneless controller moves
+  // k = min(1, -0.2 w ln 1e-4) of the way to its note for a pitch-tune weight w.
+  struct Case {
+    const char* name;
+    const char* tune;
+    double user;    // the pitch-tune change
+    double weight;  // what the controller is to be given
+  };
+  const Case cases[] = {
+      {"no tune, unscaled", "0", 0.5, 0.5},
+      {"lowest", "0.2", -1.0, -1.0},
+      {"middle", "0.2", 0.0, 0.2},
+      {"highest", "0.2", 1.0, 1.0},
+  };
+  const double note = LabelLogF0Generator::NoteLogF0("A4");
+  const double flat = static_cast<float>(note) + 1.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WholeRig rig(dwtest::WholeVoice()
+                     .Set("LF0_CONTEXT_DIMENSIONS", "1")
+                     .Set("ACOUSTIC_FEATURES", "MGC0,LF0,BAP0,MGC1,BAP1")
+                     .Set("ACOUSTIC_FEATURE_DIMENSIONS", "1,1,1,24,4")
+                     .Set("TUNE", c.tune)
+                     .Model(CNN1, NONE, 6, 3, 400)
+                     .Model(CNN2, NONE, 9, 28, 400),
+                 FakeLabel::FORMAT);
+    ASSERT_EQ(rig->CreateStructure(NoteConfiguration(rig.analyzer)), OK);
+    const_cast<ParameterChangerSet<double>&>(rig.View().GlobalChangers().at("PITCH_TUNE")).SetChange(0, c.user);
+    const FakeLabel label({{"xx-a+A4", 0, 0.5, AnalysisLanguage::JAPANESE}});
+    ASSERT_TRUE(rig->Open(label));
+    const double k = std::min(1.0, -0.2 * c.weight * std::log(TunelessController::DEFAULT_VARIANCE_FLOOR));
+    const auto rows = dwtest::ReadRows(*rig.View().Generators().at("LF0"), 3, 1);
+    ASSERT_EQ(rows.size(), 3u);
+    for (const Row& row : rows) EXPECT_NEAR(row[0], k * note + (1 - k) * flat, 1e-9);
+  }
+}
+
+// The first frame of a registered stream once the whole graph is built with the configuration and opened.
+Row FirstFrameOf(WholeRig& rig, const SynthesisConfiguration& configuration, const std::string& name,
+                 std::size_t width) {
+  if (!(rig->CreateStructure(configuration) == OK)) return {};
+  const FakeLabel label({{"xx-a+xx", 0, 0.5, AnalysisLanguage::JAPANESE}});
+  if (!rig->Open(label)) return {};
+  const auto rows = dwtest::ReadRows(*rig.View().Generators().at(name), 1, width);
+  return rows.empty() ? Row{} : rows.front();
+}
+
+// The first frame of a node over one fixed frame.
+template <typename N, typename... Arguments>
+Row Reference(const Row& frame, std::size_t width, Arguments... arguments) {
+  dwtest::DoubleTableNode table({frame});
+  N node(table, arguments...);
+  const FakeLabel label({{"xx-a+xx", 0, 0.5, AnalysisLanguage::JAPANESE}});
+  if (!node.Open(label)) return {};
+  const auto rows = dwtest::ReadRows(node, 1, width);
+  return rows.empty() ? Row{} : rows.front();
+}
+
+void ExpectNearRow(const Row& actual, const Row& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-9) << "value " << i;
+}
+
+TEST(DnnSynthesizerNetworkInputsTest, CepstralAperiodicityBecomesBandsOnlyForAVocoderOfBands) {
+  // CNN1 answers BAP0 4 (huskiness -4), CNN2 answers BAP1 25 to 28.
+  const Row cepstrum{4, 25, 26, 27, 28};
+  const Row bands = Reference<McepBapConverter>(cepstrum, 22, McepBapConverter::LOGISTIC, 5, 0);
+  ASSERT_EQ(bands.size(), 22u);
+  struct Case {
+    const char* excitation;
+    Row expected;
+  };
+  const Case cases[] = {{"mlsa_filter_based", cepstrum}, {"mixed", bands}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.excitation);
+    WholeRig rig(dwtest::WholeVoice().Set("EXCITATION_TYPE", c.excitation), FakeLabel::FORMAT);
+    ExpectNearRow(FirstFrameOf(rig, SynthesisConfiguration(), "BAP", c.expected.size()), c.expected);
+    EXPECT_EQ(rig->GetBapDimensionsForVocoder(), c.expected.size());
+  }
+}
+
+TEST(DnnSynthesizerNetworkInputsTest, OnlyGivenExcitationMakesTheSpectrumSafeForTheFilter) {
+  // The edited C0 3, then CNN2's answers 1 to 24: far beyond what the filter takes. Two emotions' alphas
+  // 0.3 and 0.5 make the check's alpha 0.4.
+  Row raw{3};
+  for (int i = 1; i <= 24; ++i) raw.push_back(i);
+  const Row safe = Reference<MlsaCheck>(raw, 25, std::size_t{25}, 0.4);
+  ASSERT_EQ(safe.size(), 25u);
+  EXPECT_NE(safe, raw);
+  for (const bool given : {false, true}) {
+    SCOPED_TRACE(given ? "given excitation" : "own excitation");
+    WholeRig rig(dwtest::WholeVoice().Set("EMOTION_CODE", "1;1").Set("ALPHA", "0.3,0.5"), FakeLabel::FORMAT);
+    SynthesisConfiguration configuration;
+    configuration.USE_GIVEN_EXCITATION = given;
+    ExpectNearRow(FirstFrameOf(rig, configuration, "MGC", 25), given ? safe : raw);
   }
 }
 
