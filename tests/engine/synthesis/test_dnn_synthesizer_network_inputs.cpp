@@ -76,6 +76,22 @@ std::vector<ITimingInfoGetter::TimingInfo> Frames(WholeRig& rig) {
   }
 }
 
+// The FFNN's first run, state by state, with each state's record; empty where a state or run is missing.
+struct StateInput {
+  ITimingInfoGetter::TimingInfo state;
+  Row input;
+};
+std::vector<StateInput> FfnnInputs(WholeRig& rig, std::size_t states, std::size_t width) {
+  std::vector<StateInput> inputs;
+  if (Runs(rig, FFNN).empty()) return inputs;
+  for (std::size_t r = 0; r < states; ++r) {
+    const ITimingInfoGetter::TimingInfo& state = rig.View().PdfTiming().GetTimingInfo(r);
+    if (!state.IsValid()) return {};
+    inputs.push_back({state, FrameOf(Runs(rig, FFNN).front(), width, r)});
+  }
+  return inputs;
+}
+
 // CNN1's frame context tells "a" (1, 0) from "pau" (0, 1); the FFNN compiler's the other way round, so that
 // CNN2's input shows whose it is. The FFNN's state context is the state's number (2 for the first) in tenths,
 // its phoneme context whether the phoneme is "a".
@@ -141,12 +157,10 @@ TEST(DnnSynthesizerNetworkInputsTest, CnnInputsFollowTheFrameLayout) {
     OpenAndRead(rig, label);
 
     // The FFNN reads the state and phoneme context of each state, past the frame context.
-    ASSERT_FALSE(Runs(rig, FFNN).empty());
-    for (std::size_t r = 0; r < 9; ++r) {
-      SCOPED_TRACE("state row " + std::to_string(r));
-      const ITimingInfoGetter::TimingInfo& state = rig.View().PdfTiming().GetTimingInfo(r);
-      ASSERT_TRUE(state.IsValid());
-      ExpectFloatRow(FrameOf(Runs(rig, FFNN).front(), 2, r), {(state.state + 2) / 10.0, state.phoneme == 1 ? 0.0 : 1.0});
+    const std::vector<StateInput> states = FfnnInputs(rig, 9, 2);
+    ASSERT_EQ(states.size(), 9u);
+    for (const StateInput& s : states) {
+      ExpectFloatRow(s.input, {(s.state.state + 2) / 10.0, s.state.phoneme == 1 ? 0.0 : 1.0});
     }
 
     const std::vector<ITimingInfoGetter::TimingInfo> frames = Frames(rig);
@@ -214,16 +228,14 @@ TEST(DnnSynthesizerNetworkInputsTest, EachPhonemeReachesItsLanguagesNetworkBesid
   ASSERT_EQ(rig->CreateStructure(SynthesisConfiguration()), OK);
   OpenAndRead(rig, label);
   // The English phoneme's states carry the English network's scale, the others the Japanese one's.
-  ASSERT_FALSE(Runs(rig, FFNN).empty());
-  for (std::size_t r = 0; r < 9; ++r) {
-    SCOPED_TRACE("state row " + std::to_string(r));
-    const ITimingInfoGetter::TimingInfo& state = rig.View().PdfTiming().GetTimingInfo(r);
-    ASSERT_TRUE(state.IsValid());
-    const double s = state.state + 2;
-    const double own = state.phoneme == 1 ? s / 100 : s / 10;
+  const std::vector<StateInput> states = FfnnInputs(rig, 9, 5);
+  ASSERT_EQ(states.size(), 9u);
+  for (const StateInput& state : states) {
+    const double s = state.state.state + 2;
+    const double own = state.state.phoneme == 1 ? s / 100 : s / 10;
     // The language network's two answers, then the common network's one.
-    const Row row = FrameOf(Runs(rig, FFNN).front(), 5, r);
-    ExpectFloatRow(Row(row.begin(), row.begin() + 3), {own, own + 1, s / 1000});
+    ASSERT_EQ(state.input.size(), 5u);
+    ExpectFloatRow(Row(state.input.begin(), state.input.begin() + 3), {own, own + 1, s / 1000});
   }
 }
 
