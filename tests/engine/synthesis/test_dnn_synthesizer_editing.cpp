@@ -10,6 +10,7 @@
 
 #include "engine/parameters/dw_generated_parameters.h"
 #include "engine/parameters/dw_parameter.h"
+#include "engine/parameters/dw_synthesizer_exception.h"
 #include "engine/parameters/dw_timing_decider_interfaces.h"
 #include "engine/synthesis/dw_parameter_container.h"
 #include "engine/synthesis/dw_synthesis_configuration.h"
@@ -145,6 +146,62 @@ TEST(DnnSynthesizerEditingTest, FrameReadsCoverTheAskedSecondsOrWhatIsCached) {
   Values lf0;
   ASSERT_TRUE(s->GetFrameParameters(ParameterType::ORIGINAL_LOG_F0_WITH_VUV, lf0, 0.0, 0.1, true));
   EXPECT_EQ(lf0.size(), 20u * 2);
+}
+
+// The output's samples from frame 0 to the end, read in blocks; `between` runs after the first block.
+Values Render(DnnSynthesizer& s, const std::function<void()>& between) {
+  s.Seek(0, std::ios_base::beg);
+  Values samples;
+  GeneratedParameters<double> out(20, 240);
+  for (bool first = true;; first = false) {
+    const std::size_t frames = s.Read(20, out);
+    for (std::size_t f = 0; f < frames; ++f) {
+      samples.insert(samples.end(), out.FrameParameterVector(f), out.FrameParameterVector(f) + 240);
+    }
+    if (first) between();
+    if (frames < 20) return samples;
+  }
+}
+
+TEST(DnnSynthesizerEditingTest, ReadingAGeneratorAsideLeavesTheOutputAsItWas) {
+  OpenRig s(TwoStyleVoice(), Note(0.5));
+  const Values plain = Render(*s.rig.synthesizer, [] {});
+  ASSERT_FALSE(plain.empty());
+  Values mgc;
+  const Values aside = Render(*s.rig.synthesizer, [&] {
+    // "MGC" is served by its node, not a cache: the read moves it and must put it back.
+    ASSERT_TRUE(s->GetFrameParameters(ParameterType::MGC, mgc, 0.25, 0.5, true));
+  });
+  EXPECT_EQ(mgc.size(), 50u * 25);
+  // The tiny networks drive the filter unstable after a while: NaN stands for NaN.
+  ASSERT_EQ(aside.size(), plain.size());
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    if (!(aside[i] == plain[i] || (std::isnan(aside[i]) && std::isnan(plain[i])))) FAIL() << "sample " << i;
+  }
+}
+
+TEST(DnnSynthesizerEditingTest, TheSharedReaderRefusesWhatItCannotServe) {
+  OpenRig s(TwoStyleVoice(), Note(0.5));
+  Values out(4, 0.0);
+  ParameterContainer container(&out, 0, 1);
+  ParameterContainer nowhere(nullptr, 0, 1);
+  std::size_t read = 9;
+  EXPECT_FALSE(s->ReadFrameParameters("C0", 0, 0, 1, true, container, &read));
+  EXPECT_FALSE(s->ReadFrameParameters("C0", 0, 4, 1, true, nowhere, &read));
+  EXPECT_FALSE(s->ReadFrameParameters("NOTHING", 0, 4, 1, true, container, &read));
+  EXPECT_EQ(read, 9u);
+  try {
+    s->ReadFrameParameters("C0", 0, 4, 0, true, container, &read);
+    FAIL() << "a zero vector length was read";
+  } catch (const SynthesizerException& e) {
+    EXPECT_STREQ(e.what(), "DnnSynthesizer::GetFrameParameters() Vector length is zero.");
+  }
+  // Four frames do not fit three rows.
+  out.resize(3);
+  EXPECT_THROW(s->ReadFrameParameters("C0", 0, 4, 1, true, container, &read), std::out_of_range);
+  out.resize(4);
+  ASSERT_TRUE(s->ReadFrameParameters("C0", 0, 4, 1, true, container, &read));
+  EXPECT_EQ(read, 4u);
 }
 
 TEST(DnnSynthesizerEditingTest, AnOpenEndWithoutGenerationIsRefusedBeforeAnythingIsSized) {
