@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/parameters/dw_constant_parameter_generator.h"
 #include "engine/parameters/dw_generated_parameters.h"
 #include "engine/parameters/dw_parameter.h"
+#include "engine/parameters/dw_parameter_overwriter.h"
+#include "engine/parameters/dw_parameter_shifter.h"
 #include "engine/parameters/dw_synthesizer_exception.h"
 #include "engine/parameters/dw_timing_decider_interfaces.h"
 #include "engine/synthesis/dw_parameter_container.h"
@@ -319,6 +322,54 @@ TEST(DnnSynthesizerEditingTest, GlobalAndVocoderChangesReadBack) {
   ASSERT_EQ(shifted.size(), 100u);
   ASSERT_EQ(unshifted.size(), 100u);
   for (std::size_t i = 0; i < shifted.size(); ++i) EXPECT_NEAR(shifted[i] - unshifted[i], 0.5, 1e-9) << unshifted[i];
+}
+
+TEST(DnnSynthesizerEditingTest, ChangesReleaseFromTheFirstLevelTheyAffectAndOnlyWhenTheyChange) {
+  using Level = DnnSynthesizer::CacheLevel;
+  dwtest::SpyLog log;
+  dwtest::SpyReleaser original("unedited", log), modified("edited", log), vocoder("vocoder", log);
+  ConstantParameterGenerator<double> zero({0.0});
+  ParameterShifter<double> c0_shift(zero), lf0_shift(zero);
+  ParameterOverwriter<double> c0_curve(zero), tune_curve(zero);
+  dwtest::WholeRig rig(dwtest::WholeVoice());
+  rig.View().AddReleaser(Level::ORIGINAL_ACOUSTIC_FEATURE, original);
+  rig.View().AddReleaser(Level::MODIFIED_ACOUSTIC_FEATURE, modified);
+  rig.View().AddReleaser(Level::VOCODER, vocoder);
+  rig->AddGlobalChangerToMap("C0", c0_shift);
+  rig->AddVocoderChangerToMap("LF0", lf0_shift);
+  rig.View().Overwriters().Add("C0", &c0_curve);
+  rig.View().Overwriters().Add("PITCH_TUNE", &tune_curve);
+
+  const dwtest::SpyLog from_unedited{"release unedited", "release edited", "release vocoder"};
+  const dwtest::SpyLog from_edited{"release edited", "release vocoder"};
+  const dwtest::SpyLog from_vocoder{"release vocoder"};
+  struct Case {
+    const char* name;
+    std::function<bool()> edit;
+    dwtest::SpyLog released;
+  };
+  const Case cases[] = {
+      {"global change", [&] { return rig->SetGlobalChange(ParameterType::C0, 1.0); }, from_unedited},
+      {"vocoder change", [&] { return rig->SetVocoderChange(ParameterType::LOG_F0, 1.0); }, from_vocoder},
+      {"C0 curve", [&] { return rig->SetFrameParameters(ParameterType::C0, {1.0, KEEP}); }, from_edited},
+      {"pitch tune curve", [&] { return rig->SetFrameParameters(ParameterType::PITCH_TUNE, {0.5}); }, from_unedited},
+      {"C0 curve unset", [&] { return rig->UnsetFrameParameters(ParameterType::C0); }, from_edited},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    EXPECT_TRUE(c.edit());
+    EXPECT_EQ(log, c.released);
+    log.clear();
+    EXPECT_TRUE(c.edit());
+    EXPECT_TRUE(log.empty()) << "the same value again released";
+  }
+  EXPECT_EQ(c0_shift.GetChange(0), 1.0);
+  EXPECT_EQ(lf0_shift.GetChange(0), 1.0);
+  EXPECT_FALSE(c0_curve.IsOverwritingParameterSequenceUpdated(0, nullptr));
+  const Values tune{0.5};
+  EXPECT_FALSE(tune_curve.IsOverwritingParameterSequenceUpdated(0, &tune));
+  EXPECT_FALSE(rig->SetFrameParameters(ParameterType::ALPHA, {0.5})) << "no alpha curve was registered";
 }
 
 TEST(DnnSynthesizerEditingTest, StateTimesBecomeFramesOfTheVoiceAfterTheTimingIsReleased) {
