@@ -167,6 +167,26 @@ TEST(DnnSynthesizerConstructionTest, OnlyTheBasicNeuralVocoderReadsAContinuousLo
   }
 }
 
+TEST(DnnSynthesizerConstructionTest, AFailingFeatureStructureEndsTheBuildWithItsStatus) {
+  struct Case {
+    const char* name;
+    const char* features;
+    std::vector<std::string> registered;
+  };
+  const Case cases[] = {
+      {"no log F0", "F0,MGC0,BAP0,MGC1,BAP1", {"C0"}},
+      {"no spectrum past C0", "LF0,MGC0,BAP0,SP1,BAP1",
+       {"C0", "HUSKY", "LF0", "LF0_WITH_VIBRATO", "SHIFTED_ALPHA"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WholeRig rig(WholeVoice().Set("ACOUSTIC_FEATURES", c.features));
+    EXPECT_EQ(rig->CreateStructure(SynthesisConfiguration()), StatusCode::CODE_IO_ERROR);
+    EXPECT_EQ(Names(rig.View().Generators()), c.registered);
+    EXPECT_EQ(rig.View().Output(), nullptr);
+  }
+}
+
 TEST(DnnSynthesizerConstructionTest, BuildingAgainLeavesOneGraphThatReadsTheSame) {
   WholeRig rig(WholeVoice());
   SynthesisConfiguration configuration;
