@@ -373,5 +373,17 @@ TEST(DnnSynthesizerNetworkInputsTest, CnnRunsInBlocksOf200WithA200FrameCrossfade
   EXPECT_EQ(starts, (std::vector<long>{0, 100, 300}));
 }
 
+TEST(DnnSynthesizerNetworkInputsTest, FramePeriodOfZeroIsRefusedWithoutDividingByIt) {
+  for (const bool given : {false, true}) {
+    SCOPED_TRACE(given ? "given excitation" : "own excitation");
+    WholeRig rig(dwtest::WholeVoice().Set("FRAME_PERIOD", "0"));
+    SynthesisConfiguration configuration;
+    configuration.NUM_THREADS = 1;
+    configuration.USE_GIVEN_EXCITATION = given;
+    configuration.EXCITATION_PREFETCHING_TIME = 0.5;
+    EXPECT_EQ(rig->CreateStructure(configuration), StatusCode::CODE_IO_ERROR);
+  }
+}
+
 }  // namespace
 }  // namespace dwsinger2
