@@ -38,6 +38,7 @@ class HmmVoiceSetManager;
 class LabelAnalyzer;
 class LabelContextExtractor;
 class NeuralVocoder;
+class ParameterContainer;
 class SynthesisConfiguration;
 class Vocoder;
 template <typename T>
@@ -173,6 +174,12 @@ class DnnSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, p
                           double end_seconds, bool generate) override;
   bool SetFrameParameters(ParameterType type, const std::vector<double>& values) override;
   bool UnsetFrameParameters(ParameterType type) override;
+  // Reads `count` frames from `begin` of the named cache (with `generate` false only what it holds) or,
+  // failing that, of the named generator, and copies the container's columns of each into its rows.
+  // `vector_length` is the generator's; a cache reads with its own. False for a count of 0, a container
+  // without output or an unknown name; `read` gets the frames read.
+  bool ReadFrameParameters(const std::string& name, std::size_t begin, std::size_t count, std::size_t vector_length,
+                           bool generate, ParameterContainer& container, std::size_t* read);
   bool RealtimeSpeedControl() const override { return realtime_speed_control_; }
 
   // Each releases its own list, then the next level; the vocoder level is the last.
@@ -350,6 +357,12 @@ class DnnSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, p
   // The speed ratio and timing tune need the timing generator; throws naming the operation.
   IAdvancedTimingGenerator& TimingGenerator(const char* operation) const;
   bool SetGlobalRatio(GlobalInterpolationRatio& target, std::size_t sources, const std::vector<double>& weights);
+  // Replaces a voice-mix override table when it differs, releasing from the level first; false without the ratio.
+  bool ReplaceRatioTable(InterpolationRatio* ratio, const std::vector<double>& table, CacheLevel level);
+  // The frames of the opened label by the timing generator's records.
+  std::size_t UtteranceFrames();
+  // The voice's frames per second.
+  double FramesPerSecond() const;
   // The timing generator of a voice with a duration network, and of one without.
   StatusCode CreateNeuralTimingGenerator(const SynthesisConfiguration& configuration);
   StatusCode CreateHmmTimingGenerator(const SynthesisConfiguration& configuration);

@@ -80,10 +80,25 @@ class SpyTimingGenerator : public dwsinger2::IAdvancedTimingGenerator {
     return true;
   }
   double GetTimingTune() const override { return tune_; }
-  bool GetTimingParameters(std::vector<unsigned long>&) override { return false; }
-  bool IsForcedTimingParameterUpdated(const std::vector<unsigned long>&) const override { return false; }
-  bool SetForcedTimingParameters(const std::vector<unsigned long>&) override { return false; }
-  void ClearForcedTimingParameters() override {}
+  // The forced timing stands in for the decided one.
+  bool GetTimingParameters(std::vector<unsigned long>& timing) override {
+    timing = forced;
+    return true;
+  }
+  bool IsForcedTimingParameterUpdated(const std::vector<unsigned long>& timing) const override {
+    return timing != forced;
+  }
+  bool SetForcedTimingParameters(const std::vector<unsigned long>& timing) override {
+    log_.push_back("force timing");
+    forced = timing;
+    return true;
+  }
+  void ClearForcedTimingParameters() override {
+    log_.push_back("clear timing");
+    forced.clear();
+  }
+
+  std::vector<unsigned long> forced;
 
  private:
   SpyLog& log_;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/parameters/dw_hmm_voice_set.h"
@@ -19,13 +21,19 @@ namespace dwtest {
 // "BAP0"; CNN2 gives "MGC1" (24) and "BAP1" (4). Callers change or add settings before filling.
 DnnVoiceBuilder WholeVoice();
 
+// Loads a neural vocoder section that runs the suite's stand-in vocoder library (basic type, 48000 Hz,
+// 240 samples per frame), each of `changes` replacing or adding a setting.
+dwsinger2::StatusCode LoadNeuralVocoder(dwsinger2::NeuralVocoder& vocoder,
+                                        const std::map<std::string, std::string>& changes);
+
 // A synthesizer over a filled voice, timed by one three-state HMM voice that takes every emotion's weight.
+// The voice's questions are read in the given label format (FakeLabel::FORMAT for answers over FakeLabels).
 struct WholeRig {
-  explicit WholeRig(const DnnVoiceBuilder& builder);
+  explicit WholeRig(const DnnVoiceBuilder& builder, const char* format = dwsinger2::LabelFormat::SINGER);
   dwsinger2::detail::DnnSynthesizerTestView View() { return dwsinger2::detail::DnnSynthesizerTestView(*synthesizer); }
   dwsinger2::DnnSynthesizer* operator->() { return synthesizer.get(); }
 
-  dwsinger2::LabelAnalyzer analyzer{dwsinger2::LabelFormat::SINGER};
+  dwsinger2::LabelAnalyzer analyzer;
   dwsinger2::DnnVoice voice{analyzer};
   dwsinger2::HmmVoiceSetManager hmm;
   dwsinger2::NeuralVocoder vocoder;
