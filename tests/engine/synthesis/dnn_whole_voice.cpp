@@ -35,7 +35,7 @@ DnnVoiceBuilder WholeVoice() {
       .LabelCompiler(CNN1, NONE, QUESTIONS);
 }
 
-WholeRig::WholeRig(const DnnVoiceBuilder& builder) {
+WholeRig::WholeRig(const DnnVoiceBuilder& builder, const char* format) : analyzer(format) {
   if (!(builder.Fill(voice) == dwsinger2::StatusCode::CODE_SUCCESS))
     throw std::runtime_error("WholeRig: the voice does not fill");
   dwsinger2::ConverterFromStringToInputStream stream(HmmVoiceWriter::Packed({HmmVoiceWriter::TimingVoice(3, 2)}));

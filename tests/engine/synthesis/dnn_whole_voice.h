@@ -20,12 +20,13 @@ namespace dwtest {
 DnnVoiceBuilder WholeVoice();
 
 // A synthesizer over a filled voice, timed by one three-state HMM voice that takes every emotion's weight.
+// The voice's questions are read in the given label format (FakeLabel::FORMAT for answers over FakeLabels).
 struct WholeRig {
-  explicit WholeRig(const DnnVoiceBuilder& builder);
+  explicit WholeRig(const DnnVoiceBuilder& builder, const char* format = dwsinger2::LabelFormat::SINGER);
   dwsinger2::detail::DnnSynthesizerTestView View() { return dwsinger2::detail::DnnSynthesizerTestView(*synthesizer); }
   dwsinger2::DnnSynthesizer* operator->() { return synthesizer.get(); }
 
-  dwsinger2::LabelAnalyzer analyzer{dwsinger2::LabelFormat::SINGER};
+  dwsinger2::LabelAnalyzer analyzer;
   dwsinger2::DnnVoice voice{analyzer};
   dwsinger2::HmmVoiceSetManager hmm;
   dwsinger2::NeuralVocoder vocoder;

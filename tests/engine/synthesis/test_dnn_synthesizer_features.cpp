@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -8,6 +10,8 @@
 #include "engine/foundation/dw_string_input_stream.h"
 #include "engine/parameters/dw_generated_parameters.h"
 #include "engine/parameters/dw_hmm_voice_set.h"
+#include "engine/parameters/dw_vibrato_manager.h"
+#include "engine/score/dw_label_context_extractor.h"
 #include "engine/score/dw_label_format.h"
 #include "engine/synthesis/dw_dnn_synthesizer.h"
 #include "engine/synthesis/dw_dnn_synthesizer_internal.h"
@@ -243,30 +247,116 @@ TEST(DnnSynthesizerFeaturesTest, NetworkStepsReleaseTheirCachesAtTheirLevels) {
 }
 
 TEST(DnnSynthesizerFeaturesTest, FirstStageRegistersTheStreamsOfItsFeatures) {
-  Rig rig(DnnVoiceBuilder()
-              .Set("PHONEME_CONTEXT_DIMENSIONS", "1")
-              .Set("STATE_CONTEXT_DIMENSIONS", "1")
-              .Set("FRAME_CONTEXT_DIMENSIONS", "1")
-              .Set("ACOUSTIC_FEATURES", "MGC0,LF0,BAP0,MGC1,BAP1")
-              .Set("ACOUSTIC_FEATURE_DIMENSIONS", "1,1,1,3,4")
-              .Model(FFNN, NONE, 2, 3, 400)
-              .Model(CNN1, NONE, 4, 3, 400)
-              .Model(CNN2, NONE, 7, 7, 400)
-              .LabelCompiler(FFNN, NONE, QUESTIONS)
-              .LabelCompiler(CNN1, NONE, QUESTIONS));
-  ASSERT_EQ(rig.BuildFirstNetworks(), OK);
-  const SynthesisConfiguration configuration;
-  DnnSynthesizer& s = *rig.synthesizer;
-  ASSERT_EQ(s.CreateC0Structure(configuration), OK);
-  ASSERT_EQ(s.CreateVibratoStructure(configuration), OK);
-  ASSERT_EQ(s.CreateLogF0Structure(configuration), OK);
-  ASSERT_EQ(s.CreateHuskyStructure(configuration), OK);
-  // No VIB, LF0 of width 1, no tone extractor, no forced frame parameters.
-  std::vector<std::string> names;
-  for (const auto& [name, node] : rig.View().Generators()) names.push_back(name);
-  EXPECT_EQ(names, (std::vector<std::string>{"C0", "HUSKY", "LF0", "LF0_WITH_VIBRATO"}));
-  EXPECT_FALSE(rig.View().Overwriters().HasOverwriter("HUSKY"));
-  EXPECT_TRUE(rig.View().Overwriters().HasOverwriter("LF0"));
+  using Names = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    const char* features;
+    const char* dimensions;
+    std::uint64_t cnn1_outputs;
+    std::uint64_t cnn2_outputs;
+    bool tone_and_forced;   // a tone extractor and forced frame parameters
+    Names generators;
+    bool with_vuv;          // the unedited log F0 with its voicing flag is cached
+    bool vibrato_manager;
+  };
+  const Case cases[] = {
+      {"LF0 of 1, nothing else", "MGC0,LF0,BAP0,MGC1,BAP1", "1,1,1,3,4", 3, 7, false,
+       {"C0", "HUSKY", "LF0", "LF0_WITH_VIBRATO"}, false, false},
+      {"VIB, LF0 of 2", "MGC0,LF0,VIB,BAP0,MGC1,BAP1", "1,2,3,1,3,4", 7, 7, false,
+       {"C0", "HUSKY", "LF0", "LF0_WITH_VIBRATO", "ORIGINAL_VIB", "ORIGINAL_VIB_WITH_VUV", "VIB"}, true, true},
+      {"tone extractor, forced frame parameters", "MGC0,LF0,BAP0,MGC1,BAP1", "1,1,1,3,4", 3, 7, true,
+       {"C0", "HUSKY", "LF0", "LF0_WITH_VIBRATO", "ORIGINAL_PITCH_TUNE", "PITCH_TUNE"}, false, false},
+      {"22 bands", "MGC0,LF0,MGC1,BAP", "1,1,3,22", 2, 25, false, {"C0", "HUSKY", "LF0", "LF0_WITH_VIBRATO"}, false,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig(DnnVoiceBuilder()
+                .Set("PHONEME_CONTEXT_DIMENSIONS", "1")
+                .Set("STATE_CONTEXT_DIMENSIONS", "1")
+                .Set("FRAME_CONTEXT_DIMENSIONS", "1")
+                .Set("ACOUSTIC_FEATURES", c.features)
+                .Set("ACOUSTIC_FEATURE_DIMENSIONS", c.dimensions)
+                .Set("LF0_VUV_MAJORITY_FILTER_SIZE", "3")
+                .Set("VIB_VUV_MAJORITY_FILTER_SIZE", "3")
+                .Model(FFNN, NONE, 2, 3, 400)
+                .Model(CNN1, NONE, 4, c.cnn1_outputs, 400)
+                .Model(CNN2, NONE, 4 + c.cnn1_outputs, c.cnn2_outputs, 400)
+                .LabelCompiler(FFNN, NONE, QUESTIONS)
+                .LabelCompiler(CNN1, NONE, QUESTIONS));
+    ASSERT_EQ(rig.BuildFirstNetworks(), OK);
+    SynthesisConfiguration configuration;
+    if (c.tone_and_forced) {
+      configuration.tone_extractor = LabelContextExtractor::Create(rig.analyzer, "/E:", "]");
+      configuration.FORCED_FRAME_PARAMETERS = true;
+    }
+    DnnSynthesizer& s = *rig.synthesizer;
+    ASSERT_EQ(s.CreateC0Structure(configuration), OK);
+    ASSERT_EQ(s.CreateVibratoStructure(configuration), OK);
+    ASSERT_EQ(s.CreateLogF0Structure(configuration), OK);
+    ASSERT_EQ(s.CreateHuskyStructure(configuration), OK);
+    Names names;
+    for (const auto& [name, node] : rig.View().Generators()) names.push_back(name);
+    EXPECT_EQ(names, c.generators);
+    // C0, LF0 and VIB are always editable; pitch tune and huskiness only with forced frame parameters.
+    DnnSynthesizer::Overwriter& overwriters = rig.View().Overwriters();
+    EXPECT_TRUE(overwriters.HasOverwriter("C0"));
+    EXPECT_TRUE(overwriters.HasOverwriter("LF0"));
+    EXPECT_EQ(overwriters.HasOverwriter("VIB"), rig.View().Generators().count("VIB") == 1);
+    EXPECT_EQ(overwriters.HasOverwriter("PITCH_TUNE"), c.tone_and_forced);
+    EXPECT_EQ(overwriters.HasOverwriter("HUSKY"), c.tone_and_forced);
+    EXPECT_EQ(rig.View().Caches().count("ORIGINAL_LF0_WITH_VUV"), c.with_vuv ? 1u : 0u);
+    const auto& modified = rig.View().Releasers(DnnSynthesizer::CacheLevel::MODIFIED_ACOUSTIC_FEATURE);
+    EXPECT_EQ(std::any_of(modified.begin(), modified.end(),
+                          [](IParameterCacheReleaser* r) { return dynamic_cast<VibratoManager*>(r) != nullptr; }),
+              c.vibrato_manager);
+  }
+}
+
+TEST(DnnSynthesizerFeaturesTest, C0IsTheFirstSpectrumValueThroughTheCompressor) {
+  struct Case {
+    const char* name;
+    const char* features;
+    const char* dimensions;
+    bool compressed;  // threshold 1, shift 0.5, rate 0.5
+    std::vector<std::vector<double>> expected;
+  };
+  const Case cases[] = {
+      {"MGC, compressed", "LF0,MGC", "1,2", true, {{0.7}, {1.75}}},
+      {"MGC0 after MGC1, compressed", "LF0,MGC1,MGC0", "1,1,1", true, {{1.75}, {0.7}}},
+      {"MGC, no compressor", "LF0,MGC", "1,2", false, {{0.2}, {2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DnnVoiceBuilder voice = DnnVoiceBuilder()
+                                .Set("ACOUSTIC_FEATURES", c.features)
+                                .Set("ACOUSTIC_FEATURE_DIMENSIONS", c.dimensions)
+                                .Model(CNN1, NONE, 1, 3, 400);
+    if (c.compressed) {
+      voice.Set("COMPRESSOR_THRESHOLD", "1").Set("COMPRESSOR_SHIFT", "0.5").Set("COMPRESSOR_RATE", "0.5");
+    }
+    Rig rig(voice);
+    rig.View().SetTimingGenerator(std::make_unique<dwtest::SpyTimingGenerator>(rig.log));
+    DnnSynthesizer::ReleaseList releasers;
+    Node* cnn1 = rig.View().OwnNode(std::make_unique<dwtest::RowTableNode<double>>(
+        std::vector<std::vector<double>>{{9, 0.2, 2}, {9, 2, 0.2}}));
+    rig.View().SetCnn1Cache(rig.synthesizer->CreatePartialParameterCache(cnn1, 3, releasers, ""));
+    ASSERT_EQ(rig.synthesizer->CreateC0Structure(SynthesisConfiguration()), OK);
+    Node* c0 = rig.View().Generators().at("C0");
+    const dwtest::FakeLabel label({{"xx-a+xx", 0, 0.5, NONE}});
+    ASSERT_TRUE(c0->Open(label));
+    EXPECT_EQ(dwtest::ReadRows(*c0, 2, 1), c.expected);
+  }
+}
+
+TEST(DnnSynthesizerFeaturesTest, ScoreLogF0WiderThanOneStopsTheFirstNetworks) {
+  Rig rig(Chain("400", "original")
+              .Set("LF0_CONTEXT_DIMENSIONS", "2")
+              .Model(CNN1, NONE, 6, 2, 400)
+              .Model(CNN2, NONE, 8, 2, 400));
+  EXPECT_EQ(rig.BuildFirstNetworks(), INVALID);
+  // Neither crossfader nor cache stands over the missing node.
+  EXPECT_TRUE(rig.View().Releasers(DnnSynthesizer::CacheLevel::GENERATED_ACOUSTIC_FEATURE).empty());
 }
 
 TEST(DnnSynthesizerFeaturesTest, AlphaFollowsTheEmotionMixAndTheUsersEditWithinItsRange) {
