@@ -427,9 +427,7 @@ StatusCode DnnSynthesizer::CreateMgcStructure(const SynthesisConfiguration& conf
                                configuration.SPECTRUM_CHANGER_AVERAGING_RATE);
   if (use_given_excitation_) {
     node = CreateMlsaCheck(node);
-    const std::size_t frames = static_cast<std::size_t>(static_cast<double>(voice_.GetSamplingFrequency()) *
-                                                        configuration.EXCITATION_PREFETCHING_TIME /
-                                                        static_cast<double>(voice_.GetFramePeriod()));
+    const std::size_t frames = PrefetchFrames(configuration.EXCITATION_PREFETCHING_TIME);
     if (frames > 0 && node != nullptr) {
       node = CreatePrefetcher(node, width + 1, frames, Releasers(CacheLevel::VOCODER), nullptr);
     }
@@ -459,7 +457,8 @@ StatusCode DnnSynthesizer::CreateBapStructure(const SynthesisConfiguration&) {
     if (GetBapDimensionsForVocoder() == BAP_BANDS) node = CreateMcepBapConverter(node, bap.Width() + 1);
   }
   if (node == nullptr) return INVALID;
-  const std::size_t frames = static_cast<std::size_t>(voice_.GetSamplingFrequency() / voice_.GetFramePeriod());
+  // One second ahead; a voice without a frame period gets no prefetcher, and its vocoder refuses it.
+  const std::size_t frames = PrefetchFrames(1.0);
   ParameterPrefetcher<double>* prefetcher = CreatePrefetcher(node, GetBapDimensionsForVocoder(), frames,
                                                              Releasers(CacheLevel::MODIFIED_ACOUSTIC_FEATURE), nullptr);
   return RegisterNode(*this, prefetcher == nullptr ? node : static_cast<Node*>(prefetcher), "BAP");

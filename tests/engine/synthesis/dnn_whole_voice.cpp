@@ -1,8 +1,12 @@
 #include "tests/engine/synthesis/dnn_whole_voice.h"
 
 #include <stdexcept>
+#include <string>
 
+#include "engine/foundation/dw_configuration.h"
+#include "engine/foundation/dw_memory_stream.h"
 #include "engine/foundation/dw_string_input_stream.h"
+#include "tests/engine/synthesis/dw_test_library_log.h"
 #include "tests/support/dw_hmm_voice_writer.h"
 
 namespace dwtest {
@@ -33,6 +37,21 @@ DnnVoiceBuilder WholeVoice() {
       .Model(CNN2, NONE, 9, 28, 400)
       .LabelCompiler(FFNN, NONE, QUESTIONS)
       .LabelCompiler(CNN1, NONE, QUESTIONS);
+}
+
+dwsinger2::StatusCode LoadNeuralVocoder(dwsinger2::NeuralVocoder& vocoder,
+                                        const std::map<std::string, std::string>& changes) {
+  std::map<std::string, std::string> settings = {{"NEURAL_VOCODER_TYPE", "1"}, {"SEGMENT_LENGTH", "100"},
+                                                 {"FRAME_PERIOD", "240"},      {"SAMPLING_FREQUENCY", "48000"},
+                                                 {"LIBRARY_NAME", "dw_vocoder_lib"}};
+  for (const auto& [key, value] : changes) settings[key] = value;
+  dwsinger2::Configuration configuration;
+  for (const auto& [key, value] : settings) configuration.Set(key, value);
+  dwsinger2::MemoryStream stream;
+  stream << configuration;
+  const std::vector<unsigned char>& bytes = stream.GetBuffer();
+  dwsinger2::ConverterFromStringToInputStream input(std::string(bytes.begin(), bytes.end()));
+  return vocoder.Load(input, {TEST_LIBRARY_DIR}, 2);
 }
 
 WholeRig::WholeRig(const DnnVoiceBuilder& builder, const char* format) : analyzer(format) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/parameters/dw_hmm_voice_set.h"
@@ -18,6 +20,11 @@ namespace dwtest {
 // 240 samples per frame, three states, one emotion. CNN1 gives "LF0" with its voicing flag, "MGC0" and
 // "BAP0"; CNN2 gives "MGC1" (24) and "BAP1" (4). Callers change or add settings before filling.
 DnnVoiceBuilder WholeVoice();
+
+// Loads a neural vocoder section that runs the suite's stand-in vocoder library (basic type, 48000 Hz,
+// 240 samples per frame), each of `changes` replacing or adding a setting.
+dwsinger2::StatusCode LoadNeuralVocoder(dwsinger2::NeuralVocoder& vocoder,
+                                        const std::map<std::string, std::string>& changes);
 
 // A synthesizer over a filled voice, timed by one three-state HMM voice that takes every emotion's weight.
 // The voice's questions are read in the given label format (FakeLabel::FORMAT for answers over FakeLabels).

@@ -18,6 +18,7 @@
 #include "engine/synthesis/dw_dnn_voice.h"
 #include "engine/synthesis/dw_neural_vocoder.h"
 #include "engine/synthesis/dw_synthesis_configuration.h"
+#include "tests/engine/synthesis/dnn_whole_voice.h"
 #include "tests/support/dw_fake_dnn_manager.h"
 #include "tests/support/dw_fake_label.h"
 #include "tests/support/dw_fake_timing_getter.h"
@@ -266,8 +267,8 @@ TEST(DnnSynthesizerFeaturesTest, FirstStageRegistersTheStreamsOfItsFeatures) {
        {"C0", "HUSKY", "LF0", "LF0_WITH_VIBRATO", "ORIGINAL_VIB", "ORIGINAL_VIB_WITH_VUV", "VIB"}, true, true},
       {"tone extractor, forced frame parameters", "MGC0,LF0,BAP0,MGC1,BAP1", "1,1,1,3,4", 3, 7, true,
        {"C0", "HUSKY", "LF0", "LF0_WITH_VIBRATO", "ORIGINAL_PITCH_TUNE", "PITCH_TUNE"}, false, false},
-      {"22 bands", "MGC0,LF0,MGC1,BAP", "1,1,3,22", 2, 25, false, {"C0", "HUSKY", "LF0", "LF0_WITH_VIBRATO"}, false,
-       false},
+      {"22 bands", "MGC0,LF0,MGC1,BAP", "1,1,3,22", 2, 25, false,
+       {"C0", "HUSKY", "LF0", "LF0_WITH_VIBRATO"}, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -357,6 +358,63 @@ TEST(DnnSynthesizerFeaturesTest, ScoreLogF0WiderThanOneStopsTheFirstNetworks) {
   EXPECT_EQ(rig.BuildFirstNetworks(), INVALID);
   // Neither crossfader nor cache stands over the missing node.
   EXPECT_TRUE(rig.View().Releasers(DnnSynthesizer::CacheLevel::GENERATED_ACOUSTIC_FEATURE).empty());
+}
+
+TEST(DnnSynthesizerFeaturesTest, StructuresRefuseATakenNameOrRefusedVibratoPatterns) {
+  struct Case {
+    const char* taken;     // registered before the structures are built
+    const char* patterns;  // vibrato patterns to divide
+  };
+  const Case cases[] = {
+      {"C0", ""},
+      {"ORIGINAL_VIB_WITH_VUV", ""},
+      {"ORIGINAL_VIB", ""},
+      {"VIB", ""},
+      {"ORIGINAL_PITCH_TUNE", ""},
+      {"PITCH_TUNE", ""},
+      {"LF0", ""},
+      {"LF0_WITH_VIBRATO", ""},
+      {"HUSKY", ""},
+      {"SHIFTED_ALPHA", ""},
+      {"MGC", ""},
+      {"BAP", ""},
+      {"LAT", ""},
+      {"", "*-a"},
+      {"", ""},  // nothing in the way: the whole build succeeds
+  };
+  using Step = StatusCode (DnnSynthesizer::*)(const SynthesisConfiguration&);
+  const Step structures[] = {&DnnSynthesizer::CreateC0Structure,    &DnnSynthesizer::CreateVibratoStructure,
+                             &DnnSynthesizer::CreateLogF0Structure, &DnnSynthesizer::CreateHuskyStructure,
+                             &DnnSynthesizer::CreateCnn2,           &DnnSynthesizer::CreateAlphaStructure,
+                             &DnnSynthesizer::CreateMgcStructure,   &DnnSynthesizer::CreateBapStructure,
+                             &DnnSynthesizer::CreateLatentVariableStructure};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.taken) + c.patterns);
+    // Every stream there is: VIB, LF0 with its voicing flag, LAT, and pitch tune by a tone extractor.
+    dwtest::WholeRig rig(dwtest::WholeVoice()
+                             .Set("ACOUSTIC_FEATURES", "LF0,VIB,MGC0,BAP0,MGC1,BAP1,LAT")
+                             .Set("ACOUSTIC_FEATURE_DIMENSIONS", "2,3,1,1,24,4,2")
+                             .Model(CNN1, NONE, 5, 7, 400)
+                             .Model(CNN2, NONE, 12, 30, 400));
+    SynthesisConfiguration configuration;
+    configuration.tone_extractor = LabelContextExtractor::Create(rig.analyzer, "/E:", "]");
+    configuration.VIBRATO_PATTERNS_TO_DIVIDE = c.patterns;
+    DnnSynthesizer& s = *rig.synthesizer;
+    ASSERT_EQ(s.PrepareStructure(configuration), OK);
+    Node* taken = rig.View().OwnNode(std::make_unique<RampNode>(1, 10));
+    if (*c.taken != '\0') {
+      ASSERT_TRUE(s.AddGeneratorToMap(c.taken, *taken));
+    }
+    StatusCode status = s.CreateContextNetworks();
+    if (status == OK) status = s.CreateFfnnAndCnn1(configuration);
+    for (Step step : structures) {
+      if (status == OK) status = (s.*step)(configuration);
+    }
+    EXPECT_EQ(status, *c.taken == '\0' && *c.patterns == '\0' ? OK : StatusCode::CODE_LOGIC_ERROR);
+    if (*c.taken != '\0') {
+      EXPECT_EQ(rig.View().Generators().at(c.taken), taken);
+    }
+  }
 }
 
 TEST(DnnSynthesizerFeaturesTest, AlphaFollowsTheEmotionMixAndTheUsersEditWithinItsRange) {

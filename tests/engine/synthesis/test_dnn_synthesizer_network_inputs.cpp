@@ -338,5 +338,52 @@ TEST(DnnSynthesizerNetworkInputsTest, OnlyGivenExcitationMakesTheSpectrumSafeFor
   }
 }
 
+TEST(DnnSynthesizerNetworkInputsTest, SpectrumJoinsTheEditedC0AndTheStyledRest) {
+  // CNN1 answers C0 3, CNN2 the rest 1 to 24; the style tables reach its first two values.
+  WholeRig rig(dwtest::WholeVoice().Set("MGC_MULTIPLY", "2,3").Set("MGC_SHIFT", "0.5,0.25"), FakeLabel::FORMAT);
+  ASSERT_EQ(rig->CreateStructure(SynthesisConfiguration()), OK);
+  const_cast<ParameterChangerSet<double>&>(rig.View().GlobalChangers().at("C0")).SetChange(0, 1.5);
+  const FakeLabel label({{"xx-a+xx", 0, 0.5, AnalysisLanguage::JAPANESE}});
+  ASSERT_TRUE(rig->Open(label));
+  Row expected{4.5, 2.5, 6.25};
+  for (int i = 3; i <= 24; ++i) expected.push_back(i);
+  const auto rows = dwtest::ReadRows(*rig.View().Generators().at("MGC"), 1, 25);
+  ASSERT_EQ(rows.size(), 1u);
+  ExpectNearRow(rows.front(), expected);
+}
+
+TEST(DnnSynthesizerNetworkInputsTest, CnnRunsInBlocksOf200WithA200FrameCrossfade) {
+  // CNN1's first input is the frame's place in its phoneme, in thousandths: where each run begins.
+  WholeRig rig(dwtest::WholeVoice()
+                   .Set("EMOTION_CONTEXT_DIMENSIONS", "0")
+                   .Set("EMOTION_CODE", "")
+                   .Model(CNN1, NONE, 4, 4, 400)
+                   .Model(CNN2, NONE, 8, 28, 400)
+                   .LabelCompiler(CNN1, NONE, "Pos_C-Frame_in_Phone(Fw) MIN=0 MAX=1000\n"),
+               FakeLabel::FORMAT);
+  ASSERT_EQ(rig->CreateStructure(SynthesisConfiguration()), OK);
+  const FakeLabel label({{"xx-a+xx", 0, 3.0, AnalysisLanguage::JAPANESE}});
+  OpenAndRead(rig, label);
+  ASSERT_EQ(Frames(rig).size(), 600u);
+  // Each block of 200 frames is read with half the crossfade, 100 frames, on either side.
+  std::vector<long> starts;
+  for (const auto& run : Runs(rig, CNN1)) starts.push_back(std::lround(run.front() * 1000) - 1);
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  EXPECT_EQ(starts, (std::vector<long>{0, 100, 300}));
+}
+
+TEST(DnnSynthesizerNetworkInputsTest, FramePeriodOfZeroIsRefusedWithoutDividingByIt) {
+  for (const bool given : {false, true}) {
+    SCOPED_TRACE(given ? "given excitation" : "own excitation");
+    WholeRig rig(dwtest::WholeVoice().Set("FRAME_PERIOD", "0"));
+    SynthesisConfiguration configuration;
+    configuration.NUM_THREADS = 1;
+    configuration.USE_GIVEN_EXCITATION = given;
+    configuration.EXCITATION_PREFETCHING_TIME = 0.5;
+    EXPECT_EQ(rig->CreateStructure(configuration), StatusCode::CODE_IO_ERROR);
+  }
+}
+
 }  // namespace
 }  // namespace dwsinger2

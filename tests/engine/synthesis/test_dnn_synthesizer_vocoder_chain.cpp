@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/dw_configuration.h"
-#include "engine/foundation/dw_memory_stream.h"
 #include "engine/foundation/dw_string_input_stream.h"
 #include "engine/parameters/dw_generated_parameters.h"
 #include "engine/parameters/dw_generation_skipper.h"
@@ -27,7 +25,7 @@
 #include "engine/synthesis/dw_neural_vocoder.h"
 #include "engine/synthesis/dw_synthesis_configuration.h"
 #include "engine/synthesis/dw_vocoder.h"
-#include "tests/engine/synthesis/dw_test_library_log.h"
+#include "tests/engine/synthesis/dnn_whole_voice.h"
 #include "tests/support/dw_fake_dnn_manager.h"
 #include "tests/support/dw_fake_label.h"
 #include "tests/support/dw_fake_vocoder_module.h"
@@ -66,26 +64,12 @@ DnnVoiceBuilder ChainVoice(const char* features = "LF0,MGC0,MGC1,BAP", const cha
       .Model(CNN2, NONE, 5, second_outputs, 400);
 }
 
-// A neural vocoder section loading the test library, changed by `changes`.
-StatusCode LoadVocoder(NeuralVocoder& vocoder, const Settings& changes) {
-  Settings settings = {{"NEURAL_VOCODER_TYPE", "1"}, {"SEGMENT_LENGTH", "100"}, {"FRAME_PERIOD", "240"},
-                       {"SAMPLING_FREQUENCY", "48000"}, {"LIBRARY_NAME", "dw_vocoder_lib"}};
-  for (const auto& [key, value] : changes) settings[key] = value;
-  Configuration configuration;
-  for (const auto& [key, value] : settings) configuration.Set(key, value);
-  MemoryStream stream;
-  stream << configuration;
-  const std::vector<unsigned char>& bytes = stream.GetBuffer();
-  ConverterFromStringToInputStream input(std::string(bytes.begin(), bytes.end()));
-  return vocoder.Load(input, {dwtest::TEST_LIBRARY_DIR}, 2);
-}
-
 // A synthesizer set up over ChainVoice (changed by the caller) and one HMM timing voice, with
 // streams fed from rows under the names the output end looks up.
 struct ChainRig {
   explicit ChainRig(const DnnVoiceBuilder& builder = ChainVoice(), const Settings* neural = nullptr) {
     if (!(builder.Fill(voice) == OK)) throw std::runtime_error("ChainRig: the voice does not fill");
-    if (neural != nullptr && !(LoadVocoder(vocoder, *neural) == OK))
+    if (neural != nullptr && !(dwtest::LoadNeuralVocoder(vocoder, *neural) == OK))
       throw std::runtime_error("ChainRig: the neural vocoder does not load");
     dwsinger2::ConverterFromStringToInputStream stream(
         dwtest::HmmVoiceWriter::Packed({dwtest::HmmVoiceWriter::TimingVoice(3, 2)}));
