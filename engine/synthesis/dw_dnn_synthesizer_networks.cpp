@@ -54,9 +54,12 @@ DnnSynthesizer::Node* DnnSynthesizer::CreateStateAndPhonemeContextConverter(Node
 DnnSynthesizer::Node* DnnSynthesizer::CreateFrameContextConverter(Node* node, ITimingInfoGetter& getter,
                                                                   const DnnLabelCompiler& compiler) {
   if (node == nullptr) return nullptr;
-  auto converter = std::make_unique<DnnLabelConverter>(compiler, *node, getter);
+  // Without a frame context there is nothing to write; a converter without index ranges would write every
+  // dimension of the compiler over the frame.
   const std::size_t frame = voice_.GetFrameContextDimensions();
-  if (frame > 0) converter->AddIndexRange(0, frame);
+  if (frame == 0) return node;
+  auto converter = std::make_unique<DnnLabelConverter>(compiler, *node, getter);
+  converter->AddIndexRange(0, frame);
   return nodes_.Push(std::move(converter));
 }
 

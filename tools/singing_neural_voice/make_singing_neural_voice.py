@@ -7,6 +7,11 @@
     make_singing_neural_voice.py record VOICE_FILE VERSION CATALOGUE HMM_COPYRIGHT
         writes the catalogue entry of the installed voice file (name, version, language, MD5) and the notice
         beside the voice file, marked as converted
+    make_singing_neural_voice.py install VOICE_ROOT
+        copies the voices that VOICE_ROOT/catalogue.json lists, with their notices, into the user's singing-voice
+        folder ($XDG_DATA_HOME, else ~/.local/share, then Duskwell/Arvelle/voices/Singer), where the application
+        looks for them, and adds their entries to the catalogue there in place of older entries of the same
+        speakers; a catalogue there that is not a list of entries stops it before anything is written
 
 The networks, with static shapes:
 - FFNN (per HMM state): the state's one-hot index and the answers of every question the MGC and LF0 trees ask
@@ -20,13 +25,17 @@ The networks, with static shapes:
 
 import hashlib
 import json
+import os
+import shutil
 import sys
+import tempfile
 from pathlib import Path
 
 import numpy as np
 import onnx
 from onnx import TensorProto, helper, numpy_helper
 
+sys.dont_write_bytecode = True  # no compiled cache of the HMM tool in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "singing_hmm_voice"))
 from make_singing_hmm_voice import Voice  # noqa: E402  (the HTS voice file reader of the HMM tool)
 
@@ -258,11 +267,67 @@ def write_record(voice_file, version, catalogue, hmm_notice):
     catalogue.write_text(json.dumps([entry], indent=2) + "\n")
 
 
+def user_voice_root(environ):
+    """The application's singing-voice folder under the user's data folder."""
+    data = environ.get("XDG_DATA_HOME", "")
+    if not os.path.isabs(data):
+        if not os.path.isabs(environ.get("HOME", "")):
+            sys.exit("Neither XDG_DATA_HOME nor HOME names an absolute folder: no user data folder to install into")
+        data = os.path.join(environ["HOME"], ".local", "share")
+    return Path(data) / "Duskwell" / "Arvelle" / "voices" / "Singer"
+
+
+def replace_file(target, write):
+    """Writes a file through a temporary file beside it, so that a reader never sees it half written."""
+    target.parent.mkdir(parents=True, exist_ok=True)
+    handle, temporary = tempfile.mkstemp(dir=target.parent, prefix=f".{target.name}.")
+    try:
+        with os.fdopen(handle, "wb") as out:
+            write(out)
+        os.replace(temporary, target)
+    except BaseException:
+        os.unlink(temporary)
+        raise
+
+
+def speaker_of(entry):
+    voices = entry.get("voices") if isinstance(entry, dict) else None
+    speaker = voices.get("speaker") if isinstance(voices, dict) else None
+    return speaker.get("name") if isinstance(speaker, dict) else None
+
+
+def install(voice_root, target_root):
+    entries = json.loads((voice_root / "catalogue.json").read_text())
+    target_catalogue = target_root / "catalogue.json"
+    installed = []
+    if target_catalogue.exists():
+        try:
+            installed = json.loads(target_catalogue.read_text())
+        except ValueError as error:
+            sys.exit(f"{target_catalogue} is not JSON ({error}); it is left as it is and nothing is installed")
+        if not isinstance(installed, list):
+            sys.exit(f"{target_catalogue} is not a list of catalogue entries; it is left as it is and nothing is "
+                     "installed")
+    for entry in entries:
+        for voice in entry["voices"]["voicefiles"]:
+            folder = Path(Path(voice["name"]).stem) / voice["version"]
+            for name in (voice["name"], "COPYRIGHT"):
+                with open(voice_root / folder / name, "rb") as source:
+                    replace_file(target_root / folder / name, lambda out: shutil.copyfileobj(source, out))
+    speakers = {speaker_of(entry) for entry in entries}
+    kept = [entry for entry in installed if speaker_of(entry) not in speakers]
+    text = json.dumps(kept + entries, indent=2) + "\n"
+    replace_file(target_catalogue, lambda out: out.write(text.encode()))
+    print(f"Installed {', '.join(sorted(speakers))} into {target_root}")
+
+
 def main(argv):
     if len(argv) == 4 and argv[1] == "networks":
         write_networks(Path(argv[2]), Path(argv[3]))
     elif len(argv) == 6 and argv[1] == "record":
         write_record(Path(argv[2]), argv[3], Path(argv[4]), Path(argv[5]))
+    elif len(argv) == 3 and argv[1] == "install":
+        install(Path(argv[2]), user_voice_root(os.environ))
     else:
         sys.exit(__doc__)
 

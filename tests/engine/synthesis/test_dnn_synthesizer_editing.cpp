@@ -170,12 +170,14 @@ TEST(DnnSynthesizerEditingTest, ReadingAGeneratorAsideLeavesTheOutputAsItWas) {
   OpenRig s(TwoStyleVoice(), Note(0.5));
   const Values plain = Render(*s.rig.synthesizer, [] {});
   ASSERT_FALSE(plain.empty());
-  Values mgc;
+  Values mgc, bap;
   const Values aside = Render(*s.rig.synthesizer, [&] {
-    // "MGC" is served by its node, not a cache: the read moves it and must put it back.
+    // "MGC" and "BAP" are served by their nodes, not caches: the read moves them and must put them back.
     ASSERT_TRUE(s->GetFrameParameters(ParameterType::MGC, mgc, 0.25, 0.5, true));
+    ASSERT_TRUE(s->GetFrameParameters(ParameterType::BAP, bap, 0.25, 0.5, true));
   });
   EXPECT_EQ(mgc.size(), 50u * 25);
+  EXPECT_EQ(bap.size(), 50u * s->GetBapDimensionsForVocoder());
   // The tiny networks drive the filter unstable after a while: NaN stands for NaN.
   ASSERT_EQ(aside.size(), plain.size());
   for (std::size_t i = 0; i < plain.size(); ++i) {

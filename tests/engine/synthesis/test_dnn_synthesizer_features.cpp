@@ -211,6 +211,22 @@ DnnVoiceBuilder Chain(const std::string& segment, const std::string& input_type)
       .LabelCompiler(CNN1, NONE, QUESTIONS);
 }
 
+// A voice without frame context: the frame-context step leaves the frame as it is, rather than writing every
+// dimension of the label compiler over it (past its end when the compiler answers more).
+TEST(DnnSynthesizerFeaturesTest, NoFrameContextLeavesTheFrameAsItIs) {
+  Rig rig(DnnVoiceBuilder()
+              .Set("STATE_CONTEXT_DIMENSIONS", "1")
+              .Set("PHONEME_CONTEXT_DIMENSIONS", "2")
+              .LabelCompiler(CNN1, NONE, QUESTIONS));
+  const DnnLabelCompiler* compiler = rig.voice.GetDnnManager()->GetLabelCompiler(CNN1, NONE);
+  ASSERT_NE(compiler, nullptr);
+  dwtest::FakeTimingGetter timing(std::vector<std::vector<std::size_t>>{{10}});
+  Node* ramp = rig.Ramp(2);
+  Node* node = rig.synthesizer->CreateFrameContextConverter(ramp, timing, *compiler);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(FirstFrame(*node, 2), FirstFrame(*ramp, 2));
+}
+
 TEST(DnnSynthesizerFeaturesTest, NetworkStepsReleaseTheirCachesAtTheirLevels) {
   using Level = DnnSynthesizer::CacheLevel;
   struct Case {
