@@ -19,8 +19,7 @@ constexpr const char* QUESTIONS = "F-a {*-a+*}\nS-a {*-a+*}\nP-a {*-a+*}\n";
 
 }  // namespace
 
-DnnVoiceBuilder WholeVoice() {
-  using namespace dwsinger2;
+DnnVoiceBuilder FrameVoice() {
   return DnnVoiceBuilder()
       .Set("NUM_STATES", "3")
       .Set("EMOTION_CONTEXT_DIMENSIONS", "1")
@@ -29,7 +28,12 @@ DnnVoiceBuilder WholeVoice() {
       .Set("STATE_CONTEXT_DIMENSIONS", "1")
       .Set("FRAME_CONTEXT_DIMENSIONS", "1")
       .Set("SAMPLING_FREQUENCY", "48000")
-      .Set("FRAME_PERIOD", "240")
+      .Set("FRAME_PERIOD", "240");
+}
+
+DnnVoiceBuilder WholeVoice() {
+  using namespace dwsinger2;
+  return FrameVoice()
       .Set("ACOUSTIC_FEATURES", "LF0,MGC0,BAP0,MGC1,BAP1")
       .Set("ACOUSTIC_FEATURE_DIMENSIONS", "2,1,1,24,4")
       .Model(FFNN, NONE, 2, 3, 400)

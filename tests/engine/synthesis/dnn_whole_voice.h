@@ -16,6 +16,10 @@
 
 namespace dwtest {
 
+// The settings every frame-level test voice shares: three states, one emotion, one value of each context,
+// 48000 Hz and 240 samples per frame.
+DnnVoiceBuilder FrameVoice();
+
 // A neural voice whose fake networks fit one another for a whole build, without languages: 48000 Hz and
 // 240 samples per frame, three states, one emotion. CNN1 gives "LF0" with its voicing flag, "MGC0" and
 // "BAP0"; CNN2 gives "MGC1" (24) and "BAP1" (4). Callers change or add settings before filling.

@@ -48,15 +48,7 @@ constexpr std::size_t PERIOD = 240;
 // gives the first two feature values, CNN2 the rest.
 DnnVoiceBuilder ChainVoice(const char* features = "LF0,MGC0,MGC1,BAP", const char* widths = "1,1,3,1",
                            std::uint64_t second_outputs = 4) {
-  return DnnVoiceBuilder()
-      .Set("NUM_STATES", "3")
-      .Set("EMOTION_CONTEXT_DIMENSIONS", "1")
-      .Set("EMOTION_CODE", "1")
-      .Set("PHONEME_CONTEXT_DIMENSIONS", "1")
-      .Set("STATE_CONTEXT_DIMENSIONS", "1")
-      .Set("FRAME_CONTEXT_DIMENSIONS", "1")
-      .Set("SAMPLING_FREQUENCY", "48000")
-      .Set("FRAME_PERIOD", "240")
+  return dwtest::FrameVoice()
       .Set("ACOUSTIC_FEATURES", features)
       .Set("ACOUSTIC_FEATURE_DIMENSIONS", widths)
       .Model(FFNN, NONE, 2, 1, 400)
