@@ -245,8 +245,8 @@ TEST(DnnSynthesizerFeaturesTest, NetworkStepsReleaseTheirCachesAtTheirLevels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rig rig(Chain(c.segment, c.input_type));
-    dwtest::SpyLog log;
-    rig.View().SetTimingGenerator(std::make_unique<dwtest::SpyTimingGenerator>(log));
+    // The rig's own log outlives the synthesizer, whose destruction still writes to it.
+    rig.View().SetTimingGenerator(std::make_unique<dwtest::SpyTimingGenerator>(rig.log));
     ASSERT_EQ(rig.View().Engines().Initialize(rig.voice), OK);
     ASSERT_EQ(rig.synthesizer->CreateContextNetworks(), OK);
     const std::size_t owned = rig.View().OwnedNodes();
