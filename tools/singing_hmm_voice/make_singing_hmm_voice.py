@@ -218,16 +218,20 @@ def rename_stream(key, old, new):
     return key.replace(f"[{old}]", f"[{new}]")
 
 
+def pdf_rows(region, trees, size, stream):
+    """The PDFs of a stream region, tree by tree: (counts, read-only array of rows of `size` floats)."""
+    counts = np.frombuffer(region, dtype="<u4", count=trees)
+    values = np.frombuffer(region, dtype="<f4", offset=4 * trees)
+    if values.size != int(counts.sum()) * size:
+        raise ValueError(f"{stream} PDF region does not hold its counted PDFs")
+    return counts, values.reshape(-1, size)
+
+
 def relative_lf0(region, trees, windows):
     """The LF0 PDFs with every voiced static mean less the average of them all, and the speech melody left in
     them (static and dynamic means) damped to LF0_CONTOUR_SCALE, so that a note is sung near its pitch;
     returns (region, average)."""
-    counts = np.frombuffer(region, dtype="<u4", count=trees)
-    values = np.frombuffer(region, dtype="<f4", offset=4 * trees).copy()
-    pdf_size = 2 * windows + 1
-    if values.size != int(counts.sum()) * pdf_size:
-        raise ValueError("LF0 PDF region does not hold its counted PDFs")
-    pdfs = values.reshape(-1, pdf_size)
+    pdfs = pdf_rows(region, trees, 2 * windows + 1, "LF0")[1].copy()
     average = float(pdfs[:, 0].mean())
     pdfs[:, 0] -= average
     pdfs[:, :windows] *= LF0_CONTOUR_SCALE

@@ -37,7 +37,7 @@ from onnx import TensorProto, helper, numpy_helper
 
 sys.dont_write_bytecode = True  # no compiled cache of the HMM tool in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "singing_hmm_voice"))
-from make_singing_hmm_voice import Voice  # noqa: E402  (the HTS voice file reader of the HMM tool)
+from make_singing_hmm_voice import Voice, pdf_rows  # noqa: E402  (the HMM tool's voice file reader)
 
 FFNN_SEGMENT = 32
 CNN_SEGMENT = 600           # frames per CNN run; the engine crossfades the last 200 of each
@@ -92,15 +92,6 @@ def leaves_of(nodes):
     return found
 
 
-def pdf_rows(region, states, size):
-    """The PDFs of a stream region, state by state: (counts, array of rows of `size` floats)."""
-    counts = np.frombuffer(region, dtype="<u4", count=states)
-    values = np.frombuffer(region, dtype="<f4", offset=4 * states)
-    if values.size != int(counts.sum()) * size:
-        raise ValueError("PDF region does not hold its counted PDFs")
-    return counts, values.reshape(-1, size)
-
-
 def stream_leaves(voice, stream, states):
     """[(state, path, mean columns)] of a stream: static means, and for an MSD stream the voiced weight."""
     stream_options = dict(voice.sections["[STREAM]"])
@@ -108,7 +99,7 @@ def stream_leaves(voice, stream, states):
     windows = int(stream_options[f"NUM_WINDOWS[{stream}]"])
     msd = stream_options[f"IS_MSD[{stream}]"] == "1"
     size = 2 * length * windows + (1 if msd else 0)
-    counts, rows = pdf_rows(b"".join(voice.regions[f"STREAM_PDF[{stream}]"]), states, size)
+    counts, rows = pdf_rows(b"".join(voice.regions[f"STREAM_PDF[{stream}]"]), states, size, stream)
     first = [0] + [int(c) for c in np.cumsum(counts)[:-1]]
     questions, trees = parse_trees(b"".join(voice.regions[f"STREAM_TREE[{stream}]"]).decode("ascii"))
     leaves = []
