@@ -359,17 +359,13 @@ StatusCode DnnSynthesizer::CreateHmmTimingGenerator(const SynthesisConfiguration
 }
 
 std::size_t DnnSynthesizer::GetDimensions(const std::string& name) const {
-  const auto width = [this](const std::string& feature) -> std::size_t {
-    const auto [begin, end] = voice_.GetBeginAndEndIndexOfAcousticFeature(feature);
-    return begin < end ? static_cast<std::size_t>(end - begin) : 0;
-  };
   std::size_t total = 0;
   for (std::size_t part = 0;; ++part) {
-    const std::size_t part_width = width(name + std::to_string(part));
+    const std::size_t part_width = voice_.GetAcousticFeatureWidth(name + std::to_string(part));
     if (part_width == 0) break;
     total += part_width;
   }
-  return total + width(name);
+  return total + voice_.GetAcousticFeatureWidth(name);
 }
 
 }  // namespace dwsinger2

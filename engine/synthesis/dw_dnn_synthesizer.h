@@ -227,6 +227,9 @@ class DnnSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, p
   Node* CreateScoreLogF0Generator(Node* node, ITimingInfoGetter& getter, const LabelContextExtractor& extractor);
   // The network steps of the whole build, called in this order. Each answers CODE_INVALID_INPUT_ERROR at the
   // first node it cannot make, a missing network, compiler or engine, or a CNN segment of 200 frames or less.
+  // The FFNN compiler's state and phoneme context over the PDF timing, as the top node: the timing-only
+  // graph, and the FFNN input of a voice without languages.
+  StatusCode CreateLabelFeatures();
   // Context networks over the PDF timing; the top node becomes their joined output.
   StatusCode CreateContextNetworks();
   // FFNN over the top node and its cache; CNN1 over the assembled frame input, its crossfader (the new top
@@ -238,8 +241,9 @@ class DnnSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, p
   // the speaker and emotion codes, the timbre code when asked, and the score's log F0.
   Node* CreateFrameInput(Node* node, const DnnLabelCompiler& compiler, const SynthesisConfiguration& configuration,
                          bool timbre);
-  // The voice's network of that key, or null.
+  // The voice's network and label compiler of that key, or null.
   const DnnModel* GetNetwork(ModelType type, AnalysisLanguage language) const;
+  const DnnLabelCompiler* GetCompiler(ModelType type, AnalysisLanguage language) const;
 
   // First-stage features.
   StatusCode CreateC0Structure(const SynthesisConfiguration& configuration);
@@ -312,23 +316,6 @@ class DnnSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, p
   // controller stands in for it.
   StatusCode CreateExcitationStructure(const SynthesisConfiguration& configuration);
 
- private:
-  // The vocoder end chosen by the neural vocoder's type; the top node becomes the graph's output.
-  StatusCode CreateOutputStage(const SynthesisConfiguration& configuration);
-  // The voice's frames in a time; 0 without a frame period.
-  std::size_t PrefetchFrames(double seconds) const;
-  // Fade-out and equalizer, then, when asked, volume, skipper, prefetcher and the last skipper; the
-  // top node becomes the output.
-  StatusCode FinishOutputStage(const SynthesisConfiguration& configuration, std::size_t width,
-                               bool shape_and_prefetch);
-  // Names, owns and lists a new cache; a refused name deletes it and answers null.
-  Cache* RegisterCache(std::unique_ptr<ExclusiveBackgroundCache<double>> cache, ReleaseList& releasers,
-                       const std::string& name);
-  // A shift of a constant 0 within [-bound, bound], registered as the global change `name`.
-  Node* CreateBoundedShift(const std::string& name, double bound);
-
- public:
-
   // Second-stage features.
   StatusCode CreateAlphaStructure(const SynthesisConfiguration& configuration);
   StatusCode CreateMgcStructure(const SynthesisConfiguration& configuration);
@@ -366,6 +353,19 @@ class DnnSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, p
   // The timing generator of a voice with a duration network, and of one without.
   StatusCode CreateNeuralTimingGenerator(const SynthesisConfiguration& configuration);
   StatusCode CreateHmmTimingGenerator(const SynthesisConfiguration& configuration);
+  // The vocoder end chosen by the neural vocoder's type; the top node becomes the graph's output.
+  StatusCode CreateOutputStage(const SynthesisConfiguration& configuration);
+  // The voice's frames in a time; 0 without a frame period.
+  std::size_t PrefetchFrames(double seconds) const;
+  // Fade-out and equalizer, then, when asked, volume, skipper, prefetcher and the last skipper; the
+  // top node becomes the output.
+  StatusCode FinishOutputStage(const SynthesisConfiguration& configuration, std::size_t width,
+                               bool shape_and_prefetch);
+  // Names, owns and lists a new cache; a refused name deletes it and answers null.
+  Cache* RegisterCache(std::unique_ptr<ExclusiveBackgroundCache<double>> cache, ReleaseList& releasers,
+                       const std::string& name);
+  // A shift of a constant 0 within [-bound, bound], registered as the global change `name`.
+  Node* CreateBoundedShift(const std::string& name, double bound);
 
   TaskManager task_pool_;
   DnnVoice& voice_;

@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "engine/parameters/dw_constant_parameter_generator.h"
-#include "engine/parameters/dw_parameter_concatenator.h"
 #include "engine/parameters/dw_parameter_overwriter.h"
 #include "engine/parameters/dw_parameter_scale_converter.h"
 #include "engine/parameters/dw_parameter_shifter.h"
-#include "engine/parameters/dw_parameter_slicer.h"
 #include "engine/parameters/dw_synthesizer_exception.h"
 #include "engine/synthesis/dw_dnn_synthesizer.h"
 #include "engine/synthesis/dw_dnn_voice.h"
@@ -94,10 +92,6 @@ std::unique_ptr<DnnSynthesizer::Node> MakeChanger(DnnSynthesizer::Node& node, co
   return shifter;
 }
 
-}  // namespace
-
-namespace {
-
 // The changer node of `name` over the node, registered by `add`; the node itself for a name without
 // a change, null when the registration is refused.
 template <typename Add>
@@ -146,8 +140,7 @@ DnnSynthesizer::Node* DnnSynthesizer::CreateHuskyShift() { return CreateBoundedS
 DnnSynthesizer::Node* DnnSynthesizer::CreateEditableParameterGenerator(Node* node) {
   if (node == nullptr) return nullptr;
   if (!voice_.IsInputEditableParameterTypeEdited()) return CreateParameterCacheReader(cnn1_cache_, node, nullptr);
-  const DnnModel* cnn1 =
-      voice_.GetDnnManager() ? voice_.GetDnnManager()->GetModel(CNN1, AnalysisLanguage::UNKNOWN) : nullptr;
+  const DnnModel* cnn1 = GetNetwork(CNN1, AnalysisLanguage::UNKNOWN);
   if (cnn1 == nullptr || cnn1_cache_ == nullptr) return nullptr;
   const std::size_t outputs = static_cast<std::size_t>(cnn1->GetNumOutputDimensions());
   ReleaseList& modified = Releasers(CacheLevel::MODIFIED_ACOUSTIC_FEATURE);
@@ -173,10 +166,8 @@ DnnSynthesizer::Node* DnnSynthesizer::CreateEditableParameterGenerator(Node* nod
       if (name == "MGC" && length != 1) return nullptr;
       part = CreateParameterCacheReader(GetCache("C0"), nullptr, nullptr);
     } else {
-      Node* reader = CreateParameterCacheReader(cnn1_cache_, source_taken ? nullptr : node, nullptr);
-      auto* slicer = nodes_.Push(std::make_unique<ParameterSlicer<double>>(*reader, outputs));
-      slicer->Set(e, length);
-      part = slicer;
+      part = CreateParameterSlicer(CreateParameterCacheReader(cnn1_cache_, source_taken ? nullptr : node, nullptr),
+                                   outputs, e, length);
       source_taken = true;
     }
     if (part == nullptr) return nullptr;
@@ -188,9 +179,7 @@ DnnSynthesizer::Node* DnnSynthesizer::CreateEditableParameterGenerator(Node* nod
     parts.push_back(node);
     lengths.push_back(0);
   }
-  auto* concatenator = nodes_.Push(std::make_unique<ParameterConcatenator<double>>());
-  for (std::size_t i = 0; i < parts.size(); ++i) concatenator->PushBackGenerator(parts[i], lengths[i]);
-  return concatenator;
+  return CreateParameterConcatenator(parts, lengths);
 }
 
 }  // namespace dwsinger2

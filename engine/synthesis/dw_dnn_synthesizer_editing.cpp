@@ -275,17 +275,13 @@ bool DnnSynthesizer::GetFrameParameters(ParameterType type, std::vector<double>&
   // A curve no node serves is not there to read.
   Cache* cache = GetCache(read->name);
   if (cache == nullptr && GetGenerator(read->name) == nullptr) return false;
-  const auto span = [this](const char* feature) {
-    const auto [first, last] = voice_.GetBeginAndEndIndexOfAcousticFeature(feature);
-    return last > first ? static_cast<std::size_t>(last - first) : std::size_t{0};
-  };
   const auto measure = [&](Extent extent) -> std::size_t {
     switch (extent) {
       case Extent::ONE: return 1;
-      case Extent::LF0: return span("LF0");
-      case Extent::LF0_VALUES: return std::max<std::size_t>(span("LF0"), 1) - 1;
-      case Extent::VIB: return span("VIB");
-      case Extent::VIB_VALUES: return std::max<std::size_t>(span("VIB"), 1) - 1;
+      case Extent::LF0: return voice_.GetAcousticFeatureWidth("LF0");
+      case Extent::LF0_VALUES: return std::max<std::size_t>(voice_.GetAcousticFeatureWidth("LF0"), 1) - 1;
+      case Extent::VIB: return voice_.GetAcousticFeatureWidth("VIB");
+      case Extent::VIB_VALUES: return std::max<std::size_t>(voice_.GetAcousticFeatureWidth("VIB"), 1) - 1;
       case Extent::MGC: return GetDimensions("MGC");
       case Extent::BAP: return GetBapDimensionsForVocoder();
     }

@@ -26,6 +26,7 @@
 #include "engine/parameters/dw_vuv_median_filter.h"
 #include "engine/synthesis/dw_dnn_model.h"
 #include "engine/synthesis/dw_dnn_synthesizer.h"
+#include "engine/synthesis/dw_dnn_synthesizer_vocoder_internal.h"
 #include "engine/synthesis/dw_dnn_voice.h"
 #include "engine/synthesis/dw_synthesis_configuration.h"
 
@@ -42,7 +43,7 @@ constexpr StatusCode INVALID = StatusCode::CODE_INVALID_INPUT_ERROR;
 constexpr StatusCode REFUSED = StatusCode::CODE_LOGIC_ERROR;
 constexpr double VOICING_THRESHOLD = 0.5;
 constexpr std::size_t TYPE_SHIFT = 1;
-constexpr std::size_t BAP_BANDS = 22;
+constexpr std::size_t BAP_BANDS = detail::BAND_APERIODICITY_BANDS;
 
 // A feature's place in the acoustic-feature vector; empty when the voice does not list it.
 struct Feature {
@@ -52,9 +53,11 @@ struct Feature {
   bool Exists() const { return begin < end; }
 };
 
-Feature FindFeature(const DnnVoice& voice, const std::string& name) {
+// The named feature, else the one a voice may split it into first (`fallback`, when given).
+Feature FindFeature(const DnnVoice& voice, const std::string& name, const char* fallback = nullptr) {
   const auto [begin, end] = voice.GetBeginAndEndIndexOfAcousticFeature(name);
-  return begin < end ? Feature{static_cast<std::size_t>(begin), static_cast<std::size_t>(end)} : Feature{};
+  if (begin < end) return Feature{static_cast<std::size_t>(begin), static_cast<std::size_t>(end)};
+  return fallback == nullptr ? Feature{} : FindFeature(voice, fallback);
 }
 
 // The unedited stream (its reader) and the edit point and cache of the edited one.
@@ -226,8 +229,7 @@ DnnSynthesizer::Node* DnnSynthesizer::CreateBapShifter(Node* bap, Node* husky, s
 StatusCode DnnSynthesizer::CreateC0Structure(const SynthesisConfiguration&) {
   const DnnModel* cnn1 = GetNetwork(CNN1, AnalysisLanguage::UNKNOWN);
   if (cnn1 == nullptr || !timing_generator_) return INVALID;
-  Feature mgc = FindFeature(voice_, "MGC");
-  if (!mgc.Exists()) mgc = FindFeature(voice_, "MGC0");
+  const Feature mgc = FindFeature(voice_, "MGC", "MGC0");
   Node* node = CreateParameterCacheReader(cnn1_cache_, nullptr, nullptr);
   node = CreateParameterSlicer(node, cnn1->GetNumOutputDimensions(), mgc.begin, 1);
   node = CreateCompressor(node);
@@ -337,8 +339,7 @@ StatusCode DnnSynthesizer::CreateLogF0Structure(const SynthesisConfiguration& co
 }
 
 StatusCode DnnSynthesizer::CreateHuskyStructure(const SynthesisConfiguration& configuration) {
-  Feature bap = FindFeature(voice_, "BAP");
-  if (!bap.Exists()) bap = FindFeature(voice_, "BAP1");
+  const Feature bap = FindFeature(voice_, "BAP", "BAP1");
   if (!bap.Exists()) return MISSING;
   const Feature bap0 = FindFeature(voice_, "BAP0");
   Node* node = nullptr;
@@ -436,8 +437,7 @@ StatusCode DnnSynthesizer::CreateMgcStructure(const SynthesisConfiguration& conf
 }
 
 StatusCode DnnSynthesizer::CreateBapStructure(const SynthesisConfiguration&) {
-  Feature bap = FindFeature(voice_, "BAP");
-  if (!bap.Exists()) bap = FindFeature(voice_, "BAP1");
+  const Feature bap = FindFeature(voice_, "BAP", "BAP1");
   if (!bap.Exists()) return MISSING;
   const Feature bap0 = FindFeature(voice_, "BAP0");
   if (!bap0.Exists() && bap.Width() != BAP_BANDS) return MISSING;

@@ -27,16 +27,16 @@ namespace {
 // The crossfade between neighbouring CNN segments, in frames.
 constexpr std::size_t CNN_OVERLAP = 200;
 
-const DnnLabelCompiler* FindCompiler(const DnnVoice& voice, ModelType type, AnalysisLanguage language) {
-  const IDnnManager* models = voice.GetDnnManager();
-  return models == nullptr ? nullptr : models->GetLabelCompiler(type, language);
-}
-
 }  // namespace
 
 const DnnModel* DnnSynthesizer::GetNetwork(ModelType type, AnalysisLanguage language) const {
   const IDnnManager* models = voice_.GetDnnManager();
   return models == nullptr ? nullptr : models->GetModel(type, language);
+}
+
+const DnnLabelCompiler* DnnSynthesizer::GetCompiler(ModelType type, AnalysisLanguage language) const {
+  const IDnnManager* models = voice_.GetDnnManager();
+  return models == nullptr ? nullptr : models->GetLabelCompiler(type, language);
 }
 
 DnnSynthesizer::Node* DnnSynthesizer::CreateStateAndPhonemeContextConverter(Node* node, ITimingInfoGetter& getter,
@@ -164,17 +164,19 @@ DnnSynthesizer::Node* DnnSynthesizer::CreateScoreLogF0Generator(Node* node, ITim
   }
 }
 
+StatusCode DnnSynthesizer::CreateLabelFeatures() {
+  const DnnLabelCompiler* compiler = GetCompiler(FFNN, AnalysisLanguage::UNKNOWN);
+  if (compiler == nullptr) return StatusCode::CODE_INVALID_INPUT_ERROR;
+  top_ = CreateStateAndPhonemeContextConverter(CreatePositionController(pdf_timing_), pdf_timing_, *compiler);
+  return top_ == nullptr ? StatusCode::CODE_INVALID_INPUT_ERROR : StatusCode::CODE_SUCCESS;
+}
+
 StatusCode DnnSynthesizer::CreateContextNetworks() {
   const std::vector<AnalysisLanguage>& languages = voice_.GetLanguages();
-  if (languages.empty()) {
-    const DnnLabelCompiler* compiler = FindCompiler(voice_, FFNN, AnalysisLanguage::UNKNOWN);
-    if (compiler == nullptr) return StatusCode::CODE_INVALID_INPUT_ERROR;
-    top_ = CreateStateAndPhonemeContextConverter(CreatePositionController(pdf_timing_), pdf_timing_, *compiler);
-    return top_ == nullptr ? StatusCode::CODE_INVALID_INPUT_ERROR : StatusCode::CODE_SUCCESS;
-  }
+  if (languages.empty()) return CreateLabelFeatures();
   // One network of the given kind over its own position controller and label features.
   const auto network = [this](ModelType type, AnalysisLanguage language) -> Node* {
-    const DnnLabelCompiler* compiler = FindCompiler(voice_, type, language);
+    const DnnLabelCompiler* compiler = GetCompiler(type, language);
     const DnnModel* model = GetNetwork(type, language);
     DnnEngine* engine = engines_.GetEngine(type, language);
     if (compiler == nullptr || model == nullptr || engine == nullptr) return nullptr;
@@ -223,7 +225,7 @@ StatusCode DnnSynthesizer::CreateFfnnAndCnn1(const SynthesisConfiguration& confi
   const DnnModel* cnn1 = GetNetwork(CNN1, AnalysisLanguage::UNKNOWN);
   DnnEngine* ffnn_engine = engines_.GetEngine(FFNN, AnalysisLanguage::UNKNOWN);
   DnnEngine* cnn1_engine = engines_.GetEngine(CNN1, AnalysisLanguage::UNKNOWN);
-  const DnnLabelCompiler* compiler = FindCompiler(voice_, CNN1, AnalysisLanguage::UNKNOWN);
+  const DnnLabelCompiler* compiler = GetCompiler(CNN1, AnalysisLanguage::UNKNOWN);
   // A segment must be longer than the crossfade, or the crossfader's block would wrap or be empty.
   if (ffnn == nullptr || cnn1 == nullptr || ffnn_engine == nullptr || cnn1_engine == nullptr ||
       compiler == nullptr || !timing_generator_ || cnn1->GetSegmentLength() <= CNN_OVERLAP) {
@@ -251,7 +253,7 @@ StatusCode DnnSynthesizer::CreateCnn2(const SynthesisConfiguration& configuratio
   const DnnModel* cnn1 = GetNetwork(CNN1, AnalysisLanguage::UNKNOWN);
   const DnnModel* cnn2 = GetNetwork(CNN2, AnalysisLanguage::UNKNOWN);
   DnnEngine* engine = engines_.GetEngine(CNN2, AnalysisLanguage::UNKNOWN);
-  const DnnLabelCompiler* compiler = FindCompiler(voice_, FFNN, AnalysisLanguage::UNKNOWN);
+  const DnnLabelCompiler* compiler = GetCompiler(FFNN, AnalysisLanguage::UNKNOWN);
   if (cnn1 == nullptr || cnn2 == nullptr || engine == nullptr || compiler == nullptr || !timing_generator_ ||
       ffnn_cache_ == nullptr || cnn2->GetSegmentLength() <= CNN_OVERLAP) {
     return StatusCode::CODE_INVALID_INPUT_ERROR;

@@ -15,14 +15,9 @@ StatusCode DnnSynthesizer::CreateTimingStructure(const SynthesisConfiguration& c
   Clear();
   const StatusCode common = CreateCommonStructure(configuration);
   if (!(common == StatusCode::CODE_SUCCESS)) return common;
-  const IDnnManager* models = voice_.GetDnnManager();
-  const DnnLabelCompiler* compiler =
-      models == nullptr ? nullptr : models->GetLabelCompiler(FFNN, AnalysisLanguage::UNKNOWN);
-  if (compiler == nullptr) return StatusCode::CODE_INVALID_INPUT_ERROR;
-  top_ = CreateStateAndPhonemeContextConverter(CreatePositionController(pdf_timing_), pdf_timing_, *compiler);
-  if (top_ == nullptr) return StatusCode::CODE_INVALID_INPUT_ERROR;
-  output_ = top_;
-  return common;
+  const StatusCode features = CreateLabelFeatures();
+  if (features == StatusCode::CODE_SUCCESS) output_ = top_;
+  return features;
 }
 
 StatusCode DnnSynthesizer::CreateStructure(const SynthesisConfiguration& configuration) {
@@ -56,10 +51,9 @@ StatusCode DnnSynthesizer::CreateOutputStage(const SynthesisConfiguration& confi
       // The basic vocoder reads a log F0 that runs on through unvoiced frames: the unedited curve's first
       // value. Without a voicing flag the curve has no such cache.
       Cache* cache = GetCache("ORIGINAL_LF0_WITH_VUV");
-      const auto [begin, end] = voice_.GetBeginAndEndIndexOfAcousticFeature("LF0");
-      if (cache == nullptr || end <= begin) return StatusCode::CODE_INVALID_INPUT_ERROR;
-      Node* continuous = CreateParameterSlicer(CreateParameterCacheReader(cache, nullptr, nullptr),
-                                               static_cast<std::size_t>(end - begin), 0, 1);
+      const std::size_t lf0_width = voice_.GetAcousticFeatureWidth("LF0");
+      if (cache == nullptr || lf0_width == 0) return StatusCode::CODE_INVALID_INPUT_ERROR;
+      Node* continuous = CreateParameterSlicer(CreateParameterCacheReader(cache, nullptr, nullptr), lf0_width, 0, 1);
       if (continuous == nullptr) return StatusCode::CODE_INVALID_INPUT_ERROR;
       if (!AddGeneratorToMap("CONTINUOUS_LF0", *continuous)) return StatusCode::CODE_LOGIC_ERROR;
       const StatusCode vocoder = CreateNeuralVocoder(configuration);

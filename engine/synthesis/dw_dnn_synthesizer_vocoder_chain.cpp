@@ -184,12 +184,8 @@ std::size_t DnnSynthesizer::GetBapDimensionsForVocoder() const {
     return detail::NeuralVocoderBapDimensions(neural_vocoder_.GetAcousticFeatures(),
                                               neural_vocoder_.GetAcousticFeatureDimensions());
   if (excitation_type_ != ExcitationType::MLSA_FILTER_BASED_MIXED) return detail::BAND_APERIODICITY_BANDS;
-  const auto width = [this](const char* name) -> std::size_t {
-    const auto [begin, end] = voice_.GetBeginAndEndIndexOfAcousticFeature(name);
-    return begin < end ? static_cast<std::size_t>(end - begin) : 0;
-  };
-  const std::size_t bap = width("BAP");
-  return width("BAP0") + (bap != 0 ? bap : width("BAP1"));
+  const std::size_t bap = voice_.GetAcousticFeatureWidth("BAP");
+  return voice_.GetAcousticFeatureWidth("BAP0") + (bap != 0 ? bap : voice_.GetAcousticFeatureWidth("BAP1"));
 }
 
 }  // namespace dwsinger2

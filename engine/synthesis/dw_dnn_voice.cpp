@@ -543,6 +543,11 @@ std::pair<std::uint64_t, std::uint64_t> DnnVoice::GetBeginAndEndIndexOfAcousticF
   return {0, 0};
 }
 
+std::size_t DnnVoice::GetAcousticFeatureWidth(const std::string& name) const {
+  const auto [begin, end] = GetBeginAndEndIndexOfAcousticFeature(name);
+  return static_cast<std::size_t>(end - begin);
+}
+
 const DnnVoice::CodeList& DnnVoice::GetHmmDurCode(AnalysisLanguage language) const {
   const auto found = std::find(languages_.begin(), languages_.end(), language);
   if (found == languages_.end()) return emotion_code_list_;

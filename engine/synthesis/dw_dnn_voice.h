@@ -97,6 +97,8 @@ class DnnVoice {
   // The half-open range of the named feature in the concatenated acoustic-feature vector; {0, 0} when the
   // voice does not list it.
   std::pair<std::uint64_t, std::uint64_t> GetBeginAndEndIndexOfAcousticFeature(const std::string& name) const;
+  // The width of the named feature; 0 when the voice does not list it.
+  std::size_t GetAcousticFeatureWidth(const std::string& name) const;
   // The HMM duration codes of that language; the emotion codes when the voice does not list the language.
   const CodeList& GetHmmDurCode(AnalysisLanguage language) const;
   const CodeList& GetEmotionCodeList() const { return emotion_code_list_; }
