@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/dw_string_input_stream.h"
 #include "engine/parameters/dw_generated_parameters.h"
 #include "engine/parameters/dw_hmm_voice_set.h"
 #include "engine/parameters/dw_vibrato_manager.h"
@@ -22,7 +21,6 @@
 #include "tests/support/dw_fake_dnn_manager.h"
 #include "tests/support/dw_fake_label.h"
 #include "tests/support/dw_fake_timing_getter.h"
-#include "tests/support/dw_hmm_voice_writer.h"
 #include "tests/support/dw_read_rows.h"
 #include "tests/support/dw_scripted_node.h"
 #include "tests/support/dw_synthesizer_spies.h"
@@ -46,15 +44,6 @@ struct Rig {
   }
   detail::DnnSynthesizerTestView View() { return detail::DnnSynthesizerTestView(*synthesizer); }
   RampNode* Ramp(std::size_t width) { return View().OwnNode(std::make_unique<RampNode>(width, 10)); }
-
-  // One set of one three-state HMM voice taking every emotion's weight, so that the common structure times.
-  void AddHmmVoices() {
-    ConverterFromStringToInputStream stream(
-        dwtest::HmmVoiceWriter::Packed({dwtest::HmmVoiceWriter::TimingVoice(3, 2)}));
-    const std::vector<std::vector<double>> one_voice(voice.GetNumEmotions(), {1.0});
-    if (!hmm.AddVoiceSet(AnalysisLanguage::JAPANESE, analyzer, one_voice, stream))
-      throw std::runtime_error("Rig: the voice set does not load");
-  }
 
   // Spy timing and started engines, then the context networks, FFNN and CNN1; the first refusal.
   StatusCode BuildFirstNetworks() {
@@ -434,21 +423,21 @@ TEST(DnnSynthesizerFeaturesTest, StructuresRefuseATakenNameOrRefusedVibratoPatte
 }
 
 TEST(DnnSynthesizerFeaturesTest, AlphaFollowsTheEmotionMixAndTheUsersEditWithinItsRange) {
-  Rig rig(DnnVoiceBuilder()
-              .Set("NUM_STATES", "3")
-              .Set("EMOTION_CONTEXT_DIMENSIONS", "1")
-              .Set("EMOTION_CODE", "1;2;3")
-              .Set("ALPHA", "0.55,0.6,0.65")
-              .Set("MIN_ALPHA", "0.4,0.5,0.6")
-              .Set("MAX_ALPHA", "0.7,0.8,0.9"));
-  rig.AddHmmVoices();
+  // The whole-build rig's HMM voice times the common structure.
+  dwtest::WholeRig rig(DnnVoiceBuilder()
+                           .Set("NUM_STATES", "3")
+                           .Set("EMOTION_CONTEXT_DIMENSIONS", "1")
+                           .Set("EMOTION_CODE", "1;2;3")
+                           .Set("ALPHA", "0.55,0.6,0.65")
+                           .Set("MIN_ALPHA", "0.4,0.5,0.6")
+                           .Set("MAX_ALPHA", "0.7,0.8,0.9"));
   const SynthesisConfiguration configuration;
   DnnSynthesizer& s = *rig.synthesizer;
   ASSERT_EQ(s.CreateCommonStructure(configuration), OK);
   rig.View().MakeFrameRatio();
   ASSERT_EQ(s.CreateAlphaStructure(configuration), OK);
   ASSERT_TRUE(s.SetGlobalInterpolationRatio({0, 1, 0}));
-  rig.View().SetOutput(rig.Ramp(1));
+  rig.View().SetOutput(rig.View().OwnNode(std::make_unique<RampNode>(1, 10)));
   const dwtest::FakeLabel label({{"xx-a+xx", 0, 0.5, AnalysisLanguage::JAPANESE}});
   ASSERT_TRUE(s.Open(label));
   Node* alpha = rig.View().Generators().at("SHIFTED_ALPHA");
