@@ -502,7 +502,7 @@ TEST(DnnSynthesizerEditingTest, EachEditReleasesFromItsOwnLevel) {
       OpenRig s(TwoStyleVoice()
                     .Set("INPUT_EDITABLE_PARAMETER_TYPE", input)
                     .Model(DURNN, NONE, 1, 8, 400)
-                    .LabelCompiler(DURNN, NONE, "F-a {*-a+*}\nS-a {*-a+*}\nP-a {*-a+*}\n"),
+                    .LabelCompiler(DURNN, NONE, dwtest::PHONEME_A_QUESTIONS),
                 Note(0.3));
       std::vector<std::size_t> runs;
       ReadAll(*s.rig.synthesizer);

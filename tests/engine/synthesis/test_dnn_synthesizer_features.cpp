@@ -180,9 +180,6 @@ TEST(DnnSynthesizerFeaturesTest, StructuresRefuseMissingOrMalformedFeatures) {
   }
 }
 
-// One frame, one state and one phoneme question.
-constexpr const char* QUESTIONS = "F-a {*-a+*}\nS-a {*-a+*}\nP-a {*-a+*}\n";
-
 // A voice without languages: FFNN reads the state and phoneme contexts, CNN1 and CNN2 run in segments.
 DnnVoiceBuilder Chain(const std::string& segment, const std::string& input_type) {
   const std::uint64_t frames = std::stoull(segment);
@@ -196,8 +193,8 @@ DnnVoiceBuilder Chain(const std::string& segment, const std::string& input_type)
       .Model(FFNN, NONE, 2, 3, 400)
       .Model(CNN1, NONE, 4, 2, frames)
       .Model(CNN2, NONE, 6, 2, frames)
-      .LabelCompiler(FFNN, NONE, QUESTIONS)
-      .LabelCompiler(CNN1, NONE, QUESTIONS);
+      .LabelCompiler(FFNN, NONE, dwtest::PHONEME_A_QUESTIONS)
+      .LabelCompiler(CNN1, NONE, dwtest::PHONEME_A_QUESTIONS);
 }
 
 // A voice without frame context: the frame-context step leaves the frame as it is, rather than writing every
@@ -206,7 +203,7 @@ TEST(DnnSynthesizerFeaturesTest, NoFrameContextLeavesTheFrameAsItIs) {
   Rig rig(DnnVoiceBuilder()
               .Set("STATE_CONTEXT_DIMENSIONS", "1")
               .Set("PHONEME_CONTEXT_DIMENSIONS", "2")
-              .LabelCompiler(CNN1, NONE, QUESTIONS));
+              .LabelCompiler(CNN1, NONE, dwtest::PHONEME_A_QUESTIONS));
   const DnnLabelCompiler* compiler = rig.voice.GetDnnManager()->GetLabelCompiler(CNN1, NONE);
   ASSERT_NE(compiler, nullptr);
   dwtest::FakeTimingGetter timing(std::vector<std::vector<std::size_t>>{{10}});
@@ -288,8 +285,8 @@ TEST(DnnSynthesizerFeaturesTest, FirstStageRegistersTheStreamsOfItsFeatures) {
                 .Model(FFNN, NONE, 2, 3, 400)
                 .Model(CNN1, NONE, 4, c.cnn1_outputs, 400)
                 .Model(CNN2, NONE, 4 + c.cnn1_outputs, c.cnn2_outputs, 400)
-                .LabelCompiler(FFNN, NONE, QUESTIONS)
-                .LabelCompiler(CNN1, NONE, QUESTIONS));
+                .LabelCompiler(FFNN, NONE, dwtest::PHONEME_A_QUESTIONS)
+                .LabelCompiler(CNN1, NONE, dwtest::PHONEME_A_QUESTIONS));
     ASSERT_EQ(rig.BuildFirstNetworks(), OK);
     SynthesisConfiguration configuration;
     if (c.tone_and_forced) {
@@ -453,7 +450,7 @@ TEST(DnnSynthesizerFeaturesTest, AlphaFollowsTheEmotionMixAndTheUsersEditWithinI
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const_cast<ParameterChangerSet<double>&>(rig.View().GlobalChangers().at("ALPHA")).SetChange(0, c.change);
+    dwtest::Changers(rig.View().GlobalChangers(), "ALPHA").SetChange(0, c.change);
     s.ReleaseCacheAfterOriginalAcousticFeatureLevel();
     ASSERT_TRUE(alpha->Open(label));
     const auto rows = dwtest::ReadRows(*alpha, 2, 1);

@@ -103,12 +103,6 @@ Rows ExcitationAlone(ChainRig& rig) {
   return dwtest::ReadRows(excitation, FRAMES, PERIOD);
 }
 
-// The view shows the change maps read-only; these tests play the editing API's part.
-ParameterChangerSet<double>& Changers(const std::map<std::string, ParameterChangerSet<double>>& map,
-                                      const std::string& name) {
-  return const_cast<ParameterChangerSet<double>&>(map.at(name));
-}
-
 void ExpectScaled(const Rows& actual, const Rows& expected, double scale) {
   ASSERT_EQ(actual.size(), expected.size());
   for (std::size_t f = 0; f < actual.size(); ++f) {
@@ -265,7 +259,7 @@ TEST(DnnSynthesizerVocoderChain, BasicVocoderTakesLogF0AndOneChangeMovesBothInpu
     SCOPED_TRACE(name);
     BasicRig rig;
     ASSERT_EQ(rig.Build(name), OK);
-    Changers(rig.View().VocoderChangers(), "LF0").SetChange(0, 0.1);
+    dwtest::Changers(rig.View().VocoderChangers(), "LF0").SetChange(0, 0.1);
     ASSERT_EQ(rig.ReadOutput(2).size(), 2u);
     const auto runs = rig.module.Runs();
     ASSERT_FALSE(runs.empty());
