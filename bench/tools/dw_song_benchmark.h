@@ -38,8 +38,7 @@ inline void SingLongSong(benchmark::State& state, const ISynthesizerCreator& voi
   DWSinger singer;
   try {
     dwtest::PrepareSong(singer, dwtest::LongSong(), english_data,
-                        [&](DWSinger& s) { return DWSingerInternals::Initialize(s, threaded, false); },
-                        dwtest::SONG_RATE);
+                        [&](DWSinger& s) { return DWSingerInternals::Initialize(s, threaded, false); });
     for (auto _ : state) {
       singer.ReleaseCache();
       const std::vector<double> samples = dwtest::SingSong(singer);
