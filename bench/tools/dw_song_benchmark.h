@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/dw_real_time_factor.h"
 #include "engine/foundation/dw_configuration.h"
 #include "engine/synthesis/dw_singer.h"
 #include "engine/synthesis/dw_singer_internal.h"
@@ -48,9 +49,7 @@ inline void SingLongSong(benchmark::State& state, const ISynthesizerCreator& voi
     state.SkipWithError(e.what());
     return;
   }
-  state.counters["real_time_factor"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * dwtest::LONG_SONG_SECONDS,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  SetRealTimeFactor(state, dwtest::LONG_SONG_SECONDS);
 }
 
 }  // namespace dwsinger2
