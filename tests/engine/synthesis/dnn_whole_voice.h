@@ -46,6 +46,8 @@ struct WholeRig {
   explicit WholeRig(const DnnVoiceBuilder& builder, const char* format = dwsinger2::LabelFormat::SINGER);
   dwsinger2::detail::DnnSynthesizerTestView View() { return dwsinger2::detail::DnnSynthesizerTestView(*synthesizer); }
   dwsinger2::DnnSynthesizer* operator->() { return synthesizer.get(); }
+  // The fake networks the builder filled the voice with.
+  FakeDnnManager& Networks() { return *static_cast<FakeDnnManager*>(voice.GetDnnManager()); }
 
   dwsinger2::LabelAnalyzer analyzer;
   dwsinger2::DnnVoice voice{analyzer};

@@ -33,7 +33,7 @@ constexpr StatusCode OK = StatusCode::CODE_SUCCESS;
 
 // Every input segment a network of the rig's voice was given.
 const std::vector<std::vector<float>>& Runs(WholeRig& rig, ModelType type, AnalysisLanguage language = NONE) {
-  return static_cast<dwtest::FakeDnnManager*>(rig.voice.GetDnnManager())->GetProcessor(type, language).Segments();
+  return rig.Networks().GetProcessor(type, language).Segments();
 }
 
 // Frame t of a segment of `width` values per frame.
