@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/dw_real_time_factor.h"
 #include "engine/foundation/dw_configuration.h"
 #include "engine/synthesis/dw_singer.h"
 #include "engine/synthesis/dw_singer_internal.h"
@@ -38,8 +39,7 @@ inline void SingLongSong(benchmark::State& state, const ISynthesizerCreator& voi
   DWSinger singer;
   try {
     dwtest::PrepareSong(singer, dwtest::LongSong(), english_data,
-                        [&](DWSinger& s) { return DWSingerInternals::Initialize(s, threaded, false); },
-                        dwtest::SONG_RATE);
+                        [&](DWSinger& s) { return DWSingerInternals::Initialize(s, threaded, false); });
     for (auto _ : state) {
       singer.ReleaseCache();
       const std::vector<double> samples = dwtest::SingSong(singer);
@@ -49,9 +49,7 @@ inline void SingLongSong(benchmark::State& state, const ISynthesizerCreator& voi
     state.SkipWithError(e.what());
     return;
   }
-  state.counters["real_time_factor"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * dwtest::LONG_SONG_SECONDS,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  SetRealTimeFactor(state, dwtest::LONG_SONG_SECONDS);
 }
 
 }  // namespace dwsinger2

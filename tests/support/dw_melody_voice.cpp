@@ -1,6 +1,7 @@
 #include "tests/support/dw_melody_voice.h"
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "engine/score/dw_score_label_data.h"
@@ -81,8 +82,6 @@ dwsinger2::AnalyzedLabel::LabelLine Line(const std::string& previous, const std:
   return line;
 }
 
-}  // namespace
-
 std::string MelodyVoiceFile() {
   TestVoiceWriter voice;
   voice.Languages({LANGUAGE})
@@ -110,6 +109,8 @@ std::string MelodyVoiceFile() {
       .Network(dwsinger2::DURNN, NONE, PHONEME_CONTEXT, 2 * STATES + 2, SEGMENT, DurationNetwork());
   return voice.File();
 }
+
+}  // namespace
 
 dwsinger2::AnalyzedLabel MelodyLabel() {
   dwsinger2::AnalyzedLabel label;

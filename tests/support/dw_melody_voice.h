@@ -1,8 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 
 #include "engine/foundation/dw_configuration.h"
 #include "engine/score/dw_analyzed_label.h"
@@ -11,13 +11,6 @@
 #include "tests/support/dw_temp_dir.h"
 
 namespace dwtest {
-
-// A whole neural voice file that sings the score's melody, with tiny linear onnxruntime networks: one
-// language (Japanese) with its context network, a duration network, FFNN, CNN1 giving "LF0" with its voicing
-// flag, "MGC0" and "BAP0", CNN2 giving "MGC1" (24) and "BAP1" (4); segments of 400, "original" CNN2 input,
-// mixed excitation, 48000 Hz and 240 samples per frame. CNN1's log F0 is the score's log F0 and its voicing
-// flag is 1.
-std::string MelodyVoiceFile();
 
 // Three phonemes on the score: "a" on A4 for 0.75 s, a rest ("pau") for 0.25 s, "a" on C5 for 0.75 s, in the
 // singing label format with times in seconds.
@@ -31,14 +24,17 @@ constexpr std::size_t MELODY_C5_MIDDLE = 275;
 // prefetcher.
 dwsinger2::Configuration MelodyConfiguration(std::uint64_t threads, double prefetch_seconds);
 
-// The melody voice written to a temporary folder and loaded by the voice container.
+// A whole neural voice that sings the score's melody, written to a temporary folder and loaded by the voice
+// container. Its networks are tiny linear onnxruntime ones: one language (Japanese) with its context network,
+// a duration network, FFNN, CNN1 giving "LF0" with its voicing flag, "MGC0" and "BAP0", CNN2 giving "MGC1"
+// (24) and "BAP1" (4); segments of 400, "original" CNN2 input, mixed excitation, 48000 Hz and 240 samples
+// per frame. CNN1's log F0 is the score's log F0 and its voicing flag is 1.
 class MelodyVoice {
  public:
   // Throws std::runtime_error when the voice does not load.
   MelodyVoice();
   // A synthesizer built by the voice; throws std::runtime_error when it is not built.
   std::unique_ptr<dwsinger2::ISynthesizer> Synthesizer(const dwsinger2::Configuration& configuration) const;
-  const dwsinger2::NeuralVoice& Voice() const { return voice_; }
 
  private:
   TempDir folder_;

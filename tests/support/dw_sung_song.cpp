@@ -57,7 +57,7 @@ std::string LongSong() {
 }
 
 void PrepareSong(dwsinger2::DWSinger& singer, const std::string& musicxml, const std::string& english_data,
-                 const SingerSetup& setup, unsigned long rate) {
+                 const SingerSetup& setup) {
   dwsinger2::DWScore score;
   Require(score.LoadFromMusicXML(reinterpret_cast<const unsigned char*>(musicxml.data()), musicxml.size()),
           "Loading the song");
@@ -66,7 +66,7 @@ void PrepareSong(dwsinger2::DWSinger& singer, const std::string& musicxml, const
   dwsinger2::DWAnalyzedScore analyzed;
   Require(analyzer.Analyze(score, analyzed), "Analysing the song");
   Require(setup(singer), "Setting the singer up");
-  Require(singer.SetSamplingFrequency(rate), "Setting the output rate");
+  Require(singer.SetSamplingFrequency(SONG_RATE), "Setting the output rate");
   Require(singer.SetScore(analyzed), "Setting the score");
 }
 
@@ -79,9 +79,9 @@ std::vector<double> SingSong(dwsinger2::DWSinger& singer) {
 }
 
 std::vector<double> RenderSong(const std::string& musicxml, const std::string& english_data,
-                               const SingerSetup& setup, unsigned long rate) {
+                               const SingerSetup& setup) {
   dwsinger2::DWSinger singer;
-  PrepareSong(singer, musicxml, english_data, setup, rate);
+  PrepareSong(singer, musicxml, english_data, setup);
   return SingSong(singer);
 }
 

@@ -37,14 +37,15 @@ std::string LongSong();
 using SingerSetup = std::function<unsigned long(dwsinger2::DWSinger&)>;
 
 // Readies `singer` to sing the MusicXML song: the score is analysed with the en_US data of the folder, the
-// singer set up, given the output rate and the score. Throws std::runtime_error naming the step that failed.
+// singer set up, given the output rate SONG_RATE and the score. Throws std::runtime_error naming the step that
+// failed.
 void PrepareSong(dwsinger2::DWSinger& singer, const std::string& musicxml, const std::string& english_data,
-                 const SingerSetup& setup, unsigned long rate);
+                 const SingerSetup& setup);
 // Sings the prepared song synchronously into a sample buffer; throws std::runtime_error when it fails.
 std::vector<double> SingSong(dwsinger2::DWSinger& singer);
 // Both steps on a fresh singer.
 std::vector<double> RenderSong(const std::string& musicxml, const std::string& english_data,
-                               const SingerSetup& setup, unsigned long rate = SONG_RATE);
+                               const SingerSetup& setup);
 
 // The root mean square of the samples from `begin` to `end` seconds at SONG_RATE; 0 for an empty span.
 double Rms(const std::vector<double>& samples, double begin, double end);

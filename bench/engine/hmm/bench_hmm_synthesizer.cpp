@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/dw_real_time_factor.h"
 #include "engine/hmm/dw_hmm_synthesizer.h"
 #include "engine/parameters/dw_hmm_voice_set.h"
 #include "engine/parameters/dw_parameter.h"
@@ -32,11 +33,6 @@ std::vector<std::string> RepeatedLabel() {
   std::vector<std::string> lines;
   for (int i = 0; i < REPEATS; ++i) lines.insert(lines.end(), once.begin(), once.end());
   return lines;
-}
-
-void SetRealTimeFactor(benchmark::State& state, double audio_seconds) {
-  state.counters["real_time_factor"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * audio_seconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Our synthesizer over the singing voice derived from slt, opened on the repeated label; NUM_THREADS threads,

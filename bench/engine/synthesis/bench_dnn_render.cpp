@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/dw_real_time_factor.h"
 #include "engine/parameters/dw_vector_parameter_wrapper.h"
 #include "engine/synthesis/dw_synthesizer.h"
 #include "tests/support/dw_melody_voice.h"
@@ -32,10 +33,8 @@ void BM_DnnRender(benchmark::State& state) {
     benchmark::DoNotOptimize(samples.data());
     synthesizer->Close();
   }
-  const double seconds =
-      static_cast<double>(frames * period) / static_cast<double>(synthesizer->GetSamplingFrequency());
-  state.counters["real_time_factor"] = benchmark::Counter(static_cast<double>(state.iterations()) * seconds,
-                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  SetRealTimeFactor(state, static_cast<double>(frames * period) /
+                               static_cast<double>(synthesizer->GetSamplingFrequency()));
 }
 BENCHMARK(BM_DnnRender)->Arg(0)->Arg(2)->ArgName("workers")->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -15,7 +15,6 @@ namespace {
 
 using dwsinger2::AnalysisLanguage;
 constexpr AnalysisLanguage NONE = AnalysisLanguage::UNKNOWN;
-constexpr const char* QUESTIONS = "F-a {*-a+*}\nS-a {*-a+*}\nP-a {*-a+*}\n";
 
 }  // namespace
 
@@ -39,8 +38,8 @@ DnnVoiceBuilder WholeVoice() {
       .Model(FFNN, NONE, 2, 3, 400)
       .Model(CNN1, NONE, 5, 4, 400)
       .Model(CNN2, NONE, 9, 28, 400)
-      .LabelCompiler(FFNN, NONE, QUESTIONS)
-      .LabelCompiler(CNN1, NONE, QUESTIONS);
+      .LabelCompiler(FFNN, NONE, PHONEME_A_QUESTIONS)
+      .LabelCompiler(CNN1, NONE, PHONEME_A_QUESTIONS);
 }
 
 dwsinger2::StatusCode LoadNeuralVocoder(dwsinger2::NeuralVocoder& vocoder,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/parameters/dw_hmm_voice_set.h"
+#include "engine/parameters/dw_parameter_changer_set.h"
 #include "engine/score/dw_label_analyzer.h"
 #include "engine/score/dw_label_format.h"
 #include "engine/synthesis/dw_dnn_synthesizer.h"
@@ -15,6 +16,9 @@
 #include "tests/support/dw_fake_dnn_manager.h"
 
 namespace dwtest {
+
+// Label features of one frame, one state and one phoneme question, each asking whether the phoneme is "a".
+inline constexpr const char* PHONEME_A_QUESTIONS = "F-a {*-a+*}\nS-a {*-a+*}\nP-a {*-a+*}\n";
 
 // The settings every frame-level test voice shares: three states, one emotion, one value of each context,
 // 48000 Hz and 240 samples per frame.
@@ -30,12 +34,20 @@ DnnVoiceBuilder WholeVoice();
 dwsinger2::StatusCode LoadNeuralVocoder(dwsinger2::NeuralVocoder& vocoder,
                                         const std::map<std::string, std::string>& changes);
 
+// One entry of a change map that the test view shows read-only: the tests play the editing API's part.
+inline dwsinger2::ParameterChangerSet<double>& Changers(
+    const std::map<std::string, dwsinger2::ParameterChangerSet<double>>& map, const std::string& name) {
+  return const_cast<dwsinger2::ParameterChangerSet<double>&>(map.at(name));
+}
+
 // A synthesizer over a filled voice, timed by one three-state HMM voice that takes every emotion's weight.
 // The voice's questions are read in the given label format (FakeLabel::FORMAT for answers over FakeLabels).
 struct WholeRig {
   explicit WholeRig(const DnnVoiceBuilder& builder, const char* format = dwsinger2::LabelFormat::SINGER);
   dwsinger2::detail::DnnSynthesizerTestView View() { return dwsinger2::detail::DnnSynthesizerTestView(*synthesizer); }
   dwsinger2::DnnSynthesizer* operator->() { return synthesizer.get(); }
+  // The fake networks the builder filled the voice with.
+  FakeDnnManager& Networks() { return *static_cast<FakeDnnManager*>(voice.GetDnnManager()); }
 
   dwsinger2::LabelAnalyzer analyzer;
   dwsinger2::DnnVoice voice{analyzer};

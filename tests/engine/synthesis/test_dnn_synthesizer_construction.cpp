@@ -35,10 +35,6 @@ constexpr const char* FFNN_QUESTIONS = "F-a {*-a+*}\nPos_C-State_in_Phone(Fw) MI
 
 dwtest::FakeLabel HalfASecond() { return dwtest::FakeLabel({{"xx-a+xx", 0, 0.5, JA}}); }
 
-dwtest::FakeDnnManager& Networks(WholeRig& rig) {
-  return *static_cast<dwtest::FakeDnnManager*>(rig.voice.GetDnnManager());
-}
-
 Rows Render(WholeRig& rig, std::size_t frames) {
   if (!rig->Open(HalfASecond())) throw std::runtime_error("Render: the synthesizer does not open");
   return dwtest::ReadRows(*rig.synthesizer, frames, rig->GetFramePeriod());
@@ -112,7 +108,7 @@ TEST(DnnSynthesizerConstructionTest, BuildsKnownFormatsAndRefusesWhatItCannotTim
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WholeRig rig(c.voice);
-    if (c.change == Change::NO_NETWORKS) Networks(rig).Clear();
+    if (c.change == Change::NO_NETWORKS) rig.Networks().Clear();
     HmmVoiceSetManager no_voices;
     DnnSynthesizer without_hmm(rig.voice, no_voices, rig.vocoder, rig.analyzer);
     DnnSynthesizer& synthesizer = c.change == Change::NO_HMM_VOICES ? without_hmm : *rig.synthesizer;
@@ -241,8 +237,8 @@ TEST(DnnSynthesizerConstructionTest, AVoiceWithoutLanguagesRunsNoContextNetwork)
   EXPECT_EQ(rig.View().Engines().GetEngine(UNIQUE_CTXNN, NONE), nullptr);
   EXPECT_EQ(rig.View().Engines().GetEngine(COMMON_CTXNN, NONE), nullptr);
   ASSERT_EQ(Render(rig, 10).size(), 10u);
-  EXPECT_FALSE(Networks(rig).GetProcessor(FFNN, NONE).Segments().empty());
-  EXPECT_TRUE(Networks(rig).GetProcessor(UNIQUE_CTXNN, NONE).Segments().empty());
+  EXPECT_FALSE(rig.Networks().GetProcessor(FFNN, NONE).Segments().empty());
+  EXPECT_TRUE(rig.Networks().GetProcessor(UNIQUE_CTXNN, NONE).Segments().empty());
 }
 
 TEST(DnnSynthesizerConstructionTest, AVoiceWithoutFramePeriodIsRefusedNotDividedBy) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 #include <stdexcept>
 #include <memory>
 #include <string>
@@ -16,6 +15,7 @@
 #include "engine/synthesis/dw_dnn_voice.h"
 #include "engine/synthesis/dw_neural_vocoder.h"
 #include "engine/synthesis/dw_synthesis_configuration.h"
+#include "tests/engine/synthesis/dnn_whole_voice.h"
 #include "tests/support/dw_fake_dnn_manager.h"
 #include "tests/support/dw_fake_label.h"
 #include "tests/support/dw_fake_timing_getter.h"
@@ -55,12 +55,6 @@ struct EditRig {
   std::unique_ptr<DnnSynthesizer> synthesizer;
   dwtest::FakeLabel label = dwtest::FakeLabel::FromPhonemes({"a"}, {1.0});
 };
-
-// The view shows the change maps read-only; these tests play the editing API's part.
-ParameterChangerSet<double>& Changers(const std::map<std::string, ParameterChangerSet<double>>& map,
-                                      const std::string& name) {
-  return const_cast<ParameterChangerSet<double>&>(map.at(name));
-}
 
 Rows OpenAndRead(Node& node, const ILabelWithTime& label, std::size_t frames, std::size_t width) {
   if (!node.Open(label)) throw std::runtime_error("OpenAndRead: refused");
@@ -119,7 +113,7 @@ TEST(DnnSynthesizerEditPoints, GlobalAndVocoderChangesShiftWithinBounds) {
   EditRig rig;
   // The C0 shift is clamped to its upper bound.
   Node* c0 = rig->CreateGlobalParameterChanger(rig.Rows({{0.0}}), "C0");
-  Changers(rig.View().GlobalChangers(), "C0").SetChange(0, 20);
+  dwtest::Changers(rig.View().GlobalChangers(), "C0").SetChange(0, 20);
   EXPECT_EQ(OpenAndRead(*c0, rig.label, 1, 1), Rows({{10.0}}));
 
   // A name without a change is the node itself.
@@ -132,9 +126,9 @@ TEST(DnnSynthesizerEditPoints, GlobalAndVocoderChangesShiftWithinBounds) {
   Node* husky = rig->CreateHuskyShift();
   Node* tune = rig->CreateTuneShift();
   ASSERT_NE(tune, nullptr);
-  Changers(rig.View().GlobalChangers(), "ALPHA").SetChange(0, 2);
-  Changers(rig.View().GlobalChangers(), "HUSKY").SetChange(0, 15);
-  Changers(rig.View().GlobalChangers(), "PITCH_TUNE").SetChange(0, -3);
+  dwtest::Changers(rig.View().GlobalChangers(), "ALPHA").SetChange(0, 2);
+  dwtest::Changers(rig.View().GlobalChangers(), "HUSKY").SetChange(0, 15);
+  dwtest::Changers(rig.View().GlobalChangers(), "PITCH_TUNE").SetChange(0, -3);
   EXPECT_EQ(OpenAndRead(*alpha, rig.label, 1, 1), Rows({{1.0}}));
   EXPECT_EQ(OpenAndRead(*husky, rig.label, 1, 1), Rows({{10.0}}));
   EXPECT_EQ(OpenAndRead(*tune, rig.label, 1, 1), Rows({{-1.0}}));
@@ -142,14 +136,14 @@ TEST(DnnSynthesizerEditPoints, GlobalAndVocoderChangesShiftWithinBounds) {
   // Two vocoder changers under one name take one change together.
   Node* first = rig->CreateVocoderParameterChanger(rig.Rows({{5.0}}), "LF0");
   Node* second = rig->CreateVocoderParameterChanger(rig.Rows({{6.0}}), "LF0");
-  Changers(rig.View().VocoderChangers(), "LF0").SetChange(0, 0.5);
+  dwtest::Changers(rig.View().VocoderChangers(), "LF0").SetChange(0, 0.5);
   EXPECT_EQ(OpenAndRead(*first, rig.label, 1, 1), Rows({{5.5}}));
   EXPECT_EQ(OpenAndRead(*second, rig.label, 1, 1), Rows({{6.5}}));
 
   // Vibrato's change scales and keeps amplitude and rate within bounds.
   Node* vib = rig->CreateGlobalParameterChanger(rig.Rows({{300.0, 5.0}}), "VIB");
-  Changers(rig.View().GlobalChangers(), "VIB").SetChange(0, 2);
-  Changers(rig.View().GlobalChangers(), "VIB").SetChange(1, 0.1);
+  dwtest::Changers(rig.View().GlobalChangers(), "VIB").SetChange(0, 2);
+  dwtest::Changers(rig.View().GlobalChangers(), "VIB").SetChange(1, 0.1);
   EXPECT_EQ(OpenAndRead(*vib, rig.label, 1, 2), Rows({{400.0, 2.0}}));
 }
 

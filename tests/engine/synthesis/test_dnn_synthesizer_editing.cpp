@@ -443,8 +443,8 @@ TEST(DnnSynthesizerEditingTest, StateTimingIsForcedInFramesAndReadInSeconds) {
 }
 
 // The networks that ran since `before`, named in order ("DURNN CNN1 CNN2"); `before` moves on to now.
-std::string Reruns(DnnVoice& voice, std::vector<std::size_t>& before) {
-  auto& manager = static_cast<dwtest::FakeDnnManager&>(*voice.GetDnnManager());
+std::string Reruns(dwtest::WholeRig& rig, std::vector<std::size_t>& before) {
+  dwtest::FakeDnnManager& manager = rig.Networks();
   const ModelType types[] = {DURNN, CNN1, CNN2};
   const char* names[] = {"DURNN", "CNN1", "CNN2"};
   std::string ran;
@@ -502,21 +502,21 @@ TEST(DnnSynthesizerEditingTest, EachEditReleasesFromItsOwnLevel) {
       OpenRig s(TwoStyleVoice()
                     .Set("INPUT_EDITABLE_PARAMETER_TYPE", input)
                     .Model(DURNN, NONE, 1, 8, 400)
-                    .LabelCompiler(DURNN, NONE, "F-a {*-a+*}\nS-a {*-a+*}\nP-a {*-a+*}\n"),
+                    .LabelCompiler(DURNN, NONE, dwtest::PHONEME_A_QUESTIONS),
                 Note(0.3));
       std::vector<std::size_t> runs;
       ReadAll(*s.rig.synthesizer);
-      ASSERT_EQ(Reruns(s.rig.voice, runs), ALL);
+      ASSERT_EQ(Reruns(s.rig, runs), ALL);
       ReadAll(*s.rig.synthesizer);
-      ASSERT_EQ(Reruns(s.rig.voice, runs), "") << "a read without edit reran networks";
+      ASSERT_EQ(Reruns(s.rig, runs), "") << "a read without edit reran networks";
 
       ASSERT_TRUE(c.edit(*s.rig.synthesizer));
       ReadAll(*s.rig.synthesizer);
       const std::string expected = edited ? c.edited : c.original;
-      EXPECT_EQ(Reruns(s.rig.voice, runs), expected);
+      EXPECT_EQ(Reruns(s.rig, runs), expected);
       ASSERT_TRUE(c.edit(*s.rig.synthesizer));
       ReadAll(*s.rig.synthesizer);
-      EXPECT_EQ(Reruns(s.rig.voice, runs), c.always ? expected : "");
+      EXPECT_EQ(Reruns(s.rig, runs), c.always ? expected : "");
     }
   }
 }

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/dw_string_input_stream.h"
 #include "engine/parameters/dw_generated_parameters.h"
 #include "engine/parameters/dw_hmm_voice_set.h"
 #include "engine/parameters/dw_vibrato_manager.h"
@@ -22,7 +21,6 @@
 #include "tests/support/dw_fake_dnn_manager.h"
 #include "tests/support/dw_fake_label.h"
 #include "tests/support/dw_fake_timing_getter.h"
-#include "tests/support/dw_hmm_voice_writer.h"
 #include "tests/support/dw_read_rows.h"
 #include "tests/support/dw_scripted_node.h"
 #include "tests/support/dw_synthesizer_spies.h"
@@ -46,15 +44,6 @@ struct Rig {
   }
   detail::DnnSynthesizerTestView View() { return detail::DnnSynthesizerTestView(*synthesizer); }
   RampNode* Ramp(std::size_t width) { return View().OwnNode(std::make_unique<RampNode>(width, 10)); }
-
-  // One set of one three-state HMM voice taking every emotion's weight, so that the common structure times.
-  void AddHmmVoices() {
-    ConverterFromStringToInputStream stream(
-        dwtest::HmmVoiceWriter::Packed({dwtest::HmmVoiceWriter::TimingVoice(3, 2)}));
-    const std::vector<std::vector<double>> one_voice(voice.GetNumEmotions(), {1.0});
-    if (!hmm.AddVoiceSet(AnalysisLanguage::JAPANESE, analyzer, one_voice, stream))
-      throw std::runtime_error("Rig: the voice set does not load");
-  }
 
   // Spy timing and started engines, then the context networks, FFNN and CNN1; the first refusal.
   StatusCode BuildFirstNetworks() {
@@ -191,9 +180,6 @@ TEST(DnnSynthesizerFeaturesTest, StructuresRefuseMissingOrMalformedFeatures) {
   }
 }
 
-// One frame, one state and one phoneme question.
-constexpr const char* QUESTIONS = "F-a {*-a+*}\nS-a {*-a+*}\nP-a {*-a+*}\n";
-
 // A voice without languages: FFNN reads the state and phoneme contexts, CNN1 and CNN2 run in segments.
 DnnVoiceBuilder Chain(const std::string& segment, const std::string& input_type) {
   const std::uint64_t frames = std::stoull(segment);
@@ -207,8 +193,8 @@ DnnVoiceBuilder Chain(const std::string& segment, const std::string& input_type)
       .Model(FFNN, NONE, 2, 3, 400)
       .Model(CNN1, NONE, 4, 2, frames)
       .Model(CNN2, NONE, 6, 2, frames)
-      .LabelCompiler(FFNN, NONE, QUESTIONS)
-      .LabelCompiler(CNN1, NONE, QUESTIONS);
+      .LabelCompiler(FFNN, NONE, dwtest::PHONEME_A_QUESTIONS)
+      .LabelCompiler(CNN1, NONE, dwtest::PHONEME_A_QUESTIONS);
 }
 
 // A voice without frame context: the frame-context step leaves the frame as it is, rather than writing every
@@ -217,7 +203,7 @@ TEST(DnnSynthesizerFeaturesTest, NoFrameContextLeavesTheFrameAsItIs) {
   Rig rig(DnnVoiceBuilder()
               .Set("STATE_CONTEXT_DIMENSIONS", "1")
               .Set("PHONEME_CONTEXT_DIMENSIONS", "2")
-              .LabelCompiler(CNN1, NONE, QUESTIONS));
+              .LabelCompiler(CNN1, NONE, dwtest::PHONEME_A_QUESTIONS));
   const DnnLabelCompiler* compiler = rig.voice.GetDnnManager()->GetLabelCompiler(CNN1, NONE);
   ASSERT_NE(compiler, nullptr);
   dwtest::FakeTimingGetter timing(std::vector<std::vector<std::size_t>>{{10}});
@@ -299,8 +285,8 @@ TEST(DnnSynthesizerFeaturesTest, FirstStageRegistersTheStreamsOfItsFeatures) {
                 .Model(FFNN, NONE, 2, 3, 400)
                 .Model(CNN1, NONE, 4, c.cnn1_outputs, 400)
                 .Model(CNN2, NONE, 4 + c.cnn1_outputs, c.cnn2_outputs, 400)
-                .LabelCompiler(FFNN, NONE, QUESTIONS)
-                .LabelCompiler(CNN1, NONE, QUESTIONS));
+                .LabelCompiler(FFNN, NONE, dwtest::PHONEME_A_QUESTIONS)
+                .LabelCompiler(CNN1, NONE, dwtest::PHONEME_A_QUESTIONS));
     ASSERT_EQ(rig.BuildFirstNetworks(), OK);
     SynthesisConfiguration configuration;
     if (c.tone_and_forced) {
@@ -434,21 +420,21 @@ TEST(DnnSynthesizerFeaturesTest, StructuresRefuseATakenNameOrRefusedVibratoPatte
 }
 
 TEST(DnnSynthesizerFeaturesTest, AlphaFollowsTheEmotionMixAndTheUsersEditWithinItsRange) {
-  Rig rig(DnnVoiceBuilder()
-              .Set("NUM_STATES", "3")
-              .Set("EMOTION_CONTEXT_DIMENSIONS", "1")
-              .Set("EMOTION_CODE", "1;2;3")
-              .Set("ALPHA", "0.55,0.6,0.65")
-              .Set("MIN_ALPHA", "0.4,0.5,0.6")
-              .Set("MAX_ALPHA", "0.7,0.8,0.9"));
-  rig.AddHmmVoices();
+  // The whole-build rig's HMM voice times the common structure.
+  dwtest::WholeRig rig(DnnVoiceBuilder()
+                           .Set("NUM_STATES", "3")
+                           .Set("EMOTION_CONTEXT_DIMENSIONS", "1")
+                           .Set("EMOTION_CODE", "1;2;3")
+                           .Set("ALPHA", "0.55,0.6,0.65")
+                           .Set("MIN_ALPHA", "0.4,0.5,0.6")
+                           .Set("MAX_ALPHA", "0.7,0.8,0.9"));
   const SynthesisConfiguration configuration;
   DnnSynthesizer& s = *rig.synthesizer;
   ASSERT_EQ(s.CreateCommonStructure(configuration), OK);
   rig.View().MakeFrameRatio();
   ASSERT_EQ(s.CreateAlphaStructure(configuration), OK);
   ASSERT_TRUE(s.SetGlobalInterpolationRatio({0, 1, 0}));
-  rig.View().SetOutput(rig.Ramp(1));
+  rig.View().SetOutput(rig.View().OwnNode(std::make_unique<RampNode>(1, 10)));
   const dwtest::FakeLabel label({{"xx-a+xx", 0, 0.5, AnalysisLanguage::JAPANESE}});
   ASSERT_TRUE(s.Open(label));
   Node* alpha = rig.View().Generators().at("SHIFTED_ALPHA");
@@ -464,7 +450,7 @@ TEST(DnnSynthesizerFeaturesTest, AlphaFollowsTheEmotionMixAndTheUsersEditWithinI
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const_cast<ParameterChangerSet<double>&>(rig.View().GlobalChangers().at("ALPHA")).SetChange(0, c.change);
+    dwtest::Changers(rig.View().GlobalChangers(), "ALPHA").SetChange(0, c.change);
     s.ReleaseCacheAfterOriginalAcousticFeatureLevel();
     ASSERT_TRUE(alpha->Open(label));
     const auto rows = dwtest::ReadRows(*alpha, 2, 1);

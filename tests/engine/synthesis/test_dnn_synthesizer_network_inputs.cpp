@@ -33,7 +33,7 @@ constexpr StatusCode OK = StatusCode::CODE_SUCCESS;
 
 // Every input segment a network of the rig's voice was given.
 const std::vector<std::vector<float>>& Runs(WholeRig& rig, ModelType type, AnalysisLanguage language = NONE) {
-  return static_cast<dwtest::FakeDnnManager*>(rig.voice.GetDnnManager())->GetProcessor(type, language).Segments();
+  return rig.Networks().GetProcessor(type, language).Segments();
 }
 
 // Frame t of a segment of `width` values per frame.
@@ -267,7 +267,7 @@ TEST(DnnSynthesizerNetworkInputsTest, PitchTuneLandsInTheVoicesTuneRange) {
                      .Model(CNN2, NONE, 9, 28, 400),
                  FakeLabel::FORMAT);
     ASSERT_EQ(rig->CreateStructure(NoteConfiguration(rig.analyzer)), OK);
-    const_cast<ParameterChangerSet<double>&>(rig.View().GlobalChangers().at("PITCH_TUNE")).SetChange(0, c.user);
+    dwtest::Changers(rig.View().GlobalChangers(), "PITCH_TUNE").SetChange(0, c.user);
     const FakeLabel label({{"xx-a+A4", 0, 0.5, AnalysisLanguage::JAPANESE}});
     ASSERT_TRUE(rig->Open(label));
     const double k = std::min(1.0, -0.2 * c.weight * std::log(TunelessController::DEFAULT_VARIANCE_FLOOR));
@@ -342,7 +342,7 @@ TEST(DnnSynthesizerNetworkInputsTest, SpectrumJoinsTheEditedC0AndTheStyledRest) 
   // CNN1 answers C0 3, CNN2 the rest 1 to 24; the style tables reach its first two values.
   WholeRig rig(dwtest::WholeVoice().Set("MGC_MULTIPLY", "2,3").Set("MGC_SHIFT", "0.5,0.25"), FakeLabel::FORMAT);
   ASSERT_EQ(rig->CreateStructure(SynthesisConfiguration()), OK);
-  const_cast<ParameterChangerSet<double>&>(rig.View().GlobalChangers().at("C0")).SetChange(0, 1.5);
+  dwtest::Changers(rig.View().GlobalChangers(), "C0").SetChange(0, 1.5);
   const FakeLabel label({{"xx-a+xx", 0, 0.5, AnalysisLanguage::JAPANESE}});
   ASSERT_TRUE(rig->Open(label));
   Row expected{4.5, 2.5, 6.25};

@@ -9,13 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/foundation/dw_string_input_stream.h"
-#include "engine/parameters/dw_generated_parameters.h"
 #include "engine/parameters/dw_generation_skipper.h"
-#include "engine/parameters/dw_hmm_voice_set.h"
 #include "engine/parameters/dw_parameter_prefetcher.h"
 #include "engine/parameters/dw_synthesizer_exception.h"
-#include "engine/score/dw_label_format.h"
 #include "engine/synthesis/dw_dnn_synthesizer.h"
 #include "engine/synthesis/dw_dnn_synthesizer_internal.h"
 #include "engine/synthesis/dw_dnn_synthesizer_vocoder_internal.h"
@@ -29,7 +25,6 @@
 #include "tests/support/dw_fake_dnn_manager.h"
 #include "tests/support/dw_fake_label.h"
 #include "tests/support/dw_fake_vocoder_module.h"
-#include "tests/support/dw_hmm_voice_writer.h"
 #include "tests/support/dw_read_rows.h"
 #include "tests/support/dw_scripted_node.h"
 
@@ -58,38 +53,28 @@ DnnVoiceBuilder ChainVoice(const char* features = "LF0,MGC0,MGC1,BAP", const cha
 
 // A synthesizer set up over ChainVoice (changed by the caller) and one HMM timing voice, with
 // streams fed from rows under the names the output end looks up.
-struct ChainRig {
-  explicit ChainRig(const DnnVoiceBuilder& builder = ChainVoice(), const Settings* neural = nullptr) {
-    if (!(builder.Fill(voice) == OK)) throw std::runtime_error("ChainRig: the voice does not fill");
+struct ChainRig : dwtest::WholeRig {
+  explicit ChainRig(const DnnVoiceBuilder& builder = ChainVoice(), const Settings* neural = nullptr)
+      : WholeRig(builder) {
     if (neural != nullptr && !(dwtest::LoadNeuralVocoder(vocoder, *neural) == OK))
       throw std::runtime_error("ChainRig: the neural vocoder does not load");
-    dwsinger2::ConverterFromStringToInputStream stream(
-        dwtest::HmmVoiceWriter::Packed({dwtest::HmmVoiceWriter::TimingVoice(3, 2)}));
-    if (!hmm.AddVoiceSet(AnalysisLanguage::JAPANESE, analyzer, {{1.0}}, stream))
-      throw std::runtime_error("ChainRig: the voice set does not load");
-    synthesizer = std::make_unique<DnnSynthesizer>(voice, hmm, vocoder, analyzer);
   }
-  detail::DnnSynthesizerTestView View() { return detail::DnnSynthesizerTestView(*synthesizer); }
-  DnnSynthesizer* operator->() { return synthesizer.get(); }
 
   dwtest::RowTableNode<double>* Feed(const std::string& name, const Rows& rows) {
     auto* node = View().OwnNode(std::make_unique<dwtest::RowTableNode<double>>(rows));
     if (!synthesizer->AddGeneratorToMap(name, *node)) throw std::runtime_error("ChainRig: name taken");
     return node;
   }
-  // Voiced log F0 at 200 Hz, zero BAP of `bap` bands, zero spectrum, alpha 0.
-  void FeedMlsaInputs(std::size_t bap = detail::BAND_APERIODICITY_BANDS) {
-    Feed("LF0_WITH_VIBRATO", LogF0());
-    Feed("BAP", Rows(FRAMES, std::vector<double>(bap, 0.0)));
-    Feed("MGC", Rows(FRAMES, std::vector<double>(4, 0.0)));
-    Feed("SHIFTED_ALPHA", Rows(FRAMES, {0.0}));
-  }
   static Rows LogF0() { return Rows(FRAMES, {std::log(200.0)}); }
-  // Set-up, excitation and MLSA vocoder.
-  StatusCode BuildMlsa(bool feed = true) {
+  // Set-up, excitation and MLSA vocoder over voiced log F0 at 200 Hz, zero BAP in every band, zero spectrum
+  // and alpha 0.
+  StatusCode BuildMlsa() {
     const StatusCode prepared = synthesizer->PrepareStructure(configuration);
     if (!(prepared == OK)) return prepared;
-    if (feed) FeedMlsaInputs();
+    Feed("LF0_WITH_VIBRATO", LogF0());
+    Feed("BAP", Rows(FRAMES, std::vector<double>(detail::BAND_APERIODICITY_BANDS, 0.0)));
+    Feed("MGC", Rows(FRAMES, std::vector<double>(4, 0.0)));
+    Feed("SHIFTED_ALPHA", Rows(FRAMES, {0.0}));
     const StatusCode excitation = synthesizer->CreateExcitationStructure(configuration);
     if (!(excitation == OK)) return excitation;
     return synthesizer->CreateVocoder(configuration);
@@ -97,20 +82,10 @@ struct ChainRig {
   // Opens the synthesizer on the label and reads frames of `width` values.
   Rows ReadOutput(std::size_t frames = FRAMES, std::size_t width = PERIOD) {
     if (!synthesizer->Open(label)) throw std::runtime_error("ChainRig: the synthesizer does not open");
-    GeneratedParameters<double> out(frames, width);
-    const std::size_t count = synthesizer->Read(frames, out);
-    Rows rows;
-    for (std::size_t i = 0; i < count; ++i)
-      rows.emplace_back(out.FrameParameterVector(i), out.FrameParameterVector(i) + width);
-    return rows;
+    return dwtest::ReadRows(*synthesizer, frames, width);
   }
 
-  LabelAnalyzer analyzer{LabelFormat::SINGER};
-  DnnVoice voice{analyzer};
-  HmmVoiceSetManager hmm;
-  NeuralVocoder vocoder;
   SynthesisConfiguration configuration;
-  std::unique_ptr<DnnSynthesizer> synthesizer;
   dwtest::FakeLabel label{{{"xx-a+i", 0, 0.5, AnalysisLanguage::JAPANESE}, {"a-i+xx", 0.5, -1, AnalysisLanguage::JAPANESE}}};
 };
 
@@ -126,12 +101,6 @@ Rows ExcitationAlone(ChainRig& rig) {
   excitation.SetBapSigmoidGain(rig.voice.GetBapSigmoidGain());
   if (!excitation.Open(rig->GetLabel())) throw std::runtime_error("ExcitationAlone: refused");
   return dwtest::ReadRows(excitation, FRAMES, PERIOD);
-}
-
-// The view shows the change maps read-only; these tests play the editing API's part.
-ParameterChangerSet<double>& Changers(const std::map<std::string, ParameterChangerSet<double>>& map,
-                                      const std::string& name) {
-  return const_cast<ParameterChangerSet<double>&>(map.at(name));
 }
 
 void ExpectScaled(const Rows& actual, const Rows& expected, double scale) {
@@ -290,7 +259,7 @@ TEST(DnnSynthesizerVocoderChain, BasicVocoderTakesLogF0AndOneChangeMovesBothInpu
     SCOPED_TRACE(name);
     BasicRig rig;
     ASSERT_EQ(rig.Build(name), OK);
-    Changers(rig.View().VocoderChangers(), "LF0").SetChange(0, 0.1);
+    dwtest::Changers(rig.View().VocoderChangers(), "LF0").SetChange(0, 0.1);
     ASSERT_EQ(rig.ReadOutput(2).size(), 2u);
     const auto runs = rig.module.Runs();
     ASSERT_FALSE(runs.empty());
