@@ -344,3 +344,5 @@ void Config::SetAppVersionIgnoringUpdate(const juce::String& version) {
 juce::String Config::GetServerURL() const {
   return WebAddressOrEmpty(Read("server_url", DEFAULT_SERVER_URL()).toString());
 }
+
+juce::String Config::GetCrashReportURL() const { return Read("crash_report_url", "").toString(); }

@@ -126,6 +126,8 @@ class Config {
   void SetAppVersionIgnoringUpdate(const juce::String& version);
   // Base address of the web service; empty, so no requests, unless it is http or https.
   juce::String GetServerURL() const;
+  // Where crash reports are sent; empty (the default) keeps them on this machine.
+  juce::String GetCrashReportURL() const;
 
  private:
   // Reloads, then the stored value of `key`, or `fallback` when it is absent.

@@ -1,5 +1,7 @@
 #include "app/services/sentry_wrapper.h"
 
+#include "app/services/config.h"
+#include "app/services/local_crash_report_backend.h"
 #include "app/services/private_temporary_folder.h"
 
 SentryWrapper::InitializeThread::InitializeThread(SentryWrapper& client, const juce::String& uploadUrl,
@@ -113,4 +115,11 @@ void SentryWrapper::Log(const juce::String& word, const juce::String& value) {
 void SentryWrapper::ApplyUser(const juce::String& id) {
   backend_->RemoveUser();
   backend_->SetUser(id);
+}
+
+std::unique_ptr<SentryWrapper> StartSentryWrapper(const juce::String& release, std::unique_ptr<juce::FileLogger> logFile) {
+  auto client = std::make_unique<SentryWrapper>(std::make_unique<LocalCrashReportBackend>(), std::move(logFile));
+  client->Start(Config::GetInstance().GetCrashReportURL(), release, DEFAULT_REPORTER_DIR(),
+                juce::File::getSpecialLocation(juce::File::tempDirectory), CrashReportTags::ReadFromSystem());
+  return client;
 }

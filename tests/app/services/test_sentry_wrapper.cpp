@@ -4,6 +4,7 @@
 #include <future>
 #include <map>
 
+#include "app/services/config.h"
 #include "app/services/crash_report_tags.h"
 #include "app/services/sentry_wrapper.h"
 #include "tests/support/dw_recording_crash_report_backend.h"
@@ -169,6 +170,33 @@ TEST_F(SentryWrapperTest, AnUnsafeSharedFolderGivesAPrivateDatabaseFolder) {
   EXPECT_NE(database.getParentDirectory(), shared);
   EXPECT_TRUE(database.getParentDirectory().getFileName().startsWith("Duskwell, inc.-"));
   EXPECT_TRUE(shared.findChildFiles(juce::File::findFilesAndDirectories, false).isEmpty());
+}
+
+TEST_F(SentryWrapperTest, TheUploadAddressIsASettingThatDefaultsToNone) {
+  const Config config(Root().getChildFile("settings"), Root().getChildFile("old"));
+  EXPECT_EQ(config.GetCrashReportURL(), "");
+  ASSERT_TRUE(Root().getChildFile("settings/config.json").replaceWithText(R"({"crash_report_url": "https://r.example/1"})"));
+  EXPECT_EQ(config.GetCrashReportURL(), "https://r.example/1");
+}
+
+TEST(StartSentryWrapper, TheProgramsClientWritesReportsInTheTemporaryFolder) {
+  const juce::File shared = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("Duskwell, inc.");
+  const auto before = shared.findChildFiles(juce::File::findDirectories, false);
+  auto client = StartSentryWrapper("Arvelle@1.12.2.1", nullptr);
+  client->WaitForStartUp();
+  client->AddBreadcrumb(false, "SetVoice");
+  client->CaptureMessage(CrashReportLevel::kWarning, "audio", "I/O node is invalid.");
+  juce::Array<juce::File> reports;
+  for (const juce::File& folder : shared.findChildFiles(juce::File::findDirectories, false)) {
+    if (!before.contains(folder)) reports.addArray(folder.findChildFiles(juce::File::findFiles, false, "*.json"));
+  }
+  ASSERT_EQ(reports.size(), 1);
+  const juce::var report = juce::JSON::parse(reports[0].loadFileAsString());
+  EXPECT_EQ(report["message"].toString(), "I/O node is invalid.");
+  EXPECT_EQ(report["breadcrumbs"][0]["message"].toString(), "SetVoice");
+  EXPECT_TRUE(report["tags"]["memory"].toString().endsWith("MB"));
+  client.reset();
+  for (const juce::File& report : reports) report.getParentDirectory().deleteRecursively();
 }
 
 TEST(CrashReportTags, MemoryIsShownInMegabytes) {
