@@ -1,0 +1,109 @@
+#include "app/wrapper/dw_singer_wrapper.h"
+
+#include <mutex>
+#include <set>
+
+#include "app/document/singer_tags.h"
+#include "app/services/config.h"
+
+std::atomic<int> DWSingerWrapper::num_of_instance_{0};
+
+namespace {
+
+constexpr unsigned long TIMING_ID = 1;
+
+std::mutex& WrittenFilesMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::set<juce::String>& WrittenFiles() {
+  static std::set<juce::String> files;  // full paths, guarded by WrittenFilesMutex()
+  return files;
+}
+
+}  // namespace
+
+namespace WrittenFreezeFiles {
+
+void Add(const juce::File& file) {
+  std::lock_guard<std::mutex> lock(WrittenFilesMutex());
+  WrittenFiles().insert(file.getFullPathName());
+}
+
+void DeleteUnsaved(const juce::File& folder) {
+  std::lock_guard<std::mutex> lock(WrittenFilesMutex());
+  for (const juce::File& file : folder.findChildFiles(juce::File::findFiles, false, "*.wav")) {
+    if (file.getFileName().startsWith(saved_freezed_file_prefix)) continue;
+    const auto written = WrittenFiles().find(file.getFullPathName());
+    if (written == WrittenFiles().end()) continue;
+    if (file.deleteFile()) WrittenFiles().erase(written);
+  }
+}
+
+}  // namespace WrittenFreezeFiles
+
+DWSingerWrapper::DWSingerWrapper(TempoTrack* tempoTrack, TimeSignatureTrack* timeSignatureTrack, KeyTrack* keyTrack,
+                                 juce::UndoManager* undoManager, std::unique_ptr<SentryWrapper>& crashReporter,
+                                 const juce::Identifier& configTag)
+    : undo_manager_(undoManager != nullptr ? undoManager : &own_undo_manager_),
+      global_parameters_(TAG_GLOBAL_PARAMETERS),
+      score_(tempoTrack, timeSignatureTrack, keyTrack),
+      crash_reporter_(crashReporter),
+      config_tag_(configTag) {
+  ++num_of_instance_;
+}
+
+DWSingerWrapper::~DWSingerWrapper() {
+  if (voice_hash_check_thread_ != nullptr) voice_hash_check_thread_->stopThread(-1);
+  singer_.Finalize();
+  selected_voices_->RemoveVoice(instance_id_);
+  if (freeze_file_hash_.isNotEmpty() && juce::File::isAbsolutePath(freeze_file_path_)) {
+    const juce::File frozen(freeze_file_path_);
+    if (!frozen.getFileName().startsWith(saved_freezed_file_prefix)) {
+      frozen.moveFileTo(frozen.getSiblingFile(saved_freezed_file_prefix + frozen.getFileName()));
+    }
+  }
+  if (num_of_instance_.load() <= 1) WrittenFreezeFiles::DeleteUnsaved(DEFAULT_FREEZE_FILE_DIR());
+  masterReference.clear();
+  --num_of_instance_;
+}
+
+void DWSingerWrapper::AddBreadcrumb(bool problem, const juce::String& text) const {
+  if (crash_reporter_ != nullptr) crash_reporter_->AddBreadcrumb(problem, text);
+}
+
+void DWSingerWrapper::SetError(const juce::String& text, bool store) {
+  AddBreadcrumb(true, text);
+  if (store) last_error_ = text;
+}
+
+bool DWSingerWrapper::UpdateEndTimeCache() {
+  std::vector<double> timing;
+  {
+    const juce::ScopedLock lock(synthesis_lock_);
+    if (singer_.GetParameters(TIMING_ID, timing, DW_NO_VALUE, DW_NO_VALUE, true) != 0) {
+      AddBreadcrumb(true, "Failed to get parameter.");
+      return false;
+    }
+  }
+  if (timing.empty()) return false;
+  end_time_ = timing.back();
+  is_end_time_valid_ = true;
+  return true;
+}
+
+void DWSingerWrapper::Unlock() {
+  if (juce::File::isAbsolutePath(freeze_file_path_)) {
+    const juce::File frozen(freeze_file_path_);
+    if (frozen.existsAsFile()) frozen.deleteFile();
+  }
+  freeze_file_hash_.clear();
+  freeze_state_ = 0;
+  state_at_freeze_ = juce::ValueTree();
+}
+
+std::vector<double>* DWSingerWrapper::StoredCurve(size_t kind) {
+  const int row = FrameParamRow(kind);
+  return row < 0 ? nullptr : &frame_parameter_changes_[static_cast<size_t>(row)];
+}

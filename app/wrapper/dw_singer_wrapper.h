@@ -1,0 +1,197 @@
+#pragma once
+
+// The bridge between one singer track's song and the synthesis engine.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
+
+#include "app/document/score.h"
+#include "app/services/all_selected_voices_map.h"
+#include "app/services/sentry_wrapper.h"
+#include "app/wrapper/singer_constants.h"
+#include "app/wrapper/singer_parameter_formatter.h"
+#include "app/wrapper/singer_parameter_interfaces.h"
+#include "engine/synthesis/dw_analyzer.h"
+#include "engine/synthesis/dw_neural_voice_handle.h"
+#include "engine/synthesis/dw_notifier.h"
+#include "engine/synthesis/dw_singer.h"
+
+// Freeze files kept with a saved project carry this prefix; the others go when the last track closes.
+inline const juce::String saved_freezed_file_prefix{"[SAVED]"};
+
+// One singer track's engine side: it owns the track's song, the engine objects, the user's timing and curve
+// edits, the voice record in use and the freeze state. Construction, destruction, edits and notifications run
+// on the message thread; the audio thread renders under synthesis_lock_, which every engine read takes too.
+class DWSingerWrapper : public IDurationParameter,
+                        public IFrameParameter,
+                        public IGlobalParameter,
+                        public dwsinger2::IDWNotifier {
+ public:
+  // Told on the message thread about the voice of the track.
+  class VoiceListener {
+   public:
+    virtual ~VoiceListener() = default;
+    // `voice` and `styles` are copies of the voice record and of its "EmotionList".
+    virtual void VoiceChanged(juce::ValueTree voice, juce::ValueTree styles) = 0;
+    virtual void VoiceHashCheckStarted() = 0;
+    // False: a file did not match and the voice was dropped.
+    virtual void VoiceHashCheckCompleted(bool ok) = 0;
+    virtual void GlobalInterpolationRatioChanged(juce::ValueTree styles) { juce::ignoreUnused(styles); }
+  };
+
+  // Digests the voice file, and the model library when asked, off the message thread; the wrapper hears of
+  // the start and the outcome on the message thread. Asked to exit, it stops between two files.
+  class VoiceHashCheckThread : public juce::Thread {
+   public:
+    // Made on the message thread.
+    VoiceHashCheckThread(DWSingerWrapper& wrapper, const juce::File& voice, const juce::File& library,
+                         const juce::String& voiceHash, const juce::String& libraryHash, bool checkLibrary);
+    void run() override;
+
+   private:
+    juce::File voice_file_;
+    juce::File library_file_;
+    juce::String voice_hash_;
+    juce::String library_hash_;
+    bool check_library_;
+    // The wrapper under test, taken on the message thread; the thread only copies it.
+    juce::WeakReference<DWSingerWrapper> wrapper_;
+  };
+
+  // The score shares the three tracks given (null: its own). `undoManager` null records into the wrapper's own
+  // history. Breadcrumbs go to `crashReporter` while it holds a client.
+  DWSingerWrapper(TempoTrack* tempoTrack, TimeSignatureTrack* timeSignatureTrack, KeyTrack* keyTrack,
+                  juce::UndoManager* undoManager, std::unique_ptr<SentryWrapper>& crashReporter,
+                  const juce::Identifier& configTag);
+  ~DWSingerWrapper() override;
+  DWSingerWrapper(const DWSingerWrapper&) = delete;
+  DWSingerWrapper& operator=(const DWSingerWrapper&) = delete;
+
+  // Problem breadcrumb; with `store` the text becomes last_error_. Never throws.
+  void SetError(const juce::String& text, bool store);
+  // Refreshes the cached song end from the engine's timing; false when it has none.
+  bool UpdateEndTimeCache();
+  // Drops a freeze: deletes the freeze WAV and returns to the unfrozen state.
+  void Unlock();
+  // Writes the track's part of a saved state into `state`, replacing its own earlier elements.
+  void AddStateInformation(juce::ValueTree& state, bool withSnapshot) const;
+
+  // The engine reads behind the editing surfaces.
+  void GetElapsedTimeParameter(std::vector<double>& out, bool reference) override;
+  void GetPhonemeSequence(std::vector<std::string>& out) const override;
+  void GetFrameParameterInCoarseTicks(size_t kind, std::vector<double>& out, bool generated, int first, int count,
+                                      bool wait) override;
+  double GetFrameParameterValue(size_t kind, bool generated, int tick) override;
+  int GetSynthesizedDataSizeInCoarseTicks() override;
+  void AddListenerToGlobalParameterTree(juce::ValueTree::Listener* listener) override;
+  void RemoveListenerToGlobalParameterTree(juce::ValueTree::Listener* listener) override;
+  void GetGlobalInterpolationRatio(std::vector<double>& out) override;
+  // Without a synthesizer the value of the "GlobalParameters" tree (0 when absent); above 4: 0.
+  double GetGlobalParameter(DWGlobalParameterID id) const override;
+  bool IsGlobalParameterAvailable() const override;
+  double GetVocoderLogF0Shift() const override;
+
+  // A curve per 5 ms frame between two times in seconds (-1e10: open). `generated`: the engine's curve
+  // (kinds 6 to 10 and 12 map to its generated ids, others pass unchanged).
+  void GetFrameParameter(size_t kind, std::vector<double>& out, bool generated, double begin, double end, bool wait);
+  // Drops the engine's forced timing and reads its own into default_elapsed_time_.
+  bool LoadElapsedTimeParameterFromDWSinger();
+
+  // A render of the engine arrives here; the wrapper keeps nothing of it.
+  void Begin() override {}
+  unsigned long Synthesized(const std::vector<double>& block) override { return block.size(); }
+  void End(unsigned long status) override { juce::ignoreUnused(status); }
+
+  std::function<void()> before_change_;
+  std::function<void()> after_change_;
+  std::function<void()> on_voice_set_;
+  std::function<void(DWSingerWrapper*)> before_mark_change_;
+  std::function<void(DWSingerWrapper*)> after_mark_change_;
+  std::function<void()> on_freeze_begin_;
+  std::function<void()> on_freeze_end_;
+
+  juce::ListenerList<VoiceListener> voice_listeners_;
+
+  // Live wrappers of the process.
+  static std::atomic<int> num_of_instance_;
+
+ protected:
+  // Breadcrumb through the crash reporter, when there is one.
+  void AddBreadcrumb(bool problem, const juce::String& text) const;
+  // Starts the check of the voice record's files, after stopping the check of the previous voice.
+  void StartVoiceHashCheck(const juce::File& voice, const juce::File& library, const juce::String& voiceHash,
+                           const juce::String& libraryHash, bool checkLibrary);
+  // The check's notices, on the message thread.
+  void VoiceHashCheckStartedOnMessageThread();
+  void VoiceHashCheckCompletedOnMessageThread(bool ok);
+  // The stored curve of a public parameter id; null for any other id.
+  std::vector<double>* StoredCurve(size_t kind);
+
+  std::vector<std::string> phoneme_sequence_;
+  std::vector<double> default_elapsed_time_;
+  std::vector<double> elapsed_time_;
+  // One value per coarse tick, rows of FRAME_PARAM_ATTRIBUTE_TABLE.
+  std::array<std::vector<double>, FRAME_PARAM_ATTRIBUTE_TABLE.size()> frame_parameter_changes_;
+  juce::UndoManager own_undo_manager_;
+  juce::UndoManager* undo_manager_;
+  juce::ValueTree voice_information_;
+  juce::ValueTree global_parameters_;
+  Score score_;
+  dwsinger2::DWNeuralVoice neural_voice_;
+  dwsinger2::DWSinger singer_;
+  dwsinger2::DWAnalyzer analyzer_;
+  std::atomic<std::uint64_t> sampling_frequency_{48000};
+  bool is_analyzer_valid_ = false;
+  SingerConstants::VoiceLanguageID voice_language_id_ = SingerConstants::JAPANESE;
+  std::atomic<bool> is_checking_voice_hash_{false};
+  std::unique_ptr<VoiceHashCheckThread> voice_hash_check_thread_;
+  juce::CriticalSection synthesis_lock_;
+  std::atomic<double> end_time_{0.0};
+  std::atomic<bool> is_end_time_valid_{false};
+  std::atomic<int> play_position_{0};
+  std::atomic<int> freeze_state_{0};  // 0 none, 1 freezing, 2 frozen
+  std::atomic<bool> is_rendering_to_file_{false};
+  std::atomic<std::int64_t> synthesized_sample_count_{0};
+  std::unique_ptr<juce::TemporaryFile> render_file_;
+  juce::String freeze_file_path_;
+  juce::String freeze_file_hash_;
+  juce::ValueTree state_at_freeze_;
+  juce::String last_error_;
+  juce::ValueTree pending_parameter_changes_;
+  std::unique_ptr<SentryWrapper>& crash_reporter_;
+  juce::Identifier config_tag_;
+  double vocoder_log_f0_shift_ = 0.0;
+  juce::Uuid instance_id_;
+  juce::SharedResourcePointer<AllSelectedVoicesMap> selected_voices_;
+
+ private:
+  JUCE_DECLARE_WEAK_REFERENCEABLE(DWSingerWrapper)
+};
+
+// Finds the phonemes of `note` ("Phoneme", split at ",") as a run inside [first, last); on success `first` and
+// `last` bound the run. Notes of the first measure never match.
+bool FindPhonemeOfNote(const Score& score, const juce::ValueTree& note, std::vector<std::string>::iterator& first,
+                       std::vector<std::string>::iterator& last);
+// Where the phonemes of note `noteIndex` lie in `phonemes`, searching past the runs of the notes before it.
+bool GetPhonemeIndex(const Score& score, int noteIndex, const std::vector<std::string>& phonemes, int& index,
+                     int& count);
+
+// The process's record of the freeze WAV files it wrote, so that the last track to close deletes those and no
+// file of another running process.
+namespace WrittenFreezeFiles {
+void Add(const juce::File& file);
+// Deletes every "*.wav" file of `folder` that this process wrote and whose name does not begin with the saved
+// prefix.
+void DeleteUnsaved(const juce::File& folder);
+}  // namespace WrittenFreezeFiles
+
+// MD5 of a whole file as 32 lower-case hex digits; 32 zeros when the file cannot be read.
+juce::String VoiceFileDigest(const juce::File& file);

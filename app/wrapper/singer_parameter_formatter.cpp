@@ -1,0 +1,184 @@
+#include "app/wrapper/singer_parameter_formatter.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "app/document/singer_tags.h"
+#include "app/document/tempo_track.h"
+
+namespace {
+
+constexpr float FRAME_PERIOD = 0.005f;
+constexpr int COARSE_TICK = 10;
+
+bool IsSentinel(double value) { return value == DW_DONT_OVERWRITE || value == DW_NO_VALUE; }
+
+// The property when it is an int.
+bool IntProperty(const juce::ValueTree& tree, const juce::Identifier& name, int& value) {
+  const juce::var* property = tree.getPropertyPointer(name);
+  if (property == nullptr || !property->isInt()) return false;
+  value = static_cast<int>(*property);
+  return true;
+}
+
+bool DoubleProperty(const juce::ValueTree& tree, const juce::Identifier& name, double& value) {
+  const juce::var* property = tree.getPropertyPointer(name);
+  if (property == nullptr || !property->isDouble()) return false;
+  value = static_cast<double>(*property);
+  return true;
+}
+
+}  // namespace
+
+int FrameParamRow(unsigned long id) {
+  for (size_t row = 0; row < FRAME_PARAM_ATTRIBUTE_TABLE.size(); ++row) {
+    if (FRAME_PARAM_ATTRIBUTE_TABLE[row].id == id) return static_cast<int>(row);
+  }
+  return -1;
+}
+
+double FrameToSeconds(int frame) { return frame <= 0 ? 0.0 : frame * static_cast<double>(FRAME_PERIOD); }
+
+int SecondsToFrame(double seconds) {
+  if (!(seconds > 0)) return 0;
+  const double frame = seconds / static_cast<double>(FRAME_PERIOD);
+  return frame >= INT_MAX ? INT_MAX : static_cast<int>(frame);
+}
+
+namespace SingerParameterFormatter {
+
+juce::ValueTree CreateFrameParameterChanges(const juce::Identifier& type, const std::vector<double>& values) {
+  if (values.empty()) return {};
+  juce::ValueTree list(type);
+  list.setProperty(ATTRIBUTE_LENGTH, static_cast<int>(values.size()), nullptr);
+  size_t p = 0;
+  while (p < values.size()) {
+    if (values[p] == DW_DONT_OVERWRITE) {
+      ++p;
+      continue;
+    }
+    bool first = true;
+    while (p < values.size() && values[p] != DW_DONT_OVERWRITE) {
+      size_t stretch = 1;
+      while (p + stretch < values.size() && values[p + stretch] == values[p]) ++stretch;
+      juce::ValueTree data(TAG_DATA);
+      if (first) data.setProperty(ATTRIBUTE_INDEX, static_cast<int>(p), nullptr);
+      if (stretch >= 2) data.setProperty(ATTRIBUTE_REPEAT, static_cast<int>(stretch), nullptr);
+      data.setProperty(ATTRIBUTE_VALUE, values[p], nullptr);
+      list.appendChild(data, nullptr);
+      first = false;
+      p += stretch;
+    }
+  }
+  return list;
+}
+
+void LoadDurationChanges(const juce::ValueTree& timing, const std::vector<double>& reference, std::vector<double>& out) {
+  int length = 0;
+  IntProperty(timing, ATTRIBUTE_LENGTH, length);
+  if (length < 0 || reference.size() != static_cast<size_t>(length)) return;
+  out = reference;
+  long long position = 0;
+  for (const juce::ValueTree& data : timing) {
+    double value = 0;
+    if (DoubleProperty(data, ATTRIBUTE_VALUE, value)) {
+      int index = 0;
+      if (IntProperty(data, ATTRIBUTE_INDEX, index)) position = index;
+      if (position >= 0 && position < length) out[static_cast<size_t>(position)] = value;
+    }
+    ++position;
+  }
+}
+
+void LoadFrameParameterChanges(const juce::ValueTree& list, std::vector<double>& out) {
+  int length = 0;
+  if (!list.isValid() || !IntProperty(list, ATTRIBUTE_LENGTH, length)) return;
+  if (length < 0 || length > MAX_LIST_LENGTH) return;
+  out.assign(static_cast<size_t>(length), DW_DONT_OVERWRITE);
+  long long position = 0;
+  for (const juce::ValueTree& data : list) {
+    double value = 0;
+    if (!DoubleProperty(data, ATTRIBUTE_VALUE, value)) {
+      ++position;
+      continue;
+    }
+    int index = 0;
+    if (IntProperty(data, ATTRIBUTE_INDEX, index)) position = index;
+    const bool inside = position >= 0 && position < length;
+    int repeat = 0;
+    if (IntProperty(data, ATTRIBUTE_REPEAT, repeat)) {
+      if (repeat <= 0 || !inside) continue;
+      const long long end = std::min<long long>(position + repeat, length);
+      std::fill(out.begin() + position, out.begin() + end, value);
+      position = end;
+    } else {
+      if (inside) out[static_cast<size_t>(position)] = value;
+      ++position;
+    }
+  }
+}
+
+void ConvertFrameParameterFromCoarseTicksToTimes(const TempoTrack& tempo, const std::vector<double>& values,
+                                                 int firstTick, std::vector<double>& out, int& firstFrame) {
+  out.clear();
+  firstFrame = SecondsToFrame(tempo.TicksToSeconds(COARSE_TICK * firstTick));
+  if (values.empty()) return;
+  std::vector<int> from(values.size());
+  for (size_t k = 0; k < values.size(); ++k) from[k] = COARSE_TICK * (firstTick + static_cast<int>(k));
+  std::vector<int> to;
+  for (int frame = firstFrame;; ++frame) {
+    const int tick = tempo.SecondsToTicks(FrameToSeconds(frame));
+    if (tick > from.back() || frame == INT_MAX) break;
+    to.push_back(tick);
+  }
+  out.resize(to.size());
+  Resampling(from, values, to, out);
+}
+
+void ConvertFrameParameterFromTimesToCoarseTicks(const TempoTrack& tempo, const std::vector<double>& values,
+                                                 int firstFrame, std::vector<double>& out, int& firstTick) {
+  out.clear();
+  firstTick = tempo.SecondsToTicks(FrameToSeconds(firstFrame)) / COARSE_TICK;
+  if (values.empty()) return;
+  std::vector<int> from(values.size());
+  for (size_t i = 0; i < values.size(); ++i) {
+    from[i] = tempo.SecondsToTicks(FrameToSeconds(firstFrame + static_cast<int>(i)));
+  }
+  std::vector<int> to;
+  for (long long k = firstTick; COARSE_TICK * k <= from.back(); ++k) to.push_back(static_cast<int>(COARSE_TICK * k));
+  out.resize(to.size());
+  Resampling(from, values, to, out);
+}
+
+}  // namespace SingerParameterFormatter
+
+void Resampling(const std::vector<int>& from, const std::vector<double>& values, const std::vector<int>& to,
+                std::vector<double>& out) {
+  const size_t n = std::min(from.size(), values.size());
+  if (n == 0) return;
+  size_t a = 0;
+  for (size_t target = 0; target < to.size() && target < out.size(); ++target) {
+    const int t = to[target];
+    size_t k = a + 1;
+    while (k < n && from[k] <= t) ++k;
+    if (k >= n) {
+      out[target] = values[n - 1];
+      a = n - 1;
+      continue;
+    }
+    const size_t lo = k - 1;
+    a = lo;
+    if (t <= from[lo]) {
+      out[target] = values[lo];
+    } else if (IsSentinel(values[lo])) {
+      out[target] = values[k];
+    } else if (IsSentinel(values[k])) {
+      out[target] = values[lo];
+    } else if (from[lo] == from[k]) {
+      out[target] = (values[lo] + values[k]) / 2;
+    } else {
+      const double u = static_cast<double>(t - from[lo]) / (from[k] - from[lo]);
+      out[target] = values[k] * u + (1 - u) * values[lo];
+    }
+  }
+}

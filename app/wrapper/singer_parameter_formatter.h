@@ -1,0 +1,65 @@
+#pragma once
+
+// The track state's sparse curve and timing lists, and the moves of curves between coarse ticks (10 clock
+// ticks) and 5 ms frames through a tempo track.
+
+#include <array>
+#include <vector>
+
+#include <juce_data_structures/juce_data_structures.h>
+
+class TempoTrack;
+
+// A curve or timing entry that carries no user value: left unchanged where the vector is applied.
+inline constexpr double DW_DONT_OVERWRITE = -2e10;
+// The engine's open time bound, and the answer of a single-value read that finds nothing.
+inline constexpr double DW_NO_VALUE = -1e10;
+
+// The six edited curve kinds in storage order: public parameter id, element of the 5 ms form, element of the
+// coarse-tick form.
+struct FrameParamAttribute {
+  unsigned long id;
+  const char* frame_tag;
+  const char* coarse_tick_tag;
+};
+inline constexpr std::array<FrameParamAttribute, 6> FRAME_PARAM_ATTRIBUTE_TABLE = {{
+    {7, "C0", "C0CTick"},
+    {8, "LogF0", "LogF0CTick"},
+    {9, "VibAmp", "VibAmpCTick"},
+    {10, "VibFrq", "VibFrqCTick"},
+    {6, "Alpha", "AlphaCTick"},
+    {12, "Husky", "HuskyCTick"},
+}};
+
+// Row of FRAME_PARAM_ATTRIBUTE_TABLE for a public parameter id; -1 for any other id.
+int FrameParamRow(unsigned long id);
+
+// Time of 5 ms frame `frame` in seconds: frame x 0.005f, 0 for a frame number not above 0.
+double FrameToSeconds(int frame);
+// The frame that holds `seconds`, truncated toward zero; 0 for a time not above 0.
+int SecondsToFrame(double seconds);
+
+namespace SingerParameterFormatter {
+
+// A list with "Length" and one "Data" per stretch of equal values, DW_DONT_OVERWRITE left out; invalid for an
+// empty curve.
+juce::ValueTree CreateFrameParameterChanges(const juce::Identifier& type, const std::vector<double>& values);
+// `out` becomes `reference` with the list's entries applied; unchanged when "Length" differs from its size.
+void LoadDurationChanges(const juce::ValueTree& timing, const std::vector<double>& reference, std::vector<double>& out);
+// `out` becomes the curve of a list; unchanged for a list without a usable "Length".
+void LoadFrameParameterChanges(const juce::ValueTree& list, std::vector<double>& out);
+void ConvertFrameParameterFromCoarseTicksToTimes(const TempoTrack& tempo, const std::vector<double>& values,
+                                                 int firstTick, std::vector<double>& out, int& firstFrame);
+void ConvertFrameParameterFromTimesToCoarseTicks(const TempoTrack& tempo, const std::vector<double>& values,
+                                                 int firstFrame, std::vector<double>& out, int& firstTick);
+
+// The longest "Length" a list may give: far beyond any song, well below what would exhaust memory.
+inline constexpr int MAX_LIST_LENGTH = 1 << 22;
+
+}  // namespace SingerParameterFormatter
+
+// Fills `out` (one entry per target) from the curve `values` at the increasing positions `from`: linear between
+// neighbours, the nearest end outside them; next to a sentinel (-2e10 or -1e10) the real neighbour is taken, so
+// sentinels never blend.
+void Resampling(const std::vector<int>& from, const std::vector<double>& values, const std::vector<int>& to,
+                std::vector<double>& out);

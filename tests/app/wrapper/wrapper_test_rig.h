@@ -1,0 +1,106 @@
+#pragma once
+
+// A wrapper over the fake engine with its members in reach, a recording crash reporter and a clean freeze
+// folder.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/document/singer_editor_tags.h"
+#include "app/document/singer_tags.h"
+#include "app/services/config.h"
+#include "app/wrapper/dw_singer_wrapper.h"
+#include "engine/synthesis/dw_analyzed_score.h"
+#include "tests/support/dw_fake_engine.h"
+#include "tests/support/dw_message_pump.h"
+#include "tests/support/dw_recording_crash_report_backend.h"
+#include "tests/support/dw_temp_dir.h"
+
+namespace dwtest {
+
+class TestWrapper : public DWSingerWrapper {
+ public:
+  explicit TestWrapper(std::unique_ptr<SentryWrapper>& reporter)
+      : DWSingerWrapper(nullptr, nullptr, nullptr, nullptr, reporter, TAG_SINGER_CONFIG) {}
+
+  using DWSingerWrapper::analyzer_;
+  using DWSingerWrapper::default_elapsed_time_;
+  using DWSingerWrapper::elapsed_time_;
+  using DWSingerWrapper::end_time_;
+  using DWSingerWrapper::frame_parameter_changes_;
+  using DWSingerWrapper::freeze_file_hash_;
+  using DWSingerWrapper::freeze_file_path_;
+  using DWSingerWrapper::freeze_state_;
+  using DWSingerWrapper::global_parameters_;
+  using DWSingerWrapper::instance_id_;
+  using DWSingerWrapper::is_analyzer_valid_;
+  using DWSingerWrapper::is_checking_voice_hash_;
+  using DWSingerWrapper::is_end_time_valid_;
+  using DWSingerWrapper::last_error_;
+  using DWSingerWrapper::neural_voice_;
+  using DWSingerWrapper::own_undo_manager_;
+  using DWSingerWrapper::phoneme_sequence_;
+  using DWSingerWrapper::score_;
+  using DWSingerWrapper::selected_voices_;
+  using DWSingerWrapper::singer_;
+  using DWSingerWrapper::StartVoiceHashCheck;
+  using DWSingerWrapper::state_at_freeze_;
+  using DWSingerWrapper::undo_manager_;
+  using DWSingerWrapper::vocoder_log_f0_shift_;
+  using DWSingerWrapper::voice_hash_check_thread_;
+  using DWSingerWrapper::voice_information_;
+
+  // Loads a voice and an analyser in the fake engine and sings the score once, so that the engine has timing.
+  void SingScore() {
+    std::unique_ptr<juce::TemporaryFile> file = std::make_unique<juce::TemporaryFile>(".voice");
+    file->getFile().replaceWithText("voice");
+    ASSERT_EQ(neural_voice_.Load(file->getFile().getFullPathName().toStdString(), {}), 0u);
+    ASSERT_EQ(singer_.Initialize(neural_voice_, false), 0u);
+    ASSERT_EQ(analyzer_.Load("en_US", "", ""), 0u);
+    dwsinger2::DWScore engineScore;
+    ASSERT_TRUE(score_.CopyToDWScore(engineScore, juce::ValueTree(), false, false));
+    dwsinger2::DWAnalyzedScore analysed;
+    ASSERT_EQ(analyzer_.Analyze(engineScore, analysed), 0u);
+    analysed.GetPhonemeSequence(phoneme_sequence_, false);
+    ASSERT_EQ(singer_.SetScore(analysed), 0u);
+  }
+};
+
+// A middle C of `length` ticks at `clock`.
+inline juce::ValueTree Note(int clock, int length, const std::string& lyric) {
+  return NoteTrack::CreateNote(clock, length, lyric, 60, 0, 0, false, false, false, false);
+}
+
+class WrapperTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    FakeEngine::Get().Reset();
+    DEFAULT_FREEZE_FILE_DIR().deleteRecursively();
+    DEFAULT_FREEZE_FILE_DIR().createDirectory();
+    SentryWrapperOptions options;
+    options.temporary_root = juce::File(temp_.Path().string());
+    RecordedSentryWrapper made = MakeStartedSentryWrapper(std::move(options));
+    reporter_ = std::move(made.client);
+    crumbs_ = made.calls;
+  }
+  void TearDown() override {
+    DispatchPendingMessages();
+    DEFAULT_FREEZE_FILE_DIR().deleteRecursively();
+  }
+
+  // The breadcrumbs so far as (level, text).
+  std::vector<std::pair<std::string, std::string>> Breadcrumbs() const {
+    std::vector<std::pair<std::string, std::string>> crumbs;
+    for (const CrashReportCall& call : crumbs_->Calls("breadcrumb")) crumbs.emplace_back(call.values[0], call.values[1]);
+    return crumbs;
+  }
+
+  TempDir temp_;
+  std::unique_ptr<SentryWrapper> reporter_;
+  std::shared_ptr<CrashReportCallLog> crumbs_;
+};
+
+}  // namespace dwtest
