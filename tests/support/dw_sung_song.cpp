@@ -84,16 +84,17 @@ double PitchedNote::Hz() const {
 
 double PitchSong::EighthSeconds() const { return 30.0 / static_cast<double>(tempo); }
 
-double PitchSong::NoteStart(std::size_t n) const {
+int PitchSong::EighthsBefore(std::size_t n) const {
   int eighths = OPENING_REST_EIGHTHS;
   for (std::size_t i = 0; i < n; ++i) eighths += notes.at(i).eighths;
-  return eighths * EighthSeconds();
+  return eighths;
 }
 
+double PitchSong::NoteStart(std::size_t n) const { return EighthsBefore(n) * EighthSeconds(); }
+
 double PitchSong::Seconds() const {
-  int eighths = OPENING_REST_EIGHTHS;
-  for (const PitchedNote& note : notes) eighths += note.eighths;
-  return (eighths / EIGHTHS_PER_MEASURE + 1) * EIGHTHS_PER_MEASURE * EighthSeconds();
+  const int measures = EighthsBefore(notes.size()) / EIGHTHS_PER_MEASURE + 1;
+  return measures * EIGHTHS_PER_MEASURE * EighthSeconds();
 }
 
 std::string PitchSong::MusicXml() const {

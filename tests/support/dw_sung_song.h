@@ -57,6 +57,8 @@ struct PitchSong {
   std::vector<PitchedNote> notes;
 
   double EighthSeconds() const;
+  // The eighths from the start of the song to note `n`.
+  int EighthsBefore(std::size_t n) const;
   // Where note `n` starts, in seconds from the start of the song; NoteStart(notes.size()) is where the last ends.
   double NoteStart(std::size_t n) const;
   // The whole song with its closing rest.
