@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -267,7 +268,7 @@ void LoopbackHttpServer::Serve(Connection& connection) {
     connection.WriteAll("HTTP/1.1 100 Continue\r\n\r\n");
   }
   const std::string length_text = HeaderValue(request.headers, "Content-Length");
-  const size_t body_length = length_text.empty() ? 0 : std::stoul(length_text);
+  const size_t body_length = std::strtoul(length_text.c_str(), nullptr, 10);
   request.body = buffer.substr(header_end + 4);
   while (request.body.size() < body_length) {
     if (!connection.ReadMore(request.body)) return;
