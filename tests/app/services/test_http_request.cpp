@@ -107,4 +107,29 @@ TEST(HttpRequest, RedirectsAreFollowedOnlyToPermittedAddresses) {
   }
 }
 
+TEST(HttpRequest, CredentialsAreNotCarriedToAnotherOrigin) {
+  const std::string authorization = "Authorization: Basic dGVzdGVyOnMzY3IzdA==";
+  auto has_authorization = [&](const dwtest::RecordedHttpRequest& recorded) {
+    return std::find(recorded.headers.begin(), recorded.headers.end(), authorization) != recorded.headers.end();
+  };
+  dwtest::LoopbackHttpServer first;
+  dwtest::LoopbackHttpServer other;
+  first.Answer(dwtest::MakeAnswer(302, "", {"Location: /same"}));
+  first.Answer(dwtest::MakeAnswer(302, "", {"Location: " + other.Url("/other")}));
+  HttpRequest request;
+  request.url = first.Url("/start");
+  request.headers = {authorization, "DW-EngineType:DWSinger"};
+  request.follow_redirects = true;
+  EXPECT_EQ(PerformHttpRequest(request).status, 200);
+  const auto first_requests = first.Requests();
+  ASSERT_EQ(first_requests.size(), 2u);
+  EXPECT_TRUE(has_authorization(first_requests[0]));
+  EXPECT_TRUE(has_authorization(first_requests[1]));
+  const auto other_requests = other.Requests();
+  ASSERT_EQ(other_requests.size(), 1u);
+  EXPECT_FALSE(has_authorization(other_requests[0]));
+  EXPECT_NE(std::find(other_requests[0].headers.begin(), other_requests[0].headers.end(), "DW-EngineType:DWSinger"),
+            other_requests[0].headers.end());
+}
+
 }  // namespace
