@@ -346,3 +346,9 @@ juce::String Config::GetServerURL() const {
 }
 
 juce::String Config::GetCrashReportURL() const { return Read("crash_report_url", "").toString(); }
+
+juce::String Config::GetServerCAFile() const { return Read("server_ca_file", "").toString(); }
+
+juce::String Config::GetNewsCredential() const {
+  return Read("news_credential", "Zelbrook:Tq8rWn(b2LzE").toString();
+}

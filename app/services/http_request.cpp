@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <memory>
 #include <mutex>
 
@@ -110,6 +111,28 @@ HttpResponse PerformOnce(const HttpRequest& request, const std::string& url, std
   return response;
 }
 
+// Scheme, host and port of `url`, empty when it does not parse.
+std::string Origin(const std::string& url) {
+  CurlUrl parsed(curl_url(), curl_url_cleanup);
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return {};
+  char* port = nullptr;
+  std::string origin = UrlPart(parsed.get(), CURLUPART_SCHEME) + "://" + UrlPart(parsed.get(), CURLUPART_HOST);
+  if (curl_url_get(parsed.get(), CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+    origin += ":" + std::string(port);
+    curl_free(port);
+  }
+  return origin;
+}
+
+bool IsAuthorizationLine(const std::string& line) {
+  static const std::string kName = "authorization:";
+  if (line.size() < kName.size()) return false;
+  for (size_t i = 0; i < kName.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(line[i])) != kName[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool IsPermittedServiceAddress(const std::string& url) {
@@ -127,14 +150,19 @@ HttpResponse PerformHttpRequest(const HttpRequest& request) {
   if (!IsPermittedServiceAddress(request.url)) {
     return Failed(HttpFailure::kOpening, "refused address: neither https nor http to a loopback address");
   }
+  HttpRequest hop_request = request;
   std::string url = request.url;
   for (int hop = 0;; ++hop) {
     std::string redirect;
-    HttpResponse response = PerformOnce(request, url, redirect);
+    HttpResponse response = PerformOnce(hop_request, url, redirect);
     const bool redirected = response.status >= 300 && response.status < 400 && !redirect.empty();
     if (response.failure != HttpFailure::kNone || !redirected || !request.follow_redirects) return response;
     if (hop == kMaxRedirects) return Failed(HttpFailure::kOpening, "too many redirects");
-    if (!IsPermittedServiceAddress(redirect)) return Failed(HttpFailure::kOpening, "refused redirect: neither https nor http to a loopback address");
+    if (!IsPermittedServiceAddress(redirect)) {
+      return Failed(HttpFailure::kOpening, "refused redirect: neither https nor http to a loopback address");
+    }
+    // Credentials go only to the origin they were meant for.
+    if (Origin(redirect) != Origin(url)) std::erase_if(hop_request.headers, IsAuthorizationLine);
     url = redirect;
   }
 }

@@ -135,8 +135,8 @@ void LocalCrashReportBackend::Init(const juce::String& release, const juce::File
                                    const juce::String& uploadUrl, const juce::File& /*handlerPath*/) {
   {
     std::lock_guard lock(mutex_);
-    if (running_ || lock_fd_ >= 0) return;
-    running_ = true;
+    if (state_ != State::kNew) return;
+    state_ = State::kRunning;
     release_ = release;
     database_ = databaseFolder;
     upload_url_ = uploadUrl;
@@ -151,7 +151,7 @@ void LocalCrashReportBackend::Init(const juce::String& release, const juce::File
 
 void LocalCrashReportBackend::SetTag(const juce::String& key, const juce::String& value) {
   std::lock_guard lock(mutex_);
-  if (!running_) return;
+  if (state_ != State::kRunning) return;
   auto existing = std::find_if(tags_.begin(), tags_.end(), [&](const auto& tag) { return tag.first == key; });
   if (existing != tags_.end()) {
     existing->second = value;
@@ -163,21 +163,21 @@ void LocalCrashReportBackend::SetTag(const juce::String& key, const juce::String
 
 void LocalCrashReportBackend::SetUser(const juce::String& id) {
   std::lock_guard lock(mutex_);
-  if (!running_) return;
+  if (state_ != State::kRunning) return;
   user_id_ = id;
   PrepareFatalReport();
 }
 
 void LocalCrashReportBackend::RemoveUser() {
   std::lock_guard lock(mutex_);
-  if (!running_) return;
+  if (state_ != State::kRunning) return;
   user_id_.clear();
   PrepareFatalReport();
 }
 
 void LocalCrashReportBackend::AddBreadcrumb(const juce::String& type, const juce::String& message) {
   std::lock_guard lock(mutex_);
-  if (!running_) return;
+  if (state_ != State::kRunning) return;
   breadcrumbs_.push_back({Now(), type, message});
   if (breadcrumbs_.size() > kMaxBreadcrumbs) breadcrumbs_.pop_front();
   PrepareFatalReport();
@@ -186,7 +186,7 @@ void LocalCrashReportBackend::AddBreadcrumb(const juce::String& type, const juce
 void LocalCrashReportBackend::CaptureMessage(CrashReportLevel level, const juce::String& logger,
                                              const juce::String& message) {
   std::lock_guard lock(mutex_);
-  if (!running_ || !database_.isDirectory()) return;
+  if (state_ != State::kRunning || !database_.isDirectory()) return;
   juce::var report = BuildReport(level);
   report.getDynamicObject()->setProperty("timestamp", Now());
   report.getDynamicObject()->setProperty("logger", logger);
@@ -197,8 +197,9 @@ void LocalCrashReportBackend::CaptureMessage(CrashReportLevel level, const juce:
 
 void LocalCrashReportBackend::Close() {
   std::lock_guard lock(mutex_);
-  if (!running_) return;
-  running_ = false;
+  const bool was_running = state_ == State::kRunning;
+  state_ = State::kClosed;
+  if (!was_running) return;
   if (g_handler_owner.load() == this) {
     RestoreSignalHandlers();
     g_fatal_report.store(nullptr);

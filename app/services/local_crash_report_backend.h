@@ -48,8 +48,10 @@ class LocalCrashReportBackend : public ICrashReportBackend {
   void SendEarlierReports() const;
   void RemoveOwnFolderIfEmpty() const;
 
+  enum class State { kNew, kRunning, kClosed };
+
   mutable std::mutex mutex_;
-  bool running_ = false;     // guarded by mutex_
+  State state_ = State::kNew;  // guarded by mutex_
   juce::String release_;     // guarded by mutex_
   juce::File database_;      // guarded by mutex_
   juce::String upload_url_;  // guarded by mutex_

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <gnutls/gnutls.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -9,8 +10,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+
+#include "tests/support/dw_command_output.h"
 
 namespace dwtest {
 
@@ -41,7 +45,133 @@ std::string StatusLine(int status) {
 
 }  // namespace
 
-LoopbackHttpServer::LoopbackHttpServer() {
+HttpAnswer MakeAnswer(int status, std::string body, std::vector<std::string> headers) {
+  HttpAnswer answer;
+  answer.status = status;
+  answer.body = std::move(body);
+  answer.headers = std::move(headers);
+  return answer;
+}
+
+int ClosedLoopbackPort() {
+  LoopbackHttpServer gone;
+  return gone.Port();
+}
+
+TestCertificate MakeTestCertificate(const std::string& folder) {
+  TestCertificate made{folder + "/certificate.pem", folder + "/key.pem"};
+  const std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
+                              "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                              made.key_file + "' -out '" + made.certificate_file + "' 2>&1 && echo made";
+  if (CommandOutput(command).find("made") == std::string::npos) {
+    throw std::runtime_error("openssl could not make a test certificate");
+  }
+  return made;
+}
+
+struct LoopbackHttpServer::TlsCredentials {
+  gnutls_certificate_credentials_t handle = nullptr;
+  ~TlsCredentials() {
+    if (handle != nullptr) gnutls_certificate_free_credentials(handle);
+  }
+};
+
+// One accepted socket, plain or with a TLS session over it. Reads also wake on the server's shutdown.
+class LoopbackHttpServer::Connection {
+ public:
+  Connection(int fd, int wake_fd, gnutls_certificate_credentials_t credentials) : fd_(fd), wake_fd_(wake_fd) {
+    if (credentials == nullptr) return;
+    gnutls_init(&session_, GNUTLS_SERVER);
+    gnutls_set_default_priority(session_);
+    gnutls_credentials_set(session_, GNUTLS_CRD_CERTIFICATE, credentials);
+    gnutls_certificate_server_set_request(session_, GNUTLS_CERT_IGNORE);
+    gnutls_transport_set_int(session_, fd_);
+    gnutls_handshake_set_timeout(session_, GNUTLS_DEFAULT_HANDSHAKE_TIMEOUT);
+  }
+  ~Connection() {
+    if (session_ != nullptr) {
+      if (orderly_) gnutls_bye(session_, GNUTLS_SHUT_WR);
+      gnutls_deinit(session_);
+    }
+    ::close(fd_);
+  }
+
+  // False when the TLS handshake fails, for instance because the client refused the certificate.
+  bool Handshake() {
+    if (session_ == nullptr) return true;
+    int result;
+    do {
+      result = gnutls_handshake(session_);
+    } while (result < 0 && gnutls_error_is_fatal(result) == 0);
+    orderly_ = result >= 0;
+    return orderly_;
+  }
+
+  // Reads at least one byte more into `buffer`; false at the end of the stream or on shutdown.
+  bool ReadMore(std::string& buffer) {
+    for (;;) {
+      if (session_ == nullptr || gnutls_record_check_pending(session_) == 0) {
+        pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+          if (errno == EINTR) continue;
+          return false;
+        }
+        if (fds[1].revents != 0) return false;
+      }
+      char chunk[4096];
+      ssize_t got;
+      if (session_ != nullptr) {
+        got = gnutls_record_recv(session_, chunk, sizeof(chunk));
+        if (got == GNUTLS_E_AGAIN || got == GNUTLS_E_INTERRUPTED) continue;
+      } else {
+        got = ::recv(fd_, chunk, sizeof(chunk), 0);
+        if (got < 0 && errno == EINTR) continue;
+      }
+      if (got <= 0) return false;
+      buffer.append(chunk, static_cast<size_t>(got));
+      return true;
+    }
+  }
+
+  void WriteAll(const std::string& bytes) {
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+      ssize_t n;
+      if (session_ != nullptr) {
+        n = gnutls_record_send(session_, bytes.data() + sent, bytes.size() - sent);
+        if (n == GNUTLS_E_AGAIN || n == GNUTLS_E_INTERRUPTED) continue;
+      } else {
+        n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+      }
+      if (n <= 0) return;
+      sent += static_cast<size_t>(n);
+    }
+  }
+
+  // Ends the connection without TLS's closing message, as a dropped connection does.
+  void Abort() { orderly_ = false; }
+
+ private:
+  int fd_;
+  int wake_fd_;
+  gnutls_session_t session_ = nullptr;
+  bool orderly_ = true;
+};
+
+LoopbackHttpServer::LoopbackHttpServer() { Listen(); }
+
+LoopbackHttpServer::LoopbackHttpServer(const TestCertificate& tls)
+    : tls_(std::make_unique<TestCertificate>(tls)), credentials_(std::make_unique<TlsCredentials>()) {
+  if (gnutls_certificate_allocate_credentials(&credentials_->handle) != GNUTLS_E_SUCCESS ||
+      gnutls_certificate_set_x509_key_file(credentials_->handle, tls.certificate_file.c_str(), tls.key_file.c_str(),
+                                           GNUTLS_X509_FMT_PEM) != GNUTLS_E_SUCCESS) {
+    throw std::runtime_error("loopback server: cannot load " + tls.certificate_file);
+  }
+  Listen();
+}
+
+void LoopbackHttpServer::Listen() {
   listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -74,7 +204,7 @@ LoopbackHttpServer::~LoopbackHttpServer() {
 }
 
 std::string LoopbackHttpServer::Url(const std::string& path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + path;
+  return (tls_ != nullptr ? "https" : "http") + std::string("://127.0.0.1:") + std::to_string(port_) + path;
 }
 
 void LoopbackHttpServer::Answer(HttpAnswer answer) {
@@ -87,6 +217,16 @@ std::vector<RecordedHttpRequest> LoopbackHttpServer::Requests() const {
   return requests_;
 }
 
+void LoopbackHttpServer::WaitForRequests(size_t count) const {
+  std::unique_lock lock(mutex_);
+  recorded_.wait(lock, [&] { return requests_.size() >= count; });
+}
+
+int LoopbackHttpServer::MostRequestsAtOnce() const {
+  std::lock_guard lock(mutex_);
+  return most_answering_;
+}
+
 void LoopbackHttpServer::AcceptLoop() {
   for (;;) {
     pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {wake_pipe_[0], POLLIN, 0}};
@@ -97,44 +237,17 @@ void LoopbackHttpServer::AcceptLoop() {
     if (fd < 0) continue;
     std::lock_guard lock(mutex_);
     connections_.emplace_back([this, fd] {
-      Serve(fd);
-      ::close(fd);
+      Connection connection(fd, wake_pipe_[0], credentials_ != nullptr ? credentials_->handle : nullptr);
+      if (connection.Handshake()) Serve(connection);
     });
   }
 }
 
-bool LoopbackHttpServer::ReadMore(int fd, std::string& buffer) const {
-  for (;;) {
-    pollfd fds[2] = {{fd, POLLIN, 0}, {wake_pipe_[0], POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (fds[1].revents != 0) return false;
-    char chunk[4096];
-    const ssize_t got = ::recv(fd, chunk, sizeof(chunk), 0);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    buffer.append(chunk, static_cast<size_t>(got));
-    return true;
-  }
-}
-
-void LoopbackHttpServer::WriteAll(int fd, const std::string& bytes) const {
-  size_t sent = 0;
-  while (sent < bytes.size()) {
-    const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    sent += static_cast<size_t>(n);
-  }
-}
-
-void LoopbackHttpServer::Serve(int fd) {
+void LoopbackHttpServer::Serve(Connection& connection) {
   std::string buffer;
   size_t header_end;
   while ((header_end = buffer.find("\r\n\r\n")) == std::string::npos) {
-    if (buffer.size() > kMaxHeaderBytes || !ReadMore(fd, buffer)) return;
+    if (buffer.size() > kMaxHeaderBytes || !connection.ReadMore(buffer)) return;
   }
   RecordedHttpRequest request;
   std::vector<std::string> lines;
@@ -151,12 +264,14 @@ void LoopbackHttpServer::Serve(int fd) {
   request.target = request_line.substr(first_blank + 1, second_blank - first_blank - 1);
   request.headers.assign(lines.begin() + 1, lines.end());
 
-  if (Lower(HeaderValue(request.headers, "Expect")) == "100-continue") WriteAll(fd, "HTTP/1.1 100 Continue\r\n\r\n");
+  if (Lower(HeaderValue(request.headers, "Expect")) == "100-continue") {
+    connection.WriteAll("HTTP/1.1 100 Continue\r\n\r\n");
+  }
   const std::string length_text = HeaderValue(request.headers, "Content-Length");
-  const size_t body_length = length_text.empty() ? 0 : std::stoul(length_text);
+  const size_t body_length = std::strtoul(length_text.c_str(), nullptr, 10);
   request.body = buffer.substr(header_end + 4);
   while (request.body.size() < body_length) {
-    if (!ReadMore(fd, request.body)) return;
+    if (!connection.ReadMore(request.body)) return;
   }
   request.body.resize(body_length);
 
@@ -168,12 +283,25 @@ void LoopbackHttpServer::Serve(int fd) {
       answer = std::move(answers_.front());
       answers_.pop_front();
     }
+    most_answering_ = std::max(most_answering_, ++answering_);
   }
+  recorded_.notify_all();
+  if (answer.hold != nullptr) answer.hold->Wait();
+
   std::string reply = StatusLine(answer.status);
-  reply += "Content-Length: " + std::to_string(answer.body.size()) + "\r\nConnection: close\r\n";
+  if (answer.send_length) {
+    reply += "Content-Length: " + std::to_string(answer.declared_length.value_or(answer.body.size())) + "\r\n";
+  }
+  reply += "Connection: close\r\n";
   for (const std::string& line : answer.headers) reply += line + "\r\n";
-  reply += "\r\n" + answer.body;
-  WriteAll(fd, reply);
+  reply += "\r\n" + answer.body.substr(0, answer.close_after.value_or(answer.body.size()));
+  if (answer.close_after.has_value()) connection.Abort();
+  {
+    // Counted out before the client can see the answer, so that its next request never overlaps this one.
+    std::lock_guard lock(mutex_);
+    --answering_;
+  }
+  connection.WriteAll(reply);
 }
 
 }  // namespace dwtest

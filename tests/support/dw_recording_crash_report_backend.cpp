@@ -8,24 +8,6 @@ void PrintTo(const CrashReportCall& call, std::ostream* out) {
   *out << ')';
 }
 
-void Gate::Open() {
-  {
-    std::lock_guard lock(mutex_);
-    open_ = true;
-  }
-  opened_.notify_all();
-}
-
-void Gate::Wait() {
-  std::unique_lock lock(mutex_);
-  opened_.wait(lock, [this] { return open_; });
-}
-
-bool Gate::IsOpen() const {
-  std::lock_guard lock(mutex_);
-  return open_;
-}
-
 void CrashReportCallLog::Add(CrashReportCall call) {
   std::lock_guard lock(mutex_);
   calls_.push_back(std::move(call));

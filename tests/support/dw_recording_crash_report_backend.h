@@ -1,6 +1,5 @@
 #pragma once
 
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -10,6 +9,7 @@
 #include "app/services/crash_report_backend.h"
 #include "app/services/crash_report_tags.h"
 #include "app/services/sentry_wrapper.h"
+#include "tests/support/dw_gate.h"
 
 namespace dwtest {
 
@@ -23,19 +23,6 @@ struct CrashReportCall {
 
 // Shown as op(value, value) in test failures.
 void PrintTo(const CrashReportCall& call, std::ostream* out);
-
-// Blocks waiters until opened; stays open.
-class Gate {
- public:
-  void Open();
-  void Wait();
-  bool IsOpen() const;
-
- private:
-  mutable std::mutex mutex_;
-  std::condition_variable opened_;
-  bool open_ = false;  // guarded by mutex_
-};
 
 // The calls of a backend in the order made, from any thread; outlives the backend.
 class CrashReportCallLog {

@@ -81,7 +81,10 @@ TEST_F(LocalCrashReportBackendTest, NothingIsWrittenAfterClose) {
   LocalCrashReportBackend backend;
   Init(backend);
   backend.Close();
+  ASSERT_TRUE(database_.createDirectory());  // Close removed it, being empty
   backend.CaptureMessage(CrashReportLevel::kWarning, "audio", "late");
+  Init(backend);
+  backend.CaptureMessage(CrashReportLevel::kWarning, "audio", "restarted");
   EXPECT_TRUE(Reports(database_).isEmpty());
 }
 
