@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_analyzed_score.h"
+#include "engine/synthesis/api/dw_analyzed_score.h"
 
 #include "engine/score/dw_singer_analyzed_score.h"
 

@@ -1,10 +1,10 @@
-#include "engine/synthesis/dw_analyzer.h"
+#include "engine/synthesis/api/dw_analyzer.h"
 
 #include "engine/foundation/dw_status_code.h"
 #include "engine/score/dw_singer_analyzer.h"
 #include "engine/score/dw_singer_score.h"
-#include "engine/synthesis/dw_analyzed_score.h"
-#include "engine/synthesis/dw_score.h"
+#include "engine/synthesis/api/dw_analyzed_score.h"
+#include "engine/synthesis/api/dw_score.h"
 
 namespace dwsinger2 {
 namespace {

@@ -1,7 +1,7 @@
-#include "engine/synthesis/dw_neural_voice_handle.h"
+#include "engine/synthesis/api/dw_neural_voice_handle.h"
 
 #include "engine/score/dw_analysis_language.h"
-#include "engine/synthesis/dw_neural_voice.h"
+#include "engine/synthesis/voice/dw_neural_voice.h"
 
 namespace dwsinger2 {
 

@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_notifier_adapter.h"
+#include "engine/synthesis/api/dw_notifier_adapter.h"
 
 namespace dwsinger2 {
 

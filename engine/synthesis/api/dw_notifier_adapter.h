@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/synthesis/dw_notifier.h"
+#include "engine/synthesis/api/dw_notifier.h"
 #include "engine/synthesis/dw_synthesis_notifier.h"
 
 namespace dwsinger2 {

@@ -1,11 +1,11 @@
-#include "engine/synthesis/dw_score.h"
+#include "engine/synthesis/api/dw_score.h"
 
 #include <array>
 #include <exception>
 
 #include "engine/foundation/dw_status_code.h"
 #include "engine/score/dw_singer_score.h"
-#include "engine/synthesis/dw_score_adapter.h"
+#include "engine/synthesis/api/dw_score_adapter.h"
 
 namespace dwsinger2 {
 namespace {

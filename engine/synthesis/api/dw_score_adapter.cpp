@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_score_adapter.h"
+#include "engine/synthesis/api/dw_score_adapter.h"
 
 #include <array>
 #include <stdexcept>

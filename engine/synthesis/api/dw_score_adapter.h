@@ -3,7 +3,7 @@
 #include <array>
 
 #include "engine/score/dw_score_writable.h"
-#include "engine/synthesis/dw_score.h"
+#include "engine/synthesis/api/dw_score.h"
 
 namespace dwsinger2 {
 

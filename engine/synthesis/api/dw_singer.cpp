@@ -1,17 +1,17 @@
-#include "engine/synthesis/dw_singer.h"
+#include "engine/synthesis/api/dw_singer.h"
 
 #include "engine/foundation/dw_configuration.h"
 #include "engine/foundation/dw_status_code.h"
-#include "engine/synthesis/dw_analyzed_score.h"
-#include "engine/synthesis/dw_neural_voice.h"
-#include "engine/synthesis/dw_neural_voice_handle.h"
+#include "engine/synthesis/api/dw_analyzed_score.h"
+#include "engine/synthesis/voice/dw_neural_voice.h"
+#include "engine/synthesis/api/dw_neural_voice_handle.h"
 #include "engine/score/dw_singer_analyzed_score.h"
-#include "engine/synthesis/dw_singer_internal.h"
-#include "engine/synthesis/dw_synth_condition.h"
-#include "engine/synthesis/dw_synth_condition_internal.h"
-#include "engine/synthesis/dw_synthesis_configuration.h"
-#include "engine/synthesis/dw_voice_set.h"
-#include "engine/synthesis/dw_voice_set_handle.h"
+#include "engine/synthesis/api/dw_singer_internal.h"
+#include "engine/synthesis/api/dw_synth_condition.h"
+#include "engine/synthesis/api/dw_synth_condition_internal.h"
+#include "engine/synthesis/vocoder/dw_synthesis_configuration.h"
+#include "engine/synthesis/voice/dw_voice_set.h"
+#include "engine/synthesis/api/dw_voice_set_handle.h"
 
 namespace dwsinger2 {
 namespace {

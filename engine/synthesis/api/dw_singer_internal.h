@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/synthesis/api/dw_singer.h"
 #include "engine/synthesis/dw_exclusive_synthesizer.h"
-#include "engine/synthesis/dw_parameter_type.h"
-#include "engine/synthesis/dw_singer.h"
+#include "engine/synthesis/vocoder/dw_parameter_type.h"
 
 namespace dwsinger2 {
 

@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_syllable_separator.h"
+#include "engine/synthesis/api/dw_syllable_separator.h"
 
 #include "engine/foundation/dw_configuration.h"
 #include "engine/foundation/dw_status_code.h"

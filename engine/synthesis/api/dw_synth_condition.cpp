@@ -1,6 +1,6 @@
-#include "engine/synthesis/dw_synth_condition.h"
+#include "engine/synthesis/api/dw_synth_condition.h"
 
-#include "engine/synthesis/dw_synth_condition_internal.h"
+#include "engine/synthesis/api/dw_synth_condition_internal.h"
 
 namespace dwsinger2 {
 

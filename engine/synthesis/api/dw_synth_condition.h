@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/synthesis/dw_notifier.h"
+#include "engine/synthesis/api/dw_notifier.h"
 
 namespace dwsinger2 {
 

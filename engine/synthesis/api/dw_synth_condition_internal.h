@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/synthesis/api/dw_notifier.h"
+#include "engine/synthesis/api/dw_notifier_adapter.h"
 #include "engine/synthesis/dw_exclusive_synthesizer.h"
-#include "engine/synthesis/dw_notifier.h"
-#include "engine/synthesis/dw_notifier_adapter.h"
 
 namespace dwsinger2 {
 

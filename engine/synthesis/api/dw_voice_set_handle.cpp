@@ -1,6 +1,6 @@
-#include "engine/synthesis/dw_voice_set_handle.h"
+#include "engine/synthesis/api/dw_voice_set_handle.h"
 
-#include "engine/synthesis/dw_voice_set.h"
+#include "engine/synthesis/voice/dw_voice_set.h"
 
 namespace dwsinger2 {
 

@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_basic_neural_vocoder.h"
+#include "engine/synthesis/neural/dw_basic_neural_vocoder.h"
 
 #include <algorithm>
 #include <cmath>

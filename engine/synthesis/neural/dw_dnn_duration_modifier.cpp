@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_dnn_duration_modifier.h"
+#include "engine/synthesis/neural/dw_dnn_duration_modifier.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/foundation/dw_status_code.h"
-#include "engine/synthesis/dw_dnn_model.h"
+#include "engine/synthesis/neural/dw_dnn_model.h"
 
 namespace dwsinger2 {
 

@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_dnn_label_compiler.h"
+#include "engine/synthesis/neural/dw_dnn_label_compiler.h"
 
 #include <algorithm>
 #include <iostream>
@@ -11,7 +11,7 @@
 #include "engine/foundation/dw_memory_stream.h"
 #include "engine/foundation/dw_size_restricted_input_stream.h"
 #include "engine/foundation/dw_string_utils.h"
-#include "engine/synthesis/dw_dnn_label_compiler_internal.h"
+#include "engine/synthesis/neural/dw_dnn_label_compiler_internal.h"
 
 namespace dwsinger2 {
 

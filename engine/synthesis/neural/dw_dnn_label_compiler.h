@@ -12,7 +12,7 @@
 #include "engine/score/dw_label_analyzer.h"
 #include "engine/score/dw_label_pattern_pool.h"
 #include "engine/score/dw_question_table.h"
-#include "engine/synthesis/dw_dnn_label_questions.h"
+#include "engine/synthesis/neural/dw_dnn_label_questions.h"
 
 namespace dwsinger2 {
 

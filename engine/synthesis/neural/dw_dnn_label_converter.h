@@ -7,7 +7,7 @@
 
 #include "engine/parameters/dw_parameter.h"
 #include "engine/parameters/dw_timing_info_getter.h"
-#include "engine/synthesis/dw_dnn_label_compiler.h"
+#include "engine/synthesis/neural/dw_dnn_label_compiler.h"
 
 namespace dwsinger2 {
 

@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_dnn_label_questions.h"
+#include "engine/synthesis/neural/dw_dnn_label_questions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include <tuple>
 
 #include "engine/score/dw_analysis_language.h"
-#include "engine/synthesis/dw_model_type.h"
+#include "engine/synthesis/neural/dw_model_type.h"
 
 namespace dwsinger2 {
 

@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_dnn_model.h"
+#include "engine/synthesis/neural/dw_dnn_model.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_dnn_onnxruntime_manager.h"
+#include "engine/synthesis/neural/dw_dnn_onnxruntime_manager.h"
 
 namespace dwsinger2 {
 

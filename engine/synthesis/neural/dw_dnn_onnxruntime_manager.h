@@ -9,10 +9,10 @@
 #include "engine/foundation/dw_stream.h"
 #include "engine/score/dw_label_analyzer.h"
 #include "engine/score/dw_label_pattern_pool.h"
-#include "engine/synthesis/dw_dnn_label_compiler.h"
-#include "engine/synthesis/dw_dnn_manager.h"
-#include "engine/synthesis/dw_dnn_model.h"
-#include "engine/synthesis/dw_onnxruntime_model_set.h"
+#include "engine/synthesis/neural/dw_dnn_label_compiler.h"
+#include "engine/synthesis/neural/dw_dnn_manager.h"
+#include "engine/synthesis/neural/dw_dnn_model.h"
+#include "engine/synthesis/neural/dw_onnxruntime_model_set.h"
 
 namespace dwsinger2 {
 

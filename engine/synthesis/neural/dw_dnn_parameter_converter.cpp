@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_dnn_parameter_converter.h"
+#include "engine/synthesis/neural/dw_dnn_parameter_converter.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_dnn_synthesizer.h"
+#include "engine/synthesis/neural/dw_dnn_synthesizer.h"
 
 #include <cstdint>
 #include <string>
@@ -8,12 +8,12 @@
 #include "engine/parameters/dw_hmm_timing_generator.h"
 #include "engine/parameters/dw_parameter_prefetcher.h"
 #include "engine/parameters/dw_synthesizer_exception.h"
-#include "engine/synthesis/dw_dnn_timing_generator.h"
-#include "engine/synthesis/dw_dnn_voice.h"
-#include "engine/synthesis/dw_excitation_generator.h"
-#include "engine/synthesis/dw_neural_vocoder.h"
-#include "engine/synthesis/dw_synthesis_configuration.h"
-#include "engine/synthesis/dw_vocoder.h"
+#include "engine/synthesis/neural/dw_dnn_timing_generator.h"
+#include "engine/synthesis/neural/dw_dnn_voice.h"
+#include "engine/synthesis/neural/dw_neural_vocoder.h"
+#include "engine/synthesis/vocoder/dw_excitation_generator.h"
+#include "engine/synthesis/vocoder/dw_synthesis_configuration.h"
+#include "engine/synthesis/vocoder/dw_vocoder.h"
 
 namespace dwsinger2 {
 

@@ -21,12 +21,12 @@
 #include "engine/parameters/dw_timing_generator.h"
 #include "engine/score/dw_analysis_language.h"
 #include "engine/score/dw_analyzed_label.h"
-#include "engine/synthesis/dw_dnn_engine.h"
-#include "engine/synthesis/dw_dnn_manager.h"
-#include "engine/synthesis/dw_excitation_type.h"
-#include "engine/synthesis/dw_model_type.h"
-#include "engine/synthesis/dw_synthesizer.h"
-#include "engine/synthesis/dw_vocoder_filter.h"
+#include "engine/synthesis/neural/dw_dnn_engine.h"
+#include "engine/synthesis/neural/dw_dnn_manager.h"
+#include "engine/synthesis/neural/dw_model_type.h"
+#include "engine/synthesis/vocoder/dw_excitation_type.h"
+#include "engine/synthesis/vocoder/dw_synthesizer.h"
+#include "engine/synthesis/vocoder/dw_vocoder_filter.h"
 
 namespace dwsinger2 {
 

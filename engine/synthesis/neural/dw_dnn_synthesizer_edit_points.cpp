@@ -12,8 +12,8 @@
 #include "engine/parameters/dw_parameter_scale_converter.h"
 #include "engine/parameters/dw_parameter_shifter.h"
 #include "engine/parameters/dw_synthesizer_exception.h"
-#include "engine/synthesis/dw_dnn_synthesizer.h"
-#include "engine/synthesis/dw_dnn_voice.h"
+#include "engine/synthesis/neural/dw_dnn_synthesizer.h"
+#include "engine/synthesis/neural/dw_dnn_voice.h"
 
 namespace dwsinger2 {
 namespace {

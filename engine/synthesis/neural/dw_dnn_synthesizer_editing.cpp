@@ -13,9 +13,9 @@
 #include "engine/parameters/dw_synthesizer_exception.h"
 #include "engine/parameters/dw_timing_decider_interfaces.h"
 #include "engine/parameters/dw_vector_parameter_wrapper.h"
-#include "engine/synthesis/dw_dnn_synthesizer.h"
-#include "engine/synthesis/dw_dnn_voice.h"
-#include "engine/synthesis/dw_parameter_container.h"
+#include "engine/synthesis/neural/dw_dnn_synthesizer.h"
+#include "engine/synthesis/neural/dw_dnn_voice.h"
+#include "engine/synthesis/neural/dw_parameter_container.h"
 
 namespace dwsinger2 {
 namespace {

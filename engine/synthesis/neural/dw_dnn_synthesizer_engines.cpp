@@ -1,8 +1,8 @@
-#include "engine/synthesis/dw_dnn_synthesizer.h"
+#include "engine/synthesis/neural/dw_dnn_synthesizer.h"
 
 #include <utility>
 
-#include "engine/synthesis/dw_dnn_voice.h"
+#include "engine/synthesis/neural/dw_dnn_voice.h"
 
 namespace dwsinger2 {
 

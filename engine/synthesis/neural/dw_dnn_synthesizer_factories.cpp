@@ -21,12 +21,12 @@
 #include "engine/parameters/dw_pdf_parameter_aligner_with_long_phoneme_smoother.h"
 #include "engine/parameters/dw_position_controller.h"
 #include "engine/parameters/dw_sequence_interpolator.h"
-#include "engine/synthesis/dw_dnn_synthesizer.h"
-#include "engine/synthesis/dw_dnn_voice.h"
-#include "engine/synthesis/dw_fade_out_maker.h"
-#include "engine/synthesis/dw_style_parameter_multiplier.h"
-#include "engine/synthesis/dw_style_parameter_shifter.h"
-#include "engine/synthesis/dw_synthesis_configuration.h"
+#include "engine/synthesis/neural/dw_dnn_synthesizer.h"
+#include "engine/synthesis/neural/dw_dnn_voice.h"
+#include "engine/synthesis/neural/dw_style_parameter_multiplier.h"
+#include "engine/synthesis/neural/dw_style_parameter_shifter.h"
+#include "engine/synthesis/vocoder/dw_fade_out_maker.h"
+#include "engine/synthesis/vocoder/dw_synthesis_configuration.h"
 
 namespace dwsinger2 {
 

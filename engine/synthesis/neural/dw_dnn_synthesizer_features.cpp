@@ -24,11 +24,11 @@
 #include "engine/parameters/dw_tuneless_controller.h"
 #include "engine/parameters/dw_vibrato_manager.h"
 #include "engine/parameters/dw_vuv_median_filter.h"
-#include "engine/synthesis/dw_dnn_model.h"
-#include "engine/synthesis/dw_dnn_synthesizer.h"
-#include "engine/synthesis/dw_dnn_synthesizer_vocoder_internal.h"
-#include "engine/synthesis/dw_dnn_voice.h"
-#include "engine/synthesis/dw_synthesis_configuration.h"
+#include "engine/synthesis/neural/dw_dnn_model.h"
+#include "engine/synthesis/neural/dw_dnn_synthesizer.h"
+#include "engine/synthesis/neural/dw_dnn_synthesizer_vocoder_internal.h"
+#include "engine/synthesis/neural/dw_dnn_voice.h"
+#include "engine/synthesis/vocoder/dw_synthesis_configuration.h"
 
 namespace dwsinger2 {
 

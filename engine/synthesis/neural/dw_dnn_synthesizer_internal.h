@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/synthesis/dw_dnn_synthesizer.h"
+#include "engine/synthesis/neural/dw_dnn_synthesizer.h"
 
 namespace dwsinger2::detail {
 

@@ -13,12 +13,12 @@
 #include "engine/parameters/dw_language_selector.h"
 #include "engine/parameters/dw_parameter_concatenator.h"
 #include "engine/parameters/dw_parameter_slicer.h"
-#include "engine/synthesis/dw_dnn_label_converter.h"
-#include "engine/synthesis/dw_dnn_model.h"
-#include "engine/synthesis/dw_dnn_parameter_converter.h"
-#include "engine/synthesis/dw_dnn_synthesizer.h"
-#include "engine/synthesis/dw_dnn_voice.h"
-#include "engine/synthesis/dw_synthesis_configuration.h"
+#include "engine/synthesis/neural/dw_dnn_label_converter.h"
+#include "engine/synthesis/neural/dw_dnn_model.h"
+#include "engine/synthesis/neural/dw_dnn_parameter_converter.h"
+#include "engine/synthesis/neural/dw_dnn_synthesizer.h"
+#include "engine/synthesis/neural/dw_dnn_voice.h"
+#include "engine/synthesis/vocoder/dw_synthesis_configuration.h"
 
 namespace dwsinger2 {
 

@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_dnn_synthesizer.h"
+#include "engine/synthesis/neural/dw_dnn_synthesizer.h"
 
 #include <stdexcept>
 

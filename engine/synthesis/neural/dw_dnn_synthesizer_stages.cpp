@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "engine/parameters/dw_parameter_slicer.h"
-#include "engine/synthesis/dw_dnn_label_compiler.h"
-#include "engine/synthesis/dw_dnn_synthesizer.h"
-#include "engine/synthesis/dw_dnn_voice.h"
-#include "engine/synthesis/dw_neural_vocoder.h"
-#include "engine/synthesis/dw_synthesis_configuration.h"
+#include "engine/synthesis/neural/dw_dnn_label_compiler.h"
+#include "engine/synthesis/neural/dw_dnn_synthesizer.h"
+#include "engine/synthesis/neural/dw_dnn_voice.h"
+#include "engine/synthesis/neural/dw_neural_vocoder.h"
+#include "engine/synthesis/vocoder/dw_synthesis_configuration.h"
 
 namespace dwsinger2 {
 

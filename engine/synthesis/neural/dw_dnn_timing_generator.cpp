@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_dnn_timing_generator.h"
+#include "engine/synthesis/neural/dw_dnn_timing_generator.h"
 
 #include "engine/parameters/dw_code_generator.h"
 #include "engine/parameters/dw_const_code_generator.h"
@@ -10,11 +10,11 @@
 #include "engine/parameters/dw_position_controller.h"
 #include "engine/parameters/dw_timing_core_finder.h"
 #include "engine/parameters/dw_timing_manager.h"
-#include "engine/synthesis/dw_dnn_label_converter.h"
-#include "engine/synthesis/dw_dnn_parameter_converter.h"
-#include "engine/synthesis/dw_dnn_realignment_score.h"
-#include "engine/synthesis/dw_dnn_voice.h"
-#include "engine/synthesis/dw_synthesis_configuration.h"
+#include "engine/synthesis/neural/dw_dnn_label_converter.h"
+#include "engine/synthesis/neural/dw_dnn_parameter_converter.h"
+#include "engine/synthesis/neural/dw_dnn_realignment_score.h"
+#include "engine/synthesis/neural/dw_dnn_voice.h"
+#include "engine/synthesis/vocoder/dw_synthesis_configuration.h"
 
 namespace dwsinger2 {
 

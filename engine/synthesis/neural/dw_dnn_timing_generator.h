@@ -10,7 +10,7 @@
 #include "engine/parameters/dw_parameter_vector_modifier.h"
 #include "engine/parameters/dw_timing_generator_core.h"
 #include "engine/score/dw_label_analyzer.h"
-#include "engine/synthesis/dw_dnn_engine.h"
+#include "engine/synthesis/neural/dw_dnn_engine.h"
 
 namespace dwsinger2 {
 

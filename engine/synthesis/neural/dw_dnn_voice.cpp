@@ -1,16 +1,16 @@
-#include "engine/synthesis/dw_dnn_voice.h"
+#include "engine/synthesis/neural/dw_dnn_voice.h"
 
 #include <algorithm>
 #include <iostream>
 #include <numeric>
 
 #include "engine/foundation/dw_string_utils.h"
-#include "engine/synthesis/dw_configuration_values.h"
-#include "engine/synthesis/dw_dnn_model.h"
-#include "engine/synthesis/dw_dnn_onnxruntime_manager.h"
-#include "engine/synthesis/dw_dnn_voice_internal.h"
-#include "engine/synthesis/dw_model_type.h"
-#include "engine/synthesis/dw_xla_manager.h"
+#include "engine/synthesis/neural/dw_dnn_model.h"
+#include "engine/synthesis/neural/dw_dnn_onnxruntime_manager.h"
+#include "engine/synthesis/neural/dw_dnn_voice_internal.h"
+#include "engine/synthesis/neural/dw_model_type.h"
+#include "engine/synthesis/neural/dw_xla_manager.h"
+#include "engine/synthesis/vocoder/dw_configuration_values.h"
 #include "engine/text/dw_language.h"
 
 namespace dwsinger2 {

@@ -15,9 +15,9 @@
 #include "engine/score/dw_analysis_language.h"
 #include "engine/score/dw_label_analyzer.h"
 #include "engine/score/dw_label_pattern_pool.h"
-#include "engine/synthesis/dw_dnn_duration_modifier.h"
-#include "engine/synthesis/dw_dnn_manager.h"
-#include "engine/synthesis/dw_excitation_type.h"
+#include "engine/synthesis/neural/dw_dnn_duration_modifier.h"
+#include "engine/synthesis/neural/dw_dnn_manager.h"
+#include "engine/synthesis/vocoder/dw_excitation_type.h"
 
 namespace dwsinger2 {
 

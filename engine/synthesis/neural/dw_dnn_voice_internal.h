@@ -5,8 +5,8 @@
 
 #include "engine/foundation/dw_configuration.h"
 #include "engine/foundation/dw_status_code.h"
-#include "engine/synthesis/dw_dnn_manager.h"
-#include "engine/synthesis/dw_dnn_voice.h"
+#include "engine/synthesis/neural/dw_dnn_manager.h"
+#include "engine/synthesis/neural/dw_dnn_voice.h"
 
 namespace dwsinger2::detail {
 

@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_excitation_prenet.h"
+#include "engine/synthesis/neural/dw_excitation_prenet.h"
 
 #include <algorithm>
 

@@ -6,9 +6,9 @@
 
 #include "engine/parameters/dw_parameter.h"
 #include "engine/parameters/dw_parameter_cache_interfaces.h"
-#include "engine/synthesis/dw_neural_segment_runner.h"
-#include "engine/synthesis/dw_neural_vocoder.h"
-#include "engine/synthesis/dw_served_frame_cache.h"
+#include "engine/synthesis/neural/dw_neural_segment_runner.h"
+#include "engine/synthesis/neural/dw_neural_vocoder.h"
+#include "engine/synthesis/neural/dw_served_frame_cache.h"
 
 namespace dwsinger2 {
 

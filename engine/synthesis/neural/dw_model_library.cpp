@@ -1,9 +1,9 @@
-#include "engine/synthesis/dw_model_library.h"
+#include "engine/synthesis/neural/dw_model_library.h"
 
 #include "engine/foundation/dw_configuration.h"
 #include "engine/foundation/dw_memory_stream.h"
 #include "engine/foundation/dw_stream_decryptor.h"
-#include "engine/synthesis/dw_model_library_reply.h"
+#include "engine/synthesis/neural/dw_model_library_reply.h"
 
 namespace dwsinger2 {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_neural_segment_runner.h"
+#include "engine/synthesis/neural/dw_neural_segment_runner.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_neural_vocoder.h"
+#include "engine/synthesis/neural/dw_neural_vocoder.h"
 
 #include <algorithm>
 #include <numeric>
@@ -6,7 +6,7 @@
 
 #include "engine/foundation/dw_configuration.h"
 #include "engine/foundation/dw_string_utils.h"
-#include "engine/synthesis/dw_configuration_values.h"
+#include "engine/synthesis/vocoder/dw_configuration_values.h"
 
 namespace dwsinger2 {
 namespace {

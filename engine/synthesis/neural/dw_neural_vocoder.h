@@ -9,7 +9,7 @@
 
 #include "engine/foundation/dw_status_code.h"
 #include "engine/foundation/dw_stream.h"
-#include "engine/synthesis/dw_neural_vocoder_module.h"
+#include "engine/synthesis/neural/dw_neural_vocoder_module.h"
 
 namespace dwsinger2 {
 

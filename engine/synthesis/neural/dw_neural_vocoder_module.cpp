@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_neural_vocoder_module.h"
+#include "engine/synthesis/neural/dw_neural_vocoder_module.h"
 
 namespace dwsinger2 {
 

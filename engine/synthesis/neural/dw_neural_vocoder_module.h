@@ -6,9 +6,9 @@
 
 #include "engine/foundation/dw_status_code.h"
 #include "engine/foundation/dw_stream.h"
-#include "engine/synthesis/dw_model_library.h"
-#include "engine/synthesis/dw_model_library_reply.h"
-#include "engine/synthesis/dw_onnxruntime_model_set.h"
+#include "engine/synthesis/neural/dw_model_library.h"
+#include "engine/synthesis/neural/dw_model_library_reply.h"
+#include "engine/synthesis/neural/dw_onnxruntime_model_set.h"
 
 namespace dwsinger2 {
 

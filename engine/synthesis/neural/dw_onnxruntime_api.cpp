@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_onnxruntime_api.h"
+#include "engine/synthesis/neural/dw_onnxruntime_api.h"
 
 namespace dwsinger2 {
 

@@ -8,7 +8,7 @@
 #include "engine/foundation/dw_configuration.h"
 #include "engine/foundation/dw_status_code.h"
 #include "engine/foundation/dw_stream.h"
-#include "engine/synthesis/dw_onnxruntime_wrapper.h"
+#include "engine/synthesis/neural/dw_onnxruntime_wrapper.h"
 
 namespace dwsinger2 {
 

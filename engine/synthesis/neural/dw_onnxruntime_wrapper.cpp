@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_onnxruntime_wrapper.h"
+#include "engine/synthesis/neural/dw_onnxruntime_wrapper.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/synthesis/dw_onnxruntime_api.h"
+#include "engine/synthesis/neural/dw_onnxruntime_api.h"
 
 namespace dwsinger2 {
 

@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_parameter_container.h"
+#include "engine/synthesis/neural/dw_parameter_container.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/synthesis/dw_style_parameter_node.h"
+#include "engine/synthesis/neural/dw_style_parameter_node.h"
 
 namespace dwsinger2 {
 

@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_style_parameter_node.h"
+#include "engine/synthesis/neural/dw_style_parameter_node.h"
 
 #include <algorithm>
 

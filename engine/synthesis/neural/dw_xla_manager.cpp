@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_xla_manager.h"
+#include "engine/synthesis/neural/dw_xla_manager.h"
 
 #include <utility>
 

@@ -11,11 +11,11 @@
 #include "engine/foundation/dw_stream.h"
 #include "engine/score/dw_label_analyzer.h"
 #include "engine/score/dw_label_pattern_pool.h"
-#include "engine/synthesis/dw_dnn_label_compiler.h"
-#include "engine/synthesis/dw_dnn_manager.h"
-#include "engine/synthesis/dw_dnn_model.h"
-#include "engine/synthesis/dw_model_library.h"
-#include "engine/synthesis/dw_model_library_reply.h"
+#include "engine/synthesis/neural/dw_dnn_label_compiler.h"
+#include "engine/synthesis/neural/dw_dnn_manager.h"
+#include "engine/synthesis/neural/dw_dnn_model.h"
+#include "engine/synthesis/neural/dw_model_library.h"
+#include "engine/synthesis/neural/dw_model_library_reply.h"
 
 namespace dwsinger2 {
 

@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_cepstrum.h"
+#include "engine/synthesis/vocoder/dw_cepstrum.h"
 
 #include <algorithm>
 

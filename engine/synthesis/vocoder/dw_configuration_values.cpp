@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_configuration_values.h"
+#include "engine/synthesis/vocoder/dw_configuration_values.h"
 
 #include "engine/foundation/dw_string_utils.h"
 

@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_equalizer.h"
+#include "engine/synthesis/vocoder/dw_equalizer.h"
 
 namespace dwsinger2 {
 namespace {

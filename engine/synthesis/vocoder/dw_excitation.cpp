@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_excitation.h"
+#include "engine/synthesis/vocoder/dw_excitation.h"
 
 #include <cmath>
 

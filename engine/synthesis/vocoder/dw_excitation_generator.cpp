@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_excitation_generator.h"
+#include "engine/synthesis/vocoder/dw_excitation_generator.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -6,9 +6,9 @@
 #include "engine/parameters/dw_calculate_new_position.h"
 #include "engine/parameters/dw_synthesizer_exception.h"
 #include "engine/parameters/dw_vector_parameter_wrapper.h"
-#include "engine/synthesis/dw_fast_mixed_excitation.h"
-#include "engine/synthesis/dw_mlsa_filter_based_mixed_excitation.h"
-#include "engine/synthesis/dw_simple_excitation.h"
+#include "engine/synthesis/vocoder/dw_fast_mixed_excitation.h"
+#include "engine/synthesis/vocoder/dw_mlsa_filter_based_mixed_excitation.h"
+#include "engine/synthesis/vocoder/dw_simple_excitation.h"
 
 namespace dwsinger2 {
 namespace {

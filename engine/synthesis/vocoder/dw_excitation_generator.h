@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/parameters/dw_parameter.h"
-#include "engine/synthesis/dw_excitation.h"
-#include "engine/synthesis/dw_mixed_excitation.h"
+#include "engine/synthesis/vocoder/dw_excitation.h"
+#include "engine/synthesis/vocoder/dw_mixed_excitation.h"
 
 namespace dwsinger2 {
 

@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_fade_out_maker.h"
+#include "engine/synthesis/vocoder/dw_fade_out_maker.h"
 
 #include "engine/parameters/dw_synthesizer_exception.h"
 

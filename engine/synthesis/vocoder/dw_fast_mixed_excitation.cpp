@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_fast_mixed_excitation.h"
+#include "engine/synthesis/vocoder/dw_fast_mixed_excitation.h"
 
 namespace dwsinger2 {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "engine/synthesis/dw_mixed_excitation.h"
+#include "engine/synthesis/vocoder/dw_mixed_excitation.h"
 
 namespace dwsinger2 {
 

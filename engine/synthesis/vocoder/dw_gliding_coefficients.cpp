@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_gliding_coefficients.h"
+#include "engine/synthesis/vocoder/dw_gliding_coefficients.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
-#include "engine/synthesis/dw_lsp_filter.h"
+#include "engine/synthesis/vocoder/dw_lsp_filter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
 
-#include "engine/synthesis/dw_cepstrum.h"
-#include "engine/synthesis/dw_lsp_filter_internal.h"
+#include "engine/synthesis/vocoder/dw_cepstrum.h"
+#include "engine/synthesis/vocoder/dw_lsp_filter_internal.h"
 
 namespace dwsinger2 {
 

@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_mixed_excitation.h"
+#include "engine/synthesis/vocoder/dw_mixed_excitation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/synthesis/dw_excitation.h"
-#include "engine/synthesis/dw_random_generator.h"
+#include "engine/synthesis/vocoder/dw_excitation.h"
+#include "engine/synthesis/vocoder/dw_random_generator.h"
 
 namespace dwsinger2 {
 

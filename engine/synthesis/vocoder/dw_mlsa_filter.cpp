@@ -1,10 +1,10 @@
-#include "engine/synthesis/dw_mlsa_filter.h"
+#include "engine/synthesis/vocoder/dw_mlsa_filter.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "engine/synthesis/dw_cepstrum.h"
+#include "engine/synthesis/vocoder/dw_cepstrum.h"
 
 namespace dwsinger2 {
 

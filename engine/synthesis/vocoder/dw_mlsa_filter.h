@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/synthesis/dw_gliding_coefficients.h"
-#include "engine/synthesis/dw_vocoder_filter.h"
+#include "engine/synthesis/vocoder/dw_gliding_coefficients.h"
+#include "engine/synthesis/vocoder/dw_vocoder_filter.h"
 
 namespace dwsinger2 {
 

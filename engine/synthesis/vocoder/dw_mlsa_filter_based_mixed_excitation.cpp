@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_mlsa_filter_based_mixed_excitation.h"
+#include "engine/synthesis/vocoder/dw_mlsa_filter_based_mixed_excitation.h"
 
 #include <cmath>
 #include <stdexcept>

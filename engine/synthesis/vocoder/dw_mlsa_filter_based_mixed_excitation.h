@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "engine/foundation/dw_sptk.h"
-#include "engine/synthesis/dw_excitation.h"
-#include "engine/synthesis/dw_mlsa_filter.h"
-#include "engine/synthesis/dw_random_generator.h"
+#include "engine/synthesis/vocoder/dw_excitation.h"
+#include "engine/synthesis/vocoder/dw_mlsa_filter.h"
+#include "engine/synthesis/vocoder/dw_random_generator.h"
 
 namespace dwsinger2 {
 

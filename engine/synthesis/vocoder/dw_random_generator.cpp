@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_random_generator.h"
+#include "engine/synthesis/vocoder/dw_random_generator.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_simple_excitation.h"
+#include "engine/synthesis/vocoder/dw_simple_excitation.h"
 
 namespace dwsinger2 {
 

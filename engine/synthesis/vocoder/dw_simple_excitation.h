@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/synthesis/dw_excitation.h"
-#include "engine/synthesis/dw_random_generator.h"
+#include "engine/synthesis/vocoder/dw_excitation.h"
+#include "engine/synthesis/vocoder/dw_random_generator.h"
 
 namespace dwsinger2 {
 

@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_synthesis_configuration.h"
+#include "engine/synthesis/vocoder/dw_synthesis_configuration.h"
 
 #include <limits>
 #include <utility>
@@ -8,7 +8,7 @@
 #include "engine/foundation/dw_string_tokenizer.h"
 #include "engine/foundation/dw_string_utils.h"
 #include "engine/parameters/dw_parameter.h"
-#include "engine/synthesis/dw_configuration_values.h"
+#include "engine/synthesis/vocoder/dw_configuration_values.h"
 
 namespace dwsinger2 {
 namespace {

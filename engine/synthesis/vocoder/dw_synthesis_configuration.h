@@ -4,9 +4,9 @@
 #include <string>
 
 #include "engine/score/dw_label_context_extractor.h"
-#include "engine/synthesis/dw_excitation_type.h"
-#include "engine/synthesis/dw_mixed_excitation.h"
-#include "engine/synthesis/dw_mlpg_type.h"
+#include "engine/synthesis/vocoder/dw_excitation_type.h"
+#include "engine/synthesis/vocoder/dw_mixed_excitation.h"
+#include "engine/synthesis/vocoder/dw_mlpg_type.h"
 
 namespace dwsinger2 {
 

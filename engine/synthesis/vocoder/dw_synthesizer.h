@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/parameters/dw_parameter.h"
-#include "engine/synthesis/dw_parameter_type.h"
+#include "engine/synthesis/vocoder/dw_parameter_type.h"
 
 namespace dwsinger2 {
 

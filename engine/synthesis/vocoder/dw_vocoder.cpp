@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_vocoder.h"
+#include "engine/synthesis/vocoder/dw_vocoder.h"
 
 #include "engine/parameters/dw_calculate_new_position.h"
 #include "engine/parameters/dw_synthesizer_exception.h"

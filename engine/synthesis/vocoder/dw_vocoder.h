@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/parameters/dw_parameter.h"
-#include "engine/synthesis/dw_vocoder_filter.h"
+#include "engine/synthesis/vocoder/dw_vocoder_filter.h"
 
 namespace dwsinger2 {
 

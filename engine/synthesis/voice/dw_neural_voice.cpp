@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_neural_voice.h"
+#include "engine/synthesis/voice/dw_neural_voice.h"
 
 #include <algorithm>
 #include <memory>
@@ -7,9 +7,9 @@
 #include "engine/foundation/dw_file_stream.h"
 #include "engine/foundation/dw_memory_stream.h"
 #include "engine/foundation/dw_stream_block_decryptor.h"
-#include "engine/synthesis/dw_dnn_synthesizer.h"
-#include "engine/synthesis/dw_synthesis_configuration.h"
-#include "engine/synthesis/dw_voice_label_kind.h"
+#include "engine/synthesis/neural/dw_dnn_synthesizer.h"
+#include "engine/synthesis/vocoder/dw_synthesis_configuration.h"
+#include "engine/synthesis/voice/dw_voice_label_kind.h"
 
 namespace dwsinger2 {
 namespace {

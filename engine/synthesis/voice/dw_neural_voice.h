@@ -10,9 +10,9 @@
 #include "engine/parameters/dw_hmm_voice_set.h"
 #include "engine/score/dw_analysis_language.h"
 #include "engine/score/dw_label_analyzer.h"
-#include "engine/synthesis/dw_dnn_voice.h"
-#include "engine/synthesis/dw_neural_vocoder.h"
-#include "engine/synthesis/dw_synthesizer.h"
+#include "engine/synthesis/neural/dw_dnn_voice.h"
+#include "engine/synthesis/neural/dw_neural_vocoder.h"
+#include "engine/synthesis/vocoder/dw_synthesizer.h"
 
 namespace dwsinger2 {
 

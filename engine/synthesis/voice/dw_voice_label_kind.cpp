@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_voice_label_kind.h"
+#include "engine/synthesis/voice/dw_voice_label_kind.h"
 
 #include "engine/score/dw_label_format.h"
 

@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_voice_set.h"
+#include "engine/synthesis/voice/dw_voice_set.h"
 
 #include <algorithm>
 #include <exception>
@@ -7,8 +7,8 @@
 #include "engine/foundation/dw_exception_status.h"
 #include "engine/hmm/dw_hmm_synthesizer.h"
 #include "engine/parameters/dw_hmm_voice.h"
-#include "engine/synthesis/dw_synthesis_configuration.h"
-#include "engine/synthesis/dw_voice_label_kind.h"
+#include "engine/synthesis/vocoder/dw_synthesis_configuration.h"
+#include "engine/synthesis/voice/dw_voice_label_kind.h"
 
 namespace dwsinger2 {
 

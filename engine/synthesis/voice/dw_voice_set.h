@@ -7,7 +7,7 @@
 #include "engine/foundation/dw_status_code.h"
 #include "engine/parameters/dw_hmm_voice_set.h"
 #include "engine/score/dw_label_analyzer.h"
-#include "engine/synthesis/dw_synthesizer.h"
+#include "engine/synthesis/vocoder/dw_synthesizer.h"
 
 namespace dwsinger2 {
 

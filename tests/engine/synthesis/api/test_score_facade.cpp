@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/score/dw_score_note.h"
-#include "engine/synthesis/dw_score.h"
-#include "engine/synthesis/dw_score_adapter.h"
+#include "engine/synthesis/api/dw_score.h"
+#include "engine/synthesis/api/dw_score_adapter.h"
 #include "tests/support/dw_recording_score.h"
 
 namespace {

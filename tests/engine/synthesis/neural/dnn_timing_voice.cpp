@@ -1,4 +1,4 @@
-#include "tests/engine/synthesis/dnn_timing_voice.h"
+#include "tests/engine/synthesis/neural/dnn_timing_voice.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/score/dw_label_analyzer.h"
-#include "engine/synthesis/dw_dnn_voice.h"
+#include "engine/synthesis/neural/dw_dnn_voice.h"
 #include "tests/support/dw_fake_label.h"
 #include "tests/support/dw_fake_processor.h"
 

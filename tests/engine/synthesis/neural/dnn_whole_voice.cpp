@@ -1,4 +1,4 @@
-#include "tests/engine/synthesis/dnn_whole_voice.h"
+#include "tests/engine/synthesis/neural/dnn_whole_voice.h"
 
 #include <stdexcept>
 #include <string>
@@ -6,7 +6,7 @@
 #include "engine/foundation/dw_configuration.h"
 #include "engine/foundation/dw_memory_stream.h"
 #include "engine/foundation/dw_string_input_stream.h"
-#include "tests/engine/synthesis/dw_test_library_log.h"
+#include "tests/engine/synthesis/neural/dw_test_library_log.h"
 #include "tests/support/dw_hmm_voice_writer.h"
 
 namespace dwtest {

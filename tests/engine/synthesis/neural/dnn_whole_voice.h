@@ -9,10 +9,10 @@
 #include "engine/parameters/dw_parameter_changer_set.h"
 #include "engine/score/dw_label_analyzer.h"
 #include "engine/score/dw_label_format.h"
-#include "engine/synthesis/dw_dnn_synthesizer.h"
-#include "engine/synthesis/dw_dnn_synthesizer_internal.h"
-#include "engine/synthesis/dw_dnn_voice.h"
-#include "engine/synthesis/dw_neural_vocoder.h"
+#include "engine/synthesis/neural/dw_dnn_synthesizer.h"
+#include "engine/synthesis/neural/dw_dnn_synthesizer_internal.h"
+#include "engine/synthesis/neural/dw_dnn_voice.h"
+#include "engine/synthesis/neural/dw_neural_vocoder.h"
 #include "tests/support/dw_fake_dnn_manager.h"
 
 namespace dwtest {

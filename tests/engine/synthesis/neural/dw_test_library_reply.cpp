@@ -1,10 +1,10 @@
-#include "tests/engine/synthesis/dw_test_library_reply.h"
+#include "tests/engine/synthesis/neural/dw_test_library_reply.h"
 
 #include <string>
 
 #include "engine/foundation/dw_memory_stream.h"
 #include "engine/foundation/dw_stream_encryptor.h"
-#include "engine/synthesis/dw_model_library_reply.h"
+#include "engine/synthesis/neural/dw_model_library_reply.h"
 
 void DwWriteTestReply(const char* name, std::int64_t handle, char* reply) {
   std::string plain = std::string(name) + "\n" + std::to_string(handle);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tests/engine/synthesis/dw_test_library_reply.h"
+#include "tests/engine/synthesis/neural/dw_test_library_reply.h"
 
 #define DW_EXPORT extern "C" __attribute__((visibility("default")))
 

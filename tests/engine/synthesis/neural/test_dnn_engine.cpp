@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_dnn_engine.h"
+#include "engine/synthesis/neural/dw_dnn_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/synthesis/dw_dnn_model.h"
+#include "engine/synthesis/neural/dw_dnn_model.h"
 #include "tests/support/dw_expect_message.h"
 #include "tests/support/dw_fake_processor.h"
 

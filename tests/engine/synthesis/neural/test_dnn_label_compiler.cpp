@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_dnn_label_compiler.h"
+#include "engine/synthesis/neural/dw_dnn_label_compiler.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "engine/foundation/dw_string_input_stream.h"
 #include "engine/score/dw_label_format.h"
-#include "engine/synthesis/dw_dnn_label_compiler_internal.h"
+#include "engine/synthesis/neural/dw_dnn_label_compiler_internal.h"
 #include "tests/support/dw_model_set_writer.h"
 
 namespace dwsinger2 {

@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_dnn_realignment_score.h"
+#include "engine/synthesis/neural/dw_dnn_realignment_score.h"
 
 #include <gtest/gtest.h>
 

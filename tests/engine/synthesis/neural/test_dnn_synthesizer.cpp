@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_dnn_synthesizer.h"
+#include "engine/synthesis/neural/dw_dnn_synthesizer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,14 +20,14 @@
 #include "engine/parameters/dw_synthesizer_exception.h"
 #include "engine/parameters/dw_vector_parameter_wrapper.h"
 #include "engine/score/dw_label_format.h"
-#include "engine/synthesis/dw_dnn_synthesizer_internal.h"
-#include "engine/synthesis/dw_dnn_timing_generator.h"
-#include "engine/synthesis/dw_dnn_voice.h"
-#include "engine/synthesis/dw_excitation_generator.h"
-#include "engine/synthesis/dw_neural_vocoder.h"
-#include "engine/synthesis/dw_synthesis_configuration.h"
-#include "tests/engine/synthesis/dnn_timing_voice.h"
-#include "tests/engine/synthesis/dw_test_library_log.h"
+#include "engine/synthesis/neural/dw_dnn_synthesizer_internal.h"
+#include "engine/synthesis/neural/dw_dnn_timing_generator.h"
+#include "engine/synthesis/neural/dw_dnn_voice.h"
+#include "engine/synthesis/neural/dw_neural_vocoder.h"
+#include "engine/synthesis/vocoder/dw_excitation_generator.h"
+#include "engine/synthesis/vocoder/dw_synthesis_configuration.h"
+#include "tests/engine/synthesis/neural/dnn_timing_voice.h"
+#include "tests/engine/synthesis/neural/dw_test_library_log.h"
 #include "tests/support/dw_expect_message.h"
 #include "tests/support/dw_fake_dnn_manager.h"
 #include "tests/support/dw_fake_label.h"

@@ -9,8 +9,8 @@
 
 #include "engine/parameters/dw_hmm_voice_set.h"
 #include "engine/parameters/dw_vector_parameter_wrapper.h"
-#include "engine/synthesis/dw_synthesis_configuration.h"
-#include "tests/engine/synthesis/dnn_whole_voice.h"
+#include "engine/synthesis/vocoder/dw_synthesis_configuration.h"
+#include "tests/engine/synthesis/neural/dnn_whole_voice.h"
 #include "tests/support/dw_fake_dnn_manager.h"
 #include "tests/support/dw_fake_label.h"
 #include "tests/support/dw_read_rows.h"

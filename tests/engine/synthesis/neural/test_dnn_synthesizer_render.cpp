@@ -10,7 +10,7 @@
 
 #include "engine/parameters/dw_parameter.h"
 #include "engine/parameters/dw_vector_parameter_wrapper.h"
-#include "engine/synthesis/dw_parameter_type.h"
+#include "engine/synthesis/vocoder/dw_parameter_type.h"
 #include "tests/support/dw_melody_voice.h"
 
 namespace dwsinger2 {

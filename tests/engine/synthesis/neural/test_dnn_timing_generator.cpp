@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_dnn_timing_generator.h"
+#include "engine/synthesis/neural/dw_dnn_timing_generator.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/parameters/dw_synthesizer_exception.h"
-#include "engine/synthesis/dw_synthesis_configuration.h"
-#include "tests/engine/synthesis/dnn_timing_voice.h"
+#include "engine/synthesis/vocoder/dw_synthesis_configuration.h"
+#include "tests/engine/synthesis/neural/dnn_timing_voice.h"
 #include "tests/support/dw_expect_message.h"
 #include "tests/support/dw_fake_label.h"
 #include "tests/support/dw_table_ratio.h"

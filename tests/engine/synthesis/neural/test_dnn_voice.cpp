@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_dnn_voice.h"
+#include "engine/synthesis/neural/dw_dnn_voice.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "engine/foundation/dw_string_input_stream.h"
 #include "engine/score/dw_label_format.h"
-#include "tests/engine/synthesis/dw_test_library_log.h"
+#include "tests/engine/synthesis/neural/dw_test_library_log.h"
 #include "tests/support/dw_fake_dnn_manager.h"
 #include "tests/support/dw_test_voice_writer.h"
 

@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_model_type.h"
+#include "engine/synthesis/neural/dw_model_type.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_neural_vocoder.h"
+#include "engine/synthesis/neural/dw_neural_vocoder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "engine/foundation/dw_memory_stream.h"
 #include "engine/foundation/dw_string_input_stream.h"
 #include "tests/support/dw_fake_vocoder_module.h"
-#include "tests/engine/synthesis/dw_test_library_log.h"
+#include "tests/engine/synthesis/neural/dw_test_library_log.h"
 #include "tests/support/dw_model_set_writer.h"
 #include "tests/support/dw_onnx_model_writer.h"
 

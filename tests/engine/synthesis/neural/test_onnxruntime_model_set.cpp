@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_onnxruntime_model_set.h"
+#include "engine/synthesis/neural/dw_onnxruntime_model_set.h"
 
 #include <gtest/gtest.h>
 

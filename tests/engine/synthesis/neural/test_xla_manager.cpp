@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_xla_manager.h"
+#include "engine/synthesis/neural/dw_xla_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "engine/foundation/dw_string_input_stream.h"
 #include "engine/score/dw_label_format.h"
-#include "tests/engine/synthesis/dw_test_library_log.h"
+#include "tests/engine/synthesis/neural/dw_test_library_log.h"
 #include "tests/support/dw_model_set_writer.h"
 #include "tests/support/dw_temp_dir.h"
 

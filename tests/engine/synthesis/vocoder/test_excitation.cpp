@@ -6,11 +6,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/synthesis/dw_fast_mixed_excitation.h"
-#include "engine/synthesis/dw_mixed_excitation.h"
-#include "engine/synthesis/dw_mlsa_filter_based_mixed_excitation.h"
-#include "engine/synthesis/dw_random_generator.h"
-#include "engine/synthesis/dw_simple_excitation.h"
+#include "engine/synthesis/vocoder/dw_fast_mixed_excitation.h"
+#include "engine/synthesis/vocoder/dw_mixed_excitation.h"
+#include "engine/synthesis/vocoder/dw_mlsa_filter_based_mixed_excitation.h"
+#include "engine/synthesis/vocoder/dw_random_generator.h"
+#include "engine/synthesis/vocoder/dw_simple_excitation.h"
 #include "tests/support/dw_expect_message.h"
 
 namespace dwsinger2 {

@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_excitation_generator.h"
+#include "engine/synthesis/vocoder/dw_excitation_generator.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "engine/parameters/dw_synthesizer_exception.h"
 #include "engine/parameters/dw_vector_parameter_wrapper.h"
-#include "engine/synthesis/dw_random_generator.h"
+#include "engine/synthesis/vocoder/dw_random_generator.h"
 #include "tests/support/dw_expect_message.h"
 #include "tests/support/dw_fake_label.h"
 #include "tests/support/dw_scripted_node.h"

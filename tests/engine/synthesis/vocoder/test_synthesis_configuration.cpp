@@ -9,7 +9,7 @@
 #include "engine/foundation/dw_configuration.h"
 #include "engine/score/dw_label_analyzer.h"
 #include "engine/score/dw_label_format.h"
-#include "engine/synthesis/dw_synthesis_configuration.h"
+#include "engine/synthesis/vocoder/dw_synthesis_configuration.h"
 
 namespace dwsinger2 {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/synthesis/dw_vocoder.h"
+#include "engine/synthesis/vocoder/dw_vocoder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "engine/parameters/dw_synthesizer_exception.h"
 #include "engine/parameters/dw_vector_parameter_wrapper.h"
-#include "engine/synthesis/dw_mlsa_filter.h"
+#include "engine/synthesis/vocoder/dw_mlsa_filter.h"
 #include "tests/support/dw_expect_message.h"
 #include "tests/support/dw_fake_label.h"
 #include "tests/support/dw_scripted_node.h"

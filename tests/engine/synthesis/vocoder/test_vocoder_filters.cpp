@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "engine/foundation/dw_sptk.h"
-#include "engine/synthesis/dw_cepstrum.h"
-#include "engine/synthesis/dw_lsp_filter.h"
-#include "engine/synthesis/dw_lsp_filter_internal.h"
-#include "engine/synthesis/dw_mlsa_filter.h"
-#include "engine/synthesis/dw_random_generator.h"
+#include "engine/synthesis/vocoder/dw_cepstrum.h"
+#include "engine/synthesis/vocoder/dw_lsp_filter.h"
+#include "engine/synthesis/vocoder/dw_lsp_filter_internal.h"
+#include "engine/synthesis/vocoder/dw_mlsa_filter.h"
+#include "engine/synthesis/vocoder/dw_random_generator.h"
 #include "tests/support/dw_expect_message.h"
 #include "tests/support/dw_sptk_command.h"
 

@@ -7,9 +7,9 @@
 #include "engine/foundation/dw_configuration.h"
 #include "engine/parameters/dw_hmm_voice.h"
 #include "engine/score/dw_label_format.h"
-#include "engine/synthesis/dw_neural_voice.h"
-#include "engine/synthesis/dw_voice_set.h"
-#include "tests/engine/synthesis/dw_test_library_log.h"
+#include "engine/synthesis/voice/dw_neural_voice.h"
+#include "engine/synthesis/voice/dw_voice_set.h"
+#include "tests/engine/synthesis/neural/dw_test_library_log.h"
 #include "tests/support/dw_temp_dir.h"
 #include "tests/support/dw_test_voice_writer.h"
 
