@@ -19,10 +19,10 @@
 #include "app/wrapper/singer_constants.h"
 #include "app/wrapper/singer_parameter_formatter.h"
 #include "app/wrapper/singer_parameter_interfaces.h"
-#include "engine/synthesis/dw_analyzer.h"
-#include "engine/synthesis/dw_neural_voice_handle.h"
-#include "engine/synthesis/dw_notifier.h"
-#include "engine/synthesis/dw_singer.h"
+#include "engine/synthesis/api/dw_analyzer.h"
+#include "engine/synthesis/api/dw_neural_voice_handle.h"
+#include "engine/synthesis/api/dw_notifier.h"
+#include "engine/synthesis/api/dw_singer.h"
 
 // Freeze files kept with a saved project carry this prefix; the others go when the last track closes.
 inline const juce::String saved_freezed_file_prefix{"[SAVED]"};

@@ -10,15 +10,15 @@
 
 #include "engine/score/dw_singer_analyzed_score.h"
 #include "engine/score/dw_singer_analyzer.h"
-#include "engine/synthesis/dw_analyzed_score.h"
-#include "engine/synthesis/dw_analyzer.h"
+#include "engine/synthesis/api/dw_analyzed_score.h"
+#include "engine/synthesis/api/dw_analyzer.h"
+#include "engine/synthesis/api/dw_neural_voice_handle.h"
+#include "engine/synthesis/api/dw_score.h"
+#include "engine/synthesis/api/dw_singer.h"
+#include "engine/synthesis/api/dw_synth_condition.h"
+#include "engine/synthesis/api/dw_synth_condition_internal.h"
 #include "engine/synthesis/dw_exclusive_synthesizer.h"
-#include "engine/synthesis/dw_neural_voice.h"
-#include "engine/synthesis/dw_neural_voice_handle.h"
-#include "engine/synthesis/dw_score.h"
-#include "engine/synthesis/dw_singer.h"
-#include "engine/synthesis/dw_synth_condition.h"
-#include "engine/synthesis/dw_synth_condition_internal.h"
+#include "engine/synthesis/voice/dw_neural_voice.h"
 
 namespace dwtest {
 namespace {

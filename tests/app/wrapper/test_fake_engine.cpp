@@ -3,12 +3,12 @@
 #include <future>
 #include <stdexcept>
 
-#include "engine/synthesis/dw_analyzed_score.h"
-#include "engine/synthesis/dw_analyzer.h"
-#include "engine/synthesis/dw_neural_voice_handle.h"
-#include "engine/synthesis/dw_score.h"
-#include "engine/synthesis/dw_singer.h"
-#include "engine/synthesis/dw_synth_condition.h"
+#include "engine/synthesis/api/dw_analyzed_score.h"
+#include "engine/synthesis/api/dw_analyzer.h"
+#include "engine/synthesis/api/dw_neural_voice_handle.h"
+#include "engine/synthesis/api/dw_score.h"
+#include "engine/synthesis/api/dw_singer.h"
+#include "engine/synthesis/api/dw_synth_condition.h"
 #include "tests/support/dw_fake_engine.h"
 #include "tests/support/dw_temp_dir.h"
 

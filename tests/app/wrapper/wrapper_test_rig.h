@@ -13,7 +13,7 @@
 #include "app/document/singer_tags.h"
 #include "app/services/config.h"
 #include "app/wrapper/dw_singer_wrapper.h"
-#include "engine/synthesis/dw_analyzed_score.h"
+#include "engine/synthesis/api/dw_analyzed_score.h"
 #include "tests/support/dw_fake_engine.h"
 #include "tests/support/dw_message_pump.h"
 #include "tests/support/dw_recording_crash_report_backend.h"
