@@ -19,6 +19,7 @@
 #include "app/wrapper/singer_constants.h"
 #include "app/wrapper/singer_parameter_formatter.h"
 #include "app/wrapper/singer_parameter_interfaces.h"
+#include "engine/synthesis/api/dw_analyzed_score.h"
 #include "engine/synthesis/api/dw_analyzer.h"
 #include "engine/synthesis/api/dw_neural_voice_handle.h"
 #include "engine/synthesis/api/dw_notifier.h"
@@ -105,6 +106,24 @@ class DWSingerWrapper : public IDurationParameter,
   // Drops the engine's forced timing and reads its own into default_elapsed_time_.
   bool LoadElapsedTimeParameterFromDWSinger();
 
+  // Analyses the song, hands the analysis to the engine and writes the phonemes into the notes ("Phoneme"), then
+  // the phonemes of the lyrics alone ("DefaultPhoneme"). The curves stay in the engine.
+  bool SetScoreToDWSinger();
+  // Hands a timing (five state ends per phoneme, or empty for the engine's own) to the engine after snapping
+  // entries within 5 ms of their default onto it and making every state last 5 ms; then re-sends the curves.
+  // False for a timing laid out for another phoneme sequence, before anything changes.
+  bool SetElapsedTimeParameterToDWSinger(const std::vector<double>& timing);
+  // Hands the six stored curves, in 5 ms frames, to the engine. Called off the message thread it posts itself
+  // there and returns true.
+  bool SetFrameParametersToDWSinger();
+  // Status of the engine call; 5 for an id above 4.
+  unsigned long SetGlobalParameter(DWGlobalParameterID id, double value);
+  unsigned long SetVocoderLogF0Shift(double value);
+  // A copy of the voice's "EmotionList"; invalid without one.
+  juce::ValueTree GetGlobalInterpolationRatio() const;
+  // Drops each note's kept phonemes where they equal what the lyric gives today.
+  void CheckAndRemovePastAnalyzedPhoneme();
+
   // A render of the engine arrives here; the wrapper keeps nothing of it.
   void Begin() override {}
   unsigned long Synthesized(const std::vector<double>& block) override { return block.size(); }
@@ -132,6 +151,8 @@ class DWSingerWrapper : public IDurationParameter,
   // The check's notices, on the message thread.
   void VoiceHashCheckStartedOnMessageThread();
   void VoiceHashCheckCompletedOnMessageThread(bool ok);
+  // Copies the song into an engine score (its lyrics only, or with written and kept phonemes) and analyses it.
+  bool AnalyseSong(bool lyricOnly, dwsinger2::DWAnalyzedScore& analysed);
   // The stored curve of a public parameter id; null for any other id.
   std::vector<double>* StoredCurve(size_t kind);
 

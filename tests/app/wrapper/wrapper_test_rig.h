@@ -53,13 +53,20 @@ class TestWrapper : public DWSingerWrapper {
   using DWSingerWrapper::voice_hash_check_thread_;
   using DWSingerWrapper::voice_information_;
 
-  // Loads a voice and an analyser in the fake engine and sings the score once, so that the engine has timing.
-  void SingScore() {
-    std::unique_ptr<juce::TemporaryFile> file = std::make_unique<juce::TemporaryFile>(".voice");
-    file->getFile().replaceWithText("voice");
-    ASSERT_EQ(neural_voice_.Load(file->getFile().getFullPathName().toStdString(), {}), 0u);
+  // Loads a voice and an analyser in the fake engine, with a voice record.
+  void LoadVoice() {
+    const juce::TemporaryFile file(".voice");
+    file.getFile().replaceWithText("voice");
+    ASSERT_EQ(neural_voice_.Load(file.getFile().getFullPathName().toStdString(), {}), 0u);
     ASSERT_EQ(singer_.Initialize(neural_voice_, false), 0u);
     ASSERT_EQ(analyzer_.Load("en_US", "", ""), 0u);
+    is_analyzer_valid_ = true;
+    voice_information_ = juce::ValueTree(TAG_VOICE_INFORMATION);
+  }
+
+  // Loads a voice and an analyser in the fake engine and sings the score once, so that the engine has timing.
+  void SingScore() {
+    LoadVoice();
     dwsinger2::DWScore engineScore;
     ASSERT_TRUE(score_.CopyToDWScore(engineScore, juce::ValueTree(), false, false));
     dwsinger2::DWAnalyzedScore analysed;

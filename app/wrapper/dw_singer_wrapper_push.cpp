@@ -1,0 +1,186 @@
+#include <cmath>
+
+#include "app/document/singer_tags.h"
+#include "app/wrapper/dw_singer_wrapper.h"
+#include "engine/synthesis/api/dw_analyzed_score.h"
+#include "engine/synthesis/api/dw_score.h"
+
+namespace {
+
+constexpr unsigned long TIMING_ID = 1;
+constexpr double SHORTEST_STATE = 0.005;
+constexpr double SNAP_DISTANCE = static_cast<double>(0.005f);
+constexpr double SLACK = 1e-10;
+
+// Every state lasts at least 5 ms: a state made too short pushes the next boundary later, unless that boundary
+// already lies past its default, when the earlier one gives way. False when the default itself is too tight or
+// the repair does not settle within entries² backward steps.
+bool RepairTiming(std::vector<double>& timing, const std::vector<double>& reference) {
+  const size_t n = std::min(timing.size(), reference.size());
+  const unsigned long long limit = static_cast<unsigned long long>(n) * n;
+  unsigned long long backSteps = 0;
+  size_t i = 0;
+  while (i < n) {
+    const double lower = i == 0 ? SHORTEST_STATE : timing[i - 1] + SHORTEST_STATE - SLACK;
+    if (timing[i] >= lower) {
+      ++i;
+      continue;
+    }
+    const double referenceLower = i == 0 ? SHORTEST_STATE : reference[i - 1] + SHORTEST_STATE - SLACK;
+    if (referenceLower > reference[i]) return false;
+    if (i > 0 && timing[i] > reference[i]) {
+      if (++backSteps > limit) return false;
+      timing[i - 1] = timing[i] - SHORTEST_STATE;
+      --i;
+    } else {
+      timing[i] = i == 0 ? SHORTEST_STATE : timing[i - 1] + SHORTEST_STATE;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool DWSingerWrapper::AnalyseSong(bool lyricOnly, dwsinger2::DWAnalyzedScore& analysed) {
+  dwsinger2::DWScore engineScore;
+  if (!score_.CopyToDWScore(engineScore, voice_information_.getChildWithName(TAG_SPECIAL_SYMBOL), true, lyricOnly)) {
+    AddBreadcrumb(true, "Failed to copy Score to DWScore.");
+    return false;
+  }
+  if (analyzer_.Analyze(engineScore, analysed) != 0) {
+    AddBreadcrumb(true, "Failed to analyze score.");
+    return false;
+  }
+  return true;
+}
+
+bool DWSingerWrapper::SetScoreToDWSinger() {
+  AddBreadcrumb(false, "SetScoreToDWSinger");
+  if (!is_analyzer_valid_ || !voice_information_.isValid()) return false;
+  dwsinger2::DWAnalyzedScore analysed;
+  if (!AnalyseSong(false, analysed)) return false;
+  if (singer_.SetScore(analysed) != 0) {
+    AddBreadcrumb(true, "Failed to set analyzed score.");
+    return false;
+  }
+  is_end_time_valid_ = false;
+  analysed.GetPhonemeSequence(phoneme_sequence_, true);
+  std::vector<unsigned long> boundaries;
+  analysed.GetNoteBoundarySequence(boundaries);
+  score_.SetPhoneme(phoneme_sequence_, boundaries, false);
+
+  // The phonemes the lyrics alone give; the engine never sings them.
+  dwsinger2::DWAnalyzedScore lyricAnalysis;
+  if (!AnalyseSong(true, lyricAnalysis)) return false;
+  std::vector<std::string> defaultPhonemes;
+  lyricAnalysis.GetPhonemeSequence(defaultPhonemes, true);
+  lyricAnalysis.GetNoteBoundarySequence(boundaries);
+  score_.SetPhoneme(defaultPhonemes, boundaries, true);
+
+  default_elapsed_time_.clear();
+  elapsed_time_.clear();
+  return true;
+}
+
+bool DWSingerWrapper::SetElapsedTimeParameterToDWSinger(const std::vector<double>& timing) {
+  AddBreadcrumb(false, "SetElapsedTimeParameterToDWSinger");
+  is_end_time_valid_ = false;
+  if (default_elapsed_time_.empty()) {
+    std::vector<double> reference;
+    GetElapsedTimeParameter(reference, true);
+    if (reference.empty()) {
+      AddBreadcrumb(true, "Failed to get duration parameter.");
+      return false;
+    }
+  }
+  // A timing laid out for another phoneme sequence would move the wrong boundaries.
+  if (!timing.empty() && timing.size() != default_elapsed_time_.size()) return false;
+  for (const FrameParamAttribute& kind : FRAME_PARAM_ATTRIBUTE_TABLE) {
+    if (singer_.UnsetParameters(kind.id) != 0) {
+      AddBreadcrumb(true, juce::String("Failed to unset ") + kind.frame_tag + " parameter.");
+      AddBreadcrumb(true, "Failed to unset parameters.");
+      return false;
+    }
+  }
+  elapsed_time_ = timing;
+  for (size_t i = 0; i < elapsed_time_.size() && i < default_elapsed_time_.size(); ++i) {
+    if (std::abs(default_elapsed_time_[i] - elapsed_time_[i]) <= SNAP_DISTANCE) {
+      elapsed_time_[i] = default_elapsed_time_[i];
+    }
+  }
+  if (!RepairTiming(elapsed_time_, default_elapsed_time_)) {
+    AddBreadcrumb(true, "Failed to set changes of duration parameter.");
+    return false;
+  }
+  if (singer_.SetParameters(TIMING_ID, elapsed_time_) != 0) {
+    AddBreadcrumb(true, "Failed to set duration parameter.");
+    return false;
+  }
+  if (!SetFrameParametersToDWSinger()) {
+    AddBreadcrumb(true, "Failed to set parameters.");
+    return false;
+  }
+  return true;
+}
+
+bool DWSingerWrapper::SetFrameParametersToDWSinger() {
+  AddBreadcrumb(false, "SetFrameParametersToDWSinger");
+  auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+  if (messageManager != nullptr && !messageManager->isThisTheMessageThread()) {
+    // Reading the stored curves may resize them: that happens on the message thread only.
+    juce::WeakReference<DWSingerWrapper> self(this);
+    juce::MessageManager::callAsync([self] {
+      if (auto* wrapper = self.get()) wrapper->SetFrameParametersToDWSinger();
+    });
+    return true;
+  }
+  const int size = GetSynthesizedDataSizeInCoarseTicks();
+  for (const FrameParamAttribute& kind : FRAME_PARAM_ATTRIBUTE_TABLE) {
+    std::vector<double> ticks;
+    GetFrameParameterInCoarseTicks(kind.id, ticks, false, 0, size, false);
+    std::vector<double> frames;
+    int firstFrame = 0;
+    SingerParameterFormatter::ConvertFrameParameterFromCoarseTicksToTimes(*score_.tempo_track_, ticks, 0, frames,
+                                                                          firstFrame);
+    if (frames.empty()) continue;
+    if (singer_.SetParameters(kind.id, frames) != 0) {
+      AddBreadcrumb(true, juce::String("Failed to set ") + kind.frame_tag + " parameter.");
+      return false;
+    }
+  }
+  return true;
+}
+
+unsigned long DWSingerWrapper::SetGlobalParameter(DWGlobalParameterID id, double value) {
+  AddBreadcrumb(false, "SetGlobalParameter");
+  is_end_time_valid_ = false;
+  switch (id) {
+    case GLOBAL_TUNE: return singer_.SetGlobalTuneShift(value);
+    case GLOBAL_VIBRATO_AMPLITUDE: return singer_.SetGlobalVibratoAmplitudeRatio(value);
+    case GLOBAL_VIBRATO_FREQUENCY: return singer_.SetGlobalVibratoFrequencyRatio(value);
+    case GLOBAL_ALPHA: return singer_.SetGlobalAlphaShift(value);
+    case GLOBAL_HUSKINESS: return singer_.SetGlobalHuskyShift(value);
+  }
+  return 5;
+}
+
+unsigned long DWSingerWrapper::SetVocoderLogF0Shift(double value) {
+  AddBreadcrumb(false, "SetVocoderLogF0Shift");
+  is_end_time_valid_ = false;
+  vocoder_log_f0_shift_ = value;
+  return singer_.SetVocoderLogF0Shift(value);
+}
+
+juce::ValueTree DWSingerWrapper::GetGlobalInterpolationRatio() const {
+  const juce::ValueTree styles = voice_information_.getChildWithName(TAG_EMOTION_LIST);
+  return styles.isValid() ? styles.createCopy() : juce::ValueTree();
+}
+
+void DWSingerWrapper::CheckAndRemovePastAnalyzedPhoneme() {
+  for (juce::ValueTree note : score_.note_track_.events_) {
+    if (!note.hasProperty(ATTRIBUTE_PAST_ANALYZED_PHONEME)) continue;
+    if (note[ATTRIBUTE_PAST_ANALYZED_PHONEME].toString() == note[ATTRIBUTE_DEFAULT_PHONEME].toString()) {
+      note.removeProperty(ATTRIBUTE_PAST_ANALYZED_PHONEME, nullptr);
+    }
+  }
+}
