@@ -123,6 +123,9 @@ class DWSingerWrapper : public IDurationParameter,
   juce::ValueTree GetGlobalInterpolationRatio() const;
   // Drops each note's kept phonemes where they equal what the lyric gives today.
   void CheckAndRemovePastAnalyzedPhoneme();
+  // Takes a saved "Parameter" tree back: vocoder shift, timing and curves, handed to the engine. Without a voice
+  // and its analyser the tree waits in pending_parameter_changes_.
+  void LoadParameterChanges(const juce::ValueTree& tree);
 
   // A render of the engine arrives here; the wrapper keeps nothing of it.
   void Begin() override {}

@@ -15,17 +15,7 @@ std::vector<std::string> OpsSince(size_t from) {
   return ops;
 }
 
-class WrapperPush : public WrapperTest {
- protected:
-  Crumbs ProblemsSince(size_t from) const {
-    Crumbs problems;
-    const Crumbs all = Breadcrumbs();
-    for (size_t i = from; i < all.size(); ++i) {
-      if (all[i].first == "Problem") problems.push_back(all[i]);
-    }
-    return problems;
-  }
-};
+using WrapperPush = WrapperTest;
 
 TEST_F(WrapperPush, TheEngineSingsTheWrittenPhonemesAndTheNotesLearnBoth) {
   FakeEngine::Get().SetPhonemes("la[x]", {"x"});

@@ -42,6 +42,7 @@ class TestWrapper : public DWSingerWrapper {
   using DWSingerWrapper::last_error_;
   using DWSingerWrapper::neural_voice_;
   using DWSingerWrapper::own_undo_manager_;
+  using DWSingerWrapper::pending_parameter_changes_;
   using DWSingerWrapper::phoneme_sequence_;
   using DWSingerWrapper::score_;
   using DWSingerWrapper::selected_voices_;
@@ -103,6 +104,16 @@ class WrapperTest : public testing::Test {
     std::vector<std::pair<std::string, std::string>> crumbs;
     for (const CrashReportCall& call : crumbs_->Calls("breadcrumb")) crumbs.emplace_back(call.values[0], call.values[1]);
     return crumbs;
+  }
+
+  // The problem breadcrumbs after the first `from` breadcrumbs.
+  std::vector<std::pair<std::string, std::string>> ProblemsSince(size_t from) const {
+    std::vector<std::pair<std::string, std::string>> problems;
+    const auto all = Breadcrumbs();
+    for (size_t i = from; i < all.size(); ++i) {
+      if (all[i].first == "Problem") problems.push_back(all[i]);
+    }
+    return problems;
   }
 
   TempDir temp_;
