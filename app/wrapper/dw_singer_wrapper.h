@@ -123,6 +123,11 @@ class DWSingerWrapper : public IDurationParameter,
   juce::ValueTree GetGlobalInterpolationRatio() const;
   // Drops each note's kept phonemes where they equal what the lyric gives today.
   void CheckAndRemovePastAnalyzedPhoneme();
+  // Carries the values of a timing saved for `savedSong` onto `timing`, laid out over today's phoneme sequence:
+  // note by note and pause by pause from the second measure on; a stretch whose phoneme count changed gets only
+  // its first value. `convertThroughTempo` keeps each value's musical position instead of its time.
+  void AdjustElapsedTimeParameter(const std::vector<double>& savedTiming, std::vector<double>& timing, Score& savedSong,
+                                  bool convertThroughTempo);
   // Takes a saved "Parameter" tree back: vocoder shift, timing and curves, handed to the engine. Without a voice
   // and its analyser the tree waits in pending_parameter_changes_.
   void LoadParameterChanges(const juce::ValueTree& tree);
@@ -197,6 +202,8 @@ class DWSingerWrapper : public IDurationParameter,
   juce::SharedResourcePointer<AllSelectedVoicesMap> selected_voices_;
 
  private:
+  friend class DurationParameterSave;
+
   JUCE_DECLARE_WEAK_REFERENCEABLE(DWSingerWrapper)
 };
 

@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <cmath>
 
 #include "app/document/singer_tags.h"
+#include "app/services/config.h"
 #include "app/wrapper/dw_singer_wrapper.h"
+#include "app/wrapper/duration_parameter_save.h"
 #include "engine/synthesis/api/dw_analyzed_score.h"
 #include "engine/synthesis/api/dw_score.h"
 
@@ -182,5 +185,67 @@ void DWSingerWrapper::CheckAndRemovePastAnalyzedPhoneme() {
     if (note[ATTRIBUTE_PAST_ANALYZED_PHONEME].toString() == note[ATTRIBUTE_DEFAULT_PHONEME].toString()) {
       note.removeProperty(ATTRIBUTE_PAST_ANALYZED_PHONEME, nullptr);
     }
+  }
+}
+
+void DWSingerWrapper::AdjustElapsedTimeParameter(const std::vector<double>& savedTiming, std::vector<double>& timing,
+                                                 Score& savedSong, bool convertThroughTempo) {
+  // Today's analysis of the saved song; a failure leaves it without phonemes and so without events.
+  dwsinger2::DWScore engineScore;
+  savedSong.CopyToDWScore(engineScore, voice_information_.getChildWithName(TAG_SPECIAL_SYMBOL), true, false);
+  static const char* const languageCodes[] = {"je", "e", "tc", "k"};
+  const int language = voice_language_id_ >= 0 && voice_language_id_ <= 3 ? voice_language_id_ : 1;
+  dwsinger2::DWAnalyzer analyzer;
+  analyzer.Load(languageCodes[language], DEFAULT_SONG_DICT_DIR().getFullPathName().toStdString(), "");
+  dwsinger2::DWAnalyzedScore analysed;
+  analyzer.Analyze(engineScore, analysed);
+  std::vector<std::string> savedPhonemes;
+  std::vector<unsigned long> boundaries;
+  analysed.GetPhonemeSequence(savedPhonemes, true);
+  analysed.GetNoteBoundarySequence(boundaries);
+  savedSong.SetPhoneme(savedPhonemes, boundaries, false);
+
+  std::vector<DurationParameterSave::Event> savedEvents;
+  std::vector<DurationParameterSave::Event> events;
+  if (!DurationParameterSave::GetEventSequence(savedPhonemes, savedSong, savedEvents)) savedEvents.clear();
+  if (!DurationParameterSave::GetEventSequence(phoneme_sequence_, score_, events)) events.clear();
+  if (savedEvents.empty()) return;
+  const int threshold = std::max(savedSong.time_signature_track_->GetMeasureClock(1),
+                                 score_.time_signature_track_->GetMeasureClock(1));
+  const auto carry = [&](int from, int to) {
+    if (from < 0 || to < 0 || static_cast<size_t>(from) >= savedTiming.size() ||
+        static_cast<size_t>(to) >= timing.size()) {
+      return;
+    }
+    const double value = savedTiming[static_cast<size_t>(from)];
+    if (value == DW_DONT_OVERWRITE) return;
+    timing[static_cast<size_t>(to)] =
+        convertThroughTempo ? score_.tempo_track_->TicksToSeconds(savedSong.tempo_track_->SecondsToTicks(value)) : value;
+  };
+  size_t i = 0;
+  size_t j = 0;
+  while (i < savedEvents.size() && j < events.size()) {
+    const DurationParameterSave::Event& saved = savedEvents[i];
+    const DurationParameterSave::Event& now = events[j];
+    if (saved.states.isEmpty() || now.states.isEmpty()) {
+      ++i;
+      ++j;
+      continue;
+    }
+    if (saved.clock < threshold) {
+      ++i;
+      continue;
+    }
+    if (now.clock < threshold) {
+      ++j;
+      continue;
+    }
+    if (saved.states.getLength() == now.states.getLength()) {
+      for (int k = 0; k < saved.states.getLength(); ++k) carry(saved.states.getStart() + k, now.states.getStart() + k);
+    } else {
+      carry(saved.states.getStart(), now.states.getStart());
+    }
+    ++i;
+    ++j;
   }
 }
