@@ -106,6 +106,14 @@ class DWSingerWrapper : public IDurationParameter,
   // Drops the engine's forced timing and reads its own into default_elapsed_time_.
   bool LoadElapsedTimeParameterFromDWSinger();
 
+  // Makes a voice record the track's voice: checks its names, folder, files, version and model library, loads
+  // the voice, its synthesizer and its analyser, starts the file check, warms the engine up and settles the
+  // style ratios and global parameters. False leaves the track without a voice.
+  bool SetVoice(juce::ValueTree voice);
+  bool InitializeAnalyzer(SingerConstants::VoiceLanguageID language, const juce::String& dictionaryFolder);
+  // Runs the engine once on a one-note song, so that the first real synthesis starts fast.
+  void DummySynthesizeForDynamicLibrary();
+
   // Analyses the song, hands the analysis to the engine and writes the phonemes into the notes ("Phoneme"), then
   // the phonemes of the lyrics alone ("DefaultPhoneme"). The curves stay in the engine.
   bool SetScoreToDWSinger();
@@ -159,6 +167,10 @@ class DWSingerWrapper : public IDurationParameter,
   // The check's notices, on the message thread.
   void VoiceHashCheckStartedOnMessageThread();
   void VoiceHashCheckCompletedOnMessageThread(bool ok);
+  // Normalises the voice's style ratios into the engine, or lists the engine's own in the record.
+  void SettleStyleRatios();
+  // Sends the track's global values the engine does not have; takes the engine's for those the track lacks.
+  void SettleGlobalParameters();
   // Copies the song into an engine score (its lyrics only, or with written and kept phonemes) and analyses it.
   bool AnalyseSong(bool lyricOnly, dwsinger2::DWAnalyzedScore& analysed);
   // The stored curve of a public parameter id; null for any other id.
