@@ -115,6 +115,16 @@ DWSynthesisDataManager::DWSynthesisDataManager() : impl_(std::make_unique<DWSynt
 
 DWSynthesisDataManager::~DWSynthesisDataManager() = default;
 
+unsigned long DWSynthesisDataManager::LoadFromQPX(std::istream& in) { return impl_->LoadFromQPX(in); }
+
+unsigned long DWSynthesisDataManager::LoadFromQPX(const std::vector<unsigned char>& bytes) {
+  return impl_->LoadFromQPX(bytes);
+}
+
+unsigned long DWSynthesisDataManager::LoadFromQPX(const unsigned char* data, std::size_t size) {
+  return impl_->LoadFromQPX(data, size);
+}
+
 unsigned long DWSynthesisDataManager::LoadFromDWProject(std::istream& /*in*/) { return 1; }
 
 unsigned long DWSynthesisDataManager::SaveToDWProject(std::ostream& /*out*/) { return 1; }

@@ -24,6 +24,13 @@ class DWSynthesisDataManager {
   DWSynthesisDataManager(const DWSynthesisDataManager&) = delete;
   DWSynthesisDataManager& operator=(const DWSynthesisDataManager&) = delete;
 
+  // Replace the tracks with those of a QPX project or template: 0, or 5 for a document that cannot
+  // be read (after a failure the tracks of the groups before the failing one remain). An empty
+  // vector or a null pointer gives 5 and leaves the tracks untouched.
+  unsigned long LoadFromQPX(std::istream& in);
+  unsigned long LoadFromQPX(const std::vector<unsigned char>& bytes);
+  unsigned long LoadFromQPX(const unsigned char* data, std::size_t size);
+
   // Not supported: 1.
   unsigned long LoadFromDWProject(std::istream& in);
   unsigned long SaveToDWProject(std::ostream& out);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <istream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "datalib/dw_singer_data.h"
 #include "datalib/dw_talker_data.h"
 #include "datalib/dw_track_records.h"
+#include "engine/foundation/dw_stream.h"
+#include "engine/foundation/dw_xml_data.h"
 
 namespace dwsynthesisdata {
 
@@ -47,6 +50,13 @@ class DWSynthesisDataManagerImpl {
     }
   };
 
+  // Replace the tracks with those of a project or template; 5 for a document that cannot be read.
+  // A failure leaves the tracks of the groups before the failing one.
+  unsigned long LoadFromQPX(std::istream& in);
+  unsigned long LoadFromQPX(const std::vector<unsigned char>& bytes);
+  unsigned long LoadFromQPX(const unsigned char* data, std::size_t size);
+  unsigned long LoadFromQPXStream(dwsinger2::IInputStream& in);
+
   unsigned long GetTrackInfomation(std::size_t index, _TrackInfomation& info) const;
   unsigned long SetTrackInfomation(std::size_t index, const _TrackInfomation& info);
   unsigned long GetParameter(std::size_t index, DWSingerData& data) const;
@@ -62,6 +72,8 @@ class DWSynthesisDataManagerImpl {
   std::vector<_TrackData> tracks;
 
  private:
+  unsigned long ReadGroups(const dwsinger2::XmlData& root);
+
   // The track at `index`, growing the list with default tracks when it lies past the end.
   _TrackData& TrackForWriting(std::size_t index);
 };
