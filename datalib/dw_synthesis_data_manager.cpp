@@ -125,6 +125,18 @@ unsigned long DWSynthesisDataManager::LoadFromQPX(const unsigned char* data, std
   return impl_->LoadFromQPX(data, size);
 }
 
+unsigned long DWSynthesisDataManager::SaveToQPX(std::ostream& out) { return impl_->SaveToQPX(out); }
+
+unsigned long DWSynthesisDataManager::SaveToQPX(std::vector<unsigned char>& bytes) { return impl_->SaveToQPX(bytes); }
+
+unsigned long DWSynthesisDataManager::SaveToQPXT(std::ostream& out, std::size_t index) {
+  return impl_->SaveToQPXT(out, index);
+}
+
+unsigned long DWSynthesisDataManager::SaveToQPXT(std::vector<unsigned char>& bytes, std::size_t index) {
+  return impl_->SaveToQPXT(bytes, index);
+}
+
 unsigned long DWSynthesisDataManager::LoadFromDWProject(std::istream& /*in*/) { return 1; }
 
 unsigned long DWSynthesisDataManager::SaveToDWProject(std::ostream& /*out*/) { return 1; }

@@ -31,6 +31,15 @@ class DWSynthesisDataManager {
   unsigned long LoadFromQPX(const std::vector<unsigned char>& bytes);
   unsigned long LoadFromQPX(const unsigned char* data, std::size_t size);
 
+  // Write the song and audio tracks as a QPX project (text-vocal tracks and tracks of no kind are left
+  // out), or one track as a template (4 past the end; a track of no kind writes nothing). 2 when the
+  // stream does not take the whole text; the vector forms change the vector only on success and
+  // answer 1 for an empty text.
+  unsigned long SaveToQPX(std::ostream& out);
+  unsigned long SaveToQPX(std::vector<unsigned char>& bytes);
+  unsigned long SaveToQPXT(std::ostream& out, std::size_t index);
+  unsigned long SaveToQPXT(std::vector<unsigned char>& bytes, std::size_t index);
+
   // Not supported: 1.
   unsigned long LoadFromDWProject(std::istream& in);
   unsigned long SaveToDWProject(std::ostream& out);

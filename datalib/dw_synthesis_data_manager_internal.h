@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <istream>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,13 @@ class DWSynthesisDataManagerImpl {
   unsigned long LoadFromQPX(const std::vector<unsigned char>& bytes);
   unsigned long LoadFromQPX(const unsigned char* data, std::size_t size);
   unsigned long LoadFromQPXStream(dwsinger2::IInputStream& in);
+
+  // Write the song and audio tracks as a project, or one track as a template; 2 when the stream
+  // does not take the whole text. The vector forms change the vector only on success.
+  unsigned long SaveToQPX(std::ostream& out) const;
+  unsigned long SaveToQPX(std::vector<unsigned char>& bytes) const;
+  unsigned long SaveToQPXT(std::ostream& out, std::size_t index) const;
+  unsigned long SaveToQPXT(std::vector<unsigned char>& bytes, std::size_t index) const;
 
   unsigned long GetTrackInfomation(std::size_t index, _TrackInfomation& info) const;
   unsigned long SetTrackInfomation(std::size_t index, const _TrackInfomation& info);

@@ -19,6 +19,8 @@ inline std::unique_ptr<dwsinger2::XmlData> ParseXml(const std::string& text) {
   return dwsinger2::XmlParser().Read(stream, encoding, false);
 }
 
+inline std::vector<unsigned char> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
 // A song unit of `group` with the given Score attributes and children, and optional lanes.
 inline std::string SongUnit(const std::string& group, const std::string& score_attributes,
                             const std::string& score_children, const std::string& lanes = "",

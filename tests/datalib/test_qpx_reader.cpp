@@ -16,14 +16,13 @@
 namespace dwsynthesisdata {
 namespace {
 
+using dwtest::Bytes;
 using dwtest::Group;
 using dwtest::Project;
 using dwtest::Replay;
 using dwtest::SongUnit;
 
 const std::string NOTE = "<Note Clock=\"0\" Duration=\"3840\" PitchStep=\"0\" PitchOctave=\"5\" Lyric=\"la\" />";
-
-std::vector<unsigned char> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 unsigned long Load(DWSynthesisDataManager& manager, const std::string& text) {
   return manager.LoadFromQPX(Bytes(text));
