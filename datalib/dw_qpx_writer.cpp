@@ -229,6 +229,7 @@ unsigned long MakeGroupXml(XmlData* group, const TrackData& track) {
 
 unsigned long MakeAudioUnitXml(XmlData* unit, const TrackData& track, std::size_t clip) {
   if (unit == nullptr) return 5;
+  if (clip >= track.clips.size()) return 4;
   Attributes attributes(*unit);
   attributes.Add("Category", "OuterAudio")
       .Add("Group", track.id)

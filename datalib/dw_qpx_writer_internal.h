@@ -17,6 +17,7 @@ inline constexpr const char* PROJECT_CODE = "7A3F0C5E91B24D68A0E3C7F1596B2D84";
 unsigned long MakeGroupXml(dwsinger2::XmlData* group, const DWSynthesisDataManagerImpl::_TrackData& track);
 // 6 for a song track without song data.
 unsigned long MakeSongUnitXml(dwsinger2::XmlData* unit, const DWSynthesisDataManagerImpl::_TrackData& track);
+// 4 for a clip index past the track's clips.
 unsigned long MakeAudioUnitXml(dwsinger2::XmlData* unit, const DWSynthesisDataManagerImpl::_TrackData& track,
                                std::size_t clip);
 // The Data and NoData runs of a lane; 5 also for no values.

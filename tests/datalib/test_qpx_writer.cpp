@@ -328,7 +328,11 @@ TEST(MakeDataXmlFromParameters, WritesRunsOfEqualValues) {
   XmlData lane("L", "");
   EXPECT_EQ(detail::MakeDataXmlFromParameters(&lane, {}), 5u);
   EXPECT_EQ(detail::MakeDataXmlFromParameters(nullptr, {1.0}), 5u);
-  EXPECT_EQ(detail::MakeGroupXml(nullptr, DWSynthesisDataManagerImpl::_TrackData()), 5u);
+  const DWSynthesisDataManagerImpl::_TrackData track;
+  EXPECT_EQ(detail::MakeGroupXml(nullptr, track), 5u);
+  EXPECT_EQ(detail::MakeSongUnitXml(nullptr, track), 5u);
+  EXPECT_EQ(detail::MakeAudioUnitXml(nullptr, track, 0), 5u);
+  EXPECT_EQ(detail::MakeAudioUnitXml(&lane, track, 0), 4u);
 }
 
 TEST(MakeSongUnitXml, WritesTheAlphaLaneRelativeToTheShift) {
