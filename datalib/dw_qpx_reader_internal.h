@@ -6,7 +6,7 @@
 
 #include "datalib/dw_singer_data.h"
 #include "engine/foundation/dw_xml_data.h"
-#include "engine/synthesis/dw_score.h"
+#include "engine/synthesis/api/dw_score.h"
 
 namespace dwsynthesisdata::detail {
 

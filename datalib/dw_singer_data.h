@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "datalib/dw_track_records.h"
-#include "engine/synthesis/dw_score.h"
+#include "engine/synthesis/api/dw_score.h"
 
 namespace dwsynthesisdata {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "datalib/dw_singer_data.h"
-#include "engine/synthesis/dw_score.h"
+#include "engine/synthesis/api/dw_score.h"
 #include "tests/support/dw_recording_score.h"
 
 namespace dwtest {

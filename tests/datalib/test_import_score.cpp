@@ -3,7 +3,7 @@
 #include <string>
 
 #include "datalib/dw_import_score.h"
-#include "engine/synthesis/dw_score.h"
+#include "engine/synthesis/api/dw_score.h"
 
 namespace dwsynthesisdata {
 namespace {
