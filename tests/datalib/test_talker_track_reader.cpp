@@ -72,7 +72,7 @@ TEST(DecodeBase64, DecodesUpToTheFirstStopCharacter) {
 
 TEST(DecodeBase64, ReadsABlockMadeByCoreutils) {
   dwtest::TempDir dir;
-  const std::string bytes = std::string("x\x01ka\x02na\x01", 10) + std::string(1, '\0') + "\xe3\x81\x82 end";
+  const std::string bytes = std::string("x\x01ka\x02na\x01") + std::string(1, '\0') + "\xe3\x81\x82 end";
   const std::string file = dir.Write("block", bytes);
   const std::string encoded = dwtest::CommandOutput("base64 -w0 " + file);
   ASSERT_FALSE(encoded.empty());
