@@ -61,9 +61,12 @@ class NoteWriter {
   unsigned long Add(unsigned long clock, unsigned long length, const std::string& lyric, unsigned long number,
                     bool accent, bool staccato, unsigned long tie, unsigned long slur, unsigned long syllabic,
                     bool breath) {
+    // A chain that a new chain interrupts is kept as far as it went.
+    if (tie == 1 && saved_length_ != 0 && Finish() != 0) return 1;
     AppendLyric(lyric);
     if (slur == 1) ++slur_balance_;
     if (slur == 2) --slur_balance_;
+    last_ = {clock, length, number, accent, staccato, syllabic, breath};
     if (tie == 1) {
       saved_clock_ = clock;
       saved_length_ = length;
@@ -75,25 +78,48 @@ class NoteWriter {
         saved_length_ += length;
         return 0;
       }
-      if (tie == 2) {
-        clock = saved_clock_;
-        length += saved_length_;
-        saved_length_ = 0;
-      }
+      last_.clock = saved_clock_;
+      last_.length += saved_length_;
+      saved_length_ = 0;
     }
+    return Write();
+  }
+
+  // Writes a chain left open at the end of the score.
+  unsigned long Finish() {
+    if (saved_length_ == 0) return 0;
+    last_.clock = saved_clock_;
+    last_.length = saved_length_;
+    saved_length_ = 0;
+    return Write();
+  }
+
+ private:
+  // The values of the piece that completes a note.
+  struct Piece {
+    unsigned long clock;
+    unsigned long length;
+    unsigned long number;
+    bool accent;
+    bool staccato;
+    unsigned long syllabic;
+    bool breath;
+  };
+
+  unsigned long Write() {
     XmlData* note = AddElement(score_, "Note");
     Attributes attributes(*note);
-    attributes.Add("Clock", std::to_string(clock))
+    attributes.Add("Clock", std::to_string(last_.clock))
         .Add("Lyric", lyric_)
-        .Add("Duration", std::to_string(length))
-        .Add("PitchStep", std::to_string(number % 12))
-        .Add("PitchOctave", std::to_string(static_cast<long>(number / 12)));
-    if (breath) attributes.Add("Breath", "true");
-    if (accent) attributes.Add("Accent", "true");
-    if (staccato) attributes.Add("Staccato", "true");
+        .Add("Duration", std::to_string(last_.length))
+        .Add("PitchStep", std::to_string(last_.number % 12))
+        .Add("PitchOctave", std::to_string(static_cast<long>(last_.number / 12)));
+    if (last_.breath) attributes.Add("Breath", "true");
+    if (last_.accent) attributes.Add("Accent", "true");
+    if (last_.staccato) attributes.Add("Staccato", "true");
     if (slur_balance_ > 0) attributes.Add("SlurStart", "true");
     if (slur_balance_ < 0) attributes.Add("SlurStop", "true");
-    if (syllabic >= 1 && syllabic <= 3) attributes.Add("Syllabic", std::to_string(syllabic));
+    if (last_.syllabic >= 1 && last_.syllabic <= 3) attributes.Add("Syllabic", std::to_string(last_.syllabic));
     if (!phonemes_.empty()) attributes.Add("Phonetic", phonemes_);
     lyric_.clear();
     phonemes_.clear();
@@ -101,7 +127,6 @@ class NoteWriter {
     return attributes.Status();
   }
 
- private:
   // The lyric goes to the lyric buffer, its bracketed phoneme part to the phoneme buffer.
   void AppendLyric(const std::string& lyric) {
     const std::size_t open = lyric.find('[');
@@ -121,6 +146,7 @@ class NoteWriter {
   long slur_balance_ = 0;
   unsigned long saved_clock_ = 0;
   unsigned long saved_length_ = 0;
+  Piece last_{};
 };
 
 unsigned long AddScoreGlobals(XmlData& score, const DWSingerData& data) {
@@ -170,7 +196,7 @@ unsigned long AddScoreChildren(XmlData& score, const DWImportScore& import) {
     if (rest) continue;
     if (notes.Add(clock, length, lyric, number, accent, staccato, tie, slur, syllabic, breath) != 0) return 1;
   }
-  return 0;
+  return notes.Finish();
 }
 
 unsigned long AddLanes(XmlData& parameter, const DWSingerData& data) {

@@ -247,6 +247,17 @@ TEST(MakeSongUnitXml, MergesTiedChainsIntoOneNote) {
        },
        {"Note Clock=0 Duration=960 Lyric=a PitchOctave=5 PitchStep=0",
         "Note Clock=1440 Duration=480 Lyric=b PitchOctave=5 PitchStep=0"}},
+      // Mended: a chain that never stops is written as far as it went.
+      {"chains left open", [](dwsinger2::DWScore& s) {
+         s.AddNote(480, "a", 60, false, false, 1, 0, 0, false, 0);
+         s.AddNote(480, "b", 60, false, false, 1, 0, 0, false, 0);
+         s.AddNote(480, "", 60, false, false, 2, 0, 0, false, 0);
+         s.AddNote(480, "c", 62, true, false, 1, 0, 0, false, 0);
+         s.AddNote(240, "", 62, false, false, 0, 0, 0, true, 0);
+       },
+       {"Note Clock=0 Duration=480 Lyric=a PitchOctave=5 PitchStep=0",
+        "Note Clock=480 Duration=960 Lyric=b PitchOctave=5 PitchStep=0",
+        "Note Breath=true Clock=1440 Duration=720 Lyric=c PitchOctave=5 PitchStep=2"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
