@@ -239,10 +239,7 @@ bool TimeSignatureTrack::RemoveEvent(int index, juce::UndoManager* um) {
 
 bool TimeSignatureTrack::ChangeEvents(const std::vector<int>& indices, const std::vector<juce::ValueTree>& events,
                                       juce::UndoManager* um) {
-  if (indices.empty() || indices.size() != events.size()) return false;
-  std::vector<int> sorted = indices;
-  std::sort(sorted.begin(), sorted.end());
-  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return false;
+  if (indices.empty() || indices.size() != events.size() || HasRepeatedIndex(indices)) return false;
   for (size_t i = 0; i < indices.size(); ++i) {
     if (!IsValidEvent(events[i]) || !IsIndexInRange(indices[i])) return false;
   }

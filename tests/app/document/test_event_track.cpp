@@ -88,6 +88,8 @@ TEST(EventTrack, RefusedChangesAreUndoneWithTheCallersTransaction) {
   EXPECT_FALSE(track.ChangeEvent(-1, KeyTrack::CreateKeyMark(960, 0, 1), &um));
   EXPECT_FALSE(track.ChangeEvents({}, {}, &um));
   EXPECT_FALSE(track.ChangeEvents({0}, {}, &um));
+  // One mark named twice: the second removal would take the mark after it.
+  EXPECT_FALSE(track.ChangeEvents({1, 1}, {KeyTrack::CreateKeyMark(960, 0, 1), KeyTrack::CreateKeyMark(960, 0, 2)}, &um));
   EXPECT_EQ(track.events_.toXmlString(), before);
 
   // The second event is refused after the first old one was removed; that removal is part of the transaction.
