@@ -6,7 +6,7 @@
 
 #include "app/document/singer_tags.h"
 #include "app/services/voice_catalogue.h"
-#include "engine/synthesis/dw_neural_voice_handle.h"
+#include "engine/synthesis/api/dw_neural_voice_handle.h"
 #include "tests/support/dw_temp_dir.h"
 
 namespace {
