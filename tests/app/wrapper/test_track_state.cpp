@@ -5,7 +5,6 @@
 namespace dwtest {
 namespace {
 
-constexpr double X = DW_DONT_OVERWRITE;
 
 std::vector<juce::String> ChildTypes(const juce::ValueTree& tree) {
   std::vector<juce::String> types;

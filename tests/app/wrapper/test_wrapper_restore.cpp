@@ -4,7 +4,6 @@ namespace dwtest {
 namespace {
 
 using Crumbs = std::vector<std::pair<std::string, std::string>>;
-constexpr double X = DW_DONT_OVERWRITE;
 
 juce::ValueTree CurveList(const juce::Identifier& type, const std::vector<double>& values) {
   return SingerParameterFormatter::CreateFrameParameterChanges(type, values);

@@ -22,6 +22,9 @@
 
 namespace dwtest {
 
+// An entry without a user value, short for tables of curves.
+inline constexpr double X = DW_DONT_OVERWRITE;
+
 class TestWrapper : public DWSingerWrapper {
  public:
   explicit TestWrapper(std::unique_ptr<SentryWrapper>& reporter)
