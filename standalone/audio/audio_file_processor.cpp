@@ -57,7 +57,8 @@ int AudioFileProcessor::ToMilliseconds(double offsetSeconds) {
 }
 
 double AudioFileProcessor::GetOffsetSeconds() const {
-  // Read as the parameter's own number: near the top of the range its int conversion would wrap.
+  // Read through the normalised value, which stays inside the range even where the framework's int
+  // conversion of the parameter would wrap.
   const juce::RangedAudioParameter& position = *position_;
   const float milliseconds = position.convertFrom0to1(position.getValue());
   return std::round(static_cast<double>(milliseconds)) / 1000.0;

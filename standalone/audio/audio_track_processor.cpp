@@ -20,9 +20,14 @@ AudioTrackProcessor::AudioTrackProcessor() {
   ConnectAudioNodes(-1);
 }
 
+bool AudioTrackProcessor::HasEvent(int index) const {
+  return index >= 0 && static_cast<std::size_t>(index) < events_.size() &&
+         events_[static_cast<std::size_t>(index)] != nullptr;
+}
+
 AudioFileProcessor* AudioTrackProcessor::EventProcessor(int index) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= events_.size() || events_[index] == nullptr) return nullptr;
-  return dynamic_cast<AudioFileProcessor*>(events_[index]->getProcessor());
+  if (!HasEvent(index)) return nullptr;
+  return dynamic_cast<AudioFileProcessor*>(events_[static_cast<std::size_t>(index)]->getProcessor());
 }
 
 void AudioTrackProcessor::AddAudioEvent(juce::String path, double offsetSeconds) {
@@ -35,16 +40,16 @@ void AudioTrackProcessor::AddAudioEvent(juce::String path, double offsetSeconds)
 }
 
 void AudioTrackProcessor::RemoveAudioEvent(int index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= events_.size() || events_[index] == nullptr) return;
+  if (!HasEvent(index)) return;
   suspendProcessing(true);
-  removeNode(events_[index].get());
+  removeNode(events_[static_cast<std::size_t>(index)].get());
   events_.erase(events_.begin() + index);
   suspendProcessing(false);
   sendChangeMessage();
 }
 
 void AudioTrackProcessor::ChangeAudioEventOffset(int index, double offsetSeconds) {
-  if (index < 0 || static_cast<std::size_t>(index) >= events_.size() || events_[index] == nullptr) return;
+  if (!HasEvent(index)) return;
   suspendProcessing(true);
   if (AudioFileProcessor* event = EventProcessor(index)) event->SetOffset(std::max(0.0, offsetSeconds));
   suspendProcessing(false);
@@ -60,8 +65,8 @@ void AudioTrackProcessor::ConnectAudioNodes(int index) {
     connect(input_node_, 1, output_node_, 1);
     return;
   }
-  if (static_cast<std::size_t>(index) >= events_.size() || events_[index] == nullptr) return;
-  const Node::Ptr& event = events_[index];
+  if (!HasEvent(index)) return;
+  const Node::Ptr& event = events_[static_cast<std::size_t>(index)];
   connect(input_node_, 0, event, 0);
   connect(event, 0, output_node_, 0);
   connect(input_node_, 1, event, 1);

@@ -35,6 +35,7 @@ class AudioTrackProcessor : public juce::AudioProcessorGraph {
   std::vector<Node::Ptr> events_;  // in event order; the position is the event index
 
  private:
+  bool HasEvent(int index) const;
   // The file processor of event `index`, or null for an index without one.
   AudioFileProcessor* EventProcessor(int index) const;
 };

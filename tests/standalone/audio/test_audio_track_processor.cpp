@@ -103,10 +103,12 @@ class AudioFilePlaybackTest : public testing::Test {
   // The file frame each rendered sample names, -1 for silence.
   static std::vector<std::int64_t> Frames(const TrackRenderer& renderer, std::size_t from, std::size_t count) {
     std::vector<std::int64_t> frames;
-    for (std::size_t i = from; i < from + count; ++i) frames.push_back(FrameIndexOf(renderer.left[i], renderer.right[i]));
+    for (std::size_t i = from; i < from + count; ++i) {
+      frames.push_back(FrameIndexOf(renderer.left[i], renderer.right[i]));
+    }
     return frames;
   }
-  static std::vector<std::int64_t> Run(std::int64_t first, std::size_t count) {
+  static std::vector<std::int64_t> Consecutive(std::int64_t first, std::size_t count) {
     std::vector<std::int64_t> frames;
     for (std::size_t i = 0; i < count; ++i) frames.push_back(first + static_cast<std::int64_t>(i));
     return frames;
@@ -122,15 +124,15 @@ TEST_F(AudioFilePlaybackTest, PlayHeadJumpRepositionsTheNextBlock) {
   track.AddAudioEvent(path_, 0.0);
   TrackRenderer renderer(track);
   renderer.Render(4 * kBlock);
-  EXPECT_EQ(Frames(renderer, 0, 4 * kBlock), Run(0, 4 * kBlock));
+  EXPECT_EQ(Frames(renderer, 0, 4 * kBlock), Consecutive(0, 4 * kBlock));
 
   renderer.JumpTo(100000);
   renderer.Render(2 * kBlock);
-  EXPECT_EQ(Frames(renderer, 4 * kBlock, 2 * kBlock), Run(100000, 2 * kBlock));
+  EXPECT_EQ(Frames(renderer, 4 * kBlock, 2 * kBlock), Consecutive(100000, 2 * kBlock));
 
   renderer.JumpTo(5000);
   renderer.Render(kBlock);
-  EXPECT_EQ(Frames(renderer, 6 * kBlock, kBlock), Run(5000, kBlock));
+  EXPECT_EQ(Frames(renderer, 6 * kBlock, kBlock), Consecutive(5000, kBlock));
 }
 
 TEST_F(AudioFilePlaybackTest, MovedOffsetContinuesFromTheCurrentPosition) {
@@ -144,7 +146,7 @@ TEST_F(AudioFilePlaybackTest, MovedOffsetContinuesFromTheCurrentPosition) {
   track.ChangeAudioEventOffset(0, 2.0);
   EXPECT_EQ(InfoOf(track, 0).offset, 2.0);
   renderer.Render(kBlock);
-  EXPECT_EQ(Frames(renderer, 2 * kBlock, kBlock), Run(8 * 48000 + 2 * kBlock, kBlock));
+  EXPECT_EQ(Frames(renderer, 2 * kBlock, kBlock), Consecutive(8 * 48000 + 2 * kBlock, kBlock));
 }
 
 TEST_F(AudioFilePlaybackTest, StoppedPlayHeadIsSilentAndPlaybackResumesInPlace) {
@@ -160,9 +162,9 @@ TEST_F(AudioFilePlaybackTest, StoppedPlayHeadIsSilentAndPlaybackResumesInPlace) 
   renderer.SetPlaying(true);
   renderer.Render(kBlock);
   EXPECT_EQ(Frames(renderer, 0, kBlock), std::vector<std::int64_t>(kBlock, -1));
-  EXPECT_EQ(Frames(renderer, kBlock, 3 * kBlock), Run(0, 3 * kBlock));
+  EXPECT_EQ(Frames(renderer, kBlock, 3 * kBlock), Consecutive(0, 3 * kBlock));
   EXPECT_EQ(Frames(renderer, 4 * kBlock, 2 * kBlock), std::vector<std::int64_t>(2 * kBlock, -1));
-  EXPECT_EQ(Frames(renderer, 6 * kBlock, kBlock), Run(3 * kBlock, kBlock));
+  EXPECT_EQ(Frames(renderer, 6 * kBlock, kBlock), Consecutive(3 * kBlock, kBlock));
 }
 
 TEST(AudioFileEventTest, OffsetsAreWholeMillisecondsInTheParameterRange) {
