@@ -5,11 +5,11 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "engine/synthesis/dw_analyzed_score.h"
-#include "engine/synthesis/dw_analyzer.h"
-#include "engine/synthesis/dw_score.h"
-#include "engine/synthesis/dw_singer.h"
-#include "engine/synthesis/dw_synth_condition.h"
+#include "engine/synthesis/api/dw_analyzed_score.h"
+#include "engine/synthesis/api/dw_analyzer.h"
+#include "engine/synthesis/api/dw_score.h"
+#include "engine/synthesis/api/dw_singer.h"
+#include "engine/synthesis/api/dw_synth_condition.h"
 
 namespace dwtest {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "app/document/score.h"
 #include "app/document/singer_tags.h"
-#include "engine/synthesis/dw_score.h"
+#include "engine/synthesis/api/dw_score.h"
 #include "tests/app/document/track_test_util.h"
 #include "tests/support/dw_recording_score.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/synthesis/dw_singer.h"
-#include "engine/synthesis/dw_voice_set_handle.h"
+#include "engine/synthesis/api/dw_singer.h"
+#include "engine/synthesis/api/dw_voice_set_handle.h"
 #include "tests/support/dw_song_checks.h"
 
 namespace dwsinger2 {

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "engine/synthesis/dw_neural_voice_handle.h"
-#include "engine/synthesis/dw_singer.h"
+#include "engine/synthesis/api/dw_neural_voice_handle.h"
+#include "engine/synthesis/api/dw_singer.h"
 #include "tests/support/dw_song_checks.h"
 
 namespace dwsinger2 {
