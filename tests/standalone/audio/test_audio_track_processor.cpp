@@ -149,6 +149,16 @@ TEST_F(AudioFilePlaybackTest, MovedOffsetContinuesFromTheCurrentPosition) {
   EXPECT_EQ(Frames(renderer, 2 * kBlock, kBlock), Consecutive(8 * 48000 + 2 * kBlock, kBlock));
 }
 
+TEST_F(AudioFilePlaybackTest, EventAddedDuringPlaybackJoinsAtThePlayPosition) {
+  AudioTrackProcessor track;
+  TrackRenderer renderer(track);
+  renderer.JumpTo(5 * 48000);
+  renderer.Render(kBlock);
+  track.AddAudioEvent(path_, 1.5);
+  renderer.Render(kBlock);
+  EXPECT_EQ(Frames(renderer, kBlock, kBlock), Consecutive(5 * 48000 + kBlock - 72000, kBlock));
+}
+
 TEST_F(AudioFilePlaybackTest, StoppedPlayHeadIsSilentAndPlaybackResumesInPlace) {
   AudioTrackProcessor track;
   track.AddAudioEvent(path_, 0.0);
