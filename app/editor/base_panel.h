@@ -4,6 +4,7 @@
 
 #include "app/document/score.h"
 #include "app/editor/clipped_field.h"
+#include "app/editor/collective_selection_panel.h"
 #include "app/editor/custom_mouse_cursor.h"
 #include "app/editor/main_panel_status.h"
 #include "app/wrapper/control_panel_status.h"
@@ -14,7 +15,8 @@ class BasePanel : public juce::Component,
                   public juce::SettableTooltipClient,
                   public juce::ChangeBroadcaster,
                   public ClippedField,
-                  public CustomMouseCursor {
+                  public CustomMouseCursor,
+                  public CollectiveSelectionPanel::RangeSelector {
  public:
   BasePanel(const Score& score, bool editable, double playPositionSeconds, const ControlPanelStatus& controlStatus,
             MainPanelStatus& mainStatus);
