@@ -2,24 +2,15 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "tests/app/editor/test_lane.h"
 
-class Lane : public BasePanel {
- public:
-  using BasePanel::BasePanel;
-  using BasePanel::selected_range_;
-  void DeleteData() override {}
-  void CutData(Clipboard&) override {}
-  void CopyData(Clipboard&) override {}
-  void PasteData(Clipboard&, double) override {}
-  void SelectAllData() override {}
-};
+namespace {
 
 struct LaneFixture : ::testing::Test {
   Score score;
   ControlPanelStatus control;
   MainPanelStatus status;
-  Lane lane{score, true, 0.0, control, status};
+  TestLane lane{score, true, 0.0, control, status};
 
   void View(int start, int end, int width) {
     status.display_start_ = start;
@@ -67,7 +58,7 @@ TEST_F(LaneFixture, MapsPressesOntoTheQuantisedTimeAxis) {
   }
 }
 
-juce::Image Paint(Lane& lane) {
+juce::Image Paint(TestLane& lane) {
   juce::Image image(juce::Image::ARGB, lane.getWidth(), 10, true);
   juce::Graphics g(image);
   g.fillAll(juce::Colours::white);

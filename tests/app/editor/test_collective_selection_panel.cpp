@@ -2,19 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/editor/base_panel.h"
+#include "tests/app/editor/test_lane.h"
 
 namespace {
-
-class Lane : public BasePanel {
- public:
-  using BasePanel::BasePanel;
-  void DeleteData() override {}
-  void CutData(Clipboard&) override {}
-  void CopyData(Clipboard&) override {}
-  void PasteData(Clipboard&, double) override {}
-  void SelectAllData() override {}
-};
 
 struct RangeRecorder : MainPanelStatus::CollectiveSelectedRangeListener {
   std::vector<juce::Range<int>> seen;
@@ -34,7 +24,7 @@ struct BulkSelection : ::testing::Test {
   ControlPanelStatus control;
   MainPanelStatus status;
   juce::Component editor;
-  Lane lane{score, true, 0.0, control, status};
+  TestLane lane{score, true, 0.0, control, status};
   CollectiveSelectionPanel panel{score, control, status, true};
   RangeRecorder recorder;
 
