@@ -182,9 +182,9 @@ bool Config::SaveConfig() const {
   if (object == nullptr || object->getProperties().isEmpty()) return false;
 
   const juce::File file = GetConfigFile();
-  if (keep_unreadable_file_ && file.existsAsFile()) {
+  if (keep_unreadable_file_) {
     // The file held no settings object, maybe a hand edit gone wrong: keep it aside before replacing it.
-    if (!file.copyFileTo(file.getSiblingFile(file.getFileName() + ".bak"))) return false;
+    if (file.existsAsFile() && !file.copyFileTo(file.getSiblingFile(file.getFileName() + ".bak"))) return false;
     keep_unreadable_file_ = false;
   }
 

@@ -11,8 +11,21 @@
 // File-name extension of voice libraries on this platform.
 inline constexpr char LIBRARY_EXTENSION[] = ".so";
 
+// One singing-expression group of a voice version, as the voice catalogue lists it.
 struct SpecialSymbolInformation {
   using Pair = std::pair<juce::Identifier, juce::String>;
+
+  struct LocaleInfo {
+    juce::String language;
+    juce::String name;
+    juce::String description;
+  };
+
+  virtual ~SpecialSymbolInformation() = default;
+
+  juce::String name;  // the group's label, expected to be one of the table's
+  juce::StringArray symbols;
+  std::vector<LocaleInfo> locale_infos;
 
   // A copy of the fourteen pairs, in table order.
   static std::vector<Pair> GetSpecialSymbolPairList();
