@@ -344,3 +344,11 @@ void Config::SetAppVersionIgnoringUpdate(const juce::String& version) {
 juce::String Config::GetServerURL() const {
   return WebAddressOrEmpty(Read("server_url", DEFAULT_SERVER_URL()).toString());
 }
+
+juce::String Config::GetCrashReportURL() const { return Read("crash_report_url", "").toString(); }
+
+juce::String Config::GetServerCAFile() const { return Read("server_ca_file", "").toString(); }
+
+juce::String Config::GetNewsCredential() const {
+  return Read("news_credential", "Zelbrook:Tq8rWn(b2LzE").toString();
+}

@@ -126,6 +126,12 @@ class Config {
   void SetAppVersionIgnoringUpdate(const juce::String& version);
   // Base address of the web service; empty, so no requests, unless it is http or https.
   juce::String GetServerURL() const;
+  // Where crash reports are sent; empty (the default) keeps them on this machine.
+  juce::String GetCrashReportURL() const;
+  // Certificates the web service's connections trust; empty (the default): the system's store.
+  juce::String GetServerCAFile() const;
+  // The news feed's Basic credential, "user:password"; never to be logged.
+  juce::String GetNewsCredential() const;
 
  private:
   // Reloads, then the stored value of `key`, or `fallback` when it is absent.
