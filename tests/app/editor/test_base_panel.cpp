@@ -28,6 +28,16 @@ TEST_F(LaneFixture, StartsEmptyAndEditable) {
   EXPECT_EQ(lane.selected_range_, juce::Range<int>(-1, -1));
 }
 
+TEST_F(LaneFixture, OptionTurnsQuantisationOff) {
+  for (const auto& [mods, quantize] : {std::pair{juce::ModifierKeys(), true},
+                                       std::pair{juce::ModifierKeys(juce::ModifierKeys::shiftModifier), true},
+                                       std::pair{juce::ModifierKeys(juce::ModifierKeys::altModifier), false}}) {
+    const juce::MouseEvent e(juce::Desktop::getInstance().getMainMouseSource(), {1.0f, 1.0f}, mods, 0.0f, 0.0f,
+                             0.0f, 0.0f, 0.0f, &lane, &lane, juce::Time(), {1.0f, 1.0f}, juce::Time(), 1, false);
+    EXPECT_EQ(lane.ShouldBeQuantize(e), quantize);
+  }
+}
+
 TEST_F(LaneFixture, MapsPressesOntoTheQuantisedTimeAxis) {
   struct Case {
     const char* name;

@@ -140,4 +140,33 @@ TEST_F(Theme, ComboArrowRunsThroughItsThreePoints) {
   }
 }
 
+TEST_F(Theme, ResizerBarShowsOnlyUnderThePointerAndMenuBarUsesTheWidgetBackground) {
+  for (const auto& [over, dragging] : {std::pair{false, false}, std::pair{true, false}, std::pair{false, true}}) {
+    juce::Image image(juce::Image::ARGB, 8, 8, true);
+    juce::Graphics g(image);
+    lf.drawStretchableLayoutResizerBar(g, 8, 8, true, over, dragging);
+    // Own colour 0 (the accent) at half alpha; the image keeps it premultiplied, so compare loosely.
+    const juce::Colour pixel = image.getPixelAt(4, 4);
+    EXPECT_EQ(pixel.getAlpha(), over || dragging ? 0x80 : 0);
+    if (over || dragging) {
+      EXPECT_GT(pixel.getRed(), pixel.getBlue() + 0x80);
+    }
+  }
+  juce::MenuBarComponent menuBar;
+  juce::Image image(juce::Image::ARGB, 8, 8, true);
+  juce::Graphics g(image);
+  lf.drawMenuBarBackground(g, 8, 8, false, menuBar);
+  EXPECT_EQ(image.getPixelAt(4, 4).getARGB(), 0xFF02020Au);
+  EXPECT_TRUE(lf.areScrollbarButtonsVisible());
+}
+
+TEST_F(Theme, ComboTextLeavesRoomForTheArrow) {
+  juce::ComboBox box;
+  box.setSize(100, 21);
+  juce::Label label;
+  lf.positionComboBoxText(box, label);
+  EXPECT_EQ(label.getBounds(), juce::Rectangle<int>(1, 1, 80, 19));
+  EXPECT_EQ(label.getFont(), lf.getComboBoxFont(box));
+}
+
 }  // namespace
