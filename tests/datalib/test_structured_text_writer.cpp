@@ -14,17 +14,17 @@ using dwsinger2::StructuredText;
 using Manager = StructuredText::DataManager;
 
 // Words given as text and attributes; `acoustic_ends` and `linguistic_ends` list the words that end a phrase.
-struct WordSpec {
+struct WordFixture {
   std::string text;
   std::vector<std::pair<std::string, std::string>> attributes;
 };
 
-void Build(StructuredText& text, const std::vector<WordSpec>& words, const std::vector<unsigned long>& acoustic_ends,
+void Build(StructuredText& text, const std::vector<WordFixture>& words, const std::vector<unsigned long>& acoustic_ends,
            const std::vector<unsigned long>& linguistic_ends) {
   Manager& manager = text.data_manager;
-  for (const WordSpec& spec : words) {
-    StructuredText::Word& word = manager.InsertWord(manager.GetNumWords(), spec.text, false, false);
-    for (const auto& [name, value] : spec.attributes) word.SetAttribute(name, value);
+  for (const WordFixture& fixture : words) {
+    StructuredText::Word& word = manager.InsertWord(manager.GetNumWords(), fixture.text, false, false);
+    for (const auto& [name, value] : fixture.attributes) word.SetAttribute(name, value);
   }
   for (unsigned long i : acoustic_ends) manager.SetEndOfPhrase(i, true, Manager::ACOUSTIC_PHRASES);
   for (unsigned long i : linguistic_ends) manager.SetEndOfPhrase(i, true, Manager::LINGUISTIC_PHRASES);
