@@ -32,6 +32,13 @@ TEST_F(SingingNeuralVoiceSongTest, EnglishWordsFollowTheScore) {
   dwtest::ExpectSongFollowsScore(dwtest::SING_A_SONG, DW_ENGLISH_DATA, WithVoice());
 }
 
+TEST_F(SingingNeuralVoiceSongTest, SongsNobodyTunedForAreSungInTune) {
+  for (const dwtest::PitchSong& song : dwtest::PITCH_SONGS) {
+    SCOPED_TRACE(song.name);
+    dwtest::ExpectSongInTune(song, DW_ENGLISH_DATA, WithVoice());
+  }
+}
+
 #else
 
 TEST(SingingNeuralVoiceSongTest, SkippedWithoutTheVoiceOrTheEnglishData) {
