@@ -58,6 +58,7 @@ DWSingerWrapper::~DWSingerWrapper() {
   if (voice_hash_check_thread_ != nullptr) voice_hash_check_thread_->stopThread(-1);
   singer_.Finalize();
   selected_voices_->RemoveVoice(instance_id_);
+  freeze_reader_.reset();
   if (freeze_file_hash_.isNotEmpty() && juce::File::isAbsolutePath(freeze_file_path_)) {
     const juce::File frozen(freeze_file_path_);
     if (!frozen.getFileName().startsWith(saved_freezed_file_prefix)) {
@@ -94,6 +95,7 @@ bool DWSingerWrapper::UpdateEndTimeCache() {
 }
 
 void DWSingerWrapper::Unlock() {
+  freeze_reader_.reset();
   if (juce::File::isAbsolutePath(freeze_file_path_)) {
     const juce::File frozen(freeze_file_path_);
     if (frozen.existsAsFile()) frozen.deleteFile();

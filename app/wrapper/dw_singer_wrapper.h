@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
@@ -204,6 +205,7 @@ class DWSingerWrapper : public IDurationParameter,
   std::unique_ptr<juce::TemporaryFile> render_file_;
   juce::String freeze_file_path_;
   juce::String freeze_file_hash_;
+  std::unique_ptr<juce::MemoryMappedAudioFormatReader> freeze_reader_;
   juce::ValueTree state_at_freeze_;
   juce::String last_error_;
   juce::ValueTree pending_parameter_changes_;

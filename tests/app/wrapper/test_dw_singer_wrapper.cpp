@@ -16,6 +16,23 @@ juce::File WriteFreezeFile(const juce::String& name, bool written) {
   return file;
 }
 
+// A second of silence as a 16-bit WAV, mapped as the freeze reader of `wrapper`.
+void MapFreezeFile(TestWrapper& wrapper, const juce::File& file) {
+  juce::WavAudioFormat wav;
+  ASSERT_TRUE(file.deleteFile());
+  {
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        wav.createWriterFor(new juce::FileOutputStream(file), 48000, 1, 16, {}, 0));
+    ASSERT_NE(writer, nullptr);
+    juce::AudioBuffer<float> silence(1, 48000);
+    silence.clear();
+    ASSERT_TRUE(writer->writeFromAudioSampleBuffer(silence, 0, silence.getNumSamples()));
+  }
+  wrapper.freeze_reader_.reset(wav.createMemoryMappedReader(file));
+  ASSERT_NE(wrapper.freeze_reader_, nullptr);
+  ASSERT_TRUE(wrapper.freeze_reader_->mapEntireFile());
+}
+
 void Freeze(TestWrapper& wrapper, const juce::File& file) {
   wrapper.freeze_file_path_ = file.getFullPathName();
   wrapper.freeze_file_hash_ = "0123456789abcdef0123456789abcdef";
@@ -36,7 +53,9 @@ using WrapperCore = WrapperTest;
 TEST_F(WrapperCore, KeepsAFrozenTracksFileUnderTheSavedPrefixOnce) {
   auto other = std::make_unique<TestWrapper>(reporter_);
   auto frozen = std::make_unique<TestWrapper>(reporter_);
-  Freeze(*frozen, WriteFreezeFile("take.wav", true));
+  const juce::File take = WriteFreezeFile("take.wav", true);
+  Freeze(*frozen, take);
+  MapFreezeFile(*frozen, take);
   frozen.reset();
   EXPECT_EQ(FreezeFolderNames(), (std::vector<juce::String>{"[SAVED]take.wav"}));
 
@@ -112,6 +131,7 @@ TEST_F(WrapperCore, UnlockDropsTheFreezeWhateverTheState) {
     const juce::File file = WriteFreezeFile("unlock.wav", true);
     if (c.frozen) {
       Freeze(wrapper, file);
+      MapFreezeFile(wrapper, file);
     } else {
       wrapper.freeze_file_hash_ = "stale";
     }
@@ -119,6 +139,7 @@ TEST_F(WrapperCore, UnlockDropsTheFreezeWhateverTheState) {
     const juce::String path = wrapper.freeze_file_path_;
     wrapper.Unlock();
     EXPECT_EQ(file.existsAsFile(), !c.frozen);
+    EXPECT_EQ(wrapper.freeze_reader_, nullptr);
     EXPECT_TRUE(wrapper.freeze_file_hash_.isEmpty());
     EXPECT_EQ(wrapper.freeze_state_.load(), 0);
     EXPECT_FALSE(wrapper.state_at_freeze_.isValid());

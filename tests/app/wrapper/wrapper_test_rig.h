@@ -37,6 +37,7 @@ class TestWrapper : public DWSingerWrapper {
   using DWSingerWrapper::frame_parameter_changes_;
   using DWSingerWrapper::freeze_file_hash_;
   using DWSingerWrapper::freeze_file_path_;
+  using DWSingerWrapper::freeze_reader_;
   using DWSingerWrapper::freeze_state_;
   using DWSingerWrapper::global_parameters_;
   using DWSingerWrapper::instance_id_;
