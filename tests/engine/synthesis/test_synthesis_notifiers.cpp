@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/synthesis/dw_waveform_buffer_notifier.h"
 #include "tests/support/dw_command_output.h"
 #include "tests/support/dw_expect_message.h"
+#include "tests/support/dw_file_size_limit.h"
 #include "tests/support/dw_render_chain.h"
 #include "tests/support/dw_temp_dir.h"
 
@@ -118,6 +120,60 @@ TEST(SavingNotifierTest, WritesEachFormatsSampleValues) {
   }
 }
 
+// Not a number is silence, infinities clip like any other value out of range.
+TEST(SavingNotifierTest, NotANumberIsSilenceAndInfinitiesClip) {
+  const double infinity = std::numeric_limits<double>::infinity();
+  const std::vector<double> samples = {std::nan(""), infinity, -infinity};
+  struct Case {
+    const char* name;
+    unsigned long type;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"16-bit", SynthesisCondition::WAV_16BIT_INTEGER, std::string("\x00\x00\xFF\x7F\x00\x80", 6)},
+      {"24-bit", SynthesisCondition::WAV_24BIT_INTEGER, std::string("\x00\x00\x00\xFF\xFF\x7F\x00\x00\x80", 9)},
+      {"32-bit float", SynthesisCondition::WAV_32BIT_FLOAT,
+       std::string("\x00\x00\x00\x00\x00\x00\x80\x3F\x00\x00\x80\xBF", 12)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dwtest::TempDir folder;
+    const std::string path = folder.File("out.wav");
+    NotifierManager manager;
+    manager.SetSaveFilePath(path, c.type);
+    manager.Begin(44100);
+    manager.Synthesized(samples);
+    manager.End(StatusCode::CODE_SUCCESS);
+    EXPECT_EQ(DataBytes(path), c.bytes);
+  }
+}
+
+// A file that cannot be completed fails the synthesis: the other receivers hear the failure and the
+// writer's exception follows. A synthesis that failed already keeps its own status.
+TEST(SavingNotifierTest, FileThatCannotBeCompletedFailsTheEnd) {
+  for (const StatusCode status : {StatusCode::CODE_SUCCESS, StatusCode::CODE_OUT_OF_RANGE_ERROR}) {
+    SCOPED_TRACE(static_cast<int>(status.GetCode()));
+    dwtest::TempDir folder;
+    std::vector<double> buffer;
+    RecordingNotifier user;
+    NotifierManager manager;
+    manager.SetSaveFilePath(folder.File("out.wav"), SynthesisCondition::WAV_16BIT_INTEGER);
+    manager.SetWaveformBuffer(buffer);
+    manager.SetUserNotifier(user);
+    {
+      // The samples stay in the file's buffer until the file is completed, which then fails.
+      dwtest::FileSizeLimit limit(100);
+      if (!limit.Applied()) GTEST_SKIP() << "the file size limit cannot be set";
+      manager.Begin(48000);
+      manager.Synthesized(std::vector<double>(64, 1.0));
+      EXPECT_THROW(manager.End(status), StreamException);
+    }
+    const StatusCode heard = status == StatusCode::CODE_SUCCESS ? StatusCode::CODE_IO_ERROR : status;
+    EXPECT_EQ(user.calls.back(), "End " + std::to_string(heard.GetCode()));
+    EXPECT_EQ(buffer.size(), 64u);
+  }
+}
+
 TEST(SavingNotifierTest, EmptyBlockWritesNothing) {
   dwtest::TempDir folder;
   SavingNotifier notifier(folder.File("out.wav"));
@@ -174,6 +230,7 @@ TEST(NotifierManagerTest, MasterVolumeScalesBeforeTheReceivers) {
       {"-6 dB", -6, 0.5011872336272722, std::string("\x01\x00", 2)},
       {"-2000 dB clamps to -1000", -2000, 1e-50, std::string("\x00\x00", 2)},
       {"150 dB clamps to 100 and the writer clips", 150, 1e5, std::string("\xFF\x7F", 2)},
+      {"not a number is the quietest", std::nan(""), 1e-50, std::string("\x00\x00", 2)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
