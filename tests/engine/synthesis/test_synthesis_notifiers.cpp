@@ -92,13 +92,18 @@ TEST(SavingNotifierTest, WritesEachFormatsSampleValues) {
     unsigned short format;
     unsigned short bits;
   };
+  // Each format ends with not a number, written as silence, and the two infinities, which clip.
+  const double nan = std::nan("");
+  const double inf = std::numeric_limits<double>::infinity();
   const Case cases[] = {
-      {"16-bit", SynthesisCondition::WAV_16BIT_INTEGER, {32767.5, -32768.4, 2.5, -2.5},
-       std::string("\xFF\x7F\x00\x80\x03\x00\xFD\xFF", 8), WavHeader::FORMAT_PCM, 16},
-      {"24-bit", SynthesisCondition::WAV_24BIT_INTEGER, {1.0, 40000, -40000, -1.5},
-       std::string("\x00\x01\x00\xFF\xFF\x7F\x00\x00\x80\x80\xFE\xFF", 12), WavHeader::FORMAT_PCM, 24},
-      {"32-bit float", SynthesisCondition::WAV_32BIT_FLOAT, {16384, -40000, 40000},
-       std::string("\x00\x00\x00\x3F\x00\x00\x80\xBF\x00\x00\x80\x3F", 12), WavHeader::FORMAT_IEEE_FLOAT, 32},
+      {"16-bit", SynthesisCondition::WAV_16BIT_INTEGER, {32767.5, -32768.4, 2.5, -2.5, nan, inf, -inf},
+       std::string("\xFF\x7F\x00\x80\x03\x00\xFD\xFF" "\x00\x00\xFF\x7F\x00\x80", 14), WavHeader::FORMAT_PCM, 16},
+      {"24-bit", SynthesisCondition::WAV_24BIT_INTEGER, {1.0, 40000, -40000, -1.5, nan, inf, -inf},
+       std::string("\x00\x01\x00\xFF\xFF\x7F\x00\x00\x80\x80\xFE\xFF" "\x00\x00\x00\xFF\xFF\x7F\x00\x00\x80", 21),
+       WavHeader::FORMAT_PCM, 24},
+      {"32-bit float", SynthesisCondition::WAV_32BIT_FLOAT, {16384, -40000, 40000, nan, inf, -inf},
+       std::string("\x00\x00\x00\x3F\x00\x00\x80\xBF\x00\x00\x80\x3F" "\x00\x00\x00\x00\x00\x00\x80\x3F\x00\x00\x80\xBF", 24),
+       WavHeader::FORMAT_IEEE_FLOAT, 32},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,34 +122,6 @@ TEST(SavingNotifierTest, WritesEachFormatsSampleValues) {
     EXPECT_EQ(header.GetChannel(), 1);
     EXPECT_EQ(header.GetSamplingRate(), 44100u);
     EXPECT_EQ(header.GetDataSize(), c.bytes.size());
-  }
-}
-
-// Not a number is silence, infinities clip like any other value out of range.
-TEST(SavingNotifierTest, NotANumberIsSilenceAndInfinitiesClip) {
-  const double infinity = std::numeric_limits<double>::infinity();
-  const std::vector<double> samples = {std::nan(""), infinity, -infinity};
-  struct Case {
-    const char* name;
-    unsigned long type;
-    std::string bytes;
-  };
-  const Case cases[] = {
-      {"16-bit", SynthesisCondition::WAV_16BIT_INTEGER, std::string("\x00\x00\xFF\x7F\x00\x80", 6)},
-      {"24-bit", SynthesisCondition::WAV_24BIT_INTEGER, std::string("\x00\x00\x00\xFF\xFF\x7F\x00\x00\x80", 9)},
-      {"32-bit float", SynthesisCondition::WAV_32BIT_FLOAT,
-       std::string("\x00\x00\x00\x00\x00\x00\x80\x3F\x00\x00\x80\xBF", 12)},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    dwtest::TempDir folder;
-    const std::string path = folder.File("out.wav");
-    NotifierManager manager;
-    manager.SetSaveFilePath(path, c.type);
-    manager.Begin(44100);
-    manager.Synthesized(samples);
-    manager.End(StatusCode::CODE_SUCCESS);
-    EXPECT_EQ(DataBytes(path), c.bytes);
   }
 }
 
