@@ -37,6 +37,8 @@ class ControlPanelStatus {
 
   SingerConstants::QuantizationInfo quantization_ = SingerConstants::QUANTIZATION_INFOS[7];
   int main_panel_ = -1;
+  // 0 selection, 1 bulk selection, 2 draw, 3 line, 4 eraser, 5 split and join.
+  int edit_tool_ = 0;
   bool is_timing_shown_ = false;
   bool is_c0_shown_ = false;
   bool is_logf0_shown_ = false;

@@ -1,0 +1,79 @@
+#include "tests/standalone/audio/sound_file_fixtures.h"
+
+#include <cmath>
+#include <mutex>
+#include <stdexcept>
+
+#include "tests/support/dw_command_output.h"
+
+namespace dwtest {
+
+namespace {
+
+constexpr std::int64_t kPeriod = 30000;
+constexpr int kBase = 1000;
+
+}  // namespace
+
+std::int16_t IndexSignalLeft(std::int64_t frame) { return static_cast<std::int16_t>(kBase + frame % kPeriod); }
+
+std::int16_t IndexSignalRight(std::int64_t frame) { return static_cast<std::int16_t>(kBase + frame / kPeriod); }
+
+std::int64_t FrameIndexOf(float left, float right) {
+  const auto low = std::lround(left * 32768.0f) - kBase;
+  const auto high = std::lround(right * 32768.0f) - kBase;
+  if (low < 0 || high < 0) return -1;
+  return high * kPeriod + low;
+}
+
+std::string WriteSoundFile(const TempDir& dir, const std::string& name, int rate, std::int64_t frames,
+                           const std::string& soxOptions) {
+  std::string raw;
+  raw.reserve(static_cast<std::size_t>(frames) * 4);
+  for (std::int64_t frame = 0; frame < frames; ++frame) {
+    for (const std::int16_t value : {IndexSignalLeft(frame), IndexSignalRight(frame)}) {
+      const auto bits = static_cast<std::uint16_t>(value);
+      raw.push_back(static_cast<char>(bits & 0xff));
+      raw.push_back(static_cast<char>(bits >> 8));
+    }
+  }
+  const std::string rawPath = dir.Write(name + ".raw", raw);
+  const std::string path = dir.File(name);
+  const std::string rateText = std::to_string(rate);
+  CommandOutput("sox -D -t raw -r " + rateText + " -e signed-integer -b 16 -c 2 -L '" + rawPath + "' " + soxOptions +
+                " '" + path + "' 2>&1");
+  if (!std::filesystem::exists(path)) throw std::runtime_error("sox did not write " + path);
+  return path;
+}
+
+std::int64_t SoxFrameCount(const std::string& path) {
+  const std::string out = CommandOutput("soxi -s '" + path + "' 2>/dev/null");
+  if (out.empty()) return -1;
+  return std::stoll(out);
+}
+
+TrackRenderer::TrackRenderer(AudioTrackProcessor& track) : track_(track) {
+  track_.setPlayHead(&play_head);
+  track_.prepareToPlay(kRate, kBlock);
+  SetPlaying(true);
+}
+
+void TrackRenderer::Render(std::int64_t samples) {
+  for (std::int64_t done = 0; done < samples; done += kBlock) {
+    buffer_.clear();
+    track_.processBlock(buffer_, midi_);
+    left.insert(left.end(), buffer_.getReadPointer(0), buffer_.getReadPointer(0) + kBlock);
+    right.insert(right.end(), buffer_.getReadPointer(1), buffer_.getReadPointer(1) + kBlock);
+    std::lock_guard<PluginStatus::Mutex> guard(play_head.mutex_);
+    if (play_head.playing_) play_head.position_ += kBlock;
+  }
+}
+
+void TrackRenderer::SetPlaying(bool playing) { play_head.transportPlay(playing); }
+
+void TrackRenderer::JumpTo(std::int64_t sample) {
+  std::lock_guard<PluginStatus::Mutex> guard(play_head.mutex_);
+  play_head.position_ = sample;
+}
+
+}  // namespace dwtest
