@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/hmm/dw_hmm_frame_count.h"
+#include "engine/hmm/dw_kept_parameter_overwriter.h"
 #include "engine/parameters/dw_converter_from_pdf_to_parameter.h"
 #include "engine/parameters/dw_fixed_length_mlpg_manager.h"
 #include "engine/parameters/dw_generated_parameters.h"
@@ -236,7 +237,7 @@ IRandomAccessParameter<double>* HmmStreamParameterGenerator::CreateParameterChan
 ParameterOverwriter<double>* HmmStreamParameterGenerator::CreateParameterOverwriter(
     IRandomAccessParameter<double>* stage) {
   if (stage == nullptr) return nullptr;
-  return modules_.Push(std::make_unique<ParameterOverwriter<double>>(*stage, StreamLimits(name_), name_));
+  return modules_.Push(std::make_unique<KeptParameterOverwriter>(*stage, StreamLimits(name_), name_));
 }
 
 IRandomAccessParameter<double>* HmmStreamParameterGenerator::CreateParameterAligner(IRandomAccessParameter<double>* stage,

@@ -9,6 +9,7 @@
 #include "engine/foundation/dw_string_utils.h"
 #include "engine/hmm/dw_hmm_frame_count.h"
 #include "engine/hmm/dw_hmm_stream_parameter_generator.h"
+#include "engine/hmm/dw_kept_parameter_overwriter.h"
 #include "engine/parameters/dw_constant_parameter_generator.h"
 #include "engine/parameters/dw_generation_skipper.h"
 #include "engine/parameters/dw_hmm_parameter_interpolator.h"
@@ -35,13 +36,6 @@ namespace {
 constexpr double DEFAULT_ALPHA = 0.55;
 // Weight of the user's alpha shift in the warping factor.
 constexpr double ALPHA_SHIFT_WEIGHT = 0.05;
-
-// The states per phoneme of voice 0 of module 0; 0 while the manager holds no voice.
-std::size_t StatesAtConstruction(const HmmVoiceSetManager& voices) {
-  const HmmVoiceSetManager::LanguageModule* module = voices.GetLanguageModule(0);
-  if (module == nullptr || module->GetVoiceSet().GetNumVoices() == 0) return 0;
-  return module->GetVoiceSet().GetVoice(0)->GetGlobalOptions().number_of_states;
-}
 
 }  // namespace
 
@@ -78,7 +72,7 @@ HmmSynthesizer::HmmSynthesizer(const HmmVoiceSetManager& voices, const LabelAnal
       analyzer_(analyzer),
       phoneme_ratios_(global_ratios_, state_info_),
       timing_(voices, analyzer, phoneme_ratios_),
-      state_info_(StatesAtConstruction(voices)) {
+      state_info_(0) {
   global_ratios_.SetGlobalRatio({1.0});
 }
 
@@ -239,8 +233,7 @@ IRandomAccessParameter<double>* HmmSynthesizer::CreateParameterOverwriter(IRando
                                                                           const std::vector<double>& minimums,
                                                                           const std::vector<double>& maximums) {
   if (stage == nullptr) return nullptr;
-  auto overwriter =
-      std::make_unique<ParameterOverwriter<double>>(*stage, ParameterLimits(minimums, maximums), name);
+  auto overwriter = std::make_unique<KeptParameterOverwriter>(*stage, ParameterLimits(minimums, maximums), name);
   if (!overwriters_.Add(name, overwriter.get())) return nullptr;
   return modules_.Push(std::move(overwriter));
 }
@@ -331,7 +324,11 @@ bool HmmSynthesizer::Open(const ILabelWithTime& label) {
     line.language = label.GetLanguage(i);
     label_.AddLine(std::move(line));
   }
+  // The voice may have been loaded after this synthesizer was made.
+  state_info_.SetStatesPerUnit(options.number_of_states);
   if (!state_info_.Open(label_) || !timing_.Open(label_)) return false;
+  // Forced timing outlives Close and Open like the other forced parameters.
+  if (!forced_timing_.empty() && !timing_.SetForcedTimingParameters(forced_timing_)) return false;
   return output_->Open(label_);
 }
 
@@ -389,6 +386,7 @@ void HmmSynthesizer::Clear() {
   pool_.Finalize();
   cache_releasers_.clear();
   timing_buffer_.clear();
+  forced_timing_.clear();
   frame_buffer_.clear();
   realtime_speed_control_ = false;
   changers_.clear();

@@ -183,6 +183,8 @@ class HmmSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, p
   std::vector<IAsyncGenerator*> async_generators_;  // registration order
   AnalyzedLabel label_;
   std::vector<std::uint64_t> timing_buffer_;
+  // The state ends last forced, in frames; set again on every Open. Empty when none are forced.
+  std::vector<std::uint64_t> forced_timing_;
   std::vector<double> frame_buffer_;
 };
 

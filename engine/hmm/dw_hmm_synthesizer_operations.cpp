@@ -247,7 +247,9 @@ bool HmmSynthesizer::SetTimingParameters(const std::vector<double>& seconds) {
                             : RoundedFrames(seconds[i], frames_per_second, IDurationDecider::NOT_SPECIFIED - 1);
   }
   if (!timing_.IsForcedTimingParameterUpdated(timing_buffer_)) return true;
-  return timing_.SetForcedTimingParameters(timing_buffer_);
+  if (!timing_.SetForcedTimingParameters(timing_buffer_)) return false;
+  forced_timing_ = timing_buffer_;
+  return true;
 }
 
 bool HmmSynthesizer::GetStateParameters(ParameterType type, std::vector<double>& values) {
@@ -272,6 +274,7 @@ bool HmmSynthesizer::SetStateParameters(ParameterType type, const std::vector<do
   if (type == ParameterType::TIMING) {
     if (values != nullptr) return SetTimingParameters(*values);
     timing_.ClearForcedTimingParameters();
+    forced_timing_.clear();
     return true;
   }
   if (!IsStateKind(type)) return false;

@@ -17,6 +17,13 @@ class PdfSequenceInfoGenerator : public ITimingGenerator {
 
   explicit PdfSequenceInfoGenerator(std::size_t states_per_unit) : states_(states_per_unit) {}
 
+  // Takes S for the next Open, for an owner whose voice is loaded after construction; drops every
+  // record.
+  void SetStatesPerUnit(std::size_t states_per_unit) {
+    ReleaseCache();
+    states_ = states_per_unit;
+  }
+
   // False, changing nothing, when S is 0 or above MAX_STATES or the label has more than MAX_UNITS
   // units; otherwise builds one record per unit and state.
   bool Open(const ILabelWithTime& label) override;

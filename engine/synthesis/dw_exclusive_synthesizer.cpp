@@ -84,6 +84,11 @@ class SynthesisProcess : public IDWProcess {
     }
     try {
       manager.End(status);
+    } catch (...) {
+      // A synthesis whose file could not be completed has failed.
+      if (status == StatusCode::CODE_SUCCESS) status = StatusOfCurrentException();
+    }
+    try {
       if (begin_end_ != nullptr) begin_end_->End(status);
     } catch (...) {
       // A failing notifier at the end has nobody left to tell.

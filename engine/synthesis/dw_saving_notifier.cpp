@@ -13,8 +13,9 @@ void PutLittleEndian(std::uint32_t value, unsigned int bytes, unsigned char* out
   for (unsigned int i = 0; i < bytes; ++i) out[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
-// Clipped to [low, high], else rounded half away from zero.
+// Clipped to [low, high], else rounded half away from zero; not a number is silence.
 std::int32_t ClipAndRound(double value, double low, double high) {
+  if (std::isnan(value)) return 0;
   if (value > high) return static_cast<std::int32_t>(high);
   if (value < low) return static_cast<std::int32_t>(low);
   return static_cast<std::int32_t>(std::round(value));
@@ -26,7 +27,8 @@ void WavSavingNotifier::Begin(unsigned long sampling_frequency) {
   WavHeader& header = wav_.GetHeader();
   header.SetSamplingRate(static_cast<unsigned int>(sampling_frequency));
   SetFormat(header);
-  if (!wav_.Open(path_)) throw StreamException("Fail to open wav file.");
+  open_ = wav_.Open(path_);
+  if (!open_) throw StreamException("Fail to open wav file.");
 }
 
 unsigned long WavSavingNotifier::Synthesized(const std::vector<double>& block) {
@@ -37,7 +39,14 @@ unsigned long WavSavingNotifier::Synthesized(const std::vector<double>& block) {
   return block.size();
 }
 
-void WavSavingNotifier::End(const StatusCode&) { wav_.Close(); }
+void WavSavingNotifier::End(const StatusCode&) {
+  if (!open_) return;
+  open_ = false;
+  if (!wav_.Close()) {
+    throw StreamException("Failed to finish wav file " + path_ +
+                          ": the samples could not be written or exceed the 32-bit WAV sizes.");
+  }
+}
 
 void SavingNotifier::SetFormat(WavHeader&) const {}
 
@@ -57,7 +66,7 @@ void SavingNotifier32::SetFormat(WavHeader& header) const {
 }
 
 void SavingNotifier32::Encode(double sample, unsigned char* bytes) const {
-  float value = static_cast<float>(sample * (1.0 / 32768));
+  float value = std::isnan(sample) ? 0.0f : static_cast<float>(sample * (1.0 / 32768));
   if (value > 1.0f) value = 1.0f;
   if (value < -1.0f) value = -1.0f;
   PutLittleEndian(std::bit_cast<std::uint32_t>(value), 4, bytes);

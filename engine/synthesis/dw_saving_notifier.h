@@ -13,12 +13,14 @@ class WavHeader;
 
 // Writes a synthesis into a one-channel WAV file: the file is created when the synthesis begins and
 // completed when it ends, whatever its status, so a stopped synthesis leaves a valid file of what was
-// rendered. The sample format is the subclass's.
+// rendered. The sample format is the subclass's; samples that are not a number are written as silence.
 class WavSavingNotifier : public ISynthesisNotifier {
  public:
   // Throws StreamException "Fail to open wav file." when the file cannot be created.
   void Begin(unsigned long sampling_frequency) override;
   unsigned long Synthesized(const std::vector<double>& block) override;
+  // Throws StreamException when the file cannot be completed: a write failed or the data is too
+  // large for a WAV file. Nothing to do when Begin failed.
   void End(const StatusCode& status) override;
 
  protected:
@@ -33,6 +35,7 @@ class WavSavingNotifier : public ISynthesisNotifier {
   std::string path_;
   unsigned int bytes_per_sample_;
   WavFile wav_;
+  bool open_ = false;
   std::vector<unsigned char> bytes_;
 };
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
+#include "engine/foundation/dw_exception_status.h"
 #include "engine/synthesis/dw_saving_notifier.h"
 #include "engine/synthesis/dw_waveform_buffer_notifier.h"
 
@@ -11,6 +13,8 @@ namespace {
 
 // ln(10) / 20: decibels to the natural exponent of the gain.
 constexpr double DECIBEL_TO_EXPONENT = 0.11512925464970228;
+constexpr double MIN_DECIBELS = -1000.0;
+constexpr double MAX_DECIBELS = 100.0;
 
 std::unique_ptr<ISynthesisNotifier> MakeSavingNotifier(const std::string& path, unsigned long type) {
   switch (type) {
@@ -36,7 +40,9 @@ void SynthesisCondition::NotifierManager::SetWaveformBuffer(std::vector<double>&
 void SynthesisCondition::NotifierManager::UnsetWaveformBuffer() { waveform_buffer_.reset(); }
 
 double SynthesisCondition::NotifierManager::SetMasterVolume(double decibels) {
-  gain_ = std::exp(std::clamp(decibels, -1000.0, 100.0) * DECIBEL_TO_EXPONENT);
+  // A volume that is not a number is the quietest one.
+  if (std::isnan(decibels)) decibels = MIN_DECIBELS;
+  gain_ = std::exp(std::clamp(decibels, MIN_DECIBELS, MAX_DECIBELS) * DECIBEL_TO_EXPONENT);
   return gain_;
 }
 
@@ -61,9 +67,19 @@ unsigned long SynthesisCondition::NotifierManager::Synthesized(const std::vector
 }
 
 void SynthesisCondition::NotifierManager::End(const StatusCode& status) {
-  if (save_file_) save_file_->End(status);
-  if (waveform_buffer_) waveform_buffer_->End(status);
-  if (user_ != nullptr) user_->End(status);
+  StatusCode ended = status;
+  std::exception_ptr unfinished_file;
+  if (save_file_) {
+    try {
+      save_file_->End(status);
+    } catch (...) {
+      unfinished_file = std::current_exception();
+      if (ended == StatusCode::CODE_SUCCESS) ended = StatusOfCurrentException();
+    }
+  }
+  if (waveform_buffer_) waveform_buffer_->End(ended);
+  if (user_ != nullptr) user_->End(ended);
+  if (unfinished_file) std::rethrow_exception(unfinished_file);
 }
 
 }  // namespace dwsinger2

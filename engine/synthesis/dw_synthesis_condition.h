@@ -29,7 +29,7 @@ class SynthesisCondition {
     // Not owned.
     void SetUserNotifier(ISynthesisNotifier& notifier) { user_ = &notifier; }
     void UnsetUserNotifier() { user_ = nullptr; }
-    // Clamps the decibels to [-1000, 100] and returns the linear gain.
+    // Clamps the decibels to [-1000, 100] (not a number: -1000) and returns the linear gain.
     double SetMasterVolume(double decibels);
     void UnsetMasterVolume() { gain_ = 1.0; }
 
@@ -37,6 +37,8 @@ class SynthesisCondition {
     void Begin(unsigned long sampling_frequency) override;
     // The user's result, else the block's size.
     unsigned long Synthesized(const std::vector<double>& block) override;
+    // A WAV file that cannot be completed turns a successful status into its failure for the other
+    // receivers, and its exception is thrown once they all have been told.
     void End(const StatusCode& status) override;
 
    private:

@@ -101,9 +101,9 @@ bool SynthesizerEntity::Synthesize(const Condition& condition, INotifier& notifi
     if (accepted == 0) return false;
     // The resampler may deliver one sample fewer than asked; anything shorter is the end.
     if (read == count) {
-      limit = accepted;
+      limit = std::min<std::uint64_t>(accepted, MAX_BLOCK_SAMPLES);
     } else if (read + 1 == count) {
-      limit = static_cast<std::uint64_t>(accepted) + 1;
+      limit = std::min<std::uint64_t>(accepted, MAX_BLOCK_SAMPLES) + 1;
     } else {
       return true;
     }

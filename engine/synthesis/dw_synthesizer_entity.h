@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -49,9 +50,14 @@ class SynthesizerEntity {
   class INotifier {
    public:
     virtual ~INotifier() = default;
-    // The samples accepted; 0 ends the synthesis. The value is also the next block's length.
+    // The samples accepted; 0 ends the synthesis. The value is also the next block's length, held
+    // to MAX_BLOCK_SAMPLES.
     virtual unsigned long Synthesized(const std::vector<double>& block) = 0;
   };
+
+  // The longest block the render loop asks for, whatever the notifier answers: the block buffer
+  // never grows beyond 8 MiB.
+  static constexpr std::uint64_t MAX_BLOCK_SAMPLES = std::uint64_t{1} << 20;
 
   SynthesizerEntity() = default;
   virtual ~SynthesizerEntity();

@@ -315,6 +315,8 @@ bool DnnSynthesizer::CheckVoice() const {
 }
 
 StatusCode DnnSynthesizer::CreateCommonStructure(const SynthesisConfiguration& configuration) {
+  // Nodes built over the current timing generator and phoneme ratio would be left pointing at freed ones.
+  if (timing_generator_) return StatusCode::CODE_LOGIC_ERROR;
   const std::size_t emotions = voice_.GetNumEmotions();
   // Without a single emotion there is no weight to give the first one.
   if (emotions == 0) return StatusCode::CODE_INVALID_INPUT_ERROR;

@@ -192,7 +192,8 @@ class DnnSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, p
   virtual void ReleaseCacheAfterVocoderLevel();
 
   // Registries and common construction.
-  // Interpolation ratios and the timing generator, shared by both builds.
+  // Interpolation ratios and the timing generator, shared by both builds. CODE_LOGIC_ERROR, changing
+  // nothing, while a timing generator is built: Clear first.
   StatusCode CreateCommonStructure(const SynthesisConfiguration& configuration);
   // Whether the voice has every network a full graph needs.
   bool CheckVoice() const;
@@ -324,6 +325,7 @@ class DnnSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, p
   Node* CreateAlphaGenerator(double value);
   Node* CreateParameterInterpolator(const IInterpolationRatio& ratio, const std::vector<Node*>& nodes);
   Node* CreateFirstHarmonicSuppressor(Node* mgc, Node* log_f0, Node* alpha);
+  // The node itself when nothing is to change; null when the voice has no spectrum.
   Node* CreateSpectrumChanger(Node* node, std::size_t steps, bool log_scale, double averaging_rate);
   Node* CreateMlsaCheck(Node* node);
   Node* CreateMcepBapConverter(Node* node, std::size_t order);

@@ -196,8 +196,11 @@ DnnSynthesizer::Node* DnnSynthesizer::CreateSpectrumChanger(Node* node, std::siz
                                                             double averaging_rate) {
   if (node == nullptr) return nullptr;
   if (steps == 0 && averaging_rate == 1.0) return node;
-  return nodes_.Push(std::make_unique<SpectrumChanger>(*node, GetDimensions("MGC"), voice_.GetSamplingFrequency(),
-                                                       steps, log_scale, averaging_rate));
+  const std::size_t width = GetDimensions("MGC");
+  // A voice without a spectrum has nothing to change.
+  if (width == 0) return nullptr;
+  return nodes_.Push(std::make_unique<SpectrumChanger>(*node, width, voice_.GetSamplingFrequency(), steps, log_scale,
+                                                       averaging_rate));
 }
 
 DnnSynthesizer::Node* DnnSynthesizer::CreateMlsaCheck(Node* node) {

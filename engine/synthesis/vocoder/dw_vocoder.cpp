@@ -14,7 +14,10 @@ Vocoder::Vocoder(IVocoderFilter& filter, IRandomAccessParameter<double>& excitat
 bool Vocoder::Open(const ILabelWithTime& label) {
   if (label_ != nullptr) Close();
   label_ = &label;
-  return excitation_.Open(label) && coefficients_.Open(label) && alpha_.Open(label);
+  if (excitation_.Open(label) && coefficients_.Open(label) && alpha_.Open(label)) return true;
+  // Nothing stays half open, and the vocoder does not count as open.
+  Close();
+  return false;
 }
 
 void Vocoder::Close() {

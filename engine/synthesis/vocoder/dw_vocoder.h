@@ -18,7 +18,8 @@ class Vocoder : public IRandomAccessParameter<double> {
           IRandomAccessParameter<double>& coefficients, IRandomAccessParameter<double>& alpha,
           std::size_t coefficient_count);
 
-  // Opens the excitation, the coefficient and the alpha stage in that order; false at the first refusal.
+  // Opens the excitation, the coefficient and the alpha stage in that order; false at the first refusal,
+  // after which every stage is closed again.
   bool Open(const ILabelWithTime& label) override;
   void Close() override;
   // The block's vector length is the frame length in samples.

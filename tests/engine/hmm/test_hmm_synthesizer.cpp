@@ -384,6 +384,15 @@ TEST_F(HmmSynthesizerTest, OpenConvertsSecondsToFramesAndRefusesEmptyLabels) {
   EXPECT_EQ(synthesizer->GetLabel().GetNumPhonemes(), 2u);
 }
 
+// The voice's state count is taken when a label opens, not when the synthesizer is made.
+TEST_F(HmmSynthesizerTest, SynthesizerMadeBeforeAnyVoiceOpensOnceOneIsLoaded) {
+  HmmSynthesizer synthesizer(manager_, analyzer_);
+  Load({HmmTestVoice()});
+  ASSERT_EQ(synthesizer.CreateStructure(config_), StatusCode::CODE_SUCCESS);
+  ASSERT_TRUE(synthesizer.Open(Label({"a", "i"})));
+  EXPECT_EQ(ReadToEnd(synthesizer, FRAME_PERIOD).size(), 2 * FRAMES_PER_PHONEME * FRAME_PERIOD);
+}
+
 TEST_F(HmmSynthesizerTest, PitchAdaptationFollowsTheNotes) {
   HmmTestVoice relative;
   relative.log_f0.assign(HmmTestVoice::STATES, 0.0f);

@@ -114,6 +114,29 @@ TEST_F(HmmOperationsTest, PhonemeRatiosTakeWholeGroupsOnly) {
   EXPECT_EQ(ratios, global);
 }
 
+// A phoneme's override mixes every state of that phoneme and no other, in its duration as in its
+// parameters.
+TEST_F(HmmOperationsTest, PhonemeRatioOverrideMixesEveryStateOfItsPhoneme) {
+  HmmTestVoice quiet;
+  HmmTestVoice loud;
+  loud.c0 = 1.0f;
+  loud.state_frames = 4.0f;
+  const auto synthesizer = Build({quiet, loud});
+  ASSERT_TRUE(synthesizer->Open(label_));
+  const double unset = DW_DONT_OVERWRITE;
+  ASSERT_TRUE(synthesizer->SetPhonemeParameters(ParameterType::INTERPOLATION_RATIO, {unset, unset, 0, 1}));
+  std::vector<double> ratios;
+  ASSERT_TRUE(synthesizer->GetPhonemeParameters(ParameterType::INTERPOLATION_RATIO, ratios));
+  EXPECT_EQ(ratios, (std::vector<double>{1, 0, 0, 1, 1, 0}));
+  // The second phoneme lasts twice as long as the others.
+  const std::vector<double> c0 = Frames(*synthesizer, ParameterType::C0);
+  ASSERT_EQ(c0.size(), 4 * FRAMES_PER_PHONEME);
+  for (std::size_t f = 0; f < c0.size(); ++f) {
+    const bool second_phoneme = f >= FRAMES_PER_PHONEME && f < 3 * FRAMES_PER_PHONEME;
+    EXPECT_NEAR(c0[f], second_phoneme ? 1.0 : 0.0, 1e-12) << f;
+  }
+}
+
 TEST_F(HmmOperationsTest, StateTimingRoundTripsInSecondsAndRefusesMissingOrNonFiniteEntries) {
   const auto synthesizer = Build({HmmTestVoice()});
   ASSERT_TRUE(synthesizer->Open(label_));
@@ -301,6 +324,41 @@ TEST_F(HmmOperationsTest, ForcedStatesNeedTheirSettingAndChangeTheFrames) {
     ASSERT_TRUE(forced->GetStateParameters(c.type, states));
     EXPECT_NE(states, values);
   }
+}
+
+// Forced frames, states and state timing stay until they are unset or the graph is rebuilt.
+TEST_F(HmmOperationsTest, ForcedParametersSurviveCloseAndOpen) {
+  config_.FORCED_FRAME_PARAMETERS = true;
+  config_.FORCED_PHONEME_PARAMETERS = true;
+  const auto synthesizer = Build({HmmTestVoice()});
+  ASSERT_TRUE(synthesizer->Open(label_));
+  std::vector<double> ends;
+  ASSERT_TRUE(synthesizer->GetStateParameters(ParameterType::TIMING, ends));
+  std::vector<double> timing(ends.size(), DW_DONT_OVERWRITE);
+  timing[5] = ends[5] + 3 * FRAME_SECONDS;
+  ASSERT_TRUE(synthesizer->SetStateParameters(ParameterType::TIMING, timing));
+  ASSERT_TRUE(synthesizer->SetStateParameters(ParameterType::C0, std::vector<double>(3 * HmmTestVoice::STATES, 1.5)));
+  ASSERT_TRUE(synthesizer->SetFrameParameters(ParameterType::LOG_F0, {DW_DONT_OVERWRITE, 6.0}));
+  const auto read_forced = [&] {
+    std::vector<double> all;
+    EXPECT_TRUE(synthesizer->GetStateParameters(ParameterType::TIMING, all));
+    std::vector<double> states;
+    EXPECT_TRUE(synthesizer->GetStateParameters(ParameterType::C0, states));
+    all.insert(all.end(), states.begin(), states.end());
+    for (const ParameterType type : {ParameterType::C0, ParameterType::LOG_F0}) {
+      const std::vector<double> frames = Frames(*synthesizer, type);
+      all.insert(all.end(), frames.begin(), frames.end());
+    }
+    return all;
+  };
+  const std::vector<double> forced = read_forced();
+  const std::vector<double> log_f0 = Frames(*synthesizer, ParameterType::LOG_F0);
+  ASSERT_GT(log_f0.size(), 1u);
+  EXPECT_EQ(log_f0[1], 6.0);
+
+  synthesizer->Close();
+  ASSERT_TRUE(synthesizer->Open(label_));
+  EXPECT_EQ(read_forced(), forced);
 }
 
 // Whatever a setter changes reaches a read after Close and Open exactly as if it had been set before the

@@ -23,6 +23,7 @@
 #include "tests/support/dw_expect_message.h"
 #include "tests/support/dw_fake_label.h"
 #include "tests/support/dw_fake_synthesizer.h"
+#include "tests/support/dw_file_size_limit.h"
 #include "tests/support/dw_temp_dir.h"
 
 namespace dwsinger2 {
@@ -399,6 +400,20 @@ TEST(ExclusiveSynthesizerTest, UnwritableSavePathIsAnIoError) {
   EXPECT_EQ(session.singer.Synthesize(request, false).GetCode(), StatusCode::CODE_IO_ERROR);
   EXPECT_EQ(notifier.Events(), (std::vector<std::string>{"Begin", "End 2"}));
   EXPECT_EQ(notifier.Blocks(), 0u);
+}
+
+// A rendered file that cannot be completed is a failed synthesis, not a successful one.
+TEST(ExclusiveSynthesizerTest, SaveFileThatCannotBeCompletedIsAnIoError) {
+  Session session(Settings(10), 0.05);
+  dwtest::TempDir dir;
+  LatchedNotifier notifier;
+  Request request = WithNotifier(notifier);
+  request.SetSaveFilePath((dir.Path() / "out.wav").string(), 0);
+  // Every block fits the file's buffer: the failure comes when the file is completed.
+  dwtest::FileSizeLimit limit(1024);
+  if (!limit.Applied()) GTEST_SKIP() << "the file size limit cannot be set";
+  EXPECT_EQ(session.singer.Synthesize(request, false).GetCode(), StatusCode::CODE_IO_ERROR);
+  EXPECT_EQ(notifier.Events().back(), "End 2");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/synthesis/dw_waveform_buffer_notifier.h"
 #include "tests/support/dw_command_output.h"
 #include "tests/support/dw_expect_message.h"
+#include "tests/support/dw_file_size_limit.h"
 #include "tests/support/dw_render_chain.h"
 #include "tests/support/dw_temp_dir.h"
 
@@ -90,13 +92,18 @@ TEST(SavingNotifierTest, WritesEachFormatsSampleValues) {
     unsigned short format;
     unsigned short bits;
   };
+  // Each format ends with not a number, written as silence, and the two infinities, which clip.
+  const double nan = std::nan("");
+  const double inf = std::numeric_limits<double>::infinity();
   const Case cases[] = {
-      {"16-bit", SynthesisCondition::WAV_16BIT_INTEGER, {32767.5, -32768.4, 2.5, -2.5},
-       std::string("\xFF\x7F\x00\x80\x03\x00\xFD\xFF", 8), WavHeader::FORMAT_PCM, 16},
-      {"24-bit", SynthesisCondition::WAV_24BIT_INTEGER, {1.0, 40000, -40000, -1.5},
-       std::string("\x00\x01\x00\xFF\xFF\x7F\x00\x00\x80\x80\xFE\xFF", 12), WavHeader::FORMAT_PCM, 24},
-      {"32-bit float", SynthesisCondition::WAV_32BIT_FLOAT, {16384, -40000, 40000},
-       std::string("\x00\x00\x00\x3F\x00\x00\x80\xBF\x00\x00\x80\x3F", 12), WavHeader::FORMAT_IEEE_FLOAT, 32},
+      {"16-bit", SynthesisCondition::WAV_16BIT_INTEGER, {32767.5, -32768.4, 2.5, -2.5, nan, inf, -inf},
+       std::string("\xFF\x7F\x00\x80\x03\x00\xFD\xFF" "\x00\x00\xFF\x7F\x00\x80", 14), WavHeader::FORMAT_PCM, 16},
+      {"24-bit", SynthesisCondition::WAV_24BIT_INTEGER, {1.0, 40000, -40000, -1.5, nan, inf, -inf},
+       std::string("\x00\x01\x00\xFF\xFF\x7F\x00\x00\x80\x80\xFE\xFF" "\x00\x00\x00\xFF\xFF\x7F\x00\x00\x80", 21),
+       WavHeader::FORMAT_PCM, 24},
+      {"32-bit float", SynthesisCondition::WAV_32BIT_FLOAT, {16384, -40000, 40000, nan, inf, -inf},
+       std::string("\x00\x00\x00\x3F\x00\x00\x80\xBF\x00\x00\x80\x3F" "\x00\x00\x00\x00\x00\x00\x80\x3F\x00\x00\x80\xBF", 24),
+       WavHeader::FORMAT_IEEE_FLOAT, 32},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -115,6 +122,32 @@ TEST(SavingNotifierTest, WritesEachFormatsSampleValues) {
     EXPECT_EQ(header.GetChannel(), 1);
     EXPECT_EQ(header.GetSamplingRate(), 44100u);
     EXPECT_EQ(header.GetDataSize(), c.bytes.size());
+  }
+}
+
+// A file that cannot be completed fails the synthesis: the other receivers hear the failure and the
+// writer's exception follows. A synthesis that failed already keeps its own status.
+TEST(SavingNotifierTest, FileThatCannotBeCompletedFailsTheEnd) {
+  for (const StatusCode status : {StatusCode::CODE_SUCCESS, StatusCode::CODE_OUT_OF_RANGE_ERROR}) {
+    SCOPED_TRACE(static_cast<int>(status.GetCode()));
+    dwtest::TempDir folder;
+    std::vector<double> buffer;
+    RecordingNotifier user;
+    NotifierManager manager;
+    manager.SetSaveFilePath(folder.File("out.wav"), SynthesisCondition::WAV_16BIT_INTEGER);
+    manager.SetWaveformBuffer(buffer);
+    manager.SetUserNotifier(user);
+    {
+      // The samples stay in the file's buffer until the file is completed, which then fails.
+      dwtest::FileSizeLimit limit(100);
+      if (!limit.Applied()) GTEST_SKIP() << "the file size limit cannot be set";
+      manager.Begin(48000);
+      manager.Synthesized(std::vector<double>(64, 1.0));
+      EXPECT_THROW(manager.End(status), StreamException);
+    }
+    const StatusCode heard = status == StatusCode::CODE_SUCCESS ? StatusCode::CODE_IO_ERROR : status;
+    EXPECT_EQ(user.calls.back(), "End " + std::to_string(heard.GetCode()));
+    EXPECT_EQ(buffer.size(), 64u);
   }
 }
 
@@ -174,6 +207,7 @@ TEST(NotifierManagerTest, MasterVolumeScalesBeforeTheReceivers) {
       {"-6 dB", -6, 0.5011872336272722, std::string("\x01\x00", 2)},
       {"-2000 dB clamps to -1000", -2000, 1e-50, std::string("\x00\x00", 2)},
       {"150 dB clamps to 100 and the writer clips", 150, 1e5, std::string("\xFF\x7F", 2)},
+      {"not a number is the quietest", std::nan(""), 1e-50, std::string("\x00\x00", 2)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -91,18 +91,22 @@ TEST(SynthesizerEntityTest, NotifierResultSetsTheNextBlockOrStops) {
   struct Case {
     const char* name;
     unsigned long answer;
+    double end;  // seconds, -1 for none
     bool result;
     std::vector<std::size_t> sizes;
   };
   const Case cases[] = {
-      {"100", 100, true, {240, 100, 100, 40}},
-      {"0 stops", 0, false, {240}},
+      {"100", 100, 0.01, true, {240, 100, 100, 40}},
+      {"0 stops", 0, 0.01, false, {240}},
+      // Without a bound the next block would be sized by the answer alone.
+      {"the largest answer without an end", ULONG_MAX, -1, true, {240, 100 * 240 - 240}},
   };
+  static_assert(SynthesizerEntity::MAX_BLOCK_SAMPLES > 100 * 240);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RenderChain chain(Settings(48000, 240, 100), 1.0);
     BlockCollector collector([&](std::size_t, const std::vector<double>&) { return c.answer; });
-    EXPECT_EQ(chain.Entity().Synthesize(Range(0, 0.01), collector), c.result);
+    EXPECT_EQ(chain.Entity().Synthesize(Range(0, c.end), collector), c.result);
     EXPECT_EQ(collector.Sizes(), c.sizes);
   }
 }

@@ -632,6 +632,23 @@ TEST(DnnSynthesizerTest, CommonStructureTimesWithTheHmmVoices) {
   }
 }
 
+// The timing generator and the phoneme ratio are what later nodes hold on to: a second build over
+// them is refused until Clear, and the first one stays whole.
+TEST(DnnSynthesizerTest, SecondCommonStructureWaitsForClear) {
+  Rig rig(ThreeEmotions());
+  rig.AddHmmVoices();
+  ASSERT_EQ(rig->CreateCommonStructure(SynthesisConfiguration()), OK);
+  IAdvancedTimingGenerator* timing = rig.View().TimingGenerator();
+  InterpolationRatio* phonemes = rig.View().PhonemeRatio();
+  EXPECT_EQ(rig->CreateCommonStructure(SynthesisConfiguration()), StatusCode::CODE_LOGIC_ERROR);
+  EXPECT_EQ(rig.View().TimingGenerator(), timing);
+  EXPECT_EQ(rig.View().PhonemeRatio(), phonemes);
+  EXPECT_EQ(rig.View().Releasers(CacheLevel::MODIFIED_TIMING), DnnSynthesizer::ReleaseList{timing});
+  rig->ReleaseCache();  // reaches every registered releaser
+  rig->Clear();
+  EXPECT_EQ(rig->CreateCommonStructure(SynthesisConfiguration()), OK);
+}
+
 TEST(DnnSynthesizerTest, CommonStructureTimesWithTheDurationNetwork) {
   dwtest::DnnTimingVoice voice({});
   HmmVoiceSetManager no_hmm_voices;

@@ -129,6 +129,8 @@ TEST(DnnSynthesizerFeaturesTest, SwitchedOffWritersPassTheNodeOn) {
   EXPECT_NE(stepped, mgc);
   EXPECT_NE(averaged, nullptr);
   EXPECT_NE(averaged, mgc);
+  // A voice without a spectrum has nothing to change: the build is refused, not thrown out of.
+  EXPECT_EQ(s.CreateSpectrumChanger(ramp, 1, true, 1.0), nullptr);
 }
 
 TEST(DnnSynthesizerFeaturesTest, CrossfaderJoinsItsReleaseList) {

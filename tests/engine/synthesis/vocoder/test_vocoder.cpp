@@ -259,9 +259,13 @@ TEST(Vocoder, OpensInOrderAndClosesEverything) {
   EXPECT_EQ(rig.excitation.Opens(), 1u);
   EXPECT_EQ(rig.coefficients.Opens(), 1u);
   EXPECT_EQ(rig.alpha.Opens(), 0u);
+  // A refused Open leaves nothing half open and the vocoder closed.
+  for (const RampNode* stage : {&rig.excitation, &rig.coefficients, &rig.alpha}) EXPECT_EQ(stage->Closes(), 1u);
+  dwtest::ExpectThrowWithText<SynthesizerException>([&] { vocoder.GetPosition(); },
+                                                    "Vocoder::GetPosition() Not opened.");
 
   rig.coefficients.RefuseOpen(false);
-  ASSERT_TRUE(vocoder.Open(rig.label));  // closes the half-open state first
+  ASSERT_TRUE(vocoder.Open(rig.label));
   EXPECT_EQ(rig.alpha.Closes(), 1u);
   std::vector<double> out(4);
   vocoder.ReadPartOfFrameWithGivenExcitation(2, 0, 4, 4, out.data());
