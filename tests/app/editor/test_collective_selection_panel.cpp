@@ -3,13 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/editor/test_lane.h"
+#include "tests/app/editor/range_recorder.h"
 
 namespace {
-
-struct RangeRecorder : MainPanelStatus::CollectiveSelectedRangeListener {
-  std::vector<juce::Range<int>> seen;
-  void CollectiveSelectedRangeChanged(const juce::Range<int>& range) override { seen.push_back(range); }
-};
 
 const juce::ModifierKeys kPlain;
 const juce::ModifierKeys kShift(juce::ModifierKeys::shiftModifier);

@@ -3,13 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/editor/play_position_broadcaster.h"
+#include "tests/app/editor/range_recorder.h"
 
 namespace {
-
-struct RangeRecorder : MainPanelStatus::CollectiveSelectedRangeListener {
-  std::vector<juce::Range<int>> seen;
-  void CollectiveSelectedRangeChanged(const juce::Range<int>& range) override { seen.push_back(range); }
-};
 
 TEST(MainPanelStatus, StartsWithNothingSelected) {
   const MainPanelStatus status;
