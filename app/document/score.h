@@ -11,7 +11,7 @@
 #include "app/document/note_track.h"
 #include "app/document/tempo_track.h"
 #include "app/document/time_signature_track.h"
-#include "engine/synthesis/dw_score.h"
+#include "engine/synthesis/api/dw_score.h"
 
 // The song of one singer track: tempo, time-signature, key, dynamics and note tracks, and the moves between
 // them, the song tree "Song" and the engine score. A host may share its tempo, time-signature and key tracks

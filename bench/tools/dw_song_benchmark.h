@@ -11,9 +11,9 @@
 
 #include "bench/dw_real_time_factor.h"
 #include "engine/foundation/dw_configuration.h"
-#include "engine/synthesis/dw_singer.h"
-#include "engine/synthesis/dw_singer_internal.h"
-#include "engine/synthesis/dw_synthesizer.h"
+#include "engine/synthesis/api/dw_singer.h"
+#include "engine/synthesis/api/dw_singer_internal.h"
+#include "engine/synthesis/vocoder/dw_synthesizer.h"
 #include "tests/support/dw_sung_song.h"
 
 namespace dwsinger2 {

@@ -28,7 +28,7 @@
 #include "engine/parameters/dw_slur_smoother_for_not_msd_stream.h"
 #include "engine/parameters/dw_spectrum_changer.h"
 #include "engine/parameters/dw_synthesizer_exception.h"
-#include "engine/synthesis/dw_synthesis_configuration.h"
+#include "engine/synthesis/vocoder/dw_synthesis_configuration.h"
 
 namespace dwsinger2 {
 

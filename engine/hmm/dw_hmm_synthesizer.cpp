@@ -19,13 +19,13 @@
 #include "engine/parameters/dw_parameter_shifter.h"
 #include "engine/parameters/dw_synthesizer_exception.h"
 #include "engine/parameters/dw_vibrato_manager.h"
-#include "engine/synthesis/dw_equalizer.h"
-#include "engine/synthesis/dw_excitation_generator.h"
-#include "engine/synthesis/dw_fade_out_maker.h"
-#include "engine/synthesis/dw_lsp_filter.h"
-#include "engine/synthesis/dw_mlsa_filter.h"
-#include "engine/synthesis/dw_synthesis_configuration.h"
-#include "engine/synthesis/dw_vocoder.h"
+#include "engine/synthesis/vocoder/dw_equalizer.h"
+#include "engine/synthesis/vocoder/dw_excitation_generator.h"
+#include "engine/synthesis/vocoder/dw_fade_out_maker.h"
+#include "engine/synthesis/vocoder/dw_lsp_filter.h"
+#include "engine/synthesis/vocoder/dw_mlsa_filter.h"
+#include "engine/synthesis/vocoder/dw_synthesis_configuration.h"
+#include "engine/synthesis/vocoder/dw_vocoder.h"
 
 namespace dwsinger2 {
 

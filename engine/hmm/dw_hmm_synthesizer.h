@@ -21,9 +21,9 @@
 #include "engine/parameters/dw_pdf_sequence_info_generator.h"
 #include "engine/score/dw_analyzed_label.h"
 #include "engine/score/dw_label_analyzer.h"
-#include "engine/synthesis/dw_parameter_type.h"
-#include "engine/synthesis/dw_synthesizer.h"
-#include "engine/synthesis/dw_vocoder_filter.h"
+#include "engine/synthesis/vocoder/dw_parameter_type.h"
+#include "engine/synthesis/vocoder/dw_synthesizer.h"
+#include "engine/synthesis/vocoder/dw_vocoder_filter.h"
 
 namespace dwsinger2 {
 

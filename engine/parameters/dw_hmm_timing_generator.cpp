@@ -7,7 +7,7 @@
 #include "engine/parameters/dw_language_selector.h"
 #include "engine/parameters/dw_parameter_modifier.h"
 #include "engine/parameters/dw_timing_core_finder.h"
-#include "engine/synthesis/dw_synthesis_configuration.h"
+#include "engine/synthesis/vocoder/dw_synthesis_configuration.h"
 
 namespace dwsinger2 {
 

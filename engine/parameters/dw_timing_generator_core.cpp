@@ -7,7 +7,7 @@
 #include "engine/parameters/dw_timing_aligner.h"
 #include "engine/parameters/dw_timing_manager.h"
 #include "engine/parameters/dw_timing_reader.h"
-#include "engine/synthesis/dw_synthesis_configuration.h"
+#include "engine/synthesis/vocoder/dw_synthesis_configuration.h"
 
 namespace dwsinger2::detail {
 

@@ -6,10 +6,10 @@
 
 #include "engine/foundation/dw_status_code.h"
 #include "engine/synthesis/dw_exclusive_controller.h"
-#include "engine/synthesis/dw_parameter_type.h"
 #include "engine/synthesis/dw_synthesis_condition.h"
 #include "engine/synthesis/dw_synthesis_notifier.h"
 #include "engine/synthesis/dw_synthesizer_entity.h"
+#include "engine/synthesis/vocoder/dw_parameter_type.h"
 
 namespace dwsinger2 {
 

@@ -5,7 +5,7 @@
 #include "engine/parameters/dw_calculate_new_position.h"
 #include "engine/parameters/dw_synthesizer_exception.h"
 #include "engine/parameters/dw_vector_parameter_wrapper.h"
-#include "engine/synthesis/dw_synthesizer.h"
+#include "engine/synthesis/vocoder/dw_synthesizer.h"
 
 namespace dwsinger2 {
 

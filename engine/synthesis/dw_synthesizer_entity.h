@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "engine/foundation/dw_status_code.h"
-#include "engine/synthesis/dw_parameter_type.h"
 #include "engine/synthesis/dw_sample_frame_converter.h"
-#include "engine/synthesis/dw_synthesizer.h"
 #include "engine/synthesis/dw_synthesizer_resampler.h"
+#include "engine/synthesis/vocoder/dw_parameter_type.h"
+#include "engine/synthesis/vocoder/dw_synthesizer.h"
 
 namespace dwsinger2 {
 

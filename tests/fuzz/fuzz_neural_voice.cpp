@@ -5,9 +5,9 @@
 #include "engine/foundation/dw_configuration.h"
 #include "engine/score/dw_label_analyzer.h"
 #include "engine/score/dw_label_format.h"
-#include "engine/synthesis/dw_dnn_manager.h"
-#include "engine/synthesis/dw_dnn_voice.h"
-#include "engine/synthesis/dw_dnn_voice_internal.h"
+#include "engine/synthesis/neural/dw_dnn_manager.h"
+#include "engine/synthesis/neural/dw_dnn_voice.h"
+#include "engine/synthesis/neural/dw_dnn_voice_internal.h"
 #include "tests/fuzz/dw_fuzz_input.h"
 
 using namespace dwsinger2;

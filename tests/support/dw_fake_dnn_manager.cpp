@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "engine/foundation/dw_string_input_stream.h"
-#include "engine/synthesis/dw_dnn_voice_internal.h"
-#include "engine/synthesis/dw_model_type.h"
+#include "engine/synthesis/neural/dw_dnn_voice_internal.h"
+#include "engine/synthesis/neural/dw_model_type.h"
 
 namespace dwtest {
 

@@ -10,10 +10,10 @@
 #include "engine/foundation/dw_status_code.h"
 #include "engine/score/dw_label_analyzer.h"
 #include "engine/score/dw_label_pattern_pool.h"
-#include "engine/synthesis/dw_dnn_label_compiler.h"
-#include "engine/synthesis/dw_dnn_manager.h"
-#include "engine/synthesis/dw_dnn_model.h"
-#include "engine/synthesis/dw_dnn_voice.h"
+#include "engine/synthesis/neural/dw_dnn_label_compiler.h"
+#include "engine/synthesis/neural/dw_dnn_manager.h"
+#include "engine/synthesis/neural/dw_dnn_model.h"
+#include "engine/synthesis/neural/dw_dnn_voice.h"
 #include "tests/support/dw_fake_processor.h"
 
 namespace dwtest {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "engine/synthesis/dw_dnn_manager.h"
+#include "engine/synthesis/neural/dw_dnn_manager.h"
 
 namespace dwtest {
 

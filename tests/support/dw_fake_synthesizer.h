@@ -9,7 +9,7 @@
 
 #include "engine/foundation/dw_configuration.h"
 #include "engine/score/dw_label_analyzer.h"
-#include "engine/synthesis/dw_synthesizer.h"
+#include "engine/synthesis/vocoder/dw_synthesizer.h"
 #include "tests/support/dw_scripted_node.h"
 
 namespace dwtest {

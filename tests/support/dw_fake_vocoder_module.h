@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/synthesis/dw_neural_vocoder_module.h"
+#include "engine/synthesis/neural/dw_neural_vocoder_module.h"
 
 namespace dwtest {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/score/dw_score_label_data.h"
-#include "engine/synthesis/dw_model_type.h"
-#include "engine/synthesis/dw_synthesis_configuration.h"
+#include "engine/synthesis/neural/dw_model_type.h"
+#include "engine/synthesis/vocoder/dw_synthesis_configuration.h"
 #include "tests/support/dw_onnx_model_writer.h"
 #include "tests/support/dw_test_voice_writer.h"
 

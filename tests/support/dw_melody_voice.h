@@ -6,8 +6,8 @@
 
 #include "engine/foundation/dw_configuration.h"
 #include "engine/score/dw_analyzed_label.h"
-#include "engine/synthesis/dw_neural_voice.h"
-#include "engine/synthesis/dw_synthesizer.h"
+#include "engine/synthesis/vocoder/dw_synthesizer.h"
+#include "engine/synthesis/voice/dw_neural_voice.h"
 #include "tests/support/dw_temp_dir.h"
 
 namespace dwtest {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "engine/synthesis/dw_onnxruntime_api.h"
+#include "engine/synthesis/neural/dw_onnxruntime_api.h"
 #include "tests/support/dw_temp_dir.h"
 
 namespace dwtest {

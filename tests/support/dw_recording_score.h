@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/synthesis/dw_score.h"
+#include "engine/synthesis/api/dw_score.h"
 
 namespace dwtest {
 

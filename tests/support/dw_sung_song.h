@@ -33,6 +33,40 @@ std::string ShortSong(const std::vector<SungNote>& notes);
 // A 30 s song at 120: a measure of rest, then 14 measures of "la" quarter notes up and down a scale.
 std::string LongSong();
 
+// A note of a pitch test song: its lyric (null: no lyric, the note holds the syllable before it, legato),
+// its written pitch and its length in eighths.
+struct PitchedNote {
+  const char* lyric;
+  const char* step;
+  int alter;
+  int octave;
+  int eighths;
+
+  // The written pitch in Hz, equal temperament with A4 at 440 Hz.
+  double Hz() const;
+};
+
+// A song in 4/4 at `tempo` quarters a minute: a half rest, the notes, and a rest closing the last measure.
+// No note may cross a bar line.
+struct PitchSong {
+  static constexpr int OPENING_REST_EIGHTHS = 4;
+  static constexpr int EIGHTHS_PER_MEASURE = 8;
+
+  const char* name;
+  int tempo;
+  std::vector<PitchedNote> notes;
+
+  double EighthSeconds() const;
+  // The eighths from the start of the song to note `n`.
+  int EighthsBefore(std::size_t n) const;
+  // Where note `n` starts, in seconds from the start of the song; NoteStart(notes.size()) is where the last ends.
+  double NoteStart(std::size_t n) const;
+  // The whole song with its closing rest.
+  double Seconds() const;
+  // The song as MusicXML; throws std::invalid_argument when a note crosses a bar line.
+  std::string MusicXml() const;
+};
+
 // Gives the singer its voice: answers the status of DWSinger::Initialize.
 using SingerSetup = std::function<unsigned long(dwsinger2::DWSinger&)>;
 

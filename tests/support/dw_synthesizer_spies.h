@@ -8,7 +8,7 @@
 #include "engine/parameters/dw_parameter_cache_interfaces.h"
 #include "engine/parameters/dw_synthesizer_exception.h"
 #include "engine/parameters/dw_timing_generator.h"
-#include "engine/synthesis/dw_vocoder_filter.h"
+#include "engine/synthesis/vocoder/dw_vocoder_filter.h"
 
 namespace dwtest {
 

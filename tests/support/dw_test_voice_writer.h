@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/score/dw_analysis_language.h"
-#include "engine/synthesis/dw_model_type.h"
+#include "engine/synthesis/neural/dw_model_type.h"
 
 namespace dwtest {
 

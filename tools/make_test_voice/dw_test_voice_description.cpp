@@ -7,7 +7,7 @@
 #include "engine/foundation/dw_configuration.h"
 #include "engine/foundation/dw_memory_stream.h"
 #include "engine/foundation/dw_string_utils.h"
-#include "engine/synthesis/dw_model_type.h"
+#include "engine/synthesis/neural/dw_model_type.h"
 #include "engine/text/dw_language.h"
 #include "tests/support/dw_test_voice_writer.h"
 #include "tools/common/dw_tool_files.h"

@@ -5,8 +5,8 @@
 
 Writes OUT_DIR/us_slt_singing.htsvoice and OUT_DIR/COPYRIGHT (the source's notice, marked as converted).
 Every question is rewritten for the singing label; the spectrum stream is renamed "MGC", a constant "BAP"
-stream is added and the voiced LF0 means are made relative to the voice's average, so that the note's pitch
-is added at synthesis.
+stream is added and the voiced LF0 means are made relative to the note, so that the note's pitch is added at
+synthesis: the held states of a phoneme sing the note, only its first and last states glide.
 """
 
 import sys
@@ -44,7 +44,12 @@ SILENCES = ("pau",)
 SINGING_SILENCE = "sil"
 NEVER_FIELD, NEVER_TEXT = 15, "0"  # the singing label's unused field is always "xx"
 
-LF0_CONTOUR_SCALE = 0.25  # speech glides over several semitones within a syllable; a sung note holds its pitch
+# Speech glides over several semitones within a syllable; a sung note holds its pitch. What is left of the speech
+# melody at a phoneme's edges is damped, then bounded to a quarter tone; a held state may spread 10 cents around
+# the note (natural log of F0).
+LF0_CONTOUR_SCALE = 0.25
+EDGE_LF0_LIMIT = float(np.log(2.0) / 24.0)
+HELD_LF0_VARIANCE = float(np.log(2.0) / 120.0) ** 2
 BAP_BANDS = 11  # the mixed excitation reads 11 band strengths, then 11 band delays
 BAP_MEANS = [1.0] * BAP_BANDS + [0.0] * BAP_BANDS  # fully periodic in every band, no delay
 
@@ -227,14 +232,29 @@ def pdf_rows(region, trees, size, stream):
     return counts, values.reshape(-1, size)
 
 
-def relative_lf0(region, trees, windows):
-    """The LF0 PDFs with every voiced static mean less the average of them all, and the speech melody left in
-    them (static and dynamic means) damped to LF0_CONTOUR_SCALE, so that a note is sung near its pitch;
-    returns (region, average)."""
-    pdfs = pdf_rows(region, trees, 2 * windows + 1, "LF0")[1].copy()
+def sung_lf0(region, trees, windows):
+    """The LF0 PDFs made relative to the note, so that the note's log pitch is added at synthesis; returns
+    (region, the average static mean they are made relative to).
+
+    The held states of a phoneme (all but its first and last) get means of 0 (static and dynamic) and a static
+    variance of at most HELD_LF0_VARIANCE: a note's held part sings the written pitch, whatever speech melody
+    the tree's leaf was trained on, and the glide to a neighbouring note (up to an octave away) is left to the
+    edge states, whose speech variances are wider. The edge states keep the speech contour relative to the
+    average, damped by LF0_CONTOUR_SCALE and each mean bounded by EDGE_LF0_LIMIT, so that phonemes still glide
+    into and out of their note. The voiced weights stay, and with them the voicing."""
+    counts, rows = pdf_rows(region, trees, 2 * windows + 1, "LF0")
+    pdfs = rows.copy()
     average = float(pdfs[:, 0].mean())
     pdfs[:, 0] -= average
-    pdfs[:, :windows] *= LF0_CONTOUR_SCALE
+    first = [0] + [int(c) for c in np.cumsum(counts)]
+    means = pdfs[:, :windows]
+    for state in range(trees):
+        rows_of_state = slice(first[state], first[state + 1])
+        if state in (0, trees - 1):
+            means[rows_of_state] = np.clip(means[rows_of_state] * LF0_CONTOUR_SCALE, -EDGE_LF0_LIMIT, EDGE_LF0_LIMIT)
+        else:
+            means[rows_of_state] = 0.0
+            pdfs[rows_of_state, windows] = np.minimum(pdfs[rows_of_state, windows], HELD_LF0_VARIANCE)
     return region[:4 * trees] + pdfs.astype("<f4").tobytes(), average
 
 
@@ -278,7 +298,7 @@ def convert(source):
             print(f"{key}: {mapped} of {nodes} tree nodes ask only mapped fields")
             pieces = [text.encode("ascii")]
         regions[rename_stream(key, "MCP", "MGC")] = pieces
-    lf0, average = relative_lf0(regions["STREAM_PDF[LF0]"][0], states, lf0_windows)
+    lf0, average = sung_lf0(regions["STREAM_PDF[LF0]"][0], states, lf0_windows)
     regions["STREAM_PDF[LF0]"] = [lf0]
     print(f"LF0 means made relative to their average {average:.4f}")
     bap_pdfs, bap_trees = constant_stream(states, BAP_MEANS)
@@ -300,7 +320,8 @@ def main(argv):
     (out_dir / "COPYRIGHT").write_text(
         "us_slt_singing.htsvoice was converted by tools/singing_hmm_voice from cmu_us_slt_arctic_hts.htsvoice\n"
         "of Debian's festvox-us-slt-hts: its questions were rewritten for singing labels, its spectrum stream\n"
-        "renamed, a constant aperiodicity stream added and its LF0 means made relative and damped.\n"
+        "renamed, a constant aperiodicity stream added and its LF0 means made relative to the note: held at it,\n"
+        "with a small bounded glide left at each phoneme's edges.\n"
         "The notice of the original follows.\n\n" + notice.read_text())
 
 

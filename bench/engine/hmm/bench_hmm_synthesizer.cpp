@@ -15,7 +15,7 @@
 #include "engine/parameters/dw_hmm_voice_set.h"
 #include "engine/parameters/dw_parameter.h"
 #include "engine/parameters/dw_vector_parameter_wrapper.h"
-#include "engine/synthesis/dw_synthesis_configuration.h"
+#include "engine/synthesis/vocoder/dw_synthesis_configuration.h"
 #include "tests/support/dw_hmm_test_voice.h"
 #include "tests/support/dw_slt_voice.h"
 #include "tests/support/dw_temp_dir.h"

@@ -6,8 +6,8 @@
 
 #include "engine/foundation/dw_string_input_stream.h"
 #include "engine/score/dw_label_format.h"
-#include "engine/synthesis/dw_dnn_engine.h"
-#include "engine/synthesis/dw_dnn_onnxruntime_manager.h"
+#include "engine/synthesis/neural/dw_dnn_engine.h"
+#include "engine/synthesis/neural/dw_dnn_onnxruntime_manager.h"
 #include "tests/support/dw_model_set_writer.h"
 #include "tests/support/dw_onnx_model_writer.h"
 

@@ -9,7 +9,7 @@
 
 #include "bench/dw_real_time_factor.h"
 #include "engine/parameters/dw_vector_parameter_wrapper.h"
-#include "engine/synthesis/dw_synthesizer.h"
+#include "engine/synthesis/vocoder/dw_synthesizer.h"
 #include "tests/support/dw_melody_voice.h"
 
 namespace dwsinger2 {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/synthesis/dw_fast_mixed_excitation.h"
-#include "engine/synthesis/dw_mixed_excitation.h"
-#include "engine/synthesis/dw_mlsa_filter.h"
-#include "engine/synthesis/dw_mlsa_filter_based_mixed_excitation.h"
-#include "engine/synthesis/dw_simple_excitation.h"
+#include "engine/synthesis/vocoder/dw_fast_mixed_excitation.h"
+#include "engine/synthesis/vocoder/dw_mixed_excitation.h"
+#include "engine/synthesis/vocoder/dw_mlsa_filter.h"
+#include "engine/synthesis/vocoder/dw_mlsa_filter_based_mixed_excitation.h"
+#include "engine/synthesis/vocoder/dw_simple_excitation.h"
 #include "tests/support/dw_sptk_command.h"
 
 namespace dwsinger2 {

@@ -1,6 +1,6 @@
 // The singing HMM voice set singing the 30 s song with 1 and 3 worker threads.
 #include "bench/tools/dw_song_benchmark.h"
-#include "engine/synthesis/dw_voice_set.h"
+#include "engine/synthesis/voice/dw_voice_set.h"
 
 namespace dwsinger2 {
 namespace {

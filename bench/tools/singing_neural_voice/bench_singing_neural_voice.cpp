@@ -2,7 +2,7 @@
 #include <filesystem>
 
 #include "bench/tools/dw_song_benchmark.h"
-#include "engine/synthesis/dw_neural_voice.h"
+#include "engine/synthesis/voice/dw_neural_voice.h"
 
 namespace dwsinger2 {
 namespace {

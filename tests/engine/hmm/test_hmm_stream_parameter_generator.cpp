@@ -16,7 +16,7 @@
 #include "engine/parameters/dw_global_interpolation_ratio.h"
 #include "engine/parameters/dw_pdf_sequence_info_generator.h"
 #include "engine/parameters/dw_synthesizer_exception.h"
-#include "engine/synthesis/dw_synthesis_configuration.h"
+#include "engine/synthesis/vocoder/dw_synthesis_configuration.h"
 #include "tests/support/dw_expect_message.h"
 #include "tests/support/dw_hmm_test_voice.h"
 

@@ -13,7 +13,7 @@
 #include "engine/parameters/dw_parameter.h"
 #include "engine/parameters/dw_synthesizer_exception.h"
 #include "engine/parameters/dw_timing_decider_interfaces.h"
-#include "engine/synthesis/dw_synthesis_configuration.h"
+#include "engine/synthesis/vocoder/dw_synthesis_configuration.h"
 #include "tests/support/dw_hmm_test_voice.h"
 
 namespace dwsinger2 {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/foundation/dw_string_input_stream.h"
-#include "engine/synthesis/dw_synthesis_configuration.h"
+#include "engine/synthesis/vocoder/dw_synthesis_configuration.h"
 #include "engine/parameters/dw_synthesizer_exception.h"
 #include "engine/score/dw_label_format.h"
 #include "tests/support/dw_expect_message.h"

@@ -11,7 +11,7 @@
 #include "engine/foundation/dw_stream.h"
 #include "engine/foundation/dw_string_input_stream.h"
 #include "engine/foundation/dw_wav_header.h"
-#include "engine/synthesis/dw_notifier_adapter.h"
+#include "engine/synthesis/api/dw_notifier_adapter.h"
 #include "engine/synthesis/dw_saving_notifier.h"
 #include "engine/synthesis/dw_synthesis_condition.h"
 #include "engine/synthesis/dw_waveform_buffer_notifier.h"

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "engine/score/dw_label_format.h"
-#include "engine/synthesis/dw_dnn_label_compiler.h"
-#include "engine/synthesis/dw_dnn_model.h"
-#include "engine/synthesis/dw_neural_voice.h"
+#include "engine/synthesis/neural/dw_dnn_label_compiler.h"
+#include "engine/synthesis/neural/dw_dnn_model.h"
+#include "engine/synthesis/voice/dw_neural_voice.h"
 #include "tests/support/dw_temp_dir.h"
 
 namespace dwsinger2 {

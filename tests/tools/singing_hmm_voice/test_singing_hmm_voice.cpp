@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "engine/parameters/dw_hmm_voice.h"
 #include "engine/parameters/dw_hmm_voice_set.h"
 #include "engine/score/dw_label_analyzer.h"
 #include "engine/score/dw_label_format.h"
 #include "tests/support/dw_singing_context.h"
+#include "tests/support/dw_slt_voice.h"
 
 namespace dwsinger2 {
 namespace {
@@ -72,22 +76,56 @@ TEST_F(SingingHmmVoiceTest, TreesTellPhonemesOfSingingLabelsApart) {
   EXPECT_NE(Leaf(duration, 2, vowel), Leaf(duration, 2, pause));
 }
 
-// Voiced LF0 means lie around 0, so that the note's log pitch can be added to them.
-TEST_F(SingingHmmVoiceTest, PitchMeansAreRelativeToTheNote) {
+// LF0 is modelled relative to the note. The held states of a phoneme sing the note: their means (static and
+// dynamic) are 0 and their static spread is narrow, so that neither the speech melody nor the neighbouring notes
+// pull them off it. Only the first and last states keep a glide, bounded to a quarter tone.
+TEST_F(SingingHmmVoiceTest, HeldStatesSingTheNoteAndOnlyTheEdgesGlide) {
   const HmmModel& lf0 = voice_->GetStreamPtr("LF0")->GetModel();
-  ASSERT_GT(lf0.GetNumPdfs(), 0u);
-  double sum = 0;
-  float lowest = 0, highest = 0;
-  for (std::uint64_t pdf = 0; pdf < lf0.GetNumPdfs(); ++pdf) {
-    const float mean = lf0.GetPdfs()[pdf * lf0.GetPdfSize()];
-    sum += mean;
-    lowest = std::min(lowest, mean);
-    highest = std::max(highest, mean);
+  ASSERT_EQ(lf0.GetNumTrees(), 5u);
+  ASSERT_EQ(lf0.GetPdfSize(), 7u);  // static, delta and delta-delta means and variances, voiced weight
+  const float quarter_tone = std::log(2.0f) / 24.0f;
+  const float held_spread = std::log(2.0f) / 120.0f;  // 10 cents
+  for (std::size_t state = 0; state < 5; ++state) {
+    SCOPED_TRACE(state);
+    const bool edge = state == 0 || state == 4;
+    ASSERT_GT(lf0.GetNumPdfs(state), 0u);
+    float lowest = 0, highest = 0, widest = 0;
+    for (std::uint64_t pdf = 0; pdf < lf0.GetNumPdfs(state); ++pdf) {
+      const float* values = lf0.GetPdfs().data() + (lf0.GetFirstPdfs()[state] + pdf) * lf0.GetPdfSize();
+      lowest = std::min({lowest, values[0], values[1], values[2]});
+      highest = std::max({highest, values[0], values[1], values[2]});
+      widest = std::max(widest, values[3]);
+    }
+    if (edge) {
+      EXPECT_GE(lowest, -quarter_tone * 1.0001f);
+      EXPECT_LE(highest, quarter_tone * 1.0001f);
+      EXPECT_LT(lowest, -quarter_tone / 2);
+      EXPECT_GT(highest, quarter_tone / 2);
+    } else {
+      EXPECT_EQ(lowest, 0.0f);
+      EXPECT_EQ(highest, 0.0f);
+      EXPECT_LE(widest, held_spread * held_spread * 1.0001f);
+    }
   }
-  EXPECT_NEAR(sum / static_cast<double>(lf0.GetNumPdfs()), 0.0, 1e-3);
-  EXPECT_LT(lowest, -0.05f);
-  EXPECT_GT(highest, 0.05f);
-  EXPECT_LT(highest - lowest, 3.0f);
+}
+
+// Only the pitch means and spreads change: the spectrum and duration models are the speech voice's own, and so
+// is every LF0 leaf's voiced weight and count.
+TEST_F(SingingHmmVoiceTest, KeepsTheSpeechVoicesTimbreTimingAndVoicing) {
+  const LabelAnalyzer any_format;
+  HmmVoice speech(any_format);
+  ASSERT_TRUE(speech.Load(dwtest::SltSpeechVoicePath(), false));
+  EXPECT_EQ(voice_->GetStreamPtr("MGC")->GetModel().GetPdfs(), speech.GetStreamPtr("MCP")->GetModel().GetPdfs());
+  EXPECT_EQ(voice_->GetDuration().GetStateModel().GetPdfs(), speech.GetDuration().GetStateModel().GetPdfs());
+  const HmmModel& sung = voice_->GetStreamPtr("LF0")->GetModel();
+  const HmmModel& spoken = speech.GetStreamPtr("LF0")->GetModel();
+  ASSERT_EQ(sung.GetFirstPdfs(), spoken.GetFirstPdfs());
+  ASSERT_EQ(sung.GetNumPdfs(), spoken.GetNumPdfs());
+  const std::size_t weight = sung.GetPdfSize() - 1;
+  for (std::uint64_t pdf = 0; pdf < sung.GetNumPdfs(); ++pdf) {
+    ASSERT_EQ(sung.GetPdfs()[pdf * sung.GetPdfSize() + weight], spoken.GetPdfs()[pdf * spoken.GetPdfSize() + weight])
+        << "leaf " << pdf;
+  }
 }
 
 #else

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/synthesis/dw_singer.h"
-#include "engine/synthesis/dw_voice_set_handle.h"
+#include "engine/synthesis/api/dw_singer.h"
+#include "engine/synthesis/api/dw_voice_set_handle.h"
 #include "tests/support/dw_song_checks.h"
 
 namespace dwsinger2 {
@@ -25,6 +25,13 @@ TEST_F(SingingHmmVoiceSongTest, LaLaLaWithGivenPronunciationsFollowsTheScore) {
 
 TEST_F(SingingHmmVoiceSongTest, EnglishWordsFollowTheScore) {
   dwtest::ExpectSongFollowsScore(dwtest::SING_A_SONG, DW_ENGLISH_DATA, WithVoice());
+}
+
+TEST_F(SingingHmmVoiceSongTest, SongsNobodyTunedForAreSungInTune) {
+  for (const dwtest::PitchSong& song : dwtest::PITCH_SONGS) {
+    SCOPED_TRACE(song.name);
+    dwtest::ExpectSongInTune(song, DW_ENGLISH_DATA, WithVoice());
+  }
 }
 
 #else

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "engine/synthesis/dw_neural_voice_handle.h"
-#include "engine/synthesis/dw_singer.h"
+#include "engine/synthesis/api/dw_neural_voice_handle.h"
+#include "engine/synthesis/api/dw_singer.h"
 #include "tests/support/dw_song_checks.h"
 
 namespace dwsinger2 {
@@ -30,6 +30,13 @@ TEST_F(SingingNeuralVoiceSongTest, LaLaLaWithGivenPronunciationsFollowsTheScore)
 
 TEST_F(SingingNeuralVoiceSongTest, EnglishWordsFollowTheScore) {
   dwtest::ExpectSongFollowsScore(dwtest::SING_A_SONG, DW_ENGLISH_DATA, WithVoice());
+}
+
+TEST_F(SingingNeuralVoiceSongTest, SongsNobodyTunedForAreSungInTune) {
+  for (const dwtest::PitchSong& song : dwtest::PITCH_SONGS) {
+    SCOPED_TRACE(song.name);
+    dwtest::ExpectSongInTune(song, DW_ENGLISH_DATA, WithVoice());
+  }
 }
 
 #else

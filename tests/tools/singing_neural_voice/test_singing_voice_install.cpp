@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/synthesis/dw_neural_voice_handle.h"
+#include "engine/synthesis/api/dw_neural_voice_handle.h"
 #include "tests/support/dw_command_output.h"
 #include "tests/support/dw_temp_dir.h"
 #include "tools/common/dw_tool_files.h"

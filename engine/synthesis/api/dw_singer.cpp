@@ -1,0 +1,170 @@
+#include "engine/synthesis/api/dw_singer.h"
+
+#include "engine/foundation/dw_configuration.h"
+#include "engine/foundation/dw_status_code.h"
+#include "engine/synthesis/api/dw_analyzed_score.h"
+#include "engine/synthesis/voice/dw_neural_voice.h"
+#include "engine/synthesis/api/dw_neural_voice_handle.h"
+#include "engine/score/dw_singer_analyzed_score.h"
+#include "engine/synthesis/api/dw_singer_internal.h"
+#include "engine/synthesis/api/dw_synth_condition.h"
+#include "engine/synthesis/api/dw_synth_condition_internal.h"
+#include "engine/synthesis/vocoder/dw_synthesis_configuration.h"
+#include "engine/synthesis/voice/dw_voice_set.h"
+#include "engine/synthesis/api/dw_voice_set_handle.h"
+
+namespace dwsinger2 {
+namespace {
+
+constexpr double NO_WINDOW = -1e10;
+constexpr unsigned long INVALID_INPUT = StatusCode::CODE_INVALID_INPUT_ERROR;
+
+ParameterAddress At(ParameterLevel level, int type) { return {level, static_cast<ParameterType>(type)}; }
+
+}  // namespace
+
+ParameterAddress ConvertParameterType(unsigned long id) {
+  if (id == 0) return At(ParameterLevel::PHONEME, 1);
+  if (id >= 1 && id <= 5) {
+    static constexpr int STATE_TYPES[] = {2, 4, 5, 6, 7};
+    return At(ParameterLevel::STATE, STATE_TYPES[id - 1]);
+  }
+  if (id >= 6 && id <= 14) {
+    static constexpr int FRAME_TYPES[] = {3, 4, 5, 6, 7, 8, 13, 14, 1};
+    return At(ParameterLevel::FRAME, FRAME_TYPES[id - 6]);
+  }
+  if (id >= 101 && id <= 104) {
+    static constexpr int FRAME_TYPES[] = {9, 12, 10, 11};
+    return At(ParameterLevel::FRAME, FRAME_TYPES[id - 101]);
+  }
+  if (id >= 8301 && id <= 8307) return At(ParameterLevel::FRAME, static_cast<int>(id - 8301 + 15));
+  return {};
+}
+
+unsigned long DWSingerInternals::Initialize(DWSinger& singer, const ISynthesizerCreator& creator,
+                                            bool use_given_excitation) {
+  Configuration configuration;
+  SetSingerConfiguration(configuration);
+  if (use_given_excitation) configuration.Set("SYNTHESIZER_USE_GIVEN_EXCITATION", "on");
+  return singer.session_->Initialize(creator, configuration).ToNumber();
+}
+
+DWSinger::DWSinger() : session_(std::make_unique<ExclusiveSynthesizer>()) {}
+
+DWSinger::~DWSinger() = default;
+
+unsigned long DWSinger::Initialize(const DWNeuralVoice& voice, bool use_given_excitation) {
+  return DWSingerInternals::Initialize(*this, *voice.voice_, use_given_excitation);
+}
+
+unsigned long DWSinger::Initialize(const DWVoiceSet& voices) {
+  return DWSingerInternals::Initialize(*this, *voices.voices_, false);
+}
+
+unsigned long DWSinger::Finalize() { return session_->Finalize().ToNumber(); }
+
+void DWSinger::ReleaseCache() { session_->ReleaseCache(); }
+
+unsigned long DWSinger::SetScore(const DWAnalyzedScore& score) {
+  return session_->SetLabel(score.score_->label_).ToNumber();
+}
+
+unsigned long DWSinger::SetGlobalInterpolationRatio(const std::vector<double>& ratios, bool timbre) {
+  return session_->SetGlobalInterpolationRatio(ratios, timbre).ToNumber();
+}
+
+unsigned long DWSinger::GetGlobalInterpolationRatio(std::vector<double>& ratios, bool timbre) const {
+  return session_->GetGlobalInterpolationRatio(ratios, timbre).ToNumber();
+}
+
+unsigned long DWSinger::SetGlobalAlphaShift(double value) {
+  return session_->SetGlobalChange(ParameterType::ALPHA, value).ToNumber();
+}
+unsigned long DWSinger::SetGlobalC0Shift(double value) {
+  return session_->SetGlobalChange(ParameterType::C0, value).ToNumber();
+}
+unsigned long DWSinger::SetGlobalLogF0Shift(double value) {
+  return session_->SetGlobalChange(ParameterType::LOG_F0, value).ToNumber();
+}
+unsigned long DWSinger::SetGlobalVibratoAmplitudeRatio(double value) {
+  return session_->SetGlobalChange(ParameterType::VIBRATO_AMPLITUDE, value).ToNumber();
+}
+unsigned long DWSinger::SetGlobalVibratoFrequencyRatio(double value) {
+  return session_->SetGlobalChange(ParameterType::VIBRATO_FREQUENCY, value).ToNumber();
+}
+unsigned long DWSinger::SetGlobalHuskyShift(double value) {
+  return session_->SetGlobalChange(ParameterType::HUSKINESS, value).ToNumber();
+}
+unsigned long DWSinger::SetGlobalTuneShift(double value) {
+  return session_->SetGlobalChange(ParameterType::PITCH_TUNE, value).ToNumber();
+}
+unsigned long DWSinger::SetGlobalPitchTune(double value) {
+  return session_->SetGlobalChange(ParameterType::PITCH_TUNE, value).ToNumber();
+}
+
+double DWSinger::GetGlobalAlphaShift() const { return session_->GetGlobalChange(ParameterType::ALPHA); }
+double DWSinger::GetGlobalC0Shift() const { return session_->GetGlobalChange(ParameterType::C0); }
+double DWSinger::GetGlobalLogF0Shift() const { return session_->GetGlobalChange(ParameterType::LOG_F0); }
+double DWSinger::GetGlobalVibratoAmplitudeRatio() const {
+  return session_->GetGlobalChange(ParameterType::VIBRATO_AMPLITUDE);
+}
+double DWSinger::GetGlobalVibratoFrequencyRatio() const {
+  return session_->GetGlobalChange(ParameterType::VIBRATO_FREQUENCY);
+}
+double DWSinger::GetGlobalHuskyShift() const { return session_->GetGlobalChange(ParameterType::HUSKINESS); }
+double DWSinger::GetGlobalTuneShift() const { return session_->GetGlobalChange(ParameterType::PITCH_TUNE); }
+double DWSinger::GetGlobalPitchTune() const { return session_->GetGlobalChange(ParameterType::PITCH_TUNE); }
+
+unsigned long DWSinger::SetGlobalTimingTune(double value) { return session_->SetGlobalTimingTune(value).ToNumber(); }
+double DWSinger::GetGlobalTimingTune() const { return session_->GetGlobalTimingTune(); }
+
+unsigned long DWSinger::SetVocoderLogF0Shift(double value) {
+  return session_->SetVocoderChange(ParameterType::LOG_F0, value).ToNumber();
+}
+double DWSinger::GetVocoderLogF0Shift() const { return session_->GetVocoderChange(ParameterType::LOG_F0); }
+
+unsigned long DWSinger::SetSamplingFrequency(unsigned long rate) {
+  return session_->SetSamplingFrequency(rate).ToNumber();
+}
+unsigned long DWSinger::GetSamplingFrequency() const { return session_->GetSamplingFrequency(); }
+
+unsigned long DWSinger::GetParameters(unsigned long id, std::vector<double>& values, double begin_seconds,
+                                      double end_seconds, bool generate) {
+  const ParameterAddress address = ConvertParameterType(id);
+  if (address.level == ParameterLevel::FRAME)
+    return session_->GetFrameParameters(address.type, values, begin_seconds, end_seconds, generate).ToNumber();
+  if (address.level == ParameterLevel::NONE || begin_seconds != NO_WINDOW || end_seconds != NO_WINDOW)
+    return INVALID_INPUT;
+  if (address.level == ParameterLevel::STATE) return session_->GetStateParameters(address.type, values).ToNumber();
+  return session_->GetPhonemeParameters(address.type, values).ToNumber();
+}
+
+unsigned long DWSinger::SetParameters(unsigned long id, const std::vector<double>& values) {
+  const ParameterAddress address = ConvertParameterType(id);
+  switch (address.level) {
+    case ParameterLevel::FRAME: return session_->SetFrameParameters(address.type, values).ToNumber();
+    case ParameterLevel::STATE: return session_->SetStateParameters(address.type, values).ToNumber();
+    case ParameterLevel::PHONEME: return session_->SetPhonemeParameters(address.type, values).ToNumber();
+    case ParameterLevel::NONE: break;
+  }
+  return INVALID_INPUT;
+}
+
+unsigned long DWSinger::UnsetParameters(unsigned long id) {
+  const ParameterAddress address = ConvertParameterType(id);
+  switch (address.level) {
+    case ParameterLevel::FRAME: return session_->UnsetFrameParameters(address.type).ToNumber();
+    case ParameterLevel::STATE: return session_->UnsetStateParameters(address.type).ToNumber();
+    case ParameterLevel::PHONEME: return session_->UnsetPhonemeParameters(address.type).ToNumber();
+    case ParameterLevel::NONE: break;
+  }
+  return INVALID_INPUT;
+}
+
+unsigned long DWSinger::Synthesize(DWSynthCondition& condition, bool asynchronous) {
+  return session_->Synthesize(condition.impl_->condition_, asynchronous).ToNumber();
+}
+
+unsigned long DWSinger::Stop() { return session_->Stop().ToNumber(); }
+
+}  // namespace dwsinger2

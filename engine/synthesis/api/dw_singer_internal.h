@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/synthesis/api/dw_singer.h"
+#include "engine/synthesis/dw_exclusive_synthesizer.h"
+#include "engine/synthesis/vocoder/dw_parameter_type.h"
+
+namespace dwsinger2 {
+
+class ISynthesizerCreator;
+
+// Where a public parameter id lives in the synthesizer.
+enum class ParameterLevel { NONE, PHONEME, STATE, FRAME };
+
+struct ParameterAddress {
+  ParameterLevel level = ParameterLevel::NONE;
+  ParameterType type = ParameterType::INTERPOLATION_RATIO;
+};
+
+// The level and type of a public parameter id; NONE for an unknown id.
+ParameterAddress ConvertParameterType(unsigned long id);
+
+// What every voice kind's Initialize reduces to: the session builds the synthesizer from `creator` with
+// the singer defaults, and uses the given excitation when asked.
+struct DWSingerInternals {
+  static unsigned long Initialize(DWSinger& singer, const ISynthesizerCreator& creator, bool use_given_excitation);
+};
+
+}  // namespace dwsinger2
