@@ -10,9 +10,20 @@ namespace {
 const char* const INVALID_FORMAT = "Failed to read string list. Invalid format.";
 
 // Every string must lie inside the buffer and end with its NUL, so that GetString and PopBack never
-// leave the buffer: offsets increase, each string starts right after a NUL and the buffer ends in one.
+// leave the buffer: the first string starts the buffer, each offset lies inside it and after its
+// predecessor, each string starts right after a NUL and the buffer ends in one. Each offset is
+// checked before the buffer is read at it.
 void CheckLayout(const std::vector<uint64_t>& offsets, const std::vector<unsigned char>& buffer) {
+  if (offsets.front() != 0) {
+    throw StreamException("Failed to read string list: string 0 starts at offset " + std::to_string(offsets.front()) +
+                          " instead of 0");
+  }
   for (size_t i = 1; i < offsets.size(); ++i) {
+    if (offsets[i] >= buffer.size()) {
+      throw StreamException("Failed to read string list: offset " + std::to_string(offsets[i]) + " of string " +
+                            std::to_string(i) + " lies beyond the " + std::to_string(buffer.size()) +
+                            " bytes of the buffer");
+    }
     if (offsets[i] <= offsets[i - 1] || buffer[offsets[i] - 1] != '\0') {
       throw StreamException("Failed to read string list: offset " + std::to_string(offsets[i]) + " of string " +
                             std::to_string(i) + " does not follow the end of string " + std::to_string(i - 1));

@@ -186,6 +186,10 @@ void StringIdTree::Validate() const {
     throw StreamException("StringIdTree::FromStream() Invalid format. " + std::to_string(n) +
                           " entries do not form a placeholder and whole nodes.");
   }
+  // Every look-up starts at the root, so a non-empty array holds it.
+  if (n < ROOT + NODE_ENTRIES) {
+    throw StreamException("StringIdTree::FromStream() Invalid format. The placeholder has no root node after it.");
+  }
   for (std::size_t node = ROOT; node < n; node += NODE_ENTRIES) {
     const std::int32_t id = nodes_[node];
     if (id < 0 || static_cast<std::size_t>(id) >= strings_.Size()) {

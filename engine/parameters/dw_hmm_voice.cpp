@@ -11,6 +11,7 @@
 #include "engine/foundation/dw_string_tokenizer.h"
 #include "engine/foundation/dw_string_utils.h"
 #include "engine/parameters/dw_hmm_region.h"
+#include "engine/parameters/dw_pdf_sequence_info_generator.h"
 
 namespace dwsinger2 {
 
@@ -41,6 +42,14 @@ bool PlaceRanges(IInputRandomAccessStream& stream, std::uint64_t data_start, Hmm
     }
   }
   return true;
+}
+
+// The state count sizes the synthesizer's per-state tables: it must fit the timing records, which count
+// states in 8 bits, and the state-duration model the voice holds, which gives one value per state.
+bool StatesFitModels(const HmmGlobalOptions& options, const HmmDuration& duration) {
+  const HmmModel& states = duration.GetStateModel();
+  return options.number_of_states <= PdfSequenceInfoGenerator::MAX_STATES &&
+         (states.GetNumPdfs() == 0 || states.GetVectorLength() == options.number_of_states);
 }
 
 }  // namespace
@@ -85,7 +94,7 @@ bool HmmVoice::Load(IInputRandomAccessStream& stream, bool header_only) {
   std::string first_line;
   HmmHeadReader reader(text);
   if (!reader.NextLine(first_line) || first_line != GLOBAL_LINE) return false;
-  if (!LoadHmmGlobalOptions(text, options_)) return false;
+  if (!LoadHmmGlobalOptions(text, options_) || !StatesFitModels(options_, duration_)) return false;
   if (header_only) return true;
 
   // The names are counted before any stream object is made for them.
@@ -97,7 +106,7 @@ bool HmmVoice::Load(IInputRandomAccessStream& stream, bool header_only) {
   const std::uint64_t data_start = enciphered_ ? text_start + head_length : stream.GetPosition();
   decryptor.reset();
   if (!SeekAbsolute(stream, data_start) || !PlaceRanges(stream, data_start, positions)) return false;
-  return LoadData(pool_, stream, positions);
+  return LoadData(pool_, stream, positions) && StatesFitModels(options_, duration_);
 }
 
 bool HmmVoice::LoadStreamOptions(LabelPatternPool& pool, IInputStream& text) {
@@ -212,6 +221,14 @@ IInputStream& HmmVoice::FromStream(IInputStream& stream) {
   std::uint8_t smoothing_type = 0;
   stream >> slur_smoothing_patterns_ >> smoothing_type;
   smoothing_type_ = smoothing_type;
+  if (!StatesFitModels(options_, duration_)) {
+    const std::uint32_t states = options_.number_of_states;
+    const std::uint32_t durations = duration_.GetStateModel().GetVectorLength();
+    Clear();
+    throw StreamException("HmmVoice::FromStream() NUM_STATES " + std::to_string(states) +
+                          " does not fit the timing records or the " + std::to_string(durations) +
+                          " states of the state-duration model");
+  }
   return stream;
 }
 

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "engine/foundation/dw_string_utils.h"
+#include "engine/parameters/dw_pdf_sequence_info_generator.h"
 #include "engine/synthesis/neural/dw_dnn_model.h"
 #include "engine/synthesis/neural/dw_dnn_onnxruntime_manager.h"
 #include "engine/synthesis/neural/dw_dnn_voice_internal.h"
@@ -227,9 +228,13 @@ StatusCode DnnVoice::Load(IInputStream& stream, const std::vector<std::string>& 
   try {
     Configuration configuration;
     stream >> configuration;
-    StatusCode status = ReadSettings(configuration);
+    // The sizes are checked against the networks before any code or list is sized by them.
+    StatusCode status = ReadSizes(configuration);
     if (status == StatusCode::CODE_SUCCESS) status = LoadRuntime(configuration, stream, folders, hardware_threads);
-    if (status == StatusCode::CODE_SUCCESS && !CheckDimensions()) status = StatusCode::CODE_IO_ERROR;
+    if (status == StatusCode::CODE_SUCCESS && !(CheckDimensions() && CheckNumStates())) {
+      status = StatusCode::CODE_IO_ERROR;
+    }
+    if (status == StatusCode::CODE_SUCCESS) status = ReadSettings(configuration);
     if (!(status == StatusCode::CODE_SUCCESS)) Clear();
     return status;
   } catch (const StreamException& exception) {
@@ -237,6 +242,37 @@ StatusCode DnnVoice::Load(IInputStream& stream, const std::vector<std::string>& 
     Clear();
     return StatusCode::CODE_IO_ERROR;
   }
+}
+
+StatusCode DnnVoice::ReadSizes(const Configuration& configuration) {
+  constexpr StatusCode IO_ERROR = StatusCode::CODE_IO_ERROR;
+  GetValueWhenPresent(configuration, "CNN_MIN_FRAMES", cnn_min_frames_);
+  // Every CNN segment must be a multiple of it; no length is a multiple of 0.
+  if (cnn_min_frames_ == 0) return IO_ERROR;
+  lf0_context_dimensions_ = GetUnsignedValue(configuration, "LF0_CONTEXT_DIMENSIONS");
+  speaker_context_dimensions_ = GetUnsignedValue(configuration, "SPEAKER_CONTEXT_DIMENSIONS");
+  std::string emotion_dimensions = configuration.Get("EMOTION_CONTEXT_DIMENSIONS");
+  emotion_context_dimensions_ = GetUnsignedValue(
+      configuration, CutBlanks(emotion_dimensions).empty() ? "ID_CONTEXT_DIMENSIONS" : "EMOTION_CONTEXT_DIMENSIONS");
+  timbre_context_dimensions_ = GetUnsignedValue(configuration, "TIMBRE_CONTEXT_DIMENSIONS");
+  // Codes are sized by these (timbres as a square); a voice without networks to check them against has this bound.
+  if (speaker_context_dimensions_ > MAX_CODE_DIMENSIONS || emotion_context_dimensions_ > MAX_CODE_DIMENSIONS ||
+      timbre_context_dimensions_ > MAX_CODE_DIMENSIONS) {
+    return IO_ERROR;
+  }
+  frame_context_dimensions_ = GetUnsignedValue(configuration, "FRAME_CONTEXT_DIMENSIONS");
+  state_context_dimensions_ = GetUnsignedValue(configuration, "STATE_CONTEXT_DIMENSIONS");
+  phoneme_context_dimensions_ = GetUnsignedValue(configuration, "PHONEME_CONTEXT_DIMENSIONS");
+  GetValueWhenPresent(configuration, "NUM_STATES", num_states_);
+  for (const std::string& language : GetTrimmedList(configuration, "LANGUAGE")) {
+    languages_.push_back(ConvertFromLanguageStr(language));
+  }
+  acoustic_features_ = GetTrimmedList(configuration, "ACOUSTIC_FEATURES");
+  for (const std::string& dimension : GetList(configuration, "ACOUSTIC_FEATURE_DIMENSIONS", ',')) {
+    acoustic_feature_dimensions_.push_back(FromStr<std::uint64_t>(dimension));
+  }
+  if (acoustic_feature_dimensions_.size() != acoustic_features_.size()) return IO_ERROR;
+  return StatusCode::CODE_SUCCESS;
 }
 
 StatusCode DnnVoice::ReadSettings(const Configuration& configuration) {
@@ -247,9 +283,6 @@ StatusCode DnnVoice::ReadSettings(const Configuration& configuration) {
   GetValueWhenPresent(configuration, "FRAME_PERIOD", frame_period_);
   GetValueWhenPresent(configuration, "GAMMA", gamma_);
   GetValueWhenPresent(configuration, "PADE_ORDER", pade_order_);
-  GetValueWhenPresent(configuration, "CNN_MIN_FRAMES", cnn_min_frames_);
-  // Every CNN segment must be a multiple of it; no length is a multiple of 0.
-  if (cnn_min_frames_ == 0) return IO_ERROR;
   GetValueWhenPresent(configuration, "BAP_SHIFT_BEGIN_INDEX", bap_shift_begin_index_);
   GetValueWhenPresent(configuration, "BAP_SHIFT_END_INDEX", bap_shift_end_index_);
 
@@ -281,17 +314,6 @@ StatusCode DnnVoice::ReadSettings(const Configuration& configuration) {
   unvoiced_excitation_noise_weight_ =
       GetVoiceConfig(configuration, "UNVOICED_EXCITATION_NOISE_WEIGHT", 1.0, 0.0, 10.0);
 
-  lf0_context_dimensions_ = GetUnsignedValue(configuration, "LF0_CONTEXT_DIMENSIONS");
-  speaker_context_dimensions_ = GetUnsignedValue(configuration, "SPEAKER_CONTEXT_DIMENSIONS");
-  std::string emotion_dimensions = configuration.Get("EMOTION_CONTEXT_DIMENSIONS");
-  emotion_context_dimensions_ = GetUnsignedValue(
-      configuration, CutBlanks(emotion_dimensions).empty() ? "ID_CONTEXT_DIMENSIONS" : "EMOTION_CONTEXT_DIMENSIONS");
-  timbre_context_dimensions_ = GetUnsignedValue(configuration, "TIMBRE_CONTEXT_DIMENSIONS");
-  // Codes are sized by these (timbres as a square), so they are bounded before anything is built.
-  if (speaker_context_dimensions_ > MAX_CODE_DIMENSIONS || emotion_context_dimensions_ > MAX_CODE_DIMENSIONS ||
-      timbre_context_dimensions_ > MAX_CODE_DIMENSIONS) {
-    return IO_ERROR;
-  }
   if (ReadCodes(configuration) != StatusCode::CODE_SUCCESS) return IO_ERROR;
 
   dur_speaker_code_ = GetDoubles(configuration, "DUR_SPEAKER_CODE");
@@ -299,25 +321,11 @@ StatusCode DnnVoice::ReadSettings(const Configuration& configuration) {
   if (!RowsOfEqualLength(dur_emotion_code_list_)) return IO_ERROR;
   if (dur_emotion_code_list_.empty()) dur_emotion_code_list_.emplace_back();
 
-  frame_context_dimensions_ = GetUnsignedValue(configuration, "FRAME_CONTEXT_DIMENSIONS");
-  state_context_dimensions_ = GetUnsignedValue(configuration, "STATE_CONTEXT_DIMENSIONS");
-  phoneme_context_dimensions_ = GetUnsignedValue(configuration, "PHONEME_CONTEXT_DIMENSIONS");
-  GetValueWhenPresent(configuration, "NUM_STATES", num_states_);
-
-  for (const std::string& language : GetTrimmedList(configuration, "LANGUAGE")) {
-    languages_.push_back(ConvertFromLanguageStr(language));
-  }
   for (AnalysisLanguage language : languages_) {
     CodeList codes = GetRows(configuration, std::string(ConvertToLanguageStr(language)) + "_HMM_DUR_CODE");
     if (codes.empty()) codes.push_back({1.0});
     hmm_dur_codes_.push_back(std::move(codes));
   }
-
-  acoustic_features_ = GetTrimmedList(configuration, "ACOUSTIC_FEATURES");
-  for (const std::string& dimension : GetList(configuration, "ACOUSTIC_FEATURE_DIMENSIONS", ',')) {
-    acoustic_feature_dimensions_.push_back(FromStr<std::uint64_t>(dimension));
-  }
-  if (acoustic_feature_dimensions_.size() != acoustic_features_.size()) return IO_ERROR;
 
   if (ReadPerEmotionLists(configuration) != StatusCode::CODE_SUCCESS) return IO_ERROR;
   volume_ = GetDoubles(configuration, "VOLUME");
@@ -494,6 +502,13 @@ StatusCode DnnVoice::LoadRuntime(const Configuration& configuration, IInputStrea
   return StatusCode::CODE_IO_ERROR;
 }
 
+bool DnnVoice::CheckNumStates() const {
+  // Timing records count states in 8 bits; the duration network gives S means, S variances and a phoneme pair.
+  if (num_states_ > PdfSequenceInfoGenerator::MAX_STATES) return false;
+  const DnnModel* durations = dnn_manager_->GetModel(DURNN, AnalysisLanguage::UNKNOWN);
+  return durations == nullptr || durations->GetNumOutputDimensions() >= 2 * num_states_ + 2;
+}
+
 bool DnnVoice::CheckDimensions() const {
   constexpr AnalysisLanguage NONE = AnalysisLanguage::UNKNOWN;
   const IDnnManager& manager = *dnn_manager_;
@@ -557,11 +572,12 @@ const DnnVoice::CodeList& DnnVoice::GetHmmDurCode(AnalysisLanguage language) con
 StatusCode detail::DnnVoiceFiller::Fill(DnnVoice& voice, const Configuration& settings,
                                         const ManagerMaker& make_manager) {
   voice.Clear();
-  StatusCode status = voice.ReadSettings(settings);
+  StatusCode status = voice.ReadSizes(settings);
   if (status == StatusCode::CODE_SUCCESS) {
     voice.dnn_manager_ = make_manager(voice.analyzer_, voice.pattern_pool_);
     if (voice.dnn_manager_ == nullptr || !voice.CheckDimensions()) status = StatusCode::CODE_IO_ERROR;
   }
+  if (status == StatusCode::CODE_SUCCESS) status = voice.ReadSettings(settings);
   if (!(status == StatusCode::CODE_SUCCESS)) voice.Clear();
   return status;
 }

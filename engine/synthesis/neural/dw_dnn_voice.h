@@ -193,7 +193,10 @@ class DnnVoice {
  private:
   friend class detail::DnnVoiceFiller;
 
-  // Every setting of the voice record; CODE_IO_ERROR at the first refused one.
+  // The sizes of the voice record that the networks are checked against: context widths, state count,
+  // languages, acoustic features and the CNN frame step; CODE_IO_ERROR at the first refused one.
+  StatusCode ReadSizes(const Configuration& configuration);
+  // Every other setting of the voice record, some sized by ReadSizes's; CODE_IO_ERROR at the first refused one.
   StatusCode ReadSettings(const Configuration& configuration);
   StatusCode ReadCodes(const Configuration& configuration);
   StatusCode ReadPerEmotionLists(const Configuration& configuration);
@@ -202,6 +205,8 @@ class DnnVoice {
                          const std::vector<std::string>& folders, unsigned hardware_threads);
   // Whether the networks' declared sizes fit each other and the voice's context layout.
   bool CheckDimensions() const;
+  // Whether the timing records and the duration network can serve the voice's state count.
+  bool CheckNumStates() const;
 
   const LabelAnalyzer& analyzer_;
   LabelPatternPool pattern_pool_;

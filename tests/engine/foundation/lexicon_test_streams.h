@@ -61,4 +61,10 @@ inline std::string StringListForm(std::initializer_list<std::string> strings) {
   return U64(count) + U64(buffer.size()) + offsets + buffer;
 }
 
+// A string list form that starts with the empty string and whose last offset is sound, but whose
+// middle offset points far beyond its five-byte buffer.
+inline std::string StringListWithWildOffset() {
+  return U64(3) + U64(5) + U64(0) + U64(1000000) + U64(3) + std::string("\0a\0b\0", 5);
+}
+
 }  // namespace lexicontest

@@ -240,6 +240,9 @@ TEST(StreamableDecisionTree, RefusesCorruptStreamFormsAndStaysEmpty) {
       {"node count beyond the stream", patched(0, U32(0x7FFFFFFFu))},
       {"value count beyond the stream", patched(4, U32(0x7FFFFFFFu))},
       {"stream ends in the values", sound.substr(0, sound.size() - 2)},
+      {"answer offset beyond its buffer", U32(1) + U32(0) + lexicontest::StringListWithWildOffset()},
+      {"condition offset beyond its buffer",
+       U32(1) + U32(0) + lexicontest::StringListForm({""}) + lexicontest::StringListWithWildOffset()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

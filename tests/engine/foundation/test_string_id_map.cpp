@@ -129,6 +129,7 @@ TEST(StringIdMap, RefusesBadListsAndLeavesOnlyTheEmptyString) {
       {"empty list", StringListForm({}), nullptr},
       {"first string not empty", StringListForm({"a", ""}), nullptr},
       {"short stream", StringListForm({"", "a"}).substr(0, 20), nullptr},
+      {"offset beyond its buffer", lexicontest::StringListWithWildOffset(), nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -228,7 +229,9 @@ TEST(StringIdTree, RefusesCorruptNodeArraysWithoutReadingOutOfRange) {
   };
   const Case cases[] = {
       {"list without the empty string", StringListForm({"a"}) + U32(4) + I32s({0, 1, 0, 0})},
+      {"list offset beyond its buffer", lexicontest::StringListWithWildOffset() + U32(4) + I32s({0, 1, 0, 0})},
       {"partial node", two + U32(5) + I32s({0, 1, 0, 0, 0})},
+      {"placeholder without a root", two + U32(1) + I32s({0})},
       {"placeholder not zero", two + U32(4) + I32s({9, 1, 0, 0})},
       {"id beyond the list", two + U32(4) + I32s({0, 3, 0, 0})},
       {"negative id", two + U32(4) + I32s({0, -1, 0, 0})},

@@ -203,6 +203,10 @@ TEST(WordDictionary, RefusesCorruptStreamFormsAndStaysEmpty) {
       {"option list beyond the table", Form("", pronunciations, list_beyond, options, texts)},
       {"option text beyond the texts", Form("", pronunciations, words, text_beyond, texts)},
       {"header beyond the stream", U32(0x7FFFFFFFu) + "abc"},
+      {"pronunciation offset beyond its buffer", U32(0) + lexicontest::StringListWithWildOffset()},
+      {"option text offset beyond its buffer",
+       U32(0) + Encode(pronunciations) + Encode(words) + Encode(options) + lexicontest::StringListWithWildOffset() +
+           U32(0)},
       {"stream ends in the texts", Form("h", pronunciations, words, options, texts).substr(0, 120)},
   };
   for (const Case& c : cases) {

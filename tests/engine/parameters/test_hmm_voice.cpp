@@ -127,6 +127,9 @@ TEST_F(HmmVoiceTest, HeadEdgeCases) {
       {"carriage-return line ends", replace(head, "\n", "\r\n") + BasicVoice().Data(), false, false},
       {"first line longer than [GLOBAL]", replace(plain, "[GLOBAL]\n", "[GLOBAL]x\n"), false, false},
       {"sampling frequency 0", replace(plain, "SAMPLING_FREQUENCY:48000", "SAMPLING_FREQUENCY:0"), false, false},
+      {"more states than a timing record counts", replace(plain, "NUM_STATES:2", "NUM_STATES:256"), false, false},
+      {"32-bit state count without a duration model",
+       replace(BasicVoice({}, false).Plain(), "NUM_STATES:2", "NUM_STATES:4294967295"), false, false},
       {"sampling frequency not a number", replace(plain, "SAMPLING_FREQUENCY:48000", "SAMPLING_FREQUENCY:x"), false,
        false},
       {"unknown global key", replace(plain, "COMMENT:", "SINGER:"), false, false},
@@ -282,6 +285,41 @@ TEST_F(HmmVoiceTest, StreamFormRoundTrips) {
   HmmVoice reader(analyzer);
   dwtest::ReadBack(longer, reader);
   EXPECT_EQ(dwtest::StreamForm(reader), saved);
+}
+
+TEST_F(HmmVoiceTest, StreamFormRefusesStatesItsModelsCannotServe) {
+  ASSERT_TRUE(Load(BasicVoice().Plain()));
+  const std::string saved = dwtest::StreamForm(voice_);
+  // The state count follows the sampling frequency and the frame period in the global options.
+  const std::string rate_and_period("\x80\xbb\0\0\xf0\0\0\0", 8);
+  const std::size_t states_at = saved.find(rate_and_period) + rate_and_period.size();
+  ASSERT_EQ(saved.substr(states_at, 4), std::string("\x02\0\0\0", 4));
+  struct Case {
+    const char* name;
+    std::string count;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"more states than the duration model", std::string("\x03\0\0\0", 4),
+       "HmmVoice::FromStream() NUM_STATES 3 does not fit the timing records or the 2 states of the state-duration model"},
+      {"more states than a timing record counts", std::string("\xff\xff\xff\xff", 4),
+       "HmmVoice::FromStream() NUM_STATES 4294967295 does not fit the timing records or the 2 states of the "
+       "state-duration model"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string form = saved;
+    form.replace(states_at, 4, c.count);
+    LabelAnalyzer analyzer(LabelFormat::SINGER);
+    HmmVoice copy(analyzer);
+    try {
+      dwtest::ReadBack(form, copy);
+      ADD_FAILURE() << "accepted";
+    } catch (const StreamException& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+    EXPECT_EQ(copy.GetNumStreams(), 0u);
+  }
 }
 
 // The coefficients of all windows, from their stream form: four counts, the left and right offsets, then the

@@ -10,6 +10,7 @@
 #include "engine/foundation/dw_string_input_stream.h"
 #include "engine/score/dw_label_format.h"
 #include "tests/engine/synthesis/neural/dw_test_library_log.h"
+#include "tests/support/dw_allocation_counter.h"
 #include "tests/support/dw_fake_dnn_manager.h"
 #include "tests/support/dw_test_voice_writer.h"
 
@@ -308,6 +309,15 @@ TEST_F(DnnVoiceTest, ChecksThatTheNetworksFitTogether) {
          v.Network(FFNN, NONE, 9, 2, 1).Set("CNN2_NUM_INPUT_DIMENSIONS", "");
        },
        OK},
+      // The duration network gives S means, S variances and a phoneme pair.
+      {"states the duration network gives",
+       [](TestVoiceWriter& v) { v.Set("NUM_STATES", "3").Network(DURNN, NONE, 1, 8, 1); }, OK},
+      {"more states than the duration network gives",
+       [](TestVoiceWriter& v) { v.Set("NUM_STATES", "4").Network(DURNN, NONE, 1, 8, 1); }, IO},
+      {"more states than a timing record counts", [](TestVoiceWriter& v) { v.Set("NUM_STATES", "256"); }, IO},
+      {"state count far beyond any network",
+       [](TestVoiceWriter& v) { v.Set("NUM_STATES", "9223372036854775807").Network(DURNN, NONE, 1, 8, 1); }, IO},
+      {"timbre width beyond CNN1's input", [](TestVoiceWriter& v) { v.Set("TIMBRE_CONTEXT_DIMENSIONS", "4000"); }, IO},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -316,6 +326,14 @@ TEST_F(DnnVoiceTest, ChecksThatTheNetworksFitTogether) {
     EXPECT_EQ(Load(voice.Record()), c.expected);
     EXPECT_EQ(voice_.GetDnnManager() == nullptr, !(c.expected == OK));
   }
+}
+
+TEST_F(DnnVoiceTest, RefusesContextWidthsTheNetworksCannotTakeBeforeSizingCodes) {
+  // 4000 timbres within the record's own bound would make a 4000 x 4000 code table; CNN1 takes 3 inputs.
+  const std::string record = FittingVoice().Set("TIMBRE_CONTEXT_DIMENSIONS", "4000").Record();
+  const dwtest::AllocationCounter allocations;
+  EXPECT_EQ(Load(record), IO);
+  EXPECT_LT(allocations.Bytes(), std::size_t{4000} * 4000 * sizeof(double));
 }
 
 TEST_F(DnnVoiceTest, RefusesARecordCutShortWithAMessage) {
