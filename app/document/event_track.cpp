@@ -70,6 +70,12 @@ std::vector<size_t> EventTrack::OrderByIndexDescending(const std::vector<int>& i
   return order;
 }
 
+bool EventTrack::HasRepeatedIndex(const std::vector<int>& indices) {
+  std::vector<int> sorted = indices;
+  std::sort(sorted.begin(), sorted.end());
+  return std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
+}
+
 bool EventTrack::RemoveAt(int index, juce::UndoManager* um) {
   if (!IsIndexInRange(index)) return false;
   events_.removeChild(index, um);
@@ -99,7 +105,7 @@ bool MarkTrack::RemoveEvent(int index, juce::UndoManager* um) { return RemoveAt(
 
 bool MarkTrack::ChangeEvents(const std::vector<int>& indices, const std::vector<juce::ValueTree>& events,
                              juce::UndoManager* um) {
-  if (indices.empty() || indices.size() != events.size()) return false;
+  if (indices.empty() || indices.size() != events.size() || HasRepeatedIndex(indices)) return false;
   const std::vector<size_t> order = OrderByIndexDescending(indices);
   for (size_t position : order) {
     if (!IsValidEvent(events[position]) || !IsIndexInRange(indices[position])) return false;

@@ -50,6 +50,8 @@ class EventTrack {
                          std::initializer_list<juce::Identifier> names);
   // Positions 0 .. n-1 ordered by their value in `indices`, largest first.
   static std::vector<size_t> OrderByIndexDescending(const std::vector<int>& indices);
+  // True when an index appears twice: changing one mark twice would remove an unrelated one.
+  static bool HasRepeatedIndex(const std::vector<int>& indices);
 
   // Removes the event at `index`; false when out of range.
   bool RemoveAt(int index, juce::UndoManager* um);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 
 #include "app/document/singer_tags.h"
 
@@ -44,34 +45,69 @@ bool TempoTrack::IsValidEvent(const juce::ValueTree& event) const {
 }
 
 void TempoTrack::Clear(juce::UndoManager* um) {
-  const juce::ScopedLock lock(lock_);
-  MarkTrack::Clear(um);
-  DropCache();
+  Edit(um, [this](juce::UndoManager* steps) {
+    MarkTrack::Clear(steps);
+    return true;
+  });
 }
 
 bool TempoTrack::ChangeEvent(int index, const juce::ValueTree& event, juce::UndoManager* um) {
-  const juce::ScopedLock lock(lock_);
-  DropCache();
-  return MarkTrack::ChangeEvent(index, event, um);
+  return Edit(um, [&](juce::UndoManager* steps) { return MarkTrack::ChangeEvent(index, event, steps); });
 }
 
 bool TempoTrack::ChangeEvents(const std::vector<int>& indices, const std::vector<juce::ValueTree>& events,
                               juce::UndoManager* um) {
-  const juce::ScopedLock lock(lock_);
-  DropCache();
-  return MarkTrack::ChangeEvents(indices, events, um);
+  return Edit(um, [&](juce::UndoManager* steps) { return MarkTrack::ChangeEvents(indices, events, steps); });
 }
 
 bool TempoTrack::AddEvent(const juce::ValueTree& event, juce::UndoManager* um) {
-  const juce::ScopedLock lock(lock_);
-  DropCache();
-  return MarkTrack::AddEvent(event, um);
+  return Edit(um, [&](juce::UndoManager* steps) { return MarkTrack::AddEvent(event, steps); });
 }
 
 bool TempoTrack::RemoveEvent(int index, juce::UndoManager* um) {
-  const juce::ScopedLock lock(lock_);
-  DropCache();
-  return MarkTrack::RemoveEvent(index, um);
+  return Edit(um, [&](juce::UndoManager* steps) { return MarkTrack::RemoveEvent(index, steps); });
+}
+
+// One edit as a single undoable step whose first run, undo and redo each change the tree under the track's
+// lock, so a conversion on another thread never reads the tree half-way through any of them.
+class TempoTrack::LockedEdit : public juce::UndoableAction {
+ public:
+  LockedEdit(TempoTrack& track, const std::function<bool(juce::UndoManager*)>& edit, bool& result)
+      : track_(track), edit_(edit), result_(result) {}
+
+  bool perform() override {
+    const juce::ScopedLock lock(track_.lock_);
+    track_.DropCache();
+    if (edit_) {
+      result_ = edit_(&steps_);
+      edit_ = nullptr;  // the caller's arguments live only as long as the first run
+      return steps_.canUndo();
+    }
+    return steps_.redo();
+  }
+
+  bool undo() override {
+    const juce::ScopedLock lock(track_.lock_);
+    track_.DropCache();
+    return steps_.undo();
+  }
+
+ private:
+  TempoTrack& track_;
+  std::function<bool(juce::UndoManager*)> edit_;
+  bool& result_;             // read by Edit right after the first run only
+  juce::UndoManager steps_;  // the tree changes of the edit
+};
+
+bool TempoTrack::Edit(juce::UndoManager* um, const std::function<bool(juce::UndoManager*)>& edit) {
+  if (um == nullptr) {
+    const juce::ScopedLock lock(lock_);
+    DropCache();
+    return edit(nullptr);
+  }
+  bool result = false;
+  um->perform(new LockedEdit(*this, edit, result));
+  return result;
 }
 
 juce::ValueTree TempoTrack::CreateDefaultMark() const { return CreateTempoMark(0, DEFAULT_TEMPO); }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
+
 #include "app/document/event_track.h"
 #include "app/services/common_utilities.h"
 
 // Tempo marks ("Sound": "Clock" int, "Tempo" double in quarter notes per minute) and the one conversion
-// between ticks and seconds. Conversions may run on any thread: every edit, listener callback and conversion
-// holds lock_, so a conversion sees the tree either before or after an edit, never half-way.
+// between ticks and seconds. Conversions may run on any thread: every edit, its undo and redo, listener callback
+// and conversion holds lock_, so a conversion sees the tree either before or after an edit, never half-way.
 class TempoTrack : public MarkTrack, public juce::ValueTree::Listener {
  public:
   TempoTrack();
@@ -39,6 +41,9 @@ class TempoTrack : public MarkTrack, public juce::ValueTree::Listener {
   juce::ValueTree CreateDefaultMark() const override;
 
  private:
+  class LockedEdit;
+  // Runs `edit` under lock_, recorded in `um` as one step whose undo and redo also take lock_.
+  bool Edit(juce::UndoManager* um, const std::function<bool(juce::UndoManager*)>& edit);
   void DropCache();                // caller holds lock_
   void BuildCacheIfEmpty() const;  // caller holds lock_
 

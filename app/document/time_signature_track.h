@@ -8,7 +8,9 @@
 void CheckAndCorrectClock(juce::ValueTree& list, const std::vector<int>& measures, juce::UndoManager* um);
 
 // Time-signature marks ("Time": "Clock", "Beats", "BeatType", all int), 4/4 at 0 by default. Every mark
-// stands on a measure start; a measure under a mark lasts Beats * 3840 / BeatType ticks.
+// stands on a measure start; a measure under a mark lasts Beats * 3840 / BeatType ticks (integer division).
+// Edits keep every other mark in its measure, and refuse, changing nothing, a mark whose clock would pass the
+// int range or a change list that names one mark twice.
 class TimeSignatureTrack : public MarkTrack {
  public:
   TimeSignatureTrack();
@@ -32,12 +34,4 @@ class TimeSignatureTrack : public MarkTrack {
 
  protected:
   juce::ValueTree CreateDefaultMark() const override;
-
- private:
-  // floor(GetMeasureIndex(Clock)) of every mark, in list order.
-  std::vector<int> MeasuresOfMarks() const;
-  int MeasureOf(const juce::ValueTree& event) const;
-  // Removes every mark at the event's clock with its measure entry, inserts the event and its measure, and
-  // puts the marks back on measure starts.
-  void Place(const juce::ValueTree& event, int measure, std::vector<int>& measures, juce::UndoManager* um);
 };

@@ -32,4 +32,17 @@ struct TempoInfo {
   std::vector<double> start_seconds_;  // guarded by mutex_
 };
 
+// Uncached conversions that walk a tempo list's marks from the first on every call. Ticks count from the first
+// mark; zero or less in, no marks, or two marks on one clock give 0.
+int SecondsToTicks(double seconds, const juce::ValueTree& tempoList);
+double TicksToSeconds(int ticks, const juce::ValueTree& tempoList);
+
+// The text before the last "." of `name`, the whole text when it holds none; path separators are not special.
+juce::String GetFilenameWithoutExtension(juce::String name);
+
+// Compares dotted version texts part by part as numbers: 1 when `a` is newer, -1 when older, 0 when the parts
+// both hold are equal. An empty `a` counts as newest, then an empty `b`. Each part reads as atoi would, but
+// saturates at the ends of int.
+int CompareVersionNumber(const juce::String& a, const juce::String& b);
+
 }  // namespace CommonUtilities

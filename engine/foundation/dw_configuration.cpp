@@ -61,6 +61,10 @@ bool Configuration::LoadFromStream(IInputStream& stream) {
     if (line.empty()) {
       continue;
     }
+    // The binary form ends a text at a NUL byte: such a key or value would not read back.
+    if (line.find('\0') != std::string::npos) {
+      return false;
+    }
     std::string key;
     std::string::size_type value_start = 0;
     const std::string::size_type equals = line.find('=');

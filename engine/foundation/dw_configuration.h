@@ -65,11 +65,11 @@ class Configuration : public IStreamReadable, public IStreamWritable {
   IOutputStream& ToStream(IOutputStream& stream) const override;
 
   void Clear() { values_.clear(); }
-  // Loads the text file; false when it cannot be opened, has a line with an empty key,
+  // Loads the text file; false when it cannot be opened, has a line LoadFromStream refuses,
   // or the reading fails with a StreamException.
   bool Load(const std::string& path);
   // Replaces the content with the key = value lines of the stream. False at the first line with
-  // an empty key; the lines before it stay loaded.
+  // an empty key or a NUL byte outside a comment; the lines before it stay loaded.
   bool LoadFromStream(IInputStream& stream);
 
   // The value, or the empty text when the key is absent.

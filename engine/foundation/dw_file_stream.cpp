@@ -11,12 +11,14 @@ namespace {
 
 constexpr std::streamoff NO_POSITION = -1;
 
-// Moves a file through its buffer directly, so that an end-of-file bit left by a read does not
+// Moves a file through its buffer directly, so that the end of the file reached by a read does not
 // stop the seek; a target the file cannot reach sets the fail bit and throws.
 void SeekFile(std::ios& file, std::ios_base::openmode which, unsigned long origin, int offset,
               std::ios_base::seekdir base, const char* fail_message) {
-  if (file.fail()) throw StreamException(fail_message);
-  file.clear(file.rdstate() & ~std::ios_base::eofbit);
+  // A read that ran into the end of the file sets the fail bit with the end-of-file bit; such a file is
+  // whole and can be read again from anywhere. Any other failure stays.
+  if (file.bad() || (file.fail() && !file.eof())) throw StreamException(fail_message);
+  file.clear();
   const std::streamoff target = base == std::ios_base::beg ? static_cast<std::streamoff>(origin) + offset : offset;
   const std::streamoff reached = file.rdbuf()->pubseekoff(target, base, which);
   if (reached == NO_POSITION) {

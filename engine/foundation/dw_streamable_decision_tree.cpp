@@ -201,13 +201,24 @@ bool StreamableDecisionTree::SetAnswer(const LispData* leaf, unsigned long node)
   return true;
 }
 
+namespace {
+
+// The stream form ends a text at a NUL byte, so texts differing after one would read back as one.
+void RefuseNul(const std::string& text, const char* what) {
+  if (text.find('\0') != std::string::npos) throw std::invalid_argument(std::string(what) + " holds a NUL byte.");
+}
+
+}  // namespace
+
 unsigned long StreamableDecisionTree::AddCondition(const std::string& condition) {
+  RefuseNul(condition, "StreamableDecisionTree::AddCondition() Condition");
   const unsigned long id = conditions_.Add(condition);
   if (id > MAX_ID) throw std::overflow_error("StreamableDecisionTree::AddCondition() Condition ID is too large.");
   return id;
 }
 
 unsigned long StreamableDecisionTree::AddAnswer(const std::string& answer) {
+  RefuseNul(answer, "StreamableDecisionTree::AddAnswer() Answer");
   const unsigned long id = answers_.Add(answer);
   if (id > MAX_ID) throw std::overflow_error("StreamableDecisionTree::AddAnswer() Answer ID is too large.");
   return id;

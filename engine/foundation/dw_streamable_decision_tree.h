@@ -48,6 +48,7 @@ class StreamableDecisionTree : public IStreamable {
   void MakeChildren(unsigned long node);
   bool SetCondition(const LispData* op, unsigned long node);
   bool SetAnswer(const LispData* leaf, unsigned long node);
+  // Throw std::invalid_argument for a text holding a NUL byte, which the stream form cannot carry.
   unsigned long AddCondition(const std::string& condition);
   unsigned long AddAnswer(const std::string& answer);
   unsigned long AddValue(const std::string& value);

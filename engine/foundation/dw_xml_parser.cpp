@@ -175,6 +175,7 @@ class DocumentParser {
       CutBlanks(tag);
       if (tag.empty()) throw StreamException("start tag is empty : < />");
     }
+    if (open_.size() >= XmlParser::MAX_DEPTH) throw StreamException("xml elements nested too deeply");
     std::unique_ptr<XmlData> element = CreateXmlData(tag);
     XmlData* raw = element.get();
     if (open_.empty()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,10 @@ namespace dwsinger2 {
 // Reads a whole XML document (UTF-8, 8-bit or UTF-16) into an element tree.
 class XmlParser {
  public:
+  // Deepest element nesting read; a deeper document is refused, so that no caller walking or
+  // freeing the tree recursively can run out of stack.
+  static constexpr std::size_t MAX_DEPTH = 256;
+
   virtual ~XmlParser() = default;
 
   // Returns the root element. A declared encoding is stored into `encoding`; with `lower_case`

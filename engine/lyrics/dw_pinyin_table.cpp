@@ -24,7 +24,8 @@ bool PinyinTable::LoadFromStream(IInputStream& stream) {
   while (lines.NextToken()) {
     std::string line = lines.GetToken();
     line.erase(std::min(line.find('#'), line.size()));
-    StringTokenizer(line, GetBlanks(), true, &fields);
+    // Leading blanks would make an empty first field: an indented comment line would fail the load.
+    StringTokenizer(CutBlanks(line), GetBlanks(), true, &fields);
     if (fields.empty()) continue;
     if (fields.size() == 1) return false;
     max_key_length_ = std::max<std::uint64_t>(max_key_length_, fields[0].size());

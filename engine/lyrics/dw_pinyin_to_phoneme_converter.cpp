@@ -234,6 +234,15 @@ bool PinyinToPhonemeConverter::Convert(const std::string& /*encoding*/, Converta
       }
       letters.clear();
     }
+    // Letters still waiting when the word ends on a note without them (an empty note) take the default tone.
+    if (ends_word && !letters.empty()) {
+      std::vector<std::string> phonemes;
+      if (AnalyzePronunciation(letters, phonemes)) {
+        if (!has_preset) it = AddBlankNotes(it, last, pending);
+        detail::ReflectToNotes(pending.Units(), phonemes, DEFAULT_TONE_STR, vowels_, rules_);
+      }
+      letters.clear();
+    }
     if (has_preset) it = ConvertPreset(it, last, flags);
   }
   return true;

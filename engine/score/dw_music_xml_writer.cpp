@@ -537,19 +537,22 @@ void MusicXmlWriter::SetNoteTag(const ScoreNote& note) {
     if (note.HasStaccato()) Append(articulations, TAG_STACCATO);
   }
 
+  // The lyric's language goes on sung notes and rests alike, so a song of several languages reads back whole.
+  auto set_language = [&note](XmlData& text_element) {
+    if (note.GetLanguage() != AnalysisLanguage::UNKNOWN) {
+      text_element.AddAttribute("xml:lang", ConvertToXmlLanguageStr(note.GetLanguage()));
+    }
+  };
   if (!note.IsRest()) {
     XmlData& lyric = Append(element, TAG_LYRIC);
     Append(lyric, TAG_SYLLABIC, note.GetSyllabic().Get());
-    Append(lyric, TAG_TEXT, note.GetLyric());
+    set_language(Append(lyric, TAG_TEXT, note.GetLyric()));
     return;
   }
   std::string text = note.GetLyric();
   RemovePronunciation(text, nullptr);
   if (text.empty()) return;
-  XmlData& text_element = Append(Append(element, TAG_LYRIC), TAG_TEXT, text);
-  if (note.GetLanguage() != AnalysisLanguage::UNKNOWN) {
-    text_element.AddAttribute("xml:lang", ConvertToXmlLanguageStr(note.GetLanguage()));
-  }
+  set_language(Append(Append(element, TAG_LYRIC), TAG_TEXT, text));
 }
 
 void MusicXmlWriter::SetClef(unsigned long clef) {

@@ -10,6 +10,7 @@
 #include "engine/text/dw_english_pronunciation_analyzer.h"
 #include "engine/text/dw_english_text_internal.h"
 #include "engine/text/dw_english_word_separator.h"
+#include "engine/text/dw_english_written_syllables.h"
 #include "engine/text/dw_language.h"
 #include "engine/text/dw_text_utils.h"
 #include "engine/text/dw_word_boundary_estimator.h"
@@ -272,17 +273,34 @@ bool EnglishTextAnalyzer::Analyze(StructuredText& text, const std::vector<std::s
 }
 
 bool EnglishTextAnalyzer::GetSyllableBoundaries(const std::string& word, std::vector<size_t>& boundaries) const {
-  if (GetSyllableBoundariesFromDictionary(user_dictionary_, word, boundaries) ||
-      GetSyllableBoundariesFromDictionary(system_dictionary_, word, boundaries)) {
-    return true;
-  }
   std::string lower = word;
   ToLower(lower);
-  if (GetSyllableBoundariesFromDictionary(user_dictionary_, lower, boundaries) ||
-      GetSyllableBoundariesFromDictionary(system_dictionary_, lower, boundaries)) {
+  size_t vowels = 0;  // of the first entry found without written syllables
+  const std::string* const forms[] = {&word, &lower};
+  for (const std::string* form : forms) {
+    for (const WordDictionary* dictionary : {&user_dictionary_, &system_dictionary_}) {
+      if (GetSyllableBoundariesFromDictionary(*dictionary, *form, boundaries)) return true;
+      if (vowels == 0) vowels = CountDictionaryVowels(*dictionary, *form);
+    }
+  }
+  // A known word has as many syllables as its pronunciation has vowels.
+  if (vowels == 1) {
+    boundaries.assign(word.size(), 0);
+    boundaries.back() = 1;
     return true;
   }
-  return EstimateSyllableBoundaries(lower, boundaries);
+  if (!EstimateSyllableBoundaries(lower, boundaries)) return false;
+  JoinUnsungSyllables(lower, boundaries);
+  if (vowels > 1) LimitSyllables(vowels, boundaries);
+  return true;
+}
+
+size_t EnglishTextAnalyzer::CountDictionaryVowels(const WordDictionary& dictionary, const std::string& word) const {
+  if (word.empty()) return 0;
+  const unsigned long id = word_id_tree_.GetId(word);
+  if (id == 0) return 0;
+  const WordDictionary::CandidateList candidates = dictionary.GetCandidateList(id);
+  return candidates.Size() == 0 ? 0 : CountStressedVowels(candidates.GetCandidate(0).GetPronunciation());
 }
 
 bool EnglishTextAnalyzer::GetSyllableBoundariesFromDictionary(const WordDictionary& dictionary,

@@ -65,6 +65,8 @@ class EnglishTextAnalyzer : public IStructuredTextAnalyzerAndDictCompiler, publi
   // Writes "en_US/dict.bin" under the directory, which must exist; an earlier file is replaced only
   // when the new one was written whole.
   bool SaveCompiledDict(const std::string& directory) const override;
+  // The dictionary's written syllables; for a known word without them, as many syllables as its vowels; for
+  // an unknown word, the classifier's, never leaving a syllable without a vowel letter or a silent-e tail.
   bool GetSyllableBoundaries(const std::string& word, std::vector<size_t>& boundaries) const override;
 
   // Applies "ENGLISH_LINKING", "ENGLISH_FLAPPING" and "PHRASE_BREAK_SCALE" in that order; absent or empty
@@ -99,6 +101,8 @@ class EnglishTextAnalyzer : public IStructuredTextAnalyzerAndDictCompiler, publi
   // positions, ascending). False for an empty or unknown word, no such option or a malformed one.
   bool GetSyllableBoundariesFromDictionary(const WordDictionary& dictionary, const std::string& word,
                                            std::vector<size_t>& boundaries) const;
+  // Vowels of the first candidate of `word`; 0 for an unknown word or one without stress digits.
+  size_t CountDictionaryVowels(const WordDictionary& dictionary, const std::string& word) const;
   // Syllable ends labelled byte by byte by the syllable classifier; the last byte always ends one.
   // Throws std::logic_error when the classifier's label count differs from the byte count.
   bool EstimateSyllableBoundaries(const std::string& word, std::vector<size_t>& boundaries) const;

@@ -41,6 +41,30 @@ bool IsCmuVowel(const std::string& phoneme) {
   return false;
 }
 
+std::vector<PhonemeSyllable> SungSyllables(const std::vector<PhonemeSyllable>& syllables) {
+  const auto has_vowel = [](const PhonemeSyllable& syllable) {
+    for (const std::string& phoneme : syllable.phonemes) {
+      if (IsCmuVowel(phoneme)) return true;
+    }
+    return false;
+  };
+  std::vector<PhonemeSyllable> sung;
+  std::vector<std::string> waiting;  // phonemes of vowel-less syllables, for the next syllable
+  for (const PhonemeSyllable& syllable : syllables) {
+    if (!has_vowel(syllable)) {
+      waiting.insert(waiting.end(), syllable.phonemes.begin(), syllable.phonemes.end());
+      continue;
+    }
+    PhonemeSyllable joined = syllable;
+    joined.phonemes.insert(joined.phonemes.begin(), waiting.begin(), waiting.end());
+    waiting.clear();
+    sung.push_back(std::move(joined));
+  }
+  if (sung.empty()) return syllables;
+  sung.back().phonemes.insert(sung.back().phonemes.end(), waiting.begin(), waiting.end());
+  return sung;
+}
+
 std::vector<std::string> SyllableLetters(const LexiconEntry& entry) {
   if (entry.word.empty() || entry.word.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos) {
     return {};

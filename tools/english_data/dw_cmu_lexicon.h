@@ -21,6 +21,10 @@ bool ParseLexiconEntry(const std::string& line, LexiconEntry& entry);
 // Whether `phoneme` is one of the lexicon's 16 vowels.
 bool IsCmuVowel(const std::string& phoneme);
 
+// The syllables as sung: one without a vowel joins the syllable after it (the last one the syllable before
+// it), so that each holds one vowel. Syllables are left alone when none has a vowel.
+std::vector<PhonemeSyllable> SungSyllables(const std::vector<PhonemeSyllable>& syllables);
+
 // The letters of each syllable of a word of the letters a to z: the whole word for a single syllable, else
 // the word cut where AlignSyllables ends its syllables. Empty when the word holds other characters or does
 // not align.

@@ -64,7 +64,8 @@ std::string DictionaryLine(const dwtools::LexiconEntry& entry,
   }
   std::string options;
   if (entry.pos == "n" || entry.pos == "v" || entry.pos == "j" || entry.pos == "dt") options = "POS=" + entry.pos;
-  const std::string ends = dwtools::AlignSyllables(entry.word, entry.syllables);
+  // Written syllables follow the sung ones: the lexicon has a few syllables without a vowel.
+  const std::string ends = dwtools::AlignSyllables(entry.word, dwtools::SungSyllables(entry.syllables));
   if (!ends.empty()) {
     options += std::string(options.empty() ? "" : ",") + "SYLLABLE=" + ends;
     std::vector<size_t> end_positions;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "app/document/dynamics_track.h"
 #include "app/document/key_track.h"
 #include "tests/app/document/track_test_util.h"
@@ -86,6 +88,8 @@ TEST(EventTrack, RefusedChangesAreUndoneWithTheCallersTransaction) {
   EXPECT_FALSE(track.ChangeEvent(-1, KeyTrack::CreateKeyMark(960, 0, 1), &um));
   EXPECT_FALSE(track.ChangeEvents({}, {}, &um));
   EXPECT_FALSE(track.ChangeEvents({0}, {}, &um));
+  // One mark named twice: the second removal would take the mark after it.
+  EXPECT_FALSE(track.ChangeEvents({1, 1}, {KeyTrack::CreateKeyMark(960, 0, 1), KeyTrack::CreateKeyMark(960, 0, 2)}, &um));
   EXPECT_EQ(track.events_.toXmlString(), before);
 
   // The second event is refused after the first old one was removed; that removal is part of the transaction.
@@ -169,6 +173,38 @@ TEST(EventTrack, MarkTracksAcceptOnlyTheirExactShape) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.track->IsValidEvent(c.event), c.valid);
   }
+}
+
+// A level the engine has no name for is refused at the edit, with the reason, instead of failing the song later.
+TEST(DynamicsTrack, RefusesValuesOutsideTheTenLevelsWithTheReason) {
+  struct Case {
+    int value;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {0, ""},
+      {10, ""},
+      {-1, "Dynamics value -1 is outside 0 to 10"},
+      {11, "Dynamics value 11 is outside 0 to 10"},
+      {INT_MAX, "Dynamics value 2147483647 is outside 0 to 10"},
+  };
+  DynamicsTrack track;
+  const juce::String before = track.events_.toXmlString();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    const juce::ValueTree mark = Element(TAG_DYNAMICS, {{ATTRIBUTE_CLOCK, 960}, {ATTRIBUTE_VALUE, c.value}});
+    EXPECT_EQ(DynamicsTrack::DescribeValueProblem(mark), c.problem);
+    const bool valid = *c.problem == '\0';
+    EXPECT_EQ(track.IsValidEvent(mark), valid);
+    if (!valid) {
+      EXPECT_FALSE(track.AddEvent(mark, nullptr));
+      EXPECT_FALSE(track.ChangeEvent(0, mark, nullptr));
+      EXPECT_FALSE(track.ChangeEvents({0}, {mark}, nullptr));
+      EXPECT_EQ(track.events_.toXmlString(), before);
+    }
+  }
+  EXPECT_EQ(DynamicsTrack::DescribeValueProblem(Element(TAG_DYNAMICS, {{ATTRIBUTE_CLOCK, 0}, {ATTRIBUTE_VALUE, "ff"}})),
+            "Dynamics value \"ff\" is not a whole number");
 }
 
 TEST(EventTrack, ClearLeavesTheDefaultMarkAndRemovingTheFirstMarkIsAllowed) {

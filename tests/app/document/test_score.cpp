@@ -358,7 +358,8 @@ TEST(Score, LyricTextsCarryPastPhonemesSymbolsAndPlainCharacters) {
 TEST(Score, CopyToDWScoreFailsWhenTheEngineRefusesAMark) {
   Score score;
   AddNotes(score, {Note(3840, 960, "la")});
-  ASSERT_TRUE(score.dynamics_track_.AddEvent(Dynamics(3840, 11), nullptr));
+  // The edits refuse such a level; a tree changed directly can still hold one.
+  score.dynamics_track_.events_.appendChild(Dynamics(3840, 11), nullptr);
   const Sent sent = SendToEngine(score);
   EXPECT_FALSE(sent.ok);
   EXPECT_EQ(sent.calls, Join({MARKS_AT_0, {"rest 3840"}}));  // nothing after the refused mark

@@ -165,3 +165,36 @@ TEST(TempoTrack, ConversionsOnOtherThreadsSeeWholeMaps) {
   EXPECT_EQ(wrong.load(), 0);
   EXPECT_GT(conversions.load(), 0);
 }
+
+// Undo and redo change the tree under the track's lock too: a conversion on another thread sees the map before
+// or after the edit, never the track between its removal and insertion.
+TEST(TempoTrack, ConversionsDuringUndoAndRedoSeeWholeMaps) {
+  const double secondsA = 1920 * 0.0625 / 90.0;  // 1920 ticks at 90
+  const double secondsB = 2.0;                     // at 60
+  TempoTrack track;
+  ASSERT_TRUE(track.ChangeEvent(0, TempoTrack::CreateTempoMark(0, 90.0), nullptr));
+  juce::UndoManager um;
+  um.beginNewTransaction();
+  ASSERT_TRUE(track.ChangeEvent(0, TempoTrack::CreateTempoMark(0, 60.0), &um));
+  ASSERT_EQ(track.TicksToSeconds(1920), secondsB);
+
+  std::atomic<bool> done{false};
+  std::atomic<int> wrong{0};
+  std::atomic<int> conversions{0};
+  std::thread reader([&] {
+    do {
+      const double seconds = track.TicksToSeconds(1920);
+      if (seconds != secondsA && seconds != secondsB) ++wrong;
+      ++conversions;
+    } while (!done);
+  });
+  for (int i = 0; i < 2000; ++i) {
+    if (!(i % 2 == 0 ? um.undo() : um.redo())) ++wrong;
+  }
+  done = true;
+  reader.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_GT(conversions.load(), 0);
+  EXPECT_EQ(track.TicksToSeconds(1920), secondsB);
+  EXPECT_EQ(track.events_.getNumChildren(), 1);
+}

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "app/document/time_signature_track.h"
 #include "tests/app/document/track_test_util.h"
@@ -173,6 +176,83 @@ TEST(TimeSignatureTrack, RefusesMarksWithoutAWholeMeasure) {
       EXPECT_EQ(track.events_.toXmlString(), before);
     }
   }
+}
+
+// Every edit keeps the marks it does not touch in their measures, or is refused with the track unchanged.
+TEST(TimeSignatureTrack, EditsKeepOtherMarksInTheirMeasuresOrChangeNothing) {
+  using Edit = std::function<bool(TimeSignatureTrack&)>;
+  struct Case {
+    const char* name;
+    std::vector<juce::ValueTree> marks;
+    Edit edit;
+    bool done;
+    std::vector<int> clocks;
+    std::vector<int> beats;
+  };
+  const Case cases[] = {
+      {"changing the first mark keeps the later one in measure 2",
+       {Beat(0, 4, 4), Beat(7680, 4, 4)},
+       [](TimeSignatureTrack& t) { return t.ChangeEvents({0}, {Beat(0, 3, 4)}, nullptr); },
+       true,
+       {0, 5760},
+       {3, 4}},
+      {"moving the first mark later leaves it at 0 and the later one in measure 2",
+       {Beat(0, 4, 4), Beat(7680, 3, 4)},
+       [](TimeSignatureTrack& t) { return t.ChangeEvents({0}, {Beat(3840, 2, 4)}, nullptr); },
+       true,
+       {0, 3840},
+       {2, 3}},
+      {"a repeated index is refused",
+       {Beat(0, 4, 4), Beat(7680, 3, 4), Beat(13440, 2, 4)},
+       [](TimeSignatureTrack& t) { return t.ChangeEvents({1, 1}, {Beat(7680, 5, 4), Beat(7680, 6, 4)}, nullptr); },
+       false,
+       {0, 7680, 13440},
+       {4, 3, 2}},
+      {"an invalid later event changes nothing",
+       {Beat(0, 4, 4), Beat(7680, 3, 4)},
+       [](TimeSignatureTrack& t) { return t.ChangeEvents({0, 1}, {Beat(0, 2, 4), Beat(7680, 0, 4)}, nullptr); },
+       false,
+       {0, 7680},
+       {4, 3}},
+      {"a mark under 3/7 stays in its measure",  // measures of 1645 ticks
+       {Beat(0, 3, 7), Beat(3290, 4, 4)},
+       [](TimeSignatureTrack& t) { return t.AddEvent(Beat(20000, 2, 4), nullptr); },
+       true,
+       {0, 3290, 18650},
+       {3, 4, 2}},
+      {"changing the first mark to 3/7 keeps the later one in measure 2",
+       {Beat(0, 4, 4), Beat(7680, 4, 4)},
+       [](TimeSignatureTrack& t) {
+         return t.ChangeEvent(0, Beat(0, 3, 7), nullptr) && t.AddEvent(Beat(20000, 2, 4), nullptr);
+       },
+       true,
+       {0, 3290, 18650},
+       {3, 4, 2}},
+      {"a mark that would pass the last int clock is refused",
+       {Beat(0, 1, 32), Beat(2147482920, 4, 4)},  // measure 17895691 of 120 ticks
+       [](TimeSignatureTrack& t) { return t.ChangeEvent(0, Beat(0, 4, 4), nullptr); },
+       false,
+       {0, 2147482920},
+       {1, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TimeSignatureTrack track;
+    track.events_.removeAllChildren(nullptr);
+    for (const juce::ValueTree& mark : c.marks) track.events_.appendChild(mark.createCopy(), nullptr);
+    EXPECT_EQ(c.edit(track), c.done);
+    EXPECT_EQ(Clocks(track.events_), c.clocks);
+    EXPECT_EQ(Beats(track.events_), c.beats);
+  }
+}
+
+TEST(TimeSignatureTrack, MeasureArithmeticStaysInRange) {
+  TimeSignatureTrack track;
+  EXPECT_EQ(track.GetMeasureClock(INT_MAX), INT_MAX);
+  EXPECT_EQ(track.GetMeasureClock(559240), 559240 * 3840);
+  SetMarks(track, {Beat(0, 3, 7), Beat(3290, 4, 4)});
+  EXPECT_DOUBLE_EQ(track.GetMeasureIndex(3290), 2.0);
+  EXPECT_EQ(track.GetMeasureClock(2), 3290);
 }
 
 TEST(CheckAndCorrectClock, PlacesMarksOnMeasureStarts) {

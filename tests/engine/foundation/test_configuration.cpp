@@ -272,6 +272,37 @@ TEST(Configuration, BinaryFormRoundTrips) {
   EXPECT_EQ(in.Consumed(), out.Written().size());
 }
 
+// Texts end at a NUL byte in the binary form, so keys differing after one would collide and values would be
+// cut: the text load refuses such a line, and what it accepts reads back equal.
+TEST(Configuration, TextLoadRefusesWhatTheBinaryFormCannotHold) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* name;
+    std::string text;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"plain lines", "K = 1\nA=x\n", true},
+      {"a NUL inside a comment", "K = 1 ;;; note\0d\n"s, true},
+      {"keys differing after a NUL", "a\0x = 1\na\0y = 2\n"s, false},
+      {"a value with a NUL", "K = va\0lue\n"s, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Configuration loaded;
+    ScriptedInputStream text(c.text);
+    EXPECT_EQ(loaded.LoadFromStream(text), c.loads);
+    ScriptedOutputStream out;
+    out << loaded;
+    Configuration read;
+    ScriptedInputStream in(out.Written());
+    EXPECT_NO_THROW(in >> read);
+    ScriptedOutputStream again;
+    again << read;
+    EXPECT_EQ(again.Written(), out.Written());
+  }
+}
+
 TEST(Configuration, BrokenBinaryFormThrowsAndLeavesItEmpty) {
   struct Case {
     const char* name;

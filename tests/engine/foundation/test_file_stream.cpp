@@ -101,9 +101,11 @@ TEST(InputFile, SeeksFromEachBaseAndRefusesUnreachableTargets) {
   EXPECT_THAT([&] { file.Seek(-5, std::ios_base::cur); }, ThrowsMessage<StreamException>(StrEq(fail)));
   EXPECT_FALSE(file.IsValid());
 
+  // A file read past its end is whole: it seeks back and reads again.
   InputFile read_past_end(dir.File("data.bin"), InputFile::TYPE_BINARY);
   EXPECT_EQ(ReadUpTo(read_past_end, 20), "0123456789");
-  EXPECT_THAT([&] { read_past_end.Seek(0, std::ios_base::beg); }, ThrowsMessage<StreamException>(StrEq(fail)));
+  EXPECT_EQ(read_past_end.Seek(2, std::ios_base::beg), 2u);
+  EXPECT_EQ(ReadUpTo(read_past_end, 20), "23456789");
 }
 
 TEST(InputFile, ReopensAfterClose) {

@@ -5,7 +5,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/foundation/dw_file_stream.h"
 #include "engine/foundation/dw_memory_stream.h"
+#include "tests/support/dw_temp_dir.h"
 
 namespace dwsinger2 {
 namespace {
@@ -70,6 +72,21 @@ TEST(StreamDictionary, GetSeeksBackToTheRecordedStartAfterPartialReads) {
   IInputRandomAccessStream& again = dictionary.Get("en_US/dict.bin");
   EXPECT_EQ(&again, &file);
   EXPECT_EQ(ReadSome(again, 10), "DICT");
+}
+
+// A loader reads its file to the end; loading again from the same dictionary reads it whole once more.
+TEST(StreamDictionary, FilesReadToTheEndAreReadAgain) {
+  dwtest::TempDir dir;
+  InputFile table(dir.Write("japanese.macron", "a a a\nka k a\n"), InputFile::TYPE_NONE);
+  InputFile model(dir.Write("model.bin", "MODEL"), InputFile::TYPE_BINARY);
+  StreamDictionary dictionary;
+  dictionary.Add(false, dir.File("japanese.macron"), table);
+  dictionary.Add(false, dir.File("model.bin"), model);
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    EXPECT_EQ(ReadSome(dictionary.Get("japanese.macron"), 100), "a a a\nka k a\n");
+    EXPECT_EQ(ReadSome(dictionary.Get(nullptr, "model.bin"), 100), "MODEL");
+  }
 }
 
 TEST(StreamDictionary, FileNameKeyIsFoundWithoutDirectory) {

@@ -186,6 +186,30 @@ TEST(StreamableDecisionTree, RoundTripsThroughItsStreamForm) {
   EXPECT_FALSE(loaded.Estimate({"a"}, answer));
 }
 
+// Texts hold no NUL byte in the stream form, so two answers or conditions that differ only after one would
+// read back as one: the text load refuses them, and what it accepts reads back.
+TEST(StreamableDecisionTree, TextLoadRefusesWhatItsStreamFormCannotHold) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* name;
+    std::string tree;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"plain texts", SAMPLE_TREE, true},
+      {"answers differing after a NUL", "((q0 is a) ((\"x\0y\")) ((\"x\0z\")))"s, false},
+      {"a condition with a NUL", "((q0 is \"a\0b\") ((y)) ((q0 is a) ((y)) ((n))))"s, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TreeFiles files;
+    EXPECT_EQ(files.Load(c.tree), c.loads);
+    StreamableDecisionTree loaded;
+    EXPECT_NO_THROW(Decode(Encode(files.tree), loaded));
+    EXPECT_EQ(Encode(loaded), Encode(files.tree));
+  }
+}
+
 TEST(StreamableDecisionTree, RefusesCorruptStreamFormsAndStaysEmpty) {
   TreeFiles files;
   ASSERT_TRUE(files.Load(SAMPLE_TREE));

@@ -149,6 +149,22 @@ TEST(XmlParser, ReportsEachMalformedDocument) {
   }
 }
 
+TEST(XmlParser, RefusesNestingDeeperThanItsLimit) {
+  auto nested = [](std::size_t depth) {
+    std::string document;
+    for (std::size_t i = 0; i < depth; ++i) document += "<a>";
+    for (std::size_t i = 0; i < depth; ++i) document += "</a>";
+    return document;
+  };
+  EXPECT_NE(Parse(nested(XmlParser::MAX_DEPTH)), nullptr);
+  try {
+    Parse(nested(XmlParser::MAX_DEPTH + 1));
+    ADD_FAILURE() << "no exception";
+  } catch (const StreamException& e) {
+    EXPECT_STREQ(e.what(), "xml elements nested too deeply");
+  }
+}
+
 TEST(XmlData, PrintsSelfClosingSortedAndEscaped) {
   XmlData root("score", "");
   root.AddAttribute("version", "2.0");

@@ -25,6 +25,13 @@ TEST(PinyinTable, ReadsGraphemeAndPinyinAndSkipsCommentsAndFurtherFields) {
   EXPECT_FALSE(table.Find("# only").IsValid());
 }
 
+TEST(PinyinTable, IndentedCommentsAndEntriesLoad) {
+  PinyinTable table;
+  ASSERT_TRUE(Load(table, "  # an indented comment\n\t \n  中 zhong1\n\t人 ren2 # ends with a comment\n"));
+  EXPECT_EQ(table.Find("中").GetPinyin(), "zhong1");
+  EXPECT_EQ(table.Find("人").GetPinyin(), "ren2");
+}
+
 TEST(PinyinTable, MalformedLinesFailAndKeepWhatCameBefore) {
   struct Case {
     const char* name;

@@ -83,6 +83,8 @@ TEST(PinyinToPhonemeConverter, ReadsSyllablesWithTonesAcrossNotes) {
        {"c/zh/00,v/o/00@3:1", "v/o/00,c/ng/00@3:1"}},
       {"a toneless syllable waits inside the word and gets 0 at its end", {{"zho", B}, {"ng", E}},
        {"c/zh/00,v/o/00@3:0", "v/o/00,c/ng/00@3:0"}},
+      {"toneless letters waiting when the word ends on an empty note get 0 there", {{"xi", B}, {"", E}},
+       {"c/x/00,v/i/00@3:0", "v/i/00@3:0"}},
       {"an apostrophe separates toneless syllables", {{"xi'an", S}}, {"c/x/00,v/i/00@3:0 | v/a/00,c/n/00@3:0"}},
       {"an apostrophe after a tone keeps the tone", {{"xi1'an1", S}}, {"c/x/00,v/i/00@3:1 | v/a/00,c/n/00@3:1"}},
       {"a digit other than a tone stays in the syllable, the estimator sees the letters", {{"ma5", S}},

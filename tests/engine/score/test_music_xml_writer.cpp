@@ -423,6 +423,41 @@ TEST(MusicXmlWriter, EscapedLyricsReadBackEqual) {
   EXPECT_EQ(log.notes[1].GetLyric(), lyric);
 }
 
+TEST(MusicXmlWriter, MixedLanguageSongReadsBackWithEveryNotesLanguage) {
+  struct Written { const char* lyric; ScoreSyllabic syllabic; AnalysisLanguage language; bool rest; };
+  const Written song[] = {
+      {"sa", ScoreSyllabic::BEGIN, AnalysisLanguage::JAPANESE, false},
+      {"ku", ScoreSyllabic::END, AnalysisLanguage::JAPANESE, false},
+      {"love", ScoreSyllabic::SINGLE, AnalysisLanguage::ENGLISH, false},
+      {"ah", ScoreSyllabic::SINGLE, AnalysisLanguage::ENGLISH, true},
+      {"sa", ScoreSyllabic::BEGIN, AnalysisLanguage::KOREAN, false},
+      {"rang", ScoreSyllabic::END, AnalysisLanguage::KOREAN, false},
+      {"la", ScoreSyllabic::SINGLE, AnalysisLanguage::UNKNOWN, false},
+  };
+  MusicXmlWriter writer;
+  for (const Written& w : song) {
+    ScoreNote note = w.rest ? Rest(960, w.lyric) : Sung(960, w.lyric, w.syllabic);
+    note.SetLanguage(w.language);
+    writer.AddNote(note);
+  }
+  MusicXmlReader reader;
+  dwtest::ScriptedInputStream in(Print(writer));
+  ASSERT_TRUE(reader.ReadXml(in));
+  ScoreEventLog log;
+  reader.Write(log);
+  ASSERT_GE(log.notes.size(), std::size(song));
+  for (size_t i = 0; i < std::size(song); ++i) {
+    SCOPED_TRACE(song[i].lyric);
+    const ScoreNote& read = log.notes[i];
+    EXPECT_EQ(read.IsRest(), song[i].rest);
+    EXPECT_EQ(read.GetLyric(), song[i].lyric);
+    EXPECT_EQ(read.GetLanguage(), song[i].language);
+    if (!song[i].rest) {
+      EXPECT_EQ(read.GetSyllabic(), song[i].syllabic);
+    }
+  }
+}
+
 TEST(MusicXmlWriter, OutputIsWellFormedForXmllint) {
   if (std::system("command -v xmllint >/dev/null 2>&1") != 0) GTEST_SKIP() << "xmllint is not installed";
   ScoreNote rest = Rest(1440, "a<b & \"c\"");

@@ -443,11 +443,14 @@ TEST(EnglishTextAnalyzer, SyllableClassifierLabelsUnknownWordsByLowerCaseByte) {
   entries.Add("/ssep.bin", dwtest::WriteCrfModel(content));
   EnglishTextAnalyzer analyzer;
   ASSERT_TRUE(analyzer.Load(entries.Dictionary()));
+  // A syllable the labels leave without a vowel letter (one of two ends after the same letter, a consonant
+  // tail) joins the syllable before it.
   ExpectBoundaries(analyzer, {
-                                 {"xax", {2, 1, 1}},
-                                 {"XAX", {2, 1, 1}},
-                                 {"bab", {0, 1, 1}},
-                                 {"bax", {0, 1, 1}},
+                                 {"baba", {0, 1, 0, 1}},
+                                 {"BABA", {0, 1, 0, 1}},
+                                 {"axa", {0, 1, 1}},
+                                 {"bab", {0, 0, 1}},
+                                 {"bax", {0, 0, 1}},
                                  {"b\xc3\xa9", {0, 0, 1}},
                                  {"", {}},
                              });

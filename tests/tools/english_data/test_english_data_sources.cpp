@@ -40,6 +40,27 @@ TEST(EnglishAlignment, WrittenSyllablesFollowThePhonemeSyllables) {
   }
 }
 
+TEST(EnglishAlignment, SungSyllablesEachHoldOneVowel) {
+  struct Case {
+    const char* name;
+    std::vector<PhonemeSyllable> syllables;
+    std::vector<std::vector<std::string>> sung;
+  };
+  const Case cases[] = {
+      {"zeitgeist", {{{"t"}, 0}, {{"s", "ay", "t"}, 1}, {{"g", "ay", "s", "t"}, 1}}, {{"t", "s", "ay", "t"}, {"g", "ay", "s", "t"}}},
+      {"cheung", {{{"ch"}, 0}, {{"y", "uw", "ng"}, 1}}, {{"ch", "y", "uw", "ng"}}},
+      {"a vowel-less last syllable", {{{"r", "ih", "dh"}, 1}, {{"m"}, 0}}, {{"r", "ih", "dh", "m"}}},
+      {"happy", {{{"hh", "ae"}, 1}, {{"p", "iy"}, 0}}, {{"hh", "ae"}, {"p", "iy"}}},
+      {"no vowel at all", {{{"hh"}, 0}, {{"m"}, 0}}, {{"hh"}, {"m"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::vector<std::string>> sung;
+    for (const PhonemeSyllable& syllable : SungSyllables(c.syllables)) sung.push_back(syllable.phonemes);
+    EXPECT_EQ(sung, c.sung);
+  }
+}
+
 TEST(EnglishNumberTransducer, ReadsCardinalsGroupsAndDecimals) {
   dwtest::TempDir dir;
   dwsinger2::EnglishTextNormalizer normalizer;

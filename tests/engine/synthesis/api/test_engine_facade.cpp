@@ -307,6 +307,65 @@ TEST(DWSyllableSeparatorTest, SeparatesAtTheDictionaryBoundaries) {
   }
 }
 
+// Everyday song words typed over notes: one note per sung syllable. Words the shipped dictionary knows take
+// their count from its vowels; made-up words never get a syllable without a vowel letter.
+TEST(DWSyllableSeparatorTest, SplitsEverydaySongWordsIntoSungSyllables) {
+#ifndef DW_ENGLISH_DATA_DIR
+  GTEST_SKIP() << "the English data set was not built";
+#else
+  DWSyllableSeparator separator;
+  ASSERT_EQ(separator.Load("en_US", DW_ENGLISH_DATA_DIR, ""), 0u);
+  struct Case {
+    const char* word;
+    std::vector<std::string> syllables;
+  };
+  const Case cases[] = {
+      // one syllable, silent e, -ed, consonant clusters
+      {"love", {"love"}},
+      {"night", {"night"}},
+      {"heart", {"heart"}},
+      {"time", {"time"}},
+      {"dreams", {"dreams"}},
+      {"walked", {"walked"}},
+      {"strength", {"strength"}},
+      {"Love", {"Love"}},
+      {"smile", {"smile"}},
+      {"through", {"through"}},
+      {"changed", {"changed"}},
+      // two and three syllables
+      {"little", {"li", "ttle"}},
+      {"wanted", {"wan", "ted"}},
+      {"baby", {"ba", "by"}},
+      {"beautiful", {"beau", "ti", "ful"}},
+      {"together", {"to", "ge", "ther"}},
+      // made-up words
+      {"snarve", {"snarve"}},
+      {"blorfed", {"blorfed"}},
+      {"brrr", {"brrr"}},
+      {"flimble", {"flim", "ble"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    std::vector<std::string> syllables;
+    EXPECT_EQ(separator.Separate(c.word, syllables), 0u);
+    EXPECT_EQ(syllables, c.syllables);
+  }
+  // Whatever the classifier makes of a made-up word, each syllable has a vowel letter and the word stays whole.
+  for (const char* word : {"zibs", "grompetty", "strench", "moxed", "plinted", "shmarp", "glindest", "quorbly",
+                           "sprengths", "tharked"}) {
+    SCOPED_TRACE(word);
+    std::vector<std::string> syllables;
+    ASSERT_EQ(separator.Separate(word, syllables), 0u);
+    std::string joined;
+    for (const std::string& syllable : syllables) {
+      EXPECT_NE(syllable.find_first_of("aeiouy"), std::string::npos) << syllable;
+      joined += syllable;
+    }
+    EXPECT_EQ(joined, word);
+  }
+#endif
+}
+
 const char* const ENGLISH_SONG =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<score-partwise version=\"2.0\"><part-list><score-part id=\"P1\"><part-name>V</part-name></score-part>"
