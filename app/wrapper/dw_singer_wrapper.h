@@ -217,6 +217,12 @@ class DWSingerWrapper : public IDurationParameter,
 
  private:
   friend class DurationParameterSave;
+  friend class DurationParameterChange;
+  friend class FrameParameterChange;
+  friend class FrameParameterSave;
+  friend class GlobalInterpolationRatioChange;
+  friend class GlobalParameterChange;
+  friend class VoiceChange;
 
   JUCE_DECLARE_WEAK_REFERENCEABLE(DWSingerWrapper)
 };

@@ -12,25 +12,9 @@ class SetVoiceTest : public WrapperTest {
     WrapperTest::TearDown();
   }
 
-  // Installs a voice (and a model library when `library` is not empty) and returns its record with hashes.
   static juce::ValueTree Install(const juce::String& fileName, const juce::String& version,
                                  const juce::String& library = {}) {
-    const juce::File folder = DEFAULT_SONG_VOICE_DIR()
-                                  .getChildFile(CommonUtilities::GetFilenameWithoutExtension(fileName))
-                                  .getChildFile(version);
-    folder.createDirectory();
-    folder.getChildFile(fileName).replaceWithText("voice of " + fileName);
-    juce::ValueTree voice(TAG_VOICE_INFORMATION);
-    voice.setProperty(ATTRIBUTE_VOICE_FILE_NAME, fileName, nullptr);
-    voice.setProperty(ATTRIBUTE_VOICE_VERSION, version, nullptr);
-    voice.setProperty(ATTRIBUTE_LANGUAGE, "en_US", nullptr);
-    voice.setProperty(ATTRIBUTE_VOICE_HASH, VoiceFileDigest(folder.getChildFile(fileName)), nullptr);
-    if (library.isNotEmpty()) {
-      folder.getChildFile(library).replaceWithText("library");
-      voice.setProperty(ATTRIBUTE_VOICE_LIB_FILE_NAME, library, nullptr);
-      voice.setProperty(ATTRIBUTE_VOICE_LIB_HASH, VoiceFileDigest(folder.getChildFile(library)), nullptr);
-    }
-    return voice;
+    return InstallVoice(fileName, version, library);
   }
 
   // Lets the voice-file check of the wrapper finish.

@@ -87,6 +87,27 @@ inline juce::ValueTree Note(int clock, int length, const std::string& lyric) {
   return NoteTrack::CreateNote(clock, length, lyric, 60, 0, 0, false, false, false, false);
 }
 
+// Installs a voice (and a model library when `library` is not empty) in the voice folder and returns its record
+// with hashes.
+inline juce::ValueTree InstallVoice(const juce::String& fileName, const juce::String& version,
+                                    const juce::String& library = {}) {
+  const juce::File folder =
+      DEFAULT_SONG_VOICE_DIR().getChildFile(CommonUtilities::GetFilenameWithoutExtension(fileName)).getChildFile(version);
+  folder.createDirectory();
+  folder.getChildFile(fileName).replaceWithText("voice of " + fileName);
+  juce::ValueTree voice(TAG_VOICE_INFORMATION);
+  voice.setProperty(ATTRIBUTE_VOICE_FILE_NAME, fileName, nullptr);
+  voice.setProperty(ATTRIBUTE_VOICE_VERSION, version, nullptr);
+  voice.setProperty(ATTRIBUTE_LANGUAGE, "en_US", nullptr);
+  voice.setProperty(ATTRIBUTE_VOICE_HASH, VoiceFileDigest(folder.getChildFile(fileName)), nullptr);
+  if (library.isNotEmpty()) {
+    folder.getChildFile(library).replaceWithText("library");
+    voice.setProperty(ATTRIBUTE_VOICE_LIB_FILE_NAME, library, nullptr);
+    voice.setProperty(ATTRIBUTE_VOICE_LIB_HASH, VoiceFileDigest(folder.getChildFile(library)), nullptr);
+  }
+  return voice;
+}
+
 class WrapperTest : public testing::Test {
  protected:
   void SetUp() override {
