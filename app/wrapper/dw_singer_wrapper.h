@@ -223,6 +223,12 @@ class DWSingerWrapper : public IDurationParameter,
   friend class GlobalInterpolationRatioChange;
   friend class GlobalParameterChange;
   friend class VoiceChange;
+  friend class ParameterSaveActionBeforeScoreChange;
+  friend class ParameterSaveActionAfterScoreChange;
+  friend class ParameterChangeActionBeforeProjectLoad;
+  friend class ParameterChangeActionAfterProjectLoad;
+  friend class ParameterChangeActionBeforeQPXLoad;
+  friend class ParameterChangeActionAfterQPXLoad;
 
   JUCE_DECLARE_WEAK_REFERENCEABLE(DWSingerWrapper)
 };
