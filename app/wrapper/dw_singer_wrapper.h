@@ -111,6 +111,10 @@ class DWSingerWrapper : public IDurationParameter,
   // the voice, its synthesizer and its analyser, starts the file check, warms the engine up and settles the
   // style ratios and global parameters. False leaves the track without a voice.
   bool SetVoice(juce::ValueTree voice);
+  // The owner's choice of voice. The first voice is set at once, with a kept "Parameter" tree applied after the
+  // song is analysed; a later one is one undoable step "Load Voice" that keeps timing, curves and tuning pitch.
+  // False for a record without a character or file name, before any hook.
+  bool LoadVoice(const juce::ValueTree& voice);
   bool InitializeAnalyzer(SingerConstants::VoiceLanguageID language, const juce::String& dictionaryFolder);
   // Runs the engine once on a one-note song, so that the first real synthesis starts fast.
   void DummySynthesizeForDynamicLibrary();
@@ -162,6 +166,8 @@ class DWSingerWrapper : public IDurationParameter,
  protected:
   // Breadcrumb through the crash reporter, when there is one.
   void AddBreadcrumb(bool problem, const juce::String& text) const;
+  // The undoable change from the voice in use to `voice`; a refused voice brings the previous one back.
+  bool LoadNextVoice(const juce::ValueTree& voice);
   // Starts the check of the voice record's files, after stopping the check of the previous voice.
   void StartVoiceHashCheck(const juce::File& voice, const juce::File& library, const juce::String& voiceHash,
                            const juce::String& libraryHash, bool checkLibrary);

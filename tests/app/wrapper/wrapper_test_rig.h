@@ -45,6 +45,7 @@ class TestWrapper : public DWSingerWrapper {
   using DWSingerWrapper::is_checking_voice_hash_;
   using DWSingerWrapper::is_end_time_valid_;
   using DWSingerWrapper::last_error_;
+  using DWSingerWrapper::LoadVoice;
   using DWSingerWrapper::neural_voice_;
   using DWSingerWrapper::own_undo_manager_;
   using DWSingerWrapper::pending_parameter_changes_;
