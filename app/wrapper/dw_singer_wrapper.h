@@ -35,6 +35,7 @@ inline const juce::String saved_freezed_file_prefix{"[SAVED]"};
 class DWSingerWrapper : public IDurationParameter,
                         public IFrameParameter,
                         public IGlobalParameter,
+                        public IMusicalMark,
                         public dwsinger2::IDWNotifier {
  public:
   // Told on the message thread about the voice of the track.
@@ -101,6 +102,25 @@ class DWSingerWrapper : public IDurationParameter,
   bool IsGlobalParameterAvailable() const override;
   double GetVocoderLogF0Shift() const override;
 
+  // The undoable edits behind the editing surfaces, each one transaction on undo_manager_ inside the owner's
+  // before_change_ and after_change_.
+  bool ChangeElapsedTimeParameter(const std::vector<double>& values, size_t first) override;
+  bool ChangeFrameParameterInCoarseTicks(size_t kind, const std::vector<double>& values, int first) override;
+  bool ChangeFrameVibratoParameterInCoarseTicks(size_t kind1, const std::vector<double>& values1, int first1,
+                                                size_t kind2, const std::vector<double>& values2,
+                                                int first2) override;
+  void ChangeGlobalInterpolationRatio(const std::vector<double>& ratios) override;
+  void ChangeGlobalParameter(DWGlobalParameterID id, double value) override;
+  void ChangeVocoderLogF0Shift(double shift) override;
+  bool AddMark(const juce::ValueTree& mark, bool doremi) override;
+  bool AddMarks(const std::vector<juce::ValueTree>& marks, bool doremi) override;
+  bool ChangeMark(int index, const juce::ValueTree& mark, bool doremi) override;
+  bool ChangeMarks(const std::vector<int>& indices, const std::vector<juce::ValueTree>& marks, bool doremi) override;
+  bool DeleteMark(int index, const juce::Identifier& type, bool doremi) override;
+  bool DeleteMarks(const std::vector<int>& indices, const juce::Identifier& type, bool doremi) override;
+  // Gives every do-re-mi note the syllable of its pitch in the key in force, through undo_manager_.
+  void UpdateDoremiLyrics();
+
   // A curve per 5 ms frame between two times in seconds (-1e10: open). `generated`: the engine's curve
   // (kinds 6 to 10 and 12 map to its generated ids, others pass unchanged).
   void GetFrameParameter(size_t kind, std::vector<double>& out, bool generated, double begin, double end, bool wait);
@@ -166,6 +186,17 @@ class DWSingerWrapper : public IDurationParameter,
  protected:
   // Breadcrumb through the crash reporter, when there is one.
   void AddBreadcrumb(bool problem, const juce::String& text) const;
+  // Runs `change` between the two actions of a score-change pair in the open transaction; a refused action gives
+  // a problem breadcrumb `failure`. False when the before-action was refused; `change` then runs only with
+  // `changeWhenRefused`.
+  bool PerformAroundScoreChange(const juce::String& failure, bool changeWhenRefused, const std::function<void()>& change);
+  // One action in the open transaction; a refusal gives a problem breadcrumb `failure`.
+  bool PerformAction(juce::UndoableAction* action, const juce::String& failure);
+  // Steps of a mark edit inside the pair: mark hooks unless `dynamicsOnly`, the edit, the do-re-mi lyrics when
+  // `rederive`.
+  void EditMarks(bool dynamicsOnly, bool rederive, const std::function<void()>& edit);
+  // The score's track of a mark type; null for other types.
+  EventTrack* TrackOfMark(const juce::Identifier& type);
   // The undoable change from the voice in use to `voice`; a refused voice brings the previous one back.
   bool LoadNextVoice(const juce::ValueTree& voice);
   // Starts the check of the voice record's files, after stopping the check of the previous voice.
@@ -246,6 +277,9 @@ bool FindPhonemeOfNote(const Score& score, const juce::ValueTree& note, std::vec
 // Where the phonemes of note `noteIndex` lie in `phonemes`, searching past the runs of the notes before it.
 bool GetPhonemeIndex(const Score& score, int noteIndex, const std::vector<std::string>& phonemes, int& index,
                      int& count);
+
+// The display name of a mark type ("Tempo", "Time Signature", "Key Signature", "Dynamic"); empty for others.
+juce::String GetMusicalMarkName(const juce::Identifier& type);
 
 // The process's record of the freeze WAV files it wrote, so that the last track to close deletes those and no
 // file of another running process.

@@ -59,6 +59,7 @@ class TestWrapper : public DWSingerWrapper {
   using DWSingerWrapper::vocoder_log_f0_shift_;
   using DWSingerWrapper::voice_hash_check_thread_;
   using DWSingerWrapper::voice_information_;
+  using DWSingerWrapper::voice_language_id_;
 
   // Loads a voice and an analyser in the fake engine, with a voice record.
   void LoadVoice() {

@@ -1,0 +1,259 @@
+#include <algorithm>
+#include <functional>
+
+#include "app/document/singer_tags.h"
+#include "app/wrapper/dw_singer_wrapper.h"
+#include "app/wrapper/parameter_change_actions.h"
+#include "app/wrapper/singer_utilities.h"
+#include "app/wrapper/snapshot_actions.h"
+
+namespace {
+
+// The name of a user curve in its transaction; null for any other kind.
+const char* CurveName(size_t kind) {
+  switch (kind) {
+    case 6: return "Alpha Details";
+    case 7: return "Volume";
+    case 8: return "Pitch";
+    case 9: return "Vibrato Amplitude";
+    case 10: return "Vibrato Frequency";
+    case 12: return "Huskiness";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+juce::String GetMusicalMarkName(const juce::Identifier& type) {
+  if (type == TAG_SOUND) return "Tempo";
+  if (type == TAG_TIME) return "Time Signature";
+  if (type == TAG_KEY) return "Key Signature";
+  if (type == TAG_DYNAMICS) return "Dynamic";
+  return {};
+}
+
+EventTrack* DWSingerWrapper::TrackOfMark(const juce::Identifier& type) {
+  if (type == TAG_SOUND) return score_.tempo_track_;
+  if (type == TAG_TIME) return score_.time_signature_track_;
+  if (type == TAG_KEY) return score_.key_track_;
+  if (type == TAG_DYNAMICS) return &score_.dynamics_track_;
+  return nullptr;
+}
+
+bool DWSingerWrapper::PerformAction(juce::UndoableAction* action, const juce::String& failure) {
+  if (undo_manager_->perform(action)) return true;
+  AddBreadcrumb(true, failure);
+  return false;
+}
+
+bool DWSingerWrapper::PerformAroundScoreChange(const juce::String& failure, bool changeWhenRefused,
+                                               const std::function<void()>& change) {
+  BufferForParameterSaveAction::Ptr buffer = new BufferForParameterSaveAction(*this, 0, 0);
+  const bool accepted = PerformAction(new ParameterSaveActionBeforeScoreChange(*this, buffer), failure);
+  if (!accepted && !changeWhenRefused) return false;
+  change();
+  PerformAction(new ParameterSaveActionAfterScoreChange(*this, buffer), failure);
+  return accepted;
+}
+
+bool DWSingerWrapper::ChangeElapsedTimeParameter(const std::vector<double>& values, size_t first) {
+  if (before_change_) before_change_();
+  is_end_time_valid_ = false;
+  undo_manager_->beginNewTransaction("Change Timing");
+  const bool result = undo_manager_->perform(new DurationParameterChange(*this, values, first, true));
+  if (after_change_) after_change_();
+  return result;
+}
+
+bool DWSingerWrapper::ChangeFrameParameterInCoarseTicks(size_t kind, const std::vector<double>& values, int first) {
+  const char* name = CurveName(kind);
+  if (name == nullptr) return false;
+  if (before_change_) before_change_();
+  undo_manager_->beginNewTransaction(juce::String("Change ") + name);
+  // A negative start lies before the curve: nothing is written.
+  const std::uint64_t start = first < 0 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(first);
+  const bool result = undo_manager_->perform(new FrameParameterChange(*this, kind, values, start));
+  if (after_change_) after_change_();
+  return result;
+}
+
+bool DWSingerWrapper::ChangeFrameVibratoParameterInCoarseTicks(size_t kind1, const std::vector<double>& values1,
+                                                               int first1, size_t kind2,
+                                                               const std::vector<double>& values2, int first2) {
+  if (before_change_) before_change_();
+  undo_manager_->beginNewTransaction("Change Vibrato");
+  const auto start = [](int first) {
+    return first < 0 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(first);
+  };
+  const bool firstAccepted =
+      PerformAction(new FrameParameterChange(*this, kind1, values1, start(first1)), "Failed to change vibrato.");
+  const bool secondAccepted =
+      PerformAction(new FrameParameterChange(*this, kind2, values2, start(first2)), "Failed to change vibrato.");
+  if (after_change_) after_change_();
+  return firstAccepted && secondAccepted;
+}
+
+void DWSingerWrapper::ChangeGlobalInterpolationRatio(const std::vector<double>& ratios) {
+  if (before_change_) before_change_();
+  is_end_time_valid_ = false;
+  undo_manager_->beginNewTransaction("Change Emotion Parameters");
+  const juce::String failure = "Failed to change global interpolaion ratio";
+  PerformAroundScoreChange(failure, false,
+                           [&] { PerformAction(new GlobalInterpolationRatioChange(*this, ratios), failure); });
+  if (after_change_) after_change_();
+}
+
+void DWSingerWrapper::ChangeGlobalParameter(DWGlobalParameterID id, double value) {
+  if (id < GLOBAL_TUNE || id > GLOBAL_HUSKINESS) return;
+  if (before_change_) before_change_();
+  is_end_time_valid_ = false;
+  const juce::String name = global_param_text_list[id];
+  undo_manager_->beginNewTransaction("Change " + name);
+  const double old = IsGlobalParameterAvailable() ? GetGlobalParameter(id) : value;
+  PerformAroundScoreChange("Failed to change " + name, false, [&] {
+    PerformAction(new GlobalParameterChange(*this, id, old, value), "Failed to change " + name);
+  });
+  if (after_change_) after_change_();
+}
+
+void DWSingerWrapper::ChangeVocoderLogF0Shift(double shift) {
+  if (before_change_) before_change_();
+  is_end_time_valid_ = false;
+  undo_manager_->beginNewTransaction("Change Tuning Pitch");
+  const juce::String failure = "Failed to change tuning pitch";
+  PerformAroundScoreChange(failure, false, [&] {
+    PerformAction(new VocoderLogF0ShiftChange(*this, GetVocoderLogF0Shift(), shift), failure);
+  });
+  if (after_change_) after_change_();
+}
+
+void DWSingerWrapper::EditMarks(bool dynamicsOnly, bool rederive, const std::function<void()>& edit) {
+  if (!dynamicsOnly && before_mark_change_) before_mark_change_(this);
+  edit();
+  if (rederive) UpdateDoremiLyrics();
+  if (!dynamicsOnly && after_mark_change_) after_mark_change_(this);
+}
+
+bool DWSingerWrapper::AddMark(const juce::ValueTree& mark, bool doremi) {
+  if (before_change_) before_change_();
+  is_end_time_valid_ = false;
+  const juce::Identifier type = mark.getType();
+  const juce::String failure = "Failed to add " + GetMusicalMarkName(type);
+  undo_manager_->beginNewTransaction("Add " + GetMusicalMarkName(type));
+  const bool result = PerformAroundScoreChange(failure, false, [&] {
+    EditMarks(type == TAG_DYNAMICS, doremi && type == TAG_KEY, [&] {
+      EventTrack* track = TrackOfMark(type);
+      if (track != nullptr && !track->AddEvent(mark, undo_manager_)) AddBreadcrumb(true, failure);
+    });
+  });
+  if (after_change_) after_change_();
+  return result;
+}
+
+bool DWSingerWrapper::AddMarks(const std::vector<juce::ValueTree>& marks, bool doremi) {
+  if (before_change_) before_change_();
+  is_end_time_valid_ = false;
+  const juce::String failure = "Failed to add marks";
+  undo_manager_->beginNewTransaction("Add Mark");
+  const bool keyFirst = !marks.empty() && marks.front().hasType(TAG_KEY);
+  const bool result = PerformAroundScoreChange(failure, false, [&] {
+    EditMarks(false, doremi && keyFirst, [&] {
+      for (const juce::ValueTree& mark : marks) {
+        EventTrack* track = TrackOfMark(mark.getType());
+        if (track != nullptr && !track->AddEvent(mark, undo_manager_)) AddBreadcrumb(true, failure);
+      }
+    });
+  });
+  if (after_change_) after_change_();
+  return result;
+}
+
+bool DWSingerWrapper::ChangeMark(int index, const juce::ValueTree& mark, bool doremi) {
+  const juce::Identifier type = mark.getType();
+  EventTrack* track = TrackOfMark(type);
+  if (track == nullptr) {
+    AddBreadcrumb(true, "Invalid input");
+    return false;
+  }
+  if (track->CreateCopyOfEvent(index).isEquivalentTo(mark)) return true;
+  if (before_change_) before_change_();
+  is_end_time_valid_ = false;
+  const juce::String failure = "Failed to change " + GetMusicalMarkName(type);
+  undo_manager_->beginNewTransaction("Change " + GetMusicalMarkName(type));
+  PerformAroundScoreChange(failure, true, [&] {
+    EditMarks(type == TAG_DYNAMICS, doremi && type == TAG_KEY, [&] {
+      if (!track->ChangeEvent(index, mark, undo_manager_)) AddBreadcrumb(true, failure);
+    });
+  });
+  if (after_change_) after_change_();
+  return true;
+}
+
+bool DWSingerWrapper::ChangeMarks(const std::vector<int>& indices, const std::vector<juce::ValueTree>& marks,
+                                  bool doremi) {
+  if (indices.empty() || indices.size() != marks.size()) return false;
+  const juce::Identifier type = marks.front().getType();
+  if (std::any_of(marks.begin(), marks.end(), [&](const juce::ValueTree& mark) { return !mark.hasType(type); })) {
+    AddBreadcrumb(true, "More than one type of TAG is included.");
+    return false;
+  }
+  if (before_change_) before_change_();
+  is_end_time_valid_ = false;
+  const juce::String failure = "Failed to change marks";
+  undo_manager_->beginNewTransaction("Change Mark");
+  PerformAroundScoreChange(failure, true, [&] {
+    EditMarks(type == TAG_DYNAMICS, doremi && type == TAG_KEY, [&] {
+      EventTrack* track = TrackOfMark(type);
+      if (track != nullptr && !track->ChangeEvents(indices, marks, undo_manager_)) AddBreadcrumb(true, failure);
+    });
+  });
+  if (after_change_) after_change_();
+  return true;
+}
+
+bool DWSingerWrapper::DeleteMark(int index, const juce::Identifier& type, bool doremi) {
+  return DeleteMarks({index}, type, doremi);
+}
+
+bool DWSingerWrapper::DeleteMarks(const std::vector<int>& indices, const juce::Identifier& type, bool doremi) {
+  if (before_change_) before_change_();
+  is_end_time_valid_ = false;
+  const juce::String failure = "Failed to delete " + GetMusicalMarkName(type);
+  undo_manager_->beginNewTransaction("Delete " + GetMusicalMarkName(type));
+  // Highest first, so that a removal does not move the marks still to go.
+  std::vector<int> order = indices;
+  std::sort(order.begin(), order.end(), std::greater<>());
+  PerformAroundScoreChange(failure, true, [&] {
+    EditMarks(type == TAG_DYNAMICS, doremi && type == TAG_KEY, [&] {
+      EventTrack* track = TrackOfMark(type);
+      if (track == nullptr) return;
+      for (int index : order) {
+        if (!track->RemoveEvent(index, undo_manager_)) AddBreadcrumb(true, failure);
+      }
+    });
+  });
+  if (after_change_) after_change_();
+  return true;
+}
+
+void DWSingerWrapper::UpdateDoremiLyrics() {
+  juce::ValueTree notes = score_.note_track_.events_;
+  for (int i = 0; i < notes.getNumChildren(); ++i) {
+    juce::ValueTree note = notes.getChild(i);
+    if (!note[ATTRIBUTE_DOREMI].isBool()) continue;
+    int index = -1;
+    score_.key_track_->GetEvent(static_cast<int>(note[ATTRIBUTE_CLOCK]), index);
+    int keyClock = 0;
+    unsigned long mode = 0;
+    int fifths = 0;
+    score_.key_track_->GetKeySignature(std::max(index, 0), keyClock, mode, fifths);
+    int degree = 5 * fifths + (mode == 1 ? 3 : 0);
+    while (degree < 0) degree += 12;
+    const int number = degree + static_cast<int>(note[ATTRIBUTE_PITCH_STEP]) + 12 * static_cast<int>(note[ATTRIBUTE_PITCH_OCTAVE]);
+    const juce::String syllable =
+        SingerUtilities::GetMusicalScale(static_cast<std::uint64_t>(std::max(number, 0)), mode == 0, voice_language_id_);
+    if (note[ATTRIBUTE_LYRIC].toString() == syllable) continue;
+    note.setProperty(ATTRIBUTE_LYRIC, syllable, undo_manager_);
+    note.removeProperty(ATTRIBUTE_PAST_ANALYZED_PHONEME, nullptr);
+  }
+}
