@@ -203,6 +203,14 @@ TEST_F(WrapperEdits, MarksAreDeletedHighestFirst) {
   wrapper_.score_.dynamics_track_.events_.removeListener(&listener);
 }
 
+TEST_F(WrapperEdits, AGlobalValueWithoutItsReadableOldValueUndoesToItself) {
+  wrapper_.is_analyzer_valid_ = false;  // no value in force can be read
+  wrapper_.ChangeGlobalParameter(GLOBAL_ALPHA, 0.5);
+  EXPECT_EQ(static_cast<double>(wrapper_.global_parameters_["GlobalAlpha"]), 0.5);
+  undo_.undo();
+  EXPECT_EQ(static_cast<double>(wrapper_.global_parameters_["GlobalAlpha"]), 0.5);
+}
+
 TEST_F(WrapperEdits, DoremiLyricsFollowTheKey) {
   struct Case {
     const char* name;
@@ -237,6 +245,11 @@ TEST_F(WrapperEdits, DoremiLyricsFollowTheKey) {
     EXPECT_EQ(doremi[ATTRIBUTE_LYRIC].toString(), juce::String(c.lyric));
     EXPECT_FALSE(doremi.hasProperty(ATTRIBUTE_PAST_ANALYZED_PHONEME));
     EXPECT_EQ(wrapper_.score_.note_track_.events_.getChild(1)[ATTRIBUTE_LYRIC].toString(), "la");
+
+    // A lyric that already is the syllable keeps its phonemes.
+    juce::ValueTree(doremi).setProperty(ATTRIBUTE_PAST_ANALYZED_PHONEME, "d,o", nullptr);
+    wrapper_.UpdateDoremiLyrics();
+    EXPECT_EQ(doremi[ATTRIBUTE_PAST_ANALYZED_PHONEME].toString(), "d,o");
     undo_.undo();
     EXPECT_EQ(wrapper_.score_.note_track_.events_.getChild(0)[ATTRIBUTE_LYRIC].toString(), "la");
   }
