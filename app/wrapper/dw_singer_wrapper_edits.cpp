@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 #include "app/document/singer_tags.h"
 #include "app/wrapper/dw_singer_wrapper.h"
@@ -20,6 +21,11 @@ const char* CurveName(size_t kind) {
     case 12: return "Huskiness";
     default: return nullptr;
   }
+}
+
+// The first coarse tick of a curve edit; a negative start lies before the curve, where nothing is written.
+std::uint64_t CoarseStart(int first) {
+  return first < 0 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(first);
 }
 
 }  // namespace
@@ -70,9 +76,7 @@ bool DWSingerWrapper::ChangeFrameParameterInCoarseTicks(size_t kind, const std::
   if (name == nullptr) return false;
   if (before_change_) before_change_();
   undo_manager_->beginNewTransaction(juce::String("Change ") + name);
-  // A negative start lies before the curve: nothing is written.
-  const std::uint64_t start = first < 0 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(first);
-  const bool result = undo_manager_->perform(new FrameParameterChange(*this, kind, values, start));
+  const bool result = undo_manager_->perform(new FrameParameterChange(*this, kind, values, CoarseStart(first)));
   if (after_change_) after_change_();
   return result;
 }
@@ -82,13 +86,10 @@ bool DWSingerWrapper::ChangeFrameVibratoParameterInCoarseTicks(size_t kind1, con
                                                                const std::vector<double>& values2, int first2) {
   if (before_change_) before_change_();
   undo_manager_->beginNewTransaction("Change Vibrato");
-  const auto start = [](int first) {
-    return first < 0 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(first);
-  };
   const bool firstAccepted =
-      PerformAction(new FrameParameterChange(*this, kind1, values1, start(first1)), "Failed to change vibrato.");
+      PerformAction(new FrameParameterChange(*this, kind1, values1, CoarseStart(first1)), "Failed to change vibrato.");
   const bool secondAccepted =
-      PerformAction(new FrameParameterChange(*this, kind2, values2, start(first2)), "Failed to change vibrato.");
+      PerformAction(new FrameParameterChange(*this, kind2, values2, CoarseStart(first2)), "Failed to change vibrato.");
   if (after_change_) after_change_();
   return firstAccepted && secondAccepted;
 }
