@@ -189,7 +189,8 @@ class DWSingerWrapper : public IDurationParameter,
   // Runs `change` between the two actions of a score-change pair in the open transaction; a refused action gives
   // a problem breadcrumb `failure`. False when the before-action was refused; `change` then runs only with
   // `changeWhenRefused`.
-  bool PerformAroundScoreChange(const juce::String& failure, bool changeWhenRefused, const std::function<void()>& change);
+  bool PerformAroundScoreChange(const juce::String& failure, bool changeWhenRefused,
+                                const std::function<void()>& change);
   // One action in the open transaction; a refusal gives a problem breadcrumb `failure`.
   bool PerformAction(juce::UndoableAction* action, const juce::String& failure);
   // Steps of a mark edit inside the pair: mark hooks unless `dynamicsOnly`, the edit, the do-re-mi lyrics when

@@ -250,9 +250,10 @@ void DWSingerWrapper::UpdateDoremiLyrics() {
     score_.key_track_->GetKeySignature(std::max(index, 0), keyClock, mode, fifths);
     int degree = 5 * fifths + (mode == 1 ? 3 : 0);
     while (degree < 0) degree += 12;
-    const int number = degree + static_cast<int>(note[ATTRIBUTE_PITCH_STEP]) + 12 * static_cast<int>(note[ATTRIBUTE_PITCH_OCTAVE]);
-    const juce::String syllable =
-        SingerUtilities::GetMusicalScale(static_cast<std::uint64_t>(std::max(number, 0)), mode == 0, voice_language_id_);
+    const int number =
+        degree + static_cast<int>(note[ATTRIBUTE_PITCH_STEP]) + 12 * static_cast<int>(note[ATTRIBUTE_PITCH_OCTAVE]);
+    const juce::String syllable = SingerUtilities::GetMusicalScale(static_cast<std::uint64_t>(std::max(number, 0)),
+                                                                   mode == 0, voice_language_id_);
     if (note[ATTRIBUTE_LYRIC].toString() == syllable) continue;
     note.setProperty(ATTRIBUTE_LYRIC, syllable, undo_manager_);
     note.removeProperty(ATTRIBUTE_PAST_ANALYZED_PHONEME, nullptr);

@@ -154,7 +154,7 @@ TEST_F(LoadVoiceTest, ARefusedSecondVoiceBringsThePreviousOneBack) {
       {"newer editor needed",
        [] { return Choosable("c.voice").setProperty(ATTRIBUTE_ACTIVE_AFTER_THIS_VERSION, "99.0", nullptr); }, [] {}},
       {"engine refuses the voice", [] { return Choosable("c.voice"); },
-       [] { FakeEngine::Get().SetStatus("VoiceLoad", static_cast<int>(FakeEngine::Get().Calls("VoiceLoad").size()) + 1, 5); }},
+       [] { RefuseNextCall("VoiceLoad"); }},
   };
   LoadEditedFirstVoice();
   for (const Case& c : cases) {

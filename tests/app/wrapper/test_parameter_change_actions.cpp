@@ -205,7 +205,7 @@ TEST_F(TimingActions, ARefusedTimingLeavesCurvesAndHistoryAlone) {
   auto change = std::make_unique<DurationParameterChange>(wrapper_, std::vector<double>{before[7] + 0.01}, 7, true);
   const std::vector<double> edited(size_, 3.0);
   wrapper_.frame_parameter_changes_[LOGF0_ROW] = edited;
-  FakeEngine::Get().SetStatus("SetParameters", static_cast<int>(FakeEngine::Get().Calls("SetParameters").size()) + 1, 5);
+  RefuseNextCall("SetParameters");
   undo_.beginNewTransaction("Change Timing");
   EXPECT_FALSE(undo_.perform(change.release()));
   EXPECT_EQ(wrapper_.frame_parameter_changes_[LOGF0_ROW], edited);
@@ -254,8 +254,7 @@ TEST_F(ParameterActions, StyleRatiosGoToTheRecordTheEngineAndTheListeners) {
     EXPECT_EQ(ratioOf(0), 0.5);
   }
 
-  FakeEngine::Get().SetStatus("SetGlobalInterpolationRatio",
-                              static_cast<int>(FakeEngine::Get().Calls("SetGlobalInterpolationRatio").size()) + 1, 5);
+  RefuseNextCall("SetGlobalInterpolationRatio");
   undo_.beginNewTransaction("Change Emotion Parameters");
   EXPECT_FALSE(undo_.perform(new GlobalInterpolationRatioChange(wrapper_, {0.8, 0.2})));
   EXPECT_EQ(ratioOf(0), 0.8);
@@ -297,7 +296,7 @@ TEST_F(ParameterActions, GlobalValuesAndTheShiftGoToTheEngineAndTheTree) {
   EXPECT_TRUE(beyond.undo());
   EXPECT_EQ(FakeEngine::Get().Calls().size(), calls);
 
-  FakeEngine::Get().SetStatus("SetGlobalTuneShift", static_cast<int>(FakeEngine::Get().Calls("SetGlobalTuneShift").size()) + 1, 5);
+  RefuseNextCall("SetGlobalTuneShift");
   GlobalParameterChange refused(wrapper_, GLOBAL_TUNE, 0.0, 1.0);
   EXPECT_FALSE(refused.perform());
   EXPECT_FALSE(wrapper_.global_parameters_.hasProperty("GlobalTune"));

@@ -133,7 +133,7 @@ TEST_F(SnapshotActions, AnUndoWhoseAnalysisFailsTouchesNoTimingOrCurve) {
   ASSERT_TRUE(EditBetweenPair(0, 0, [](NoteTrack& notes, juce::UndoManager* um) {
     ASSERT_TRUE(notes.AddEvent(Note(5760, 480, "c"), um));
   }));
-  FakeEngine::Get().SetStatus("Analyze", static_cast<int>(FakeEngine::Get().Calls("Analyze").size()) + 1, 5);
+  RefuseNextCall("Analyze");
   const size_t from = FakeEngine::Get().Calls().size();
   undo_.undo();
   EXPECT_EQ(SnapshotOpsSince(from), std::vector<std::string>{"Analyze"});
@@ -144,12 +144,12 @@ TEST_F(SnapshotActions, AnUndoWhoseAnalysisFailsTouchesNoTimingOrCurve) {
 
   BufferForParameterSaveAction::Ptr buffer = new BufferForParameterSaveAction(wrapper_, 0, 0);
   ParameterSaveActionBeforeScoreChange before(wrapper_, buffer);
-  FakeEngine::Get().SetStatus("Analyze", static_cast<int>(FakeEngine::Get().Calls("Analyze").size()) + 1, 5);
+  RefuseNextCall("Analyze");
   EXPECT_FALSE(before.undo());
 }
 
 TEST_F(SnapshotActions, ARefusedAfterActionIsUndoneThroughTheBeforeAction) {
-  FakeEngine::Get().SetStatus("Analyze", static_cast<int>(FakeEngine::Get().Calls("Analyze").size()) + 1, 5);
+  RefuseNextCall("Analyze");
   EXPECT_FALSE(EditBetweenPair(0, 0, [](NoteTrack& notes, juce::UndoManager* um) {
     ASSERT_TRUE(notes.AddEvent(Note(5760, 480, "c"), um));
   }));

@@ -134,7 +134,7 @@ TEST_F(WrapperEdits, EachEditIsOneNamedStepThatUndoesAndRedoes) {
     EXPECT_TRUE(EditPicture::Of(wrapper_) == before);
 
     if (std::string(c.refusedOp).empty()) continue;
-    FakeEngine::Get().SetStatus(c.refusedOp, static_cast<int>(FakeEngine::Get().Calls(c.refusedOp).size()) + 1, 5);
+    RefuseNextCall(c.refusedOp);
     const size_t crumbs = Breadcrumbs().size();
     c.edit(wrapper_);
     const auto problems = ProblemsSince(crumbs);

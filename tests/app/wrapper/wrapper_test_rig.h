@@ -89,6 +89,11 @@ inline juce::ValueTree Note(int clock, int length, const std::string& lyric) {
   return NoteTrack::CreateNote(clock, length, lyric, 60, 0, 0, false, false, false, false);
 }
 
+// The fake engine refuses the next call named `op` with status 5.
+inline void RefuseNextCall(const std::string& op) {
+  FakeEngine::Get().SetStatus(op, static_cast<int>(FakeEngine::Get().Calls(op).size()) + 1, 5);
+}
+
 // Installs a voice (and a model library when `library` is not empty) in the voice folder and returns its record
 // with hashes.
 inline juce::ValueTree InstallVoice(const juce::String& fileName, const juce::String& version,
