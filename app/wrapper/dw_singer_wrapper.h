@@ -237,6 +237,22 @@ class DWSingerWrapper : public IDurationParameter,
  private:
   friend class DurationParameterSave;
 
+  // Passes the engine's render callbacks to the wrapper's own operations without a virtual call: a render that
+  // runs on while a derived track is being destroyed never reads the object's changing type.
+  class RenderNotifier : public dwsinger2::IDWNotifier {
+   public:
+    explicit RenderNotifier(DWSingerWrapper& wrapper) : wrapper_(wrapper) {}
+    void Begin() override { wrapper_.DWSingerWrapper::Begin(); }
+    unsigned long Synthesized(const std::vector<double>& block) override {
+      return wrapper_.DWSingerWrapper::Synthesized(block);
+    }
+    void End(unsigned long status) override { wrapper_.DWSingerWrapper::End(status); }
+
+   private:
+    DWSingerWrapper& wrapper_;
+  };
+  RenderNotifier render_notifier_{*this};
+
   JUCE_DECLARE_WEAK_REFERENCEABLE(DWSingerWrapper)
 };
 

@@ -90,7 +90,7 @@ void DWSingerWrapper::StartFreezing() {
 
   dwsinger2::DWSynthCondition condition;
   condition.SetSaveFilePath(freeze_file_path_.toStdString(), WAV_16_BIT);
-  condition.SetNotifier(*this);
+  condition.SetNotifier(render_notifier_);
   // The last track to close deletes the files this process wrote, partial ones included.
   WrittenFreezeFiles::Add(file);
   const juce::ScopedLock lock(synthesis_lock_);
