@@ -187,9 +187,11 @@ TEST_F(Freeze, ACompleteRenderBecomesAMapped16BitWavNamedByAUuid) {
   samples.clear();
   EXPECT_TRUE(Pull(static_cast<int>(song_samples_) - 100, 512, samples));
   EXPECT_EQ(samples, RampFrom(song_samples_ - 100, 100));
-  samples.clear();
-  EXPECT_TRUE(Pull(static_cast<int>(song_samples_), 512, samples));
-  EXPECT_TRUE(samples.empty());
+  for (const int outside : {static_cast<int>(song_samples_), -512}) {
+    samples.clear();
+    EXPECT_TRUE(Pull(outside, 512, samples));
+    EXPECT_TRUE(samples.empty());
+  }
   EXPECT_EQ(SynthesizeCalls(), calls);
 }
 
