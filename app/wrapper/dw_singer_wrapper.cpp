@@ -52,12 +52,16 @@ DWSingerWrapper::DWSingerWrapper(TempoTrack* tempoTrack, TimeSignatureTrack* tim
       crash_reporter_(crashReporter),
       config_tag_(configTag) {
   ++num_of_instance_;
+  // The engine's worker takes weak references to the wrapper; made now, the shared pointer is only read there.
+  masterReference.getSharedPointer(this);
 }
 
 DWSingerWrapper::~DWSingerWrapper() {
   if (voice_hash_check_thread_ != nullptr) voice_hash_check_thread_->stopThread(-1);
   singer_.Finalize();
   selected_voices_->RemoveVoice(instance_id_);
+  // A freeze cut short leaves only a partial file.
+  if (freeze_state_ == 1) Unlock();
   freeze_reader_.reset();
   if (freeze_file_hash_.isNotEmpty() && juce::File::isAbsolutePath(freeze_file_path_)) {
     const juce::File frozen(freeze_file_path_);
@@ -95,13 +99,17 @@ bool DWSingerWrapper::UpdateEndTimeCache() {
 }
 
 void DWSingerWrapper::Unlock() {
-  freeze_reader_.reset();
+  {
+    // A playback block may be reading the mapped file.
+    const juce::ScopedLock lock(synthesis_lock_);
+    freeze_reader_.reset();
+    freeze_state_ = 0;
+  }
   if (juce::File::isAbsolutePath(freeze_file_path_)) {
     const juce::File frozen(freeze_file_path_);
     if (frozen.existsAsFile()) frozen.deleteFile();
   }
   freeze_file_hash_.clear();
-  freeze_state_ = 0;
   state_at_freeze_ = juce::ValueTree();
 }
 

@@ -165,10 +165,21 @@ class DWSingerWrapper : public IDurationParameter,
   // and its analyser the tree waits in pending_parameter_changes_.
   void LoadParameterChanges(const juce::ValueTree& tree);
 
-  // A render of the engine arrives here; the wrapper keeps nothing of it.
-  void Begin() override {}
-  unsigned long Synthesized(const std::vector<double>& block) override { return block.size(); }
-  void End(unsigned long status) override { juce::ignoreUnused(status); }
+  // One playback block from the host's sample `position`: the frozen file's samples, or the engine's render
+  // on this thread, on the 16-bit scale. Empty while a freeze runs, before the song (a negative position) and
+  // after its end. False only after a reported failure.
+  bool Synthesize(int position, int count, double sampleRate, bool realtime, std::vector<double>& samples);
+  // Stops a running synthesis between the owner's change hooks.
+  void Stop();
+  // Renders the whole track into a new 16-bit WAV of the freeze folder on the engine's worker thread; playback
+  // comes from that file once the render has ended complete. Does nothing while a render runs.
+  void StartFreezing();
+
+  // A render of the engine arrives here on its worker thread: the wrapper counts the samples and hands the end
+  // to the message thread.
+  void Begin() override;
+  unsigned long Synthesized(const std::vector<double>& block) override;
+  void End(unsigned long status) override;
 
   std::function<void()> before_change_;
   std::function<void()> after_change_;
@@ -212,6 +223,14 @@ class DWSingerWrapper : public IDurationParameter,
   void SettleGlobalParameters();
   // Copies the song into an engine score (its lyrics only, or with written and kept phonemes) and analyses it.
   bool AnalyseSong(bool lyricOnly, dwsinger2::DWAnalyzedScore& analysed);
+  // Samples of the whole song at the engine's rate; 0 without a song end.
+  std::uint64_t ExpectedSampleCount();
+  // The end of a render, on the message thread: keeps a complete freeze mapped, drops any other.
+  void FinishRender(unsigned long status, std::int64_t received);
+  // Maps the freeze WAV for playback and records its digest and the track state; false when it cannot be read.
+  bool MapFreezeFile();
+  // A frozen block read from the mapped file, under synthesis_lock_.
+  bool ReadFrozen(int position, int count, std::vector<double>& samples);
   // The stored curve of a public parameter id; null for any other id.
   std::vector<double>* StoredCurve(size_t kind);
 
@@ -267,6 +286,22 @@ class DWSingerWrapper : public IDurationParameter,
   friend class ParameterChangeActionAfterProjectLoad;
   friend class ParameterChangeActionBeforeQPXLoad;
   friend class ParameterChangeActionAfterQPXLoad;
+
+  // Passes the engine's render callbacks to the wrapper's own operations without a virtual call: a render that
+  // runs on while a derived track is being destroyed never reads the object's changing type.
+  class RenderNotifier : public dwsinger2::IDWNotifier {
+   public:
+    explicit RenderNotifier(DWSingerWrapper& wrapper) : wrapper_(wrapper) {}
+    void Begin() override { wrapper_.DWSingerWrapper::Begin(); }
+    unsigned long Synthesized(const std::vector<double>& block) override {
+      return wrapper_.DWSingerWrapper::Synthesized(block);
+    }
+    void End(unsigned long status) override { wrapper_.DWSingerWrapper::End(status); }
+
+   private:
+    DWSingerWrapper& wrapper_;
+  };
+  RenderNotifier render_notifier_{*this};
 
   JUCE_DECLARE_WEAK_REFERENCEABLE(DWSingerWrapper)
 };

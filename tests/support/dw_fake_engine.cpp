@@ -658,9 +658,9 @@ unsigned long DWSinger::Synthesize(DWSynthCondition& condition, bool asynchronou
 }
 
 unsigned long DWSinger::Stop() {
-  FakeEngine::Get().Enter("Stop");
+  const unsigned long status = FakeEngine::Get().Enter("Stop");
   dwtest::StopWorker(*dwtest::Singers().Of(this));
-  return 0;
+  return status;
 }
 
 }  // namespace dwsinger2

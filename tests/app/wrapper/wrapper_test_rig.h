@@ -44,12 +44,14 @@ class TestWrapper : public DWSingerWrapper {
   using DWSingerWrapper::is_analyzer_valid_;
   using DWSingerWrapper::is_checking_voice_hash_;
   using DWSingerWrapper::is_end_time_valid_;
+  using DWSingerWrapper::is_rendering_to_file_;
   using DWSingerWrapper::last_error_;
   using DWSingerWrapper::LoadVoice;
   using DWSingerWrapper::neural_voice_;
   using DWSingerWrapper::own_undo_manager_;
   using DWSingerWrapper::pending_parameter_changes_;
   using DWSingerWrapper::phoneme_sequence_;
+  using DWSingerWrapper::play_position_;
   using DWSingerWrapper::score_;
   using DWSingerWrapper::selected_voices_;
   using DWSingerWrapper::singer_;

@@ -1,0 +1,164 @@
+#include <cmath>
+#include <cstdlib>
+
+#include "app/services/config.h"
+#include "app/wrapper/dw_singer_wrapper.h"
+#include "engine/synthesis/api/dw_synth_condition.h"
+
+namespace {
+
+// Engine samples are on the 16-bit scale; file samples read as floats are on ±1.0.
+constexpr double SIXTEEN_BIT_SCALE = 32768.0;
+// Save type of a 16-bit integer WAV.
+constexpr unsigned long WAV_16_BIT = 0;
+const juce::Identifier TAG_STATE_AT_FREEZE{"StateAtFreeze"};
+
+}  // namespace
+
+bool DWSingerWrapper::Synthesize(int position, int count, double sampleRate, bool realtime,
+                                 std::vector<double>& samples) {
+  if (freeze_state_ == 1 || is_rendering_to_file_) return true;
+  // A host's pre-roll lies before the song: nothing is sung there.
+  if (position < 0) return true;
+  if (freeze_state_ == 2) return ReadFrozen(position, count, samples);
+
+  // One sample apart is the rounding between what was asked and what the engine delivered.
+  if (std::llabs(static_cast<long long>(play_position_.load()) - position) >= 2) play_position_ = position;
+  if (!is_end_time_valid_ && !UpdateEndTimeCache()) return true;
+  if (ExpectedSampleCount() <= static_cast<std::uint64_t>(position)) return true;
+
+  const int start = play_position_;
+  dwsinger2::DWSynthCondition condition;
+  condition.SetBeginTime(start / sampleRate);
+  condition.SetEndTime((static_cast<double>(start) + count) / sampleRate);
+  condition.SetWaveformBuffer(samples);
+  if (realtime) condition.SetNonBlockFlag();
+  {
+    const juce::ScopedLock lock(synthesis_lock_);
+    // A freeze may have started since the state was read; a render now would stop it.
+    if (freeze_state_ != 0 || is_rendering_to_file_) return true;
+    if (singer_.Synthesize(condition, false) != 0) {
+      AddBreadcrumb(true, "Failed to play.");
+      return false;
+    }
+  }
+  play_position_ = start + static_cast<int>(samples.size());
+  return true;
+}
+
+bool DWSingerWrapper::ReadFrozen(int position, int count, std::vector<double>& samples) {
+  const juce::ScopedLock lock(synthesis_lock_);
+  if (freeze_state_ != 2) return true;
+  if (freeze_reader_ == nullptr) {
+    AddBreadcrumb(true, "reader is null");
+    return false;
+  }
+  const juce::int64 length = freeze_reader_->lengthInSamples;
+  if (position >= length || count <= 0) return true;
+  const int n = static_cast<int>(std::min<juce::int64>(length - position, count));
+  std::vector<float> block(static_cast<size_t>(n));
+  float* channels[] = {block.data()};
+  if (!freeze_reader_->read(channels, 1, position, n)) {
+    AddBreadcrumb(true, "Failed to read the reader.");
+    return false;
+  }
+  samples.resize(block.size());
+  for (size_t i = 0; i < block.size(); ++i) samples[i] = static_cast<double>(block[i]) * SIXTEEN_BIT_SCALE;
+  return true;
+}
+
+void DWSingerWrapper::Stop() {
+  if (before_change_) before_change_();
+  {
+    const juce::ScopedLock lock(synthesis_lock_);
+    if (singer_.Stop() != 0) AddBreadcrumb(true, "Failed to stop.");
+  }
+  if (after_change_) after_change_();
+}
+
+void DWSingerWrapper::StartFreezing() {
+  if (freeze_state_ == 1 || is_rendering_to_file_) return;
+  if (freeze_state_ == 2) Unlock();
+  const juce::File folder = DEFAULT_FREEZE_FILE_DIR();
+  if (!folder.isDirectory()) folder.createDirectory();
+  juce::File file;
+  do {
+    file = folder.getChildFile(juce::Uuid().toString() + ".wav");
+  } while (file.existsAsFile());
+  freeze_file_path_ = file.getFullPathName();
+  if (!SetFrameParametersToDWSinger()) return;
+
+  dwsinger2::DWSynthCondition condition;
+  condition.SetSaveFilePath(freeze_file_path_.toStdString(), WAV_16_BIT);
+  condition.SetNotifier(render_notifier_);
+  // The last track to close deletes the files this process wrote, partial ones included.
+  WrittenFreezeFiles::Add(file);
+  const juce::ScopedLock lock(synthesis_lock_);
+  synthesized_sample_count_ = 0;
+  // Set before the start, so that no playback block renders (and stops the freeze) once it runs.
+  freeze_state_ = 1;
+  if (singer_.Synthesize(condition, true) != 0) {
+    freeze_state_ = 0;
+    AddBreadcrumb(true, "Failed to play.");
+  }
+}
+
+void DWSingerWrapper::Begin() {
+  if (on_freeze_begin_) on_freeze_begin_();
+}
+
+unsigned long DWSingerWrapper::Synthesized(const std::vector<double>& block) {
+  synthesized_sample_count_ += static_cast<std::int64_t>(block.size());
+  return static_cast<unsigned long>(block.size());
+}
+
+void DWSingerWrapper::End(unsigned long status) {
+  // Mapping the file and writing the track state read message-thread data: they happen there.
+  const std::int64_t received = synthesized_sample_count_;
+  juce::WeakReference<DWSingerWrapper> self(this);
+  juce::MessageManager::callAsync([self, status, received] {
+    if (auto* wrapper = self.get()) wrapper->FinishRender(status, received);
+  });
+}
+
+std::uint64_t DWSingerWrapper::ExpectedSampleCount() {
+  if (!is_end_time_valid_ && !UpdateEndTimeCache()) return 0;
+  const double samples = static_cast<double>(sampling_frequency_.load()) * end_time_.load();
+  return samples > 0 ? static_cast<std::uint64_t>(samples) : 0;
+}
+
+void DWSingerWrapper::FinishRender(unsigned long status, std::int64_t received) {
+  const auto expected = static_cast<std::int64_t>(ExpectedSampleCount());
+  const bool complete = status == 0 && std::llabs(received - expected) <= 1;
+  if (freeze_state_ == 1) {
+    if (!complete || !MapFreezeFile()) Unlock();
+  } else if (is_rendering_to_file_) {
+    if (render_file_ != nullptr) {
+      if (complete) render_file_->overwriteTargetFileWithTemporary();
+      render_file_->getFile().deleteFile();
+    }
+    render_file_.reset();
+    is_rendering_to_file_ = false;
+  }
+  synthesized_sample_count_ = 0;
+  if (on_freeze_end_) on_freeze_end_();
+}
+
+bool DWSingerWrapper::MapFreezeFile() {
+  const juce::File file(freeze_file_path_);
+  juce::WavAudioFormat wav;
+  std::unique_ptr<juce::MemoryMappedAudioFormatReader> reader(wav.createMemoryMappedReader(file));
+  if (reader == nullptr) return false;
+  const juce::int64 length = reader->lengthInSamples;
+  if (!reader->mapSectionOfFile({0, length < 1 ? 0 : length})) return false;
+  const juce::String hash = VoiceFileDigest(file);
+  {
+    const juce::ScopedLock lock(synthesis_lock_);
+    freeze_reader_ = std::move(reader);
+    freeze_file_hash_ = hash;
+    freeze_state_ = 2;
+  }
+  state_at_freeze_ = juce::ValueTree(TAG_STATE_AT_FREEZE);
+  AddStateInformation(state_at_freeze_, false);
+  return true;
+}

@@ -1,0 +1,288 @@
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/app/wrapper/wrapper_test_rig.h"
+
+namespace dwtest {
+namespace {
+
+using PlaybackCrumbs = std::vector<std::pair<std::string, std::string>>;
+
+constexpr int PLAYBACK_RATE = 48000;
+
+std::vector<double> RampFrom(long long first, size_t count) {
+  std::vector<double> ramp;
+  for (size_t i = 0; i < count; ++i) ramp.push_back(FakeEngine::RampSample(first + static_cast<long long>(i)));
+  return ramp;
+}
+
+size_t SynthesizeCalls() { return FakeEngine::Get().Calls("Synthesize").size(); }
+
+class Playback : public WrapperTest {
+ protected:
+  void SetUp() override {
+    WrapperTest::SetUp();
+    wrapper_ = std::make_unique<TestWrapper>(reporter_);
+    ASSERT_TRUE(wrapper_->score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+    wrapper_->SingScore();
+    const std::vector<double> timing = ViewOf(wrapper_->singer_).timing;
+    ASSERT_FALSE(timing.empty());
+    song_samples_ = static_cast<long long>(PLAYBACK_RATE * timing.back());
+  }
+  void TearDown() override {
+    wrapper_.reset();
+    WrapperTest::TearDown();
+  }
+
+  // One block at `position`, as the host asks for it.
+  bool Pull(int position, int count, std::vector<double>& samples) {
+    return wrapper_->Synthesize(position, count, PLAYBACK_RATE, false, samples);
+  }
+
+  // Starts a freeze and runs the message loop until it has ended.
+  void FreezeAndWait() {
+    wrapper_->StartFreezing();
+    DispatchMessagesUntil([this] { return wrapper_->freeze_state_ != 1; });
+  }
+
+  std::unique_ptr<TestWrapper> wrapper_;
+  long long song_samples_ = 0;  // the whole song at the engine's rate
+};
+
+TEST_F(Playback, BlocksFollowThePlayPositionAndStopAtTheSongEnd) {
+  struct Case {
+    const char* name;
+    int play_position;  // before the pull
+    int position;       // the host's
+    long long first;    // first sample rendered; -1: nothing
+    size_t size;
+  };
+  const Case cases[] = {
+      {"consecutive", 512, 512, 512, 512},
+      {"host jumps back", 96000, 48000, 48000, 512},
+      {"host one sample ahead", 1000, 1001, 1000, 512},
+      {"host one sample behind", 1000, 999, 1000, 512},
+      {"host two samples ahead", 1000, 1002, 1002, 512},
+      {"at the song end", 0, static_cast<int>(song_samples_), -1, 0},
+      {"beyond the song end", 0, static_cast<int>(song_samples_) + 4096, -1, 0},
+      {"pre-roll", 0, -512, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    wrapper_->play_position_ = c.play_position;
+    const size_t calls = SynthesizeCalls();
+    std::vector<double> samples;
+    EXPECT_TRUE(Pull(c.position, 512, samples));
+    if (c.first < 0) {
+      EXPECT_TRUE(samples.empty());
+      EXPECT_EQ(SynthesizeCalls(), calls);
+      continue;
+    }
+    EXPECT_EQ(samples, RampFrom(c.first, c.size));
+    EXPECT_EQ(wrapper_->play_position_.load(), c.first + static_cast<long long>(c.size));
+    const FakeEngineCall call = FakeEngine::Get().Calls("Synthesize").back();
+    EXPECT_EQ(call.numbers, std::vector<double>{0});  // on this thread
+  }
+  EXPECT_TRUE(ProblemsSince(0).empty());
+}
+
+TEST_F(Playback, ConsecutiveBlocksContinueWhereTheEngineStopped) {
+  std::vector<double> all;
+  for (int position = 0; position < 2048; position += 512) {
+    std::vector<double> samples;
+    ASSERT_TRUE(Pull(position, 512, samples));
+    all.insert(all.end(), samples.begin(), samples.end());
+  }
+  EXPECT_EQ(all, RampFrom(0, 2048));
+}
+
+TEST_F(Playback, NothingIsRenderedWhileTheEngineIsBusyOrWithoutASong) {
+  const std::vector<std::pair<const char*, std::function<void(TestWrapper&)>>> cases = {
+      {"freezing", [](TestWrapper& w) { w.freeze_state_ = 1; }},
+      {"rendering to a file", [](TestWrapper& w) { w.is_rendering_to_file_ = true; }},
+      {"no song end", [](TestWrapper& w) {
+         w.singer_.Finalize();
+         w.is_end_time_valid_ = false;
+       }},
+  };
+  for (const auto& [name, make] : cases) {
+    SCOPED_TRACE(name);
+    TestWrapper wrapper(reporter_);
+    ASSERT_TRUE(wrapper.score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+    wrapper.SingScore();
+    make(wrapper);
+    const size_t calls = SynthesizeCalls();
+    std::vector<double> samples;
+    EXPECT_TRUE(wrapper.Synthesize(0, 512, PLAYBACK_RATE, true, samples));
+    EXPECT_TRUE(samples.empty());
+    EXPECT_EQ(SynthesizeCalls(), calls);
+  }
+}
+
+TEST_F(Playback, AFailedRenderIsReportedAndKeepsThePlayPosition) {
+  wrapper_->play_position_ = 4096;
+  FakeEngine::Get().SetStatus("Synthesize", 1, 3);
+  const size_t crumbs = Breadcrumbs().size();
+  std::vector<double> samples;
+  EXPECT_FALSE(Pull(4096, 512, samples));
+  EXPECT_EQ(ProblemsSince(crumbs), (PlaybackCrumbs{{"Problem", "Failed to play."}}));
+  EXPECT_EQ(wrapper_->play_position_.load(), 4096);
+}
+
+TEST_F(Playback, StopRunsBetweenTheChangeHooksEvenWhenTheEngineRefuses) {
+  for (const unsigned long status : {0ul, 6ul}) {
+    SCOPED_TRACE(status);
+    FakeEngine::Get().Reset();
+    FakeEngine::Get().SetStatus("Stop", 1, status);
+    std::vector<std::string> order;
+    wrapper_->before_change_ = [&] { order.push_back("before " + std::to_string(FakeEngine::Get().Calls("Stop").size())); };
+    wrapper_->after_change_ = [&] { order.push_back("after " + std::to_string(FakeEngine::Get().Calls("Stop").size())); };
+    const size_t crumbs = Breadcrumbs().size();
+    wrapper_->Stop();
+    EXPECT_EQ(order, (std::vector<std::string>{"before 0", "after 1"}));
+    const PlaybackCrumbs expected = status == 0 ? PlaybackCrumbs{} : PlaybackCrumbs{{"Problem", "Failed to stop."}};
+    EXPECT_EQ(ProblemsSince(crumbs), expected);
+  }
+}
+
+using Freeze = Playback;
+
+TEST_F(Freeze, ACompleteRenderBecomesAMapped16BitWavNamedByAUuid) {
+  int begins = 0;
+  std::vector<bool> endsOnMessageThread;
+  wrapper_->on_freeze_begin_ = [&] { ++begins; };
+  wrapper_->on_freeze_end_ = [&] {
+    endsOnMessageThread.push_back(juce::MessageManager::getInstance()->isThisTheMessageThread());
+  };
+  wrapper_->StartFreezing();
+  EXPECT_EQ(wrapper_->freeze_state_.load(), 1);
+  std::vector<double> samples;
+  EXPECT_TRUE(Pull(0, 512, samples));
+  EXPECT_TRUE(samples.empty());
+  DispatchMessagesUntil([this] { return wrapper_->freeze_state_ != 1; });
+
+  ASSERT_EQ(wrapper_->freeze_state_.load(), 2);
+  EXPECT_EQ(begins, 1);
+  EXPECT_EQ(endsOnMessageThread, std::vector<bool>{true});
+  const juce::File file(wrapper_->freeze_file_path_);
+  EXPECT_EQ(file.getParentDirectory(), DEFAULT_FREEZE_FILE_DIR());
+  const juce::String stem = file.getFileNameWithoutExtension();
+  EXPECT_EQ(file.getFileExtension(), ".wav");
+  EXPECT_EQ(stem.length(), 32);
+  EXPECT_TRUE(stem.containsOnly("0123456789abcdef"));
+  EXPECT_EQ(wrapper_->freeze_file_hash_, VoiceFileDigest(file));
+  EXPECT_NE(wrapper_->freeze_file_hash_, juce::String::repeatedString("0", 32));
+  ASSERT_NE(wrapper_->freeze_reader_, nullptr);
+  EXPECT_EQ(wrapper_->freeze_reader_->bitsPerSample, 16u);
+  EXPECT_EQ(wrapper_->freeze_reader_->lengthInSamples, song_samples_);
+
+  const juce::ValueTree state = wrapper_->state_at_freeze_;
+  EXPECT_EQ(state.getType().toString(), "StateAtFreeze");
+  EXPECT_TRUE(state.getChildWithName(TAG_SONG).isValid());
+  EXPECT_FALSE(state.getChildWithName(TAG_SINGER_CONFIG).hasProperty(ATTRIBUTE_SNAPSHOT));
+
+  // Played from the file: the engine is not asked, the last block is cut at the file's end.
+  const size_t calls = SynthesizeCalls();
+  samples.clear();
+  EXPECT_TRUE(Pull(static_cast<int>(song_samples_) - 100, 512, samples));
+  EXPECT_EQ(samples, RampFrom(song_samples_ - 100, 100));
+  for (const int outside : {static_cast<int>(song_samples_), -512}) {
+    samples.clear();
+    EXPECT_TRUE(Pull(outside, 512, samples));
+    EXPECT_TRUE(samples.empty());
+  }
+  EXPECT_EQ(SynthesizeCalls(), calls);
+}
+
+TEST_F(Freeze, OnlyARenderWithinOneSampleOfTheSongIsKept) {
+  struct Case {
+    const char* name;
+    long long short_count;  // -1: the whole song
+    unsigned long status;
+    bool frozen;
+  };
+  const Case cases[] = {
+      {"whole song", -1, 0, true},
+      {"one sample short", song_samples_ - 1, 0, true},
+      {"two samples short", song_samples_ - 2, 0, false},
+      {"engine failure", -1, 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeEngine::Get().SetShortCount(c.short_count);
+    FakeEngine::Get().SetStatus("Synthesize", static_cast<int>(SynthesizeCalls()) + 1, c.status);
+    int ends = 0;
+    wrapper_->on_freeze_end_ = [&] { ++ends; };
+    FreezeAndWait();
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(wrapper_->freeze_state_.load(), c.frozen ? 2 : 0);
+    EXPECT_EQ(juce::File(wrapper_->freeze_file_path_).existsAsFile(), c.frozen);
+    EXPECT_EQ(wrapper_->freeze_file_hash_.isNotEmpty(), c.frozen);
+    EXPECT_EQ(wrapper_->freeze_reader_ != nullptr, c.frozen);
+    EXPECT_EQ(wrapper_->state_at_freeze_.isValid(), c.frozen);
+    wrapper_->Unlock();
+  }
+}
+
+TEST_F(Freeze, StartingAgainWaitsForARunningFreezeAndReplacesAFinishedOne) {
+  wrapper_->StartFreezing();
+  const juce::String first = wrapper_->freeze_file_path_;
+  const size_t calls = SynthesizeCalls();
+  wrapper_->StartFreezing();
+  EXPECT_EQ(SynthesizeCalls(), calls);
+  EXPECT_EQ(wrapper_->freeze_file_path_, first);
+  DispatchMessagesUntil([this] { return wrapper_->freeze_state_ != 1; });
+  ASSERT_EQ(wrapper_->freeze_state_.load(), 2);
+  ASSERT_TRUE(juce::File(first).existsAsFile());
+
+  FreezeAndWait();
+  EXPECT_EQ(wrapper_->freeze_state_.load(), 2);
+  EXPECT_NE(wrapper_->freeze_file_path_, first);
+  EXPECT_FALSE(juce::File(first).existsAsFile());
+  EXPECT_TRUE(juce::File(wrapper_->freeze_file_path_).existsAsFile());
+}
+
+TEST_F(Freeze, ARefusedCurvePushStartsNothing) {
+  wrapper_->frame_parameter_changes_[0] = {0.5, 0.5};
+  FakeEngine::Get().SetStatus("SetParameters", 1, 6);
+  const size_t calls = SynthesizeCalls();
+  wrapper_->StartFreezing();
+  EXPECT_EQ(wrapper_->freeze_state_.load(), 0);
+  EXPECT_EQ(SynthesizeCalls(), calls);
+}
+
+TEST_F(Freeze, AFrozenTrackWithoutItsReaderReportsIt) {
+  wrapper_->freeze_state_ = 2;
+  const size_t crumbs = Breadcrumbs().size();
+  std::vector<double> samples;
+  EXPECT_FALSE(Pull(0, 512, samples));
+  EXPECT_TRUE(samples.empty());
+  EXPECT_EQ(ProblemsSince(crumbs), (PlaybackCrumbs{{"Problem", "reader is null"}}));
+}
+
+TEST_F(Freeze, ATrackClosedWhileFreezingLeavesNoPartialFile) {
+  // Another track stays open, so the last track's clean-up does not hide the loss.
+  TestWrapper other(reporter_);
+  wrapper_->StartFreezing();
+  const juce::File file(wrapper_->freeze_file_path_);
+  wrapper_.reset();
+  DispatchPendingMessages();
+  EXPECT_FALSE(file.existsAsFile());
+}
+
+TEST_F(Freeze, TheLastTrackDeletesAFreezeFileItWroteAndDidNotKeep) {
+  FreezeAndWait();
+  ASSERT_EQ(wrapper_->freeze_state_.load(), 2);
+  const juce::File file(wrapper_->freeze_file_path_);
+  // Not frozen any more, yet the file is still there: only the record of written files can remove it.
+  wrapper_->freeze_reader_.reset();
+  wrapper_->freeze_file_hash_.clear();
+  wrapper_->freeze_state_ = 0;
+  wrapper_.reset();
+  EXPECT_FALSE(file.existsAsFile());
+  EXPECT_FALSE(file.getSiblingFile(saved_freezed_file_prefix + file.getFileName()).existsAsFile());
+}
+
+}  // namespace
+}  // namespace dwtest
