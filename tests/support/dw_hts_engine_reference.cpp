@@ -8,7 +8,11 @@ namespace dwtest {
 
 struct HtsEngineReference::Engine {
   Engine() { HTS_Engine_initialize(&engine); }
-  ~Engine() { HTS_Engine_clear(&engine); }
+  // Clearing frees the voice only; the last synthesis's label and streams go with a refresh first.
+  ~Engine() {
+    HTS_Engine_refresh(&engine);
+    HTS_Engine_clear(&engine);
+  }
 
   HTS_Engine engine;
 };
