@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "app/editor/collective_selection_panel.h"
 #include "app/editor/look_and_feel_dw.h"
 
@@ -44,19 +46,23 @@ juce::Image PaintEditorStrip(bool dark) {
   return image;
 }
 
+// The snapshots stay in the build folder for review.
 TEST(EditorSnapshot, BothThemesRoundTripThroughPng) {
   const juce::Image dark = PaintEditorStrip(true);
   const juce::Image light = PaintEditorStrip(false);
   EXPECT_NE(dark.getPixelAt(5, 40), light.getPixelAt(5, 40));
 
-  for (const juce::Image* image : {&dark, &light}) {
-    const juce::TemporaryFile file(".png");
+  const juce::File folder(DW_SNAPSHOT_DIR);
+  ASSERT_TRUE(folder.createDirectory());
+  for (const auto& [name, image] : {std::pair{"editor_strip_dark.png", &dark}, {"editor_strip_light.png", &light}}) {
+    const juce::File file = folder.getChildFile(name);
+    file.deleteFile();
     {
-      juce::FileOutputStream out(file.getFile());
+      juce::FileOutputStream out(file);
       ASSERT_TRUE(out.openedOk());
       ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(*image, out));
     }
-    const juce::Image read = juce::ImageFileFormat::loadFrom(file.getFile());
+    const juce::Image read = juce::ImageFileFormat::loadFrom(file);
     ASSERT_TRUE(read.isValid());
     // The band spans ticks 960 to 2880 of 3840: x 60 to 180, cyan at both ends.
     for (const int x : {30, 59, 60, 100, 179, 200}) {
