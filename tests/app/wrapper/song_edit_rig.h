@@ -32,6 +32,13 @@ struct SongPicture {
   bool operator==(const SongPicture&) const = default;
 };
 
+inline std::ostream& operator<<(std::ostream& out, const SongPicture& picture) {
+  out << picture.song << "\ntiming:";
+  for (double t : picture.timing) out << ' ' << t;
+  for (const auto& curve : picture.curves) out << "\ncurve of " << curve.size();
+  return out;
+}
+
 class SongEditTest : public WrapperTest {
  protected:
   void SetUp() override {
@@ -85,7 +92,7 @@ class SongEditTest : public WrapperTest {
     EXPECT_EQ(undo_.getUndoDescription(), transaction);
     const SongPicture after = SongPicture::Of(wrapper_);
     ASSERT_TRUE(undo_.undo());
-    EXPECT_TRUE(SongPicture::Of(wrapper_) == before);
+    EXPECT_EQ(SongPicture::Of(wrapper_), before);
     EXPECT_FALSE(undo_.canUndo());
     ASSERT_TRUE(undo_.redo());
     EXPECT_TRUE(SongPicture::Of(wrapper_) == after);
