@@ -23,7 +23,13 @@ struct SongPicture {
     for (const EventTrack* track : std::initializer_list<const EventTrack*>{
              score.tempo_track_, score.time_signature_track_, score.key_track_, &score.dynamics_track_,
              &score.note_track_}) {
-      picture.song += track->events_.toXmlString();
+      juce::ValueTree events = track->events_.createCopy();
+      // The analysis writes these without undo, and never clears them on notes of the unsung first measure.
+      for (juce::ValueTree event : events) {
+        event.removeProperty(ATTRIBUTE_PHONEME, nullptr);
+        event.removeProperty(ATTRIBUTE_DEFAULT_PHONEME, nullptr);
+      }
+      picture.song += events.toXmlString();
     }
     wrapper.GetElapsedTimeParameter(picture.timing, false);
     picture.curves = wrapper.frame_parameter_changes_;
