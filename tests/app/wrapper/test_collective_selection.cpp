@@ -143,19 +143,19 @@ TEST_F(CollectiveSelection, DeleteEmptiesTheRangeAndKeepsWhatGovernsAfterIt) {
 }
 
 TEST_F(CollectiveSelection, PasteLandsTheFirstNoteOnTheGrid) {
-  NewSong({});
+  NewSong({}, true);
   Sing({Note(7680, 960, "z")});
   // The clip's range starts at 1000, its first note at 1060.
   juce::ValueTree governing = Element(TAG_SCORE, 1000, 1000);
   governing.appendChild(TempoTrack::CreateTempoMark(1000, 90), nullptr);
   const juce::ValueTree clip = Clip({governing, Note(1060, 480, "ab")});
   bool pasted = false;
-  ExpectOneUndoableStep([&] { pasted = wrapper_.PasteCollectiveSelection(clip, 4000, false); },
+  ExpectOneUndoableStep([&] { pasted = wrapper_.PasteCollectiveSelection(clip, 2000, false); },
                         "Paste Notes and Adjustment Values");
   EXPECT_TRUE(pasted);
-  // 4060 / 40 = 101.5 rounds to 102: the note lands at 4080, the range at 4020.
-  EXPECT_EQ(NoteSpans(), (Spans{{4080, 480}, {7680, 960}}));
-  EXPECT_EQ(MarksOf(*wrapper_.score_.tempo_track_, ATTRIBUTE_TEMPO), "0:120.0,4020:90.0,5020:120.0");
+  // 2060 / 40 = 51.5 rounds to 52: the offset is 1020, the note lands at 2080 and the range at 2020.
+  EXPECT_EQ(NoteSpans(), (Spans{{2080, 480}, {7680, 960}}));
+  EXPECT_EQ(MarksOf(*wrapper_.score_.tempo_track_, ATTRIBUTE_TEMPO), "0:120.0,2020:90.0,3020:120.0");
   EXPECT_EQ(static_cast<int>(clip.getChild(1)[ATTRIBUTE_CLOCK]), 1060);  // the clip itself is not moved
 
   struct Refused {
@@ -164,9 +164,9 @@ TEST_F(CollectiveSelection, PasteLandsTheFirstNoteOnTheGrid) {
     int clock;
   };
   const Refused refused[] = {
-      {"no note", Clip({governing.createCopy()}), 4000},
+      {"no note", Clip({governing.createCopy()}), 2000},
       {"a negative clock", clip, -2000},
-      {"a note in the first measure", clip, 100},
+      {"a note in the first measure", clip, 800},
   };
   for (const Refused& r : refused) {
     SCOPED_TRACE(r.name);
