@@ -1,0 +1,238 @@
+#include <cmath>
+#include <fstream>
+
+#include "tests/app/wrapper/singer_test_rig.h"
+#include "tests/app/wrapper/song_edit_rig.h"
+
+namespace dwtest {
+namespace {
+
+// One note or rest of a small MusicXML part, in quarters.
+struct Item {
+  const char* step;  // null: a rest
+  int alter;
+  int octave;
+  int quarters;
+  const char* lyric;  // null: none
+};
+
+// A one-part MusicXML song in 4/4 with the key and tempo given; `laterTempo` (when above 0) is set at measure 2.
+std::string MusicXml(int fifths, const char* mode, double tempo, const std::vector<std::vector<Item>>& measures,
+                     double laterTempo = 0) {
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.1\"><part-list><score-part id=\"P1\">"
+      "<part-name>V</part-name></score-part></part-list><part id=\"P1\">";
+  for (size_t m = 0; m < measures.size(); ++m) {
+    xml += "<measure number=\"" + std::to_string(m + 1) + "\">";
+    if (m == 0) {
+      xml += "<attributes><divisions>1</divisions><key><fifths>" + std::to_string(fifths) + "</fifths><mode>" + mode +
+             "</mode></key><time><beats>4</beats><beat-type>4</beat-type></time></attributes>"
+             "<direction><sound tempo=\"" + std::to_string(tempo) + "\"/></direction>";
+    }
+    if (m == 1 && laterTempo > 0) xml += "<direction><sound tempo=\"" + std::to_string(laterTempo) + "\"/></direction>";
+    for (const Item& item : measures[m]) {
+      xml += "<note>";
+      if (item.step == nullptr) {
+        xml += "<rest/>";
+      } else {
+        xml += std::string("<pitch><step>") + item.step + "</step>";
+        if (item.alter != 0) xml += "<alter>" + std::to_string(item.alter) + "</alter>";
+        xml += "<octave>" + std::to_string(item.octave) + "</octave></pitch>";
+      }
+      xml += "<duration>" + std::to_string(item.quarters) + "</duration>";
+      if (item.step != nullptr && item.lyric != nullptr) {
+        xml += std::string("<lyric><syllabic>single</syllabic><text>") + item.lyric + "</text></lyric>";
+      }
+      xml += "</note>";
+    }
+    xml += "</measure>";
+  }
+  return xml + "</part></score-partwise>\n";
+}
+
+const Item REST{nullptr, 0, 0, 1, nullptr};
+Item Quarter(const char* step, const char* lyric = nullptr, int alter = 0, int octave = 4) {
+  return {step, alter, octave, 1, lyric};
+}
+Item Rest(int quarters) { return {nullptr, 0, 0, quarters, nullptr}; }
+
+const std::vector<std::string> LOAD_HOOKS{"before", "before mark", "after mark", "after"};
+const std::vector<std::string> PLAIN_HOOKS{"before", "after"};
+
+class SongLoaders : public WrapperTest {
+ public:
+  void SetUp() override {
+    WrapperTest::SetUp();
+    singer_.LoadVoice();
+    // The global values of the track, as a voice load settles them from the engine.
+    for (int id = GLOBAL_TUNE; id <= GLOBAL_HUSKINESS; ++id) {
+      singer_.global_parameters_.setProperty(global_param_attributes[id],
+                                             singer_.GetGlobalParameter(static_cast<DWGlobalParameterID>(id)), nullptr);
+    }
+    singer_.undo_manager_ = &undo_;
+    singer_.voice_language_id_ = SingerConstants::ENGLISH;
+    singer_.before_change_ = [this] { hooks_.push_back("before"); };
+    singer_.after_change_ = [this] { hooks_.push_back("after"); };
+    singer_.before_mark_change_ = [this](DWSingerWrapper*) { hooks_.push_back("before mark"); };
+    singer_.after_mark_change_ = [this](DWSingerWrapper*) { hooks_.push_back("after mark"); };
+  }
+
+  std::string WriteSong(const std::string& xml) {
+    const std::string path = (temp_.Path() / ("song" + std::to_string(++files_) + ".musicxml")).string();
+    std::ofstream(path) << xml;
+    return path;
+  }
+
+  bool LoadXml(const std::string& xml, const juce::String& defaultLyric = {}, bool keyAware = false,
+               bool keepTempo = false, bool keepTimeAndKey = false) {
+    return singer_.LoadFromMusicXML(WriteSong(xml), keepTempo, keepTimeAndKey, keyAware, defaultLyric, true);
+  }
+
+  std::vector<juce::String> Lyrics() const {
+    std::vector<juce::String> lyrics;
+    for (const juce::ValueTree& note : singer_.score_.note_track_.events_) lyrics.push_back(note[ATTRIBUTE_LYRIC]);
+    return lyrics;
+  }
+
+  std::vector<std::pair<int, int>> NoteSpans() const { return NoteSpansOf(singer_.score_); }
+
+  // A song already in the track: its own tempo, signature, key and dynamics marks and one note.
+  void ExistingSong() {
+    Score& score = singer_.score_;
+    ASSERT_TRUE(score.tempo_track_->AddEvent(TempoTrack::CreateTempoMark(0, 100), nullptr));
+    ASSERT_TRUE(score.time_signature_track_->ChangeEvent(0, TimeSignatureTrack::CreateBeatMark(0, 3, 4), nullptr));
+    ASSERT_TRUE(score.key_track_->AddEvent(KeyTrack::CreateKeyMark(0, 0, 3), nullptr));
+    ASSERT_TRUE(score.dynamics_track_.AddEvent(DynamicsTrack::CreateSuddenDynamicsMark(2880, 2), nullptr));
+    ASSERT_TRUE(score.note_track_.AddEvent(Note(2880, 960, "old"), nullptr));
+    ASSERT_TRUE(singer_.SetScoreToDWSinger());
+    hooks_.clear();
+  }
+
+  juce::String MarksXml() const {
+    const Score& score = singer_.score_;
+    return score.tempo_track_->events_.toXmlString() + score.time_signature_track_->events_.toXmlString() +
+           score.key_track_->events_.toXmlString();
+  }
+
+  TestSinger singer_{reporter_};
+  juce::UndoManager undo_;
+  std::vector<std::string> hooks_;
+  int files_ = 0;
+};
+
+// The three loaders over one small song: a note in the second measure, tempo 90 and no key.
+struct Loader {
+  const char* name;
+  const char* transaction;
+  const char* precondition;
+  std::function<bool(SongLoaders&, TestSinger&, bool keepTempo, bool keepTimeAndKey, bool newTransaction)> load;
+  bool markHooksAlways;
+};
+
+std::vector<Loader> Loaders() {
+  return {
+      {"MusicXML", "Load MusicXML", "Analyzer or voice is not valid.",
+       [](SongLoaders& test, TestSinger& singer, bool keepTempo, bool keepTimeAndKey, bool newTransaction) {
+         const std::string path = test.WriteSong(MusicXml(0, "major", 90, {{Rest(4)}, {Quarter("D", "la"), Rest(3)}}));
+         return singer.LoadFromMusicXML(path, keepTempo, keepTimeAndKey, false, "", newTransaction);
+       },
+       false},
+      {"QPX", "Load QPX File", "Analyzer or voice is not valid",
+       [](SongLoaders&, TestSinger& singer, bool keepTempo, bool keepTimeAndKey, bool newTransaction) {
+         dwsynthesisdata::DWSingerData data;
+         dwsinger2::DWScore song;
+         song.AddBeatMark(4, 4);
+         song.AddKeyMark(0, 0);
+         song.AddTempoMark(90);
+         song.AddRest(3840);
+         song.AddNote(960, "la", 50, false, false, 0, 0, 0, false, 2);
+         song.AddRest(2880);
+         EXPECT_EQ(data.SetScore(song), 0u);
+         return singer.LoadFromQPX(data, keepTempo, keepTimeAndKey, newTransaction);
+       },
+       false},
+      {"MIDI", "Load MIDI", "Analyzer or voice is not valid",
+       [](SongLoaders&, TestSinger& singer, bool keepTempo, bool keepTimeAndKey, bool newTransaction) {
+         juce::MidiMessageSequence notes;
+         notes.addEvent(juce::MidiMessage::noteOn(1, 62, juce::uint8{100}).withTimeStamp(1920));
+         notes.addEvent(juce::MidiMessage::noteOff(1, 62).withTimeStamp(2400));
+         juce::MidiMessageSequence tempo;
+         tempo.addEvent(juce::MidiMessage::tempoMetaEvent(666667).withTimeStamp(0));
+         return singer.LoadFromMIDI(&notes, tempo, {}, 480, 0, keepTempo, keepTimeAndKey, false, "", newTransaction);
+       },
+       true},
+  };
+}
+
+TEST_F(SongLoaders, EachLoadReplacesTheSongAsOneStep) {
+  for (const Loader& loader : Loaders()) {
+    SCOPED_TRACE(loader.name);
+    singer_.score_.note_track_.Clear(nullptr);
+    ExistingSong();
+    bool loaded = false;
+    ExpectUndoableStep(singer_, undo_, [&] { loaded = loader.load(*this, singer_, false, false, true); },
+                       loader.transaction);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(hooks_, LOAD_HOOKS);
+    EXPECT_EQ(NoteSpans(), (std::vector<std::pair<int, int>>{{3840, 960}}));
+    double tempo = 0;
+    singer_.score_.tempo_track_->GetTempo(0, tempo);
+    EXPECT_NEAR(tempo, 90, 0.01);
+    EXPECT_EQ(singer_.score_.key_track_->events_.getNumChildren(), 1);
+    EXPECT_EQ(static_cast<int>(singer_.score_.key_track_->events_.getChild(0)[ATTRIBUTE_FIFTHS]), 0);
+    EXPECT_EQ(Lyrics().size(), 1u);
+    ASSERT_TRUE(undo_.undo());
+  }
+}
+
+TEST_F(SongLoaders, KeptMarksStayAndDynamicsAreReplaced) {
+  for (const Loader& loader : Loaders()) {
+    SCOPED_TRACE(loader.name);
+    singer_.score_.note_track_.Clear(nullptr);
+    ExistingSong();
+    const juce::String marks = MarksXml();
+    ASSERT_TRUE(loader.load(*this, singer_, true, true, true));
+    EXPECT_EQ(hooks_, loader.markHooksAlways ? LOAD_HOOKS : PLAIN_HOOKS);
+    EXPECT_EQ(MarksXml(), marks);
+    EXPECT_EQ(singer_.score_.dynamics_track_.events_.getNumChildren(), 1);
+    EXPECT_EQ(NoteSpans().size(), 1u);
+    ASSERT_TRUE(undo_.undo());
+  }
+}
+
+TEST_F(SongLoaders, TheCallersTransactionHoldsALoadWithoutItsOwn) {
+  for (const Loader& loader : Loaders()) {
+    SCOPED_TRACE(loader.name);
+    singer_.score_.note_track_.Clear(nullptr);
+    ExistingSong();
+    undo_.clearUndoHistory();
+    undo_.beginNewTransaction("Import Track");
+    ASSERT_TRUE(loader.load(*this, singer_, false, false, false));
+    EXPECT_EQ(undo_.getUndoDescription(), "Import Track");
+    EXPECT_EQ(undo_.getNumActionsInCurrentTransaction() > 0, true);
+    ASSERT_TRUE(undo_.undo());
+    EXPECT_EQ(NoteSpans(), (std::vector<std::pair<int, int>>{{2880, 960}}));
+  }
+}
+
+TEST_F(SongLoaders, WithoutAnalyserOrVoiceNothingHappens) {
+  for (const Loader& loader : Loaders()) {
+    for (const bool analyser : {false, true}) {
+      SCOPED_TRACE(std::string(loader.name) + (analyser ? " without voice" : " without analyser"));
+      singer_.is_analyzer_valid_ = analyser;
+      singer_.voice_information_ = analyser ? juce::ValueTree() : juce::ValueTree(TAG_VOICE_INFORMATION);
+      singer_.last_error_.clear();
+      hooks_.clear();
+      const size_t crumbs = Breadcrumbs().size();
+      EXPECT_FALSE(loader.load(*this, singer_, false, false, true));
+      EXPECT_EQ(singer_.last_error_, loader.precondition);
+      const auto problems = ProblemsSince(crumbs);
+      EXPECT_EQ(problems, (Crumbs{{"Problem", loader.precondition}}));
+      EXPECT_TRUE(hooks_.empty());
+      EXPECT_FALSE(undo_.canUndo());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dwtest
