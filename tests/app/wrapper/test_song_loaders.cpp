@@ -1,6 +1,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "app/wrapper/singer_utilities.h"
 #include "tests/app/wrapper/singer_test_rig.h"
 #include "tests/app/wrapper/song_edit_rig.h"
 
@@ -230,6 +231,136 @@ TEST_F(SongLoaders, WithoutAnalyserOrVoiceNothingHappens) {
       EXPECT_EQ(problems, (Crumbs{{"Problem", loader.precondition}}));
       EXPECT_TRUE(hooks_.empty());
       EXPECT_FALSE(undo_.canUndo());
+    }
+  }
+}
+
+// "clock:duration:song note:lyric", with "*" after a do-re-mi note, for every note.
+juce::String NotesOf(const Score& score) {
+  juce::StringArray notes;
+  for (const juce::ValueTree& note : score.note_track_.events_) {
+    const int number = static_cast<int>(note[ATTRIBUTE_PITCH_STEP]) + 12 * static_cast<int>(note[ATTRIBUTE_PITCH_OCTAVE]);
+    notes.add(note[ATTRIBUTE_CLOCK].toString() + ":" + note[ATTRIBUTE_DURATION].toString() + ":" + juce::String(number) +
+              ":" + note[ATTRIBUTE_LYRIC].toString() + (static_cast<bool>(note[ATTRIBUTE_DOREMI]) ? "*" : ""));
+  }
+  return notes.joinIntoString(",");
+}
+
+// "clock:value" of each mark; time signatures as "clock:beats/type".
+juce::String MarksOf(const EventTrack& track) {
+  juce::StringArray marks;
+  for (const juce::ValueTree& mark : track.events_) {
+    juce::String value = mark.hasType(TAG_TIME) ? mark[ATTRIBUTE_BEATS].toString() + "/" + mark[ATTRIBUTE_BEAT_TYPE].toString()
+                         : mark.hasType(TAG_SOUND) ? juce::String(static_cast<double>(mark[ATTRIBUTE_TEMPO]), 2)
+                                                   : mark[ATTRIBUTE_FIFTHS].toString();
+    marks.add(mark[ATTRIBUTE_CLOCK].toString() + ":" + value);
+  }
+  return marks.joinIntoString(",");
+}
+
+TEST_F(SongLoaders, MusicXmlNotesWithoutLyricGetOne) {
+  juce::ValueTree symbols(TAG_SPECIAL_SYMBOL);
+  symbols.setProperty(ATTRIBUTE_SPECIAL_SYMBOL_BREATHY, juce::Array<juce::var>{"#"}, nullptr);
+  singer_.voice_information_.appendChild(symbols, nullptr);
+  struct Case {
+    const char* name;
+    int fifths;
+    const char* mode;
+    std::vector<Item> measure;
+    const char* defaultLyric;
+    bool keyAware;
+    const char* notes;
+  };
+  const Case cases[] = {
+      {"continuation", 0, "major", {Quarter("C"), Quarter("D"), Rest(2)}, "la", false, "0:960:48:la,960:960:50:"},
+      {"rest between", 0, "major", {Quarter("C"), REST, Quarter("D"), REST}, "la", false,
+       "0:960:48:la,1920:960:50:la"},
+      {"do-re-mi", 0, "major", {Quarter("C"), Rest(3)}, "", false, "0:960:48:Do*"},
+      {"D major, key aware", 2, "major", {Quarter("D"), REST, Quarter("A"), REST}, "", true,
+       "0:960:50:Do*,1920:960:57:So*"},
+      {"D major, from C", 2, "major", {Quarter("D"), REST, Quarter("A"), REST}, "", false,
+       "0:960:50:Re*,1920:960:57:La*"},
+      {"B-flat minor, key aware", -5, "minor", {Quarter("B", nullptr, -1), Rest(3)}, "", true, "0:960:58:Do*"},
+      {"only special symbols", 0, "major", {Quarter("C", "@#"), Rest(3)}, "la", false, "0:960:48:la"},
+      {"lyrics kept", 0, "major", {Quarter("C", "ka"), REST, Quarter("D", "sa"), REST}, "la", false,
+       "0:960:48:ka,1920:960:50:sa"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hooks_.clear();
+    ASSERT_TRUE(LoadXml(MusicXml(c.fifths, c.mode, 120, {c.measure, {Rest(4)}}), c.defaultLyric, c.keyAware));
+    EXPECT_EQ(NotesOf(singer_.score_), c.notes);
+    EXPECT_EQ(hooks_, LOAD_HOOKS);
+  }
+  // The symbol became its flag, outside the history.
+  EXPECT_TRUE(static_cast<bool>(singer_.score_.note_track_.events_.getChild(0)[ATTRIBUTE_SPECIAL_SYMBOL_BREATHY]) ==
+              false);
+  ASSERT_TRUE(LoadXml(MusicXml(0, "major", 120, {{Quarter("C", "ka#"), Rest(3)}, {Rest(4)}})));
+  EXPECT_TRUE(static_cast<bool>(singer_.score_.note_track_.events_.getChild(0)[ATTRIBUTE_SPECIAL_SYMBOL_BREATHY]));
+  EXPECT_EQ(Lyrics(), std::vector<juce::String>{"ka"});
+}
+
+TEST_F(SongLoaders, AnUnreadableMusicXmlChangesNothing) {
+  ExistingSong();
+  const SongPicture before = SongPicture::Of(singer_);
+  for (const std::string& path : {(temp_.Path() / "missing.musicxml").string(), WriteSong("<score-partwise>")}) {
+    SCOPED_TRACE(path);
+    const size_t crumbs = Breadcrumbs().size();
+    EXPECT_FALSE(singer_.LoadFromMusicXML(path, false, false, false, "", true));
+    const juce::String failure = "Failed to load score from MusicXML file: " + juce::String(path);
+    EXPECT_EQ(singer_.last_error_, failure);
+    EXPECT_EQ(ProblemsSince(crumbs), (Crumbs{{"Problem", failure.toStdString()}}));
+    EXPECT_TRUE(hooks_.empty());
+    EXPECT_FALSE(undo_.canUndo());
+    EXPECT_TRUE(SongPicture::Of(singer_) == before);
+  }
+}
+
+TEST_F(SongLoaders, ATempoTheTrackRefusesStopsTheReplay) {
+  const std::string path = WriteSong(MusicXml(
+      0, "major", 120, {{Rest(4)}, {Quarter("C", "a"), Rest(3)}, {Quarter("D", "b"), Rest(3)}}, 500));
+  const juce::String failure = "Failed to load score from MusicXML file: " + juce::String(path);
+  size_t crumbs = Breadcrumbs().size();
+  ASSERT_TRUE(singer_.LoadFromMusicXML(path, false, false, false, "", true));
+  EXPECT_EQ(ProblemsSince(crumbs), (Crumbs{{"Problem", failure.toStdString()}}));
+  EXPECT_EQ(NotesOf(singer_.score_), "");
+  EXPECT_EQ(MarksOf(*singer_.score_.tempo_track_), "0:120.00");
+
+  crumbs = Breadcrumbs().size();
+  ASSERT_TRUE(singer_.LoadFromMusicXML(path, true, false, false, "", true));
+  EXPECT_TRUE(ProblemsSince(crumbs).empty());
+  EXPECT_EQ(NotesOf(singer_.score_), "3840:960:48:a,7680:960:50:b");
+}
+
+TEST_F(SongLoaders, DemoScoresExportedByANotationProgramLoad) {
+  // Brassed_Up's dynamics "fp" and "sfpp" come out as empty "other-dynamics", which the reader takes.
+  for (const char* name : {"Fugue_1", "Reunion", "Unclaimed_Gift", "Brassed_Up"}) {
+    for (const juce::String defaultLyric : {"", "la"}) {
+      SCOPED_TRACE(std::string(name) + " with default lyric \"" + defaultLyric.toStdString() + "\"");
+      const size_t crumbs = Breadcrumbs().size();
+      ASSERT_TRUE(singer_.LoadFromMusicXML(std::string(DW_LOADER_SONGS) + "/" + name + ".musicxml", false, false, false,
+                                           defaultLyric, true));
+      EXPECT_TRUE(ProblemsSince(crumbs).empty());
+      const juce::ValueTree& notes = singer_.score_.note_track_.events_;
+      ASSERT_GT(notes.getNumChildren(), 10);
+      for (int i = 0; i < notes.getNumChildren(); ++i) {
+        const juce::ValueTree note = notes.getChild(i);
+        const juce::String lyric = note[ATTRIBUTE_LYRIC];
+        if (lyric.isEmpty()) {
+          ASSERT_GT(i, 0);
+          const juce::ValueTree previous = notes.getChild(i - 1);
+          EXPECT_EQ(static_cast<int>(previous[ATTRIBUTE_CLOCK]) + static_cast<int>(previous[ATTRIBUTE_DURATION]),
+                    static_cast<int>(note[ATTRIBUTE_CLOCK]));
+        } else if (defaultLyric.isNotEmpty()) {
+          EXPECT_EQ(lyric, defaultLyric);
+        } else {
+          const int number =
+              static_cast<int>(note[ATTRIBUTE_PITCH_STEP]) + 12 * static_cast<int>(note[ATTRIBUTE_PITCH_OCTAVE]);
+          EXPECT_EQ(lyric, SingerUtilities::GetMusicalScale(static_cast<std::uint64_t>(number), true,
+                                                            SingerConstants::ENGLISH));
+          EXPECT_TRUE(static_cast<bool>(note[ATTRIBUTE_DOREMI]));
+        }
+      }
     }
   }
 }
