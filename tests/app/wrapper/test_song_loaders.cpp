@@ -72,6 +72,7 @@ class SongLoaders : public WrapperTest {
     }
     singer_.undo_manager_ = &undo_;
     singer_.voice_language_id_ = SingerConstants::ENGLISH;
+    ASSERT_TRUE(singer_.SetScoreToDWSinger());
     singer_.before_change_ = [this] { hooks_.push_back("before"); };
     singer_.after_change_ = [this] { hooks_.push_back("after"); };
     singer_.before_mark_change_ = [this](DWSingerWrapper*) { hooks_.push_back("before mark"); };
@@ -292,9 +293,7 @@ TEST_F(SongLoaders, MusicXmlNotesWithoutLyricGetOne) {
     EXPECT_EQ(NotesOf(singer_.score_), c.notes);
     EXPECT_EQ(hooks_, LOAD_HOOKS);
   }
-  // The symbol became its flag, outside the history.
-  EXPECT_TRUE(static_cast<bool>(singer_.score_.note_track_.events_.getChild(0)[ATTRIBUTE_SPECIAL_SYMBOL_BREATHY]) ==
-              false);
+  // A symbol becomes its flag.
   ASSERT_TRUE(LoadXml(MusicXml(0, "major", 120, {{Quarter("C", "ka#"), Rest(3)}, {Rest(4)}})));
   EXPECT_TRUE(static_cast<bool>(singer_.score_.note_track_.events_.getChild(0)[ATTRIBUTE_SPECIAL_SYMBOL_BREATHY]));
   EXPECT_EQ(Lyrics(), std::vector<juce::String>{"ka"});
@@ -363,6 +362,196 @@ TEST_F(SongLoaders, DemoScoresExportedByANotationProgramLoad) {
       }
     }
   }
+}
+
+// A QPX song: 4/4 at `tempo`, "la" over measures 2 and 3 (3840 to 11520), then a measure of rest.
+void FillQpxSong(dwsynthesisdata::DWSingerData& data, double tempo, const std::string& lyric = "la") {
+  dwsinger2::DWScore song;
+  song.AddBeatMark(4, 4);
+  song.AddKeyMark(0, 0);
+  song.AddTempoMark(tempo);
+  song.AddRest(3840);
+  song.AddNote(7680, lyric, 48, false, false, 0, 0, 0, false, 2);
+  song.AddRest(3840);
+  ASSERT_EQ(data.SetScore(song), 0u);
+}
+
+class QpxLoader : public SongLoaders {
+ protected:
+  void SetUp() override {
+    SongLoaders::SetUp();
+    juce::ValueTree styles(TAG_EMOTION_LIST);
+    for (int i = 0; i < 2; ++i) {
+      styles.appendChild(juce::ValueTree(TAG_EMOTION).setProperty(ATTRIBUTE_RATIO, 0.5, nullptr), nullptr);
+    }
+    singer_.voice_information_.appendChild(styles, nullptr);
+    ASSERT_EQ(singer_.singer_.SetGlobalInterpolationRatio({0.5, 0.5}, false), 0u);
+  }
+
+  std::vector<double> Timing() {
+    std::vector<double> timing;
+    singer_.GetElapsedTimeParameter(timing, false);
+    return timing;
+  }
+
+  // The engine's timing of the QPX song loaded plainly: what a saved timing is laid over.
+  std::vector<double> DefaultTiming(double tempo) {
+    dwsynthesisdata::DWSingerData plain;
+    FillQpxSong(plain, tempo);
+    EXPECT_TRUE(singer_.LoadFromQPX(plain, false, false, true));
+    std::vector<double> timing;
+    singer_.GetElapsedTimeParameter(timing, true);
+    return timing;
+  }
+
+  std::array<double, 5> Globals() const {
+    std::array<double, 5> values{};
+    for (int id = GLOBAL_TUNE; id <= GLOBAL_HUSKINESS; ++id) {
+      values[static_cast<size_t>(id)] = singer_.global_parameters_[global_param_attributes[id]];
+    }
+    return values;
+  }
+};
+
+TEST_F(QpxLoader, GlobalsRatiosAndShiftComeFromTheRecord) {
+  dwsynthesisdata::DWSingerData unset;
+  FillQpxSong(unset, 90);
+  ASSERT_TRUE(singer_.LoadFromQPX(unset, false, false, true));
+  EXPECT_EQ(Globals(), (std::array<double, 5>{0, 1, 1, 0, 0}));
+  EXPECT_EQ(singer_.GetVocoderLogF0Shift(), 0.0);
+
+  dwsynthesisdata::DWSingerData data;
+  FillQpxSong(data, 90);
+  data.SetGlobalTuneShift(0.5);
+  data.SetGlobalVibratoAmplitudeRatio(1.5);
+  data.SetGlobalVibratoFrequencyRatio(0.75);
+  data.SetGlobalAlphaShift(0.25);
+  data.SetGlobalHuskyShift(-0.25);
+  data.SetVocoderLogF0Shift(0.125);
+  data.SetGlobalInterpolationRatio({0.2, 0.8});
+  ExpectUndoableStep(singer_, undo_, [&] { ASSERT_TRUE(singer_.LoadFromQPX(data, false, false, true)); },
+                     "Load QPX File");
+  EXPECT_EQ(Globals(), (std::array<double, 5>{0.5, 1.5, 0.75, 0.25, -0.25}));
+  EXPECT_EQ(singer_.GetVocoderLogF0Shift(), 0.125);
+  const juce::ValueTree styles = singer_.voice_information_.getChildWithName(TAG_EMOTION_LIST);
+  EXPECT_EQ(static_cast<double>(styles.getChild(1)[ATTRIBUTE_RATIO]), 0.8);
+}
+
+TEST_F(QpxLoader, CurvesStartAtTheirFirstValue) {
+  dwsynthesisdata::DWSingerData data;
+  FillQpxSong(data, 90);
+  std::vector<double> frames(200, X);
+  frames.insert(frames.end(), 100, 5.0);
+  data.SetParameters(8, frames);
+  ExpectUndoableStep(singer_, undo_, [&] { ASSERT_TRUE(singer_.LoadFromQPX(data, false, false, true)); },
+                     "Load QPX File");
+  // Frame 200 is one second: 1440 ticks at 90 quarters a minute.
+  const std::vector<double>& logF0 = singer_.frame_parameter_changes_[1];
+  ASSERT_GT(logF0.size(), 150u);
+  EXPECT_EQ(logF0[143], X);
+  EXPECT_EQ(logF0[144], 5.0);
+  EXPECT_EQ(logF0[150], 5.0);
+  EXPECT_EQ(singer_.frame_parameter_changes_[0][144], X);
+}
+
+TEST_F(QpxLoader, ASavedTimingIsLaidOverTheEnginesOwn) {
+  const std::vector<double> reference = DefaultTiming(90);
+  ASSERT_EQ(reference.size(), 20u);  // sil, l, a, sil
+  std::vector<double> saved = reference;
+  saved[7] += 0.05;
+  saved[8] = X;
+  saved.insert(saved.end(), {99, 100, 101});
+  dwsynthesisdata::DWSingerData data;
+  FillQpxSong(data, 90);
+  data.SetParameters(1, saved);
+  ExpectUndoableStep(singer_, undo_, [&] { ASSERT_TRUE(singer_.LoadFromQPX(data, false, false, true)); },
+                     "Load QPX File");
+  const std::vector<double> timing = Timing();
+  ASSERT_EQ(timing.size(), 20u);
+  EXPECT_EQ(timing[7], reference[7] + 0.05);
+  EXPECT_EQ(timing[8], reference[8]);
+  EXPECT_EQ(timing[19], reference[19]);
+}
+
+TEST_F(QpxLoader, AKeptTempoKeepsSavedStatesOnTheirBeat) {
+  const std::vector<double> reference = DefaultTiming(90);
+  // l's third state ends on beat 3 of measure 2 (5760 ticks: 4 s at 90).
+  std::vector<double> saved = reference;
+  saved[7] = 4.0;
+  dwsynthesisdata::DWSingerData data;
+  FillQpxSong(data, 90);
+  data.SetParameters(1, saved);
+  ASSERT_TRUE(singer_.score_.tempo_track_->ChangeEvent(0, TempoTrack::CreateTempoMark(0, 120), nullptr));
+  ASSERT_TRUE(singer_.LoadFromQPX(data, true, false, true));
+  EXPECT_EQ(MarksOf(*singer_.score_.tempo_track_), "0:120.00");
+  EXPECT_NEAR(Timing()[7], 3.0, 1e-9);  // 5760 ticks at 120
+}
+
+TEST_F(QpxLoader, AKeptSignatureCarriesTheTimingNoteByNote) {
+  // The record sings only "la" from 3840; under the track's 2/4 "x" at 1920 is sung too, two phonemes earlier.
+  dwsinger2::DWScore song;
+  song.AddBeatMark(4, 4);
+  song.AddKeyMark(0, 0);
+  song.AddTempoMark(120);
+  song.AddRest(1920);
+  song.AddNote(960, "x", 48, false, false, 0, 0, 0, false, 2);
+  song.AddRest(960);
+  song.AddNote(960, "la", 48, false, false, 0, 0, 0, false, 2);
+  song.AddRest(3840);
+  dwsynthesisdata::DWSingerData data;
+  ASSERT_EQ(data.SetScore(song), 0u);
+  ASSERT_TRUE(singer_.LoadFromQPX(data, false, false, true));  // plain: sil, l, a, sil
+  std::vector<double> saved;
+  singer_.GetElapsedTimeParameter(saved, true);
+  ASSERT_EQ(saved.size(), 20u);
+  saved[7] += 0.05;
+  data.SetParameters(1, saved);
+
+  ASSERT_TRUE(singer_.score_.time_signature_track_->ChangeEvent(0, TimeSignatureTrack::CreateBeatMark(0, 2, 4),
+                                                                 nullptr));
+  ASSERT_TRUE(singer_.SetScoreToDWSinger());
+  ExpectUndoableStep(singer_, undo_, [&] { ASSERT_TRUE(singer_.LoadFromQPX(data, false, true, true)); },
+                     "Load QPX File");
+  std::vector<double> reference;
+  singer_.GetElapsedTimeParameter(reference, true);
+  const std::vector<double> timing = Timing();
+  ASSERT_EQ(timing.size(), 30u);  // sil, x, pau, l, a, sil
+  EXPECT_EQ(timing[17], saved[7]);
+  EXPECT_EQ(timing[7], reference[7]);
+}
+
+TEST_F(QpxLoader, ATempoTheTrackRefusesStopsTheReplay) {
+  dwsinger2::DWScore song;
+  song.AddBeatMark(4, 4);
+  song.AddKeyMark(0, 0);
+  song.AddTempoMark(120);
+  song.AddRest(3840);
+  song.AddNote(960, "a", 48, false, false, 0, 0, 0, false, 2);
+  song.AddTempoMark(500);
+  song.AddNote(960, "b", 50, false, false, 0, 0, 0, false, 2);
+  song.AddRest(1920);
+  dwsynthesisdata::DWSingerData data;
+  ASSERT_EQ(data.SetScore(song), 0u);
+  const size_t crumbs = Breadcrumbs().size();
+  ASSERT_TRUE(singer_.LoadFromQPX(data, false, false, true));
+  const std::string failure = "Failed to load musical score and parameters from QPX file.";
+  EXPECT_EQ(ProblemsSince(crumbs), (Crumbs{{"Problem", failure}, {"Problem", failure}}));  // the track and the copy
+  EXPECT_EQ(NotesOf(singer_.score_), "3840:960:48:a");
+
+  ASSERT_TRUE(singer_.LoadFromQPX(data, true, false, true));
+  EXPECT_EQ(NotesOf(singer_.score_), "3840:960:48:a,4800:960:50:b");
+}
+
+TEST_F(QpxLoader, SpecialSymbolsAreRewrittenUndoably) {
+  juce::ValueTree symbols(TAG_SPECIAL_SYMBOL);
+  symbols.setProperty(ATTRIBUTE_SPECIAL_SYMBOL_WHISPER, juce::Array<juce::var>{"#"}, nullptr);
+  singer_.voice_information_.appendChild(symbols, nullptr);
+  dwsynthesisdata::DWSingerData data;
+  FillQpxSong(data, 90, "la#@");
+  ExpectUndoableStep(singer_, undo_, [&] { ASSERT_TRUE(singer_.LoadFromQPX(data, false, false, true)); },
+                     "Load QPX File");
+  EXPECT_EQ(Lyrics(), std::vector<juce::String>{"la"});
+  EXPECT_TRUE(static_cast<bool>(singer_.score_.note_track_.events_.getChild(0)[ATTRIBUTE_SPECIAL_SYMBOL_WHISPER]));
 }
 
 }  // namespace
