@@ -554,5 +554,117 @@ TEST_F(QpxLoader, SpecialSymbolsAreRewrittenUndoably) {
   EXPECT_TRUE(static_cast<bool>(singer_.score_.note_track_.events_.getChild(0)[ATTRIBUTE_SPECIAL_SYMBOL_WHISPER]));
 }
 
+// One MIDI message at a time stamp.
+juce::MidiMessage At(double time, const juce::MidiMessage& message) { return message.withTimeStamp(time); }
+juce::MidiMessage On(int number, int velocity = 100) {
+  return juce::MidiMessage::noteOn(1, number, static_cast<juce::uint8>(velocity));
+}
+juce::MidiMessage Off(int number) { return juce::MidiMessage::noteOff(1, number); }
+
+juce::MidiMessageSequence Sequence(std::initializer_list<juce::MidiMessage> messages) {
+  juce::MidiMessageSequence sequence;
+  for (const juce::MidiMessage& message : messages) sequence.addEvent(message);
+  return sequence;
+}
+
+TEST_F(SongLoaders, MidiNotesAndMarksAreCaptured) {
+  struct Case {
+    const char* name;
+    juce::MidiMessageSequence notes;
+    juce::MidiMessageSequence tempo;
+    juce::MidiMessageSequence signatures;
+    short ticksPerQuarter;
+    double quantize;
+    const char* lyric;
+    const char* expectedNotes;
+    const char* expectedTempo;
+    const char* expectedSignatures;
+  };
+  const Case cases[] = {
+      {"481 and 482 at 480 a quarter", Sequence({At(481, On(60)), At(482, Off(60))}), {}, {}, 480, 0, "",
+       "960:5:48:Do*", "0:120.00", "0:4/4"},
+      {"chord", Sequence({At(0, On(60)), At(0, On(64)), At(0, On(67)), At(960, Off(60)), At(960, Off(64)),
+                          At(960, Off(67))}),
+       {}, {}, 960, 0, "", "0:960:55:So*", "0:120.00", "0:4/4"},
+      {"velocity 0 closes", Sequence({At(0, On(60)), At(960, On(60, 0))}), {}, {}, 960, 0, "", "0:960:48:Do*",
+       "0:120.00", "0:4/4"},
+      {"one lyric for all", Sequence({At(0, On(60)), At(960, Off(60)), At(960, On(62)), At(1920, Off(62))}), {}, {},
+       960, 0, "a", "0:960:48:a,960:960:50:a", "0:120.00", "0:4/4"},
+      {"range", Sequence({At(0, On(15)), At(100, Off(15)), At(200, On(16)), At(300, Off(16)), At(400, On(115)),
+                          At(500, Off(115)), At(600, On(116)), At(700, Off(116))}),
+       {}, {}, 960, 0, "a", "200:100:4:a,400:100:103:a", "0:120.00", "0:4/4"},
+      {"quantized onto the grid", Sequence({At(1000, On(60)), At(1230, Off(60))}), {}, {}, 960, 240, "a",
+       "960:240:48:a", "0:120.00", "0:4/4"},
+      {"a short first note lengthened", Sequence({At(950, On(60)), At(970, Off(60))}), {}, {}, 960, 240, "a",
+       "960:240:48:a", "0:120.00", "0:4/4"},
+      {"a short note joined", Sequence({At(960, On(60)), At(1200, Off(60)), At(1205, On(62)), At(1215, Off(62))}),
+       {}, {}, 960, 240, "a", "960:240:48:a", "0:120.00", "0:4/4"},
+      {"no grid", Sequence({At(1000, On(60)), At(1230, Off(60)), At(1235, On(62)), At(1245, Off(62))}), {}, {}, 960,
+       0, "a", "1000:230:48:a,1235:10:50:a", "0:120.00", "0:4/4"},
+      {"the default tempo", Sequence({At(0, On(60)), At(960, Off(60))}),
+       Sequence({At(0, juce::MidiMessage::tempoMetaEvent(500000))}), {}, 960, 0, "a", "0:960:48:a", "0:120.00",
+       "0:4/4"},
+      {"another tempo", Sequence({At(0, On(60)), At(960, Off(60))}),
+       Sequence({At(0, juce::MidiMessage::tempoMetaEvent(400000))}), {}, 960, 0, "a", "0:960:48:a", "0:150.00",
+       "0:4/4"},
+      {"6/8 at 0", Sequence({At(0, On(60)), At(960, Off(60))}), {},
+       Sequence({At(0, juce::MidiMessage::timeSignatureMetaEvent(6, 8))}), 960, 0, "a", "0:960:48:a", "0:120.00",
+       "0:6/8"},
+      {"3/4 three quarters into a measure", Sequence({At(0, On(60)), At(960, Off(60))}), {},
+       Sequence({At(2880, juce::MidiMessage::timeSignatureMetaEvent(3, 4))}), 960, 0, "a", "0:960:48:a", "0:120.00",
+       "0:4/4,3840:3/4"},
+      {"3/4 half-way", Sequence({At(0, On(60)), At(960, Off(60))}), {},
+       Sequence({At(1920, juce::MidiMessage::timeSignatureMetaEvent(3, 4))}), 960, 0, "a", "0:960:48:a", "0:120.00",
+       "0:4/4,3840:3/4"},
+      {"times beyond the int clocks", Sequence({At(0, On(60)), At(1e12, On(62)), At(960, Off(60)), At(1e12, Off(60))}),
+       Sequence({At(1e12, juce::MidiMessage::tempoMetaEvent(400000))}),
+       Sequence({At(1e12, juce::MidiMessage::timeSignatureMetaEvent(3, 4))}), 960, 0, "a", "0:960:48:a", "0:120.00",
+       "0:4/4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(singer_.LoadFromMIDI(&c.notes, c.tempo, c.signatures, c.ticksPerQuarter, c.quantize, false, false,
+                                     false, c.lyric, true));
+    EXPECT_EQ(NotesOf(singer_.score_), c.expectedNotes);
+    EXPECT_EQ(MarksOf(*singer_.score_.tempo_track_), c.expectedTempo);
+    EXPECT_EQ(MarksOf(*singer_.score_.time_signature_track_), c.expectedSignatures);
+  }
+}
+
+TEST_F(SongLoaders, MidiWithoutNotesIsRefusedBeforeAnything) {
+  const juce::MidiMessageSequence empty;
+  for (const juce::MidiMessageSequence* notes : {static_cast<const juce::MidiMessageSequence*>(nullptr), &empty}) {
+    singer_.last_error_ = "earlier";
+    const size_t crumbs = Breadcrumbs().size();
+    EXPECT_FALSE(singer_.LoadFromMIDI(notes, {}, {}, 480, 0, false, false, false, "", true));
+    EXPECT_EQ(ProblemsSince(crumbs), (Crumbs{{"Problem", "midi_track is no data."}}));
+    EXPECT_EQ(singer_.last_error_, "earlier");
+    EXPECT_TRUE(hooks_.empty());
+    EXPECT_FALSE(undo_.canUndo());
+  }
+}
+
+TEST_F(SongLoaders, AMidiFileLoads) {
+  juce::MidiFile file;
+  juce::FileInputStream stream(juce::File(juce::String(DW_LOADER_SONGS) + "/loader_song.mid"));
+  ASSERT_TRUE(stream.openedOk());
+  ASSERT_TRUE(file.readFrom(stream));
+  ASSERT_EQ(file.getNumTracks(), 2);
+  juce::MidiMessageSequence tempo;
+  juce::MidiMessageSequence signatures;
+  file.findAllTempoEvents(tempo);
+  file.findAllTimeSigEvents(signatures);
+  ExpectUndoableStep(singer_, undo_,
+                     [&] {
+                       ASSERT_TRUE(singer_.LoadFromMIDI(file.getTrack(1), tempo, signatures, file.getTimeFormat(), 0,
+                                                        false, false, false, "", true));
+                     },
+                     "Load MIDI");
+  EXPECT_EQ(NotesOf(singer_.score_), "0:960:45:La*,2880:960:48:Do*,3840:960:50:Re*,4800:960:52:Mi*,6000:720:103:So*");
+  EXPECT_EQ(MarksOf(*singer_.score_.tempo_track_), "0:150.00,5760:120.00");
+  EXPECT_EQ(MarksOf(*singer_.score_.time_signature_track_), "0:3/4,5760:4/4");
+  EXPECT_EQ(MarksOf(*singer_.score_.key_track_), "0:0");
+}
+
 }  // namespace
 }  // namespace dwtest
