@@ -4,8 +4,10 @@
 
 #include <optional>
 
+#include "app/editor/phoneme_table.h"
 #include "app/services/config.h"
 #include "tests/support/dw_english_data_writer.h"
+#include "tests/support/dw_temp_dir.h"
 
 namespace {
 
@@ -144,6 +146,35 @@ TEST_F(BatchLyrics, MessageTextsAndLayout) {
   EXPECT_EQ(panel.GetUpdateButton().getBounds(), juce::Rectangle<int>(160, 270, 80, 25));
   panel.setSize(400, 180);
   EXPECT_EQ(panel.GetTextEditor().getBounds(), juce::Rectangle<int>(5, 44, 390, 79));
+}
+
+TEST(PhonemeTable, LoadsTheShippedTableAndRefusesBadLines) {
+  PhonemeTable table;
+  ASSERT_TRUE(table.Load(DW_JAPANESE_TABLE));
+  const std::vector<std::string>* kya = table.Find("\xE3\x81\x8D\xE3\x82\x83");
+  ASSERT_NE(kya, nullptr);
+  EXPECT_EQ(*kya, (std::vector<std::string>{"ky", "a"}));
+  EXPECT_EQ(table.Find("ky"), nullptr);
+
+  dwtest::TempDir dir;
+  struct File {
+    const char* name;
+    std::string text;
+    bool loads;
+  };
+  const File files[] = {
+      {"blank lines and tabs", "\nka\tk a\r\n\n  \nsa s a\n", true},
+      {"key without phonemes", "ka k a\nsa\n", false},
+      {"key twice", "ka k a\nka k o\n", false},
+  };
+  for (const File& f : files) {
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(table.Load(dir.Write("table", f.text)), f.loads);
+    ASSERT_NE(table.Find("ka"), nullptr) << "lines before a bad one stay";
+    EXPECT_EQ(*table.Find("ka"), (std::vector<std::string>{"k", "a"}));
+  }
+  EXPECT_FALSE(table.Load(dir.File("missing")));
+  EXPECT_NE(table.Find("ka"), nullptr) << "a file that cannot be opened leaves the table alone";
 }
 
 }  // namespace
