@@ -113,6 +113,37 @@ TEST(TriStateToggleButton, ClickLeavesMixedForOffAndReportsOnce) {
   }
 }
 
+// 24 px high: a 16.5 px box from (4, 3.75); the mixed mark is a 6.5 px square 5 px inside it.
+TEST(TriStateToggleButton, PaintsTickOrSquareInsideTheBox) {
+  LookAndFeel_DW lf;
+  TriStateToggleButton button;
+  button.setLookAndFeel(&lf);
+  button.setSize(150, 24);
+  const juce::Colour tick = lf.findColour(juce::ToggleButton::tickColourId);
+  const juce::Colour background(juce::Colours::black);
+  button.state_ = 0;
+  const juce::Image off = PaintedImage(button, background);
+  EXPECT_EQ(off.getPixelAt(12, 12), background);
+  EXPECT_NE(off.getPixelAt(4, 12), background) << "the outline";
+  button.state_ = 2;
+  const juce::Image mixed = PaintedImage(button, background);
+  EXPECT_EQ(mixed.getPixelAt(12, 12), tick);
+  EXPECT_EQ(mixed.getPixelAt(7, 12), background);
+  button.state_ = 1;
+  const juce::Image on = PaintedImage(button, background);
+  int tickPixels = 0;
+  int differFromSquare = 0;
+  for (int y = 5; y < 20; ++y) {
+    for (int x = 5; x < 20; ++x) {
+      tickPixels += on.getPixelAt(x, y).getBrightness() > 0.6f ? 1 : 0;
+      differFromSquare += on.getPixelAt(x, y) != mixed.getPixelAt(x, y) ? 1 : 0;
+    }
+  }
+  EXPECT_GT(tickPixels, 10);
+  EXPECT_GT(differFromSquare, 10) << "a tick, not the square";
+  button.setLookAndFeel(nullptr);
+}
+
 TEST(TriStatePopupMenuComponent, ReportsTheNewStateBeforeChoosingTheItem) {
   struct Row : TriStatePopupMenuComponent {
     using TriStatePopupMenuComponent::TriStatePopupMenuComponent;
