@@ -1,3 +1,4 @@
+#include <climits>
 #include <cmath>
 
 #include "tests/app/wrapper/song_edit_rig.h"
@@ -174,6 +175,8 @@ TEST_F(CollectiveSelection, PasteLandsTheFirstNoteOnTheGrid) {
       {"no note", Clip({governing.createCopy()}), 2000},
       {"a negative clock", clip, -2000},
       {"a note in the first measure", clip, 800},
+      {"a curve beyond the int clocks", Clip({governing.createCopy(), Note(1060, 480, "ab"), LogF0Piece(100000, {5.0})}),
+       INT_MAX - 50000},
   };
   for (const Refused& r : refused) {
     SCOPED_TRACE(r.name);
@@ -248,6 +251,7 @@ TEST_F(CollectiveSelection, MoveShiftsPitchKeysCurvesAndTime) {
          EXPECT_EQ(static_cast<int>(clip.getChild(0).getChild(0)[ATTRIBUTE_CLOCK]), 0);
        }},
       {"timing before 0", Clip({Element(TAG_TIMING, 100, 480)}), {-500, 0}, false, false, nothing},
+      {"timing beyond the int clocks", Clip({Element(TAG_TIMING, INT_MAX - 10, 480)}), {100, 0}, false, false, nothing},
       {"curve before 0", Clip({LogF0Piece(100, {X, 5.0})}), {-500, 0}, false, false, nothing},
       {"note into the first measure", pitch(60), {-300, 0}, false, false, nothing},
       {"do-re-mi lyric follows", Clip({doremi.createCopy()}), {0, 2}, false, true, lyricOf("Re", false)},
