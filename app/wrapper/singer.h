@@ -1,10 +1,10 @@
 #pragma once
 
 #include <memory>
-
-#include <juce_events/juce_events.h>
+#include <string>
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_events/juce_events.h>
 
 #include "app/document/all_track_notes_map.h"
 #include "app/wrapper/dw_singer_wrapper.h"
