@@ -263,3 +263,31 @@ TEST_F(CurveLaneFixture, SelectionDragSetsTheOwnRangeAndBulkSelectionClearsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CurveLaneFixture, ReadOutFollowsThePenUntilTheRelease) {
+  auto lane = MakeLane(c0_setting);
+  control_.edit_tool_ = 2;
+  MouseGesture gesture(*lane);
+  gesture.Press(20, 90).DragTo(30, 70);
+  ASSERT_TRUE(lane->value_label().isVisible());
+  EXPECT_EQ(lane->value_label().getText(), juce::String(3.0 * 8.685889638065035, 2) + "dB");
+  EXPECT_EQ(lane->value_label().getPosition(), juce::Point<int>(30, 90));
+  gesture.Release();
+  EXPECT_FALSE(lane->value_label().isVisible());
+
+  control_.edit_tool_ = 4;
+  MouseGesture(*lane).Press(20, 90).DragTo(30, 70);
+  EXPECT_FALSE(lane->value_label().isVisible()) << "erasing shows no read-out";
+}
+
+TEST_F(CurveLaneFixture, EnabledLaneTakesBackTheLastSelectedRange) {
+  auto lane = MakeLane(c0_setting);
+  lane->setEnabled(false);
+  main_.lane_selected_range_ = {200, 400};
+  lane->setEnabled(true);
+  EXPECT_EQ(lane->selected_range(), juce::Range<int>(200, 400));
+}
+
+}  // namespace
