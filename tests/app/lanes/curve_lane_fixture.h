@@ -85,3 +85,23 @@ inline bool IsNear(juce::Colour actual, juce::Colour expected, int tolerance = 4
          std::abs(actual.getGreen() - expected.getGreen()) <= tolerance &&
          std::abs(actual.getBlue() - expected.getBlue()) <= tolerance && actual.getAlpha() >= 0x80;
 }
+
+// Element-wise equality of two runs of values, to rounding.
+inline void ExpectValuesNear(const std::vector<double>& actual, const std::vector<double>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (size_t k = 0; k < expected.size(); ++k) EXPECT_NEAR(actual[k], expected[k], 1e-9) << "at " << k;
+}
+
+// Writes the image as a PNG under the build folder's snapshots for review and reads it back; an invalid image
+// when either fails.
+inline juce::Image WriteSnapshot(const juce::Image& image, const char* name) {
+  const juce::File folder(DW_SNAPSHOT_DIR);
+  if (!folder.createDirectory()) return {};
+  const juce::File file = folder.getChildFile(name);
+  file.deleteFile();
+  {
+    juce::FileOutputStream out(file);
+    if (!out.openedOk() || !juce::PNGImageFormat().writeImageToStream(image, out)) return {};
+  }
+  return juce::ImageFileFormat::loadFrom(file);
+}

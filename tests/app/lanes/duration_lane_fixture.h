@@ -60,6 +60,18 @@ class DurationLaneFixture : public ::testing::Test {
 
   std::vector<FakeTrack::Call> Changes() const { return track_.CallsNamed("ChangeElapsedTimeParameter"); }
 
+  // Exactly one timing change of `values` from `start`, or none when `start` is negative.
+  void ExpectOneChange(int start, const std::vector<double>& values) const {
+    const std::vector<FakeTrack::Call> changes = Changes();
+    if (start < 0) {
+      EXPECT_TRUE(changes.empty());
+      return;
+    }
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].start, start);
+    ExpectValuesNear(changes[0].values, values);
+  }
+
   LookAndFeel_DW look_and_feel_;
   FakeTrack track_;
   ControlPanelStatus control_;

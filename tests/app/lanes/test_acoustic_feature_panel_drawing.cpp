@@ -4,11 +4,6 @@ namespace {
 
 constexpr double D = DW_DONT_OVERWRITE;
 
-void ExpectValues(const std::vector<double>& actual, const std::vector<double>& expected) {
-  ASSERT_EQ(actual.size(), expected.size());
-  for (size_t k = 0; k < expected.size(); ++k) EXPECT_NEAR(actual[k], expected[k], 1e-9) << "at " << k;
-}
-
 TEST_F(CurveLaneFixture, DrawingStepsWriteLinearRunsClippedToTheData) {
   struct Case {
     const char* name;
@@ -38,14 +33,14 @@ TEST_F(CurveLaneFixture, DrawingStepsWriteLinearRunsClippedToTheData) {
     gesture.Press(c.pressX, c.pressY).DragTo(c.dragX, c.dragY);
     ASSERT_NE(lane->change_buffer(), nullptr);
     EXPECT_EQ(lane->change_buffer()->start_, c.start);
-    ExpectValues(lane->change_buffer()->values_, c.values);
+    ExpectValuesNear(lane->change_buffer()->values_, c.values);
     const size_t before = track_.calls_.size();
     gesture.Release();
     const auto changes = track_.CallsNamed("ChangeFrameParameterInCoarseTicks");
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].kind, 7u);
     EXPECT_EQ(changes[0].start, c.start);
-    ExpectValues(changes[0].values, c.values);
+    ExpectValuesNear(changes[0].values, c.values);
     EXPECT_GT(track_.calls_.size(), before);
     track_.calls_.clear();
   }
@@ -56,7 +51,7 @@ TEST_F(CurveLaneFixture, CommandHeldOnlyAfterThePressDoesNotSwapTheTool) {
   control_.edit_tool_ = 2;
   MouseGesture gesture(*lane);
   gesture.Press(20, 90).WithMods(Mods(juce::ModifierKeys::commandModifier)).DragTo(22, 70);
-  ExpectValues(lane->change_buffer()->values_, {1.0, 2.0, 3.0});
+  ExpectValuesNear(lane->change_buffer()->values_, {1.0, 2.0, 3.0});
 }
 
 TEST_F(CurveLaneFixture, EraserWithShiftRemovesThePitch) {
@@ -65,7 +60,7 @@ TEST_F(CurveLaneFixture, EraserWithShiftRemovesThePitch) {
   MouseGesture(*lane, Mods(juce::ModifierKeys::shiftModifier)).Press(50, 70).DragTo(52, 60).Release();
   const auto changes = track_.CallsNamed("ChangeFrameParameterInCoarseTicks");
   ASSERT_EQ(changes.size(), 1u);
-  ExpectValues(changes[0].values, {DW_NO_VALUE, DW_NO_VALUE, DW_NO_VALUE});
+  ExpectValuesNear(changes[0].values, {DW_NO_VALUE, DW_NO_VALUE, DW_NO_VALUE});
 }
 
 TEST_F(CurveLaneFixture, StepsOutsideTheValueRangeOrTheDataAreDropped) {
@@ -115,7 +110,7 @@ TEST_F(CurveLaneFixture, SpliceKeepsOneContiguousRun) {
     SCOPED_TRACE(s.name);
     buffer.Change(s.start, s.values, {static_cast<double>(s.start * 10), 0.0});
     EXPECT_EQ(buffer.start_, s.runStart);
-    ExpectValues(buffer.values_, s.run);
+    ExpectValuesNear(buffer.values_, s.run);
   }
   buffer.is_changed_ = false;  // keep the destructor from committing
 }
@@ -142,7 +137,7 @@ TEST_F(CurveLaneFixture, ConnectionKeepsTheStrokeBetweenCrossingsOfTheOldCurve) 
                                               track_.UserCurve(7), true);
     buffer.Change(40, c.stroke, {500.0, 0.0});
     buffer.AdjustConnection();
-    ExpectValues(buffer.values_, c.kept);
+    ExpectValuesNear(buffer.values_, c.kept);
     buffer.is_changed_ = false;
   }
 
@@ -151,7 +146,7 @@ TEST_F(CurveLaneFixture, ConnectionKeepsTheStrokeBetweenCrossingsOfTheOldCurve) 
   AcousticFeaturePanel::ChangeBuffer buffer(7, track_, juce::Time(), {0.0, 0.0}, track_.UserCurve(7), true);
   buffer.Change(40, {0.0, 0.1, 1.5, 2.0}, {500.0, 0.0});
   buffer.AdjustConnection();
-  ExpectValues(buffer.values_, {0.0, 0.1, 1.5, 2.0});
+  ExpectValuesNear(buffer.values_, {0.0, 0.1, 1.5, 2.0});
   buffer.is_changed_ = false;
 }
 
@@ -207,7 +202,7 @@ TEST_F(ValueShiftFixture, ShiftMovesTheSelectionFromThePress) {
   std::vector<double> expected(20, 2.0);
   std::fill(expected.begin(), expected.begin() + 10, 3.0);
   expected[15] = DW_NO_VALUE;
-  ExpectValues(lane->change_buffer()->values_, expected);
+  ExpectValuesNear(lane->change_buffer()->values_, expected);
   gesture.DragTo(15, 60).Release();
   std::fill(expected.begin(), expected.begin() + 10, 4.0);
   std::fill(expected.begin() + 10, expected.end(), 3.0);
@@ -215,7 +210,7 @@ TEST_F(ValueShiftFixture, ShiftMovesTheSelectionFromThePress) {
   const auto changes = track_.CallsNamed("ChangeFrameParameterInCoarseTicks");
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_EQ(changes[0].start, 10);
-  ExpectValues(changes[0].values, expected);
+  ExpectValuesNear(changes[0].values, expected);
   EXPECT_EQ(lane->selected_range(), juce::Range<int>(100, 300));
   EXPECT_EQ(main_.lane_selected_range_, juce::Range<int>(100, 300));
 }
@@ -231,7 +226,7 @@ TEST_F(ValueShiftFixture, ShiftEndsWhenSynthesisHasNoValuesYet) {
   expected[15] = DW_NO_VALUE;
   const auto changes = track_.CallsNamed("ChangeFrameParameterInCoarseTicks");
   ASSERT_EQ(changes.size(), 1u);
-  ExpectValues(changes[0].values, expected);
+  ExpectValuesNear(changes[0].values, expected);
   EXPECT_EQ(track_.CallsNamed("GetGenerated").size(), 1u) << "one empty answer ends the fill";
   EXPECT_EQ(lane->generated_cache_[20], DONT_DATA_FILLED);
 }
@@ -244,7 +239,7 @@ TEST_F(ValueShiftFixture, ShiftReadsNoFurtherThanTheCache) {
   const auto changes = track_.CallsNamed("ChangeFrameParameterInCoarseTicks");
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_EQ(changes[0].start, 80);
-  ExpectValues(changes[0].values, std::vector<double>(20, 2.0));
+  ExpectValuesNear(changes[0].values, std::vector<double>(20, 2.0));
 }
 
 TEST_F(CurveLaneFixture, SelectionDragSetsTheOwnRangeAndBulkSelectionClearsIt) {

@@ -4,11 +4,6 @@ namespace {
 
 using Role = DurationPanel::Role;
 
-void ExpectTimes(const std::vector<double>& actual, const std::vector<double>& expected) {
-  ASSERT_EQ(actual.size(), expected.size());
-  for (size_t k = 0; k < expected.size(); ++k) EXPECT_NEAR(actual[k], expected[k], 1e-9) << "at " << k;
-}
-
 TEST_F(DurationLaneFixture, ToolsSwapRolesUnderCommand) {
   struct Case {
     int tool;
@@ -152,7 +147,7 @@ TEST_F(DurationLaneFixture, StateMoveKeepsFiveMillisecondsFromItsNeighbours) {
     EXPECT_FALSE(lane->value_label().isVisible());
     ASSERT_EQ(Changes().size(), 1u);
     EXPECT_EQ(Changes()[0].start, 6);
-    ExpectTimes(Changes()[0].values, {c.time});
+    ExpectValuesNear(Changes()[0].values, {c.time});
     track_.undo_manager_.undo();
     lane->ClearElapsedTimes();
   }
@@ -178,14 +173,14 @@ TEST_F(DurationLaneFixture, PhonemeMoveRescalesTheStatesOfBothPhonemes) {
   ASSERT_NE(lane->change_buffer(), nullptr);
   // w = (0.6 - 0.2) / (0.4 - 0.2) = 2 before the boundary, v = (1.0 - 0.6) / (1.0 - 0.4) = 2/3 after it.
   const std::vector<double> moved(kMoved.begin() + 5, kMoved.begin() + 14);
-  ExpectTimes(lane->change_buffer()->values_, moved);
+  ExpectValuesNear(lane->change_buffer()->values_, moved);
   EXPECT_FALSE(lane->value_label().isVisible());
   gesture.Release();
   ASSERT_EQ(Changes().size(), 1u);
   EXPECT_EQ(Changes()[0].start, 5);
-  ExpectTimes(Changes()[0].values, moved);
+  ExpectValuesNear(Changes()[0].values, moved);
   EXPECT_EQ(track_.undo_manager_.getUndoDescription(), "Change Timing");
-  ExpectTimes(track_.user_times_, kMoved);
+  ExpectValuesNear(track_.user_times_, kMoved);
 }
 
 TEST_F(DurationLaneFixture, PhonemeMoveStopsTwentyFiveMillisecondsFromTheNeighbouringEnds) {
@@ -215,12 +210,12 @@ TEST_F(DurationLaneFixture, ShortStatesRescaleOverTwentyFiveMillisecondsLessEach
   MouseGesture gesture(*lane);
   gesture.MoveTo(X(0.40), 100).Press(X(0.40), 100).DragTo(X(0.50), 100);
   // w = (0.5 - 0.2 - 0.025) / 0.2 = 1.375, each state 5 ms longer; after: v = 0.5 / 0.6.
-  ExpectTimes(lane->change_buffer()->values_,
+  ExpectValuesNear(lane->change_buffer()->values_,
               {0.26, 0.2705, 0.38, 0.44, 0.50, 0.50 + 0.1 / 1.2, 0.50 + 0.2 / 1.2, 0.75, 0.75 + 0.1 / 1.2});
   gesture.DragTo(X(0.45), 100);
   // No state is short any more: w = 0.25 / 0.3 from the shown states.
   const std::vector<double> step(lane->change_buffer()->values_.begin(), lane->change_buffer()->values_.begin() + 5);
-  ExpectTimes(step, {0.25, 0.25875, 0.35, 0.40, 0.45});
+  ExpectValuesNear(step, {0.25, 0.25875, 0.35, 0.40, 0.45});
 }
 
 TEST_F(DurationLaneFixture, PhonemeMoveWithoutRoomIsIgnored) {
@@ -249,7 +244,7 @@ TEST_F(DurationLaneFixture, PhonemeMoveWithoutRoomIsIgnored) {
     ASSERT_NE(lane->change_buffer(), nullptr);
     gesture.DragTo(c.x + 20, 100).DragTo(c.x - 20, 100);
     EXPECT_FALSE(lane->change_buffer()->is_changed_);
-    ExpectTimes(lane->change_buffer()->times_, c.times);
+    ExpectValuesNear(lane->change_buffer()->times_, c.times);
     gesture.Release();
     EXPECT_TRUE(Changes().empty());
   }
@@ -316,7 +311,7 @@ TEST_F(DurationLaneFixture, AStepOfANewGestureCommitsTheOldOne) {
                                           {X(0.40), 100}, juce::Time(2000), true));
   EXPECT_EQ(lane->change_buffer(), nullptr);
   ASSERT_EQ(Changes().size(), 1u);
-  ExpectTimes(Changes()[0].values, std::vector<double>(kMoved.begin() + 5, kMoved.begin() + 14));
+  ExpectValuesNear(Changes()[0].values, std::vector<double>(kMoved.begin() + 5, kMoved.begin() + 14));
 }
 
 TEST_F(DurationLaneFixture, TimeLabelFollowsTheDisplayMode) {

@@ -37,16 +37,7 @@ TEST_F(CurveLaneFixture, SnapshotOfTheFiveCurveLanes) {
   strip.removeAllChildren();
   strip.setLookAndFeel(nullptr);
 
-  const juce::File folder(DW_SNAPSHOT_DIR);
-  ASSERT_TRUE(folder.createDirectory());
-  const juce::File file = folder.getChildFile("curve_lanes.png");
-  file.deleteFile();
-  {
-    juce::FileOutputStream out(file);
-    ASSERT_TRUE(out.openedOk());
-    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
-  }
-  const juce::Image read = juce::ImageFileFormat::loadFrom(file);
+  const juce::Image read = WriteSnapshot(image, "curve_lanes.png");
   ASSERT_TRUE(read.isValid());
   EXPECT_EQ(read.getPixelAt(15, 79).getARGB(), image.getPixelAt(15, 79).getARGB());
   // The C0 user value in orange, the removed pitch in white, the alpha user value in orange.
