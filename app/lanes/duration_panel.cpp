@@ -218,7 +218,8 @@ void DurationPanel::mouseDown(const juce::MouseEvent& e) {
   const Role role = ToolRole(control_panel_status_.edit_tool_, is_command_pressed_);
   if (role == Role::kMove) {
     change_buffer_.reset();
-    if (editable_ && isEnabled() && e.mods.isLeftButtonDown() && is_near_boundary_ && HasConsistentTimes()) {
+    if (editable_ && isEnabled() && e.mods.isLeftButtonDown() && is_near_boundary_) {
+      GetElapsedTimeParameterIfNeeded();
       // The timing may have shrunk since the pointer last moved (an undo refetches it).
       const std::size_t reach = hover_index_ + (is_phoneme_grab_ ? 5 : 1);
       if (reach < edited_times_.size())
