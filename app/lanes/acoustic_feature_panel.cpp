@@ -43,8 +43,7 @@ AcousticFeaturePanel::Mode AcousticFeaturePanel::EffectiveMode(int tool, bool co
 }
 
 AcousticFeaturePanel::ChangeBuffer::ChangeBuffer(std::size_t kind, IFrameParameter& frameParameter, juce::Time time,
-                                                 juce::Point<double> point, std::vector<double> userCopy,
-                                                 bool connect)
+                                                 juce::Point<double> point, std::vector<double> userCopy, bool connect)
     : kind_(kind),
       is_connect_(connect),
       frame_parameter_(&frameParameter),
@@ -202,15 +201,13 @@ juce::String AcousticFeaturePanel::ConvertToTooltipText(double generated, double
   const juce::String difference(shown - shownGenerated, 2);
   switch (display_mode_) {
     case 1: return juce::String(shown, 2) + setting_.unit;
-    case 2:
-      return (edited <= generated ? "(" : "(+") + difference + ")" + juce::String(shown, 2) + setting_.unit;
+    case 2: return (edited <= generated ? "(" : "(+") + difference + ")" + juce::String(shown, 2) + setting_.unit;
     case 3: return (edited <= generated ? "" : "+") + difference + setting_.unit;
     default: return {};
   }
 }
 
-void AcousticFeaturePanel::UpdateValueLabel(const juce::MouseEvent& e, const std::vector<double>& values,
-                                            int start) {
+void AcousticFeaturePanel::UpdateValueLabel(const juce::MouseEvent& e, const std::vector<double>& values, int start) {
   const CurveLaneView view = GetView();
   if (!view.IsValid()) return;
   const int i = view.CoarseTickAt(e.position.x);
@@ -224,9 +221,7 @@ void AcousticFeaturePanel::UpdateValueLabel(const juce::MouseEvent& e, const std
   value_label_.setTopLeftPosition(e.getPosition().translated(0, 20));
 }
 
-bool AcousticFeaturePanel::HasSelectedRange() const {
-  return selected_range_.getStart() < selected_range_.getEnd();
-}
+bool AcousticFeaturePanel::HasSelectedRange() const { return selected_range_.getStart() < selected_range_.getEnd(); }
 
 void AcousticFeaturePanel::mouseMove(const juce::MouseEvent& e) {
   setTooltip({});
@@ -274,8 +269,7 @@ void AcousticFeaturePanel::mouseDown(const juce::MouseEvent& e) {
     double generated = 0.0;
     double edited = 0.0;
     const int tick = static_cast<int>(std::trunc(GetScoreBasedPosition(e.position, false).x));
-    const bool inRange =
-        selected_range_.contains(tick) || main_panel_status_.collective_selected_range_.contains(tick);
+    const bool inRange = selected_range_.contains(tick) || main_panel_status_.collective_selected_range_.contains(tick);
     if (inRange && IsMouseOverOnValue(e.position, generated, edited)) {
       last_press_position_ = GetScoreBasedPosition(e.position, false);
       ResetChangeBuffer(e.mouseDownTime, GetScoreBasedPosition(e.mouseDownPosition, false));
@@ -457,9 +451,9 @@ void AcousticFeaturePanel::paint(juce::Graphics& g) {
   frame_parameter_.GetFrameParameterInCoarseTicks(setting_.kind, edited, false, w, a - w, false);
   if (generated_cache_.empty() || edited.empty()) return;
 
-  const bool selectionUnfetched = isEnabled() && HasSelectedRange() &&
-                                  HasUnfetched(selected_range_.getStart() / kCoarseTick,
-                                               selected_range_.getEnd() / kCoarseTick);
+  const bool selectionUnfetched =
+      isEnabled() && HasSelectedRange() &&
+      HasUnfetched(selected_range_.getStart() / kCoarseTick, selected_range_.getEnd() / kCoarseTick);
   if (HasUnfetched(w, a) || selectionUnfetched) {
     if (!isTimerRunning()) startTimer(kFetchPeriodMs);
   } else {
@@ -481,18 +475,21 @@ void AcousticFeaturePanel::paint(juce::Graphics& g) {
     const double generated = generated_cache_[static_cast<std::size_t>(i)];
     const double spanValue = inSpan(i) ? buffer->values_[static_cast<std::size_t>(i - buffer->start_)] : DW_NO_VALUE;
     if (connectDisplay) {
+      // The curve in force: the user's value, else the generated one; nothing where the user removed it.
       const double user = edited[k];
-      main[k] = IsRealCurveValue(user) ? user
-                : user == DW_DONT_OVERWRITE || user == DONT_DATA_FILLED ? generated
-                                                                       : DW_NO_VALUE;
+      if (IsRealCurveValue(user))
+        main[k] = user;
+      else if (user == DW_DONT_OVERWRITE || user == DONT_DATA_FILLED)
+        main[k] = generated;
       if (enabled) stroke[k] = spanValue;
     } else {
       main[k] = generated;
       double user = edited[k];
-      if (buffer != nullptr)
-        user = inSpan(i) ? spanValue
-               : static_cast<std::size_t>(i) < buffer->user_copy_.size() ? buffer->user_copy_[static_cast<std::size_t>(i)]
-                                                                        : DW_DONT_OVERWRITE;
+      if (inSpan(i))
+        user = spanValue;
+      else if (buffer != nullptr)
+        user = static_cast<std::size_t>(i) < buffer->user_copy_.size() ? buffer->user_copy_[static_cast<std::size_t>(i)]
+                                                                       : DW_DONT_OVERWRITE;
       stroke[k] = user;
       if (user == DW_NO_VALUE && IsRealCurveValue(generated)) removed[k] = generated;
     }

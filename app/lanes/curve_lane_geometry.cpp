@@ -23,7 +23,7 @@ double CurveLaneView::YOfValue(double value) const { return height - (value - ba
 double CurveLaneView::ValueAtY(double y) const { return (height - y) / interval_y + base; }
 
 std::vector<std::vector<juce::Point<float>>> TraceCurveRuns(const CurveLaneView& view, int first,
-                                                           const std::vector<double>& values) {
+                                                            const std::vector<double>& values) {
   std::vector<std::vector<juce::Point<float>>> runs;
   std::vector<juce::Point<float>> run;
   const auto endRun = [&] {

@@ -37,7 +37,7 @@ struct CurveLaneView {
 // The runs of real values of a curve sampled per coarse tick from `first`, as points, up to the first coarse
 // tick at or beyond the right edge. A run of one point gets a second point 2 px to its right so it stays visible.
 std::vector<std::vector<juce::Point<float>>> TraceCurveRuns(const CurveLaneView& view, int first,
-                                                           const std::vector<double>& values);
+                                                            const std::vector<double>& values);
 
 // The runs as one path of open sub-paths.
 juce::Path StrokePathOfRuns(const std::vector<std::vector<juce::Point<float>>>& runs);

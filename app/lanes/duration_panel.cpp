@@ -10,12 +10,12 @@
 namespace {
 
 constexpr std::size_t kStatesPerPhoneme = 5;
-constexpr double kStateGap = 0.005;      // seconds kept between a moved state end and its neighbours
-constexpr double kPhonemeGap = 0.025;    // seconds kept between a moved phoneme end and its neighbours
+constexpr double kStateGap = 0.005;    // seconds kept between a moved state end and its neighbours
+constexpr double kPhonemeGap = 0.025;  // seconds kept between a moved phoneme end and its neighbours
 constexpr double kShortState = 0.0050000001;
 constexpr int kNearTicks = 40;
 constexpr float kNearPixels = 15.0f;
-constexpr int kBottomBand = 40;          // pixels at the bottom where phoneme ends are grabbed
+constexpr int kBottomBand = 40;  // pixels at the bottom where phoneme ends are grabbed
 constexpr int kClipboardId = 1;
 const juce::Identifier kClipboardValueType{"ClipboardValue"};
 
@@ -48,7 +48,8 @@ DurationPanel::ChangeBuffer::ChangeBuffer(IDurationParameter& durationParameter,
 }
 
 DurationPanel::ChangeBuffer::~ChangeBuffer() {
-  if (is_changed_ && is_valid_) duration_parameter_->ChangeElapsedTimeParameter(values_, static_cast<std::size_t>(start_));
+  if (is_changed_ && is_valid_)
+    duration_parameter_->ChangeElapsedTimeParameter(values_, static_cast<std::size_t>(start_));
 }
 
 DurationPanel::DurationPanel(IDurationParameter& durationParameter, const Score& score, bool editable,
@@ -108,8 +109,7 @@ double DurationPanel::TickAt(double x) const {
 
 float DurationPanel::XOfTick(double tick) const {
   const int start = main_panel_status_.display_start_;
-  return static_cast<float>(getWidth() / static_cast<double>(main_panel_status_.display_end_ - start) *
-                            (tick - start));
+  return static_cast<float>(getWidth() / static_cast<double>(main_panel_status_.display_end_ - start) * (tick - start));
 }
 
 double DurationPanel::SecondsOfTick(double tick) const {
@@ -185,9 +185,11 @@ void DurationPanel::mouseMove(const juce::MouseEvent& e) {
   };
   if (phonemeMode) {
     if (count >= 6)
-      for (std::size_t i = 4; i + 1 < count && consider(i); i += kStatesPerPhoneme) {}
+      for (std::size_t i = 4; i + 1 < count && consider(i); i += kStatesPerPhoneme) {
+      }
   } else {
-    for (std::size_t i = 0; i + 1 < count && consider(i); ++i) {}
+    for (std::size_t i = 0; i + 1 < count && consider(i); ++i) {
+    }
   }
   const double pixelsPerTick =
       getWidth() / static_cast<double>(main_panel_status_.display_end_ - main_panel_status_.display_start_);
@@ -342,7 +344,8 @@ void DurationPanel::FinishReset(const juce::MouseEvent& e) {
   const int lo = *std::min_element(reset_indices_.begin(), reset_indices_.end());
   const int hi = *std::max_element(reset_indices_.begin(), reset_indices_.end());
   std::vector<double> values(edited_times_.begin() + lo, edited_times_.begin() + hi + 1);
-  for (const int k : reset_indices_) values[static_cast<std::size_t>(k - lo)] = generated_times_[static_cast<std::size_t>(k)];
+  for (const int k : reset_indices_)
+    values[static_cast<std::size_t>(k - lo)] = generated_times_[static_cast<std::size_t>(k)];
   duration_parameter_.ChangeElapsedTimeParameter(values, static_cast<std::size_t>(lo));
 }
 
@@ -380,7 +383,8 @@ void DurationPanel::UpdateRemoveBuffer(const juce::MouseEvent& e) {
 
 juce::MouseCursor DurationPanel::getMouseCursor() {
   switch (CurrentRole()) {
-    case Role::kMove: return is_grab_available_ ? juce::MouseCursor(juce::MouseCursor::LeftRightResizeCursor) : pen_cursor_;
+    case Role::kMove:
+      return is_grab_available_ ? juce::MouseCursor(juce::MouseCursor::LeftRightResizeCursor) : pen_cursor_;
     case Role::kErase: return erasor_cursor_;
     case Role::kSelection:
     case Role::kBulkSelection: return juce::MouseCursor::NormalCursor;

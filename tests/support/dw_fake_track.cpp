@@ -50,7 +50,8 @@ juce::String MarkName(const juce::Identifier& type) {
 }  // namespace
 
 FakeTrack::FakeTrack() {
-  for (const juce::Identifier& property : global_param_attributes) global_parameters_.setProperty(property, 0.0, nullptr);
+  for (const juce::Identifier& property : global_param_attributes)
+    global_parameters_.setProperty(property, 0.0, nullptr);
 }
 
 bool FakeTrack::IsUserKind(std::size_t kind) const { return !CurveName(kind).isEmpty(); }
@@ -149,8 +150,8 @@ bool FakeTrack::ChangeElapsedTimeParameter(const std::vector<double>& values, st
   std::vector<double> after = before;
   std::copy(values.begin(), values.end(), after.begin() + static_cast<std::ptrdiff_t>(first));
   undo_manager_.beginNewTransaction("Change Timing");
-  return undo_manager_.perform(new SwapAction([this, after] { user_times_ = after; },
-                                              [this, before] { user_times_ = before; }));
+  return undo_manager_.perform(
+      new SwapAction([this, after] { user_times_ = after; }, [this, before] { user_times_ = before; }));
 }
 
 void FakeTrack::AddListenerToGlobalParameterTree(juce::ValueTree::Listener* listener) {
@@ -233,8 +234,7 @@ bool FakeTrack::ChangeMarks(const std::vector<int>& indices, const std::vector<j
   if (!Accept({"ChangeMarks", 0, 0, {}})) return false;
   if (indices.empty() || indices.size() != marks.size()) return false;
   const juce::Identifier type = marks.front().getType();
-  if (std::any_of(marks.begin(), marks.end(), [&](const juce::ValueTree& m) { return !m.hasType(type); }))
-    return false;
+  if (std::any_of(marks.begin(), marks.end(), [&](const juce::ValueTree& m) { return !m.hasType(type); })) return false;
   EventTrack* track = TrackOfMark(type);
   return track != nullptr &&
          Transaction("Change Mark", [&] { return track->ChangeEvents(indices, marks, &undo_manager_); });

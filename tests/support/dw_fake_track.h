@@ -29,8 +29,8 @@ class FakeTrack : public IFrameParameter, public IDurationParameter, public IGlo
 
   // IFrameParameter. User curves exist for kinds 6, 7, 8, 9, 10 and 12, hold -2e10 where nothing was set and
   // are sized to the data on every read; generated reads of count -1 answer 2.5 s of curve.
-  void GetFrameParameterInCoarseTicks(std::size_t kind, std::vector<double>& out, bool generated, int first,
-                                      int count, bool wait) override;
+  void GetFrameParameterInCoarseTicks(std::size_t kind, std::vector<double>& out, bool generated, int first, int count,
+                                      bool wait) override;
   double GetFrameParameterValue(std::size_t kind, bool generated, int tick) override;
   bool ChangeFrameParameterInCoarseTicks(std::size_t kind, const std::vector<double>& values, int first) override;
   bool ChangeFrameVibratoParameterInCoarseTicks(std::size_t kind1, const std::vector<double>& values1, int first1,

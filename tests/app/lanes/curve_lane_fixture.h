@@ -52,9 +52,7 @@ class CurveLaneFixture : public ::testing::Test {
     for (int i = 0; i < kSize; ++i) lane.timerCallback();
   }
 
-  int ChangeCount() const {
-    return static_cast<int>(track_.CallsNamed("ChangeFrameParameterInCoarseTicks").size());
-  }
+  int ChangeCount() const { return static_cast<int>(track_.CallsNamed("ChangeFrameParameterInCoarseTicks").size()); }
 
   LookAndFeel_DW look_and_feel_;
   FakeTrack track_;

@@ -18,11 +18,25 @@ TEST_F(CurveLaneFixture, DrawingStepsWriteLinearRunsClippedToTheData) {
       {"pen leftwards", 2, 0, 30, 70, 25, 90, 25, {1.0, 1.4, 1.8, 2.2, 2.6, 3.0}},
       {"clipped at coarse tick 0 keeps the slope", 2, 0, 5, 90, -5, 50, 0, {3.0, 2.6, 2.2, 1.8, 1.4, 1.0}},
       {"clipped at the last coarse tick keeps the slope", 2, 0, 95, 90, 105, 50, 95, {1.0, 1.4, 1.8, 2.2, 2.6}},
-      {"line with shift stays flat", 3, juce::ModifierKeys::shiftModifier, 20, 90, 24, 20, 20,
+      {"line with shift stays flat",
+       3,
+       juce::ModifierKeys::shiftModifier,
+       20,
+       90,
+       24,
+       20,
+       20,
        {1.0, 1.0, 1.0, 1.0, 1.0}},
       {"eraser", 4, 0, 20, 90, 23, 60, 20, {D, D, D, D}},
       {"eraser with shift cannot remove C0", 4, juce::ModifierKeys::shiftModifier, 20, 90, 23, 60, 20, {D, D, D, D}},
-      {"draw tool with command at the press erases", 2, juce::ModifierKeys::commandModifier, 20, 90, 22, 60, 20,
+      {"draw tool with command at the press erases",
+       2,
+       juce::ModifierKeys::commandModifier,
+       20,
+       90,
+       22,
+       60,
+       20,
        {D, D, D}},
   };
   for (const Case& c : cases) {
@@ -69,10 +83,8 @@ TEST_F(CurveLaneFixture, StepsOutsideTheValueRangeOrTheDataAreDropped) {
     float pressX, pressY, dragX, dragY;
   };
   const Case cases[] = {
-      {"end above the highest value", 20, 90, 30, -5},
-      {"end at the highest value", 20, 90, 30, 0},
-      {"wholly left of the song", -40, 90, -20, 80},
-      {"wholly past the data", 101, 90, 120, 80},
+      {"end above the highest value", 20, 90, 30, -5},  {"end at the highest value", 20, 90, 30, 0},
+      {"wholly left of the song", -40, 90, -20, 80},    {"wholly past the data", 101, 90, 120, 80},
       {"within one coarse tick", 20.1f, 90, 20.8f, 70},
   };
   for (const Case& c : cases) {

@@ -61,8 +61,10 @@ TEST_F(CurveLaneFixture, HitTestFindsTheDrawnValueWithinTwentyPixels) {
     bool hit;
   };
   const Case cases[] = {
-      {"on the generated curve", 50.0f, 90.0f, true}, {"19 px below", 50.0f, 109.0f, true},
-      {"21 px below", 50.0f, 111.0f, false},         {"on the user's value", 15.0f, 80.0f, true},
+      {"on the generated curve", 50.0f, 90.0f, true},
+      {"19 px below", 50.0f, 109.0f, true},
+      {"21 px below", 50.0f, 111.0f, false},
+      {"on the user's value", 15.0f, 80.0f, true},
       {"on the generated value under a user value", 15.0f, 105.0f, false},
       {"left of the song", -20.0f, 90.0f, false},
   };
@@ -128,8 +130,8 @@ TEST_F(CurveLaneFixture, ToolsSwapRolesUnderCommand) {
     Mode plain, command;
   };
   const Case cases[] = {
-      {0, Mode::kSelection, Mode::kPen},     {1, Mode::kBulkSelection, Mode::kPen}, {2, Mode::kPen, Mode::kEraser},
-      {3, Mode::kLine, Mode::kEraser},       {4, Mode::kEraser, Mode::kSelection},  {5, Mode::kSelection, Mode::kPen},
+      {0, Mode::kSelection, Mode::kPen}, {1, Mode::kBulkSelection, Mode::kPen}, {2, Mode::kPen, Mode::kEraser},
+      {3, Mode::kLine, Mode::kEraser},   {4, Mode::kEraser, Mode::kSelection},  {5, Mode::kSelection, Mode::kPen},
       {6, Mode::kNone, Mode::kNone},
   };
   for (const Case& c : cases) {

@@ -35,9 +35,12 @@ TEST(CurveLaneGeometry, ViewWithoutExtentIsInvalid) {
     double interval;
   };
   const Case cases[] = {
-      {"zero width", 0, 150, 0, 1000, 10},       {"negative width", -4, 150, 0, 1000, 10},
-      {"empty display range", 100, 150, 0, 0, 10}, {"reversed display range", 100, 150, 500, 400, 10},
-      {"no height", 100, 0, 0, 1000, 10},         {"flat value window", 100, 150, 0, 1000, std::numeric_limits<double>::infinity()},
+      {"zero width", 0, 150, 0, 1000, 10},
+      {"negative width", -4, 150, 0, 1000, 10},
+      {"empty display range", 100, 150, 0, 0, 10},
+      {"reversed display range", 100, 150, 500, 400, 10},
+      {"no height", 100, 0, 0, 1000, 10},
+      {"flat value window", 100, 150, 0, 1000, std::numeric_limits<double>::infinity()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -211,7 +211,7 @@ TEST_F(DurationLaneFixture, ShortStatesRescaleOverTwentyFiveMillisecondsLessEach
   gesture.MoveTo(X(0.40), 100).Press(X(0.40), 100).DragTo(X(0.50), 100);
   // w = (0.5 - 0.2 - 0.025) / 0.2 = 1.375, each state 5 ms longer; after: v = 0.5 / 0.6.
   ExpectValuesNear(lane->change_buffer()->values_,
-              {0.26, 0.2705, 0.38, 0.44, 0.50, 0.50 + 0.1 / 1.2, 0.50 + 0.2 / 1.2, 0.75, 0.75 + 0.1 / 1.2});
+                   {0.26, 0.2705, 0.38, 0.44, 0.50, 0.50 + 0.1 / 1.2, 0.50 + 0.2 / 1.2, 0.75, 0.75 + 0.1 / 1.2});
   gesture.DragTo(X(0.45), 100);
   // No state is short any more: w = 0.25 / 0.3 from the shown states.
   const std::vector<double> step(lane->change_buffer()->values_.begin(), lane->change_buffer()->values_.begin() + 5);
@@ -322,9 +322,8 @@ TEST_F(DurationLaneFixture, TimeLabelFollowsTheDisplayMode) {
     const char* text;
   };
   const Case cases[] = {
-      {1, 1.25, "1.25sec"}, {2, 1.25, "(+0.25)1.25sec"}, {3, 1.25, "+0.25sec"},
-      {2, 0.75, "(-0.25)0.75sec"}, {3, 0.75, "-0.25sec"}, {2, 1.00, "1.00sec"},
-      {3, 1.00, "0.00sec"}, {0, 1.25, ""},
+      {1, 1.25, "1.25sec"},  {2, 1.25, "(+0.25)1.25sec"}, {3, 1.25, "+0.25sec"}, {2, 0.75, "(-0.25)0.75sec"},
+      {3, 0.75, "-0.25sec"}, {2, 1.00, "1.00sec"},        {3, 1.00, "0.00sec"},  {0, 1.25, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

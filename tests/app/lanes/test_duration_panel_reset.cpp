@@ -122,17 +122,19 @@ TEST_F(DurationLaneFixture, PasteLandsAtTheSameStatePositionWithinItsGeneratedNe
   struct Case {
     const char* name;
     int source;
+    int position;
     std::vector<double> offsets;
     double seconds;
     int start;
     std::vector<double> values;
   };
   const Case cases[] = {
-      {"into the third state of a", 1, {0.01, 0.02, 0.5}, 0.45, 12, {0.71, 0.82, 1.00}},
-      {"cut at the end", 1, {0.01, 0.02, 0.03}, 1.35, 22, {1.61, 1.72}},
-      {"every offset out of place", 1, {0.12, 0.16, 0.20}, 1.02, -1, {}},
-      {"a clip of another lane", 3, {0.01}, 0.45, -1, {}},
-      {"past the last phoneme", 1, {0.01}, 1.75, -1, {}},
+      {"into the third state of a", 1, 2, {0.01, 0.02, 0.5}, 0.45, 12, {0.71, 0.82, 1.00}},
+      {"cut at the end", 1, 2, {0.01, 0.02, 0.03}, 1.35, 22, {1.61, 1.72}},
+      {"every offset out of place", 1, 2, {0.12, 0.16, 0.20}, 1.02, -1, {}},
+      {"a clip of another lane", 3, 2, {0.01}, 0.45, -1, {}},
+      {"past the last phoneme", 1, 2, {0.01}, 1.75, -1, {}},
+      {"a negative state position", 1, -3, {0.01}, 0.45, -1, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,7 +142,7 @@ TEST_F(DurationLaneFixture, PasteLandsAtTheSameStatePositionWithinItsGeneratedNe
     auto lane = MakeLane();
     Clipboard clipboard;
     juce::ValueTree tree("ClipboardValue");
-    tree.setProperty(Clipboard::DURATION_INDEX_NAME, 2, nullptr);
+    tree.setProperty(Clipboard::DURATION_INDEX_NAME, c.position, nullptr);
     clipboard.Set(c.source, tree, {{c.source, c.offsets}});
     lane->PasteData(clipboard, c.seconds);
     ExpectOneChange(c.start, c.values);
@@ -200,6 +202,17 @@ TEST_F(DurationLaneFixture, NarrowPhonemesGetNoLabelBox) {
   int boxPixels = 0;
   for (int x = 20; x < 26; ++x) boxPixels += IsNear(image.getPixelAt(x, 83), label.withAlpha(1.0f), 10) ? 1 : 0;
   EXPECT_EQ(boxPixels, 0);
+}
+
+TEST_F(DurationLaneFixture, MorePhonemesThanTheTimingHoldsLabelsOnlyThoseItTimes) {
+  track_.phonemes_ = {"sil", "k", "a", "pau", "o", "e", "sil"};
+  auto lane = MakeLane();
+  const juce::Image image = PaintLane(*lane);
+  EXPECT_TRUE(
+      IsNear(image.getPixelAt(static_cast<int>(X(0.22)), 83), look_and_feel_.findColour(32).withAlpha(1.0f), 10));
+  EXPECT_TRUE(
+      IsNear(image.getPixelAt(static_cast<int>(X(1.35)), 83), look_and_feel_.findColour(32).withAlpha(1.0f), 10))
+      << "the fifth phoneme, o, is timed by the last five times";
 }
 
 // The lane over the fixture with a moved phoneme end and state lines, kept in the build folder for review.

@@ -22,7 +22,8 @@ TEST_F(CurveLaneFixture, SnapshotOfTheFiveCurveLanes) {
   strip.setLookAndFeel(&look_and_feel_);
   strip.setSize(100, 5 * 150);
   int y = 0;
-  for (AcousticFeaturePanel* lane : std::initializer_list<AcousticFeaturePanel*>{c0.get(), pitch.get(), alpha.get(), husky.get(), vibrato.get()}) {
+  for (AcousticFeaturePanel* lane :
+       std::initializer_list<AcousticFeaturePanel*>{c0.get(), pitch.get(), alpha.get(), husky.get(), vibrato.get()}) {
     FetchAll(*lane);
     lane->setTopLeftPosition(0, y);
     strip.addAndMakeVisible(lane);
