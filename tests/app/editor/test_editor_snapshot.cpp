@@ -3,7 +3,11 @@
 #include <utility>
 
 #include "app/editor/collective_selection_panel.h"
+#include "app/editor/editor_preference_content.h"
 #include "app/editor/look_and_feel_dw.h"
+#include "app/editor/midi_import_setting_component.h"
+#include "app/editor/qpx_import_setting_component.h"
+#include "tests/support/dw_snapshot.h"
 
 namespace {
 
@@ -52,17 +56,8 @@ TEST(EditorSnapshot, BothThemesRoundTripThroughPng) {
   const juce::Image light = PaintEditorStrip(false);
   EXPECT_NE(dark.getPixelAt(5, 40), light.getPixelAt(5, 40));
 
-  const juce::File folder(DW_SNAPSHOT_DIR);
-  ASSERT_TRUE(folder.createDirectory());
   for (const auto& [name, image] : {std::pair{"editor_strip_dark.png", &dark}, {"editor_strip_light.png", &light}}) {
-    const juce::File file = folder.getChildFile(name);
-    file.deleteFile();
-    {
-      juce::FileOutputStream out(file);
-      ASSERT_TRUE(out.openedOk());
-      ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(*image, out));
-    }
-    const juce::Image read = juce::ImageFileFormat::loadFrom(file);
+    const juce::Image read = dwtest::WriteSnapshot(*image, juce::File(DW_SNAPSHOT_DIR), name);
     ASSERT_TRUE(read.isValid());
     // The band spans ticks 960 to 2880 of 3840: x 60 to 180, cyan at both ends.
     for (const int x : {30, 59, 60, 100, 179, 200}) {
@@ -72,6 +67,46 @@ TEST(EditorSnapshot, BothThemesRoundTripThroughPng) {
     EXPECT_NE(read.getPixelAt(100, 50), read.getPixelAt(30, 50));
     EXPECT_GT(read.getPixelAt(60, 50).getBlue(), read.getPixelAt(60, 50).getRed());
   }
+}
+
+// The two import dialogs and the editor preferences page, each on the dialog background, as PNGs for review.
+TEST(EditorSnapshot, DialogContentsAreWrittenAsPng) {
+  LookAndFeel_DW lf;
+  lf.ChangeColourTheme(true);
+  juce::LookAndFeel::setDefaultLookAndFeel(&lf);
+  dwsynthesisdata::DWSynthesisDataManager project;
+  for (const size_t track : {0u, 2u}) {
+    ASSERT_EQ(project.SetParameter(track, dwsynthesisdata::DWSingerData()), 0u);
+    ASSERT_EQ(project.SetTrackInfomation(track, {track == 0 ? "Lead" : "Harmony", 1.0, 0.0, false, false}), 0u);
+  }
+  juce::MidiFile midi;
+  juce::MidiMessageSequence notes;
+  notes.addEvent(juce::MidiMessage::noteOn(1, 60, 0.8f), 0);
+  notes.addEvent(juce::MidiMessage::noteOn(1, 72, 0.8f), 480);
+  midi.addTrack(notes);
+  midi.addTrack(juce::MidiMessageSequence());
+  {
+    QPXImportSettingComponent qpx(project, true);
+    MidiImportSettingComponent midiContent(midi, true, true);
+    EditorViewedContent preferences;
+    const std::pair<const char*, juce::Component*> contents[] = {
+        {"qpx_import_dark.png", &qpx},
+        {"midi_import_dark.png", &midiContent},
+        {"editor_preferences_dark.png", &preferences}};
+    for (const auto& [name, content] : contents) {
+      SCOPED_TRACE(name);
+      juce::Image image(juce::Image::ARGB, content->getWidth(), content->getHeight(), true);
+      {
+        juce::Graphics g(image);
+        g.fillAll(lf.findColour(15));
+        content->paintEntireComponent(g, true);
+      }
+      const juce::Image read = dwtest::WriteSnapshot(image, juce::File(DW_SNAPSHOT_DIR), name);
+      ASSERT_TRUE(read.isValid());
+      EXPECT_EQ(read.getPixelAt(2, 2).getARGB(), lf.findColour(15).getARGB());
+    }
+  }
+  juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "app/lanes/quantize_combo_box.h"
 #include "app/lanes/simplified_adjust_tool_bar.h"
 #include "tests/app/lanes/tool_bar_fixture.h"
+#include "tests/support/dw_snapshot.h"
 
 namespace {
 
@@ -37,16 +38,7 @@ TEST_F(ToolBarSnapshot, FourBarsRoundTripThroughPng) {
   // The pitch tab is in front, wholly in its colour.
   EXPECT_EQ(image.getPixelAt(tabs.getTabButton(3)->getX() + 2, 13), lf.findColour(4));
 
-  const juce::File folder(DW_SNAPSHOT_DIR);
-  ASSERT_TRUE(folder.createDirectory());
-  const juce::File file = folder.getChildFile("tool_bars_dark.png");
-  file.deleteFile();
-  {
-    juce::FileOutputStream out(file);
-    ASSERT_TRUE(out.openedOk());
-    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
-  }
-  const juce::Image read = juce::ImageFileFormat::loadFrom(file);
+  const juce::Image read = dwtest::WriteSnapshot(image, juce::File(DW_SNAPSHOT_DIR), "tool_bars_dark.png");
   ASSERT_TRUE(read.isValid());
   for (const juce::Point<int> p : {juce::Point<int>{310, 2}, {2, 50}, {160, 50}, {270, 52}})
     EXPECT_EQ(read.getPixelAt(p.x, p.y).getARGB(), image.getPixelAt(p.x, p.y).getARGB());
