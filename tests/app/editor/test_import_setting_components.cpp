@@ -261,6 +261,13 @@ TEST_F(MidiImportTest, SeveralTracksEnableImportWhileOneIsOn) {
   EXPECT_TRUE(content.import_button.isEnabled());
 }
 
+TEST_F(MidiImportTest, FileWithoutTracksPreselectsNothing) {
+  MidiImportSettingComponent content(juce::MidiFile(), false, true);
+  EXPECT_TRUE(content.track_toggles.empty());
+  EXPECT_TRUE(content.GetSelectedTrackIndices().empty());
+  EXPECT_EQ(content.getBounds(), juce::Rectangle<int>(0, 0, 400, 255));
+}
+
 TEST_F(MidiImportTest, SizeLayoutAndResults) {
   MidiImportSettingComponent offered(MakeMidiFile(4), false, true);
   EXPECT_EQ(offered.getBounds(), juce::Rectangle<int>(0, 0, 400, 375));

@@ -130,6 +130,16 @@ TEST_F(AdjustToolBarTest, ScoreToggleShowsTheEyeAndLetsClicksThrough) {
   EXPECT_TRUE(toggle.getToggleState());
 }
 
+TEST_F(AdjustToolBarTest, ShownSubPanelIsMarkedInsideTheCheckbox) {
+  status.SetAsMainPanel(8);
+  const auto centre = [](juce::Component& toggle) {
+    const juce::Image image = Paint(toggle);
+    return image.getPixelAt(image.getWidth() / 2, image.getHeight() / 2);
+  };
+  EXPECT_EQ(centre(Toggle(PIT)), juce::Colour(juce::Colours::black));
+  EXPECT_EQ(centre(Toggle(VOL)).getAlpha(), 0);
+}
+
 TEST_F(AdjustToolBarTest, TabClicksInvokeTheirCommandsAsynchronously) {
   for (int tab = 0; tab < bar.getNumTabs(); ++tab) {
     SCOPED_TRACE(tab);

@@ -94,6 +94,26 @@ TEST_F(SimplifiedAdjustToolBarTest, CallOutListsEveryPanelInRowsOf26) {
   }
 }
 
+juce::CallOutBox* FindCallOut(juce::Component& parent) {
+  for (juce::Component* child : parent.getChildren())
+    if (auto* box = dynamic_cast<juce::CallOutBox*>(child)) return box;
+  return nullptr;
+}
+
+TEST_F(SimplifiedAdjustToolBarTest, CurrentButtonOpensTheCallOutBesideTheChooser) {
+  Click(chooser.GetCurrentToolButton());
+  juce::CallOutBox* box = FindCallOut(controller);
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->getNumChildComponents(), 1);
+  const juce::Component& content = *box->getChildComponent(0);
+  EXPECT_EQ(content.getWidth(), 104);
+  EXPECT_EQ(content.getHeight(), 182);
+  EXPECT_EQ(content.getNumChildComponents(), 7);
+  box->dismiss();
+  dwtest::DispatchPendingMessages();
+  EXPECT_EQ(FindCallOut(controller), nullptr);
+}
+
 TEST_F(SimplifiedAdjustToolBarTest, RowsChangePanelsLikeTheTabs) {
   CallOut callOut = OpenContent();
   SimplifiedAdjustToolButton& volume = *callOut.rows[2];
