@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "app/editor/look_and_feel_dw.h"
 #include "app/editor/midi_import_setting_component.h"
 #include "app/editor/qpx_import_setting_component.h"
@@ -43,6 +45,32 @@ void FillProject(DWSynthesisDataManager& project, int songs = 2) {
     ASSERT_EQ(project.SetParameter(index + 1, std::vector<dwsynthesisdata::_AudioData>{}), 0u);
   }
   ASSERT_EQ(project.SetTrackInfomation(project.Size(), {"Loose", 1.0, 0.0, false, false}), 0u);
+}
+
+// A QPX project: song tracks "Lead" and "Harmony" around a text-vocal track.
+const char* const SONG_AND_TALK_PROJECT =
+    R"(<?xml version="1.0" encoding="utf-8"?>)"
+    R"(<Scenario Code="0"><Sequence Id=""><Scene Id=""><Units>)"
+    R"(<Unit Category="SingerSong" Group="a" StartTime="00:00:00"><Song><Tempo><Sound Clock="0" Tempo="120"/>)"
+    R"(</Tempo><Beat><Time Clock="0" Beats="4" BeatType="4"/></Beat><Score></Score><Parameter/></Song></Unit>)"
+    R"(<Unit Category="SingerSong" Group="c" StartTime="00:00:00"><Song><Tempo><Sound Clock="0" Tempo="120"/>)"
+    R"(</Tempo><Beat><Time Clock="0" Beats="4" BeatType="4"/></Beat><Score></Score><Parameter/></Song></Unit>)"
+    R"(</Units><Groups><Group Id="a" Category="SingerSong" Name="Lead"/>)"
+    R"(<Group Id="t" Category="TextVocal" Name="Talk"/><Group Id="c" Category="SingerSong" Name="Harmony"/>)"
+    R"(</Groups><SoundSetting Rhythm="4/4" MasterVolume="1"/></Scene></Sequence></Scenario>)";
+
+TEST(QPXImportSettingComponent, ListsOnlyTheSongTracksOfAReadProject) {
+  DWSynthesisDataManager project;
+  std::istringstream in(SONG_AND_TALK_PROJECT);
+  ASSERT_EQ(project.LoadFromQPX(in), 0u);
+  ASSERT_EQ(project.Size(), 3u);
+  ASSERT_EQ(project.GetTrackType(1), 2u);
+  QPXImportSettingComponent content(project, false);
+  ASSERT_EQ(content.GetTrackToggles().size(), 2u);
+  EXPECT_EQ(content.GetTrackToggles()[0]->getButtonText(), "Lead");
+  EXPECT_EQ(content.GetTrackToggles()[1]->getButtonText(), "Harmony");
+  ModalDialog dialog(content);
+  EXPECT_EQ(dialog.Press(content.GetImportButton()), 3);
 }
 
 std::vector<juce::String> Names(const std::vector<std::unique_ptr<juce::ToggleButton>>& toggles) {
