@@ -1,7 +1,5 @@
 #include "app/editor/qpx_import_setting_component.h"
 
-#include <algorithm>
-
 #include "app/editor/dialog_content.h"
 
 namespace {
