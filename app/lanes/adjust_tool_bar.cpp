@@ -123,6 +123,17 @@ void AdjustToolButton::SubPanelButton::Follow() {
   setToggleState(IsAdjustToolShown(row_, status_), juce::dontSendNotification);
 }
 
+void AdjustToolButton::SubPanelButton::Attach(juce::Button& owner, juce::Button::Listener& listener) {
+  owner.addAndMakeVisible(*this);
+  addListener(&listener);
+  owner.addListener(&listener);
+}
+
+void AdjustToolButton::SubPanelButton::Detach(juce::Button& owner, juce::Button::Listener& listener) {
+  removeListener(&listener);
+  owner.removeListener(&listener);
+}
+
 void AdjustToolButton::SubPanelButton::PlaceAtRightEnd(int w, int h) {
   const int m = std::min(w, std::max(0, h - 2));
   setBounds(w - m, 2, m, std::max(0, h - 2));
@@ -146,18 +157,15 @@ AdjustToolButton::AdjustToolButton(const juce::String& name, juce::TabbedButtonB
       status_(status),
       commands_(commands),
       row_(row) {
-  addAndMakeVisible(*toggle_);
   SetSvgData();
   UpdateTooltips();
-  toggle_->addListener(this);
+  toggle_->Attach(*this, *this);
   status_.display_panel_listeners_.add(this);
-  addListener(this);
 }
 
 AdjustToolButton::~AdjustToolButton() {
   status_.display_panel_listeners_.remove(this);
-  toggle_->removeListener(this);
-  removeListener(this);
+  toggle_->Detach(*this, *this);
 }
 
 void AdjustToolButton::SetSvgData() {

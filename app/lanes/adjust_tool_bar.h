@@ -74,6 +74,9 @@ class AdjustToolButton : public juce::TabBarButton,
     void RouteClick(juce::Button* clicked, juce::Button& owner, juce::ApplicationCommandManager& commands);
     // Brings the toggle in line with the row's shown state, without notification.
     void Follow();
+    // Adds the toggle to the row button `owner` and lets `listener` hear the clicks of both; Detach stops that.
+    void Attach(juce::Button& owner, juce::Button::Listener& listener);
+    void Detach(juce::Button& owner, juce::Button::Listener& listener);
     // Places the toggle as a square (height less 2) at the right end of a w by h owner, 2 from the top.
     void PlaceAtRightEnd(int w, int h);
 

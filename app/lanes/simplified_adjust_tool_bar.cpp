@@ -146,18 +146,15 @@ SimplifiedAdjustToolButton::SimplifiedAdjustToolButton(const AdjustToolBar::Adju
       status_(status),
       commands_(commands),
       row_(row) {
-  addAndMakeVisible(*toggle_);
   SetSvgData();
   UpdateTooltips();
-  toggle_->addListener(this);
-  addListener(this);
+  toggle_->Attach(*this, *this);
   status_.display_panel_listeners_.add(this);
 }
 
 SimplifiedAdjustToolButton::~SimplifiedAdjustToolButton() {
   status_.display_panel_listeners_.remove(this);
-  toggle_->removeListener(this);
-  removeListener(this);
+  toggle_->Detach(*this, *this);
 }
 
 bool SimplifiedAdjustToolButton::IsMain() const { return row_.panel_id == status_.main_panel_; }
