@@ -36,6 +36,8 @@ void NewsInfoButton::SetUnread(bool unread) {
 
 void NewsInfoButton::lookAndFeelChanged() { UpdateLookAndFeels(); }
 
+void NewsInfoButton::parentHierarchyChanged() { UpdateLookAndFeels(); }
+
 void NewsInfoButton::paintOverChildren(juce::Graphics& g) {
   if (!unread_) return;
   const int diameter = juce::jmin(getWidth() / 4, getHeight() / 4);

@@ -15,6 +15,8 @@ class NewsInfoButton : public juce::DrawableButton {
   void SetUnread(bool unread);
 
   void lookAndFeelChanged() override;
+  // Takes the colours of the window it joins.
+  void parentHierarchyChanged() override;
   void paintOverChildren(juce::Graphics& g) override;
   juce::Rectangle<float> getImageBounds() const override;
 

@@ -9,8 +9,8 @@
 #include "app/services/news_info_button.h"
 #include "app/services/news_list.h"
 #include "app/services/web_page.h"
+#include "tests/support/dw_headless_gui.h"
 #include "tests/support/dw_message_pump.h"
-#include "tests/support/dw_mouse_clicks.h"
 #include "tests/support/dw_temp_dir.h"
 
 namespace {
@@ -35,13 +35,6 @@ NewsInformation NewsItem(int id, std::vector<NewsInformation::LocaleInfo> texts 
 const juce::Font& ListFont() {
   static const juce::Font font(juce::Font::getDefaultSansSerifFontName(), 15.0f, juce::Font::plain);
   return font;
-}
-
-juce::Image Paint(juce::Component& component) {
-  juce::Image image(juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
-  juce::Graphics g(image);
-  component.paintEntireComponent(g, true);
-  return image;
 }
 
 template <typename Child>
@@ -102,9 +95,9 @@ TEST(NewsInfoButton, DrawsTheUnreadDotOverTheIcon) {
     EXPECT_EQ(button.getImageBounds(), juce::Rectangle<float>(7.0f, 7.0f, c.width - 14.0f, c.height - 14.0f));
     const int middle = 2 + c.diameter / 2;
     const juce::uint32 red = 0xFFFF0000;
-    EXPECT_NE(Paint(button).getPixelAt(middle, middle).getARGB(), red);
+    EXPECT_NE(dwtest::Paint(button).getPixelAt(middle, middle).getARGB(), red);
     button.SetUnread(true);
-    const juce::Image painted = Paint(button);
+    const juce::Image painted = dwtest::Paint(button);
     EXPECT_EQ(painted.getPixelAt(middle, middle).getARGB(), red);
     EXPECT_NE(painted.getPixelAt(2 + c.diameter + 1, middle).getARGB(), red);
     EXPECT_NE(painted.getPixelAt(middle, 2 + c.diameter + 1).getARGB(), red);
@@ -126,8 +119,15 @@ TEST(NewsItemComponent, ChoosesTheTextsOfTheDisplayLanguage) {
     const char* summary;
   };
   const Case cases[] = {
-      {"en among ja and en", {Texts("ja", "Oshirase", "Naiyou"), Texts("en", "Notice", "Body")}, "en", "Notice", "Body"},
-      {"no entry in fr", {Texts("ja", "Oshirase", "Naiyou"), Texts("en", "Notice", "Body")}, "fr", "Oshirase",
+      {"en among ja and en",
+       {Texts("ja", "Oshirase", "Naiyou"), Texts("en", "Notice", "Body")},
+       "en",
+       "Notice",
+       "Body"},
+      {"no entry in fr",
+       {Texts("ja", "Oshirase", "Naiyou"), Texts("en", "Notice", "Body")},
+       "fr",
+       "Oshirase",
        "Naiyou"},
       {"only the first two letters, ignoring case", {Texts("ja", "J"), Texts("EN_us", "E")}, "en", "E", ""},
       {"the only entry", {Texts("ja", "Oshirase")}, "en", "Oshirase", ""},
@@ -169,7 +169,8 @@ TEST_F(PanelHost, PlacesTheCallOutInTheRightHandColumnUnderTheBar) {
     EXPECT_EQ(panel.target, c.target);
     EXPECT_EQ(panel.area, c.area);
     EXPECT_EQ(panel.component->getBounds().withZeroOrigin(), juce::Rectangle<int>(400, juce::jmax(c.height - 40, 0)));
-    EXPECT_EQ(panel.component->GetViewport().getBounds(), juce::Rectangle<int>(0, 31, 400, juce::jmax(c.height - 71, 0)));
+    EXPECT_EQ(panel.component->GetViewport().getBounds(),
+              juce::Rectangle<int>(0, 31, 400, juce::jmax(c.height - 71, 0)));
   }
   juce::Component loose;
   EXPECT_EQ(BuildNewsPanel(loose, list, config, {}).component, nullptr);
@@ -207,7 +208,7 @@ TEST_F(PanelHost, EmptyListSaysThereIsNothingNew) {
   NewsContent& content = *panel.component->GetContent();
   EXPECT_TRUE(content.GetItems().empty());
   EXPECT_EQ(content.getNumChildComponents(), 0);
-  const juce::Image image = Paint(content);
+  const juce::Image image = dwtest::Paint(content);
   const juce::Colour background = look.findColour(15);
   int textPixels = 0, textRows = 0;
   for (int y = 0; y < image.getHeight(); ++y) {
@@ -237,12 +238,12 @@ TEST_F(PanelHost, ReadMarkButtonFlipsTheItem) {
     EXPECT_EQ(item->IsRead(), wasRead);
     EXPECT_EQ(mark->getToggleState(), !wasRead);
     EXPECT_EQ(mark->getTooltip(), wasRead ? "Mark as unread" : "Mark as read");
-    const juce::Colour unreadTint = Paint(*item).getPixelAt(5, 50);
+    const juce::Colour unreadTint = dwtest::Paint(*item).getPixelAt(5, 50);
     dwtest::Click(*mark);
     EXPECT_EQ(item->IsRead(), !wasRead);
     EXPECT_EQ(mark->getToggleState(), wasRead);
     EXPECT_EQ(mark->getTooltip(), wasRead ? "Mark as read" : "Mark as unread");
-    EXPECT_NE(Paint(*item).getPixelAt(5, 50), unreadTint);
+    EXPECT_NE(dwtest::Paint(*item).getPixelAt(5, 50), unreadTint);
   }
 }
 

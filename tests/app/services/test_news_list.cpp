@@ -92,8 +92,8 @@ TEST_F(ReadMarks, SavingAfterTheOwnerIsGoneDoesNothing) {
 TEST_F(ReadMarks, FetchKeepsTheItemsForThisVersionAndEmptiesOnFailure) {
   dwtest::LoopbackHttpServer server;
   config.GetConfigFile().getParentDirectory().createDirectory();
-  ASSERT_TRUE(config.GetConfigFile().replaceWithText(R"({"server_url": ")" + juce::String(server.Url("/api")) +
-                                                     R"("})"));
+  ASSERT_TRUE(
+      config.GetConfigFile().replaceWithText(R"({"server_url": ")" + juce::String(server.Url("/api")) + R"("})"));
   server.Answer(dwtest::MakeAnswer(200, R"([{"id": 4}, {"id": 5, "hidden_after_this_version": "1.12.2.1"},
                                            {"id": 6, "hidden_after_this_version": "1.12.3"}])"));
   NewsList list;

@@ -1,4 +1,4 @@
-#include "tests/support/dw_mouse_clicks.h"
+#include "tests/support/dw_headless_gui.h"
 
 namespace dwtest {
 
@@ -11,6 +11,13 @@ void Click(juce::Component& component) {
   };
   component.mouseDown(event(juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier)));
   component.mouseUp(event(juce::ModifierKeys()));
+}
+
+juce::Image Paint(juce::Component& component) {
+  juce::Image image(juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
+  juce::Graphics g(image);
+  component.paintEntireComponent(g, true);
+  return image;
 }
 
 }  // namespace dwtest
