@@ -9,6 +9,7 @@
 #include "app/services/news_info_button.h"
 #include "app/services/news_list.h"
 #include "app/services/web_page.h"
+#include "tests/app/editor/painted_image.h"
 #include "tests/support/dw_headless_gui.h"
 #include "tests/support/dw_message_pump.h"
 #include "tests/support/dw_temp_dir.h"
@@ -95,9 +96,9 @@ TEST(NewsInfoButton, DrawsTheUnreadDotOverTheIcon) {
     EXPECT_EQ(button.getImageBounds(), juce::Rectangle<float>(7.0f, 7.0f, c.width - 14.0f, c.height - 14.0f));
     const int middle = 2 + c.diameter / 2;
     const juce::uint32 red = 0xFFFF0000;
-    EXPECT_NE(dwtest::Paint(button).getPixelAt(middle, middle).getARGB(), red);
+    EXPECT_NE(PaintedImage(button).getPixelAt(middle, middle).getARGB(), red);
     button.SetUnread(true);
-    const juce::Image painted = dwtest::Paint(button);
+    const juce::Image painted = PaintedImage(button);
     EXPECT_EQ(painted.getPixelAt(middle, middle).getARGB(), red);
     EXPECT_NE(painted.getPixelAt(2 + c.diameter + 1, middle).getARGB(), red);
     EXPECT_NE(painted.getPixelAt(middle, 2 + c.diameter + 1).getARGB(), red);
@@ -208,7 +209,7 @@ TEST_F(PanelHost, EmptyListSaysThereIsNothingNew) {
   NewsContent& content = *panel.component->GetContent();
   EXPECT_TRUE(content.GetItems().empty());
   EXPECT_EQ(content.getNumChildComponents(), 0);
-  const juce::Image image = dwtest::Paint(content);
+  const juce::Image image = PaintedImage(content);
   const juce::Colour background = look.findColour(15);
   int textPixels = 0, textRows = 0;
   for (int y = 0; y < image.getHeight(); ++y) {
@@ -238,12 +239,12 @@ TEST_F(PanelHost, ReadMarkButtonFlipsTheItem) {
     EXPECT_EQ(item->IsRead(), wasRead);
     EXPECT_EQ(mark->getToggleState(), !wasRead);
     EXPECT_EQ(mark->getTooltip(), wasRead ? "Mark as unread" : "Mark as read");
-    const juce::Colour unreadTint = dwtest::Paint(*item).getPixelAt(5, 50);
+    const juce::Colour unreadTint = PaintedImage(*item).getPixelAt(5, 50);
     dwtest::Click(*mark);
     EXPECT_EQ(item->IsRead(), !wasRead);
     EXPECT_EQ(mark->getToggleState(), wasRead);
     EXPECT_EQ(mark->getTooltip(), wasRead ? "Mark as read" : "Mark as unread");
-    EXPECT_NE(dwtest::Paint(*item).getPixelAt(5, 50), unreadTint);
+    EXPECT_NE(PaintedImage(*item).getPixelAt(5, 50), unreadTint);
   }
 }
 

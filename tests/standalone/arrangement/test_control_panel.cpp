@@ -8,6 +8,7 @@
 #include "app/services/config.h"
 #include "app/services/news_component.h"
 #include "standalone/arrangement/control_panel.h"
+#include "tests/app/editor/painted_image.h"
 #include "tests/support/dw_headless_gui.h"
 #include "tests/support/dw_loopback_http_server.h"
 #include "tests/support/dw_message_pump.h"
@@ -265,7 +266,7 @@ TEST_F(TransportBar, LitButtonsTakeTheirOnColours) {
 
   // A pixel of each button's face, left of its icon.
   const auto face = [&](const juce::Button& button) {
-    return dwtest::Paint(*bar).getPixelAt(button.getX() + 5, button.getHeight() / 2);
+    return PaintedImage(*bar).getPixelAt(button.getX() + 5, button.getHeight() / 2);
   };
   // JUCE's button face softens the colour's saturation a little.
   const auto near = [](juce::Colour painted, juce::Colour expected) {
@@ -280,7 +281,7 @@ TEST_F(TransportBar, LitButtonsTakeTheirOnColours) {
   EXPECT_TRUE(near(face(*bar->play_button_), juce::Colour(0xFF9ACD32)));
   EXPECT_TRUE(near(face(*bar->loop_button_), juce::Colour(0xFF305BA6)));
   EXPECT_TRUE(near(face(*bar->stop_button_), background));
-  EXPECT_EQ(dwtest::Paint(*bar).getPixelAt(bar->time_text_->getX() + 2, 2), background);
+  EXPECT_EQ(PaintedImage(*bar).getPixelAt(bar->time_text_->getX() + 2, 2), background);
 }
 
 TEST_F(TransportBar, FetchesTheNewsAndLightsTheMark) {
@@ -350,14 +351,14 @@ TEST_F(TransportBar, RendersTheBarAndAnOpenNewsPanel) {
   Config::GetInstance().SetAlreadyReadNewsList({12});
   const auto bar = MakeBar();
   bar->UpdateTime(83.25);
-  const juce::Image barImage = dwtest::Paint(*bar);
+  const juce::Image barImage = PaintedImage(*bar);
   WritePng(barImage, "transport_bar.png");
 
   NewsPanel panel = BuildNewsPanel(*bar, bar->GetNewsList(), Config::GetInstance(), {});
   ASSERT_NE(panel.component, nullptr);
   window.addAndMakeVisible(*panel.component);
   panel.component->setTopLeftPosition(panel.area.getPosition());
-  const juce::Image panelImage = dwtest::Paint(*panel.component);
+  const juce::Image panelImage = PaintedImage(*panel.component);
   WritePng(panelImage, "news_panel.png");
 
   // The unread first item is tinted with the accent; the read second is not.
