@@ -1,6 +1,5 @@
 #include "app/services/news_component.h"
 
-#include <cmath>
 #include <utility>
 
 #include "app/services/config.h"

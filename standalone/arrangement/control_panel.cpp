@@ -1,6 +1,7 @@
 #include "standalone/arrangement/control_panel.h"
 
 #include <cmath>
+#include <utility>
 
 #include "app/editor/zelbrook_styles.h"
 #include "app/services/config.h"
