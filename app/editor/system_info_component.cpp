@@ -2,11 +2,7 @@
 
 #include <algorithm>
 
-namespace {
-
-const char* const kAppVersion = "1.12.2.1";
-
-}  // namespace
+#include "app/services/application_version.h"
 
 MachineInformation SystemInfoComponent::ReadMachineInformation() {
   MachineInformation machine;
@@ -35,7 +31,7 @@ juce::String SystemInfoComponent::ComposeReport(const MachineInformation& machin
   line("[App Information]");
   if (pluginType.isNotEmpty()) line("PluginType: " + pluginType);
   if (host.isNotEmpty()) line("Host:       " + host);
-  line(juce::String("Version:    ") + kAppVersion);
+  line(juce::String("Version:    ") + APPLICATION_VERSION);
   line(juce::String("ARA:        ") + (ara ? "yes" : "no"));
   return text;
 }
