@@ -10,9 +10,6 @@
 class Config;
 class NewsInfoButton;
 
-// The running program's version text; news items hidden after it are not shown.
-inline const char* const APPLICATION_VERSION = "1.12.2.1";
-
 // The news items fetched for this run, in the feed's order.
 class NewsList {
  public:

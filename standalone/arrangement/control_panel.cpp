@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/editor/zelbrook_styles.h"
+#include "app/services/application_version.h"
 #include "app/services/config.h"
 #include "app/services/news_component.h"
 

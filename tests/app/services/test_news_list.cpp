@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/services/application_version.h"
 #include "app/services/config.h"
 #include "app/services/news_info_button.h"
 #include "app/services/news_list.h"
