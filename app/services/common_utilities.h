@@ -7,6 +7,9 @@
 
 namespace CommonUtilities {
 
+// The version of this editor, written into its project files and compared with the versions voices ask for.
+inline const char* const APP_VERSION = "1.12.2.1";
+
 // Symbols that lyrics may carry for the singer, and their plain forms, place by place.
 inline const juce::StringArray FULL_WIDTH_SPECIAL_CHARS{
     juce::String::charToString(0xFF20), juce::String::charToString(0xFF04), juce::String::charToString(0xFF05),
@@ -39,6 +42,10 @@ double TicksToSeconds(int ticks, const juce::ValueTree& tempoList);
 
 // The text before the last "." of `name`, the whole text when it holds none; path separators are not special.
 juce::String GetFilenameWithoutExtension(juce::String name);
+
+// Whether `name` names one entry of a folder: not empty, no "/" or "\\", not "." or "..". Names from the
+// catalogue or the web service must pass before they become part of a path.
+bool IsSinglePathComponent(const juce::String& name);
 
 // Compares dotted version texts part by part as numbers: 1 when `a` is newer, -1 when older, 0 when the parts
 // both hold are equal. An empty `a` counts as newest, then an empty `b`. Each part reads as atoi would, but

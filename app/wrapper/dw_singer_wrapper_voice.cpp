@@ -7,9 +7,6 @@
 
 namespace {
 
-// The newest voice format this editor sings.
-const char* const APP_VERSION = "1.12.2.1";
-
 // A file or folder name of a voice record: no separator, not "." or "..", so that it stays inside its folder.
 bool IsPlainName(const juce::String& name) {
   return name.isNotEmpty() && name != "." && name != ".." && !name.containsAnyOf("/\\");
@@ -56,7 +53,8 @@ bool DWSingerWrapper::SetVoice(juce::ValueTree voice) {
     return false;
   }
   const juce::String activeAfter = voice[ATTRIBUTE_ACTIVE_AFTER_THIS_VERSION].toString();
-  if (activeAfter.isNotEmpty() && CommonUtilities::CompareVersionNumber(activeAfter, APP_VERSION) > 0) {
+  if (activeAfter.isNotEmpty() &&
+      CommonUtilities::CompareVersionNumber(activeAfter, CommonUtilities::APP_VERSION) > 0) {
     AddBreadcrumb(true, "Editor version is old.");
     unload();
     return false;
