@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/services/common_utilities.h"
+#include "app/services/config.h"
+#include "app/services/desktop_launcher.h"
 
 namespace {
 
@@ -45,6 +47,11 @@ VoiceItemComponent::VoiceItemComponent(ISpeakerControl& speakerControl, bool isD
   download_button_.setTooltip(TRANS("Download Voice"));
   download_button_.onClick = [this] { DownloadClicked(); };
   delete_button_.onClick = [this] { speaker_control_.DeleteVoiceFile(voice_); };
+  web_button_.onClick = [] {
+    if (DEFAULT_DOWNLOAD_PAGE_URL().isNotEmpty()) {
+      DesktopLauncher::GetInstance().OpenWebPage(juce::URL(DEFAULT_DOWNLOAD_PAGE_URL()));
+    }
+  };
   for (juce::DrawableButton* button : {&download_button_, &delete_button_, &web_button_}) addChildComponent(button);
   if (is_downloading_) startTimer(kRepaintIntervalMs);
 }
@@ -88,7 +95,8 @@ void VoiceItemComponent::ApplyButtonRule(const ButtonRule& rule) {
 }
 
 void VoiceItemComponent::DownloadClicked() {
-  if (getItem() != nullptr) speaker_control_.StartDownloadingVoice(voice_);
+  // The button shows only while a menu item holds the row.
+  speaker_control_.StartDownloadingVoice(voice_);
   is_downloading_ = true;
   startTimer(kRepaintIntervalMs);
 }
