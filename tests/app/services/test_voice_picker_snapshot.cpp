@@ -7,6 +7,7 @@
 #include "app/editor/zelbrook_styles.h"
 #include "app/services/speaker_item_component.h"
 #include "app/services/speaker_selection_box.h"
+#include "app/services/voice_item_component.h"
 #include "tests/app/services/recording_speaker_control.h"
 
 namespace {
@@ -74,6 +75,30 @@ TEST(VoicePickerSnapshot, PickerAndSpeakerRowRenderToPng) {
   item.isTicked = true;
   const juce::Image rowImage = Render(row, lf, [&](juce::Graphics& g) { row.PaintRow(g, item, false); });
 
+  // Version rows: installed (delete), not installed (download), downloading (spinner and percentage).
+  control.progress = 37;
+  juce::Image versions(juce::Image::ARGB, 200, 105, true);
+  for (int i = 0; i < 3; ++i) {
+    VoiceItemComponent version(control, i == 2, false, voice, font.getTypefaceStyle());
+    version.setLookAndFeel(&lf);
+    version.setSize(200, 35);
+    juce::PopupMenu::Item versionItem(voice.version);
+    versionItem.isEnabled = i == 0;
+    juce::Graphics g(versions);
+    g.setOrigin(0, 35 * i);
+    g.reduceClipRegion(0, 0, 200, 35);
+    version.PaintRow(g, versionItem, false);
+    // The buttons the row shows, drawn where the menu would draw them.
+    for (juce::Component* button : version.getChildren()) {
+      if (!button->isVisible()) continue;
+      const juce::Graphics::ScopedSaveState state(g);
+      g.setOrigin(button->getPosition());
+      button->paintEntireComponent(g, true);
+    }
+    version.setLookAndFeel(nullptr);
+  }
+
+  WriteSnapshot("voice_picker_version_rows.png", versions);
   WriteSnapshot("voice_picker_empty.png", emptyImage);
   WriteSnapshot("voice_picker_chosen.png", chosenImage);
   WriteSnapshot("voice_picker_speaker_row.png", rowImage);
