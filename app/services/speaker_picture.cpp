@@ -22,7 +22,7 @@ juce::String GetSpeakerPictureName(const juce::String& address) {
 }
 
 juce::File GetSpeakerPictureFile(const juce::File& root, const SpeakerInformation_V2& speaker) {
-  if (speaker.voices.empty()) return {};
+  if (root == juce::File() || speaker.voices.empty()) return {};
   const juce::String stem = CommonUtilities::GetFilenameWithoutExtension(speaker.voices.back().name);
   const juce::String name = GetSpeakerPictureName(speaker.image);
   if (!CommonUtilities::IsSinglePathComponent(stem) || !CommonUtilities::IsSinglePathComponent(name)) return {};

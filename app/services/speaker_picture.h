@@ -12,8 +12,8 @@
 // address without "/" is the name itself. Empty when the address has no path.
 juce::String GetSpeakerPictureName(const juce::String& address);
 
-// root / (the speaker's last voice file name without extension) / (picture name); an empty File when the
-// speaker has no voices or either name is not one plain path component.
+// root / (the speaker's last voice file name without extension) / (picture name); an empty File without a
+// root, when the speaker has no voices, or when either name is not one plain path component.
 juce::File GetSpeakerPictureFile(const juce::File& root, const SpeakerInformation_V2& speaker);
 
 // The picture file read as a drawable; none when it is not a readable image file.
