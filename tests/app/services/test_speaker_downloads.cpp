@@ -229,6 +229,26 @@ TEST_F(DownloadFixture, FailedPictureIsNotFetchedAgainButAFailedVoiceIs) {
   EXPECT_FALSE(root.getChildFile("ann/a.png.tmp").exists());
 }
 
+TEST_F(DownloadFixture, FinishedPicturesAreReportedOnePerMessage) {
+  std::vector<SpeakerInformation_V2> speakers;
+  for (const char* name : {"ann", "bob"}) {
+    speakers.push_back(Speaker(name, {Voice((juce::String(name) + ".dat").toRawUTF8(), "1.0", "")},
+                               files.Url("/" + std::string(name) + ".png").c_str()));
+    files.AnswerStatus(404);
+  }
+  for (const SpeakerInformation_V2& speaker : speakers)
+    manager->StartDownloadingImage(juce::URL(speaker.image), speaker);
+  dwtest::DispatchMessagesUntil([&] { return completions->images == 2; });
+  // Both have failed before: asking again queues nothing and reports them, one per change message.
+  for (const SpeakerInformation_V2& speaker : speakers)
+    manager->StartDownloadingImage(juce::URL(speaker.image), speaker);
+  manager->changeListenerCallback(&manager->GetDownloader());
+  EXPECT_EQ(completions->images, 3);
+  dwtest::DispatchPendingMessages();
+  EXPECT_EQ(completions->images, 4);
+  EXPECT_EQ(files.Requests().size(), 2u);
+}
+
 TEST_F(DownloadFixture, PictureGoesToTheSpeakersFolderUnderItsPlainName) {
   SpeakerInformation_V2 speaker = Speaker("Ann", {Voice("old.dat", "0.9", ""), Voice("ann.dat", "1.0", "")});
   speaker.image = files.Url("/pictures/a.png?v=2#x");
