@@ -7,9 +7,6 @@
 
 namespace CommonUtilities {
 
-// The version of this editor, written into its project files and compared with the versions voices ask for.
-inline const char* const APP_VERSION = "1.12.2.1";
-
 // Symbols that lyrics may carry for the singer, and their plain forms, place by place.
 inline const juce::StringArray FULL_WIDTH_SPECIAL_CHARS{
     juce::String::charToString(0xFF20), juce::String::charToString(0xFF04), juce::String::charToString(0xFF05),

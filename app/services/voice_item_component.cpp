@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/services/application_version.h"
 #include "app/services/common_utilities.h"
 #include "app/services/config.h"
 #include "app/services/desktop_launcher.h"
@@ -60,7 +61,7 @@ VoiceItemComponent::~VoiceItemComponent() { stopTimer(); }
 
 bool VoiceItemComponent::IsUsableByThisEditor(const VoiceInformation_V2& voice) {
   return voice.active_after_this_version.isEmpty() ||
-         CommonUtilities::CompareVersionNumber(CommonUtilities::APP_VERSION, voice.active_after_this_version) >= 0;
+         CommonUtilities::CompareVersionNumber(APPLICATION_VERSION, voice.active_after_this_version) >= 0;
 }
 
 VoiceItemComponent::ButtonRule VoiceItemComponent::GetButtonRule(bool hasItem, bool isUsable, bool isEnabled,

@@ -1,4 +1,5 @@
 #include "app/document/singer_tags.h"
+#include "app/services/application_version.h"
 #include "app/services/common_utilities.h"
 #include "app/services/config.h"
 #include "app/wrapper/dw_singer_wrapper.h"
@@ -53,8 +54,7 @@ bool DWSingerWrapper::SetVoice(juce::ValueTree voice) {
     return false;
   }
   const juce::String activeAfter = voice[ATTRIBUTE_ACTIVE_AFTER_THIS_VERSION].toString();
-  if (activeAfter.isNotEmpty() &&
-      CommonUtilities::CompareVersionNumber(activeAfter, CommonUtilities::APP_VERSION) > 0) {
+  if (activeAfter.isNotEmpty() && CommonUtilities::CompareVersionNumber(activeAfter, APPLICATION_VERSION) > 0) {
     AddBreadcrumb(true, "Editor version is old.");
     unload();
     return false;
