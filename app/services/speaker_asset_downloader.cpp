@@ -22,6 +22,9 @@ SpeakerAssetDownloader::~SpeakerAssetDownloader() {
   }
   // Stops the transfer; a task already inside finished() completes it first.
   running.reset();
+  // A transfer cut short leaves only a partial file behind.
+  const juce::ScopedLock lock(lock_);
+  if (!task_done_) task_info_.target.deleteFile();
 }
 
 void SpeakerAssetDownloader::StartDownloading(const DownloadInfo& info) {

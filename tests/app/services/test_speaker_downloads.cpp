@@ -373,6 +373,7 @@ TEST(SpeakerAssetDownloader, DeletingItStopsTheTransfer) {
   }
   gate->Open();
   EXPECT_FALSE(target.exists());
+  EXPECT_FALSE(SpeakerAssetDownloader::TemporaryOf(target).exists());
 }
 
 }  // namespace
