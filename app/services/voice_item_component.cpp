@@ -102,24 +102,22 @@ void VoiceItemComponent::DownloadClicked() {
   startTimer(kRepaintIntervalMs);
 }
 
-void VoiceItemComponent::paint(juce::Graphics& g) {
-  if (const juce::PopupMenu::Item* item = getItem()) {
-    PaintRow(g, *item, isItemHighlighted());
-  } else {
-    ApplyButtonRule(GetButtonRule(false, is_usable_, false, false, is_in_use_, is_downloading_, {}));
-  }
-}
+void VoiceItemComponent::paint(juce::Graphics& g) { PaintRow(g, getItem(), isItemHighlighted()); }
 
-void VoiceItemComponent::PaintRow(juce::Graphics& g, const juce::PopupMenu::Item& item, bool isHighlighted) {
+void VoiceItemComponent::PaintRow(juce::Graphics& g, const juce::PopupMenu::Item* item, bool isHighlighted) {
   juce::LookAndFeel& lf = getLookAndFeel();
   const int w = getWidth();
   const int h = getHeight();
-  g.fillAll(lf.findColour(kRowBackgroundColourId));
-  const juce::Colour* textColour = item.colour != juce::Colour() ? &item.colour : nullptr;
-  lf.drawPopupMenuItem(g, {0, 0, w, h}, item.isSeparator, item.isEnabled, isHighlighted, item.isTicked, false,
-                       item.text, item.shortcutKeyDescription, item.image.get(), textColour);
-  ApplyButtonRule(GetButtonRule(true, is_usable_, item.isEnabled, item.isTicked, is_in_use_, is_downloading_,
-                                voice_.active_after_this_version));
+  if (item != nullptr) {
+    g.fillAll(lf.findColour(kRowBackgroundColourId));
+    const juce::Colour* textColour = item->colour != juce::Colour() ? &item->colour : nullptr;
+    lf.drawPopupMenuItem(g, {0, 0, w, h}, item->isSeparator, item->isEnabled, isHighlighted, item->isTicked, false,
+                         item->text, item->shortcutKeyDescription, item->image.get(), textColour);
+    ApplyButtonRule(GetButtonRule(true, is_usable_, item->isEnabled, item->isTicked, is_in_use_, is_downloading_,
+                                  voice_.active_after_this_version));
+  } else {
+    ApplyButtonRule(GetButtonRule(false, is_usable_, false, false, is_in_use_, is_downloading_, {}));
+  }
 
   if (!is_downloading_) return;
   const int s = std::min(w, 35);

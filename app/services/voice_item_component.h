@@ -43,9 +43,9 @@ class VoiceItemComponent : public juce::PopupMenu::CustomComponent, public juce:
   void getIdealSize(int& idealWidth, int& idealHeight) override;
   void timerCallback() override;
 
-  // Paints the row as the item `item` (highlighted or not) would; paint() does so for the item that holds the
-  // row, and without one hides the buttons.
-  void PaintRow(juce::Graphics& g, const juce::PopupMenu::Item& item, bool isHighlighted);
+  // Paints the row for `item` (highlighted or not): without an item only the download spinner, with every
+  // button hidden. paint() does so for the item that holds the row.
+  void PaintRow(juce::Graphics& g, const juce::PopupMenu::Item* item, bool isHighlighted);
 
  private:
   void ApplyButtonRule(const ButtonRule& rule);

@@ -45,7 +45,7 @@ class VoiceRowFixture : public testing::Test {
     item.isTicked = ticked;
     juce::Image image(juce::Image::ARGB, row.getWidth(), row.getHeight(), true);
     juce::Graphics g(image);
-    row.PaintRow(g, item, false);
+    row.PaintRow(g, &item, false);
     return image;
   }
 
@@ -142,6 +142,17 @@ TEST_F(VoiceRowFixture, WithoutAMenuItemNothingShows) {
   row->paint(g);
   EXPECT_FALSE(row->GetWebButton().isVisible());
   EXPECT_EQ(image.getPixelAt(100, 17), juce::Colours::transparentBlack);
+
+  // A download in progress still spins at the right end.
+  auto downloading = MakeRow("", true);
+  juce::Image spinner(juce::Image::ARGB, 200, 35, true);
+  juce::Graphics sg(spinner);
+  downloading->paint(sg);
+  bool drawn = false;
+  for (int y = 3; y < 32; ++y)
+    for (int x = 168; x < 197; ++x) drawn = drawn || !spinner.getPixelAt(x, y).isTransparent();
+  EXPECT_TRUE(drawn);
+  EXPECT_EQ(spinner.getPixelAt(100, 17), juce::Colours::transparentBlack);
 }
 
 }  // namespace

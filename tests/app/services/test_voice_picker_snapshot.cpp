@@ -87,7 +87,7 @@ TEST(VoicePickerSnapshot, PickerAndSpeakerRowRenderToPng) {
     juce::Graphics g(versions);
     g.setOrigin(0, 35 * i);
     g.reduceClipRegion(0, 0, 200, 35);
-    version.PaintRow(g, versionItem, false);
+    version.PaintRow(g, &versionItem, false);
     // The buttons the row shows, drawn where the menu would draw them.
     for (juce::Component* button : version.getChildren()) {
       if (!button->isVisible()) continue;
