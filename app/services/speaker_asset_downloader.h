@@ -9,10 +9,11 @@
 #include "app/services/http_download_task.h"
 #include "app/services/voice_catalogue.h"
 
-// A queue of downloads into the voice folders, run one at a time, first in first out. Each goes to its target
-// with ".tmp" appended and takes its final name only when the server answered 200 (and, when a checksum is
-// given, the bytes have that MD5); otherwise the temporary file goes and its path is remembered as failed.
-// Finishing sends a change message, which starts the next download on the message thread.
+// A queue of downloads into the voice folders, run one at a time, first in first out. Each is written to its
+// temporary target (the final name with ".tmp" appended) and renamed to the final name only when the server
+// answered 200 (and, when a checksum is given, the bytes have that MD5); otherwise the temporary file goes and
+// its path is remembered as failed until a later download to it succeeds. Finishing sends a change message,
+// which starts the next download on the message thread.
 class SpeakerAssetDownloader : public juce::URL::DownloadTaskListener,
                                public juce::ChangeBroadcaster,
                                public juce::ChangeListener {
