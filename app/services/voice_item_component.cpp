@@ -5,7 +5,7 @@
 #include "app/services/application_version.h"
 #include "app/services/common_utilities.h"
 #include "app/services/config.h"
-#include "app/services/desktop_launcher.h"
+#include "app/services/web_page.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ VoiceItemComponent::VoiceItemComponent(ISpeakerControl& speakerControl, bool isD
   delete_button_.onClick = [this] { speaker_control_.DeleteVoiceFile(voice_); };
   web_button_.onClick = [] {
     if (DEFAULT_DOWNLOAD_PAGE_URL().isNotEmpty()) {
-      DesktopLauncher::GetInstance().OpenWebPage(juce::URL(DEFAULT_DOWNLOAD_PAGE_URL()));
+      OpenWebPage(juce::URL(DEFAULT_DOWNLOAD_PAGE_URL()));
     }
   };
   for (juce::DrawableButton* button : {&download_button_, &delete_button_, &web_button_}) addChildComponent(button);

@@ -1,22 +1,24 @@
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/editor/look_and_feel_dw.h"
-#include "app/services/desktop_launcher.h"
 #include "app/services/voice_item_component.h"
+#include "app/services/web_page.h"
 #include "tests/app/services/recording_speaker_control.h"
 #include "tests/support/dw_message_pump.h"
 
 namespace {
 
-class RecordingLauncher : public DesktopLauncher {
- public:
-  RecordingLauncher() { DesktopLauncher::SetInstance(this); }
-  ~RecordingLauncher() override { DesktopLauncher::SetInstance(nullptr); }
-  void OpenWebPage(const juce::URL& url) override { opened.add(url.toString(true)); }
-  void RevealFile(const juce::File& file) override { opened.add(file.getFullPathName()); }
+// Records the web pages opened while it lives.
+struct RecordedPages {
+  RecordedPages() {
+    previous = SetWebPageOpener([this](const juce::URL& url) { opened.add(url.toString(true)); });
+  }
+  ~RecordedPages() { SetWebPageOpener(previous); }
+  std::function<void(const juce::URL&)> previous;
   juce::StringArray opened;
 };
 
@@ -123,14 +125,14 @@ TEST_F(VoiceRowFixture, DownloadClickStartsTheDownloadAndTheSpinner) {
 }
 
 TEST_F(VoiceRowFixture, DeleteAndWebButtonsAct) {
-  RecordingLauncher launcher;
+  RecordedPages pages;
   auto row = MakeRow("1.13");
   row->GetDeleteButton().triggerClick();
   row->GetWebButton().triggerClick();
   dwtest::DispatchPendingMessages();
   EXPECT_EQ(control.log.joinIntoString("|"), "delete ann.dat 1.0");
   // This build names no download page, so the web button opens nothing.
-  EXPECT_TRUE(launcher.opened.isEmpty());
+  EXPECT_TRUE(pages.opened.isEmpty());
 }
 
 TEST_F(VoiceRowFixture, WithoutAMenuItemNothingShows) {
