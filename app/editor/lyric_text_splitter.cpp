@@ -18,8 +18,10 @@ bool IsAsciiLetterOrDigit(unsigned char c) {
 
 bool IsToneDigit(char c) { return c >= '0' && c <= '4'; }
 
+// The bytes copied as they are, so that a character cut short stays what the text held.
 juce::String FromUtf8(const std::string& text, size_t at, size_t length) {
-  return juce::String::fromUTF8(text.data() + at, static_cast<int>(length));
+  const char* start = text.data() + at;
+  return juce::String(juce::CharPointer_UTF8(start), juce::CharPointer_UTF8(start + length));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/editor/lyric_text_splitter.h"
 #include "app/editor/phoneme_table.h"
@@ -121,18 +123,21 @@ TEST(LyricTextSplitter, ACharacterCutShortByTheEndIsTakenAsItStands) {
     const char* name;
     std::function<juce::StringArray(const std::string&)> split;
     std::string text;
-    int lyrics;
+    std::vector<std::string> lyrics;
   };
   const Case cases[] = {
-      {"kana", [&table](const std::string& t) { return SplitJapaneseLyrics(t, table); }, "a\xE3\x81", 2},
-      {"kana, four-byte lead", [&table](const std::string& t) { return SplitJapaneseLyrics(t, table); }, "a\xF8", 2},
-      {"hanzi", SplitChineseLyrics, "ma1\xE4", 2},
-      {"hangul", SplitKoreanLyrics, hangul + "\xEA\xB0", 2},
+      {"kana", [&table](const std::string& t) { return SplitJapaneseLyrics(t, table); }, "a\xE3\x81",
+       {"a", "\xE3\x81"}},
+      {"kana, four-byte lead", [&table](const std::string& t) { return SplitJapaneseLyrics(t, table); }, "a\xF8",
+       {"a", "\xF8"}},
+      {"hanzi", SplitChineseLyrics, "ma1\xE4", {"ma1", "\xE4"}},
+      {"hangul", SplitKoreanLyrics, hangul + "\xEA\xB0", {hangul, "\xEA\xB0"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const juce::StringArray lyrics = c.split(c.text);
-    EXPECT_EQ(lyrics.size(), c.lyrics);
+    std::vector<std::string> lyrics;
+    for (const juce::String& lyric : c.split(c.text)) lyrics.push_back(lyric.toStdString());
+    EXPECT_EQ(lyrics, c.lyrics);
   }
   const std::pair<unsigned char, size_t> lengths[] = {{'a', 1}, {0x80, 1}, {0xC3, 2}, {0xE3, 3}, {0xF0, 4}, {0xFF, 4}};
   for (const auto& [lead, length] : lengths) {
