@@ -69,6 +69,8 @@ void SubMusicalSymbolPanel::itemDropped(const SourceDetails& details) {
   if (details.sourceComponent.get() != this || !details.description.isInt()) return;
   const int dragged = details.description;
   if (dragged < 0 || dragged >= static_cast<int>(labels_.size())) return;
+  const std::optional<int> drop = ClockAt(static_cast<float>(details.localPosition.x));
+  if (!drop) return;
   const bool copy = juce::ModifierKeys::currentModifiers.isAltDown();
   if (!copy && labels_.front()->selected) {
     // The lane's first mark never moves.
@@ -76,8 +78,6 @@ void SubMusicalSymbolPanel::itemDropped(const SourceDetails& details) {
     labels_.front()->repaint();
     sendChangeMessage();
   }
-  const std::optional<int> drop = ClockAt(static_cast<float>(details.localPosition.x));
-  if (!drop) return;
   const auto [indices, copies] = mark_id_ == kTimeType ? MeasureMapTargets(dragged, *drop, copy)
                                                        : DropTargets(dragged, *drop, copy);
   if (copy)
