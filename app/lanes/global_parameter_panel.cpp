@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/editor/side_panel_frame.h"
 #include "app/editor/zelbrook_styles.h"
 #include "app/lanes/slider_centre_mark.h"
 
@@ -231,18 +232,7 @@ void GlobalParameterPanel::SetGlobalInterpolationRatio(const juce::ValueTree& st
 }
 
 void GlobalParameterPanel::paint(juce::Graphics& g) {
-  juce::LookAndFeel& lf = getLookAndFeel();
-  g.fillAll(lf.findColour(15));
-  if (getHeight() > TITLE_MIN_PANEL_HEIGHT) {
-    g.setColour(lf.findColour(juce::Label::textColourId));
-    g.setFont(18.0f);
-    g.drawFittedText(juce::translate("Global Parameters"), 5, 5, getWidth() - 10, 30,
-                     juce::Justification::centredLeft, 1);
-    g.setColour(lf.findColour(21));
-    g.fillRect(5, 39, getWidth() - 10, 1);
-  }
-  g.setColour(lf.findColour(21));
-  g.drawRect(getLocalBounds(), 1);
+  PaintSidePanelFrame(g, *this, juce::translate("Global Parameters"), getHeight() > TITLE_MIN_PANEL_HEIGHT);
 }
 
 void GlobalParameterPanel::resized() {
