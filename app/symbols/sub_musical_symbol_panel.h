@@ -57,6 +57,7 @@ class SubMusicalSymbolPanel : public juce::Component,
 
   const std::vector<std::unique_ptr<MarkLabel>>& GetLabels() const { return labels_; }
   const SubMusicSymbolSetting& GetSetting() const { return setting_; }
+  const juce::ValueTree& GetTrackEvents() const { return track_.events_; }
 
   // Fills the bars where the selected marks would land if the drag described by `description` (a label index)
   // ended at `mouse`.
