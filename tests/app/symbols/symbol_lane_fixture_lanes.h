@@ -7,10 +7,15 @@
 #include "tests/app/symbols/symbol_lane_fixture.h"
 #include "tests/support/dw_mouse_events.h"
 
-// The commands of the lanes' context menu, registered under their names.
+// The commands of the lanes' context menu and the tempo-sync switch, registered under their names; invocations
+// are recorded.
 class MenuCommands : public juce::ApplicationCommandTarget {
  public:
-  MenuCommands() { manager.registerAllCommandsForTarget(this); }
+  MenuCommands() {
+    manager.registerAllCommandsForTarget(this);
+    manager.setFirstCommandTarget(this);
+  }
+  ~MenuCommands() override { manager.setFirstCommandTarget(nullptr); }
 
   juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
   void getAllCommands(juce::Array<juce::CommandID>& commands) override {
@@ -20,15 +25,20 @@ class MenuCommands : public juce::ApplicationCommandTarget {
     for (const auto& [commandId, name] : kCommands)
       if (commandId == id) info.setInfo(name, name, "", 0);
   }
-  bool perform(const InvocationInfo&) override { return true; }
+  bool perform(const InvocationInfo& info) override {
+    invoked.push_back(info.commandID);
+    return true;
+  }
 
   juce::ApplicationCommandManager manager;
+  std::vector<int> invoked;
 
  private:
   static constexpr std::pair<int, const char*> kCommands[] = {
       {4098, "Delete"},         {4099, "Cut"},           {4100, "Copy"},
       {4101, "Paste"},          {4102, "Select All"},    {25, "Insert Measure"},
       {26, "Insert Measures"},  {10, "Batch lyric entry"}, {12, "Property"},
+      {51, "Switch Tempo Sync"},
   };
 };
 
@@ -89,6 +99,12 @@ class LaneFixture : public SymbolFixture {
     juce::Component& target = i < 0 ? static_cast<juce::Component&>(lane) : LabelOf(lane, i);
     lane.mouseDoubleClick(MakeMouseEvent(target, {x, 10.0f}, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
                                          {x, 10.0f}, juce::Time(), false));
+  }
+
+  // The logged values of the one call of a name; {-1} unless there is exactly one.
+  std::vector<double> Logged(const std::string& name) const {
+    const std::vector<FakeTrack::Call> calls = track_.CallsNamed(name);
+    return calls.size() == 1 ? calls[0].values : std::vector<double>{-1};
   }
 
   juce::Range<int> range_{0, 19200};

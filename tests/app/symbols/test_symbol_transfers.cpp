@@ -17,11 +17,6 @@ struct SymbolTransferTest : LaneFixture {
     for (const int i : indices) LabelOf(lane, i).selected = true;
   }
 
-  std::vector<double> Logged(const std::string& name) {
-    const std::vector<FakeTrack::Call> calls = track_.CallsNamed(name);
-    return calls.size() == 1 ? calls[0].values : std::vector<double>{-1};
-  }
-
   static juce::ValueTree Clip(std::initializer_list<juce::ValueTree> marks) {
     juce::ValueTree clip("ClipboardValue");
     for (const juce::ValueTree& mark : marks) clip.appendChild(mark, nullptr);
