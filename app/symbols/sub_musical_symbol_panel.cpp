@@ -60,7 +60,6 @@ SubMusicalSymbolPanel::~SubMusicalSymbolPanel() { DetachLabels(); }
 void SubMusicalSymbolPanel::DetachLabels() {
   for (const std::unique_ptr<MarkLabel>& label : labels_) {
     label->removeMouseListener(this);
-    for (juce::Component* child : label->getChildren()) child->removeMouseListener(this);
     label->removeListener(this);
     removeChildComponent(label.get());
   }
@@ -73,8 +72,8 @@ void SubMusicalSymbolPanel::InitializeMarks() {
   for (const juce::ValueTree& event : track_.events_) {
     if (!event.hasType(mark_id_) || !event[kClock].isInt()) continue;
     auto label = std::make_unique<MarkLabel>(event, setting_.getText);
-    label->addMouseListener(this, false);
-    for (juce::Component* child : label->getChildren()) child->addMouseListener(this, false);
+    // Nested too, so that the events of the label's text editor reach the lane.
+    label->addMouseListener(this, true);
     label->addListener(this);
     if (setting_.addPopupItem) label->setEditable(false, false, false);
     addChildComponent(label.get());

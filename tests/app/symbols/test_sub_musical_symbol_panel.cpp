@@ -256,6 +256,12 @@ TEST_F(SymbolLaneTest, ContextMenuOffersTheCommandsThatApply) {
   Press(*lane, 1, kPopup);
   EXPECT_EQ(Items(menus_.back()), common);
   EXPECT_EQ(menus_.size(), 3u);
+  // Right-clicks inside a label's text field belong to the field.
+  LabelOf(*lane, 1).showEditor();
+  juce::TextEditor* field = LabelOf(*lane, 1).getCurrentTextEditor();
+  ASSERT_NE(field, nullptr);
+  lane->mouseUp(MakeMouseEvent(*field, {5.0f, 5.0f}, juce::ModifierKeys(kPopup), {5.0f, 5.0f}, juce::Time(), false));
+  EXPECT_EQ(menus_.size(), 3u);
 }
 
 TEST_F(SymbolLaneTest, LeftEdgeShowsTheValueInForce) {
