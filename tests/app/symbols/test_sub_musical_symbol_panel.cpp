@@ -193,10 +193,17 @@ TEST_F(SymbolLaneTest, KeyLaneDoubleClickInAMeasureWithAKeyOpensItsChooser) {
   Press(*lane, -1);
   Rebuild(*lane);
   EXPECT_EQ(Selected(*lane), (std::vector<int>{1}));
-  // Measure 3 holds no key: a copy of the key in force goes to its start.
+  // Measure 3 holds no key: a copy of the key in force goes to its start, with the lyric setting.
+  Config::GetInstance().SetAdjustingBackgroundAndLyrics(true);
   DoubleClick(*lane, -1, 1250.0f);
   ASSERT_EQ(CallCount("AddMark"), 1);
   EXPECT_EQ(track_.CallsNamed("AddMark")[0].start, 11520);
+  EXPECT_TRUE(track_.CallsNamed("AddMark")[0].flag);
+  // Other lanes never rewrite the lyrics.
+  auto tempo = MakeLane(Lane::kTempo);
+  DoubleClick(*tempo, -1, 1250.0f);
+  ASSERT_EQ(CallCount("AddMark"), 2);
+  EXPECT_FALSE(track_.CallsNamed("AddMark")[1].flag);
   Rebuild(*lane);
   ASSERT_EQ(menus_.size(), 2u);
 }
