@@ -53,8 +53,8 @@ bool DWSingerWrapper::PerformAction(juce::UndoableAction* action, const juce::St
 }
 
 bool DWSingerWrapper::PerformAroundScoreChange(const juce::String& failure, bool changeWhenRefused,
-                                               const std::function<void()>& change) {
-  BufferForParameterSaveAction::Ptr buffer = new BufferForParameterSaveAction(*this, 0, 0);
+                                               const std::function<void()>& change, unsigned long curveMode) {
+  BufferForParameterSaveAction::Ptr buffer = new BufferForParameterSaveAction(*this, 0, curveMode);
   const bool accepted = PerformAction(new ParameterSaveActionBeforeScoreChange(*this, buffer), failure);
   if (!accepted && !changeWhenRefused) return false;
   change();
