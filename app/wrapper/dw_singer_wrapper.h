@@ -229,6 +229,12 @@ class DWSingerWrapper : public IDurationParameter,
 
   juce::ListenerList<VoiceListener> voice_listeners_;
 
+  // What the editing surfaces read: the song, the history every edit goes to, the voice's language and record.
+  Score& GetScore() { return score_; }
+  juce::UndoManager& GetUndoManager() { return *undo_manager_; }
+  SingerConstants::VoiceLanguageID GetVoiceLanguageID() const { return voice_language_id_; }
+  const juce::ValueTree& GetVoiceInformation() const { return voice_information_; }
+
   // Live wrappers of the process.
   static std::atomic<int> num_of_instance_;
 

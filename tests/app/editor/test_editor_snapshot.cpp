@@ -15,6 +15,7 @@
 #include "app/editor/track_sliders.h"
 #include "app/editor/tri_state_toggle_button.h"
 #include "app/editor/version_info_content.h"
+#include "tests/app/editor/note_lane_rig.h"
 #include "tests/app/editor/painted_image.h"
 
 namespace {
@@ -236,6 +237,42 @@ TEST(EditorSnapshot, WidgetsAndLyricPanelInBothThemes) {
     EXPECT_EQ(panel.getPixelAt(200, 39), lf.findColour(21));
     lyrics.setLookAndFeel(nullptr);
   }
+}
+
+using NoteLaneSnapshot = dwtest::NoteLaneTest;
+
+// Lyrics, a red phoneme text, an icon row too narrow for its three expressions, a slur and a broken one, and
+// the three articulations.
+TEST_F(NoteLaneSnapshot, LaneWithASmallSong) {
+  juce::ValueTree first = dwtest::LaneNote(960, 480, "ka", 62);
+  first.setProperty(ATTRIBUTE_SLUR_START, true, nullptr);
+  first.setProperty(ATTRIBUTE_BREATH, true, nullptr);
+  juce::ValueTree second = dwtest::LaneNote(1440, 480, "ki", 64);
+  second.setProperty(ATTRIBUTE_SLUR_STOP, true, nullptr);
+  second.setProperty(ATTRIBUTE_STACCATO, true, nullptr);
+  second.setProperty(ATTRIBUTE_ACCENT, true, nullptr);
+  juce::ValueTree third = dwtest::LaneNote(2040, 400, "ku[k,,u]", 60);
+  for (const juce::Identifier& expression :
+       {ATTRIBUTE_SPECIAL_SYMBOL_BREATHY, ATTRIBUTE_SPECIAL_SYMBOL_FALSETTO, ATTRIBUTE_SPECIAL_SYMBOL_WHISPER})
+    third.setProperty(expression, true, nullptr);
+  juce::ValueTree fourth = dwtest::LaneNote(2640, 720, "ke-", 59);
+  fourth.setProperty(ATTRIBUTE_SLUR_STOP, true, nullptr);
+  fourth.setProperty(ATTRIBUTE_SPECIAL_SYMBOL_SOFT, true, nullptr);
+  NoteLabelSequence& lane = MakeLane({first, second, third, fourth});
+  lane.SetNoteSelected(1, true, juce::Time());
+
+  juce::Image image(juce::Image::ARGB, lane.getWidth(), lane.getHeight(), true);
+  {
+    juce::Graphics g(image);
+    g.fillAll(look_.findColour(19));
+    lane.paintEntireComponent(g, true);
+  }
+  EXPECT_TRUE(SameImage(WriteSnapshot("note_lane.png", image), image));
+  // The invalid phonemes and the broken slur are red.
+  int red = 0;
+  for (int y = 0; y < image.getHeight(); ++y)
+    for (int x = 0; x < image.getWidth(); ++x) red += image.getPixelAt(x, y) == juce::Colour(juce::Colours::red);
+  EXPECT_GT(red, 0);
 }
 
 }  // namespace
