@@ -5,11 +5,14 @@
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
 #include "app/editor/collective_selection_panel.h"
+#include "app/editor/editor_preference_content.h"
 #include "app/editor/look_and_feel_dw.h"
 #include "app/editor/lyric_editor_component.h"
+#include "app/editor/midi_import_setting_component.h"
 #include "app/editor/other_track_notes_panel.h"
 #include "app/editor/piano_keys.h"
 #include "app/editor/piano_roll_background.h"
+#include "app/editor/qpx_import_setting_component.h"
 #include "app/editor/scale_bar.h"
 #include "app/editor/solo_mute_button.h"
 #include "app/editor/track_sliders.h"
@@ -17,21 +20,14 @@
 #include "app/editor/version_info_content.h"
 #include "tests/app/editor/note_lane_rig.h"
 #include "tests/app/editor/painted_image.h"
+#include "tests/support/dw_snapshot.h"
 
 namespace {
 
 // Writes `image` as a PNG into the snapshot folder, where it stays for review, and reads it back; an invalid
 // image when either step fails.
 juce::Image WriteSnapshot(const juce::String& name, const juce::Image& image) {
-  const juce::File folder(DW_SNAPSHOT_DIR);
-  if (!folder.createDirectory()) return {};
-  const juce::File file = folder.getChildFile(name);
-  file.deleteFile();
-  {
-    juce::FileOutputStream out(file);
-    if (!out.openedOk() || !juce::PNGImageFormat().writeImageToStream(image, out)) return {};
-  }
-  return juce::ImageFileFormat::loadFrom(file);
+  return dwtest::WriteSnapshot(image, juce::File(DW_SNAPSHOT_DIR), name);
 }
 
 // True when the read-back image has the size and pixels of the painted one.
@@ -237,6 +233,40 @@ TEST(EditorSnapshot, WidgetsAndLyricPanelInBothThemes) {
     EXPECT_EQ(panel.getPixelAt(200, 39), lf.findColour(21));
     lyrics.setLookAndFeel(nullptr);
   }
+}
+
+// The two import dialogs and the editor preferences page, each on the dialog background, as PNGs for review.
+TEST(EditorSnapshot, DialogContentsAreWrittenAsPng) {
+  LookAndFeel_DW lf;
+  lf.ChangeColourTheme(true);
+  juce::LookAndFeel::setDefaultLookAndFeel(&lf);
+  dwsynthesisdata::DWSynthesisDataManager project;
+  for (const size_t track : {0u, 2u}) {
+    ASSERT_EQ(project.SetParameter(track, dwsynthesisdata::DWSingerData()), 0u);
+    ASSERT_EQ(project.SetTrackInfomation(track, {track == 0 ? "Lead" : "Harmony", 1.0, 0.0, false, false}), 0u);
+  }
+  juce::MidiFile midi;
+  juce::MidiMessageSequence notes;
+  notes.addEvent(juce::MidiMessage::noteOn(1, 60, 0.8f), 0);
+  notes.addEvent(juce::MidiMessage::noteOn(1, 72, 0.8f), 480);
+  midi.addTrack(notes);
+  midi.addTrack(juce::MidiMessageSequence());
+  {
+    QPXImportSettingComponent qpx(project, true);
+    MidiImportSettingComponent midiContent(midi, true, true);
+    EditorViewedContent preferences;
+    const std::pair<const char*, juce::Component*> contents[] = {
+        {"qpx_import_dark.png", &qpx},
+        {"midi_import_dark.png", &midiContent},
+        {"editor_preferences_dark.png", &preferences}};
+    for (const auto& [name, content] : contents) {
+      SCOPED_TRACE(name);
+      const juce::Image read = WriteSnapshot(name, PaintedImage(*content, lf.findColour(15)));
+      ASSERT_TRUE(read.isValid());
+      EXPECT_EQ(read.getPixelAt(2, 2).getARGB(), lf.findColour(15).getARGB());
+    }
+  }
+  juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
 
 using NoteLaneSnapshot = dwtest::NoteLaneTest;

@@ -193,6 +193,9 @@ TEST_F(WrapperEndToEnd, AnEditedTimingReachesTheEngineAndIsSung) {
   EXPECT_LE(static_cast<long long>(pulled.samples.size()), endSamples + 1);
   EXPECT_GT(RmsOf(pulled.samples, 2.1, 3.4), 100.0);
   EXPECT_GT(LargestDifference(plain.samples, pulled.samples), 100.0);
+  track_->StartFreezing();
+  dwtest::DispatchMessagesUntil([this] { return track_->freeze_state_ != 1; });
+  EXPECT_EQ(track_->freeze_state_.load(), 2);
 }
 
 TEST_F(WrapperEndToEnd, ADrawnVibratoChangesTheSungPitch) {
