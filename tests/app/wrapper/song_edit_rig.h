@@ -16,8 +16,11 @@ struct SongPicture {
   juce::String song;
   std::vector<double> timing;
   std::array<std::vector<double>, FRAME_PARAM_ATTRIBUTE_TABLE.size()> curves;
+  juce::String globals;  // the global values and the voice record with its style ratios
+  double shift = 0.0;
 
-  static SongPicture Of(TestWrapper& wrapper) {
+  template <typename Wrapper>
+  static SongPicture Of(Wrapper& wrapper) {
     SongPicture picture;
     const Score& score = wrapper.score_;
     for (const EventTrack* track : std::initializer_list<const EventTrack*>{
@@ -33,6 +36,12 @@ struct SongPicture {
     }
     wrapper.GetElapsedTimeParameter(picture.timing, false);
     picture.curves = wrapper.frame_parameter_changes_;
+    // Entries without a user value at the end are as good as none: reads lengthen a curve with them.
+    for (std::vector<double>& curve : picture.curves) {
+      while (!curve.empty() && curve.back() == DW_DONT_OVERWRITE) curve.pop_back();
+    }
+    picture.globals = wrapper.global_parameters_.toXmlString() + wrapper.voice_information_.toXmlString();
+    picture.shift = wrapper.GetVocoderLogF0Shift();
     return picture;
   }
   bool operator==(const SongPicture&) const = default;
@@ -42,7 +51,36 @@ inline std::ostream& operator<<(std::ostream& out, const SongPicture& picture) {
   out << picture.song << "\ntiming:";
   for (double t : picture.timing) out << ' ' << t;
   for (const auto& curve : picture.curves) out << "\ncurve of " << curve.size();
-  return out;
+  return out << "\n" << picture.globals << "\nshift " << picture.shift;
+}
+
+// Clock and duration of every note.
+inline std::vector<std::pair<int, int>> NoteSpansOf(const Score& score) {
+  std::vector<std::pair<int, int>> spans;
+  for (const juce::ValueTree& note : score.note_track_.events_) {
+    spans.emplace_back(note[ATTRIBUTE_CLOCK], note[ATTRIBUTE_DURATION]);
+  }
+  return spans;
+}
+
+// Runs `edit` as one step named `transaction`, then undo, redo and undo, each bringing back its picture; ends
+// redone.
+template <typename Wrapper>
+void ExpectUndoableStep(Wrapper& wrapper, juce::UndoManager& undo, const std::function<void()>& edit,
+                        const juce::String& transaction) {
+  undo.clearUndoHistory();
+  const SongPicture before = SongPicture::Of(wrapper);
+  edit();
+  EXPECT_EQ(undo.getUndoDescription(), transaction);
+  const SongPicture after = SongPicture::Of(wrapper);
+  ASSERT_TRUE(undo.undo());
+  EXPECT_EQ(SongPicture::Of(wrapper), before);
+  EXPECT_FALSE(undo.canUndo());
+  ASSERT_TRUE(undo.redo());
+  EXPECT_TRUE(SongPicture::Of(wrapper) == after);
+  ASSERT_TRUE(undo.undo());
+  EXPECT_TRUE(SongPicture::Of(wrapper) == before);
+  ASSERT_TRUE(undo.redo());
 }
 
 class SongEditTest : public WrapperTest {
@@ -74,14 +112,7 @@ class SongEditTest : public WrapperTest {
     return timing;
   }
 
-  // Clock and duration of every note.
-  std::vector<std::pair<int, int>> NoteSpans() const {
-    std::vector<std::pair<int, int>> spans;
-    for (const juce::ValueTree& note : wrapper_.score_.note_track_.events_) {
-      spans.emplace_back(note[ATTRIBUTE_CLOCK], note[ATTRIBUTE_DURATION]);
-    }
-    return spans;
-  }
+  std::vector<std::pair<int, int>> NoteSpans() const { return NoteSpansOf(wrapper_.score_); }
 
   // The clocks of a track's events.
   static std::vector<int> Clocks(const EventTrack& track) {
@@ -90,21 +121,8 @@ class SongEditTest : public WrapperTest {
     return clocks;
   }
 
-  // Runs `edit` as one step named `transaction`, then undo, redo and undo, each bringing back its picture.
   void ExpectOneUndoableStep(const std::function<void()>& edit, const juce::String& transaction) {
-    undo_.clearUndoHistory();
-    const SongPicture before = SongPicture::Of(wrapper_);
-    edit();
-    EXPECT_EQ(undo_.getUndoDescription(), transaction);
-    const SongPicture after = SongPicture::Of(wrapper_);
-    ASSERT_TRUE(undo_.undo());
-    EXPECT_EQ(SongPicture::Of(wrapper_), before);
-    EXPECT_FALSE(undo_.canUndo());
-    ASSERT_TRUE(undo_.redo());
-    EXPECT_TRUE(SongPicture::Of(wrapper_) == after);
-    ASSERT_TRUE(undo_.undo());
-    EXPECT_TRUE(SongPicture::Of(wrapper_) == before);
-    ASSERT_TRUE(undo_.redo());
+    ExpectUndoableStep(wrapper_, undo_, edit, transaction);
   }
 
   TestWrapper wrapper_{reporter_};

@@ -1,3 +1,4 @@
+#include <climits>
 #include <cmath>
 
 #include "tests/app/wrapper/song_edit_rig.h"
@@ -158,6 +159,13 @@ TEST_F(CollectiveSelection, PasteLandsTheFirstNoteOnTheGrid) {
   EXPECT_EQ(MarksOf(*wrapper_.score_.tempo_track_, ATTRIBUTE_TEMPO), "0:120.0,2020:90.0,3020:120.0");
   EXPECT_EQ(static_cast<int>(clip.getChild(1)[ATTRIBUTE_CLOCK]), 1060);  // the clip itself is not moved
 
+  // With the tempo kept the clip's tempo marks are not written.
+  ASSERT_TRUE(undo_.undo());
+  ASSERT_TRUE(wrapper_.PasteCollectiveSelection(clip, 2000, true));
+  EXPECT_EQ(NoteSpans(), (Spans{{2080, 480}, {7680, 960}}));
+  EXPECT_EQ(MarksOf(*wrapper_.score_.tempo_track_, ATTRIBUTE_TEMPO), "0:120.0");
+  ASSERT_TRUE(undo_.undo());
+
   struct Refused {
     const char* name;
     juce::ValueTree clip;
@@ -167,6 +175,8 @@ TEST_F(CollectiveSelection, PasteLandsTheFirstNoteOnTheGrid) {
       {"no note", Clip({governing.createCopy()}), 2000},
       {"a negative clock", clip, -2000},
       {"a note in the first measure", clip, 800},
+      {"a curve beyond the int clocks", Clip({governing.createCopy(), Note(1060, 480, "ab"), LogF0Piece(100000, {5.0})}),
+       INT_MAX - 50000},
   };
   for (const Refused& r : refused) {
     SCOPED_TRACE(r.name);
@@ -241,6 +251,7 @@ TEST_F(CollectiveSelection, MoveShiftsPitchKeysCurvesAndTime) {
          EXPECT_EQ(static_cast<int>(clip.getChild(0).getChild(0)[ATTRIBUTE_CLOCK]), 0);
        }},
       {"timing before 0", Clip({Element(TAG_TIMING, 100, 480)}), {-500, 0}, false, false, nothing},
+      {"timing beyond the int clocks", Clip({Element(TAG_TIMING, INT_MAX - 10, 480)}), {100, 0}, false, false, nothing},
       {"curve before 0", Clip({LogF0Piece(100, {X, 5.0})}), {-500, 0}, false, false, nothing},
       {"note into the first measure", pitch(60), {-300, 0}, false, false, nothing},
       {"do-re-mi lyric follows", Clip({doremi.createCopy()}), {0, 2}, false, true, lyricOf("Re", false)},
@@ -416,6 +427,20 @@ TEST_F(CollectiveCopy, AMovedClipReplacesItsSource) {
   const std::vector<double>& logF0 = wrapper_.frame_parameter_changes_[1];
   EXPECT_EQ(logF0[250], X);
   EXPECT_NEAR(logF0[340], 5.0 + 2 * SEMITONE, 1e-12);
+}
+
+TEST_F(CollectiveSelection, ARefusedStepLeavesABreadcrumbAndTheRestRuns) {
+  NewSong({});
+  Sing({Note(3840, 960, "a"), Note(5760, 960, "z")});
+  RefuseNextCall("Analyze");  // the snapshot after the song edit
+  const size_t crumbs = Breadcrumbs().size();
+  wrapper_.ChangeCollectiveSelection({{3840, 4800}}, juce::ValueTree(), false);
+  EXPECT_EQ(hooks_, CHANGE_HOOKS);
+  EXPECT_EQ(NoteSpans(), (Spans{{5760, 960}}));
+  const Crumbs problems = ProblemsSince(crumbs);
+  EXPECT_NE(std::find(problems.begin(), problems.end(),
+                      std::pair<std::string, std::string>{"Problem", "Failed to change notes and frame parameters"}),
+            problems.end());
 }
 
 }  // namespace

@@ -131,7 +131,9 @@ class SpecialSymbols : public SongEditTest {
   void SetUp() override {
     SongEditTest::SetUp();
     juce::ValueTree symbols(TAG_SPECIAL_SYMBOL);
-    symbols.setProperty(ATTRIBUTE_SPECIAL_SYMBOL_BREATHY, juce::Array<juce::var>{"ab", "c"}, nullptr);
+    symbols.setProperty(ATTRIBUTE_SPECIAL_SYMBOL_BREATHY, juce::Array<juce::var>{"", "ab", "c"}, nullptr);
+    // An empty symbol stands for nothing: it would otherwise be found in every lyric.
+    symbols.setProperty(ATTRIBUTE_SPECIAL_SYMBOL_EXHALE, juce::Array<juce::var>{""}, nullptr);
     symbols.setProperty(ATTRIBUTE_SPECIAL_SYMBOL_WHISPER, "z", nullptr);  // not a list: never looked at
     symbols.setProperty(ATTRIBUTE_SPECIAL_SYMBOL_SOFT, juce::Array<juce::var>{"y"}, nullptr);
     wrapper_.voice_information_.appendChild(symbols, nullptr);
@@ -157,6 +159,7 @@ TEST_F(SpecialSymbols, SymbolsBecomeFlagsAndSpecialCharactersGo) {
   EXPECT_TRUE(static_cast<bool>(first[ATTRIBUTE_SPECIAL_SYMBOL_BREATHY]));
   EXPECT_TRUE(static_cast<bool>(first[ATTRIBUTE_SPECIAL_SYMBOL_SOFT]));
   EXPECT_FALSE(first.hasProperty(ATTRIBUTE_SPECIAL_SYMBOL_WHISPER));
+  EXPECT_FALSE(first.hasProperty(ATTRIBUTE_SPECIAL_SYMBOL_EXHALE));
   EXPECT_FALSE(wrapper_.score_.note_track_.events_.getChild(3).hasProperty(ATTRIBUTE_SPECIAL_SYMBOL_WHISPER));
   EXPECT_TRUE(hooks_.empty());
   while (undo_.canUndo()) undo_.undo();

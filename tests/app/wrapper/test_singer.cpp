@@ -1,25 +1,8 @@
 #include "app/document/singer_editor_tags.h"
-#include "app/wrapper/singer.h"
-#include "tests/app/wrapper/wrapper_test_rig.h"
+#include "tests/app/wrapper/singer_test_rig.h"
 
 namespace dwtest {
 namespace {
-
-class TestSinger : public Singer {
- public:
-  explicit TestSinger(std::unique_ptr<SentryWrapper>& reporter)
-      : Singer(nullptr, nullptr, nullptr, nullptr, reporter, TAG_SINGER_CONFIG) {}
-  using Singer::all_track_notes_map_;
-  using Singer::analyzer_;
-  using Singer::instance_id_;
-  using Singer::is_analyzer_valid_;
-  using Singer::neural_voice_;
-  using Singer::singer_;
-  using Singer::voice_information_;
-  using Singer::score_;
-  using Singer::score_loader_;
-  using Singer::undo_manager_;
-};
 
 // Counts the map's notices per track.
 struct MapListener : AllTrackNotesMap::Listener {
@@ -84,13 +67,7 @@ TEST_F(SingerDocument, PublishesCopiesOfNotesThenTempoUnderItsId) {
 TEST_F(SingerDocument, ANoteEditOfThreeNotesPublishesOnceAfterTheMessageLoop) {
   TestSinger singer(reporter_);
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(singer.score_.note_track_.AddEvent(Note(3840 + 960 * i, 960, "ab"), nullptr));
-  const juce::TemporaryFile file(".voice");
-  file.getFile().replaceWithText("voice");
-  ASSERT_EQ(singer.neural_voice_.Load(file.getFile().getFullPathName().toStdString(), {}), 0u);
-  ASSERT_EQ(singer.singer_.Initialize(singer.neural_voice_, false), 0u);
-  ASSERT_EQ(singer.analyzer_.Load("en_US", "", ""), 0u);
-  singer.is_analyzer_valid_ = true;
-  singer.voice_information_ = juce::ValueTree(TAG_VOICE_INFORMATION);
+  singer.LoadVoice();
   ASSERT_TRUE(singer.SetScoreToDWSinger());
   DispatchPendingMessages();
   listener_.told.clear();
