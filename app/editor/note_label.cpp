@@ -16,6 +16,10 @@ int NoteNumberOf(const juce::ValueTree& note) {
   return NoteNumberOf(static_cast<int>(note[ATTRIBUTE_PITCH_STEP]), static_cast<int>(note[ATTRIBUTE_PITCH_OCTAVE]));
 }
 
+int PitchIndexOf(const juce::ValueTree& note) {
+  return static_cast<int>(note[ATTRIBUTE_PITCH_STEP]) + 12 * static_cast<int>(note[ATTRIBUTE_PITCH_OCTAVE]);
+}
+
 NoteLabel::NoteLabel(const juce::ValueTree& note, SingerConstants::VoiceLanguageID language,
                      const ControlPanelStatus& controlStatus, bool plainDisabledBackground)
     : plain_disabled_background_(plainDisabledBackground),

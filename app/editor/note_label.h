@@ -101,3 +101,5 @@ class SelectedNoteLabel {
 
 // The note number of a "Note" element on the piano roll's rows.
 int NoteNumberOf(const juce::ValueTree& note);
+// PitchStep + 12 x PitchOctave of a "Note" element.
+int PitchIndexOf(const juce::ValueTree& note);

@@ -372,10 +372,13 @@ void NoteLabelSequence::changeListenerCallback(juce::ChangeBroadcaster* source) 
 }
 
 void NoteLabelSequence::globalFocusChanged(juce::Component* focused) {
-  if (IndexOf(focused) < 0 || dynamic_cast<NoteLabel*>(focused) == nullptr) return;
+  if (IndexOf(focused) >= 0 && dynamic_cast<NoteLabel*>(focused) != nullptr) ScrollToLabel(*focused);
+}
+
+void NoteLabelSequence::ScrollToLabel(const juce::Component& label) {
   const std::optional<PianoRollTimeAxis> axis = TimeAxis();
-  if (!axis || getHeight() <= 0) return;
-  const juce::Rectangle<int> b = focused->getBounds();
+  if (!axis || getHeight() <= 0 || !move_display_area_) return;
+  const juce::Rectangle<int> b = label.getBounds();
   const double ticksPerPixel = axis->TicksPerPixel();
   double ticks = 0.0;
   if (b.getX() < 0)
@@ -389,8 +392,7 @@ void NoteLabelSequence::globalFocusChanged(juce::Component* focused) {
     vertical = range * (b.getY() - b.getHeight()) / height;
   else if (b.getBottom() > height)
     vertical = range * (b.getBottom() - height) / height;
-  if ((static_cast<int>(ticks) != 0 || vertical != 0.0) && move_display_area_)
-    move_display_area_(static_cast<int>(ticks), vertical);
+  if (static_cast<int>(ticks) != 0 || vertical != 0.0) move_display_area_(static_cast<int>(ticks), vertical);
 }
 
 void NoteLabelSequence::mouseMove(const juce::MouseEvent& e) {
@@ -410,29 +412,6 @@ void NoteLabelSequence::mouseExit(const juce::MouseEvent&) {
 
 void NoteLabelSequence::modifierKeysChanged(const juce::ModifierKeys& modifiers) {
   command_held_ = modifiers.isCommandDown();
-}
-
-void NoteLabelSequence::mouseDown(const juce::MouseEvent& e) {
-  DetachPhonemeEditor(true);
-  const juce::MouseEvent local = e.getEventRelativeTo(this);
-  command_at_press_ = e.mods.isCommandDown();
-  press_on_lane_ = e.eventComponent == this;
-  press_position_ = local.position;
-  mouse_position_ = local.position;
-  last_press_position_ = GetScoreBasedPosition(local.position, false);
-  sweep_point_ = std::make_unique<juce::Point<double>>(last_press_position_);
-}
-
-void NoteLabelSequence::mouseDrag(const juce::MouseEvent& e) {
-  mouse_position_ = e.getEventRelativeTo(this).position;
-  repaint();
-}
-
-void NoteLabelSequence::mouseUp(const juce::MouseEvent&) {
-  press_position_.reset();
-  press_on_lane_ = false;
-  sweep_point_.reset();
-  repaint();
 }
 
 void NoteLabelSequence::mouseDoubleClick(const juce::MouseEvent& e) {

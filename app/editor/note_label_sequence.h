@@ -59,6 +59,37 @@ class NoteLabelSequence : public BasePanel,
   // The slurs of the notes on the current view; empty when the lane has no extent.
   SlurLines CollectSlurs() const;
 
+  // Works out the drag kind and delta of the selection while a selected note is dragged.
+  void UpdateDelta(const juce::MouseEvent& e);
+  // Rebuilds the note being drawn from the press to the pointer.
+  void UpdateInsertedNote(const juce::MouseEvent& e);
+  // Deletes the pressed note.
+  void EraseNoteWithMouseDown(const juce::MouseEvent& e);
+  // Applies the selection's delta to the song, as copies with `copy`; false when a bulk move is refused.
+  bool ChangeNotes(bool copy);
+  // Sounds `note` on the keyboard state as a preview.
+  void PlayNote(const juce::ValueTree& note);
+  // Gives the selected notes, from the lowest index on, the lyrics of the clipped notes in Clock order.
+  void PasteOnlyLyrics(Clipboard& clipboard);
+
+  enum MoveDirection { kMoveUp = 0, kMoveDown, kMoveLeft, kMoveRight, kMoveUpOctave, kMoveDownOctave };
+  // A slur from the first to the last selected note.
+  void SetSlur();
+  void UnsetSlur();
+  // Toggles the slur start (or stop) of one note.
+  void SetSlur(int index, bool start);
+  // Switches a boolean attribute of every selected note on, or off by removing it.
+  void UpdateAttribute(const juce::Identifier& attribute, bool on);
+  // Snaps the selected notes to the grid; notes that shrink to nothing are deleted.
+  void QuantizeNote();
+  // Splits the pressed note at the grid point under the pointer, or joins it with the neighbour it points past.
+  void SplitOrJoinNote(const juce::MouseEvent& e);
+  // Moves the selection by a semitone, an octave or a grid step, unless it would leave the pitch range or run
+  // into an unselected neighbour.
+  void MoveNote(MoveDirection direction);
+  // Extends the selection by the next note on one side, or takes back the last extension.
+  void SelectMultipleNotes(bool right);
+
   void mouseMove(const juce::MouseEvent& e) override;
   void mouseEnter(const juce::MouseEvent& e) override;
   void mouseExit(const juce::MouseEvent& e) override;
@@ -141,10 +172,35 @@ class NoteLabelSequence : public BasePanel,
   // Drops the attached phoneme label and hides the editor and the palette.
   void HidePhonemeEditor();
   void ReadSettings();
+  // The index of a note label, or -1 for anything else.
+  int NoteIndexOf(const juce::Component* component) const;
+  // The default lyric of a pitch index at a tick, and whether it is a do-re-mi syllable.
+  juce::String DefaultLyric(int pitchIndex, int tick, bool& doremi) const;
+  // The key offset and the major flag of the key signature in force at a tick.
+  void KeyAt(int tick, int& offset, bool& major, int& mode, int& fifths) const;
+  int Grid(double tick) const;
+  // The velocity of a preview note in the key at a tick.
+  float PreviewVelocity(int tick) const;
+  int MeasureClock() const;
+  int FirstMeasureLength() const;
+  bool IsEraseGesture() const;
+  bool IsDrawGesture() const;
+  // Adds a finished drawn note as one undoable step.
+  void AddPendingNote();
+  bool BulkMove(bool copy, juce::Point<int> delta);
+  // Copies of the selected notes in selection order with their indices; false without a usable selection.
+  bool SelectedCopies(std::vector<int>& indices, std::vector<juce::ValueTree>& copies) const;
+  // Replaces the selection by the notes at `indices`.
+  void SelectOnly(const std::vector<int>& indices);
+  // Scrolls so that a label is in view.
+  void ScrollToLabel(const juce::Component& label);
 
   // Where the pointer is on the lane while it is over or dragging on it.
   std::optional<juce::Point<float>> mouse_position_;
   // Where the last press was, in lane coordinates, while its button is down.
   std::optional<juce::Point<float>> press_position_;
   bool press_on_lane_ = false;
+  // The note label the gesture started on; -1 for the background.
+  int pressed_index_ = -1;
+  juce::ModifierKeys press_modifiers_;
 };
