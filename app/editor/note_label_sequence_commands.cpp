@@ -408,7 +408,3 @@ void NoteLabelSequence::PianoKeyDoubleClicked(int noteNumber) {
       matching.push_back(static_cast<int>(i));
   if (!matching.empty()) SelectOnly(matching);
 }
-
-void NoteLabelSequence::labelTextChanged(juce::Label*) {}
-
-void NoteLabelSequence::editorShown(juce::Label*, juce::TextEditor&) {}

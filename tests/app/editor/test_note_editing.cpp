@@ -5,6 +5,7 @@
 #include "app/editor/clipboard.h"
 #include "app/editor/status_bar_container.h"
 #include "tests/app/editor/note_lane_rig.h"
+#include "tests/support/dw_english_data_writer.h"
 #include "tests/support/dw_mouse_event.h"
 
 namespace dwtest {
@@ -475,6 +476,137 @@ TEST_F(NoteEditing, PastesOnlyLyricsInClockOrder) {
   EXPECT_EQ(NoteAt(5)[ATTRIBUTE_LYRIC].toString(), "w1");
   EXPECT_EQ(NoteAt(3)[ATTRIBUTE_LYRIC].toString(), "n3");
   EXPECT_EQ(Spans()[4], std::make_pair(7680, 480));
+}
+
+}  // namespace
+}  // namespace dwtest
+
+namespace dwtest {
+namespace {
+
+juce::String Utf8(const char* text) { return juce::String(juce::CharPointer_UTF8(text)); }
+
+class LyricTyping : public NoteEditing {
+ protected:
+  void SetUp() override {
+    NoteEditing::SetUp();
+    auto_split_ = Config::GetInstance().GetAutoSplitEnglishLyrics();
+  }
+  void TearDown() override {
+    Config::GetInstance().SetAutoSplitEnglishLyrics(auto_split_);
+    DEFAULT_SONG_DICT_DIR().getChildFile("en_US").deleteRecursively();
+    NoteEditing::TearDown();
+  }
+  // Commits `text` typed into note label `index`.
+  void Type(NoteLabelSequence& lane, int index, const juce::String& text) {
+    lane.note_labels_[static_cast<size_t>(index)]->setText(text, juce::sendNotificationSync);
+  }
+  juce::String LyricOf(int index) const { return NoteAt(index)[ATTRIBUTE_LYRIC].toString(); }
+
+  bool auto_split_ = true;
+};
+
+TEST_F(LyricTyping, SpreadsSeparatedWordsOverTheFollowingNotes) {
+  std::vector<juce::ValueTree> notes = Notes(10);
+  notes[4].setProperty(ATTRIBUTE_LYRIC, "x[k,a]", nullptr);
+  notes[4].setProperty(ATTRIBUTE_DOREMI, true, nullptr);
+  NoteLabelSequence& lane = Lane(notes);
+  ExpectOneStep([&] { Type(lane, 3, Utf8("a\xe3\x80\x80" "b c")); }, "Change Note");
+  EXPECT_EQ(LyricOf(3), "a");
+  EXPECT_EQ(LyricOf(4), "b[k,a]");
+  EXPECT_FALSE(NoteAt(4).hasProperty(ATTRIBUTE_DOREMI));
+  EXPECT_EQ(LyricOf(5), "c");
+  EXPECT_EQ(LyricOf(6), "n6");
+  Rebuild();
+  EXPECT_EQ(lane.selected_notes_->indices_, (std::vector<std::int64_t>{3, 4, 5}));
+
+  ExpectOneStep([&] { Type(lane, 8, "p q r"); }, "Change Note");
+  EXPECT_EQ(LyricOf(8), "p");
+  EXPECT_EQ(LyricOf(9), "q");
+
+  // A trailing space hands the next note an empty lyric, its bracket part kept.
+  Rebuild();
+  ExpectOneStep([&] { Type(lane, 3, "la "); }, "Change Note");
+  EXPECT_EQ(LyricOf(3), "la");
+  EXPECT_EQ(LyricOf(4), "[k,a]");
+}
+
+TEST_F(LyricTyping, RetypesOneNote) {
+  struct Case {
+    const char* name;
+    SingerConstants::VoiceLanguageID language;
+    bool autoSplit;
+    juce::String old;
+    juce::String typed;
+    juce::String stored;
+  };
+  const Case cases[] = {
+      {"plain retyping keeps the bracket part", SingerConstants::KOREAN, true, "x[k,a]", "y", "y[k,a]"},
+      {"auto split off", SingerConstants::ENGLISH, false, "x[k,a]", "yo", "yo[k,a]"},
+      {"special characters move to the end", SingerConstants::JAPANESE, true, "la",
+       Utf8("\xef\xbc\x85la\xef\xbc\xa0"), Utf8("la\xef\xbc\xa0\xef\xbc\x85")},
+      {"a Japanese word", SingerConstants::JAPANESE, true, "x[k,a]", Utf8("\xe3\x81\x8b"), Utf8("\xe3\x81\x8b")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    singer_.score_.note_track_.Clear(nullptr);
+    juce::ValueTree note = LaneNote(3840, 480, "a");
+    note.setProperty(ATTRIBUTE_LYRIC, c.old, nullptr);
+    singer_.voice_language_id_ = c.language;
+    Config::GetInstance().SetAutoSplitEnglishLyrics(c.autoSplit);
+    NoteLabelSequence& lane = Lane({note});
+    Type(lane, 0, c.typed);
+    EXPECT_EQ(Undo().getUndoDescriptions(), juce::StringArray({"Change Note"}));
+    EXPECT_EQ(LyricOf(0), c.stored);
+    ASSERT_TRUE(Undo().undo());
+    EXPECT_EQ(LyricOf(0), c.old);
+  }
+  singer_.voice_language_id_ = SingerConstants::JAPANESE;
+}
+
+TEST_F(LyricTyping, LeavesTheSongForEmptyOrUnchangedText) {
+  singer_.voice_language_id_ = SingerConstants::CHINESE;
+  NoteLabelSequence& lane = Lane(Notes(2));
+  Type(lane, 0, "");
+  EXPECT_EQ(lane.note_labels_[0]->getText(), "n0");
+  Type(lane, 1, "n1");
+  EXPECT_FALSE(Undo().canUndo());
+  EXPECT_EQ(LyricOf(0), "n0");
+  singer_.voice_language_id_ = SingerConstants::JAPANESE;
+}
+
+TEST_F(LyricTyping, SplitsAnEnglishWordIntoSyllables) {
+  std::map<std::string, std::string> files = SmallEnglishData();
+  files["/system.dict"] += "banana [b,ax0|n,ae1|n,ax0] SYLLABLE=2|4|6\n";
+  singer_.voice_language_id_ = SingerConstants::ENGLISH;
+  Config::GetInstance().SetAutoSplitEnglishLyrics(true);
+  std::vector<juce::ValueTree> notes = Notes(4);
+  notes[1].setProperty(ATTRIBUTE_LYRIC, "x[k,a]", nullptr);
+  NoteLabelSequence& lane = Lane(notes);
+
+  // Without the dictionaries the old text comes back.
+  Type(lane, 1, "banana");
+  EXPECT_EQ(lane.note_labels_[1]->getText(), "x");
+  EXPECT_FALSE(Undo().canUndo());
+
+  WriteCompiledEnglishFolder(DEFAULT_SONG_DICT_DIR().getFullPathName().toStdString(), files);
+  ExpectOneStep([&] { Type(lane, 1, Utf8("banana\xef\xbc\x85")); }, "Change Note");
+  EXPECT_EQ(LyricOf(1), Utf8("ba\xef\xbc\x85"));
+  EXPECT_EQ(LyricOf(2), Utf8("-na\xef\xbc\x85"));
+  EXPECT_EQ(LyricOf(3), Utf8("-na\xef\xbc\x85"));
+  singer_.voice_language_id_ = SingerConstants::JAPANESE;
+}
+
+TEST_F(LyricTyping, OpeningTheEditorSelectsItsNote) {
+  NoteLabelSequence& lane = Lane(Notes(3));
+  lane.SetNoteSelected(0, true, juce::Time());
+  lane.SetNoteSelected(2, true, juce::Time());
+  lane.notes_to_reselect_ = {NoteAt(0)};
+  lane.note_labels_[1]->showEditor();
+  EXPECT_EQ(lane.selected_notes_->indices_, (std::vector<std::int64_t>{1}));
+  ASSERT_EQ(lane.notes_to_reselect_.size(), 1u);
+  EXPECT_EQ(static_cast<int>(lane.notes_to_reselect_[0][ATTRIBUTE_CLOCK]), 4800);
+  lane.note_labels_[1]->hideEditor(true);
 }
 
 }  // namespace
