@@ -90,6 +90,13 @@ class NoteLabelSequence : public BasePanel,
   // Extends the selection by the next note on one side, or takes back the last extension.
   void SelectMultipleNotes(bool right);
 
+  // The context menu of the note at `index`: for the selection when several notes are selected.
+  juce::PopupMenu CreatePopupMenu(int index);
+  // Shows the context menu of the note label the event happened on.
+  void ShowPopupMenu(const juce::MouseEvent& e);
+  // Drops the written and the earlier analysed phonemes of the selected notes.
+  void ResetPhoneme();
+
   void mouseMove(const juce::MouseEvent& e) override;
   void mouseEnter(const juce::MouseEvent& e) override;
   void mouseExit(const juce::MouseEvent& e) override;

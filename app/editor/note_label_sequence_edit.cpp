@@ -219,6 +219,7 @@ void NoteLabelSequence::mouseUp(const juce::MouseEvent& e) {
     return;
   }
   if (press_modifiers_.isPopupMenu()) {
+    if (NoteIndexOf(e.eventComponent) >= 0) ShowPopupMenu(e);
     repaint();
     return;
   }

@@ -4,6 +4,7 @@
 
 #include "app/editor/clipboard.h"
 #include "app/editor/status_bar_container.h"
+#include "app/editor/tri_state_popup_menu_component.h"
 #include "tests/app/editor/note_lane_rig.h"
 #include "tests/support/dw_english_data_writer.h"
 #include "tests/support/dw_mouse_event.h"
@@ -607,6 +608,90 @@ TEST_F(LyricTyping, OpeningTheEditorSelectsItsNote) {
   ASSERT_EQ(lane.notes_to_reselect_.size(), 1u);
   EXPECT_EQ(static_cast<int>(lane.notes_to_reselect_[0][ATTRIBUTE_CLOCK]), 4800);
   lane.note_labels_[1]->hideEditor(true);
+}
+
+}  // namespace
+}  // namespace dwtest
+
+namespace dwtest {
+namespace {
+
+// The item named `text` in the menu or its submenus; null when there is none.
+const juce::PopupMenu::Item* FindItem(const juce::PopupMenu& menu, const juce::String& text) {
+  for (juce::PopupMenu::MenuItemIterator it(menu); it.next();) {
+    const juce::PopupMenu::Item& item = it.getItem();
+    if (item.text == text) return &item;
+    if (item.subMenu != nullptr)
+      if (const juce::PopupMenu::Item* found = FindItem(*item.subMenu, text)) return found;
+  }
+  return nullptr;
+}
+
+TriStatePopupMenuComponent::State TriState(const juce::PopupMenu::Item& item) {
+  auto* row = dynamic_cast<TriStatePopupMenuComponent*>(item.customComponent.get());
+  return row != nullptr ? row->GetState() : TriStatePopupMenuComponent::State(-1);
+}
+
+using NoteMenu = NoteEditing;
+
+TEST_F(NoteMenu, ActsOnTheClickedNoteOrOnTheSelection) {
+  std::vector<juce::ValueTree> notes = Notes(3);
+  notes[0].setProperty(ATTRIBUTE_ACCENT, true, nullptr);
+  notes[1].setProperty(ATTRIBUTE_SLUR_START, true, nullptr);
+  notes[1].setProperty(ATTRIBUTE_SPECIAL_SYMBOL_RASPY, true, nullptr);
+  NoteLabelSequence& lane = Lane(notes);
+  lane.voice_symbols_.resize(1);
+  lane.voice_symbols_[0].name = "Breathy";
+
+  // A right press on an unselected note selects it alone: the single variant.
+  lane.mouseDown(MouseEventOn(*lane.note_labels_[1], {5.0f, 5.0f}, {false, false, false, true}));
+  EXPECT_EQ(lane.selected_notes_->indices_, (std::vector<std::int64_t>{1}));
+  juce::PopupMenu single = lane.CreatePopupMenu(1);
+  ASSERT_NE(FindItem(single, "Clear slur start"), nullptr);
+  EXPECT_TRUE(FindItem(single, "Clear slur start")->isTicked);
+  EXPECT_NE(FindItem(single, "Set slur end"), nullptr);
+  ASSERT_NE(FindItem(single, "Raspy"), nullptr);
+  EXPECT_EQ(FindItem(single, "Raspy")->colour, juce::Colour(juce::Colours::red));
+  EXPECT_NE(FindItem(single, "Breathy"), nullptr);
+  EXPECT_EQ(FindItem(single, "Whisper"), nullptr);
+  // The lacking expression can be removed.
+  ExpectOneStep([&] { FindItem(single, "Raspy")->action(); }, "Change Note");
+  EXPECT_FALSE(NoteAt(1).hasProperty(ATTRIBUTE_SPECIAL_SYMBOL_RASPY));
+  Rebuild();
+
+  // Several selected notes: tri-state rows, 2 where they differ.
+  lane.SelectAllData();
+  juce::PopupMenu multi = lane.CreatePopupMenu(0);
+  EXPECT_EQ(FindItem(multi, "Set slur start"), nullptr);
+  ASSERT_NE(FindItem(multi, "Accent"), nullptr);
+  EXPECT_EQ(TriState(*FindItem(multi, "Accent")), TriStatePopupMenuComponent::kMixed);
+  EXPECT_EQ(TriState(*FindItem(multi, "Staccato")), TriStatePopupMenuComponent::kOff);
+  EXPECT_EQ(FindItem(multi, "Raspy"), nullptr);
+  EXPECT_NE(FindItem(multi, "Auto Split English Lyrics"), nullptr);
+}
+
+TEST_F(NoteMenu, OffersTheEnglishSplitOnlyForJapaneseAndEnglishVoices) {
+  NoteLabelSequence& lane = Lane(Notes(1));
+  for (const int language : {0, 1, 2, 3}) {
+    SCOPED_TRACE(language);
+    singer_.voice_language_id_ = static_cast<SingerConstants::VoiceLanguageID>(language);
+    EXPECT_EQ(FindItem(lane.CreatePopupMenu(0), "Auto Split English Lyrics") != nullptr, language < 2);
+  }
+  singer_.voice_language_id_ = SingerConstants::JAPANESE;
+}
+
+TEST_F(NoteMenu, ResetsPhonemesOnlyWhereThereAreAny) {
+  std::vector<juce::ValueTree> notes = Notes(3);
+  notes[2].setProperty(ATTRIBUTE_LYRIC, "n2[n,i]", nullptr);
+  notes[1].setProperty(ATTRIBUTE_PAST_ANALYZED_PHONEME, "n,o", nullptr);
+  NoteLabelSequence& lane = Lane(notes);
+  lane.SetNoteSelected(0, true, juce::Time());
+  FindItem(lane.CreatePopupMenu(0), "Reset phoneme")->action();
+  EXPECT_FALSE(Undo().canUndo());
+  lane.SelectAllData();
+  ExpectOneStep([&] { FindItem(lane.CreatePopupMenu(0), "Reset phoneme")->action(); }, "Change Note");
+  EXPECT_EQ(NoteAt(2)[ATTRIBUTE_LYRIC].toString(), "n2");
+  EXPECT_FALSE(NoteAt(1).hasProperty(ATTRIBUTE_PAST_ANALYZED_PHONEME));
 }
 
 }  // namespace
