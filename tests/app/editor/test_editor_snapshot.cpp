@@ -305,4 +305,33 @@ TEST_F(NoteLaneSnapshot, LaneWithASmallSong) {
   EXPECT_GT(red, 0);
 }
 
+// A move of two selected notes in preview, then a rubber band being drawn.
+TEST_F(NoteLaneSnapshot, DragPreviewAndRubberBand) {
+  NoteLabelSequence& lane = MakeLane({dwtest::LaneNote(960, 480, "do"), dwtest::LaneNote(1440, 480, "re", 62),
+                                      dwtest::LaneNote(2400, 960, "mi", 64)});
+  lane.SetNoteSelected(0, true, juce::Time());
+  lane.SetNoteSelected(1, true, juce::Time());
+  lane.selected_notes_->delta_ = {480, 2};
+  juce::Image image(juce::Image::ARGB, lane.getWidth() * 2, lane.getHeight(), true);
+  {
+    juce::Graphics g(image);
+    g.fillAll(look_.findColour(19));
+    lane.paintEntireComponent(g, true);
+    lane.ClearSelectedState();
+    const juce::Point<float> from(200.0f, 300.0f);
+    lane.mouseDown(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), from,
+                                    juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f,
+                                    0.0f, 0.0f, &lane, &lane, juce::Time(), from, juce::Time(), 1, false));
+    lane.mouseDrag(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {330.0f, 420.0f},
+                                    juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f,
+                                    0.0f, 0.0f, &lane, &lane, juce::Time(), from, juce::Time(), 1, true));
+    g.setOrigin(lane.getWidth(), 0);
+    lane.paintEntireComponent(g, true);
+  }
+  EXPECT_TRUE(SameImage(WriteSnapshot("note_lane_drag.png", image), image));
+  // The band darkens the background it covers; the preview outlines where the notes go, in colour 26.
+  EXPECT_NE(image.getPixelAt(384 + 250, 390), image.getPixelAt(250, 390));
+  EXPECT_EQ(image.getPixelAt(144, 325), look_.findColour(26));
+}
+
 }  // namespace

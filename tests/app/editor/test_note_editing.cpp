@@ -218,6 +218,34 @@ TEST_F(NoteEditing, AStartDragStopsTheEarliestSelectedNoteOnTheMeasureClock) {
   EXPECT_EQ(Spans(), (std::vector<std::pair<int, int>>{{3840, 1440}, {5760, 1440}}));
 }
 
+TEST_F(NoteEditing, TheRubberBandSelectsTheNotesItCovers) {
+  NoteLabelSequence& lane =
+      Lane({LaneNote(3840, 480, "a"), LaneNote(4800, 480, "b", 62), LaneNote(5760, 480, "c")});
+  control_status_.edit_tool_ = 0;
+  struct Case {
+    const char* name;
+    float toX;
+    int toRow;
+    std::vector<std::int64_t> selected;
+  };
+  const Case cases[] = {
+      {"two notes", 550.0f, 59, {0, 1}},
+      {"the lower edge's row is left out", 650.0f, 60, {1}},
+      {"no height", 650.0f, 64, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const juce::Point<float> from(380.0f, RowY(64));
+    lane.mouseDown(MouseEventOn(lane, from));
+    lane.mouseDrag(MouseEventOn(lane, {c.toX, RowY(c.toRow)}, {}, from));
+    std::vector<std::int64_t> selected;
+    if (lane.selected_notes_ != nullptr) selected = lane.selected_notes_->indices_;
+    EXPECT_EQ(selected, c.selected);
+    lane.mouseUp(MouseEventOn(lane, {c.toX, RowY(c.toRow)}, {}, from));
+  }
+  EXPECT_FALSE(Undo().canUndo());
+}
+
 TEST_F(NoteEditing, TheEraserDeletesWhatItSweeps) {
   NoteLabelSequence& lane = Lane(Notes(4));
   control_status_.edit_tool_ = 4;
