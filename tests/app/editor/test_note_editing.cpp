@@ -302,6 +302,51 @@ TEST_F(NoteEditing, ARefusedBulkMoveTellsTheStatusBar) {
   window.removeChildComponent(&lane);
 }
 
+TEST_F(NoteEditing, ABulkMoveTransposesTheKeysInItsRange) {
+  struct Case {
+    int fifths;
+    int semitones;
+    int expected;
+  };
+  for (const Case c : {Case{6, 1, 1}, Case{-7, -1, -2}}) {
+    SCOPED_TRACE(c.fifths);
+    singer_.score_.note_track_.Clear(nullptr);
+    singer_.score_.key_track_->Clear(nullptr);
+    ASSERT_TRUE(singer_.score_.key_track_->AddEvent(KeyTrack::CreateKeyMark(0, 0, 0), nullptr));
+    ASSERT_TRUE(singer_.score_.key_track_->AddEvent(KeyTrack::CreateKeyMark(3840, 0, c.fifths), nullptr));
+    NoteLabelSequence& lane = Lane(Notes(2));
+    control_status_.edit_tool_ = 1;
+    main_status_.collective_selected_range_ = {3840, 5760};
+    lane.CollectiveSelectedRangeChanged(main_status_.collective_selected_range_);
+    lane.command_at_press_ = false;
+    lane.selected_notes_->delta_ = {0, c.semitones};
+    ExpectOneStep([&] { EXPECT_TRUE(lane.ChangeNotes(false)); }, "Change Notes and Adjustment Values");
+    int index = -1;
+    singer_.score_.key_track_->GetEvent(3840, index);
+    int clock = 0;
+    unsigned long mode = 0;
+    int fifths = 0;
+    ASSERT_TRUE(singer_.score_.key_track_->GetKeySignature(index, clock, mode, fifths));
+    EXPECT_EQ(fifths, c.expected);
+    EXPECT_EQ(static_cast<int>(NoteAt(0)[ATTRIBUTE_PITCH_STEP]), (12 + c.semitones) % 12);
+  }
+}
+
+TEST_F(NoteEditing, PianoKeysSoundWhateverTheEditingSetting) {
+  NoteLabelSequence& lane = Lane({});
+  PlayedNotes played;
+  keyboard_.addListener(&played);
+  Config::GetInstance().SetPlayingSoundWhenEditingNote(false);
+  lane.lookAndFeelChanged();
+  lane.PianoKeyDown(64);
+  ASSERT_EQ(played.played.size(), 1u);
+  EXPECT_EQ(played.played[0].note, 64);
+  EXPECT_FLOAT_EQ(played.played[0].velocity, lane.piano_key_sound_type_ == 1 ? 1.0f : 7.0f / 127.0f);
+  lane.PianoKeyUp();
+  EXPECT_FALSE(keyboard_.isNoteOnForChannels(0xffff, 64));
+  keyboard_.removeListener(&played);
+}
+
 TEST_F(NoteEditing, PlaysEditedNotesOnTheKeyboardState) {
   NoteLabelSequence& lane = Lane(Notes(1));
   PlayedNotes played;
