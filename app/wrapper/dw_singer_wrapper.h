@@ -83,6 +83,8 @@ class DWSingerWrapper : public IDurationParameter,
   void SetError(const juce::String& text, bool store);
   // Refreshes the cached song end from the engine's timing; false when it has none.
   bool UpdateEndTimeCache();
+  // The song end in seconds from the cache, refreshed first when stale; false when it cannot be refreshed.
+  bool GetEndTime(double& seconds);
   // Drops a freeze: deletes the freeze WAV and returns to the unfrozen state.
   void Unlock();
   // Writes the track's part of a saved state into `state`, replacing its own earlier elements.
