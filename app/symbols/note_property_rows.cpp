@@ -57,11 +57,6 @@ bool IsOffered(const std::vector<SpecialSymbolInformation>& symbols, const juce:
                      [&](const SpecialSymbolInformation& symbol) { return symbol.name == label; });
 }
 
-void MarkAsNotOffered(juce::Button& toggle) {
-  toggle.setColour(juce::ToggleButton::textColourId, juce::Colours::red);
-  toggle.setTooltip(juce::translate(INVALID_EXPRESSION_TOOLTIP));
-}
-
 juce::String DoReMiLyric(const DWSingerWrapper& wrapper, int clock, int noteNumber, bool followKey) {
   int offset = 0;
   bool major = true;

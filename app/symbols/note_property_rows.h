@@ -35,7 +35,11 @@ void StylePhonemeField(juce::TextEditor& field);
 // True when one of the voice's expression groups is named exactly `label`.
 bool IsOffered(const std::vector<SpecialSymbolInformation>& symbols, const juce::String& label);
 // Red text and a tooltip for an expression the voice lacks.
-void MarkAsNotOffered(juce::Button& toggle);
+template <typename Toggle>
+void MarkAsNotOffered(Toggle& toggle) {
+  toggle.setColour(juce::ToggleButton::textColourId, juce::Colours::red);
+  toggle.setTooltip(juce::translate(INVALID_EXPRESSION_TOOLTIP));
+}
 
 // The do-re-mi syllable of `noteNumber` in the track's voice language for a note at `clock`: counted from the
 // tonic of the key in force there when `followKey`, else from C in major.

@@ -6,7 +6,7 @@
 #include "app/symbols/object_property_panel.h"
 #include "app/wrapper/singer_utilities.h"
 #include "tests/app/editor/painted_image.h"
-#include "tests/app/wrapper/singer_test_rig.h"
+#include "tests/app/symbols/note_editor_fixture.h"
 #include "tests/support/dw_snapshot.h"
 
 namespace dwtest {
@@ -19,14 +19,10 @@ SpecialSymbolInformation Group(const juce::String& name) {
   return group;
 }
 
-class NoteEditorTest : public WrapperTest {
+class NoteEditorTest : public NoteEditorFixture {
  protected:
   void SetUp() override {
-    WrapperTest::SetUp();
-    juce::LookAndFeel::setDefaultLookAndFeel(&look_and_feel_);
-    singer_ = std::make_unique<TestSinger>(reporter_);
-    Config::GetInstance().SetDisplayMiddleC(0);
-    Config::GetInstance().SetAdjustingBackgroundAndLyrics(false);
+    NoteEditorFixture::SetUp();
     juce::ValueTree first = Note(1920, 480, "sa");
     juce::ValueTree second = Note(3840, 480, "do");
     second.setProperty(ATTRIBUTE_DOREMI, true, nullptr);
@@ -34,20 +30,9 @@ class NoteEditorTest : public WrapperTest {
     ASSERT_TRUE(singer_->score_.note_track_.AddEvent(first, nullptr));
     ASSERT_TRUE(singer_->score_.note_track_.AddEvent(second, nullptr));
   }
-  void TearDown() override {
-    singer_.reset();
-    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-    WrapperTest::TearDown();
-  }
-
-  juce::ValueTree Stored(int index) const { return singer_->score_.note_track_.CreateCopyOfEvent(index); }
   std::unique_ptr<NotePropertyContent> Editor(int index, const std::vector<SpecialSymbolInformation>& groups = {}) {
     return std::make_unique<NotePropertyContent>(*singer_, Stored(index), index, groups);
   }
-  juce::UndoManager& Undo() { return *singer_->undo_manager_; }
-
-  LookAndFeel_DW look_and_feel_;
-  std::unique_ptr<TestSinger> singer_;
 };
 
 TEST_F(NoteEditorTest, InvalidNoteOrNegativeIndexGivesAnEmptyEditor) {
