@@ -49,7 +49,8 @@ MultipleNotePropertyContent::MultipleNotePropertyContent(DWSingerWrapper& wrappe
   for (const juce::ValueTree& note : notes) notes_.push_back(note.createCopy());
   if (notes_.empty() || indices_.empty()) return;
   // Invalid notes leave an editor that writes nothing.
-  const bool all_valid = std::all_of(notes_.begin(), notes_.end(), [](const juce::ValueTree& n) { return n.isValid(); });
+  const bool all_valid =
+      std::all_of(notes_.begin(), notes_.end(), [](const juce::ValueTree& n) { return n.isValid(); });
 
   for (const SpecialSymbolInformation::Pair& pair : SpecialSymbolInformation::GetSpecialSymbolPairList()) {
     const bool offered = Rows::IsOffered(special_symbols_, pair.second);
@@ -67,18 +68,17 @@ MultipleNotePropertyContent::MultipleNotePropertyContent(DWSingerWrapper& wrappe
 
   Rows::FillPitchList(pitch_, Config::GetInstance().GetDisplayMiddleC());
   pitch_.onChange = [this] { Change(); };
-  const int pitch = all_valid ? Common(notes_, [](const juce::ValueTree& n) {
-                                  return juce::String(Rows::NoteNumberOf(n));
-                                }).getIntValue()
-                              : 0;
+  const int pitch =
+      all_valid
+          ? Common(notes_, [](const juce::ValueTree& n) { return juce::String(Rows::NoteNumberOf(n)); }).getIntValue()
+          : 0;
   pitch_.setSelectedId(pitch, juce::dontSendNotification);
 
   Rows::StyleLyricField(lyric_);
   lyric_.onReturnKey = [this] { Change(); };
   lyric_.onFocusLost = [this] { Change(); };
-  shown_lyric_ = Common(notes_, [](const juce::ValueTree& n) {
-    return SingerUtilities::ExtractLyric(n[ATTRIBUTE_LYRIC].toString());
-  });
+  shown_lyric_ = Common(
+      notes_, [](const juce::ValueTree& n) { return SingerUtilities::ExtractLyric(n[ATTRIBUTE_LYRIC].toString()); });
   lyric_.setText(shown_lyric_, false);
 
   Rows::StylePhonemeField(phoneme_);

@@ -114,8 +114,8 @@ void NotePropertyContent::textEditorReturnKeyPressed(juce::TextEditor& editor) {
 void NotePropertyContent::ChangeLyricOrPhoneme(juce::TextEditor& editor) {
   if (!note_.isValid()) return;
   if (&editor == &lyric_) {
-    note_.setProperty(ATTRIBUTE_LYRIC, SingerUtilities::ReplaceLyric(note_[ATTRIBUTE_LYRIC].toString(), lyric_.getText()),
-                      nullptr);
+    note_.setProperty(ATTRIBUTE_LYRIC,
+                      SingerUtilities::ReplaceLyric(note_[ATTRIBUTE_LYRIC].toString(), lyric_.getText()), nullptr);
     note_.removeProperty(ATTRIBUTE_DOREMI, nullptr);
     note_.removeProperty(ATTRIBUTE_PAST_ANALYZED_PHONEME, nullptr);
     Change();

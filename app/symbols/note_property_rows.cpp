@@ -20,8 +20,8 @@ const std::array<const char*, 5>& AttributeTexts() {
 }
 
 const std::array<const char*, 6>& RowTexts() {
-  static const std::array<const char*, 6> texts = {"Sound",     "Pitch",     "Lyric",
-                                                   "Phoneme",   "Attribute", "Singing Expression"};
+  static const std::array<const char*, 6> texts = {"Sound",   "Pitch",     "Lyric",
+                                                   "Phoneme", "Attribute", "Singing Expression"};
   return texts;
 }
 
