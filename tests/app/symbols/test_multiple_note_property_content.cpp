@@ -1,8 +1,10 @@
 #include "app/symbols/multiple_note_property_content.h"
 
+#include "app/document/key_track.h"
 #include "app/document/singer_tags.h"
 #include "app/symbols/note_property_rows.h"
 #include "app/symbols/object_property_panel.h"
+#include "app/wrapper/singer_utilities.h"
 #include "tests/app/editor/painted_image.h"
 #include "tests/app/symbols/note_editor_fixture.h"
 #include "tests/support/dw_headless_gui.h"
@@ -87,6 +89,22 @@ TEST_F(MultipleNoteEditorTest, DifferentPitchesStayWhenOnlyTheLyricChanges) {
 
   editor->GetPitch().setSelectedId(62, juce::sendNotificationSync);
   EXPECT_EQ(NotePropertyRows::NoteNumberOf(Stored(0)), 62);
+  EXPECT_EQ(NotePropertyRows::NoteNumberOf(Stored(1)), 62);
+}
+
+TEST_F(MultipleNoteEditorTest, DoReMiNotesFollowACommonPitchInTheirKey) {
+  ASSERT_TRUE(singer_->score_.key_track_->AddEvent(KeyTrack::CreateKeyMark(0, 1, 0), nullptr));
+  Config::GetInstance().SetAdjustingBackgroundAndLyrics(true);
+  juce::ValueTree first = At(0, "do");
+  first.setProperty(ATTRIBUTE_DOREMI, true, nullptr);
+  first.setProperty(ATTRIBUTE_PAST_ANALYZED_PHONEME, "d,o", nullptr);
+  auto editor = Over({first, At(1, "la")});
+  editor->GetPitch().setSelectedId(62, juce::sendNotificationSync);
+  // A minor: counted three semitones up, in minor.
+  EXPECT_EQ(Lyric(0), juce::String(SingerUtilities::GetMusicalScale(65, false, SingerConstants::JAPANESE)));
+  EXPECT_FALSE(Stored(0).hasProperty(ATTRIBUTE_PAST_ANALYZED_PHONEME));
+  EXPECT_TRUE(Stored(0).hasProperty(ATTRIBUTE_DOREMI));
+  EXPECT_EQ(Lyric(1), "la");
   EXPECT_EQ(NotePropertyRows::NoteNumberOf(Stored(1)), 62);
 }
 
