@@ -191,12 +191,10 @@ TEST_F(MarkChooserTest, TimeSignatureChooserDisablesCurrentAndWritesOneChange) {
   AddTimeSignatureItem(fourFour, track_, Mark(*track_.score_.time_signature_track_, 0), 0, [this] { ++chosen_; });
   auto* current = ChooserOf<TimeSignaturePopupComponent>(fourFour);
   ASSERT_NE(current, nullptr);
-  const int steps = track_.undo_manager_.getNumActionsInCurrentTransaction();
   dwtest::Click(current->buttons_[1]);
   ASSERT_EQ(CallCount("ChangeMark"), 1);
   EXPECT_EQ(chosen_, 1);
   EXPECT_EQ(track_.undo_manager_.getUndoDescription(), "Change Time Signature");
-  (void)steps;
   const juce::ValueTree mark = Mark(*track_.score_.time_signature_track_, 0);
   EXPECT_EQ(static_cast<int>(mark["Beats"]), 3);
   EXPECT_EQ(static_cast<int>(mark["BeatType"]), 4);
