@@ -190,19 +190,24 @@ juce::String AcousticFeaturePanel::ConvertToTooltipText(double value) const {
 }
 
 juce::String AcousticFeaturePanel::ConvertToTooltipText(double generated, double edited) const {
+  return CurveTooltipText(setting_, generated, edited, offset_, display_mode_);
+}
+
+juce::String CurveTooltipText(const AcousticFeaturePanelSetting& setting, double generated, double edited,
+                              double offset, int displayMode) {
   const bool generatedReal = IsRealCurveValue(generated);
   const bool editedReal = IsRealCurveValue(edited);
   if (!generatedReal && !editedReal) return {};
-  if (!generatedReal) return ConvertToTooltipText(edited);
-  if (!editedReal) return display_mode_ == 3 ? "+0.00" + setting_.unit : ConvertToTooltipText(generated);
-  if (!setting_.display_conversion) return {};
-  const double shownGenerated = setting_.display_conversion(generated, offset_);
-  const double shown = setting_.display_conversion(edited, offset_);
+  if (!generatedReal) return setting.ValueText(edited, offset, displayMode);
+  if (!editedReal) return displayMode == 3 ? "+0.00" + setting.unit : setting.ValueText(generated, offset, displayMode);
+  if (!setting.display_conversion) return {};
+  const double shownGenerated = setting.display_conversion(generated, offset);
+  const double shown = setting.display_conversion(edited, offset);
   const juce::String difference(shown - shownGenerated, 2);
-  switch (display_mode_) {
-    case 1: return juce::String(shown, 2) + setting_.unit;
-    case 2: return (edited <= generated ? "(" : "(+") + difference + ")" + juce::String(shown, 2) + setting_.unit;
-    case 3: return (edited <= generated ? "" : "+") + difference + setting_.unit;
+  switch (displayMode) {
+    case 1: return juce::String(shown, 2) + setting.unit;
+    case 2: return (edited <= generated ? "(" : "(+") + difference + ")" + juce::String(shown, 2) + setting.unit;
+    case 3: return (edited <= generated ? "" : "+") + difference + setting.unit;
     default: return {};
   }
 }
@@ -306,27 +311,50 @@ void AcousticFeaturePanel::mouseDrag(const juce::MouseEvent& e) {
   repaint();
 }
 
-bool AcousticFeaturePanel::HasUnfetched(int first, int end) const {
+bool HasUnfetched(const std::vector<double>& cache, int first, int end) {
   first = std::max(first, 0);
-  end = std::min(end, static_cast<int>(generated_cache_.size()));
-  return std::any_of(generated_cache_.begin() + std::min(first, end), generated_cache_.begin() + std::max(first, end),
+  end = std::min(end, static_cast<int>(cache.size()));
+  return std::any_of(cache.begin() + std::min(first, end), cache.begin() + std::max(first, end),
                      [](double v) { return v == DONT_DATA_FILLED; });
 }
 
-void AcousticFeaturePanel::FillGeneratedCache(int first, int end) {
-  end = std::min(end, static_cast<int>(generated_cache_.size()));
+void FillGeneratedCache(IFrameParameter& frameParameter, std::size_t kind, std::vector<double>& cache, int first,
+                        int end) {
+  end = std::min(end, static_cast<int>(cache.size()));
   int i = std::max(first, 0);
   while (true) {
-    while (i < end && generated_cache_[static_cast<std::size_t>(i)] != DONT_DATA_FILLED) ++i;
+    while (i < end && cache[static_cast<std::size_t>(i)] != DONT_DATA_FILLED) ++i;
     if (i >= end) return;
     std::vector<double> out;
-    frame_parameter_.GetFrameParameterInCoarseTicks(setting_.kind, out, true, i, -1, false);
+    frameParameter.GetFrameParameterInCoarseTicks(kind, out, true, i, -1, false);
     // Synthesis has not reached this tick yet: the rest stays unfetched.
     if (out.empty()) return;
     const int copied = std::min(static_cast<int>(out.size()), end - i);
-    std::copy(out.begin(), out.begin() + copied, generated_cache_.begin() + i);
+    std::copy(out.begin(), out.begin() + copied, cache.begin() + i);
     i += copied;
   }
+}
+
+std::vector<double> LinearStroke(int n, double from, double to) {
+  std::vector<double> values(static_cast<std::size_t>(n) + 1);
+  for (int k = 0; k <= n; ++k) values[static_cast<std::size_t>(k)] = from + k * (to - from) / n;
+  return values;
+}
+
+bool ClipStrokeToData(int& left, double& leftValue, int& right, double& rightValue, int size) {
+  if (right <= 0 || left >= size) return false;
+  const auto valueAt = [&](int x) {
+    return leftValue + (rightValue - leftValue) * static_cast<double>(x - left) / static_cast<double>(right - left);
+  };
+  if (left < 0) {
+    leftValue = valueAt(0);
+    left = 0;
+  }
+  if (right >= size) {
+    rightValue = valueAt(size - 1);
+    right = size - 1;
+  }
+  return right > left;
 }
 
 void AcousticFeaturePanel::ShiftSelectedValues(const juce::MouseEvent& e) {
@@ -339,7 +367,7 @@ void AcousticFeaturePanel::ShiftSelectedValues(const juce::MouseEvent& e) {
   if (dy == 0) return;
   const int s = range.getStart() / kCoarseTick;
   const int end = range.getEnd() / kCoarseTick;
-  FillGeneratedCache(s, end);
+  FillGeneratedCache(frame_parameter_, setting_.kind, generated_cache_, s, end);
   std::vector<double> user;
   frame_parameter_.GetFrameParameterInCoarseTicks(setting_.kind, user, false, s, end - s, false);
   const double delta = -dy / GetIntervalY();
@@ -372,27 +400,14 @@ void AcousticFeaturePanel::DrawStep(const juce::MouseEvent& e, Mode mode) {
   }
   const int size = frame_parameter_.GetSynthesizedDataSizeInCoarseTicks();
   const auto inRange = [&](double v) { return v >= setting_.min_value && v < setting_.max_value; };
-  if (right <= 0 || left >= size || !inRange(leftValue) || !inRange(rightValue)) return;
-  const juce::Line<double> stroke(left, leftValue, right, rightValue);
-  // Cuts the stroke at the first or last coarse tick of the data, keeping its slope.
-  const auto clipAt = [&](int x, int& end, double& value) {
-    juce::Point<double> crossing;
-    if (!stroke.intersects(juce::Line<double>(x, setting_.min_value, x, setting_.max_value), crossing)) return false;
-    end = static_cast<int>(std::trunc(crossing.x));
-    value = crossing.y;
-    return true;
-  };
-  if (left < 0 && !clipAt(0, left, leftValue)) return;
-  if (right >= size && !clipAt(size - 1, right, rightValue)) return;
+  if (!inRange(leftValue) || !inRange(rightValue)) return;
+  if (!ClipStrokeToData(left, leftValue, right, rightValue, size)) return;
   const int n = right - left;
-  if (n <= 0) return;
-  std::vector<double> values(static_cast<std::size_t>(n) + 1);
-  if (mode == Mode::kEraser) {
-    std::fill(values.begin(), values.end(),
-              e.mods.isShiftDown() && setting_.can_remove ? DW_NO_VALUE : DW_DONT_OVERWRITE);
-  } else {
-    for (int k = 0; k <= n; ++k) values[static_cast<std::size_t>(k)] = leftValue + k * (rightValue - leftValue) / n;
-  }
+  const std::vector<double> values =
+      mode == Mode::kEraser ? std::vector<double>(static_cast<std::size_t>(n) + 1,
+                                                  e.mods.isShiftDown() && setting_.can_remove ? DW_NO_VALUE
+                                                                                              : DW_DONT_OVERWRITE)
+                            : LinearStroke(n, leftValue, rightValue);
   change_buffer_->Change(left, values, GetScoreBasedPosition(e.position, false));
   if (mode != Mode::kEraser) UpdateValueLabel(e, values, left);
 }
@@ -453,8 +468,8 @@ void AcousticFeaturePanel::paint(juce::Graphics& g) {
 
   const bool selectionUnfetched =
       isEnabled() && HasSelectedRange() &&
-      HasUnfetched(selected_range_.getStart() / kCoarseTick, selected_range_.getEnd() / kCoarseTick);
-  if (HasUnfetched(w, a) || selectionUnfetched) {
+      HasUnfetched(generated_cache_, selected_range_.getStart() / kCoarseTick, selected_range_.getEnd() / kCoarseTick);
+  if (HasUnfetched(generated_cache_, w, a) || selectionUnfetched) {
     if (!isTimerRunning()) startTimer(kFetchPeriodMs);
   } else {
     stopTimer();

@@ -121,8 +121,24 @@ class AcousticFeaturePanel : public BasePanel, public juce::Timer {
  private:
   void ShiftSelectedValues(const juce::MouseEvent& e);
   void DrawStep(const juce::MouseEvent& e, Mode mode);
-  // Reads the unfetched generated values of [first, end) up to the first empty answer.
-  void FillGeneratedCache(int first, int end);
-  bool HasUnfetched(int first, int end) const;
   bool HasSelectedRange() const;
 };
+
+// The tooltip of a curve value over its generated one in a display mode (0 none, 1 value, 2 difference and
+// value, 3 difference), shown through the setting's conversion and unit.
+juce::String CurveTooltipText(const AcousticFeaturePanelSetting& setting, double generated, double edited,
+                              double offset, int displayMode);
+
+// Whether a cache holds an unfetched entry in [first, end).
+bool HasUnfetched(const std::vector<double>& cache, int first, int end);
+
+// Reads the unfetched generated values of `kind` in [first, end) into the cache, up to the first empty answer.
+void FillGeneratedCache(IFrameParameter& frameParameter, std::size_t kind, std::vector<double>& cache, int first,
+                        int end);
+
+// A stroke from (left, leftValue) to (right, rightValue) in coarse ticks cut to the data's ticks [0, size),
+// keeping its slope; false when nothing of it is left.
+bool ClipStrokeToData(int& left, double& leftValue, int& right, double& rightValue, int size);
+
+// The n + 1 values of a straight stroke from `from` to `to`; n > 0.
+std::vector<double> LinearStroke(int n, double from, double to);
