@@ -311,6 +311,78 @@ void AcousticFeaturePanel::mouseDrag(const juce::MouseEvent& e) {
   repaint();
 }
 
+CurveLanePaths SplitCurvesForPainting(const std::vector<double>& cache, const std::vector<double>& edited, int first,
+                                      const AcousticFeaturePanel::ChangeBuffer* buffer, bool connectDisplay,
+                                      bool enabled) {
+  const auto inSpan = [&](int i) {
+    return buffer != nullptr && buffer->is_changed_ && i >= buffer->start_ &&
+           i < buffer->start_ + static_cast<int>(buffer->values_.size());
+  };
+  CurveLanePaths paths{std::vector<double>(edited.size(), DW_NO_VALUE),
+                       std::vector<double>(edited.size(), DW_NO_VALUE),
+                       std::vector<double>(edited.size(), DW_NO_VALUE)};
+  for (std::size_t k = 0; k < edited.size(); ++k) {
+    const int i = first + static_cast<int>(k);
+    const double generated =
+        static_cast<std::size_t>(i) < cache.size() ? cache[static_cast<std::size_t>(i)] : DONT_DATA_FILLED;
+    const double spanValue = inSpan(i) ? buffer->values_[static_cast<std::size_t>(i - buffer->start_)] : DW_NO_VALUE;
+    if (connectDisplay) {
+      // The curve in force: the user's value, else the generated one; nothing where the user removed it.
+      const double user = edited[k];
+      if (IsRealCurveValue(user))
+        paths.main[k] = user;
+      else if (user == DW_DONT_OVERWRITE || user == DONT_DATA_FILLED)
+        paths.main[k] = generated;
+      if (enabled) paths.edited[k] = spanValue;
+    } else {
+      paths.main[k] = generated;
+      double user = edited[k];
+      if (inSpan(i))
+        user = spanValue;
+      else if (buffer != nullptr)
+        user = static_cast<std::size_t>(i) < buffer->user_copy_.size() ? buffer->user_copy_[static_cast<std::size_t>(i)]
+                                                                       : DW_DONT_OVERWRITE;
+      paths.edited[k] = user;
+      if (user == DW_NO_VALUE && IsRealCurveValue(generated)) paths.removed[k] = generated;
+    }
+  }
+  return paths;
+}
+
+void PaintCurveLanePaths(juce::Graphics& g, const CurveLaneView& view, int first, const CurveLanePaths& paths,
+                         juce::Colour colour, bool enabled, bool connectDisplay, float fillTop) {
+  const auto mainRuns = TraceCurveRuns(view, first, paths.main);
+  g.setColour(colour);
+  g.strokePath(StrokePathOfRuns(mainRuns), juce::PathStrokeType(enabled ? 2.0f : 1.5f));
+  if (!enabled) return;
+  const auto bottom = static_cast<float>(view.height);
+  juce::ColourGradient fill(colour.withAlpha(static_cast<juce::uint8>(0x21)), 0.0f, fillTop,
+                            juce::Colours::transparentBlack, 0.0f, bottom, false);
+  fill.addColour(0.65, colour.withAlpha(static_cast<juce::uint8>(0x1A)));
+  g.setGradientFill(fill);
+  g.fillPath(FillPathOfRuns(mainRuns, bottom));
+  g.setColour(connectDisplay ? juce::Colours::red : juce::Colours::orange);
+  g.strokePath(StrokePathOfRuns(TraceCurveRuns(view, first, paths.edited)), juce::PathStrokeType(2.0f));
+  g.setColour(juce::Colours::white);
+  g.strokePath(StrokePathOfRuns(TraceCurveRuns(view, first, paths.removed)), juce::PathStrokeType(2.5f));
+}
+
+std::vector<double> ShiftedValues(const std::vector<double>& user, const std::vector<double>& cache, int first,
+                                  double delta) {
+  std::vector<double> shifted(user.size(), DW_DONT_OVERWRITE);
+  for (std::size_t k = 0; k < user.size(); ++k) {
+    const std::size_t i = static_cast<std::size_t>(first) + k;
+    const double generated = i < cache.size() ? cache[i] : DONT_DATA_FILLED;
+    if (IsRealCurveValue(user[k]))
+      shifted[k] = user[k] + delta;
+    else if (user[k] == DW_NO_VALUE)
+      shifted[k] = DW_NO_VALUE;
+    else if (IsRealCurveValue(generated))
+      shifted[k] = generated + delta;
+  }
+  return shifted;
+}
+
 bool HasUnfetched(const std::vector<double>& cache, int first, int end) {
   first = std::max(first, 0);
   end = std::min(end, static_cast<int>(cache.size()));
@@ -371,17 +443,7 @@ void AcousticFeaturePanel::ShiftSelectedValues(const juce::MouseEvent& e) {
   std::vector<double> user;
   frame_parameter_.GetFrameParameterInCoarseTicks(setting_.kind, user, false, s, end - s, false);
   const double delta = -dy / GetIntervalY();
-  std::vector<double> shifted(user.size(), DW_DONT_OVERWRITE);
-  for (std::size_t k = 0; k < user.size(); ++k) {
-    const std::size_t i = static_cast<std::size_t>(s) + k;
-    const double generated = i < generated_cache_.size() ? generated_cache_[i] : DONT_DATA_FILLED;
-    if (IsRealCurveValue(user[k]))
-      shifted[k] = user[k] + delta;
-    else if (user[k] == DW_NO_VALUE)
-      shifted[k] = DW_NO_VALUE;
-    else if (IsRealCurveValue(generated))
-      shifted[k] = generated + delta;
-  }
+  const std::vector<double> shifted = ShiftedValues(user, generated_cache_, s, delta);
   change_buffer_->Change(s, shifted, GetScoreBasedPosition(e.position, false));
   UpdateValueLabel(e, shifted, s);
 }
@@ -440,17 +502,22 @@ void AcousticFeaturePanel::enablementChanged() {
   if (isEnabled()) selected_range_ = main_panel_status_.lane_selected_range_;
 }
 
-juce::MouseCursor AcousticFeaturePanel::getMouseCursor() {
-  switch (CurrentMode()) {
-    case Mode::kPen: return pen_cursor_;
-    case Mode::kEraser: return erasor_cursor_;
+juce::MouseCursor AcousticFeaturePanel::CursorOf(Mode mode, bool overValue, const CustomMouseCursor& cursors,
+                                                 const juce::MouseCursor& otherwise) {
+  switch (mode) {
+    case Mode::kPen: return cursors.pen_cursor_;
+    case Mode::kEraser: return cursors.erasor_cursor_;
     case Mode::kLine: return juce::MouseCursor::CrosshairCursor;
     case Mode::kSelection:
     case Mode::kBulkSelection:
-      return is_over_value_ ? juce::MouseCursor::UpDownResizeCursor : juce::MouseCursor::NormalCursor;
+      return overValue ? juce::MouseCursor::UpDownResizeCursor : juce::MouseCursor::NormalCursor;
     case Mode::kNone: break;
   }
-  return Component::getMouseCursor();
+  return otherwise;
+}
+
+juce::MouseCursor AcousticFeaturePanel::getMouseCursor() {
+  return CursorOf(CurrentMode(), is_over_value_, *this, Component::getMouseCursor());
 }
 
 void AcousticFeaturePanel::paint(juce::Graphics& g) {
@@ -477,54 +544,10 @@ void AcousticFeaturePanel::paint(juce::Graphics& g) {
 
   const bool enabled = isEnabled();
   const bool connectDisplay = !enabled || IsConnectMode();
-  const ChangeBuffer* buffer = change_buffer_.get();
-  const auto inSpan = [&](int i) {
-    return buffer != nullptr && buffer->is_changed_ && i >= buffer->start_ &&
-           i < buffer->start_ + static_cast<int>(buffer->values_.size());
-  };
-  std::vector<double> main(edited.size(), DW_NO_VALUE);
-  std::vector<double> stroke(edited.size(), DW_NO_VALUE);
-  std::vector<double> removed(edited.size(), DW_NO_VALUE);
-  for (std::size_t k = 0; k < edited.size(); ++k) {
-    const int i = w + static_cast<int>(k);
-    const double generated = generated_cache_[static_cast<std::size_t>(i)];
-    const double spanValue = inSpan(i) ? buffer->values_[static_cast<std::size_t>(i - buffer->start_)] : DW_NO_VALUE;
-    if (connectDisplay) {
-      // The curve in force: the user's value, else the generated one; nothing where the user removed it.
-      const double user = edited[k];
-      if (IsRealCurveValue(user))
-        main[k] = user;
-      else if (user == DW_DONT_OVERWRITE || user == DONT_DATA_FILLED)
-        main[k] = generated;
-      if (enabled) stroke[k] = spanValue;
-    } else {
-      main[k] = generated;
-      double user = edited[k];
-      if (inSpan(i))
-        user = spanValue;
-      else if (buffer != nullptr)
-        user = static_cast<std::size_t>(i) < buffer->user_copy_.size() ? buffer->user_copy_[static_cast<std::size_t>(i)]
-                                                                       : DW_DONT_OVERWRITE;
-      stroke[k] = user;
-      if (user == DW_NO_VALUE && IsRealCurveValue(generated)) removed[k] = generated;
-    }
-  }
-
-  const auto mainRuns = TraceCurveRuns(view, w, main);
-  g.setColour(curve_colour_);
-  g.strokePath(StrokePathOfRuns(mainRuns), juce::PathStrokeType(enabled ? 2.0f : 1.5f));
-  if (!enabled) return;
-  const auto height = static_cast<float>(view.height);
-  juce::ColourGradient fill(curve_colour_.withAlpha(static_cast<juce::uint8>(0x21)), 0.0f, 0.0f,
-                            juce::Colours::transparentBlack, 0.0f, height, false);
-  fill.addColour(0.65, curve_colour_.withAlpha(static_cast<juce::uint8>(0x1A)));
-  g.setGradientFill(fill);
-  g.fillPath(FillPathOfRuns(mainRuns, height));
-  g.setColour(connectDisplay ? juce::Colours::red : juce::Colours::orange);
-  g.strokePath(StrokePathOfRuns(TraceCurveRuns(view, w, stroke)), juce::PathStrokeType(2.0f));
-  g.setColour(juce::Colours::white);
-  g.strokePath(StrokePathOfRuns(TraceCurveRuns(view, w, removed)), juce::PathStrokeType(2.5f));
-  PaintSelectedRange(g, getHeight(), 0);
+  const CurveLanePaths paths =
+      SplitCurvesForPainting(generated_cache_, edited, w, change_buffer_.get(), connectDisplay, enabled);
+  PaintCurveLanePaths(g, view, w, paths, curve_colour_, enabled, connectDisplay, 0.0f);
+  if (enabled) PaintSelectedRange(g, getHeight(), 0);
 }
 
 void AcousticFeaturePanel::timerCallback() {
