@@ -34,8 +34,6 @@ const AcousticFeaturePanelSetting& SettingOf(int row) { return kBandSettings[row
 
 int RowOfKind(std::size_t kind) { return kind == DetailedVibratoPanel::kAmplitudeKind ? 0 : 1; }
 
-bool IsMarker(double value) { return value == DW_DONT_OVERWRITE || value == DW_NO_VALUE; }
-
 bool IsSelectionType(AcousticFeaturePanel::Mode mode) {
   return mode == AcousticFeaturePanel::Mode::kSelection || mode == AcousticFeaturePanel::Mode::kBulkSelection;
 }
@@ -79,7 +77,7 @@ void DetailedVibratoPanel::ChangeBuffer::ChangeParameter() {
   const AcousticFeaturePanelSetting& own = SettingOf(RowOfKind(kind_));
   std::vector<double> span = values_;
   for (double& v : span)
-    if (!IsMarker(v)) v = std::clamp(v, own.min_value, own.max_value);
+    if (!IsCurveMarker(v)) v = std::clamp(v, own.min_value, own.max_value);
 
   const int n = static_cast<int>(span.size());
   std::vector<double> generated;
@@ -94,7 +92,7 @@ void DetailedVibratoPanel::ChangeBuffer::ChangeParameter() {
   std::vector<double> companion(m, 0.0);
   std::vector<bool> set(m, true);
   for (std::size_t i = 0; i < m; ++i) {
-    if (IsMarker(span[i]))
+    if (IsCurveMarker(span[i]))
       companion[i] = span[i];
     else if (IsRealCurveValue(user[i]))
       companion[i] = user[i];
