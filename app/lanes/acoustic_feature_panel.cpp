@@ -318,8 +318,7 @@ CurveLanePaths SplitCurvesForPainting(const std::vector<double>& cache, const st
     return buffer != nullptr && buffer->is_changed_ && i >= buffer->start_ &&
            i < buffer->start_ + static_cast<int>(buffer->values_.size());
   };
-  CurveLanePaths paths{std::vector<double>(edited.size(), DW_NO_VALUE),
-                       std::vector<double>(edited.size(), DW_NO_VALUE),
+  CurveLanePaths paths{std::vector<double>(edited.size(), DW_NO_VALUE), std::vector<double>(edited.size(), DW_NO_VALUE),
                        std::vector<double>(edited.size(), DW_NO_VALUE)};
   for (std::size_t k = 0; k < edited.size(); ++k) {
     const int i = first + static_cast<int>(k);
@@ -466,10 +465,10 @@ void AcousticFeaturePanel::DrawStep(const juce::MouseEvent& e, Mode mode) {
   if (!ClipStrokeToData(left, leftValue, right, rightValue, size)) return;
   const int n = right - left;
   const std::vector<double> values =
-      mode == Mode::kEraser ? std::vector<double>(static_cast<std::size_t>(n) + 1,
-                                                  e.mods.isShiftDown() && setting_.can_remove ? DW_NO_VALUE
-                                                                                              : DW_DONT_OVERWRITE)
-                            : LinearStroke(n, leftValue, rightValue);
+      mode == Mode::kEraser
+          ? std::vector<double>(static_cast<std::size_t>(n) + 1,
+                                e.mods.isShiftDown() && setting_.can_remove ? DW_NO_VALUE : DW_DONT_OVERWRITE)
+          : LinearStroke(n, leftValue, rightValue);
   change_buffer_->Change(left, values, GetScoreBasedPosition(e.position, false));
   if (mode != Mode::kEraser) UpdateValueLabel(e, values, left);
 }

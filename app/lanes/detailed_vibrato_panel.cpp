@@ -24,10 +24,10 @@ double ShownAsStored(double value, double) { return value; }
 
 // Amplitude in cents (colour 5), frequency in Hz (colour 6); both may be removed by the user.
 const AcousticFeaturePanelSetting kBandSettings[] = {
-    {DetailedVibratoPanel::kAmplitudeKind, 5, DetailedVibratoPanel::kClipboardId, 0.0, 400.0, true, true,
-     ShownAsStored, "Cent"},
-    {DetailedVibratoPanel::kFrequencyKind, 6, DetailedVibratoPanel::kClipboardId, 2.0, 10.0, true, true,
-     ShownAsStored, "Hz"},
+    {DetailedVibratoPanel::kAmplitudeKind, 5, DetailedVibratoPanel::kClipboardId, 0.0, 400.0, true, true, ShownAsStored,
+     "Cent"},
+    {DetailedVibratoPanel::kFrequencyKind, 6, DetailedVibratoPanel::kClipboardId, 2.0, 10.0, true, true, ShownAsStored,
+     "Hz"},
 };
 
 const AcousticFeaturePanelSetting& SettingOf(int row) { return kBandSettings[row == 0 ? 0 : 1]; }
@@ -59,8 +59,7 @@ const char* const frequency_icon_svg =
 
 DetailedVibratoPanel::ChangeBuffer::ChangeBuffer(std::size_t kind, IFrameParameter& frameParameter,
                                                  IGlobalParameter& globalParameter, juce::Time time,
-                                                 juce::Point<double> point, std::vector<double> userCopy,
-                                                 bool connect)
+                                                 juce::Point<double> point, std::vector<double> userCopy, bool connect)
     : AcousticFeaturePanel::ChangeBuffer(kind, frameParameter, time, point, std::move(userCopy), connect),
       global_parameter_(globalParameter) {}
 
@@ -218,9 +217,7 @@ juce::String DetailedVibratoPanel::ConvertToTooltipText(double value, int row) c
   return SettingOf(row).ValueText(value, 0.0, display_mode_);
 }
 
-bool DetailedVibratoPanel::HasSelectedRange() const {
-  return selected_range_.getStart() < selected_range_.getEnd();
-}
+bool DetailedVibratoPanel::HasSelectedRange() const { return selected_range_.getStart() < selected_range_.getEnd(); }
 
 void DetailedVibratoPanel::mouseMove(const juce::MouseEvent& e) {
   setTooltip({});
@@ -320,8 +317,7 @@ void DetailedVibratoPanel::ShiftSelectedValues(const juce::MouseEvent& e, int ro
   const AcousticFeaturePanelSetting& setting = SettingOf(row);
   if (change_buffer_->kind_ != setting.kind) return;
   const juce::Range<int> range =
-      AcousticFeaturePanel::EffectiveMode(control_panel_status_.edit_tool_, is_command_pressed_) ==
-              Mode::kBulkSelection
+      AcousticFeaturePanel::EffectiveMode(control_panel_status_.edit_tool_, is_command_pressed_) == Mode::kBulkSelection
           ? main_panel_status_.collective_selected_range_
           : selected_range_;
   if (range.getStart() < 0 || range.getEnd() <= range.getStart()) return;
@@ -361,9 +357,9 @@ void DetailedVibratoPanel::UpdateDraggingLine(const juce::MouseEvent& e, int row
   const int n = right - left;
   const bool erasing = mode == Mode::kEraser;
   const std::vector<double> values =
-      erasing ? std::vector<double>(static_cast<std::size_t>(n) + 1,
-                                    e.mods.isShiftDown() ? DW_NO_VALUE : DW_DONT_OVERWRITE)
-              : LinearStroke(n, leftValue, rightValue);
+      erasing
+          ? std::vector<double>(static_cast<std::size_t>(n) + 1, e.mods.isShiftDown() ? DW_NO_VALUE : DW_DONT_OVERWRITE)
+          : LinearStroke(n, leftValue, rightValue);
   change_buffer_->Change(left, values, GetScoreBasedPosition(e.position, false));
   if (!erasing) UpdateValueLabel(e, values, left, row);
 }
@@ -564,8 +560,7 @@ void DetailedVibratoPanel::PasteData(Clipboard& clipboard, double seconds) {
   const std::vector<double> amplitude = take(kAmplitudeClipKey);
   const std::vector<double> frequency = take(kFrequencyClipKey);
   if (amplitude.empty() && frequency.empty()) return;
-  frame_parameter_.ChangeFrameVibratoParameterInCoarseTicks(kAmplitudeKind, amplitude, p, kFrequencyKind, frequency,
-                                                            p);
+  frame_parameter_.ChangeFrameVibratoParameterInCoarseTicks(kAmplitudeKind, amplitude, p, kFrequencyKind, frequency, p);
 }
 
 void DetailedVibratoPanel::SelectAllData() {

@@ -22,8 +22,8 @@ class DetailedVibratoPanel : public BasePanel, public juce::Timer {
   // other gets one too, taken from the user's, the generated or the neighbouring values.
   class ChangeBuffer : public AcousticFeaturePanel::ChangeBuffer {
    public:
-    ChangeBuffer(std::size_t kind, IFrameParameter& frameParameter, IGlobalParameter& globalParameter,
-                 juce::Time time, juce::Point<double> point, std::vector<double> userCopy, bool connect);
+    ChangeBuffer(std::size_t kind, IFrameParameter& frameParameter, IGlobalParameter& globalParameter, juce::Time time,
+                 juce::Point<double> point, std::vector<double> userCopy, bool connect);
     ~ChangeBuffer() override;
 
     // Writes the run and its companion on the other curve as one change.

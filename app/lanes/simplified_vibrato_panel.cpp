@@ -58,7 +58,8 @@ SimplifiedVibratoPanel::ChangeBuffer::~ChangeBuffer() {
   const int size = frame_parameter_.GetSynthesizedDataSizeInCoarseTicks();
   // The data can shrink while the gesture runs, to nothing while synthesis restarts.
   if (start_ >= size) return;
-  if (start_ + static_cast<std::int64_t>(values_.size()) > size) values_.resize(static_cast<std::size_t>(size - start_));
+  if (start_ + static_cast<std::int64_t>(values_.size()) > size)
+    values_.resize(static_cast<std::size_t>(size - start_));
   const int count = static_cast<int>(values_.size());
   std::vector<double> generated;
   std::vector<double> user;
@@ -252,9 +253,8 @@ void SimplifiedVibratoPanel::FindRegions() {
     if (has(t) || unfetched(t)) continue;
     const int s = open;
     open = -1;
-    const bool known = std::any_of(vibrato_blocks_.begin(), vibrato_blocks_.end(), [&](const auto& block) {
-      return block->start() == s && block->length() == t - s;
-    });
+    const bool known = std::any_of(vibrato_blocks_.begin(), vibrato_blocks_.end(),
+                                   [&](const auto& block) { return block->start() == s && block->length() == t - s; });
     if (known) continue;
     const std::vector<double> curve(pitch_cache_.begin() + s, pitch_cache_.begin() + t);
     auto block = std::make_unique<VibratoBlock>(frame_parameter_, control_panel_status_, s, curve);
@@ -478,8 +478,8 @@ void SimplifiedVibratoPanel::UpdateSelectedVibratoBlockWithMouseDrag(const juce:
     } else {
       const juce::Rectangle<double> area(block.start(), block.min_value(), block.length(),
                                          block.max_value() - block.min_value());
-      selected = !band.isEmpty() && !area.isEmpty() && band.getX() < area.getRight() &&
-                 area.getX() < band.getRight() && band.getY() < area.getBottom() && area.getY() < band.getBottom();
+      selected = !band.isEmpty() && !area.isEmpty() && band.getX() < area.getRight() && area.getX() < band.getRight() &&
+                 band.getY() < area.getBottom() && area.getY() < band.getBottom();
     }
     if (!selected) continue;
     block.set_selected(true);

@@ -23,8 +23,8 @@ void PadTo(std::vector<double>& curve, std::size_t n) {
 
 // The curve in force per tick: the user's value, else the generated one unless the user removed it, else the
 // previous tick's (`first` at the first tick).
-std::vector<float> EffectiveCurve(const std::vector<double>& generated, const std::vector<double>& user,
-                                  std::size_t n, float first) {
+std::vector<float> EffectiveCurve(const std::vector<double>& generated, const std::vector<double>& user, std::size_t n,
+                                  float first) {
   std::vector<float> curve(n);
   for (std::size_t i = 0; i < n; ++i) {
     if (!IsCurveMarker(user[i]))
@@ -224,8 +224,7 @@ void VibratoBlock::StretchInTime(double r) {
   std::vector<double> curves[4];
   const std::pair<std::size_t, bool> reads[4] = {{9, true}, {9, false}, {10, true}, {10, false}};
   for (int c = 0; c < 4; ++c) {
-    frame_parameter_.GetFrameParameterInCoarseTicks(reads[c].first, curves[c], reads[c].second, start_, length_,
-                                                    false);
+    frame_parameter_.GetFrameParameterInCoarseTicks(reads[c].first, curves[c], reads[c].second, start_, length_, false);
     if (curves[c].empty()) return;
     PadTo(curves[c], n);
   }

@@ -102,16 +102,15 @@ void VibratoPanel::enablementChanged() {
 }
 
 void VibratoPanel::resized() {
-  for (juce::Component* view : {static_cast<juce::Component*>(simple_panel_.get()),
-                                static_cast<juce::Component*>(detailed_panel_.get())})
+  for (juce::Component* view :
+       {static_cast<juce::Component*>(simple_panel_.get()), static_cast<juce::Component*>(detailed_panel_.get())})
     if (view != nullptr) view->setBounds(getLocalBounds());
   if (mode_buttons_.size() < 2) return;
   const int w = std::max(0, getWidth() - 2 * kButtonInset);
   const int detailedWidth = std::min(w, kButtonWidth);
   const int simpleWidth = std::min(w - detailedWidth, kButtonWidth);
   mode_buttons_[1]->setBounds(kButtonInset + w - detailedWidth, kButtonInset, detailedWidth, kButtonHeight);
-  mode_buttons_[0]->setBounds(kButtonInset + w - detailedWidth - simpleWidth, kButtonInset, simpleWidth,
-                              kButtonHeight);
+  mode_buttons_[0]->setBounds(kButtonInset + w - detailedWidth - simpleWidth, kButtonInset, simpleWidth, kButtonHeight);
 }
 
 void VibratoPanel::SetEditable(bool editable) {

@@ -195,7 +195,8 @@ TEST_F(VibratoLaneFixture, ShiftingASelectionMovesItsValuesFromThePress) {
   shift.Press(28.0f, static_cast<float>(AmplitudeY(48.0)));
   ASSERT_NE(lane->change_buffer(), nullptr);
   // 5 px up and then 10 px up: 40 cents from the press, not 60.
-  shift.DragTo(28.0f, static_cast<float>(AmplitudeY(48.0) - 5.0)).DragTo(28.0f, static_cast<float>(AmplitudeY(48.0) - 10.0));
+  const auto up = [](double pixels) { return static_cast<float>(AmplitudeY(48.0) - pixels); };
+  shift.DragTo(28.0f, up(5.0)).DragTo(28.0f, up(10.0));
   ExpectValuesNear(lane->change_buffer()->values_, {88, 88, 88, R, R, R, R, R, 88, 88});
   EXPECT_EQ(lane->change_buffer()->start_, 27);
   EXPECT_EQ(lane->value_label().getText(), "88.00Cent");
@@ -285,9 +286,10 @@ TEST_F(VibratoLaneFixture, ClipboardCopiesPastesAndDeletesBothCurves) {
     EXPECT_EQ(changes[0].kind, 9u);
     EXPECT_EQ(changes[0].start, c.start);
     EXPECT_EQ(changes[0].values.size(), 2 * c.count);
+    const auto count = static_cast<std::ptrdiff_t>(c.count);
     const auto written = track_.UserCurve(10).begin() + c.start;
-    ExpectValuesNear(std::vector<double>(written, written + static_cast<std::ptrdiff_t>(c.count)),
-                     std::vector<double>(curves.at(5).begin(), curves.at(5).begin() + static_cast<std::ptrdiff_t>(c.count)));
+    ExpectValuesNear(std::vector<double>(written, written + count),
+                     std::vector<double>(curves.at(5).begin(), curves.at(5).begin() + count));
   }
   // Clips of other lanes are ignored.
   clipboard.Set(2, juce::ValueTree("ClipboardValue"), {{2, {1.0, 2.0}}});

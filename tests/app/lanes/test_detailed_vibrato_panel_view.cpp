@@ -140,7 +140,7 @@ TEST_F(VibratoLaneFixture, CursorFollowsToolAndCommand) {
   };
   for (const Case& c : cases) {
     control_.edit_tool_ = c.tool;
-    lane->modifierKeysChanged(c.command ? juce::ModifierKeys(juce::ModifierKeys::commandModifier) : juce::ModifierKeys());
+    lane->modifierKeysChanged(juce::ModifierKeys(c.command ? juce::ModifierKeys::commandModifier : 0));
     EXPECT_TRUE(lane->getMouseCursor() == c.expected) << "tool " << c.tool << " command " << c.command;
   }
   // Over a value inside the selection the selection tool offers to shift it.
@@ -284,7 +284,8 @@ TEST_F(VibratoLaneFixture, AltWithThePenShowsTheStrokeInRed) {
 
 // The lane over the fixture's song with a selection; the PNG stays in the build folder for review.
 TEST_F(VibratoLaneFixture, SnapshotOfTheDetailedVibratoLane) {
-  for (int i = 0; i < kSize; ++i) track_.generated_curves_[9][static_cast<std::size_t>(i)] = 60.0 + 30.0 * std::sin(i * 0.1);
+  for (int i = 0; i < kSize; ++i)
+    track_.generated_curves_[9][static_cast<std::size_t>(i)] = 60.0 + 30.0 * std::sin(i * 0.1);
   auto lane = MakeDetailedLane(200, kHeight);
   main_.display_end_ = 1000;
   FetchAllVibrato(*lane);
