@@ -131,6 +131,14 @@ TEST_F(SimpleViewEditing, DrawingGivesDepthFromThePitchAndThreeHertz) {
   EXPECT_EQ(changes[0].values[7], D);
   EXPECT_EQ(changes[0].values[10 + 6], 3.0);
   EXPECT_EQ(changes[0].values[10 + 7], D);
+
+  // Left of the song start the stroke is cut at tick 0; a depth beyond 400 cents is capped.
+  track_.calls_.clear();
+  MouseGesture(*view_).Press(3.0f, YOf(Above(600))).DragTo(-5.0f, YOf(Above(600))).Release();
+  changes = VibratoChanges();
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].start, 0);
+  EXPECT_EQ(changes[0].values, (std::vector<double>{400, 400, 400, 400, 3, 3, 3, 3}));
 }
 
 TEST_F(SimpleViewEditing, DrawingStepsOutsideTheRangeOrWhileFetchingAreDropped) {
