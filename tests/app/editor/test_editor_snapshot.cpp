@@ -62,7 +62,9 @@ juce::Image PaintEditorStrip(bool dark) {
   combo.addItem("1/16", 1);
   combo.setSelectedId(1, juce::dontSendNotification);
   combo.setBounds(130, 0, 100, 21);
-  CollectiveSelectionPanel band(score, control, status, true);
+  std::unique_ptr<SentryWrapper> reporter;
+  DWSingerWrapper wrapper(nullptr, nullptr, nullptr, nullptr, reporter, TAG_SINGER_CONFIG);
+  CollectiveSelectionPanel band(wrapper, score, control, status, true);
   band.setBounds(0, 30, 240, 50);
   for (juce::Component* child : std::initializer_list<juce::Component*>{&toggle, &combo, &band})
     strip.addAndMakeVisible(child);
