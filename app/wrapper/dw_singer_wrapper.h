@@ -166,8 +166,9 @@ class DWSingerWrapper : public IDurationParameter,
   void LoadParameterChanges(const juce::ValueTree& tree);
 
   // One playback block from the host's sample `position`: the frozen file's samples, or the engine's render
-  // on this thread, on the 16-bit scale. Empty while a freeze runs, before the song (a negative position) and
-  // after its end. False only after a reported failure.
+  // on this thread, on the 16-bit scale. Empty while a freeze runs, before the song (a negative position),
+  // after its end and, for a `realtime` block, while another thread holds synthesis_lock_. False only after a
+  // reported failure.
   bool Synthesize(int position, int count, double sampleRate, bool realtime, std::vector<double>& samples);
   // Stops a running synthesis between the owner's change hooks.
   void Stop();
@@ -229,8 +230,8 @@ class DWSingerWrapper : public IDurationParameter,
   void FinishRender(unsigned long status, std::int64_t received);
   // Maps the freeze WAV for playback and records its digest and the track state; false when it cannot be read.
   bool MapFreezeFile();
-  // A frozen block read from the mapped file, under synthesis_lock_.
-  bool ReadFrozen(int position, int count, std::vector<double>& samples);
+  // A frozen block read from the mapped file, under synthesis_lock_ (only tried when `realtime`).
+  bool ReadFrozen(int position, int count, bool realtime, std::vector<double>& samples);
   // The stored curve of a public parameter id; null for any other id.
   std::vector<double>* StoredCurve(size_t kind);
 
@@ -273,6 +274,8 @@ class DWSingerWrapper : public IDurationParameter,
   juce::SharedResourcePointer<AllSelectedVoicesMap> selected_voices_;
 
  private:
+  // The singer track's audio node drives playback, freeze restore and state loads from these members.
+  friend class SingerProcessor;
   friend class DurationParameterSave;
   friend class DurationParameterChange;
   friend class FrameParameterChange;

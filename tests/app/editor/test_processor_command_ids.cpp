@@ -92,17 +92,15 @@ TEST(ProcessorCommandIDBroadcaster, PostingWhileListenersComeAndGoIsRaceFree) {
     void CommandRecieved(ProcessorCommandIDs::CommandID) override { ++count; }
   } steady, coming;
   broadcaster.AddCommandListener(&steady);
-  std::atomic<bool> stop{false};
   std::thread poster([&] {
-    while (!stop) broadcaster.PostCommandMessageToEditor(ProcessorCommandIDs::UPDATE_POSITION);
+    for (int i = 0; i < 2000; ++i) broadcaster.PostCommandMessageToEditor(ProcessorCommandIDs::UPDATE_POSITION);
   });
   for (int i = 0; i < 2000; ++i) {
     broadcaster.AddCommandListener(&coming);
     broadcaster.RemoveCommandListener(&coming);
   }
-  stop = true;
   poster.join();
-  EXPECT_GT(steady.count, 0);
+  EXPECT_EQ(steady.count, 2000);
   EXPECT_FALSE(broadcaster.HasCommandListener(&coming));
 }
 
