@@ -274,8 +274,10 @@ class DWSingerWrapper : public IDurationParameter,
   juce::SharedResourcePointer<AllSelectedVoicesMap> selected_voices_;
 
  private:
-  // The singer track's audio node drives playback, freeze restore and state loads from these members.
+  // The singer track's audio node drives playback, freeze restore and state loads from these members; the
+  // audio controller unlocks freezes and brackets mark changes.
   friend class SingerProcessor;
+  friend class AudioController;
   friend class DurationParameterSave;
   friend class DurationParameterChange;
   friend class FrameParameterChange;

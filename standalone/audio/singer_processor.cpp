@@ -72,6 +72,29 @@ SingerProcessor::~SingerProcessor() {
   masterReference.clear();
 }
 
+std::unique_ptr<DWSingerWrapper> SingerProcessor::ReleaseSinger() {
+  if (singer_ == nullptr) return nullptr;
+  DWSingerWrapper& singer = *singer_;
+  // The sung preview reads the document's voice and analyser.
+  ResetPreviewToSine();
+  singer.voice_listeners_.remove(this);
+  singer.before_change_ = nullptr;
+  singer.after_change_ = nullptr;
+  singer.on_voice_set_ = nullptr;
+  singer.before_mark_change_ = nullptr;
+  singer.after_mark_change_ = nullptr;
+  singer.on_freeze_begin_ = nullptr;
+  singer.on_freeze_end_ = nullptr;
+  {
+    const juce::ScopedLock lock(singer.synthesis_lock_);
+    singer.singer_.Finalize();
+  }
+  singer.neural_voice_.Clear();
+  singer.analyzer_.Clear();
+  singer.selected_voices_->RemoveVoice(singer.instance_id_);
+  return std::move(singer_);
+}
+
 void SingerProcessor::SetEditorFactory(EditorFactory factory) { InstalledEditorFactory() = std::move(factory); }
 
 void SingerProcessor::AddBreadcrumb(bool problem, const juce::String& text) const {

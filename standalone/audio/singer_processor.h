@@ -91,6 +91,9 @@ class SingerProcessor : public juce::AudioProcessor,
   double GetScoreEndTime() const;
 
   DWSingerWrapper* GetSinger() const { return singer_.get(); }
+  // Gives up the track's document, as a removed track leaves it: no listener, no hooks, its engine, voice and
+  // analyser released. Null without one.
+  std::unique_ptr<DWSingerWrapper> ReleaseSinger();
   PluginStatus& GetPluginStatus() { return plugin_status_; }
   juce::MidiKeyboardState& GetKeyboardState() { return keyboard_state_; }
   PianoKeysAudioSource& GetPreviewSource() { return preview_source_; }

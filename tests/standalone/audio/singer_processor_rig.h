@@ -54,6 +54,23 @@ class RecordingCommands : public ProcessorCommandIDListener {
   std::vector<int> received;
 };
 
+// A speaker "Ann <file>" with voice `fileName` 1.0 installed and listed in `catalogue`; its record.
+inline juce::ValueTree AddCatalogueVoice(VoiceCatalogue& catalogue, const juce::String& fileName) {
+  const juce::ValueTree installed = InstallVoice(fileName, "1.0");
+  SpeakerInformation_V2 speaker;
+  speaker.type = 1;
+  speaker.name = "Ann " + fileName;
+  speaker.language = "en_US";
+  VoiceInformation_V2 voice;
+  voice.name = fileName;
+  voice.version = "1.0";
+  voice.hash = installed[ATTRIBUTE_VOICE_HASH].toString();
+  voice.dir_info = catalogue.dir_info;
+  speaker.voices.push_back(voice);
+  catalogue.speakers.push_back(speaker);
+  return voice.ConvertToValueTree(speaker.name, speaker.language);
+}
+
 class SingerProcessorTest : public WrapperTest {
  protected:
   void SetUp() override {
@@ -88,21 +105,8 @@ class SingerProcessorTest : public WrapperTest {
     ASSERT_TRUE(wrapper_->is_end_time_valid_.load());
   }
 
-  // A speaker "Ann" with voice `fileName` 1.0 installed, listed in the catalogue.
   juce::ValueTree AddCatalogueVoice(const juce::String& fileName) {
-    const juce::ValueTree installed = InstallVoice(fileName, "1.0");
-    SpeakerInformation_V2 speaker;
-    speaker.type = 1;
-    speaker.name = "Ann " + fileName;
-    speaker.language = "en_US";
-    VoiceInformation_V2 voice;
-    voice.name = fileName;
-    voice.version = "1.0";
-    voice.hash = installed[ATTRIBUTE_VOICE_HASH].toString();
-    voice.dir_info = catalogue_.dir_info;
-    speaker.voices.push_back(voice);
-    catalogue_.speakers.push_back(speaker);
-    return voice.ConvertToValueTree(speaker.name, speaker.language);
+    return dwtest::AddCatalogueVoice(catalogue_, fileName);
   }
 
   // As the graph prepares a node.
