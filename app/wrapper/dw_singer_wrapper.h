@@ -264,6 +264,7 @@ class DWSingerWrapper : public IDurationParameter,
   juce::String freeze_file_path_;
   juce::String freeze_file_hash_;
   std::unique_ptr<juce::MemoryMappedAudioFormatReader> freeze_reader_;
+  std::vector<float> frozen_block_;  // guarded by synthesis_lock_; one block read from the freeze file
   juce::ValueTree state_at_freeze_;
   juce::String last_error_;
   juce::ValueTree pending_parameter_changes_;

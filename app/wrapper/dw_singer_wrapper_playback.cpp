@@ -75,14 +75,15 @@ bool DWSingerWrapper::ReadFrozen(int position, int count, bool realtime, std::ve
   const juce::int64 length = freeze_reader_->lengthInSamples;
   if (position >= length || count <= 0) return true;
   const int n = static_cast<int>(std::min<juce::int64>(length - position, count));
-  std::vector<float> block(static_cast<size_t>(n));
-  float* channels[] = {block.data()};
+  // Grows only up to the largest block asked for, so that steady playback allocates nothing.
+  if (frozen_block_.size() < static_cast<size_t>(n)) frozen_block_.resize(static_cast<size_t>(n));
+  float* channels[] = {frozen_block_.data()};
   if (!freeze_reader_->read(channels, 1, position, n)) {
     AddBreadcrumb(true, "Failed to read the reader.");
     return false;
   }
-  samples.resize(block.size());
-  for (size_t i = 0; i < block.size(); ++i) samples[i] = static_cast<double>(block[i]) * SIXTEEN_BIT_SCALE;
+  samples.resize(static_cast<size_t>(n));
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<double>(frozen_block_[i]) * SIXTEEN_BIT_SCALE;
   return true;
 }
 
