@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/document/singer_tags.h"
+#include "app/editor/clipboard.h"
 
 namespace {
 
@@ -21,9 +22,15 @@ void CollectiveSelectionPanel::RangeSelector::UpdateCollectiveSelectedRangeWithM
   if (collective_selection_panel_ != nullptr) collective_selection_panel_->DragTo(e);
 }
 
-CollectiveSelectionPanel::CollectiveSelectionPanel(const Score& score, const ControlPanelStatus& controlStatus,
-                                                   MainPanelStatus& mainStatus, bool editable)
-    : editable_(editable), score_(score), control_panel_status_(controlStatus), main_panel_status_(mainStatus) {
+CollectiveSelectionPanel::CollectiveSelectionPanel(DWSingerWrapper& wrapper, const Score& score,
+                                                   const ControlPanelStatus& controlStatus, MainPanelStatus& mainStatus,
+                                                   bool editable)
+    : ClippedField(0.0),
+      editable_(editable),
+      wrapper_(wrapper),
+      score_(score),
+      control_panel_status_(controlStatus),
+      main_panel_status_(mainStatus) {
   setInterceptsMouseClicks(false, false);
 }
 
@@ -109,6 +116,37 @@ void CollectiveSelectionPanel::DragTo(const juce::MouseEvent& e) {
   }
   main_panel_status_.SetCollectiveSelectedRangeX({lo, hi});
   repaint();
+}
+
+void CollectiveSelectionPanel::CutData(Clipboard& clipboard) {
+  CopyData(clipboard);
+  DeleteData();
+}
+
+void CollectiveSelectionPanel::CopyData(Clipboard& clipboard) {
+  juce::ValueTree clip(TAG_CLIPBOARD_VALUE);
+  const juce::Range<int> range = main_panel_status_.collective_selected_range_;
+  if (!range.isEmpty()) wrapper_.CopyCollectiveSelection(range, clip);
+  if (clip.getNumChildren() > 0) clipboard.Set(CLIP_SOURCE_ID, clip, {});
+}
+
+void CollectiveSelectionPanel::PasteData(Clipboard& clipboard, double seconds) {
+  int source = -1;
+  juce::ValueTree clip;
+  std::map<int, std::vector<double>> curves;
+  clipboard.Get(source, clip, curves);
+  if (source != CLIP_SOURCE_ID || !clip.isValid() || clip.getNumChildren() == 0) return;
+  wrapper_.PasteCollectiveSelection(clip, score_.tempo_track_->SecondsToTicks(seconds), keep_tempo_);
+}
+
+void CollectiveSelectionPanel::DeleteData() {
+  wrapper_.ChangeCollectiveSelection({main_panel_status_.collective_selected_range_}, juce::ValueTree(), keep_tempo_);
+}
+
+void CollectiveSelectionPanel::SelectAllData() {
+  double seconds = 0.0;
+  const int end = wrapper_.GetEndTime(seconds) ? score_.tempo_track_->SecondsToTicks(seconds) : 0;
+  main_panel_status_.SetCollectiveSelectedRangeX({0, std::max(end, 0)});
 }
 
 void CollectiveSelectionPanel::CollectiveSelectedRangeChanged(const juce::Range<int>&) { repaint(); }

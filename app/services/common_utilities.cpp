@@ -130,6 +130,10 @@ juce::String GetFilenameWithoutExtension(juce::String name) {
   return dot < 0 ? name : name.substring(0, dot);
 }
 
+bool IsSinglePathComponent(const juce::String& name) {
+  return name.isNotEmpty() && !name.containsAnyOf("/\\") && name != "." && name != "..";
+}
+
 int CompareVersionNumber(const juce::String& a, const juce::String& b) {
   if (a.isEmpty()) return 1;
   if (b.isEmpty()) return -1;

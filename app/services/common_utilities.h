@@ -40,6 +40,10 @@ double TicksToSeconds(int ticks, const juce::ValueTree& tempoList);
 // The text before the last "." of `name`, the whole text when it holds none; path separators are not special.
 juce::String GetFilenameWithoutExtension(juce::String name);
 
+// Whether `name` names one entry of a folder: not empty, no "/" or "\\", not "." or "..". Names from the
+// catalogue or the web service must pass before they become part of a path.
+bool IsSinglePathComponent(const juce::String& name);
+
 // Compares dotted version texts part by part as numbers: 1 when `a` is newer, -1 when older, 0 when the parts
 // both hold are equal. An empty `a` counts as newest, then an empty `b`. Each part reads as atoi would, but
 // saturates at the ends of int.

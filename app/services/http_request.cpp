@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <mutex>
@@ -30,18 +31,33 @@ std::string UrlPart(CURLU* url, CURLUPart part) {
 struct BodySink {
   std::string* body;
   std::int64_t cap;
+  const HttpRequest* request;
+  CURL* handle;
+  std::int64_t received = 0;
   bool over_cap = false;
 };
 
 size_t AppendBody(char* data, size_t size, size_t count, void* user) {
   auto& sink = *static_cast<BodySink*>(user);
   const size_t bytes = size * count;
-  if (static_cast<std::int64_t>(sink.body->size() + bytes) > sink.cap) {
+  if (sink.received + static_cast<std::int64_t>(bytes) > sink.cap) {
     sink.over_cap = true;
     return 0;  // stops the transfer with a write error
   }
-  sink.body->append(data, bytes);
-  return bytes;
+  sink.received += static_cast<std::int64_t>(bytes);
+  if (!sink.request->body_sink) {
+    sink.body->append(data, bytes);
+    return bytes;
+  }
+  long status = 0;
+  curl_easy_getinfo(sink.handle, CURLINFO_RESPONSE_CODE, &status);
+  if (sink.request->follow_redirects && status >= 300 && status < 400) return bytes;
+  return sink.request->body_sink(data, bytes) ? bytes : 0;
+}
+
+int ReportProgress(void* user, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
+  const auto& request = *static_cast<const HttpRequest*>(user);
+  return request.progress(total > 0 ? total : -1, received) ? 0 : 1;
 }
 
 HttpResponse Failed(HttpFailure failure, std::string error) {
@@ -66,7 +82,7 @@ HttpResponse PerformOnce(const HttpRequest& request, const std::string& url, std
   }
 
   HttpResponse response;
-  BodySink sink{&response.body, request.max_body_bytes};
+  BodySink sink{&response.body, request.max_body_bytes, &request, h};
   char error_text[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -74,7 +90,13 @@ HttpResponse PerformOnce(const HttpRequest& request, const std::string& url, std
   // Loopback peers are reached directly, whatever proxy the environment names.
   curl_easy_setopt(h, CURLOPT_NOPROXY, "127.0.0.1,::1");
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.timeout_ms));
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout_ms));
+  if (request.body_sink) {
+    // Streamed bodies may be large: only a transfer that stalls for the whole timeout fails.
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(request.timeout_ms / 1000)));
+  } else {
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout_ms));
+  }
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!request.ca_file.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, request.ca_file.c_str());
@@ -83,6 +105,11 @@ HttpResponse PerformOnce(const HttpRequest& request, const std::string& url, std
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, AppendBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_text);
+  if (request.progress) {
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, ReportProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &request);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  }
   if (request.method == "POST") {
     curl_easy_setopt(h, CURLOPT_POST, 1L);
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());

@@ -7,11 +7,6 @@
 
 namespace {
 
-// A text that names one entry of a folder: not empty, no separator, not "." or "..".
-bool IsPlainFolderEntry(const juce::String& text) {
-  return text.isNotEmpty() && !text.containsAnyOf("/\\") && text != "." && text != "..";
-}
-
 // A root folder given as text: only an absolute path holds anything.
 std::optional<juce::File> AbsoluteRoot(const juce::String& rootText) {
   if (!rootText.startsWithChar('/')) return std::nullopt;
@@ -158,17 +153,17 @@ SpecialSymbolInformation ReadSpecialSymbols(const juce::var& entry) {
 
 juce::File VoiceInformation_V2::GetVoiceDir(const juce::File& root) const {
   const juce::String stem = CommonUtilities::GetFilenameWithoutExtension(name);
-  if (!IsPlainFolderEntry(stem) || !IsPlainFolderEntry(version)) return {};
+  if (!CommonUtilities::IsSinglePathComponent(stem) || !CommonUtilities::IsSinglePathComponent(version)) return {};
   return root.getChildFile(stem).getChildFile(version);
 }
 
 bool VoiceInformation_V2::IsInstalledUnder(const juce::String& rootText) const {
   const std::optional<juce::File> root = AbsoluteRoot(rootText);
-  if (!root || !IsPlainFolderEntry(name)) return false;
+  if (!root || !CommonUtilities::IsSinglePathComponent(name)) return false;
   const juce::File folder = GetVoiceDir(*root);
   if (folder == juce::File() || !IsFilePresent(folder.getChildFile(name))) return false;
   if (library_name.isEmpty()) return true;
-  return IsPlainFolderEntry(library_name) && IsFilePresent(folder.getChildFile(library_name));
+  return CommonUtilities::IsSinglePathComponent(library_name) && IsFilePresent(folder.getChildFile(library_name));
 }
 
 bool VoiceInformation_V2::IsSelectable(int kind) const {

@@ -98,6 +98,12 @@ bool DWSingerWrapper::UpdateEndTimeCache() {
   return true;
 }
 
+bool DWSingerWrapper::GetEndTime(double& seconds) {
+  if (!is_end_time_valid_ && !UpdateEndTimeCache()) return false;
+  seconds = end_time_;
+  return true;
+}
+
 void DWSingerWrapper::Unlock() {
   {
     // A playback block may be reading the mapped file.

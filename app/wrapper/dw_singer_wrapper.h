@@ -13,6 +13,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include "app/document/score.h"
 #include "app/services/all_selected_voices_map.h"
@@ -82,6 +83,8 @@ class DWSingerWrapper : public IDurationParameter,
   void SetError(const juce::String& text, bool store);
   // Refreshes the cached song end from the engine's timing; false when it has none.
   bool UpdateEndTimeCache();
+  // The song end in seconds from the cache, refreshed first when stale; false when it cannot be refreshed.
+  bool GetEndTime(double& seconds);
   // Drops a freeze: deletes the freeze WAV and returns to the unfrozen state.
   void Unlock();
   // Writes the track's part of a saved state into `state`, replacing its own earlier elements.
@@ -120,6 +123,43 @@ class DWSingerWrapper : public IDurationParameter,
   bool DeleteMarks(const std::vector<int>& indices, const juce::Identifier& type, bool doremi) override;
   // Gives every do-re-mi note the syllable of its pitch in the key in force, through undo_manager_.
   void UpdateDoremiLyrics();
+
+  // The note editor's edits, each one transaction ("Change Note", "Delete Note", "Paste Note", "Join Note") inside
+  // the owner's change hooks, between a score-change pair that keeps timing and curves. Failures leave problem
+  // breadcrumbs and the remaining steps run. ChangeNotes does nothing when no given note differs from the one at
+  // its index; JoinNote does nothing without indices.
+  void ChangeNotes(const std::vector<int>& indices, const std::vector<juce::ValueTree>& notes);
+  void DeleteNote(int index);
+  void PasteNotes(const std::vector<juce::ValueTree>& notes);
+  // Removes the notes at `indices` (highest first) and adds `note`.
+  void JoinNote(const std::vector<int>& indices, const juce::ValueTree& note);
+
+  // Appends to `clip` ("ClipboardValue") the content of the clock range: the "Score" element with the tempo, key
+  // and dynamics marks that govern it, the notes lying wholly inside, and per copied note its "Timing" and the
+  // user curves ("Parameter") over the notes' phonemes and the gaps between them. Nothing for an empty or
+  // negative range.
+  void CopyCollectiveSelection(const juce::Range<int>& range, juce::ValueTree& clip);
+  // Writes a clip so that its range starts at `clock`, its first note on the 40-tick grid. False, with the song
+  // untouched, for a clip without notes or one that would put an element before 0 or a note into the first
+  // measure.
+  bool PasteCollectiveSelection(const juce::ValueTree& clip, int clock, bool keepTempo);
+  // Shifts a clip in place by `delta` (x ticks, y semitones): pitches, log-F0 curves, key signatures and do-re-mi
+  // lyrics follow. False when a pitch leaves `noteRange`, a log-F0 value leaves `logF0Range`, a note would start
+  // in the first measure or a note, timing or curve before 0 (marks stop at 0); the clip is then partly moved.
+  bool MoveCollectiveSelection(juce::ValueTree& clip, const juce::Point<int>& delta, const juce::Range<int>& noteRange,
+                               const juce::Range<double>& logF0Range, bool keepLyrics) const;
+  // Empties `ranges` (notes cut at the bounds, marks but a track's first removed, curves cleared; the mark in
+  // force at a range end stays in force there) and writes the clip in, as one undoable transaction.
+  void ChangeCollectiveSelection(const std::vector<juce::Range<int>>& ranges, const juce::ValueTree& clip,
+                                 bool keepTempo);
+
+  // Inserts `count` empty measures, of the signature in force at `clock`, at the start of the measure holding
+  // `clock`: later notes, marks and curves move, as one transaction. True without change at or past the song's
+  // end; false for a negative clock or an insertion that would move an event past the last int clock.
+  bool InsertMeasures(int clock, unsigned long count);
+  // Turns lyric symbols of the voice's special singing expressions into the note flags they stand for, then
+  // strips the remaining special characters from every lyric; changes go through `undo` (null: not undoable).
+  void ConvertSpecialSymbols(juce::UndoManager* undo, bool flag);
 
   // A curve per 5 ms frame between two times in seconds (-1e10: open). `generated`: the engine's curve
   // (kinds 6 to 10 and 12 map to its generated ids, others pass unchanged).
@@ -201,8 +241,9 @@ class DWSingerWrapper : public IDurationParameter,
   // Runs `change` between the two actions of a score-change pair in the open transaction; a refused action gives
   // a problem breadcrumb `failure`. False when the before-action was refused; `change` then runs only with
   // `changeWhenRefused`.
+  // `curveMode` 1 starts the changed song with empty curves, which the caller writes afterwards.
   bool PerformAroundScoreChange(const juce::String& failure, bool changeWhenRefused,
-                                const std::function<void()>& change);
+                                const std::function<void()>& change, unsigned long curveMode = 0);
   // One action in the open transaction; a refusal gives a problem breadcrumb `failure`.
   bool PerformAction(juce::UndoableAction* action, const juce::String& failure);
   // Steps of a mark edit inside the pair: mark hooks unless `dynamicsOnly`, the edit, the do-re-mi lyrics when
@@ -234,6 +275,14 @@ class DWSingerWrapper : public IDurationParameter,
   bool ReadFrozen(int position, int count, bool realtime, std::vector<double>& samples);
   // The stored curve of a public parameter id; null for any other id.
   std::vector<double>* StoredCurve(size_t kind);
+  // Steps of a collective-selection change: notes cut at the range bounds or removed; marks inside the ranges
+  // removed (dynamics, key, then tempo unless kept), a track's first mark always kept; the clip's timing over
+  // `timing` (the timing in force on entry); its curves over `curves`, short gaps bridged.
+  void CutNotes(const std::vector<juce::Range<int>>& ranges, const juce::String& failure);
+  void RemoveMarks(const std::vector<juce::Range<int>>& ranges, bool keepTempo, const juce::String& failure);
+  void WriteClipTiming(const juce::ValueTree& clip, std::vector<double>& timing);
+  static void WriteClipCurves(const juce::ValueTree& clip,
+                              std::array<std::vector<double>, FRAME_PARAM_ATTRIBUTE_TABLE.size()>& curves);
 
   std::vector<std::string> phoneme_sequence_;
   std::vector<double> default_elapsed_time_;

@@ -5,6 +5,7 @@
 #include "app/document/singer_tags.h"
 #include "app/wrapper/dw_singer_wrapper.h"
 #include "app/wrapper/parameter_change_actions.h"
+#include "app/wrapper/score_loader.h"
 #include "app/wrapper/singer_utilities.h"
 #include "app/wrapper/snapshot_actions.h"
 
@@ -53,8 +54,8 @@ bool DWSingerWrapper::PerformAction(juce::UndoableAction* action, const juce::St
 }
 
 bool DWSingerWrapper::PerformAroundScoreChange(const juce::String& failure, bool changeWhenRefused,
-                                               const std::function<void()>& change) {
-  BufferForParameterSaveAction::Ptr buffer = new BufferForParameterSaveAction(*this, 0, 0);
+                                               const std::function<void()>& change, unsigned long curveMode) {
+  BufferForParameterSaveAction::Ptr buffer = new BufferForParameterSaveAction(*this, 0, curveMode);
   const bool accepted = PerformAction(new ParameterSaveActionBeforeScoreChange(*this, buffer), failure);
   if (!accepted && !changeWhenRefused) return false;
   change();
@@ -242,18 +243,13 @@ void DWSingerWrapper::UpdateDoremiLyrics() {
   for (int i = 0; i < notes.getNumChildren(); ++i) {
     juce::ValueTree note = notes.getChild(i);
     if (!note[ATTRIBUTE_DOREMI].isBool()) continue;
-    int index = -1;
-    score_.key_track_->GetEvent(static_cast<int>(note[ATTRIBUTE_CLOCK]), index);
-    int keyClock = 0;
-    unsigned long mode = 0;
-    int fifths = 0;
-    score_.key_track_->GetKeySignature(std::max(index, 0), keyClock, mode, fifths);
-    int degree = 5 * fifths + (mode == 1 ? 3 : 0);
-    while (degree < 0) degree += 12;
+    int degree = 0;
+    bool major = true;
+    KeySyllableShift(*score_.key_track_, static_cast<int>(note[ATTRIBUTE_CLOCK]), degree, major);
     const int number =
         degree + static_cast<int>(note[ATTRIBUTE_PITCH_STEP]) + 12 * static_cast<int>(note[ATTRIBUTE_PITCH_OCTAVE]);
     const juce::String syllable = SingerUtilities::GetMusicalScale(static_cast<std::uint64_t>(std::max(number, 0)),
-                                                                   mode == 0, voice_language_id_);
+                                                                   major, voice_language_id_);
     if (note[ATTRIBUTE_LYRIC].toString() == syllable) continue;
     note.setProperty(ATTRIBUTE_LYRIC, syllable, undo_manager_);
     note.removeProperty(ATTRIBUTE_PAST_ANALYZED_PHONEME, nullptr);

@@ -1,4 +1,5 @@
 #include "app/document/singer_tags.h"
+#include "app/services/application_version.h"
 #include "app/services/common_utilities.h"
 #include "app/services/config.h"
 #include "app/wrapper/dw_singer_wrapper.h"
@@ -6,9 +7,6 @@
 #include "engine/synthesis/api/dw_score.h"
 
 namespace {
-
-// The newest voice format this editor sings.
-const char* const APP_VERSION = "1.12.2.1";
 
 // A file or folder name of a voice record: no separator, not "." or "..", so that it stays inside its folder.
 bool IsPlainName(const juce::String& name) {
@@ -56,7 +54,7 @@ bool DWSingerWrapper::SetVoice(juce::ValueTree voice) {
     return false;
   }
   const juce::String activeAfter = voice[ATTRIBUTE_ACTIVE_AFTER_THIS_VERSION].toString();
-  if (activeAfter.isNotEmpty() && CommonUtilities::CompareVersionNumber(activeAfter, APP_VERSION) > 0) {
+  if (activeAfter.isNotEmpty() && CommonUtilities::CompareVersionNumber(activeAfter, APPLICATION_VERSION) > 0) {
     AddBreadcrumb(true, "Editor version is old.");
     unload();
     return false;

@@ -20,7 +20,17 @@ FrameParameterChange::FrameParameterChange(DWSingerWrapper& wrapper, std::uint64
                                            const std::vector<double>& values, std::uint64_t start)
     : wrapper_(wrapper), kind_(kind), start_(start) {
   const std::vector<double>* curve = wrapper_.StoredCurve(kind_);
-  if (curve == nullptr || start_ >= curve->size()) return;
+  if (curve == nullptr) return;
+  // A curve nobody has drawn on yet is still empty; perform() gives it the song's length of "nothing drawn",
+  // so that is what the change replaces.
+  if (curve->empty()) {
+    const auto size = static_cast<std::uint64_t>(std::max(0, wrapper_.GetSynthesizedDataSizeInCoarseTicks()));
+    if (start_ >= size) return;
+    old_values_.assign(std::min<size_t>(values.size(), size - start_), DW_DONT_OVERWRITE);
+    new_values_ = values;
+    return;
+  }
+  if (start_ >= curve->size()) return;
   const size_t count = std::min<size_t>(values.size(), curve->size() - start_);
   const auto first = curve->begin() + static_cast<std::ptrdiff_t>(start_);
   old_values_.assign(first, first + static_cast<std::ptrdiff_t>(count));

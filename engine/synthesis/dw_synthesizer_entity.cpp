@@ -62,6 +62,7 @@ bool SynthesizerEntity::Synthesize(const Condition& condition, INotifier& notifi
   std::uint64_t end = condition.GetEndTime() >= 0 ? TruncateToCount(condition.GetEndTime() * rate + 0.5)
                                                   : std::numeric_limits<std::uint64_t>::max();
   synthesizer.SetBlockFlag(condition.GetBlockFlag());
+  resampler_->SetBlockFlag(condition.GetBlockFlag());
   const std::uint64_t period = resampler_->GetFramePeriod();
   if (synthesizer.RealtimeSpeedControl()) {
     begin -= begin % period;

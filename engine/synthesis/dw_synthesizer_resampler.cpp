@@ -181,7 +181,10 @@ bool SynthesizerResampler::ResampleMore(unsigned long need, double* destination,
   unsigned long read = source_.Read(wanted, source_samples_.data());
   if (given_excitation)
     excitation_queue_.erase(excitation_queue_.begin(), excitation_queue_.begin() + static_cast<long>(read));
-  if (source_.GetPosition() >= end_) {
+  // The source ends where it runs out, which edited timing may move away from the label's end. A
+  // non-blocking source also runs short while its frames are still being made: only from the label's
+  // end on is that taken for the end.
+  if (read < wanted && (block_ || source_.GetPosition() >= end_)) {
     // Flush the resampler's delay with as many zeros as priming read ahead.
     source_samples_.resize(read);
     source_samples_.resize(read + primed_count_, 0.0);

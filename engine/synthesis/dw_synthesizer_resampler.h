@@ -11,7 +11,7 @@ namespace dwsinger2 {
 
 // Converts the synthesizer's sample stream to the output rate, and a caller's excitation from the
 // output rate back to the synthesizer's. Its own filter delay is compensated: the first read primes
-// the resampler with its input latency of source samples, and the end of the label is flushed with as
+// the resampler with its input latency of source samples, and the source's end is flushed with as
 // many zeros, so output sample 0 lines up with source sample 0 and the tail is not lost. Equal rates
 // pass straight through. A read may deliver one sample fewer than asked, but never nothing before
 // the end.
@@ -30,6 +30,9 @@ class SynthesizerResampler : public IRandomAccessSample {
   unsigned long GetPosition() override { return position_; }
   // Primes the output resampler; run by the first read after Open, Seek or SetSamplingFrequency.
   void Lookahead();
+
+  // Whether the source's reads wait for its frames (the default): then a short read is its end.
+  void SetBlockFlag(bool block) { block_ = block; }
 
   // False for a rate below the source's frame period or outside the resampler's range.
   bool SetSamplingFrequency(unsigned long rate);
@@ -57,6 +60,7 @@ class SynthesizerResampler : public IRandomAccessSample {
   std::uint64_t primed_count_ = 0;
   bool primed_ = false;
   bool ended_ = false;
+  bool block_ = true;
   std::vector<double> source_samples_;
   std::vector<float> excitation_;
   std::vector<float> excitation_queue_;

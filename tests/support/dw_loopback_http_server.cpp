@@ -294,7 +294,10 @@ void LoopbackHttpServer::Serve(Connection& connection) {
   }
   reply += "Connection: close\r\n";
   for (const std::string& line : answer.headers) reply += line + "\r\n";
-  reply += "\r\n" + answer.body.substr(0, answer.close_after.value_or(answer.body.size()));
+  const std::string body = answer.body.substr(0, answer.close_after.value_or(answer.body.size()));
+  const size_t first_part =
+      answer.resume != nullptr ? std::min(answer.pause_after.value_or(0), body.size()) : body.size();
+  reply += "\r\n" + body.substr(0, first_part);
   if (answer.close_after.has_value()) connection.Abort();
   {
     // Counted out before the client can see the answer, so that its next request never overlaps this one.
@@ -302,6 +305,10 @@ void LoopbackHttpServer::Serve(Connection& connection) {
     --answering_;
   }
   connection.WriteAll(reply);
+  if (first_part < body.size()) {
+    answer.resume->Wait();
+    connection.WriteAll(body.substr(first_part));
+  }
 }
 
 }  // namespace dwtest

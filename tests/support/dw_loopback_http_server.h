@@ -34,6 +34,9 @@ struct HttpAnswer {
   std::optional<size_t> close_after;
   // When set, the answer waits until it opens.
   std::shared_ptr<Gate> hold;
+  // When both are set, the body's first `pause_after` bytes go out, then the rest once `resume` opens.
+  std::optional<size_t> pause_after;
+  std::shared_ptr<Gate> resume;
 };
 
 // An answer of `status` with `body` and its length.

@@ -36,6 +36,8 @@ class ScriptedNode : public dwsinger2::IRandomAccessParameter<T> {
   ScriptedNode& MaxPerRead(std::size_t k) { max_per_read_ = k; return *this; }
   // Throws a SynthesizerException on the n-th read (counted from 1, over the node's life).
   ScriptedNode& ThrowOnRead(std::size_t n) { throw_on_read_ = n; return *this; }
+  // Delivers nothing on the n-th read (counted as above), like a stream whose frames are not ready yet.
+  ScriptedNode& StallOnRead(std::size_t n) { stall_on_read_ = n; return *this; }
   // Makes Open answer false.
   ScriptedNode& RefuseOpen(bool refuse = true) { refuse_open_ = refuse; return *this; }
   // Stops or resumes logging, for long measured runs.
@@ -63,6 +65,7 @@ class ScriptedNode : public dwsinger2::IRandomAccessParameter<T> {
   std::size_t Read(std::size_t frames, dwsinger2::IParameters<T>& out) override {
     if (keep_log_) reads_.push_back({position_, frames});
     if (++read_calls_ == throw_on_read_) throw dwsinger2::SynthesizerException("ScriptedNode::Read() scripted failure");
+    if (read_calls_ == stall_on_read_) return 0;
     if (out.GetParameterVectorLength() != dimensions_)
       throw dwsinger2::SynthesizerException("ScriptedNode::Read() Vector length is wrong.");
     const std::size_t left = position_ < end_ ? end_ - position_ : 0;
@@ -105,6 +108,7 @@ class ScriptedNode : public dwsinger2::IRandomAccessParameter<T> {
   bool wrong_seeks_ = false;
   std::size_t max_per_read_ = static_cast<std::size_t>(-1);
   std::size_t throw_on_read_ = 0;
+  std::size_t stall_on_read_ = 0;
   std::size_t read_calls_ = 0;
   bool refuse_open_ = false;
   std::size_t opens_ = 0;

@@ -44,6 +44,9 @@ CNN_SEGMENT = 600           # frames per CNN run; the engine crossfades the last
 SMOOTHING_KERNEL = (1.0, 2.0, 3.0, 2.0, 1.0)
 BAP_BANDS = 11              # 11 band strengths of 1 and 11 band delays of 0: periodic excitation
 MGC_LENGTH = 45
+# The source voice has no vibrato model: CNN1 gives every frame a vibrato of no depth (cents) at a usual rate
+# (Hz), so the vibrato curves exist for the user to draw on while the unedited voice sings as before.
+VIBRATO = (0.0, 5.5)
 STATE_QUESTION = "Idx_C-State_in_Phone({}) MIN=0 MAX=1"
 VOICE_NAME = "us_slt_singing_neural"
 SPEAKER_NAME = "SLT singing (converted)"
@@ -156,9 +159,17 @@ def selection(inputs, picks):
 
 
 def cnn1(inputs, picks):
-    nodes = [helper.make_node("MatMul", ["x", "pick"], ["y"])]
-    return onnx_model(nodes, {"pick": selection(inputs, picks)},
-                      [tensor("x", CNN_SEGMENT, inputs)], [tensor("y", CNN_SEGMENT, len(picks))])
+    """Copies the picked input columns, then appends the constant vibrato columns."""
+    outputs = len(picks) + len(VIBRATO)
+    place = np.zeros((len(picks), outputs))
+    place[:, :len(picks)] = np.eye(len(picks))
+    vibrato = np.zeros(outputs)
+    vibrato[len(picks):] = VIBRATO
+    nodes = [helper.make_node("MatMul", ["x", "pick"], ["picked"]),
+             helper.make_node("MatMul", ["picked", "place"], ["placed"]),
+             helper.make_node("Add", ["placed", "vibrato"], ["y"])]
+    return onnx_model(nodes, {"pick": selection(inputs, picks), "place": place, "vibrato": vibrato},
+                      [tensor("x", CNN_SEGMENT, inputs)], [tensor("y", CNN_SEGMENT, outputs)])
 
 
 def smoothing_matrix(frames):
@@ -207,12 +218,14 @@ def write_networks(hmm_voice, work):
     (work / "questions.txt").write_text("\n".join(lines) + "\n")
     (work / "ffnn.onnx").write_bytes(ffnn(used, states, leaves, ffnn_outputs))
 
-    # Frame vector of CNN1: [score log F0, FFNN outputs]; CNN1 gives LF0, voicing flag and C0.
+    # Frame vector of CNN1: [score log F0, FFNN outputs]; CNN1 gives LF0, voicing flag, C0 and the vibrato's
+    # depth and rate.
     cnn1_inputs = 1 + ffnn_outputs
+    cnn1_outputs = 3 + len(VIBRATO)
     (work / "cnn1.onnx").write_bytes(cnn1(cnn1_inputs, [0, 1 + MGC_LENGTH + 1, 1]))
-    # CNN2 reads CNN1's three outputs, then a second frame vector laid out as CNN1's input.
-    cnn2_inputs = 3 + cnn1_inputs
-    mgc_rest = [3 + 1 + c for c in range(1, MGC_LENGTH)]
+    # CNN2 reads CNN1's outputs, then a second frame vector laid out as CNN1's input.
+    cnn2_inputs = cnn1_outputs + cnn1_inputs
+    mgc_rest = [cnn1_outputs + 1 + c for c in range(1, MGC_LENGTH)]
     (work / "cnn2.onnx").write_bytes(cnn2(cnn2_inputs, mgc_rest))
 
     mgc_options = dict(o.split("=") for o in dict(voice.sections["[STREAM]"])["OPTION[MGC]"].split() if "=" in o)
@@ -225,12 +238,12 @@ def write_networks(hmm_voice, work):
         "LF0_CONTEXT_DIMENSIONS": "1", "TIMBRE_CONTEXT_DIMENSIONS": "0", "EMOTION_CONTEXT_DIMENSIONS": "0",
         "SPEAKER_CONTEXT_DIMENSIONS": "0", "FRAME_CONTEXT_DIMENSIONS": "0",
         "STATE_CONTEXT_DIMENSIONS": str(states), "PHONEME_CONTEXT_DIMENSIONS": str(len(used)),
-        "ACOUSTIC_FEATURES": "LF0,MGC0,MGC1,BAP",
-        "ACOUSTIC_FEATURE_DIMENSIONS": f"2,1,{MGC_LENGTH - 1},{2 * BAP_BANDS}",
+        "ACOUSTIC_FEATURES": "LF0,MGC0,VIB,MGC1,BAP",
+        "ACOUSTIC_FEATURE_DIMENSIONS": f"2,1,{len(VIBRATO)},{MGC_LENGTH - 1},{2 * BAP_BANDS}",
         "MLSA_TIME_INTERPOLATION_TYPE": "0",
         "FFNN_NUM_INPUT_DIMENSIONS": str(states + len(used)),
         "FFNN_NUM_OUTPUT_DIMENSIONS": str(ffnn_outputs), "FFNN_SEGMENT_LENGTH": str(FFNN_SEGMENT),
-        "CNN1_NUM_INPUT_DIMENSIONS": str(cnn1_inputs), "CNN1_NUM_OUTPUT_DIMENSIONS": "3",
+        "CNN1_NUM_INPUT_DIMENSIONS": str(cnn1_inputs), "CNN1_NUM_OUTPUT_DIMENSIONS": str(cnn1_outputs),
         "CNN1_SEGMENT_LENGTH": str(CNN_SEGMENT),
         "CNN2_NUM_INPUT_DIMENSIONS": str(cnn2_inputs),
         "CNN2_NUM_OUTPUT_DIMENSIONS": str(MGC_LENGTH - 1 + 2 * BAP_BANDS),

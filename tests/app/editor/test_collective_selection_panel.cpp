@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/app/editor/test_lane.h"
+#include "app/document/singer_editor_tags.h"
 #include "tests/app/editor/range_recorder.h"
+#include "tests/app/editor/test_lane.h"
 
 namespace {
 
@@ -16,12 +17,14 @@ const juce::ModifierKeys kRightButton(juce::ModifierKeys::rightButtonModifier);
 // One pixel per tick over [0, 10000): a lane and the bulk panel laid over it, the lane shifted so that events
 // must be converted into the panel's coordinates.
 struct BulkSelection : ::testing::Test {
+  std::unique_ptr<SentryWrapper> reporter;
+  DWSingerWrapper wrapper{nullptr, nullptr, nullptr, nullptr, reporter, TAG_SINGER_CONFIG};
   Score score;
   ControlPanelStatus control;
   MainPanelStatus status;
   juce::Component editor;
   TestLane lane{score, true, 0.0, control, status};
-  CollectiveSelectionPanel panel{score, control, status, true};
+  CollectiveSelectionPanel panel{wrapper, score, control, status, true};
   RangeRecorder recorder;
 
   BulkSelection() {

@@ -96,8 +96,11 @@ TEST_F(ParameterActions, CurveStretchesWriteUpToTheCurveEndAndResendAllCurves) {
   const Case cases[] = {
       {"inside", false, 2, false, {-1, -2}, [](std::vector<double> c) { c[2] = -1; c[3] = -2; return c; }},
       {"past the end", false, 1, true, {-1, -2, -3}, [](std::vector<double> c) { c.back() = -1; return c; }},
-      {"at the end of an empty curve", true, 0, true, {-1}, [](std::vector<double> c) {
-         return std::vector<double>(c.size(), X);
+      // The first drawing on a track whose curve is still empty is kept; undo leaves nothing drawn.
+      {"at the end of an empty curve", true, 1, true, {-1}, [](std::vector<double> c) {
+         std::vector<double> drawn(c.size(), X);
+         drawn.back() = -1;
+         return drawn;
        }},
   };
   for (const Case& c : cases) {

@@ -27,6 +27,7 @@ class SingingTrack : public DWSingerWrapper {
   explicit SingingTrack(std::unique_ptr<SentryWrapper>& reporter)
       : DWSingerWrapper(nullptr, nullptr, nullptr, nullptr, reporter, TAG_SINGER_CONFIG) {}
 
+  using DWSingerWrapper::freeze_state_;
   using DWSingerWrapper::score_;
 };
 
@@ -56,6 +57,13 @@ double RmsOf(const std::vector<double>& samples, double begin, double end) {
   double sum = 0;
   for (size_t i = first; i < last; ++i) sum += samples[i] * samples[i];
   return last > first ? std::sqrt(sum / static_cast<double>(last - first)) : 0.0;
+}
+
+// Largest absolute difference of two renders over their common length.
+double LargestDifference(const std::vector<double>& a, const std::vector<double>& b) {
+  double largest = 0;
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) largest = std::max(largest, std::abs(a[i] - b[i]));
+  return largest;
 }
 
 // The song end the engine reports, in samples at the host rate.
@@ -131,6 +139,74 @@ TEST_F(WrapperEndToEnd, AHostPullsTheWholeSongInBlocks) {
   const double sung = RmsOf(pulled.samples, 2.1, 3.4);
   EXPECT_GT(sung, 100.0);
   EXPECT_LT(RmsOf(pulled.samples, 0.1, 1.5), sung / 10);
+}
+
+TEST_F(WrapperEndToEnd, AnEditedTimingReachesTheEngineAndIsSung) {
+  SingThreeNotes();
+  if (HasFatalFailure()) return;
+  const Pulled plain = PullWholeSong(*track_);
+  ASSERT_FALSE(plain.failed);
+  std::vector<double> timing;
+  track_->GetElapsedTimeParameter(timing, false);
+  ASSERT_GE(timing.size(), 10u);
+  // An inner state end moved halfway towards the next one, and the song's end a quarter second later.
+  const size_t inner = timing.size() / 2;
+  const double moved = timing[inner] + (timing[inner + 1] - timing[inner]) / 2;
+  const double end = timing.back() + 0.25;
+  ASSERT_TRUE(track_->ChangeElapsedTimeParameter({moved}, inner));
+  ASSERT_TRUE(track_->ChangeElapsedTimeParameter({end}, timing.size() - 1));
+
+  std::vector<double> edited;
+  track_->GetElapsedTimeParameter(edited, false);
+  ASSERT_EQ(edited.size(), timing.size());
+  EXPECT_NEAR(edited[inner], moved, 0.005);
+  EXPECT_NEAR(edited.back(), end, 0.005);
+  const long long endSamples = EngineEndSamples(*track_);
+  EXPECT_NEAR(static_cast<double>(endSamples), end * HOST_RATE, 0.005 * HOST_RATE);
+  const Pulled pulled = PullWholeSong(*track_);
+  ASSERT_FALSE(pulled.failed);
+  // The song is sung past its old end, up to the final pause the edit lengthened.
+  EXPECT_GT(pulled.samples.size(), plain.samples.size() + static_cast<size_t>(0.2 * HOST_RATE));
+  EXPECT_LE(static_cast<long long>(pulled.samples.size()), endSamples + 1);
+  EXPECT_GT(RmsOf(pulled.samples, 2.1, 3.4), 100.0);
+  EXPECT_GT(LargestDifference(plain.samples, pulled.samples), 100.0);
+  track_->StartFreezing();
+  dwtest::DispatchMessagesUntil([this] { return track_->freeze_state_ != 1; });
+  EXPECT_EQ(track_->freeze_state_.load(), 2);
+}
+
+TEST_F(WrapperEndToEnd, ADrawnVibratoChangesTheSungPitch) {
+  SingThreeNotes();
+  if (HasFatalFailure()) return;
+  const Pulled plain = PullWholeSong(*track_);
+  ASSERT_FALSE(plain.failed);
+  // The voice's own vibrato has no depth; 80 cents at 6 Hz over the whole song.
+  const int ticks = track_->GetSynthesizedDataSizeInCoarseTicks();
+  ASSERT_GT(ticks, 0);
+  ASSERT_TRUE(track_->ChangeFrameVibratoParameterInCoarseTicks(
+      9, std::vector<double>(static_cast<size_t>(ticks), 80.0), 0, 10,
+      std::vector<double>(static_cast<size_t>(ticks), 6.0), 0));
+  const Pulled vibrato = PullWholeSong(*track_);
+  ASSERT_FALSE(vibrato.failed);
+  EXPECT_GT(LargestDifference(plain.samples, vibrato.samples), 100.0);
+}
+
+TEST_F(WrapperEndToEnd, AFrozenTrackPlaysWhatTheEngineSang) {
+  SingThreeNotes();
+  if (HasFatalFailure()) return;
+  const Pulled live = PullWholeSong(*track_);
+  ASSERT_FALSE(live.failed);
+  track_->StartFreezing();
+  dwtest::DispatchMessagesUntil([this] { return track_->freeze_state_ != 1; });
+  ASSERT_EQ(track_->freeze_state_.load(), 2);
+  const Pulled frozen = PullWholeSong(*track_);
+  ASSERT_FALSE(frozen.failed);
+  EXPECT_LE(std::llabs(static_cast<long long>(frozen.samples.size()) - static_cast<long long>(live.samples.size())),
+            1);
+  // The freeze holds 16-bit samples of the same render.
+  EXPECT_LE(LargestDifference(live.samples, frozen.samples), 1.0);
+  track_->Unlock();
+  EXPECT_EQ(track_->freeze_state_.load(), 0);
 }
 
 }  // namespace

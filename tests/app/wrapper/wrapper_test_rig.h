@@ -25,6 +25,18 @@ namespace dwtest {
 // An entry without a user value, short for tables of curves.
 inline constexpr double X = DW_DONT_OVERWRITE;
 
+// Loads a voice and an analyser in the fake engine, with a voice record, into a wrapper whose members are in reach.
+template <typename Wrapper>
+void LoadFakeVoice(Wrapper& wrapper) {
+  const juce::TemporaryFile file(".voice");
+  file.getFile().replaceWithText("voice");
+  ASSERT_EQ(wrapper.neural_voice_.Load(file.getFile().getFullPathName().toStdString(), {}), 0u);
+  ASSERT_EQ(wrapper.singer_.Initialize(wrapper.neural_voice_, false), 0u);
+  ASSERT_EQ(wrapper.analyzer_.Load("en_US", "", ""), 0u);
+  wrapper.is_analyzer_valid_ = true;
+  wrapper.voice_information_ = juce::ValueTree(TAG_VOICE_INFORMATION);
+}
+
 class TestWrapper : public DWSingerWrapper {
  public:
   explicit TestWrapper(std::unique_ptr<SentryWrapper>& reporter)
@@ -63,16 +75,7 @@ class TestWrapper : public DWSingerWrapper {
   using DWSingerWrapper::voice_information_;
   using DWSingerWrapper::voice_language_id_;
 
-  // Loads a voice and an analyser in the fake engine, with a voice record.
-  void LoadVoice() {
-    const juce::TemporaryFile file(".voice");
-    file.getFile().replaceWithText("voice");
-    ASSERT_EQ(neural_voice_.Load(file.getFile().getFullPathName().toStdString(), {}), 0u);
-    ASSERT_EQ(singer_.Initialize(neural_voice_, false), 0u);
-    ASSERT_EQ(analyzer_.Load("en_US", "", ""), 0u);
-    is_analyzer_valid_ = true;
-    voice_information_ = juce::ValueTree(TAG_VOICE_INFORMATION);
-  }
+  void LoadVoice() { LoadFakeVoice(*this); }
 
   // Loads a voice and an analyser in the fake engine and sings the score once, so that the engine has timing.
   void SingScore() {

@@ -154,6 +154,28 @@ TEST(SynthesizerEntityTest, BlockFlagReachesTheSynthesizer) {
   EXPECT_EQ(chain.Synthesizer().Calls(), std::vector<std::string>{"SetBlockFlag 0"});
 }
 
+// A resampled render that does not wait for the synthesizer's frames stops where they are not ready
+// yet, and the next render from there goes on as if nothing had happened.
+TEST(SynthesizerEntityTest, ResampledRenderWithoutWaitingResumesAfterFramesThatWereNotReady) {
+  RenderChain reference(Settings(44100, 220, 100), 0.5, 48000);
+  const std::vector<double> whole = dwtest::RenderAll(reference.Entity());
+
+  RenderChain chain(Settings(44100, 220, 100), 0.5, 48000);
+  chain.Synthesizer().Node().StallOnRead(30);
+  SynthesizerEntity::Condition condition;
+  condition.SetBlockFlag(false);
+  BlockCollector first;
+  EXPECT_TRUE(chain.Entity().Synthesize(condition, first));
+  std::vector<double> samples = first.Samples();
+  ASSERT_LT(samples.size(), whole.size() / 2);
+  condition.SetBeginTime(static_cast<double>(samples.size()) / 48000);
+  BlockCollector rest;
+  EXPECT_TRUE(chain.Entity().Synthesize(condition, rest));
+  const std::vector<double> resumed = rest.Samples();
+  samples.insert(samples.end(), resumed.begin(), resumed.end());
+  EXPECT_EQ(samples, whole);
+}
+
 // Given excitation at equal rates comes back unchanged; past its end the synthesizer gets zeros.
 TEST(SynthesizerEntityTest, ShortExcitationIsFollowedByZeros) {
   FakeSynthesizerSettings settings = Settings(48000, 240, 100);

@@ -216,14 +216,26 @@ TEST(SynthesizerResamplerTest, ReadMayGiveOneSampleLess) {
   EXPECT_GT(full_reads, 10u);
 }
 
-// A synthesizer that ends before the label: its samples come out, the zero flush never happens,
-// and then reads give nothing.
-TEST(SynthesizerResamplerTest, SourceEndingBeforeTheLabelGivesWhatItHasThenNothing) {
-  Chain chain(ToneSettings(44100, 220, 50), 48000, 0.5);
-  const std::vector<double> reference =
-      OneShotReference(SourceSamples(chain.synthesizer, 50 * 220), 44100, 48000, false);
-  EXPECT_EQ(chain.ReadAll({239}), reference);
-  EXPECT_TRUE(chain.Read(239).empty());
+// Edited timing may end the synthesizer before or after its label: all its samples come out, the
+// zero flush happens where the synthesizer ends, and then reads give nothing.
+TEST(SynthesizerResamplerTest, SourceIsReadToItsOwnEndWhereverTheLabelEnds) {
+  struct Case {
+    const char* name;
+    std::size_t frames;
+    double label_seconds;
+  };
+  const Case cases[] = {
+      {"ending before the label", 50, 0.5},
+      {"running past the label", 100, 0.25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Chain chain(ToneSettings(44100, 220, c.frames), 48000, c.label_seconds);
+    const std::vector<double> reference =
+        OneShotReference(SourceSamples(chain.synthesizer, c.frames * 220), 44100, 48000);
+    EXPECT_EQ(chain.ReadAll({239}), reference);
+    EXPECT_TRUE(chain.Read(239).empty());
+  }
 }
 
 TEST(SynthesizerResamplerTest, SeekResumesTheContinuousRender) {

@@ -125,7 +125,7 @@ TEST_F(SingingNeuralVoiceTest, FfnnGivesTheHmmStateMeansOfTheLeaves) {
 }
 
 // CNN1 reads the score's log F0 and the FFNN means of a frame: its LF0 is the score's, its voicing flag the
-// leaf's voiced weight, its C0 the first spectrum mean.
+// leaf's voiced weight, its C0 the first spectrum mean; the vibrato has no depth at 5.5 Hz.
 TEST_F(SingingNeuralVoiceTest, Cnn1PassesTheScoreLogF0Through) {
   const float log_f0s[] = {5.0f, 5.4321f, 6.1f};
   std::vector<std::vector<float>> frames;
@@ -138,9 +138,11 @@ TEST_F(SingingNeuralVoiceTest, Cnn1PassesTheScoreLogF0Through) {
   }
   const std::vector<float> output = Run(CNN1, frames);
   for (std::size_t f = 0; f < frames.size(); ++f) {
-    EXPECT_EQ(output[3 * f], log_f0s[f]);
-    EXPECT_EQ(output[3 * f + 1], 0.75f);
-    EXPECT_EQ(output[3 * f + 2], -3.5f);
+    EXPECT_EQ(output[5 * f], log_f0s[f]);
+    EXPECT_EQ(output[5 * f + 1], 0.75f);
+    EXPECT_EQ(output[5 * f + 2], -3.5f);
+    EXPECT_EQ(output[5 * f + 3], 0.0f);
+    EXPECT_EQ(output[5 * f + 4], 5.5f);
   }
 }
 

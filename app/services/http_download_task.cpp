@@ -1,0 +1,73 @@
+#include "app/services/http_download_task.h"
+
+#include <limits>
+
+#include "app/services/http_request.h"
+
+HttpDownloadTask::HttpDownloadTask(const juce::URL& url, const juce::File& target,
+                                   juce::URL::DownloadTaskListener* listener, int timeoutMs)
+    : juce::Thread("HttpDownloadTask"), url_(url), timeout_ms_(timeoutMs), listener_(listener) {
+  targetLocation = target;
+  startThread();
+}
+
+HttpDownloadTask::~HttpDownloadTask() {
+  signalThreadShouldExit();
+  // The transfer checks for the request to stop at least once a second.
+  stopThread(-1);
+}
+
+HttpDownloadTask::State HttpDownloadTask::GetState() const {
+  const juce::ScopedLock lock(lock_);
+  return state_;
+}
+
+void HttpDownloadTask::Update(const std::function<void(State&)>& change) {
+  const juce::ScopedLock lock(lock_);
+  change(state_);
+  contentLength = state_.total_length;
+  downloaded = state_.downloaded;
+  finished = state_.finished;
+  error = state_.error;
+  httpCode = state_.status;
+}
+
+void HttpDownloadTask::run() {
+  HttpResponse response;
+  const std::string address = url_.toString(true).toStdString();
+  if (!IsPermittedServiceAddress(address)) {
+    response.failure = HttpFailure::kOpening;
+  } else {
+    targetLocation.deleteFile();
+    juce::FileOutputStream out(targetLocation);
+    if (!out.openedOk()) {
+      response.failure = HttpFailure::kOpening;
+    } else {
+      HttpRequest request;
+      request.url = address;
+      request.timeout_ms = timeout_ms_;
+      request.follow_redirects = true;
+      request.max_body_bytes = std::numeric_limits<std::int64_t>::max();
+      request.body_sink = [this, &out](const char* data, std::size_t size) {
+        return !threadShouldExit() && out.write(data, size);
+      };
+      request.progress = [this](std::int64_t total, std::int64_t received) {
+        Update([&](State& state) {
+          state.total_length = total;
+          state.downloaded = received;
+        });
+        return !threadShouldExit();
+      };
+      response = PerformHttpRequest(request);
+      out.flush();
+      if (out.getStatus().failed()) response.failure = HttpFailure::kReading;
+    }
+  }
+  const bool ok = response.failure == HttpFailure::kNone;
+  Update([&](State& state) {
+    state.finished = true;
+    state.error = !ok;
+    state.status = response.status;
+  });
+  if (!threadShouldExit() && listener_ != nullptr) listener_->finished(this, ok);
+}

@@ -1,0 +1,73 @@
+#include <algorithm>
+#include <functional>
+
+#include "app/wrapper/dw_singer_wrapper.h"
+
+namespace {
+
+// Adds each note through the track's check; a refused note is skipped with a breadcrumb.
+template <typename Report>
+void AddNotes(NoteTrack& track, const std::vector<juce::ValueTree>& notes, juce::UndoManager* um, Report report) {
+  for (const juce::ValueTree& note : notes) {
+    if (!track.AddEvent(note, um)) report();
+  }
+}
+
+}  // namespace
+
+void DWSingerWrapper::ChangeNotes(const std::vector<int>& indices, const std::vector<juce::ValueTree>& notes) {
+  if (indices.empty()) return;
+  bool differs = false;
+  for (size_t i = 0; i < indices.size() && i < notes.size() && !differs; ++i) {
+    differs = !score_.note_track_.CreateCopyOfEvent(indices[i]).isEquivalentTo(notes[i]);
+  }
+  if (!differs) return;
+  const juce::String failure = "Failed to change notes";
+  if (before_change_) before_change_();
+  is_end_time_valid_ = false;
+  undo_manager_->beginNewTransaction("Change Note");
+  PerformAroundScoreChange(failure, true, [&] {
+    if (!score_.note_track_.ChangeEvents(indices, notes, undo_manager_)) AddBreadcrumb(true, failure);
+  });
+  if (after_change_) after_change_();
+}
+
+void DWSingerWrapper::DeleteNote(int index) {
+  const juce::String failure = "Failed to delete note";
+  if (before_change_) before_change_();
+  is_end_time_valid_ = false;
+  undo_manager_->beginNewTransaction("Delete Note");
+  PerformAroundScoreChange(failure, true, [&] {
+    if (!score_.note_track_.RemoveEvent(index, undo_manager_)) AddBreadcrumb(true, failure);
+  });
+  if (after_change_) after_change_();
+}
+
+void DWSingerWrapper::PasteNotes(const std::vector<juce::ValueTree>& notes) {
+  const juce::String failure = "Failed to paste notes";
+  if (before_change_) before_change_();
+  is_end_time_valid_ = false;
+  undo_manager_->beginNewTransaction("Paste Note");
+  PerformAroundScoreChange(failure, true, [&] {
+    AddNotes(score_.note_track_, notes, undo_manager_, [&] { AddBreadcrumb(true, failure); });
+  });
+  if (after_change_) after_change_();
+}
+
+void DWSingerWrapper::JoinNote(const std::vector<int>& indices, const juce::ValueTree& note) {
+  if (indices.empty()) return;
+  const juce::String failure = "Failed to join note";
+  if (before_change_) before_change_();
+  is_end_time_valid_ = false;
+  undo_manager_->beginNewTransaction("Join Note");
+  // Highest first, so that every index still names the note it named at the call.
+  std::vector<int> order = indices;
+  std::sort(order.begin(), order.end(), std::greater<>());
+  PerformAroundScoreChange(failure, true, [&] {
+    for (int index : order) {
+      if (!score_.note_track_.RemoveEvent(index, undo_manager_)) AddBreadcrumb(true, failure);
+    }
+    AddNotes(score_.note_track_, {note}, undo_manager_, [&] { AddBreadcrumb(true, failure); });
+  });
+  if (after_change_) after_change_();
+}

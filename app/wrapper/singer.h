@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_events/juce_events.h>
+
+#include "app/document/all_track_notes_map.h"
+#include "app/wrapper/dw_singer_wrapper.h"
+#include "app/wrapper/score_loader.h"
+#include "datalib/dw_singer_data.h"
+
+// The document of one singer track: its engine wrapper, which also publishes the track's notes and tempo into
+// the process's AllTrackNotesMap, where the other tracks' editors draw them. Message thread only.
+class Singer : public DWSingerWrapper, public juce::ChangeListener {
+ public:
+  Singer(TempoTrack* tempoTrack, TimeSignatureTrack* timeSignatureTrack, KeyTrack* keyTrack,
+         juce::UndoManager* undoManager, std::unique_ptr<SentryWrapper>& crashReporter,
+         const juce::Identifier& configTag);
+  // Removes the track's entry from the map, telling its listeners.
+  ~Singer() override;
+
+  // A change message of the track's own score publishes the track; other broadcasters are ignored.
+  void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+  // Stores an "OtherNotes" tree (copies of the note list, then of the tempo list) under the track's id,
+  // replacing its earlier entry, then tells the map's listeners.
+  void SetToNotesMap();
+
+  // The song loaders. Each replaces the notes and dynamics marks, and the tempo marks unless `keepTempo` and the
+  // time-signature and key marks unless `keepTimeAndKey`, as one undoable step between a pair of snapshot
+  // actions; `newTransaction` names a transaction of its own, else the caller's holds the load. Without an
+  // analyser and a voice they change nothing and return false with last_error_ set. A refused action or a
+  // replay stopped by a refused item leaves a problem breadcrumb; what was written stays.
+
+  // Reads a MusicXML file; notes without lyric get `defaultLyric`, or their do-re-mi syllable (counted from the
+  // key's tonic with `keyAwareDoReMi`), unless they directly follow another note. False, with the path in
+  // last_error_ and nothing changed, when the file cannot be read.
+  bool LoadFromMusicXML(const std::string& path, bool keepTempo, bool keepTimeAndKey, bool keyAwareDoReMi,
+                        const juce::String& defaultLyric, bool newTransaction);
+  // One song track of an imported project: its song, timing, curves, global values, style ratios and tuning
+  // pitch. Values never set take their defaults.
+  bool LoadFromQPX(const dwsynthesisdata::DWSingerData& data, bool keepTempo, bool keepTimeAndKey,
+                   bool newTransaction);
+  // Notes from one MIDI track (`notes`), marks from the tempo and time-signature events, clocks from
+  // `ticksPerQuarter`, on a grid of `quantize` ticks (0: none); every note gets `lyric`, or its do-re-mi
+  // syllable when it is empty. False for no notes.
+  bool LoadFromMIDI(const juce::MidiMessageSequence* notes, const juce::MidiMessageSequence& tempo,
+                    const juce::MidiMessageSequence& timeSignature, short ticksPerQuarter, double quantize,
+                    bool keepTempo, bool keepTimeAndKey, bool keyAwareDoReMi, const juce::String& lyric,
+                    bool newTransaction);
+
+ protected:
+  // False, with a problem breadcrumb and last_error_ `text`, without an analyser and a voice.
+  bool CanLoad(const juce::String& text);
+  // Replaces the song of `target` by a replay of `song`: tempo, time-signature and key marks unless kept,
+  // dynamics marks and notes. False when the replay stopped at a refused item.
+  static bool ReplaceSong(Score& target, const dwsinger2::DWScore& song, juce::UndoManager* um, bool keepTempo,
+                          bool keepTimeAndKey);
+  // Gives notes without lyric that do not directly follow another note `defaultLyric` or a do-re-mi syllable.
+  void FillMissingLyrics(bool keyAwareDoReMi, const juce::String& defaultLyric);
+
+  ScoreLoader score_loader_{score_};
+  juce::SharedResourcePointer<AllTrackNotesMap> all_track_notes_map_;
+};

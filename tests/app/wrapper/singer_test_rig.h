@@ -1,0 +1,32 @@
+#pragma once
+
+// A singer track document over the fake engine with its members in reach.
+
+#include "app/wrapper/singer.h"
+#include "tests/app/wrapper/wrapper_test_rig.h"
+
+namespace dwtest {
+
+class TestSinger : public Singer {
+ public:
+  explicit TestSinger(std::unique_ptr<SentryWrapper>& reporter)
+      : Singer(nullptr, nullptr, nullptr, nullptr, reporter, TAG_SINGER_CONFIG) {}
+  using Singer::all_track_notes_map_;
+  using Singer::analyzer_;
+  using Singer::frame_parameter_changes_;
+  using Singer::global_parameters_;
+  using Singer::instance_id_;
+  using Singer::is_analyzer_valid_;
+  using Singer::last_error_;
+  using Singer::neural_voice_;
+  using Singer::score_;
+  using Singer::score_loader_;
+  using Singer::singer_;
+  using Singer::undo_manager_;
+  using Singer::voice_information_;
+  using Singer::voice_language_id_;
+
+  void LoadVoice() { LoadFakeVoice(*this); }
+};
+
+}  // namespace dwtest

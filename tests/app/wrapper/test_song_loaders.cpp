@@ -1,0 +1,670 @@
+#include <cmath>
+#include <fstream>
+
+#include "app/wrapper/singer_utilities.h"
+#include "tests/app/wrapper/singer_test_rig.h"
+#include "tests/app/wrapper/song_edit_rig.h"
+
+namespace dwtest {
+namespace {
+
+// One note or rest of a small MusicXML part, in quarters.
+struct Item {
+  const char* step;  // null: a rest
+  int alter;
+  int octave;
+  int quarters;
+  const char* lyric;  // null: none
+};
+
+// A one-part MusicXML song in 4/4 with the key and tempo given; `laterTempo` (when above 0) is set at measure 2.
+std::string MusicXml(int fifths, const char* mode, double tempo, const std::vector<std::vector<Item>>& measures,
+                     double laterTempo = 0) {
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.1\"><part-list><score-part id=\"P1\">"
+      "<part-name>V</part-name></score-part></part-list><part id=\"P1\">";
+  for (size_t m = 0; m < measures.size(); ++m) {
+    xml += "<measure number=\"" + std::to_string(m + 1) + "\">";
+    if (m == 0) {
+      xml += "<attributes><divisions>1</divisions><key><fifths>" + std::to_string(fifths) + "</fifths><mode>" + mode +
+             "</mode></key><time><beats>4</beats><beat-type>4</beat-type></time></attributes>"
+             "<direction><sound tempo=\"" + std::to_string(tempo) + "\"/></direction>";
+    }
+    if (m == 1 && laterTempo > 0) xml += "<direction><sound tempo=\"" + std::to_string(laterTempo) + "\"/></direction>";
+    for (const Item& item : measures[m]) {
+      xml += "<note>";
+      if (item.step == nullptr) {
+        xml += "<rest/>";
+      } else {
+        xml += std::string("<pitch><step>") + item.step + "</step>";
+        if (item.alter != 0) xml += "<alter>" + std::to_string(item.alter) + "</alter>";
+        xml += "<octave>" + std::to_string(item.octave) + "</octave></pitch>";
+      }
+      xml += "<duration>" + std::to_string(item.quarters) + "</duration>";
+      if (item.step != nullptr && item.lyric != nullptr) {
+        xml += std::string("<lyric><syllabic>single</syllabic><text>") + item.lyric + "</text></lyric>";
+      }
+      xml += "</note>";
+    }
+    xml += "</measure>";
+  }
+  return xml + "</part></score-partwise>\n";
+}
+
+const Item REST{nullptr, 0, 0, 1, nullptr};
+Item Quarter(const char* step, const char* lyric = nullptr, int alter = 0, int octave = 4) {
+  return {step, alter, octave, 1, lyric};
+}
+Item Rest(int quarters) { return {nullptr, 0, 0, quarters, nullptr}; }
+
+const std::vector<std::string> LOAD_HOOKS{"before", "before mark", "after mark", "after"};
+const std::vector<std::string> PLAIN_HOOKS{"before", "after"};
+
+class SongLoaders : public WrapperTest {
+ public:
+  void SetUp() override {
+    WrapperTest::SetUp();
+    singer_.LoadVoice();
+    // The global values of the track, as a voice load settles them from the engine.
+    for (int id = GLOBAL_TUNE; id <= GLOBAL_HUSKINESS; ++id) {
+      singer_.global_parameters_.setProperty(global_param_attributes[id],
+                                             singer_.GetGlobalParameter(static_cast<DWGlobalParameterID>(id)), nullptr);
+    }
+    singer_.undo_manager_ = &undo_;
+    singer_.voice_language_id_ = SingerConstants::ENGLISH;
+    ASSERT_TRUE(singer_.SetScoreToDWSinger());
+    singer_.before_change_ = [this] { hooks_.push_back("before"); };
+    singer_.after_change_ = [this] { hooks_.push_back("after"); };
+    singer_.before_mark_change_ = [this](DWSingerWrapper*) { hooks_.push_back("before mark"); };
+    singer_.after_mark_change_ = [this](DWSingerWrapper*) { hooks_.push_back("after mark"); };
+  }
+
+  std::string WriteSong(const std::string& xml) {
+    const std::string path = (temp_.Path() / ("song" + std::to_string(++files_) + ".musicxml")).string();
+    std::ofstream(path) << xml;
+    return path;
+  }
+
+  bool LoadXml(const std::string& xml, const juce::String& defaultLyric = {}, bool keyAware = false,
+               bool keepTempo = false, bool keepTimeAndKey = false) {
+    return singer_.LoadFromMusicXML(WriteSong(xml), keepTempo, keepTimeAndKey, keyAware, defaultLyric, true);
+  }
+
+  std::vector<juce::String> Lyrics() const {
+    std::vector<juce::String> lyrics;
+    for (const juce::ValueTree& note : singer_.score_.note_track_.events_) lyrics.push_back(note[ATTRIBUTE_LYRIC]);
+    return lyrics;
+  }
+
+  std::vector<std::pair<int, int>> NoteSpans() const { return NoteSpansOf(singer_.score_); }
+
+  // A song already in the track: its own tempo, signature, key and dynamics marks and one note.
+  void ExistingSong() {
+    Score& score = singer_.score_;
+    ASSERT_TRUE(score.tempo_track_->AddEvent(TempoTrack::CreateTempoMark(0, 100), nullptr));
+    ASSERT_TRUE(score.time_signature_track_->ChangeEvent(0, TimeSignatureTrack::CreateBeatMark(0, 3, 4), nullptr));
+    ASSERT_TRUE(score.key_track_->AddEvent(KeyTrack::CreateKeyMark(0, 0, 3), nullptr));
+    ASSERT_TRUE(score.dynamics_track_.AddEvent(DynamicsTrack::CreateSuddenDynamicsMark(2880, 2), nullptr));
+    ASSERT_TRUE(score.note_track_.AddEvent(Note(2880, 960, "old"), nullptr));
+    ASSERT_TRUE(singer_.SetScoreToDWSinger());
+    hooks_.clear();
+  }
+
+  juce::String MarksXml() const {
+    const Score& score = singer_.score_;
+    return score.tempo_track_->events_.toXmlString() + score.time_signature_track_->events_.toXmlString() +
+           score.key_track_->events_.toXmlString();
+  }
+
+  TestSinger singer_{reporter_};
+  juce::UndoManager undo_;
+  std::vector<std::string> hooks_;
+  int files_ = 0;
+};
+
+// The three loaders over one small song: a note in the second measure, tempo 90 and no key.
+struct Loader {
+  const char* name;
+  const char* transaction;
+  const char* precondition;
+  std::function<bool(SongLoaders&, TestSinger&, bool keepTempo, bool keepTimeAndKey, bool newTransaction)> load;
+  bool markHooksAlways;
+};
+
+std::vector<Loader> Loaders() {
+  return {
+      {"MusicXML", "Load MusicXML", "Analyzer or voice is not valid.",
+       [](SongLoaders& test, TestSinger& singer, bool keepTempo, bool keepTimeAndKey, bool newTransaction) {
+         const std::string path = test.WriteSong(MusicXml(0, "major", 90, {{Rest(4)}, {Quarter("D", "la"), Rest(3)}}));
+         return singer.LoadFromMusicXML(path, keepTempo, keepTimeAndKey, false, "", newTransaction);
+       },
+       false},
+      {"QPX", "Load QPX File", "Analyzer or voice is not valid",
+       [](SongLoaders&, TestSinger& singer, bool keepTempo, bool keepTimeAndKey, bool newTransaction) {
+         dwsynthesisdata::DWSingerData data;
+         dwsinger2::DWScore song;
+         song.AddBeatMark(4, 4);
+         song.AddKeyMark(0, 0);
+         song.AddTempoMark(90);
+         song.AddRest(3840);
+         song.AddNote(960, "la", 50, false, false, 0, 0, 0, false, 2);
+         song.AddRest(2880);
+         EXPECT_EQ(data.SetScore(song), 0u);
+         return singer.LoadFromQPX(data, keepTempo, keepTimeAndKey, newTransaction);
+       },
+       false},
+      {"MIDI", "Load MIDI", "Analyzer or voice is not valid",
+       [](SongLoaders&, TestSinger& singer, bool keepTempo, bool keepTimeAndKey, bool newTransaction) {
+         juce::MidiMessageSequence notes;
+         notes.addEvent(juce::MidiMessage::noteOn(1, 62, juce::uint8{100}).withTimeStamp(1920));
+         notes.addEvent(juce::MidiMessage::noteOff(1, 62).withTimeStamp(2400));
+         juce::MidiMessageSequence tempo;
+         tempo.addEvent(juce::MidiMessage::tempoMetaEvent(666667).withTimeStamp(0));
+         return singer.LoadFromMIDI(&notes, tempo, {}, 480, 0, keepTempo, keepTimeAndKey, false, "", newTransaction);
+       },
+       true},
+  };
+}
+
+TEST_F(SongLoaders, EachLoadReplacesTheSongAsOneStep) {
+  for (const Loader& loader : Loaders()) {
+    SCOPED_TRACE(loader.name);
+    singer_.score_.note_track_.Clear(nullptr);
+    ExistingSong();
+    bool loaded = false;
+    ExpectUndoableStep(singer_, undo_, [&] { loaded = loader.load(*this, singer_, false, false, true); },
+                       loader.transaction);
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(hooks_, LOAD_HOOKS);
+    EXPECT_EQ(NoteSpans(), (std::vector<std::pair<int, int>>{{3840, 960}}));
+    double tempo = 0;
+    singer_.score_.tempo_track_->GetTempo(0, tempo);
+    EXPECT_NEAR(tempo, 90, 0.01);
+    EXPECT_EQ(singer_.score_.key_track_->events_.getNumChildren(), 1);
+    EXPECT_EQ(static_cast<int>(singer_.score_.key_track_->events_.getChild(0)[ATTRIBUTE_FIFTHS]), 0);
+    EXPECT_EQ(Lyrics().size(), 1u);
+    ASSERT_TRUE(undo_.undo());
+  }
+}
+
+TEST_F(SongLoaders, KeptMarksStayAndDynamicsAreReplaced) {
+  for (const Loader& loader : Loaders()) {
+    SCOPED_TRACE(loader.name);
+    singer_.score_.note_track_.Clear(nullptr);
+    ExistingSong();
+    const juce::String marks = MarksXml();
+    ASSERT_TRUE(loader.load(*this, singer_, true, true, true));
+    EXPECT_EQ(hooks_, loader.markHooksAlways ? LOAD_HOOKS : PLAIN_HOOKS);
+    EXPECT_EQ(MarksXml(), marks);
+    EXPECT_EQ(singer_.score_.dynamics_track_.events_.getNumChildren(), 1);
+    EXPECT_EQ(NoteSpans().size(), 1u);
+    ASSERT_TRUE(undo_.undo());
+  }
+}
+
+TEST_F(SongLoaders, TheCallersTransactionHoldsALoadWithoutItsOwn) {
+  for (const Loader& loader : Loaders()) {
+    SCOPED_TRACE(loader.name);
+    singer_.score_.note_track_.Clear(nullptr);
+    ExistingSong();
+    undo_.clearUndoHistory();
+    undo_.beginNewTransaction("Import Track");
+    ASSERT_TRUE(loader.load(*this, singer_, false, false, false));
+    EXPECT_EQ(undo_.getUndoDescription(), "Import Track");
+    EXPECT_EQ(undo_.getNumActionsInCurrentTransaction() > 0, true);
+    ASSERT_TRUE(undo_.undo());
+    EXPECT_EQ(NoteSpans(), (std::vector<std::pair<int, int>>{{2880, 960}}));
+  }
+}
+
+TEST_F(SongLoaders, WithoutAnalyserOrVoiceNothingHappens) {
+  for (const Loader& loader : Loaders()) {
+    for (const bool analyser : {false, true}) {
+      SCOPED_TRACE(std::string(loader.name) + (analyser ? " without voice" : " without analyser"));
+      singer_.is_analyzer_valid_ = analyser;
+      singer_.voice_information_ = analyser ? juce::ValueTree() : juce::ValueTree(TAG_VOICE_INFORMATION);
+      singer_.last_error_.clear();
+      hooks_.clear();
+      const size_t crumbs = Breadcrumbs().size();
+      EXPECT_FALSE(loader.load(*this, singer_, false, false, true));
+      EXPECT_EQ(singer_.last_error_, loader.precondition);
+      const auto problems = ProblemsSince(crumbs);
+      EXPECT_EQ(problems, (Crumbs{{"Problem", loader.precondition}}));
+      EXPECT_TRUE(hooks_.empty());
+      EXPECT_FALSE(undo_.canUndo());
+    }
+  }
+}
+
+// "clock:duration:song note:lyric", with "*" after a do-re-mi note, for every note.
+juce::String NotesOf(const Score& score) {
+  juce::StringArray notes;
+  for (const juce::ValueTree& note : score.note_track_.events_) {
+    const int number = static_cast<int>(note[ATTRIBUTE_PITCH_STEP]) + 12 * static_cast<int>(note[ATTRIBUTE_PITCH_OCTAVE]);
+    notes.add(note[ATTRIBUTE_CLOCK].toString() + ":" + note[ATTRIBUTE_DURATION].toString() + ":" + juce::String(number) +
+              ":" + note[ATTRIBUTE_LYRIC].toString() + (static_cast<bool>(note[ATTRIBUTE_DOREMI]) ? "*" : ""));
+  }
+  return notes.joinIntoString(",");
+}
+
+// "clock:value" of each mark; time signatures as "clock:beats/type".
+juce::String MarksOf(const EventTrack& track) {
+  juce::StringArray marks;
+  for (const juce::ValueTree& mark : track.events_) {
+    juce::String value = mark.hasType(TAG_TIME) ? mark[ATTRIBUTE_BEATS].toString() + "/" + mark[ATTRIBUTE_BEAT_TYPE].toString()
+                         : mark.hasType(TAG_SOUND) ? juce::String(static_cast<double>(mark[ATTRIBUTE_TEMPO]), 2)
+                                                   : mark[ATTRIBUTE_FIFTHS].toString();
+    marks.add(mark[ATTRIBUTE_CLOCK].toString() + ":" + value);
+  }
+  return marks.joinIntoString(",");
+}
+
+TEST_F(SongLoaders, MusicXmlNotesWithoutLyricGetOne) {
+  juce::ValueTree symbols(TAG_SPECIAL_SYMBOL);
+  symbols.setProperty(ATTRIBUTE_SPECIAL_SYMBOL_BREATHY, juce::Array<juce::var>{"#"}, nullptr);
+  singer_.voice_information_.appendChild(symbols, nullptr);
+  struct Case {
+    const char* name;
+    int fifths;
+    const char* mode;
+    std::vector<Item> measure;
+    const char* defaultLyric;
+    bool keyAware;
+    const char* notes;
+  };
+  const Case cases[] = {
+      {"continuation", 0, "major", {Quarter("C"), Quarter("D"), Rest(2)}, "la", false, "0:960:48:la,960:960:50:"},
+      {"rest between", 0, "major", {Quarter("C"), REST, Quarter("D"), REST}, "la", false,
+       "0:960:48:la,1920:960:50:la"},
+      {"do-re-mi", 0, "major", {Quarter("C"), Rest(3)}, "", false, "0:960:48:Do*"},
+      {"D major, key aware", 2, "major", {Quarter("D"), REST, Quarter("A"), REST}, "", true,
+       "0:960:50:Do*,1920:960:57:So*"},
+      {"D major, from C", 2, "major", {Quarter("D"), REST, Quarter("A"), REST}, "", false,
+       "0:960:50:Re*,1920:960:57:La*"},
+      {"B-flat minor, key aware", -5, "minor", {Quarter("B", nullptr, -1), Rest(3)}, "", true, "0:960:58:Do*"},
+      {"only special symbols", 0, "major", {Quarter("C", "@#"), Rest(3)}, "la", false, "0:960:48:la"},
+      {"lyrics kept", 0, "major", {Quarter("C", "ka"), REST, Quarter("D", "sa"), REST}, "la", false,
+       "0:960:48:ka,1920:960:50:sa"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hooks_.clear();
+    ASSERT_TRUE(LoadXml(MusicXml(c.fifths, c.mode, 120, {c.measure, {Rest(4)}}), c.defaultLyric, c.keyAware));
+    EXPECT_EQ(NotesOf(singer_.score_), c.notes);
+    EXPECT_EQ(hooks_, LOAD_HOOKS);
+  }
+  // A symbol becomes its flag.
+  ASSERT_TRUE(LoadXml(MusicXml(0, "major", 120, {{Quarter("C", "ka#"), Rest(3)}, {Rest(4)}})));
+  EXPECT_TRUE(static_cast<bool>(singer_.score_.note_track_.events_.getChild(0)[ATTRIBUTE_SPECIAL_SYMBOL_BREATHY]));
+  EXPECT_EQ(Lyrics(), std::vector<juce::String>{"ka"});
+}
+
+TEST_F(SongLoaders, AnUnreadableMusicXmlChangesNothing) {
+  ExistingSong();
+  const SongPicture before = SongPicture::Of(singer_);
+  for (const std::string& path : {(temp_.Path() / "missing.musicxml").string(), WriteSong("<score-partwise>")}) {
+    SCOPED_TRACE(path);
+    const size_t crumbs = Breadcrumbs().size();
+    EXPECT_FALSE(singer_.LoadFromMusicXML(path, false, false, false, "", true));
+    const juce::String failure = "Failed to load score from MusicXML file: " + juce::String(path);
+    EXPECT_EQ(singer_.last_error_, failure);
+    EXPECT_EQ(ProblemsSince(crumbs), (Crumbs{{"Problem", failure.toStdString()}}));
+    EXPECT_TRUE(hooks_.empty());
+    EXPECT_FALSE(undo_.canUndo());
+    EXPECT_TRUE(SongPicture::Of(singer_) == before);
+  }
+}
+
+TEST_F(SongLoaders, ATempoTheTrackRefusesStopsTheReplay) {
+  const std::string path = WriteSong(MusicXml(
+      0, "major", 120, {{Rest(4)}, {Quarter("C", "a"), Rest(3)}, {Quarter("D", "b"), Rest(3)}}, 500));
+  const juce::String failure = "Failed to load score from MusicXML file: " + juce::String(path);
+  size_t crumbs = Breadcrumbs().size();
+  ASSERT_TRUE(singer_.LoadFromMusicXML(path, false, false, false, "", true));
+  EXPECT_EQ(ProblemsSince(crumbs), (Crumbs{{"Problem", failure.toStdString()}}));
+  EXPECT_EQ(NotesOf(singer_.score_), "");
+  EXPECT_EQ(MarksOf(*singer_.score_.tempo_track_), "0:120.00");
+
+  crumbs = Breadcrumbs().size();
+  ASSERT_TRUE(singer_.LoadFromMusicXML(path, true, false, false, "", true));
+  EXPECT_TRUE(ProblemsSince(crumbs).empty());
+  EXPECT_EQ(NotesOf(singer_.score_), "3840:960:48:a,7680:960:50:b");
+}
+
+TEST_F(SongLoaders, DemoScoresExportedByANotationProgramLoad) {
+  // Brassed_Up's dynamics "fp" and "sfpp" come out as empty "other-dynamics", which the reader takes.
+  for (const char* name : {"Fugue_1", "Reunion", "Unclaimed_Gift", "Brassed_Up"}) {
+    for (const juce::String defaultLyric : {"", "la"}) {
+      SCOPED_TRACE(std::string(name) + " with default lyric \"" + defaultLyric.toStdString() + "\"");
+      const size_t crumbs = Breadcrumbs().size();
+      ASSERT_TRUE(singer_.LoadFromMusicXML(std::string(DW_LOADER_SONGS) + "/" + name + ".musicxml", false, false, false,
+                                           defaultLyric, true));
+      EXPECT_TRUE(ProblemsSince(crumbs).empty());
+      const juce::ValueTree& notes = singer_.score_.note_track_.events_;
+      ASSERT_GT(notes.getNumChildren(), 10);
+      for (int i = 0; i < notes.getNumChildren(); ++i) {
+        const juce::ValueTree note = notes.getChild(i);
+        const juce::String lyric = note[ATTRIBUTE_LYRIC];
+        if (lyric.isEmpty()) {
+          ASSERT_GT(i, 0);
+          const juce::ValueTree previous = notes.getChild(i - 1);
+          EXPECT_EQ(static_cast<int>(previous[ATTRIBUTE_CLOCK]) + static_cast<int>(previous[ATTRIBUTE_DURATION]),
+                    static_cast<int>(note[ATTRIBUTE_CLOCK]));
+        } else if (defaultLyric.isNotEmpty()) {
+          EXPECT_EQ(lyric, defaultLyric);
+        } else {
+          const int number =
+              static_cast<int>(note[ATTRIBUTE_PITCH_STEP]) + 12 * static_cast<int>(note[ATTRIBUTE_PITCH_OCTAVE]);
+          EXPECT_EQ(lyric, SingerUtilities::GetMusicalScale(static_cast<std::uint64_t>(number), true,
+                                                            SingerConstants::ENGLISH));
+          EXPECT_TRUE(static_cast<bool>(note[ATTRIBUTE_DOREMI]));
+        }
+      }
+    }
+  }
+}
+
+// A QPX song: 4/4 at `tempo`, "la" over measures 2 and 3 (3840 to 11520), then a measure of rest.
+void FillQpxSong(dwsynthesisdata::DWSingerData& data, double tempo, const std::string& lyric = "la") {
+  dwsinger2::DWScore song;
+  song.AddBeatMark(4, 4);
+  song.AddKeyMark(0, 0);
+  song.AddTempoMark(tempo);
+  song.AddRest(3840);
+  song.AddNote(7680, lyric, 48, false, false, 0, 0, 0, false, 2);
+  song.AddRest(3840);
+  ASSERT_EQ(data.SetScore(song), 0u);
+}
+
+class QpxLoader : public SongLoaders {
+ protected:
+  void SetUp() override {
+    SongLoaders::SetUp();
+    juce::ValueTree styles(TAG_EMOTION_LIST);
+    for (int i = 0; i < 2; ++i) {
+      styles.appendChild(juce::ValueTree(TAG_EMOTION).setProperty(ATTRIBUTE_RATIO, 0.5, nullptr), nullptr);
+    }
+    singer_.voice_information_.appendChild(styles, nullptr);
+    ASSERT_EQ(singer_.singer_.SetGlobalInterpolationRatio({0.5, 0.5}, false), 0u);
+  }
+
+  std::vector<double> Timing() {
+    std::vector<double> timing;
+    singer_.GetElapsedTimeParameter(timing, false);
+    return timing;
+  }
+
+  // The engine's timing of the QPX song loaded plainly: what a saved timing is laid over.
+  std::vector<double> DefaultTiming(double tempo) {
+    dwsynthesisdata::DWSingerData plain;
+    FillQpxSong(plain, tempo);
+    EXPECT_TRUE(singer_.LoadFromQPX(plain, false, false, true));
+    std::vector<double> timing;
+    singer_.GetElapsedTimeParameter(timing, true);
+    return timing;
+  }
+
+  std::array<double, 5> Globals() const {
+    std::array<double, 5> values{};
+    for (int id = GLOBAL_TUNE; id <= GLOBAL_HUSKINESS; ++id) {
+      values[static_cast<size_t>(id)] = singer_.global_parameters_[global_param_attributes[id]];
+    }
+    return values;
+  }
+};
+
+TEST_F(QpxLoader, GlobalsRatiosAndShiftComeFromTheRecord) {
+  dwsynthesisdata::DWSingerData unset;
+  FillQpxSong(unset, 90);
+  ASSERT_TRUE(singer_.LoadFromQPX(unset, false, false, true));
+  EXPECT_EQ(Globals(), (std::array<double, 5>{0, 1, 1, 0, 0}));
+  EXPECT_EQ(singer_.GetVocoderLogF0Shift(), 0.0);
+
+  dwsynthesisdata::DWSingerData data;
+  FillQpxSong(data, 90);
+  data.SetGlobalTuneShift(0.5);
+  data.SetGlobalVibratoAmplitudeRatio(1.5);
+  data.SetGlobalVibratoFrequencyRatio(0.75);
+  data.SetGlobalAlphaShift(0.25);
+  data.SetGlobalHuskyShift(-0.25);
+  data.SetVocoderLogF0Shift(0.125);
+  data.SetGlobalInterpolationRatio({0.2, 0.8});
+  ExpectUndoableStep(singer_, undo_, [&] { ASSERT_TRUE(singer_.LoadFromQPX(data, false, false, true)); },
+                     "Load QPX File");
+  EXPECT_EQ(Globals(), (std::array<double, 5>{0.5, 1.5, 0.75, 0.25, -0.25}));
+  EXPECT_EQ(singer_.GetVocoderLogF0Shift(), 0.125);
+  const juce::ValueTree styles = singer_.voice_information_.getChildWithName(TAG_EMOTION_LIST);
+  EXPECT_EQ(static_cast<double>(styles.getChild(1)[ATTRIBUTE_RATIO]), 0.8);
+}
+
+TEST_F(QpxLoader, CurvesStartAtTheirFirstValue) {
+  dwsynthesisdata::DWSingerData data;
+  FillQpxSong(data, 90);
+  std::vector<double> frames(200, X);
+  frames.insert(frames.end(), 100, 5.0);
+  data.SetParameters(8, frames);
+  ExpectUndoableStep(singer_, undo_, [&] { ASSERT_TRUE(singer_.LoadFromQPX(data, false, false, true)); },
+                     "Load QPX File");
+  // Frame 200 is one second: 1440 ticks at 90 quarters a minute.
+  const std::vector<double>& logF0 = singer_.frame_parameter_changes_[1];
+  ASSERT_GT(logF0.size(), 150u);
+  EXPECT_EQ(logF0[143], X);
+  EXPECT_EQ(logF0[144], 5.0);
+  EXPECT_EQ(logF0[150], 5.0);
+  EXPECT_EQ(singer_.frame_parameter_changes_[0][144], X);
+}
+
+TEST_F(QpxLoader, ASavedTimingIsLaidOverTheEnginesOwn) {
+  const std::vector<double> reference = DefaultTiming(90);
+  ASSERT_EQ(reference.size(), 20u);  // sil, l, a, sil
+  std::vector<double> saved = reference;
+  saved[7] += 0.05;
+  saved[8] = X;
+  saved.insert(saved.end(), {99, 100, 101});
+  dwsynthesisdata::DWSingerData data;
+  FillQpxSong(data, 90);
+  data.SetParameters(1, saved);
+  ExpectUndoableStep(singer_, undo_, [&] { ASSERT_TRUE(singer_.LoadFromQPX(data, false, false, true)); },
+                     "Load QPX File");
+  const std::vector<double> timing = Timing();
+  ASSERT_EQ(timing.size(), 20u);
+  EXPECT_EQ(timing[7], reference[7] + 0.05);
+  EXPECT_EQ(timing[8], reference[8]);
+  EXPECT_EQ(timing[19], reference[19]);
+}
+
+TEST_F(QpxLoader, AKeptTempoKeepsSavedStatesOnTheirBeat) {
+  const std::vector<double> reference = DefaultTiming(90);
+  // l's third state ends on beat 3 of measure 2 (5760 ticks: 4 s at 90).
+  std::vector<double> saved = reference;
+  saved[7] = 4.0;
+  dwsynthesisdata::DWSingerData data;
+  FillQpxSong(data, 90);
+  data.SetParameters(1, saved);
+  ASSERT_TRUE(singer_.score_.tempo_track_->ChangeEvent(0, TempoTrack::CreateTempoMark(0, 120), nullptr));
+  ASSERT_TRUE(singer_.LoadFromQPX(data, true, false, true));
+  EXPECT_EQ(MarksOf(*singer_.score_.tempo_track_), "0:120.00");
+  EXPECT_NEAR(Timing()[7], 3.0, 1e-9);  // 5760 ticks at 120
+}
+
+TEST_F(QpxLoader, AKeptSignatureCarriesTheTimingNoteByNote) {
+  // The record sings only "la" from 3840; under the track's 2/4 "x" at 1920 is sung too, two phonemes earlier.
+  dwsinger2::DWScore song;
+  song.AddBeatMark(4, 4);
+  song.AddKeyMark(0, 0);
+  song.AddTempoMark(120);
+  song.AddRest(1920);
+  song.AddNote(960, "x", 48, false, false, 0, 0, 0, false, 2);
+  song.AddRest(960);
+  song.AddNote(960, "la", 48, false, false, 0, 0, 0, false, 2);
+  song.AddRest(3840);
+  dwsynthesisdata::DWSingerData data;
+  ASSERT_EQ(data.SetScore(song), 0u);
+  ASSERT_TRUE(singer_.LoadFromQPX(data, false, false, true));  // plain: sil, l, a, sil
+  std::vector<double> saved;
+  singer_.GetElapsedTimeParameter(saved, true);
+  ASSERT_EQ(saved.size(), 20u);
+  saved[7] += 0.05;
+  data.SetParameters(1, saved);
+
+  ASSERT_TRUE(singer_.score_.time_signature_track_->ChangeEvent(0, TimeSignatureTrack::CreateBeatMark(0, 2, 4),
+                                                                 nullptr));
+  ASSERT_TRUE(singer_.SetScoreToDWSinger());
+  ExpectUndoableStep(singer_, undo_, [&] { ASSERT_TRUE(singer_.LoadFromQPX(data, false, true, true)); },
+                     "Load QPX File");
+  std::vector<double> reference;
+  singer_.GetElapsedTimeParameter(reference, true);
+  const std::vector<double> timing = Timing();
+  ASSERT_EQ(timing.size(), 30u);  // sil, x, pau, l, a, sil
+  EXPECT_EQ(timing[17], saved[7]);
+  EXPECT_EQ(timing[7], reference[7]);
+}
+
+TEST_F(QpxLoader, ATempoTheTrackRefusesStopsTheReplay) {
+  dwsinger2::DWScore song;
+  song.AddBeatMark(4, 4);
+  song.AddKeyMark(0, 0);
+  song.AddTempoMark(120);
+  song.AddRest(3840);
+  song.AddNote(960, "a", 48, false, false, 0, 0, 0, false, 2);
+  song.AddTempoMark(500);
+  song.AddNote(960, "b", 50, false, false, 0, 0, 0, false, 2);
+  song.AddRest(1920);
+  dwsynthesisdata::DWSingerData data;
+  ASSERT_EQ(data.SetScore(song), 0u);
+  const size_t crumbs = Breadcrumbs().size();
+  ASSERT_TRUE(singer_.LoadFromQPX(data, false, false, true));
+  const std::string failure = "Failed to load musical score and parameters from QPX file.";
+  EXPECT_EQ(ProblemsSince(crumbs), (Crumbs{{"Problem", failure}, {"Problem", failure}}));  // the track and the copy
+  EXPECT_EQ(NotesOf(singer_.score_), "3840:960:48:a");
+
+  ASSERT_TRUE(singer_.LoadFromQPX(data, true, false, true));
+  EXPECT_EQ(NotesOf(singer_.score_), "3840:960:48:a,4800:960:50:b");
+}
+
+TEST_F(QpxLoader, SpecialSymbolsAreRewrittenUndoably) {
+  juce::ValueTree symbols(TAG_SPECIAL_SYMBOL);
+  symbols.setProperty(ATTRIBUTE_SPECIAL_SYMBOL_WHISPER, juce::Array<juce::var>{"#"}, nullptr);
+  singer_.voice_information_.appendChild(symbols, nullptr);
+  dwsynthesisdata::DWSingerData data;
+  FillQpxSong(data, 90, "la#@");
+  ExpectUndoableStep(singer_, undo_, [&] { ASSERT_TRUE(singer_.LoadFromQPX(data, false, false, true)); },
+                     "Load QPX File");
+  EXPECT_EQ(Lyrics(), std::vector<juce::String>{"la"});
+  EXPECT_TRUE(static_cast<bool>(singer_.score_.note_track_.events_.getChild(0)[ATTRIBUTE_SPECIAL_SYMBOL_WHISPER]));
+}
+
+// One MIDI message at a time stamp.
+juce::MidiMessage At(double time, const juce::MidiMessage& message) { return message.withTimeStamp(time); }
+juce::MidiMessage On(int number, int velocity = 100) {
+  return juce::MidiMessage::noteOn(1, number, static_cast<juce::uint8>(velocity));
+}
+juce::MidiMessage Off(int number) { return juce::MidiMessage::noteOff(1, number); }
+
+juce::MidiMessageSequence Sequence(std::initializer_list<juce::MidiMessage> messages) {
+  juce::MidiMessageSequence sequence;
+  for (const juce::MidiMessage& message : messages) sequence.addEvent(message);
+  return sequence;
+}
+
+TEST_F(SongLoaders, MidiNotesAndMarksAreCaptured) {
+  struct Case {
+    const char* name;
+    juce::MidiMessageSequence notes;
+    juce::MidiMessageSequence tempo;
+    juce::MidiMessageSequence signatures;
+    short ticksPerQuarter;
+    double quantize;
+    const char* lyric;
+    const char* expectedNotes;
+    const char* expectedTempo;
+    const char* expectedSignatures;
+  };
+  const Case cases[] = {
+      {"481 and 482 at 480 a quarter", Sequence({At(481, On(60)), At(482, Off(60))}), {}, {}, 480, 0, "",
+       "960:5:48:Do*", "0:120.00", "0:4/4"},
+      {"chord", Sequence({At(0, On(60)), At(0, On(64)), At(0, On(67)), At(960, Off(60)), At(960, Off(64)),
+                          At(960, Off(67))}),
+       {}, {}, 960, 0, "", "0:960:55:So*", "0:120.00", "0:4/4"},
+      {"velocity 0 closes", Sequence({At(0, On(60)), At(960, On(60, 0))}), {}, {}, 960, 0, "", "0:960:48:Do*",
+       "0:120.00", "0:4/4"},
+      {"one lyric for all", Sequence({At(0, On(60)), At(960, Off(60)), At(960, On(62)), At(1920, Off(62))}), {}, {},
+       960, 0, "a", "0:960:48:a,960:960:50:a", "0:120.00", "0:4/4"},
+      {"range", Sequence({At(0, On(15)), At(100, Off(15)), At(200, On(16)), At(300, Off(16)), At(400, On(115)),
+                          At(500, Off(115)), At(600, On(116)), At(700, Off(116))}),
+       {}, {}, 960, 0, "a", "200:100:4:a,400:100:103:a", "0:120.00", "0:4/4"},
+      {"quantized onto the grid", Sequence({At(1000, On(60)), At(1230, Off(60))}), {}, {}, 960, 240, "a",
+       "960:240:48:a", "0:120.00", "0:4/4"},
+      {"a short first note lengthened", Sequence({At(950, On(60)), At(970, Off(60))}), {}, {}, 960, 240, "a",
+       "960:240:48:a", "0:120.00", "0:4/4"},
+      {"a short note joined", Sequence({At(960, On(60)), At(1200, Off(60)), At(1205, On(62)), At(1215, Off(62))}),
+       {}, {}, 960, 240, "a", "960:240:48:a", "0:120.00", "0:4/4"},
+      {"no grid", Sequence({At(1000, On(60)), At(1230, Off(60)), At(1235, On(62)), At(1245, Off(62))}), {}, {}, 960,
+       0, "a", "1000:230:48:a,1235:10:50:a", "0:120.00", "0:4/4"},
+      {"the default tempo", Sequence({At(0, On(60)), At(960, Off(60))}),
+       Sequence({At(0, juce::MidiMessage::tempoMetaEvent(500000))}), {}, 960, 0, "a", "0:960:48:a", "0:120.00",
+       "0:4/4"},
+      {"another tempo", Sequence({At(0, On(60)), At(960, Off(60))}),
+       Sequence({At(0, juce::MidiMessage::tempoMetaEvent(400000))}), {}, 960, 0, "a", "0:960:48:a", "0:150.00",
+       "0:4/4"},
+      {"6/8 at 0", Sequence({At(0, On(60)), At(960, Off(60))}), {},
+       Sequence({At(0, juce::MidiMessage::timeSignatureMetaEvent(6, 8))}), 960, 0, "a", "0:960:48:a", "0:120.00",
+       "0:6/8"},
+      {"3/4 three quarters into a measure", Sequence({At(0, On(60)), At(960, Off(60))}), {},
+       Sequence({At(2880, juce::MidiMessage::timeSignatureMetaEvent(3, 4))}), 960, 0, "a", "0:960:48:a", "0:120.00",
+       "0:4/4,3840:3/4"},
+      {"3/4 half-way", Sequence({At(0, On(60)), At(960, Off(60))}), {},
+       Sequence({At(1920, juce::MidiMessage::timeSignatureMetaEvent(3, 4))}), 960, 0, "a", "0:960:48:a", "0:120.00",
+       "0:4/4,3840:3/4"},
+      {"times beyond the int clocks", Sequence({At(0, On(60)), At(1e12, On(62)), At(960, Off(60)), At(1e12, Off(60))}),
+       Sequence({At(1e12, juce::MidiMessage::tempoMetaEvent(400000))}),
+       Sequence({At(1e12, juce::MidiMessage::timeSignatureMetaEvent(3, 4))}), 960, 0, "a", "0:960:48:a", "0:120.00",
+       "0:4/4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(singer_.LoadFromMIDI(&c.notes, c.tempo, c.signatures, c.ticksPerQuarter, c.quantize, false, false,
+                                     false, c.lyric, true));
+    EXPECT_EQ(NotesOf(singer_.score_), c.expectedNotes);
+    EXPECT_EQ(MarksOf(*singer_.score_.tempo_track_), c.expectedTempo);
+    EXPECT_EQ(MarksOf(*singer_.score_.time_signature_track_), c.expectedSignatures);
+  }
+}
+
+TEST_F(SongLoaders, MidiWithoutNotesIsRefusedBeforeAnything) {
+  const juce::MidiMessageSequence empty;
+  for (const juce::MidiMessageSequence* notes : {static_cast<const juce::MidiMessageSequence*>(nullptr), &empty}) {
+    singer_.last_error_ = "earlier";
+    const size_t crumbs = Breadcrumbs().size();
+    EXPECT_FALSE(singer_.LoadFromMIDI(notes, {}, {}, 480, 0, false, false, false, "", true));
+    EXPECT_EQ(ProblemsSince(crumbs), (Crumbs{{"Problem", "midi_track is no data."}}));
+    EXPECT_EQ(singer_.last_error_, "earlier");
+    EXPECT_TRUE(hooks_.empty());
+    EXPECT_FALSE(undo_.canUndo());
+  }
+}
+
+TEST_F(SongLoaders, AMidiFileLoads) {
+  juce::MidiFile file;
+  juce::FileInputStream stream(juce::File(juce::String(DW_LOADER_SONGS) + "/loader_song.mid"));
+  ASSERT_TRUE(stream.openedOk());
+  ASSERT_TRUE(file.readFrom(stream));
+  ASSERT_EQ(file.getNumTracks(), 2);
+  juce::MidiMessageSequence tempo;
+  juce::MidiMessageSequence signatures;
+  file.findAllTempoEvents(tempo);
+  file.findAllTimeSigEvents(signatures);
+  ExpectUndoableStep(singer_, undo_,
+                     [&] {
+                       ASSERT_TRUE(singer_.LoadFromMIDI(file.getTrack(1), tempo, signatures, file.getTimeFormat(), 0,
+                                                        false, false, false, "", true));
+                     },
+                     "Load MIDI");
+  EXPECT_EQ(NotesOf(singer_.score_), "0:960:45:La*,2880:960:48:Do*,3840:960:50:Re*,4800:960:52:Mi*,6000:720:103:So*");
+  EXPECT_EQ(MarksOf(*singer_.score_.tempo_track_), "0:150.00,5760:120.00");
+  EXPECT_EQ(MarksOf(*singer_.score_.time_signature_track_), "0:3/4,5760:4/4");
+  EXPECT_EQ(MarksOf(*singer_.score_.key_track_), "0:0");
+}
+
+}  // namespace
+}  // namespace dwtest
