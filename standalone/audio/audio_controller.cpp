@@ -130,7 +130,6 @@ void AudioController::ResetAudioState() {
   SetLoopRange({0.0, 0.0});
   SetPlayPosition(0.0);
   singer_name_counter_ = 1;
-  reserved_name_counter_ = 1;
   audio_name_counter_ = 1;
   ResetSharedMarks();
   undo_manager_.clearUndoHistory();

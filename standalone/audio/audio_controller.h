@@ -158,7 +158,6 @@ class AudioController : public IPlayControl,
   double play_start_position_ = 0.0;  // seconds; guarded by mutex_
   mutable PluginStatus::Mutex mutex_;
   int singer_name_counter_ = 1;
-  int reserved_name_counter_ = 1;
   int audio_name_counter_ = 1;
   int block_size_ = 512;
   juce::ListenerList<PlayControlListener> play_listeners_;
