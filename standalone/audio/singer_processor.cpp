@@ -7,6 +7,7 @@
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
 #include "app/services/config.h"
+#include "app/wrapper/singer.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ SingerProcessor::SingerProcessor(VoiceCatalogue& catalogue, std::unique_ptr<Sent
                                  const juce::ValueTree& state, MarkChangeCallback beforeMarkChange,
                                  MarkChangeCallback afterMarkChange)
     : SingerProcessor(catalogue, crashReporter, commandManager, transport, state) {
-  singer_ = std::make_unique<DWSingerWrapper>(&tempoTrack, &timeSignatureTrack, &keyTrack, &undoManager,
-                                              crashReporter, TAG_SINGER_CONFIG);
+  singer_ = std::make_unique<Singer>(&tempoTrack, &timeSignatureTrack, &keyTrack, &undoManager,
+                                     crashReporter, TAG_SINGER_CONFIG);
   Initialize();
   InstallDocumentHooks(std::move(beforeMarkChange), std::move(afterMarkChange));
 }
