@@ -37,6 +37,18 @@ void LoadFakeVoice(Wrapper& wrapper) {
   wrapper.voice_information_ = juce::ValueTree(TAG_VOICE_INFORMATION);
 }
 
+// Loads a fake voice and sings the wrapper's score once, so that the engine has timing.
+template <typename Wrapper>
+void SingFakeScore(Wrapper& wrapper) {
+  LoadFakeVoice(wrapper);
+  dwsinger2::DWScore engineScore;
+  ASSERT_TRUE(wrapper.score_.CopyToDWScore(engineScore, juce::ValueTree(), false, false));
+  dwsinger2::DWAnalyzedScore analysed;
+  ASSERT_EQ(wrapper.analyzer_.Analyze(engineScore, analysed), 0u);
+  analysed.GetPhonemeSequence(wrapper.phoneme_sequence_, false);
+  ASSERT_EQ(wrapper.singer_.SetScore(analysed), 0u);
+}
+
 class TestWrapper : public DWSingerWrapper {
  public:
   explicit TestWrapper(std::unique_ptr<SentryWrapper>& reporter)
@@ -78,15 +90,7 @@ class TestWrapper : public DWSingerWrapper {
   void LoadVoice() { LoadFakeVoice(*this); }
 
   // Loads a voice and an analyser in the fake engine and sings the score once, so that the engine has timing.
-  void SingScore() {
-    LoadVoice();
-    dwsinger2::DWScore engineScore;
-    ASSERT_TRUE(score_.CopyToDWScore(engineScore, juce::ValueTree(), false, false));
-    dwsinger2::DWAnalyzedScore analysed;
-    ASSERT_EQ(analyzer_.Analyze(engineScore, analysed), 0u);
-    analysed.GetPhonemeSequence(phoneme_sequence_, false);
-    ASSERT_EQ(singer_.SetScore(analysed), 0u);
-  }
+  void SingScore() { SingFakeScore(*this); }
 };
 
 // A middle C of `length` ticks at `clock`.
