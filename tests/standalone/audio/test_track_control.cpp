@@ -423,6 +423,18 @@ TEST_F(TrackControlTest, TrackEventsPaintNotesAndNothingForUnscalableViews) {
   for (const juce::Image& image : {paint({0, 0, 0, 50}, 0.0, 4.0), paint({0, 0, 100, 50}, 4.0, 4.0)}) {
     for (int x = 0; x < 100; ++x) EXPECT_EQ(image.getPixelAt(x, 21).getBrightness(), 0.0f);
   }
+
+  // The grid in the shared marks (4/4 at 120 bpm): measure lines every 2 s, beats every 0.5 s, in the ruler's lower
+  // part only for beats.
+  juce::Image ruler(juce::Image::RGB, 100, 20, true);
+  {
+    juce::Graphics g(ruler);
+    g.setColour(juce::Colours::white);
+    controller_->DrawMeasureGrid(g, {0.0f, 0.0f, 100.0f, 20.0f}, 0.0, 4.0);
+  }
+  EXPECT_GT(ruler.getPixelAt(50, 2).getBrightness(), 0.0f) << "measure 2";
+  EXPECT_EQ(ruler.getPixelAt(62, 2).getBrightness(), 0.0f);
+  EXPECT_GT(ruler.getPixelAt(62, 18).getBrightness(), 0.0f) << "a beat";
 }
 
 }  // namespace
