@@ -15,6 +15,10 @@ constexpr int kAutoScrollPeriodMs = 100;
 constexpr double kTinyDelta = 2.220446e-16;
 constexpr int kHeaderWidth = 78;
 
+// A zoom value exactly on its bar's interval: the bar's snapping leaves rounding residue (5.000000000000001) that
+// would cut a tick off the visible length.
+double OnInterval(double value, double interval) { return std::round(value / interval) * interval; }
+
 }  // namespace
 
 void MainPanel::UpdateDisplayRange(bool horizontal) {
@@ -26,12 +30,13 @@ void MainPanel::UpdateDisplayRange(bool horizontal) {
 
   double length = 0.0;
   if (horizontal) {
-    length = background_.getWidth() * kTotalGranule / 1920.0 / horizontal_zoom_.getValue();
+    length = background_.getWidth() * kTotalGranule / 1920.0 / OnInterval(horizontal_zoom_.getValue(), kHorizontalZoomInterval);
     // A view longer than the song grows the range, so that the song can be placed anywhere in it.
     if (length > total.getLength()) total.setEnd(total.getEnd() + length);
   } else {
     // The vertical range never grows: a view longer than it shows all of it.
-    length = vertical_zoom_.getValue() * background_.getHeight() * total.getLength() / 1080.0;
+    length = OnInterval(vertical_zoom_.getValue(), kVerticalZoomInterval) * background_.getHeight() *
+             total.getLength() / 1080.0;
   }
   bar.setRangeLimits(total, juce::dontSendNotification);
   const double start = visible.getStart() + (visible.getLength() - length) / 2.0;

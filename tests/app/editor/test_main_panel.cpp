@@ -169,9 +169,7 @@ TEST_F(MainPanelTest, LaneStateFollowsTheMainAndSubPanels) {
     control_.main_panel_ = c.main;
     control_.is_logf0_shown_ = c.logF0Flag;
     control_.is_vibrato_shown_ = c.vibratoFlag;
-    c.vibratoView == 0 ? panel.vibrato_lane_.mode_button(0).triggerClick()
-                       : panel.vibrato_lane_.mode_button(1).triggerClick();
-    dwtest::DispatchPendingMessages();
+    panel.vibrato_lane_.mode_button(c.vibratoView).onClick();
     panel.UpdateDisplayState();
     BasePanel* main = panel.LaneInCharge();
     for (juce::Component* lane : std::initializer_list<juce::Component*>{
@@ -424,7 +422,7 @@ TEST_F(MainPanelTest, PinchZoomsVerticallyOnTheKeysElsewhereHorizontally) {
   MainPanel& panel = MakePanel();
   panel.mouseMagnify(MakeMouseEvent(panel.piano_keys_, {10, 100}, {}, {10, 100}, juce::Time(), false), 0.9f);
   EXPECT_NEAR(panel.vertical_zoom_.getValue(), 0.51, 1e-6);
-  EXPECT_EQ(panel.horizontal_zoom_.getValue(), 5.0);
+  EXPECT_NEAR(panel.horizontal_zoom_.getValue(), 5.0, 1e-9);
   panel.mouseMagnify(MakeMouseEvent(panel.note_editor_, {10, 100}, {}, {10, 100}, juce::Time(), false), 1.1f);
   EXPECT_NEAR(panel.horizontal_zoom_.getValue(), 6.0, 1e-6);
 }
@@ -594,8 +592,7 @@ TEST_F(MainPanelTest, TheLanesMenuDependsOnTheLaneInCharge) {
   EXPECT_TRUE(has(menu, 87));
   EXPECT_FALSE(has(menu, 10));
   control_.main_panel_ = 9;
-  panel.vibrato_lane_.mode_button(0).triggerClick();
-  dwtest::DispatchPendingMessages();
+  panel.vibrato_lane_.mode_button(0).onClick();
   menu = ids();
   EXPECT_FALSE(has(menu, 4102));
   EXPECT_TRUE(has(menu, 4098));
