@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <mutex>
 
@@ -34,6 +35,20 @@ class MenuCommands : public juce::ApplicationCommandTarget {
     info.setInfo("Command " + juce::String(id), {}, "Test", 0);
   }
   bool perform(const InvocationInfo&) override { return false; }
+};
+
+// A lane singer that can also hand its song to the engine, so that the engine has a length and curves to read.
+class SingingSinger : public dwtest::LaneSinger {
+ public:
+  using dwtest::LaneSinger::LaneSinger;
+  void SingScore() {
+    dwsinger2::DWScore engineScore;
+    ASSERT_TRUE(score_.CopyToDWScore(engineScore, juce::ValueTree(), false, false));
+    dwsinger2::DWAnalyzedScore analysed;
+    ASSERT_EQ(analyzer_.Analyze(engineScore, analysed), 0u);
+    analysed.GetPhonemeSequence(phoneme_sequence_, false);
+    ASSERT_EQ(singer_.SetScore(analysed), 0u);
+  }
 };
 
 // One gesture on a child of the panel, delivered to the panel as the nested mouse listener it is.
@@ -105,7 +120,7 @@ class MainPanelTest : public testing::Test {
   }
 
   std::unique_ptr<SentryWrapper> reporter_;
-  dwtest::LaneSinger singer_{reporter_};
+  SingingSinger singer_{reporter_};
   PluginStatus plugin_status_{false};
   ControlPanelStatus control_;
   juce::ApplicationCommandManager commands_;
@@ -613,9 +628,27 @@ TEST_F(MainPanelTest, NoLaterChangeReachesADestroyedPanel) {
 }
 
 TEST_F(MainPanelTest, SnapshotOfTheWholePanel) {
+  // Generated curves of 5 ms frames: a loudness swell per note and a pitch line with a slow wave (vibrato 11).
+  std::vector<double> c0(1200);
+  std::vector<double> logF0(1200);
+  std::vector<double> withVibrato(1200);
+  for (std::size_t f = 0; f < c0.size(); ++f) {
+    const double t = f * 0.005;
+    c0[f] = 2.0 + 3.0 * std::sin(juce::MathConstants<double>::pi * std::fmod(t, 0.5) / 0.5);
+    logF0[f] = std::log(261.6 * std::pow(2.0, std::floor(t / 0.5) / 12.0));
+    withVibrato[f] = logF0[f] + 0.02 * std::sin(2.0 * juce::MathConstants<double>::pi * 5.5 * t);
+  }
+  dwtest::FakeEngine::Get().SetCurve(8302, c0);
+  dwtest::FakeEngine::Get().SetCurve(8303, logF0);
+  dwtest::FakeEngine::Get().SetCurve(11, withVibrato);
+  // A synthesised length of 6 s, so that the lanes read the curves.
+  std::vector<double> timing;
+  for (int i = 1; i <= 60; ++i) timing.push_back(0.1 * i);
+  dwtest::FakeEngine::Get().SetTiming(timing);
   MainPanel& panel = MakePanel({LaneNote(3840, 960, "sa", 60), LaneNote(4800, 480, "ku", 62),
                                 LaneNote(5280, 480, "ra", 64), LaneNote(5760, 1920, "sa", 67)},
                                900, 520);
+  singer_.SingScore();
   panel.horizontal_scroll_.setCurrentRangeStart(2880.0, juce::sendNotificationSync);
   panel.vertical_scroll_.setCurrentRangeStart(-0.12, juce::sendNotificationSync);
   dwtest::DispatchPendingMessages();
@@ -625,9 +658,13 @@ TEST_F(MainPanelTest, SnapshotOfTheWholePanel) {
     control_.is_logf0_shown_ = main == 7;
     panel.UpdateDisplayState();
     juce::Image image(juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
-    {
+    // The curve lanes fetch their curves between paints.
+    for (int pass = 0; pass < 3; ++pass) {
       juce::Graphics g(image);
       panel.paintEntireComponent(g, true);
+      for (AcousticFeaturePanel* lane : {&panel.c0_lane_, &panel.log_f0_lane_,
+                                         static_cast<AcousticFeaturePanel*>(&panel.overlay_)})
+        if (lane->isTimerRunning()) lane->timerCallback();
     }
     const juce::Image read = dwtest::WriteSnapshot(image, folder, name);
     ASSERT_TRUE(read.isValid()) << name;
