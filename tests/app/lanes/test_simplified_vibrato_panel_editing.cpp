@@ -141,6 +141,24 @@ TEST_F(SimpleViewEditing, DrawingGivesDepthFromThePitchAndThreeHertz) {
   EXPECT_EQ(changes[0].values, (std::vector<double>{400, 400, 400, 400, 3, 3, 3, 3}));
 }
 
+TEST_F(SimpleViewEditing, ThePendingDrawingIsPaintedInTheAccentColourWhileEnabled) {
+  control_.edit_tool_ = 2;
+  MouseGesture gesture(*view_);
+  const float y = YOf(Above(200));
+  gesture.Press(70.0f, y).DragTo(80.0f, y);
+  const auto paint = [&] {
+    juce::Image image(juce::Image::ARGB, kWidth, kViewHeight, true);
+    juce::Graphics g(image);
+    view_->paint(g);
+    return image;
+  };
+  EXPECT_TRUE(IsNear(paint().getPixelAt(75, juce::roundToInt(y)), look_and_feel_.findColour(0)));
+  view_->setEnabled(false);
+  EXPECT_EQ(paint().getPixelAt(75, juce::roundToInt(y)).getAlpha(), 0);
+  view_->setEnabled(true);
+  gesture.Release();
+}
+
 TEST_F(SimpleViewEditing, DrawingStepsOutsideTheRangeOrWhileFetchingAreDropped) {
   control_.edit_tool_ = 3;
   MouseGesture line(*view_, juce::ModifierKeys(juce::ModifierKeys::shiftModifier));

@@ -219,3 +219,38 @@ TEST_F(VibratoBlockFixture, ShortenedDataIsReadOnlyAsFarAsItGoes) {
 }
 
 }  // namespace vibrato_block_tests
+
+namespace vibrato_block_tests {
+
+TEST_F(VibratoBlockFixture, PaintShowsSelectionAndTheNewRateWhileDragging) {
+  auto block = MakeBlock();
+  block->setLookAndFeel(&look_and_feel_);
+  const auto paint = [&] {
+    juce::Image image(juce::Image::ARGB, block->getWidth(), block->getHeight(), true);
+    juce::Graphics g(image);
+    block->paint(g);
+    return image;
+  };
+  juce::Image image = paint();
+  EXPECT_EQ(image.getPixelAt(0, 20), look_and_feel_.findColour(0));
+  EXPECT_EQ(image.getPixelAt(9, 20).getAlpha(), 0);
+  block->set_selected(true);
+  image = paint();
+  EXPECT_EQ(image.getPixelAt(0, 20), look_and_feel_.findColour(26));
+  EXPECT_EQ(image.getPixelAt(9, 20).getAlpha(), 0x80);
+  block->set_selected(false);
+
+  // A centre drag previews a wave in the pitch colour; the frame stays in place.
+  MouseGesture gesture(*block);
+  gesture.Press(9.0f, 20.0f).DragTo(34.0f, 20.0f);
+  image = paint();
+  int waved = 0;
+  for (int x = 3; x < 15; ++x)
+    for (int y = 3; y < 37; ++y) waved += IsNear(image.getPixelAt(x, y), look_and_feel_.findColour(7)) ? 1 : 0;
+  EXPECT_GT(waved, 0);
+  gesture.Release();
+  EXPECT_EQ(paint().getPixelAt(9, 20).getAlpha(), 0);
+  block->setLookAndFeel(nullptr);
+}
+
+}  // namespace vibrato_block_tests
