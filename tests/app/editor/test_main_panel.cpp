@@ -649,6 +649,8 @@ TEST_F(MainPanelTest, SnapshotOfTheWholePanel) {
                                 LaneNote(5280, 480, "ra", 64), LaneNote(5760, 1920, "sa", 67)},
                                900, 520);
   singer_.SingScore();
+  // As after an edit: the lanes size their caches to the sung length.
+  panel.changeListenerCallback(&singer_.GetUndoManager());
   panel.horizontal_scroll_.setCurrentRangeStart(2880.0, juce::sendNotificationSync);
   panel.vertical_scroll_.setCurrentRangeStart(-0.12, juce::sendNotificationSync);
   dwtest::DispatchPendingMessages();
