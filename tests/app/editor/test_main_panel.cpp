@@ -418,6 +418,14 @@ TEST_F(MainPanelTest, WheelScrollsAndZoomsByTheTable) {
     EXPECT_NEAR(panel.vertical_scroll_.getCurrentRangeStart() - v, c.vertical, 1e-9) << c.dx << " " << c.dy;
   }
 
+  // The first direction flag turns the vertical wheel's horizontal scroll around.
+  panel.wheel_directions_[0] = true;
+  const double h = panel.horizontal_scroll_.getCurrentRangeStart();
+  juce::MouseWheelDetails down{0.0f, 0.5f, false, false, false};
+  panel.mouseWheelMove(MakeMouseEvent(panel.symbol_panel_, {300, 10}, {}, {300, 10}, juce::Time(), false), down);
+  EXPECT_NEAR(panel.horizontal_scroll_.getCurrentRangeStart() - h, 480.0, 1e-6);
+  panel.wheel_directions_[0] = false;
+
   // With the command key the wheel zooms: over the lanes vertically (inverted), over the ruler horizontally.
   const double s = panel.horizontal_zoom_.getValue();
   const double vz = panel.vertical_zoom_.getValue();
@@ -566,7 +574,11 @@ TEST_F(MainPanelTest, ClipboardCommandsGoToTheBulkRangeTheMarksOrTheLane) {
   EXPECT_FALSE(singer_.GetUndoManager().canUndo());
   MarkLanes()[0]->GetLabels().front()->selected = false;
 
-  // Recording blocks the clipboard commands; "Paste only Lyrics" needs a note clip.
+  // "Paste only Lyrics" needs a note clip: a mark clip leaves the lyrics alone.
+  Invoke(53);
+  EXPECT_FALSE(singer_.GetUndoManager().canUndo());
+
+  // Recording blocks the clipboard commands.
   {
     const std::lock_guard lock(plugin_status_.lock_);
     plugin_status_.transport_state_ = PluginStatus::HOST_RECORDING;
