@@ -549,6 +549,19 @@ TEST_F(MainPanelTest, VowelCorrectionIsOneUndoableStepOnlyForTheTimingLane) {
   panel.main_panel_status_.lane_selected_range_ = {3840, 3840};
   Invoke(87);
   EXPECT_FALSE(undo.canUndo());
+
+  // Over a sung song ("sil a sil", the note's phoneme as the analysis writes it) the correction is one
+  // undoable step.
+  singer_.score_.note_track_.events_.getChild(0).setProperty(ATTRIBUTE_PHONEME, "a", nullptr);
+  std::vector<double> timing;
+  for (int i = 1; i <= 15; ++i) timing.push_back(0.1 * i);
+  dwtest::FakeEngine::Get().SetTiming(timing);
+  singer_.SingScore();
+  panel.main_panel_status_.lane_selected_range_ = {3840, 4000};
+  Invoke(87);
+  EXPECT_TRUE(undo.canUndo());
+  undo.undo();
+  EXPECT_FALSE(undo.canUndo());
 }
 
 TEST_F(MainPanelTest, ClipboardCommandsGoToTheBulkRangeTheMarksOrTheLane) {
