@@ -653,15 +653,22 @@ TEST_F(MainPanelTest, NoLaterChangeReachesADestroyedPanel) {
 }
 
 TEST_F(MainPanelTest, SnapshotOfTheWholePanel) {
-  // Generated curves of 5 ms frames: a loudness swell per note and a pitch line with a slow wave (vibrato 11).
+  // Generated curves of 5 ms frames that follow the song below (120 BPM: a quarter note is 0.5 s): a loudness
+  // swell per note, the notes' pitch, and that pitch with a 5.5 Hz vibrato.
+  const std::vector<std::pair<double, int>> pitches = {{2.0, 60}, {2.5, 62}, {2.75, 64}, {3.0, 67}, {4.0, 67}};
   std::vector<double> c0(1200);
   std::vector<double> logF0(1200);
   std::vector<double> withVibrato(1200);
   for (std::size_t f = 0; f < c0.size(); ++f) {
     const double t = f * 0.005;
-    c0[f] = 2.0 + 3.0 * std::sin(juce::MathConstants<double>::pi * std::fmod(t, 0.5) / 0.5);
-    logF0[f] = std::log(261.6 * std::pow(2.0, std::floor(t / 0.5) / 12.0));
-    withVibrato[f] = logF0[f] + 0.02 * std::sin(2.0 * juce::MathConstants<double>::pi * 5.5 * t);
+    std::size_t n = 0;
+    while (n + 1 < pitches.size() && pitches[n + 1].first <= t) ++n;
+    const double from = pitches[n].first;
+    const double to = n + 1 < pitches.size() ? pitches[n + 1].first : from + 1.0;
+    const bool sung = t >= 2.0 && t < 4.0;
+    c0[f] = sung ? 1.0 + 5.0 * std::sin(juce::MathConstants<double>::pi * (t - from) / (to - from)) : -3.0;
+    logF0[f] = std::log(440.0 * std::pow(2.0, (pitches[n].second - 69) / 12.0));
+    withVibrato[f] = logF0[f] + (sung ? 0.015 * std::sin(2.0 * juce::MathConstants<double>::pi * 5.5 * t) : 0.0);
   }
   dwtest::FakeEngine::Get().SetCurve(8302, c0);
   dwtest::FakeEngine::Get().SetCurve(8303, logF0);
