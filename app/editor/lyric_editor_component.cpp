@@ -3,39 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "app/editor/lyric_text_splitter.h"
 #include "app/editor/phoneme_table.h"
 #include "app/services/config.h"
+#include "engine/foundation/dw_string_utils.h"
 #include "engine/synthesis/api/dw_syllable_separator.h"
 
 namespace {
 
 constexpr int kRadioGroup = 4096;
 constexpr float kFontHeight = 15.0f;
-// Longest grapheme-table key tried, in bytes.
-constexpr size_t kLongestKeyBytes = 10;
-const juce::String kIdeographicSpace = juce::String::charToString(0x3000);
-const std::string kLongVowelMark = "\xE3\x83\xBC";  // ー
-const std::string kIdeographicSpaceBytes = "\xE3\x80\x80";
-
-juce::String WithoutLineBreaks(const juce::String& text, const juce::String& replacement) {
-  return text.replace("\r\n", replacement).replace("\n", replacement);
-}
-
-// Bytes of the UTF-8 character that starts with `lead`; 1 for a byte that starts none.
-size_t Utf8Length(unsigned char lead) {
-  if (lead >= 0xF0 && lead < 0xF8) return 4;
-  if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
-  if (lead >= 0xC0) return 2;
-  return 1;
-}
-
-bool IsAsciiLetterOrDigit(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-juce::String FromUtf8(const std::string& bytes) {
-  return juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size()));
-}
 
 int LineHeight() { return static_cast<int>(juce::Font(kFontHeight).getHeight() * 1.5f); }
 
@@ -129,66 +106,28 @@ juce::StringArray LyricEditorComponent::Limited(juce::StringArray lyrics) const 
 
 juce::StringArray LyricEditorComponent::GetNewText() const {
   const juce::String text = text_editor_.getText();
-  if (space_button_.getToggleState()) return Limited(CutAtSpaces(text));
+  if (space_button_.getToggleState()) return Limited(SplitLyricsAtSpaces(text));
+  const std::string joined = ReplaceLineBreaks(text, {}).toStdString();
   switch (voice_language_) {
-    case SingerConstants::JAPANESE: return Limited(CutJapanese(WithoutLineBreaks(text, {})));
-    case SingerConstants::ENGLISH: return Limited(CutEnglish(text));
-    case SingerConstants::CHINESE: return Limited(CutChinese(WithoutLineBreaks(text, {})));
-    case SingerConstants::KOREAN: return Limited(CutKorean(WithoutLineBreaks(text, {})));
+    case SingerConstants::JAPANESE: {
+      PhonemeTable table;
+      const std::string path =
+          DEFAULT_SONG_DICT_DIR().getChildFile("japanese.utf_8.table").getFullPathName().toStdString();
+      if (!table.Load(dwsinger2::PassOrConvertFromUtf8ToWide(path))) return {};
+      return Limited(SplitJapaneseLyrics(joined, table));
+    }
+    case SingerConstants::ENGLISH: return CutEnglish(text);
+    case SingerConstants::CHINESE: return Limited(SplitChineseLyrics(joined));
+    case SingerConstants::KOREAN: return Limited(SplitKoreanLyrics(joined));
   }
   return {};
-}
-
-juce::StringArray LyricEditorComponent::CutAtSpaces(const juce::String& text) const {
-  // Every separator cuts, so two in a row or one at either end give an empty lyric.
-  juce::StringArray pieces;
-  pieces.addTokens(WithoutLineBreaks(text, " ").replace(kIdeographicSpace, " "), " ", "");
-  return pieces;
-}
-
-juce::StringArray LyricEditorComponent::CutJapanese(const juce::String& text) const {
-  PhonemeTable table;
-  if (!table.Load(DEFAULT_SONG_DICT_DIR().getChildFile("japanese.utf_8.table").getFullPathName().toStdString()))
-    return {};
-  juce::StringArray lyrics;
-  const std::string bytes = text.toStdString();
-  size_t at = 0;
-  while (at < bytes.size()) {
-    const unsigned char first = static_cast<unsigned char>(bytes[at]);
-    if (bytes.compare(at, kLongVowelMark.size(), kLongVowelMark) == 0) {
-      lyrics.add(FromUtf8(kLongVowelMark));
-      at += kLongVowelMark.size();
-      continue;
-    }
-    if (IsAsciiLetterOrDigit(first)) {
-      lyrics.add(FromUtf8(bytes.substr(at, 1)));
-      ++at;
-      continue;
-    }
-    if (first == ' ') {
-      ++at;
-      continue;
-    }
-    bool matched = false;
-    for (size_t n = std::min(bytes.size() - at, kLongestKeyBytes); n >= 1 && !matched; --n) {
-      if (table.Find(bytes.substr(at, n)) == nullptr) continue;
-      lyrics.add(FromUtf8(bytes.substr(at, n)));
-      at += n;
-      matched = true;
-    }
-    if (matched) continue;
-    const std::string character = bytes.substr(at, std::min(Utf8Length(first), bytes.size() - at));
-    if (character != kIdeographicSpaceBytes) lyrics.add(FromUtf8(character));
-    at += character.size();
-  }
-  return lyrics;
 }
 
 juce::StringArray LyricEditorComponent::CutEnglish(const juce::String& text) const {
   dwsinger2::DWSyllableSeparator separator;
   if (separator.Load("e", DEFAULT_SONG_DICT_DIR().getFullPathName().toStdString(), "") != 0) return {};
   juce::StringArray words;
-  words.addTokens(WithoutLineBreaks(text, " "), " ", "");
+  words.addTokens(ReplaceLineBreaks(text, " "), " ", "");
   juce::StringArray lyrics;
   for (const juce::String& word : words) {
     std::vector<std::string> syllables;
@@ -196,36 +135,11 @@ juce::StringArray LyricEditorComponent::CutEnglish(const juce::String& text) con
       lyrics.add(word);
       continue;
     }
-    lyrics.add(FromUtf8(syllables.front()));
-    for (size_t i = 1; i < syllables.size(); ++i) lyrics.add("-" + FromUtf8(syllables[i]));
+    lyrics.add(juce::String::fromUTF8(syllables.front().c_str()));
+    for (size_t i = 1; i < syllables.size(); ++i) lyrics.add("-" + juce::String::fromUTF8(syllables[i].c_str()));
   }
   Config::GetInstance().SetAutoSplitEnglishLyrics(true);
-  return lyrics;
-}
-
-juce::StringArray LyricEditorComponent::CutChinese(const juce::String& text) const {
-  juce::StringArray lyrics;
-  juce::String rest = text;
-  while (rest.isNotEmpty()) {
-    const juce::juce_wchar first = rest[0];
-    if (first > 0x7F) {
-      lyrics.add(juce::String::charToString(first));
-      rest = rest.substring(1);
-      continue;
-    }
-    // A pinyin syllable runs up to its tone digit; without one the rest is dropped.
-    const int tone = rest.indexOfAnyOf("01234");
-    if (tone <= 0) break;
-    lyrics.add(rest.substring(0, tone + 1));
-    rest = rest.substring(tone + 1);
-  }
-  return lyrics;
-}
-
-juce::StringArray LyricEditorComponent::CutKorean(const juce::String& text) const {
-  juce::StringArray lyrics;
-  for (const juce::juce_wchar c : text) lyrics.add(juce::String::charToString(c));
-  return lyrics;
+  return Limited(lyrics);
 }
 
 void LyricEditorComponent::buttonClicked(juce::Button* button) {

@@ -49,11 +49,9 @@ class LyricEditorComponent : public juce::Component, public juce::Button::Listen
   std::function<void(const juce::StringArray&)> callback_;
 
  private:
-  juce::StringArray CutAtSpaces(const juce::String& text) const;
-  juce::StringArray CutJapanese(const juce::String& text) const;
+  // Loads the English syllable separator and cuts each word into syllables, the later ones after a "-"; nothing
+  // when the separator cannot load.
   juce::StringArray CutEnglish(const juce::String& text) const;
-  juce::StringArray CutChinese(const juce::String& text) const;
-  juce::StringArray CutKorean(const juce::String& text) const;
   juce::String PerSyllableText() const;
   // Drops the lyrics past the maximum-notes count.
   juce::StringArray Limited(juce::StringArray lyrics) const;

@@ -83,6 +83,37 @@ void SpeakerSelectionBox::InitializeSpeakerList(const std::vector<SpeakerInforma
   repaint();
 }
 
+void SpeakerSelectionBox::UpdateSpeakerList(const std::vector<SpeakerInformation_V2>& speakers) {
+  InitializeSpeakerList(speakers);
+  if (selected_voice_) return;
+  // Only this type's speakers: the owner refuses a voice of another kind.
+  for (const SpeakerInformation_V2& speaker : speaker_list_) {
+    if (speaker.type != speaker_type_) continue;
+    for (const VoiceInformation_V2& voice : speaker.voices) {
+      if (!voice.IsSelectable(speaker_type_) || !VoiceItemComponent::IsUsableByThisEditor(voice)) continue;
+      selected_voice_ = voice;
+      // The owner may rebuild its pickers while it changes the voice.
+      const juce::Component::SafePointer<SpeakerSelectionBox> self(this);
+      const bool changed = speaker_control_.ChangeVoice(voice);
+      if (self == nullptr) return;
+      if (!changed) {
+        speaker_picture_.reset();
+        selected_voice_.reset();
+      }
+      repaint();
+      return;
+    }
+  }
+  if (isShowing()) ShowBubbleMessage();
+}
+
+bool SpeakerSelectionBox::UpdateSelectedVoice(std::optional<VoiceInformation_V2> voice) {
+  if (voice && selected_voice_ && selected_voice_->Equals(*voice)) return true;
+  const bool given = voice.has_value();
+  SetSelectedVoice(std::move(voice));
+  return given;
+}
+
 void SpeakerSelectionBox::SetSelectedVoice(const std::optional<VoiceInformation_V2>& voice) {
   selected_voice_ = voice;
   speaker_picture_.reset();
@@ -93,14 +124,13 @@ juce::PopupMenu SpeakerSelectionBox::BuildSpeakerMenu() {
   const std::map<juce::Uuid, juce::File> voicesInUse = speaker_control_.GetAllSelectedVoicesMap();
   const juce::String displayLanguage = Config::GetInstance().GetDisplayLanguage();
   juce::PopupMenu menu;
-  int nextId = 1;
   for (const SpeakerInformation_V2& speaker : speaker_list_) {
     if (speaker.type != speaker_type_) continue;
     juce::PopupMenu versions;
     bool holdsSelection = false;
     for (auto voice = speaker.voices.rbegin(); voice != speaker.voices.rend(); ++voice) {
       juce::PopupMenu::Item item(voice->version);
-      item.itemID = nextId++;
+      item.itemID = -1;  // no result: the action does the work
       item.isTicked = selected_voice_ && selected_voice_->Equals(*voice);
       holdsSelection = holdsSelection || item.isTicked;
       item.customComponent =
@@ -113,7 +143,6 @@ juce::PopupMenu SpeakerSelectionBox::BuildSpeakerMenu() {
       versions.addItem(std::move(item));
     }
     juce::PopupMenu::Item item(speaker.name);
-    item.itemID = nextId++;
     item.customComponent = new SpeakerItemComponent(displayLanguage, speaker.language, speaker.locale_infos,
                                                     picture_width_, row_height_);
     item.subMenu = std::make_unique<juce::PopupMenu>(std::move(versions));
@@ -127,7 +156,11 @@ juce::PopupMenu SpeakerSelectionBox::BuildSpeakerMenu() {
 void SpeakerSelectionBox::ShowSpeakerList() {
   CloseMenus();
   juce::PopupMenu menu = BuildSpeakerMenu();
-  menu.showMenuAsync(juce::PopupMenu::Options().withParentComponent(HostComponent()).withTargetComponent(this));
+  menu.showMenuAsync(GetMenuOptions());
+}
+
+juce::PopupMenu::Options SpeakerSelectionBox::GetMenuOptions() {
+  return juce::PopupMenu::Options().withParentComponent(HostComponent()).withTargetComponent(this);
 }
 
 void SpeakerSelectionBox::ChooseVoice(const VoiceInformation_V2& voice) {

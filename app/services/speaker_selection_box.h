@@ -24,8 +24,17 @@ class SpeakerSelectionBox : public juce::Component, public juce::SettableTooltip
   // Takes a copy of `speakers`, drops the cached picture and asks for the pictures of this type's speakers
   // that are not in their folders yet.
   void InitializeSpeakerList(const std::vector<SpeakerInformation_V2>& speakers);
+  // Takes a new list as InitializeSpeakerList does; with no voice chosen, asks for the first installed version
+  // of this type's speakers that this editor can use, in list order. When none qualifies, the hint is shown
+  // while the picker is on screen.
+  void UpdateSpeakerList(const std::vector<SpeakerInformation_V2>& speakers);
+  // Makes `voice` the chosen one (none when empty) and answers whether one was given. An equal voice keeps the
+  // cached picture.
+  bool UpdateSelectedVoice(std::optional<VoiceInformation_V2> voice);
   // The menu of speakers and versions, as ShowSpeakerList shows it.
   juce::PopupMenu BuildSpeakerMenu();
+  // Where the menu opens: inside the nearest plug-in editor, else the top-level component, below the picker.
+  juce::PopupMenu::Options GetMenuOptions();
   // Closes open menus and opens the speaker menu under the picker.
   virtual void ShowSpeakerList();
   // Shows the hint on downloading voices, pointing at the picker, in place of an earlier one.

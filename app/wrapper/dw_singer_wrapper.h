@@ -141,6 +141,10 @@ class DWSingerWrapper : public IDurationParameter,
   void PasteNotes(const std::vector<juce::ValueTree>& notes);
   // Removes the notes at `indices` (highest first) and adds `note`.
   void JoinNote(const std::vector<int>& indices, const juce::ValueTree& note);
+  // Any other note-track edit framed like the ones above, as the transaction `name`: `edit` changes the track
+  // through the given undo manager and answers false for a refused step, recorded as the breadcrumb `failure`.
+  void EditNoteTrack(const juce::String& name, const juce::String& failure,
+                     const std::function<bool(NoteTrack&, juce::UndoManager*)>& edit);
 
   // Appends to `clip` ("ClipboardValue") the content of the clock range: the "Score" element with the tempo, key
   // and dynamics marks that govern it, the notes lying wholly inside, and per copied note its "Timing" and the
@@ -265,6 +269,12 @@ class DWSingerWrapper : public IDurationParameter,
   juce::ListenerList<VoiceListener> voice_listeners_;
   // The host's audio drives the vocoder; on for a new effect track. Read by the audio thread every block.
   std::atomic<bool> excitation_mode_{false};
+
+  // What the editing surfaces read: the song, the history every edit goes to, the voice's language and record.
+  Score& GetScore() { return score_; }
+  juce::UndoManager& GetUndoManager() { return *undo_manager_; }
+  SingerConstants::VoiceLanguageID GetVoiceLanguageID() const { return voice_language_id_; }
+  const juce::ValueTree& GetVoiceInformation() const { return voice_information_; }
 
   // Live wrappers of the process.
   static std::atomic<int> num_of_instance_;

@@ -39,6 +39,13 @@ juce::String CurveName(std::size_t kind) {
 }
 
 // The wrapper's names, kept here so that the fake links no engine.
+// The clocks of marks, as logged for the calls that take several.
+std::vector<double> Clocks(const std::vector<juce::ValueTree>& marks) {
+  std::vector<double> clocks;
+  for (const juce::ValueTree& mark : marks) clocks.push_back(ClockOf(mark));
+  return clocks;
+}
+
 juce::String MarkName(const juce::Identifier& type) {
   if (type == TAG_SOUND) return "Tempo";
   if (type == TAG_TIME) return "Time Signature";
@@ -202,15 +209,15 @@ bool FakeTrack::Transaction(const juce::String& name, const std::function<bool()
   return edit();
 }
 
-bool FakeTrack::AddMark(const juce::ValueTree& mark, bool) {
-  if (!Accept({"AddMark", 0, 0, {}})) return false;
+bool FakeTrack::AddMark(const juce::ValueTree& mark, bool doremi) {
+  if (!Accept({"AddMark", 0, ClockOf(mark), {}, 0, doremi})) return false;
   EventTrack* track = TrackOfMark(mark.getType());
   return track != nullptr &&
          Transaction("Add " + MarkName(mark.getType()), [&] { return track->AddEvent(mark, &undo_manager_); });
 }
 
-bool FakeTrack::AddMarks(const std::vector<juce::ValueTree>& marks, bool) {
-  if (!Accept({"AddMarks", 0, 0, {}})) return false;
+bool FakeTrack::AddMarks(const std::vector<juce::ValueTree>& marks, bool doremi) {
+  if (!Accept({"AddMarks", 0, 0, Clocks(marks), 0, doremi})) return false;
   return Transaction("Add Mark", [&] {
     bool all = true;
     for (const juce::ValueTree& mark : marks) {
@@ -221,8 +228,8 @@ bool FakeTrack::AddMarks(const std::vector<juce::ValueTree>& marks, bool) {
   });
 }
 
-bool FakeTrack::ChangeMark(int index, const juce::ValueTree& mark, bool) {
-  if (!Accept({"ChangeMark", 0, index, {}})) return false;
+bool FakeTrack::ChangeMark(int index, const juce::ValueTree& mark, bool doremi) {
+  if (!Accept({"ChangeMark", 0, index, {}, 0, doremi})) return false;
   EventTrack* track = TrackOfMark(mark.getType());
   if (track == nullptr) return false;
   if (track->CreateCopyOfEvent(index).isEquivalentTo(mark)) return true;
@@ -230,8 +237,8 @@ bool FakeTrack::ChangeMark(int index, const juce::ValueTree& mark, bool) {
                      [&] { return track->ChangeEvent(index, mark, &undo_manager_); });
 }
 
-bool FakeTrack::ChangeMarks(const std::vector<int>& indices, const std::vector<juce::ValueTree>& marks, bool) {
-  if (!Accept({"ChangeMarks", 0, 0, {}})) return false;
+bool FakeTrack::ChangeMarks(const std::vector<int>& indices, const std::vector<juce::ValueTree>& marks, bool doremi) {
+  if (!Accept({"ChangeMarks", 0, 0, Clocks(marks), 0, doremi})) return false;
   if (indices.empty() || indices.size() != marks.size()) return false;
   const juce::Identifier type = marks.front().getType();
   if (std::any_of(marks.begin(), marks.end(), [&](const juce::ValueTree& m) { return !m.hasType(type); })) return false;
@@ -241,11 +248,17 @@ bool FakeTrack::ChangeMarks(const std::vector<int>& indices, const std::vector<j
 }
 
 bool FakeTrack::DeleteMark(int index, const juce::Identifier& type, bool doremi) {
-  return DeleteMarks({index}, type, doremi);
+  if (!Accept({"DeleteMark", 0, index, {}, 0, doremi})) return false;
+  return RemoveMarks({index}, type);
 }
 
-bool FakeTrack::DeleteMarks(const std::vector<int>& indices, const juce::Identifier& type, bool) {
-  if (!Accept({"DeleteMarks", 0, indices.empty() ? -1 : indices.front(), {}})) return false;
+bool FakeTrack::DeleteMarks(const std::vector<int>& indices, const juce::Identifier& type, bool doremi) {
+  const std::vector<double> logged(indices.begin(), indices.end());
+  if (!Accept({"DeleteMarks", 0, indices.empty() ? -1 : indices.front(), logged, 0, doremi})) return false;
+  return RemoveMarks(indices, type);
+}
+
+bool FakeTrack::RemoveMarks(const std::vector<int>& indices, const juce::Identifier& type) {
   EventTrack* track = TrackOfMark(type);
   if (track == nullptr) return false;
   std::vector<int> order = indices;

@@ -20,7 +20,9 @@ class FakeTrack : public IFrameParameter, public IDurationParameter, public IGlo
     std::size_t kind = 0;
     int start = 0;
     std::vector<double> values;
-    // Of the reads: the count asked for and the background flag.
+    // Of the reads: the count asked for and the background flag; of the mark calls, the lyrics flag. Mark calls
+    // log the clock of a single new mark in `start`, the clocks of several in `values`, and the indices
+    // deleted in `values`.
     int count = 0;
     bool flag = false;
   };
@@ -91,6 +93,7 @@ class FakeTrack : public IFrameParameter, public IDurationParameter, public IGlo
   juce::UndoableAction* MakeCurveAction(std::size_t kind, const std::vector<double>& values, int first);
   EventTrack* TrackOfMark(const juce::Identifier& type);
   bool Transaction(const juce::String& name, const std::function<bool()>& edit);
+  bool RemoveMarks(const std::vector<int>& indices, const juce::Identifier& type);
 
   std::map<std::size_t, std::vector<double>> user_curves_;
 };

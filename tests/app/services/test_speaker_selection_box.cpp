@@ -13,7 +13,9 @@
 #include "app/services/speaker_picture.h"
 #include "app/services/speaker_selection_box.h"
 #include "app/services/voice_item_component.h"
+#include "standalone/audio/plain_audio_processor.h"
 #include "tests/app/services/recording_speaker_control.h"
+#include "tests/support/dw_snapshot.h"
 #include "tests/support/dw_temp_dir.h"
 
 namespace {
@@ -72,7 +74,8 @@ class PickerFixture : public testing::Test {
   }
 
   void Install(const juce::String& name, const juce::String& version) {
-    const juce::File file = root.getChildFile("ann").getChildFile(version).getChildFile(name);
+    const juce::File file =
+        root.getChildFile(name.upToLastOccurrenceOf(".", false, false)).getChildFile(version).getChildFile(name);
     ASSERT_TRUE(file.getParentDirectory().createDirectory());
     ASSERT_TRUE(file.replaceWithText("voice"));
   }
@@ -408,6 +411,7 @@ TEST_F(PickerFixture, InitialisingTheListAsksForMissingPicturesOnly) {
        ""},
       {"no picture name", [&] { list[2].voices[0].name = "cid.dat"; list[2].image = "https://pictures.example/"; },
        ""},
+      {"no versions", [&] { list[2].image = "https://pictures.example/c.png"; list[2].voices.clear(); }, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -416,6 +420,169 @@ TEST_F(PickerFixture, InitialisingTheListAsksForMissingPicturesOnly) {
     picker->InitializeSpeakerList(list);
     EXPECT_EQ(control.log.joinIntoString("|"), juce::String(*c.requests != 0 ? "close|" : "close") + c.requests);
   }
+}
+
+// A processor with nothing to do, so that a plug-in editor can hold the picker.
+class IdleProcessor : public PlainAudioProcessor {
+ public:
+  const juce::String getName() const override { return "idle"; }
+  void prepareToPlay(double, int) override {}
+  void releaseResources() override {}
+  void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+};
+
+class IdleEditor : public juce::AudioProcessorEditor {
+ public:
+  explicit IdleEditor(juce::AudioProcessor& processor) : juce::AudioProcessorEditor(processor) {}
+};
+
+TEST_F(PickerFixture, UpdatingTheListPicksTheFirstUsableVersionOfThisTypeWhenNothingIsChosen) {
+  // Bob talks, and his voice sits in the singing folder too: the owner would refuse it.
+  Install("bob.dat", "1.0");
+  const std::vector<SpeakerInformation_V2> talkerFirst = {speakers[1], speakers[0], speakers[2]};
+  const std::vector<SpeakerInformation_V2> talkerOnly = {speakers[1]};
+  const std::vector<SpeakerInformation_V2> nothingInstalled = {speakers[2]};
+  struct Case {
+    const char* name;
+    const std::vector<SpeakerInformation_V2>* list;
+    std::optional<VoiceInformation_V2> selected;
+    bool accepted;
+    const char* log;
+    std::optional<juce::String> chosen;  // version
+  };
+  const char* const kAnnImage = "close|image Ann https://pictures.example/img/a.png?v=2#top";
+  const char* const kAnnChange = "close|image Ann https://pictures.example/img/a.png?v=2#top|change ann.dat 1.0";
+  const Case cases[] = {
+      {"first installed and usable", &speakers, std::nullopt, true, kAnnChange, "1.0"},
+      {"a talker listed first is passed over", &talkerFirst, std::nullopt, true, kAnnChange, "1.0"},
+      {"refused: nothing chosen", &speakers, std::nullopt, false, kAnnChange, std::nullopt},
+      {"a voice already chosen", &speakers, AnnVersion("1.1"), true, kAnnImage, "1.1"},
+      {"talkers only", &talkerOnly, std::nullopt, true, "close", std::nullopt},
+      {"nothing installed", &nothingInstalled, std::nullopt, true, "close", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto picker = MakePicker(c.selected);
+    control.change_result = c.accepted;
+    control.log.clear();
+    picker->UpdateSpeakerList(*c.list);
+    EXPECT_EQ(control.log.joinIntoString("|"), c.log);
+    EXPECT_EQ(picker->GetSpeakerList().size(), c.list->size());
+    ASSERT_EQ(picker->GetSelectedVoice().has_value(), c.chosen.has_value());
+    if (c.chosen) {
+      EXPECT_EQ(picker->GetSelectedVoice()->version, *c.chosen);
+    }
+    EXPECT_EQ(picker->GetBubble(), nullptr) << "not on screen: no hint";
+  }
+}
+
+TEST_F(PickerFixture, UpdatingTheListDropsTheCachedPicture) {
+  WritePng(Picture(), juce::Colours::red, 20, 10);
+  auto picker = MakePicker(AnnVersion("1.0"));
+  Paint(*picker, 120, 60);
+  ASSERT_TRUE(picker->HasCachedPicture());
+  picker->UpdateSpeakerList(speakers);
+  EXPECT_FALSE(picker->HasCachedPicture());
+  EXPECT_TRUE(picker->GetSelectedVoice()->Equals(AnnVersion("1.0")));
+}
+
+TEST_F(PickerFixture, UpdatingTheSelectedVoiceKeepsThePictureOnlyForAnEqualVoice) {
+  WritePng(Picture(), juce::Colours::red, 20, 10);
+  struct Case {
+    const char* name;
+    std::optional<VoiceInformation_V2> voice;
+    bool result;
+    bool picture_kept;
+  };
+  const Case cases[] = {
+      {"an equal voice", AnnVersion("1.0"), true, true},
+      {"another voice", AnnVersion("1.1"), true, false},
+      {"none", std::nullopt, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto picker = MakePicker(AnnVersion("1.0"));
+    Paint(*picker, 120, 60);
+    ASSERT_TRUE(picker->HasCachedPicture());
+    EXPECT_EQ(picker->UpdateSelectedVoice(c.voice), c.result);
+    EXPECT_EQ(picker->HasCachedPicture(), c.picture_kept);
+    ASSERT_EQ(picker->GetSelectedVoice().has_value(), c.voice.has_value());
+    if (c.voice) {
+      EXPECT_TRUE(picker->GetSelectedVoice()->Equals(*c.voice));
+    }
+  }
+}
+
+TEST_F(PickerFixture, MenuEnablesVersionsThisEditorCanUse) {
+  // Dee's versions ask for no editor version, for this one and for a later one; Eve has no versions.
+  const char* const kVersions = R"([
+    {"voices": {"speaker": {"name": "Dee"}, "type": {"id": 1},
+                "voicefiles": [{"name": "dee.dat", "version": "1"},
+                               {"name": "dee.dat", "version": "2", "active_after_this_version": "1.12.2.1"},
+                               {"name": "dee.dat", "version": "3", "active_after_this_version": "1.12.3"}]}},
+    {"voices": {"speaker": {"name": "Eve"}, "type": {"id": 1}, "voicefiles": []}}
+  ])";
+  VoiceDirInfo dirs;
+  dirs.song_voice_dir = root.getFullPathName();
+  VoiceCatalogue catalogue(dirs);
+  catalogue.Fill(juce::JSON::parse(kVersions));
+  for (const char* version : {"1", "2", "3"}) Install("dee.dat", version);
+  auto picker = MakePicker(std::nullopt, &catalogue.speakers);
+  const juce::PopupMenu menu = picker->BuildSpeakerMenu();
+  EXPECT_EQ(Texts(menu), (std::vector<juce::String>{"Dee", "Eve"}));
+
+  const juce::PopupMenu::Item* dee = FindItem(menu, "Dee");
+  ASSERT_TRUE(dee != nullptr && dee->subMenu != nullptr);
+  const std::pair<const char*, bool> versions[] = {{"3", false}, {"2", true}, {"1", true}};
+  EXPECT_EQ(Texts(*dee->subMenu), (std::vector<juce::String>{"3", "2", "1"}));
+  for (const auto& [version, enabled] : versions) {
+    SCOPED_TRACE(version);
+    const juce::PopupMenu::Item* item = FindItem(*dee->subMenu, version);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->isEnabled, enabled);
+    EXPECT_EQ(item->itemID, -1) << "the action does the work";
+    EXPECT_TRUE(static_cast<bool>(item->action));
+  }
+  const juce::PopupMenu::Item* eve = FindItem(menu, "Eve");
+  ASSERT_TRUE(eve != nullptr && eve->subMenu != nullptr);
+  EXPECT_TRUE(Texts(*eve->subMenu).empty());
+  EXPECT_NE(dynamic_cast<SpeakerItemComponent*>(eve->customComponent.get()), nullptr);
+}
+
+TEST_F(PickerFixture, MenuOpensInsideThePluginEditorElseTheTopmostComponent) {
+  auto picker = MakePicker(std::nullopt);
+  EXPECT_EQ(picker->GetMenuOptions().getParentComponent(), picker.get()) << "alone";
+  EXPECT_EQ(picker->GetMenuOptions().getTargetComponent(), picker.get());
+
+  juce::Component top;
+  juce::Component middle;
+  top.addAndMakeVisible(middle);
+  middle.addAndMakeVisible(*picker);
+  EXPECT_EQ(picker->GetMenuOptions().getParentComponent(), &top);
+
+  IdleProcessor processor;
+  {
+    IdleEditor editor(processor);
+    top.addAndMakeVisible(editor);
+    editor.addAndMakeVisible(middle);
+    EXPECT_EQ(picker->GetMenuOptions().getParentComponent(), &editor);
+    EXPECT_EQ(picker->GetMenuOptions().getTargetComponent(), picker.get());
+    top.addAndMakeVisible(middle);
+    top.removeChildComponent(&editor);
+  }
+}
+
+TEST_F(PickerFixture, ChosenVoiceWithItsPictureRendersToPng) {
+  WritePng(Picture(), juce::Colours::orange, 40, 20);
+  auto picker = MakePicker(std::nullopt);
+  ASSERT_TRUE(picker->UpdateSelectedVoice(AnnVersion("1.1")));
+  const juce::Image image = Paint(*picker, 160, 60);
+  EXPECT_TRUE(picker->HasCachedPicture());
+  EXPECT_EQ(image.getPixelAt(80, 30), juce::Colours::orange);
+  const juce::Image written =
+      dwtest::WriteSnapshot(image, juce::File(DW_SNAPSHOT_DIR), "voice_picker_updated_voice.png");
+  ASSERT_TRUE(written.isValid());
+  EXPECT_EQ(written.getBounds(), image.getBounds());
 }
 
 }  // namespace
