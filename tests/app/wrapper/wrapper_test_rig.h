@@ -53,6 +53,11 @@ class TestWrapper : public DWSingerWrapper {
  public:
   explicit TestWrapper(std::unique_ptr<SentryWrapper>& reporter)
       : DWSingerWrapper(nullptr, nullptr, nullptr, nullptr, reporter, TAG_SINGER_CONFIG) {}
+  TestWrapper(std::unique_ptr<SentryWrapper>& reporter, TrackVariant variant)
+      : DWSingerWrapper(nullptr, nullptr, nullptr, nullptr, reporter, TAG_SINGER_CONFIG, variant) {}
+  using DWSingerWrapper::excitation_analysis_;
+  using DWSingerWrapper::excitation_analysis_buffer_;
+  using DWSingerWrapper::excitation_cepstrum_;
 
   using DWSingerWrapper::analyzer_;
   using DWSingerWrapper::default_elapsed_time_;
@@ -81,6 +86,7 @@ class TestWrapper : public DWSingerWrapper {
   using DWSingerWrapper::singer_;
   using DWSingerWrapper::StartVoiceHashCheck;
   using DWSingerWrapper::state_at_freeze_;
+  using DWSingerWrapper::synthesized_sample_count_;
   using DWSingerWrapper::undo_manager_;
   using DWSingerWrapper::vocoder_log_f0_shift_;
   using DWSingerWrapper::voice_hash_check_thread_;
