@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+#include <juce_core/juce_core.h>
+
 namespace {
 
 constexpr double PI = 3.14159265358979323846;
@@ -154,3 +156,57 @@ TEST(AdaptiveMelCepstralAnalysis, AnUnstableCepstrumIsScaledBeforeTheNextSample)
 }
 
 }  // namespace
+
+// SPTK's amcep command over the same AR(2) signal, with one forgetting factor and momentum for both regimes:
+// the prediction errors and the cepstrum follow it sample by sample.
+TEST(AdaptiveMelCepstralAnalysis, FollowsSptksCommandOnASignalThatStaysStable) {
+  std::mt19937 random(3);
+  std::normal_distribution<double> noise(0.0, 0.02);
+  std::vector<float> signal(4000);
+  double x1 = 0.0;
+  double x2 = 0.0;
+  for (float& x : signal) {
+    const double x0 = 1.3 * x1 - 0.6 * x2 + noise(random);
+    x = static_cast<float>(x0);
+    x2 = x1;
+    x1 = x0;
+  }
+
+  const juce::TemporaryFile input(".f32");
+  const juce::TemporaryFile errors(".f32");
+  const juce::TemporaryFile cepstra(".f32");
+  ASSERT_TRUE(input.getFile().replaceWithData(signal.data(), signal.size() * sizeof(float)));
+  const juce::String command = juce::String(DW_SPTK_AMCEP) + " -m 29 -a 0 -P 5 -l 0.98 -t 0.9 -k 0.1 -e 1e-16 '" +
+                               errors.getFile().getFullPathName() + "' < '" + input.getFile().getFullPathName() +
+                               "' > '" + cepstra.getFile().getFullPathName() + "'";
+  juce::ChildProcess sptk;
+  ASSERT_TRUE(sptk.start(juce::StringArray{"/bin/sh", "-c", command}));
+  sptk.waitForProcessToFinish(60000);
+  ASSERT_EQ(sptk.getExitCode(), 0u);
+  const auto floats = [](const juce::File& file) {
+    juce::MemoryBlock data;
+    file.loadFileAsData(data);
+    const float* values = static_cast<const float*>(data.getData());
+    return std::vector<float>(values, values + data.getSize() / sizeof(float));
+  };
+  const std::vector<float> expectedErrors = floats(errors.getFile());
+  const std::vector<float> expectedCepstra = floats(cepstra.getFile());
+  ASSERT_EQ(expectedErrors.size(), signal.size());
+  ASSERT_EQ(expectedCepstra.size(), signal.size() * 30);
+
+  AdaptiveMelCepstralAnalysis::Configuration configuration;
+  configuration.forgetting_factor_rising = configuration.forgetting_factor = 0.98;
+  configuration.momentum_rising = configuration.momentum = 0.9;
+  configuration.normalise_error = false;
+  const AdaptiveMelCepstralAnalysis analysis(configuration);
+  AdaptiveMelCepstralAnalysis::Buffer buffer;
+  std::vector<double> cepstrum;
+  for (size_t n = 0; n < signal.size(); ++n) {
+    const double error = analysis.Run(static_cast<double>(signal[n]) * 32768.0, buffer, cepstrum);
+    ASSERT_NEAR(error, expectedErrors[n], 1e-5 + 1e-4 * std::abs(error)) << "sample " << n;
+    for (size_t m = 0; m < 30; ++m) {
+      const double expected = expectedCepstra[n * 30 + m];
+      ASSERT_NEAR(cepstrum[m], expected, 1e-5 + 1e-4 * std::abs(expected)) << "sample " << n << ", b" << m;
+    }
+  }
+}
