@@ -206,8 +206,9 @@ class DWSingerWrapper : public IDurationParameter,
   void LoadParameterChanges(const juce::ValueTree& tree);
 
   // One playback block from the host's sample `position`: the frozen file's samples, or the engine's render
-  // on this thread, on the 16-bit scale. Empty while a freeze runs, before the song (a negative position) and
-  // after its end. False only after a reported failure.
+  // on this thread, on the 16-bit scale. Empty while a freeze runs, before the song (a negative position),
+  // after its end and, for a `realtime` block, while another thread holds synthesis_lock_. False only after a
+  // reported failure.
   bool Synthesize(int position, int count, double sampleRate, bool realtime, std::vector<double>& samples);
   // Stops a running synthesis between the owner's change hooks.
   void Stop();
@@ -270,8 +271,8 @@ class DWSingerWrapper : public IDurationParameter,
   void FinishRender(unsigned long status, std::int64_t received);
   // Maps the freeze WAV for playback and records its digest and the track state; false when it cannot be read.
   bool MapFreezeFile();
-  // A frozen block read from the mapped file, under synthesis_lock_.
-  bool ReadFrozen(int position, int count, std::vector<double>& samples);
+  // A frozen block read from the mapped file, under synthesis_lock_ (only tried when `realtime`).
+  bool ReadFrozen(int position, int count, bool realtime, std::vector<double>& samples);
   // The stored curve of a public parameter id; null for any other id.
   std::vector<double>* StoredCurve(size_t kind);
   // Steps of a collective-selection change: notes cut at the range bounds or removed; marks inside the ranges
@@ -312,6 +313,7 @@ class DWSingerWrapper : public IDurationParameter,
   juce::String freeze_file_path_;
   juce::String freeze_file_hash_;
   std::unique_ptr<juce::MemoryMappedAudioFormatReader> freeze_reader_;
+  std::vector<float> frozen_block_;  // guarded by synthesis_lock_; one block read from the freeze file
   juce::ValueTree state_at_freeze_;
   juce::String last_error_;
   juce::ValueTree pending_parameter_changes_;
@@ -322,6 +324,10 @@ class DWSingerWrapper : public IDurationParameter,
   juce::SharedResourcePointer<AllSelectedVoicesMap> selected_voices_;
 
  private:
+  // The singer track's audio node drives playback, freeze restore and state loads from these members; the
+  // audio controller unlocks freezes and brackets mark changes.
+  friend class SingerProcessor;
+  friend class AudioController;
   friend class DurationParameterSave;
   friend class DurationParameterChange;
   friend class FrameParameterChange;

@@ -13,6 +13,24 @@ constexpr double SIXTEEN_BIT_SCALE = 32768.0;
 constexpr unsigned long WAV_16_BIT = 0;
 const juce::Identifier TAG_STATE_AT_FREEZE{"StateAtFreeze"};
 
+// The synthesis lock for one block: a realtime block only tries it, so that the audio thread never waits for
+// an engine change on another thread; it then stays silent.
+class BlockLock {
+ public:
+  BlockLock(const juce::CriticalSection& lock, bool realtime)
+      : lock_(lock), held_(realtime ? lock.tryEnter() : (lock.enter(), true)) {}
+  ~BlockLock() {
+    if (held_) lock_.exit();
+  }
+  BlockLock(const BlockLock&) = delete;
+  BlockLock& operator=(const BlockLock&) = delete;
+  bool IsHeld() const { return held_; }
+
+ private:
+  const juce::CriticalSection& lock_;
+  const bool held_;
+};
+
 }  // namespace
 
 bool DWSingerWrapper::Synthesize(int position, int count, double sampleRate, bool realtime,
@@ -20,7 +38,7 @@ bool DWSingerWrapper::Synthesize(int position, int count, double sampleRate, boo
   if (freeze_state_ == 1 || is_rendering_to_file_) return true;
   // A host's pre-roll lies before the song: nothing is sung there.
   if (position < 0) return true;
-  if (freeze_state_ == 2) return ReadFrozen(position, count, samples);
+  if (freeze_state_ == 2) return ReadFrozen(position, count, realtime, samples);
 
   // One sample apart is the rounding between what was asked and what the engine delivered.
   if (std::llabs(static_cast<long long>(play_position_.load()) - position) >= 2) play_position_ = position;
@@ -34,7 +52,8 @@ bool DWSingerWrapper::Synthesize(int position, int count, double sampleRate, boo
   condition.SetWaveformBuffer(samples);
   if (realtime) condition.SetNonBlockFlag();
   {
-    const juce::ScopedLock lock(synthesis_lock_);
+    const BlockLock lock(synthesis_lock_, realtime);
+    if (!lock.IsHeld()) return true;
     // A freeze may have started since the state was read; a render now would stop it.
     if (freeze_state_ != 0 || is_rendering_to_file_) return true;
     if (singer_.Synthesize(condition, false) != 0) {
@@ -46,9 +65,9 @@ bool DWSingerWrapper::Synthesize(int position, int count, double sampleRate, boo
   return true;
 }
 
-bool DWSingerWrapper::ReadFrozen(int position, int count, std::vector<double>& samples) {
-  const juce::ScopedLock lock(synthesis_lock_);
-  if (freeze_state_ != 2) return true;
+bool DWSingerWrapper::ReadFrozen(int position, int count, bool realtime, std::vector<double>& samples) {
+  const BlockLock lock(synthesis_lock_, realtime);
+  if (!lock.IsHeld() || freeze_state_ != 2) return true;
   if (freeze_reader_ == nullptr) {
     AddBreadcrumb(true, "reader is null");
     return false;
@@ -56,14 +75,15 @@ bool DWSingerWrapper::ReadFrozen(int position, int count, std::vector<double>& s
   const juce::int64 length = freeze_reader_->lengthInSamples;
   if (position >= length || count <= 0) return true;
   const int n = static_cast<int>(std::min<juce::int64>(length - position, count));
-  std::vector<float> block(static_cast<size_t>(n));
-  float* channels[] = {block.data()};
+  // Grows only up to the largest block asked for, so that steady playback allocates nothing.
+  if (frozen_block_.size() < static_cast<size_t>(n)) frozen_block_.resize(static_cast<size_t>(n));
+  float* channels[] = {frozen_block_.data()};
   if (!freeze_reader_->read(channels, 1, position, n)) {
     AddBreadcrumb(true, "Failed to read the reader.");
     return false;
   }
-  samples.resize(block.size());
-  for (size_t i = 0; i < block.size(); ++i) samples[i] = static_cast<double>(block[i]) * SIXTEEN_BIT_SCALE;
+  samples.resize(static_cast<size_t>(n));
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<double>(frozen_block_[i]) * SIXTEEN_BIT_SCALE;
   return true;
 }
 

@@ -24,17 +24,7 @@ void DWSingerWrapper::LoadParameterChanges(const juce::ValueTree& tree) {
   for (size_t row = 0; row < FRAME_PARAM_ATTRIBUTE_TABLE.size(); ++row) {
     std::vector<double>& curve = frame_parameter_changes_[row];
     curve.clear();
-    const juce::ValueTree ticks = tree.getChildWithName(FRAME_PARAM_ATTRIBUTE_TABLE[row].coarse_tick_tag);
-    const juce::ValueTree frames = tree.getChildWithName(FRAME_PARAM_ATTRIBUTE_TABLE[row].frame_tag);
-    if (ticks.isValid()) {
-      SingerParameterFormatter::LoadFrameParameterChanges(ticks, curve);
-    } else if (frames.isValid()) {
-      std::vector<double> perFrame;
-      SingerParameterFormatter::LoadFrameParameterChanges(frames, perFrame);
-      int firstTick = 0;
-      SingerParameterFormatter::ConvertFrameParameterFromTimesToCoarseTicks(*score_.tempo_track_, perFrame, 0, curve,
-                                                                            firstTick);
-    }
+    SingerParameterFormatter::LoadSavedCurve(tree, FRAME_PARAM_ATTRIBUTE_TABLE[row], *score_.tempo_track_, curve);
   }
   if (!SetFrameParametersToDWSinger()) AddBreadcrumb(true, "Failed to set frame parameters.");
 }

@@ -150,6 +150,20 @@ void ConvertFrameParameterFromTimesToCoarseTicks(const TempoTrack& tempo, const 
   Resampling(from, values, to, out);
 }
 
+void LoadSavedCurve(const juce::ValueTree& parameter, const FrameParamAttribute& kind, const TempoTrack& tempo,
+                    std::vector<double>& out) {
+  const juce::ValueTree ticks = parameter.getChildWithName(kind.coarse_tick_tag);
+  const juce::ValueTree frames = parameter.getChildWithName(kind.frame_tag);
+  if (ticks.isValid()) {
+    LoadFrameParameterChanges(ticks, out);
+  } else if (frames.isValid()) {
+    std::vector<double> perFrame;
+    LoadFrameParameterChanges(frames, perFrame);
+    int firstTick = 0;
+    ConvertFrameParameterFromTimesToCoarseTicks(tempo, perFrame, 0, out, firstTick);
+  }
+}
+
 }  // namespace SingerParameterFormatter
 
 void Resampling(const std::vector<int>& from, const std::vector<double>& values, const std::vector<int>& to,

@@ -52,6 +52,10 @@ void ConvertFrameParameterFromCoarseTicksToTimes(const TempoTrack& tempo, const 
                                                  int firstTick, std::vector<double>& out, int& firstFrame);
 void ConvertFrameParameterFromTimesToCoarseTicks(const TempoTrack& tempo, const std::vector<double>& values,
                                                  int firstFrame, std::vector<double>& out, int& firstTick);
+// One curve of a saved "Parameter" tree in coarse ticks: its coarse-tick list, else its 5 ms list moved through
+// `tempo`; `out` stays empty without either.
+void LoadSavedCurve(const juce::ValueTree& parameter, const FrameParamAttribute& kind, const TempoTrack& tempo,
+                    std::vector<double>& out);
 
 // The longest "Length" a list may give: far beyond any song, well below what would exhaust memory.
 inline constexpr int MAX_LIST_LENGTH = 1 << 22;

@@ -116,8 +116,9 @@ class AnalysisSink : public dwsinger2::IDWScore {
   }
   unsigned long AddSuddenDynamicsMark(unsigned long) override { return 0; }
   unsigned long AddGradualDynamicsMark(unsigned long) override { return 0; }
-  unsigned long AddNote(unsigned long length, const std::string& lyric, unsigned long, bool, bool, unsigned long,
-                        unsigned long, unsigned long, bool, unsigned long language) override {
+  unsigned long AddNote(unsigned long length, const std::string& lyric, unsigned long noteNumber, bool, bool,
+                        unsigned long, unsigned long, unsigned long, bool, unsigned long language) override {
+    FakeEngine::Get().RecordAnalysedNote({lyric, noteNumber, length});
     CloseRest(false);
     const double end = seconds_ + Seconds(length);
     Add(FakeEngine::Get().PhonemesOf(lyric), seconds_, end, language, true);
@@ -264,6 +265,7 @@ void FakeEngine::Reset() {
   curves_.clear();
   languages_ = {1};
   short_count_ = -1;
+  analysed_notes_.clear();
 }
 
 void FakeEngine::SetPhonemes(const std::string& lyric, std::vector<std::string> phonemes) {
@@ -308,6 +310,16 @@ std::vector<FakeEngineCall> FakeEngine::Calls(const std::string& op) const {
     if (call.op == op) named.push_back(std::move(call));
   }
   return named;
+}
+
+std::vector<FakeAnalysedNote> FakeEngine::AnalysedNotes() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return analysed_notes_;
+}
+
+void FakeEngine::RecordAnalysedNote(FakeAnalysedNote note) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  analysed_notes_.push_back(std::move(note));
 }
 
 double FakeEngine::RampSample(long long index) { return static_cast<double>(index % 1000) * 10.0; }

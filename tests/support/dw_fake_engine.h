@@ -26,6 +26,13 @@ struct FakeEngineCall {
   std::vector<double> numbers;
 };
 
+// A note the fake analyser was given.
+struct FakeAnalysedNote {
+  std::string lyric;
+  unsigned long note_number;
+  unsigned long length;
+};
+
 class FakeEngine {
  public:
   static FakeEngine& Get();
@@ -46,6 +53,8 @@ class FakeEngine {
   void SetShortCount(long long samples);
 
   std::vector<FakeEngineCall> Calls() const;
+  // Every note of every analysis since Reset, in order.
+  std::vector<FakeAnalysedNote> AnalysedNotes() const;
   // The calls named `op`.
   std::vector<FakeEngineCall> Calls(const std::string& op) const;
 
@@ -59,6 +68,7 @@ class FakeEngine {
   bool Curve(unsigned long id, std::vector<double>& frames) const;
   std::vector<unsigned long> Languages() const;
   long long ShortCount() const;
+  void RecordAnalysedNote(FakeAnalysedNote note);
 
  private:
   mutable std::mutex mutex_;
@@ -71,6 +81,7 @@ class FakeEngine {
   std::map<unsigned long, std::vector<double>> curves_;              // guarded by mutex_
   std::vector<unsigned long> languages_{1};                          // guarded by mutex_
   long long short_count_ = -1;                                       // guarded by mutex_
+  std::vector<FakeAnalysedNote> analysed_notes_;                     // guarded by mutex_
 };
 
 // What a fake singer holds now: its timing in force (forced entries applied) and the values set on it.

@@ -12,6 +12,7 @@
 #include "app/services/config.h"
 #include "app/services/voice_catalogue.h"
 #include "app/wrapper/dw_singer_wrapper.h"
+#include "tests/app/wrapper/end_to_end_data.h"
 #include "tests/support/dw_message_pump.h"
 #include "tests/support/dw_recording_crash_report_backend.h"
 #include "tests/support/dw_temp_dir.h"
@@ -21,21 +22,6 @@ namespace {
 constexpr int HOST_RATE = 48000;
 constexpr int HOST_BLOCK = 512;
 
-// Points the application's song-voice and dictionary folders of the tests' home at the build's data.
-void LinkDataFolders() {
-  const juce::File voices(DW_END_TO_END_VOICE_ROOT);
-  const juce::File dictionary(DW_END_TO_END_DATA);
-  ASSERT_TRUE(voices.getChildFile(VoiceCatalogue::ENTRIES_FILE_NAME).existsAsFile()) << voices.getFullPathName();
-  ASSERT_TRUE(dictionary.getChildFile("en_US").getChildFile("dict.bin").existsAsFile())
-      << dictionary.getFullPathName();
-  for (const auto& [target, link] : {std::pair{voices, DEFAULT_SONG_VOICE_DIR()},
-                                     std::pair{dictionary, DEFAULT_SONG_DICT_DIR()}}) {
-    if (link.isSymbolicLink()) continue;
-    ASSERT_TRUE(link.getParentDirectory().createDirectory());
-    ASSERT_TRUE(target.createSymbolicLink(link, true)) << link.getFullPathName();
-  }
-}
-
 class SingingTrack : public DWSingerWrapper {
  public:
   explicit SingingTrack(std::unique_ptr<SentryWrapper>& reporter)
@@ -43,15 +29,6 @@ class SingingTrack : public DWSingerWrapper {
 
   using DWSingerWrapper::freeze_state_;
   using DWSingerWrapper::score_;
-};
-
-// The outcome of the voice-file check.
-class CheckOutcome : public DWSingerWrapper::VoiceListener {
- public:
-  void VoiceChanged(juce::ValueTree, juce::ValueTree) override {}
-  void VoiceHashCheckStarted() override {}
-  void VoiceHashCheckCompleted(bool ok) override { outcome = ok ? 1 : 0; }
-  int outcome = -1;
 };
 
 // What a host hears when it pulls the song in blocks from the start until a block comes back empty.
@@ -99,7 +76,7 @@ long long EngineEndSamples(DWSingerWrapper& track) {
 class WrapperEndToEnd : public testing::Test {
  protected:
   void SetUp() override {
-    LinkDataFolders();
+    dwtest::LinkDataFolders(juce::File(DW_END_TO_END_VOICE_ROOT), juce::File(DW_END_TO_END_DATA));
     if (HasFatalFailure()) return;
     DEFAULT_FREEZE_FILE_DIR().deleteRecursively();
     dwtest::SentryWrapperOptions options;
@@ -145,7 +122,7 @@ class WrapperEndToEnd : public testing::Test {
   std::unique_ptr<SentryWrapper> reporter_;
   std::shared_ptr<dwtest::CrashReportCallLog> crumbs_;
   juce::ValueTree voice_;
-  CheckOutcome check_;
+  dwtest::CheckOutcome check_;
   std::unique_ptr<SingingTrack> track_;
 };
 

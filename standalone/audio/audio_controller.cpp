@@ -1,0 +1,456 @@
+#include "standalone/audio/audio_controller.h"
+
+#include <mutex>
+#include <utility>
+
+#include "app/services/config.h"
+#include "app/wrapper/dw_singer_wrapper.h"
+#include "standalone/audio/audio_actions.h"
+#include "standalone/audio/audio_file_processor.h"
+#include "standalone/audio/audio_track_processor.h"
+#include "standalone/audio/singer_processor.h"
+#include "standalone/audio/track_post_processor.h"
+
+namespace {
+
+using IOProcessor = juce::AudioProcessorGraph::AudioGraphIOProcessor;
+
+const char* TrueFalse(bool value) { return value ? "True" : "False"; }
+
+}  // namespace
+
+AudioController::AudioController(juce::ApplicationCommandManager& commandManager,
+                                 std::unique_ptr<SentryWrapper>& crashReporter, VoiceCatalogue& catalogue,
+                                 juce::Component* mainComponent)
+    : graph_(std::make_unique<juce::AudioProcessorGraph>()),
+      command_manager_(commandManager),
+      crash_reporter_(crashReporter),
+      catalogue_(catalogue),
+      main_component_(mainComponent) {
+  undo_manager_.addChangeListener(this);
+}
+
+AudioController::~AudioController() {
+  undo_manager_.removeChangeListener(this);
+  // Documents kept by undo steps and the tracks' documents refer to the shared tracks: they go first.
+  undo_manager_.clearUndoHistory();
+  graph_->clear();
+  graph_.reset();
+}
+
+void AudioController::AddBreadcrumb(bool problem, const juce::String& text) const {
+  if (crash_reporter_ != nullptr) crash_reporter_->AddBreadcrumb(problem, text);
+}
+
+template <typename Call>
+void AudioController::CallPlayListeners(Call&& call) {
+  play_listeners_.call(std::forward<Call>(call));
+}
+
+bool AudioController::AddTrack(TrackType type, bool postAction, int index, juce::String path) {
+  AddBreadcrumb(false, "AddTrack type = " + juce::String(static_cast<int>(type)) + ", index = " + juce::String(index) +
+                           ", path = " + path);
+  // A type without a processor would leave a transaction without a track, and callers that go on writing into
+  // "the new track" would change the previous one.
+  if (index < -1 || index > GetNumTracks() || (type != SINGER && type != AUDIO)) return false;
+  TrackInfo info;
+  info.name = GetTrackName(type);
+  info.type = type;
+  if (index == -1) index = GetNumTracks();
+  undo_manager_.beginNewTransaction("Add Track");
+  if (!undo_manager_.perform(new AddTrackAction(*this, index, info))) {
+    AddBreadcrumb(true, "Failed to add track.");
+    return false;
+  }
+  if (type == AUDIO && path.isNotEmpty() && !undo_manager_.perform(new AddAudioEventAction(*this, index, path, 0.0))) {
+    AddBreadcrumb(true, "Failed to add event.");
+  }
+  if (postAction && !undo_manager_.perform(new PostActionOfAddTrack(*this, index))) {
+    AddBreadcrumb(true, "Failed post action of add track.");
+  }
+  return true;
+}
+
+juce::String AudioController::GetTrackName(TrackType type) {
+  if (type == SINGER) return "Singer" + juce::String(singer_name_counter_++);
+  if (type == AUDIO) return "Audio" + juce::String(audio_name_counter_++);
+  return {};
+}
+
+void AudioController::InsertTrackInfo(int index, const TrackInfo& info) {
+  track_infos_.insert(track_infos_.begin() + index, info);
+}
+
+void AudioController::SetBypassed(int index, bool bypassed) {
+  const juce::AudioProcessorGraph::Node::Ptr& node = track_nodes_[static_cast<size_t>(index)];
+  if (node == nullptr) return;
+  if (juce::AudioProcessorParameter* bypass = node->getProcessor()->getBypassParameter()) {
+    bypass->setValueNotifyingHost(bypassed ? 1.0f : 0.0f);
+  }
+  node->setBypassed(bypassed);
+}
+
+void AudioController::SetState(int index, TrackState state) {
+  track_infos_[static_cast<size_t>(index)].state = state;
+  if (state == MUTE || state == SILENCED_BY_SOLO) SetBypassed(index, true);
+  if (state == NORMAL || state == SOLO) SetBypassed(index, false);
+}
+
+std::unique_ptr<juce::AudioProcessor> AudioController::CreatePluginInstance(TrackType type,
+                                                                           std::unique_ptr<DWSingerWrapper>& singer,
+                                                                           const juce::ValueTree& state) {
+  if (type == AUDIO) return std::make_unique<AudioTrackProcessor>();
+  if (type != SINGER) return nullptr;
+  auto before = [this](DWSingerWrapper* wrapper) { PreProcessOnMarkChangeExcludeDynamics(wrapper); };
+  auto after = [this](DWSingerWrapper* wrapper) { PostProcessOnMarkChangeExcludeDynamics(wrapper); };
+  if (singer != nullptr) {
+    return std::make_unique<SingerProcessor>(catalogue_, crash_reporter_, command_manager_, *this, std::move(singer),
+                                             state, before, after);
+  }
+  return std::make_unique<SingerProcessor>(catalogue_, crash_reporter_, command_manager_, *this, undo_manager_,
+                                           tempo_track_, time_signature_track_, key_track_, state, before, after);
+}
+
+void AudioController::ResetSharedMarks() {
+  tempo_track_.Clear(nullptr);
+  key_track_.Clear(nullptr);
+  time_signature_track_.Clear(nullptr);
+}
+
+void AudioController::CreateInitialTrack() {
+  ResetSharedMarks();
+  AddTrack(SINGER, true, -1, {});
+  AddTrack(AUDIO, true, -1, {});
+  undo_manager_.clearUndoHistory();
+}
+
+void AudioController::ResetAudioState() {
+  for (int index = GetNumTracks() - 1; index >= 0; --index) DeleteTrack(index);
+  TransportLoop(false, juce::sendNotification);
+  SetLoopRange({0.0, 0.0});
+  SetPlayPosition(0.0);
+  singer_name_counter_ = 1;
+  reserved_name_counter_ = 1;
+  audio_name_counter_ = 1;
+  ResetSharedMarks();
+  undo_manager_.clearUndoHistory();
+}
+
+DWSingerWrapper* AudioController::SingerOf(int index) const {
+  SingerProcessor* processor = GetSingerProcessor(index);
+  return processor != nullptr ? processor->GetSinger() : nullptr;
+}
+
+void AudioController::ExecuteHeavyProcessWhileSuspending() {
+  for (int index = 0; index < GetNumTracks(); ++index) {
+    DWSingerWrapper* singer = SingerOf(index);
+    if (singer == nullptr) continue;
+    if (!singer->is_end_time_valid_) singer->UpdateEndTimeCache();
+    std::vector<double> reference;
+    singer->GetElapsedTimeParameter(reference, true);
+  }
+}
+
+void AudioController::PostTrackUnlocked() {
+  if (main_component_ != nullptr) main_component_->postCommandMessage(TRACK_UNLOCKED_MESSAGE);
+}
+
+void AudioController::PrepareToPlay(int samplesPerBlockExpected, double sampleRate) {
+  block_size_ = samplesPerBlockExpected;
+  play_head_.SetSampleRate(sampleRate);
+  graph_->setPlayConfigDetails(0, 2, sampleRate, block_size_);
+  graph_->prepareToPlay(sampleRate, block_size_);
+  for (int index = 0; index < GetNumTracks(); ++index) {
+    DWSingerWrapper* singer = SingerOf(index);
+    if (singer == nullptr) continue;
+    const int freeze = singer->freeze_state_;
+    double fileRate = 0.0;
+    {
+      const juce::ScopedLock lock(singer->synthesis_lock_);
+      if (singer->freeze_reader_ != nullptr) fileRate = singer->freeze_reader_->sampleRate;
+    }
+    if (freeze == 1 || (freeze == 2 && fileRate != sampleRate)) {
+      singer->Unlock();
+      PostTrackUnlocked();
+    }
+  }
+  const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
+  graph_->setPlayHead(&play_head_);
+  // One output node for the life of the controller: every connection made to it survives a device restart.
+  if (output_node_ == nullptr) output_node_ = graph_->addNode(std::make_unique<IOProcessor>(IOProcessor::audioOutputNode));
+}
+
+void AudioController::ProcessBlock(const juce::AudioSourceChannelInfo& info) {
+  const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
+  if (info.buffer == nullptr) return;
+  if (!graph_->isSuspended()) {
+    if (!info.buffer->hasBeenCleared()) info.clearActiveBufferRegion();
+    juce::MidiBuffer midi;
+    graph_->processBlock(*info.buffer, midi);
+  }
+  std::lock_guard<PluginStatus::Mutex> headLock(play_head_.mutex_);
+  if (!play_head_.playing_) return;
+  // A loop over an empty range would jump back every block and replay the first block for ever.
+  if (play_head_.looping_ && play_head_.loop_end_ > play_head_.loop_start_ &&
+      play_head_.position_ >= play_head_.loop_end_) {
+    play_head_.position_ = play_head_.loop_start_;
+  } else {
+    play_head_.position_ += info.buffer->getNumSamples();
+  }
+  CallPlayListeners([this](PlayControlListener& listener) {
+    listener.PlayPositionChanged(static_cast<double>(play_head_.position_) / play_head_.sample_rate_);
+  });
+}
+
+void AudioController::ConnectAudioNodes(int index, bool exclusive) {
+  if (output_node_ == nullptr) {
+    if (crash_reporter_ != nullptr) {
+      crash_reporter_->CaptureMessage(CrashReportLevel::kWarning, "audio", "I/O node is invalid.");
+    }
+    return;
+  }
+  if (index < 0) return;
+  const auto connect = [this](const juce::AudioProcessorGraph::Node::Ptr& from,
+                              const juce::AudioProcessorGraph::Node::Ptr& to, int channel) {
+    const juce::AudioProcessorGraph::Connection connection{{from->nodeID, channel}, {to->nodeID, channel}};
+    if (!graph_->isConnected(connection)) graph_->addConnection(connection);
+  };
+  if (IsValidIndex(index)) {
+    if (post_nodes_.size() != track_nodes_.size() || track_infos_.size() != track_nodes_.size()) return;
+    const auto i = static_cast<size_t>(index);
+    for (int channel = 0; channel < 2; ++channel) {
+      connect(track_nodes_[i], post_nodes_[i], channel);
+      connect(post_nodes_[i], output_node_, channel);
+      SetState(index, track_infos_[i].state);
+    }
+  }
+  if (!exclusive) return;
+  for (int other = 0; other < GetNumTracks(); ++other) {
+    if (other == index) continue;
+    const juce::AudioProcessorGraph::Node::Ptr& post = post_nodes_[static_cast<size_t>(other)];
+    for (int channel = 0; channel < 2; ++channel) {
+      const juce::AudioProcessorGraph::Connection connection{{post->nodeID, channel}, {output_node_->nodeID, channel}};
+      if (!graph_->isConnected(connection)) continue;
+      graph_->removeConnection(connection);
+      SetBypassed(other, true);
+    }
+  }
+}
+
+void AudioController::SetPlayHead(HostAudioPlayHead& head) {
+  if (graph_ == nullptr) return;
+  double rate = 0.0;
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(head.mutex_);
+    rate = head.sample_rate_;
+  }
+  graph_->setPlayHead(&head);
+  graph_->setPlayConfigDetails(0, 2, rate, block_size_);
+  graph_->prepareToPlay(rate, block_size_);
+}
+
+SingerProcessor* AudioController::GetSingerProcessor(int index) const {
+  if (!IsValidIndex(index) || track_infos_[static_cast<size_t>(index)].type != SINGER) return nullptr;
+  const juce::AudioProcessorGraph::Node::Ptr& node = track_nodes_[static_cast<size_t>(index)];
+  return node != nullptr ? dynamic_cast<SingerProcessor*>(node->getProcessor()) : nullptr;
+}
+
+void AudioController::PreProcessOnMarkChangeExcludeDynamics(DWSingerWrapper* excluded) {
+  parameter_save_buffers_.clear();
+  for (int index = 0; index < GetNumTracks(); ++index) {
+    SingerProcessor* processor = GetSingerProcessor(index);
+    if (processor == nullptr || processor->GetSinger() == excluded) continue;
+    processor->suspendProcessing(true);
+    DWSingerWrapper* singer = processor->GetSinger();
+    BufferForParameterSaveAction::Ptr snapshot;
+    if (singer != nullptr) {
+      snapshot = new BufferForParameterSaveAction(*singer, 0, 0);
+      if (!singer->undo_manager_->perform(new ParameterSaveActionBeforeScoreChange(*singer, snapshot))) {
+        AddBreadcrumb(true, "Failed to save parameters.");
+      }
+    }
+    parameter_save_buffers_.push_back(snapshot);
+  }
+}
+
+void AudioController::PostProcessOnMarkChangeExcludeDynamics(DWSingerWrapper* excluded) {
+  for (int index = GetNumTracks() - 1; index >= 0; --index) {
+    SingerProcessor* processor = GetSingerProcessor(index);
+    if (processor == nullptr || processor->GetSinger() == excluded || parameter_save_buffers_.empty()) continue;
+    const BufferForParameterSaveAction::Ptr snapshot = parameter_save_buffers_.back();
+    DWSingerWrapper* singer = processor->GetSinger();
+    if (snapshot != nullptr && singer != nullptr &&
+        !singer->undo_manager_->perform(new ParameterSaveActionAfterScoreChange(*singer, snapshot))) {
+      AddBreadcrumb(true, "Failed to restore parameters.");
+    }
+    processor->suspendProcessing(false);
+    parameter_save_buffers_.pop_back();
+  }
+}
+
+void AudioController::TransportPlay(bool shouldPlay, juce::NotificationType notification) {
+  AddBreadcrumb(false, juce::String("TransportPlay new state = ") + TrueFalse(shouldPlay));
+  const bool returnToStart = Config::GetInstance().GetToReturnToStartPosition();
+  double start = 0.0;
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
+    const std::lock_guard<PluginStatus::Mutex> headLock(play_head_.mutex_);
+    if (shouldPlay) play_start_position_ = static_cast<double>(play_head_.position_) / play_head_.sample_rate_;
+    play_head_.playing_ = shouldPlay;
+    start = play_start_position_;
+  }
+  if (!shouldPlay && returnToStart) SetPlayPosition(start);
+  if (notification != juce::dontSendNotification) {
+    const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
+    CallPlayListeners([shouldPlay](PlayControlListener& listener) { listener.PlayStateChanged(shouldPlay); });
+  }
+}
+
+void AudioController::TransportLoop(bool shouldLoop, juce::NotificationType notification) {
+  AddBreadcrumb(false, juce::String("TransportLoop new state = ") + TrueFalse(shouldLoop));
+  const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
+  {
+    const std::lock_guard<PluginStatus::Mutex> headLock(play_head_.mutex_);
+    play_head_.looping_ = shouldLoop;
+  }
+  if (notification != juce::dontSendNotification) {
+    CallPlayListeners([shouldLoop](PlayControlListener& listener) { listener.LoopStateChanged(shouldLoop); });
+  }
+}
+
+void AudioController::SetLoopRange(const juce::Range<double>& range) {
+  AddBreadcrumb(false, "SetLoopRange start = " + juce::String(range.getStart()) + ", end = " +
+                           juce::String(range.getEnd()));
+  const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
+  bool switchedOff = false;
+  {
+    const std::lock_guard<PluginStatus::Mutex> headLock(play_head_.mutex_);
+    play_head_.loop_start_ = static_cast<std::int64_t>(range.getStart() * play_head_.sample_rate_);
+    play_head_.loop_end_ = static_cast<std::int64_t>(range.getEnd() * play_head_.sample_rate_);
+    if (play_head_.loop_end_ < play_head_.loop_start_) play_head_.loop_start_ = play_head_.loop_end_;
+    if (range.getStart() == range.getEnd() && play_head_.looping_) {
+      play_head_.looping_ = false;
+      switchedOff = true;
+    }
+  }
+  if (switchedOff) CallPlayListeners([](PlayControlListener& listener) { listener.LoopStateChanged(false); });
+}
+
+juce::Range<double> AudioController::GetLoopRange() const {
+  const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
+  const std::lock_guard<PluginStatus::Mutex> headLock(play_head_.mutex_);
+  const double start = static_cast<double>(play_head_.loop_start_) / play_head_.sample_rate_;
+  const double end = static_cast<double>(play_head_.loop_end_) / play_head_.sample_rate_;
+  return {start, std::max(start, end)};
+}
+
+void AudioController::MovePosition(double deltaSeconds) {
+  AddBreadcrumb(false, "MovePosition " + juce::String(deltaSeconds));
+  const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
+  double seconds = 0.0;
+  {
+    const std::lock_guard<PluginStatus::Mutex> headLock(play_head_.mutex_);
+    if (play_head_.playing_) return;
+    const auto moved = play_head_.position_ + static_cast<std::int64_t>(deltaSeconds * play_head_.sample_rate_);
+    play_head_.position_ = std::max<std::int64_t>(0, moved);
+    seconds = static_cast<double>(play_head_.position_) / play_head_.sample_rate_;
+  }
+  CallPlayListeners([seconds](PlayControlListener& listener) { listener.PlayPositionChanged(seconds); });
+}
+
+void AudioController::MoveToStartPosition() {
+  AddBreadcrumb(false, "MoveToStartPosition");
+  const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
+  {
+    const std::lock_guard<PluginStatus::Mutex> headLock(play_head_.mutex_);
+    play_head_.position_ = 0;
+  }
+  CallPlayListeners([](PlayControlListener& listener) { listener.PlayPositionChanged(0.0); });
+}
+
+void AudioController::SetPlayPosition(double seconds) {
+  AddBreadcrumb(false, "SetPlayPosition time = " + juce::String(seconds));
+  const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
+  double now = 0.0;
+  {
+    const std::lock_guard<PluginStatus::Mutex> headLock(play_head_.mutex_);
+    play_head_.position_ = static_cast<std::int64_t>(seconds * play_head_.sample_rate_);
+    play_start_position_ = seconds;
+    now = static_cast<double>(play_head_.position_) / play_head_.sample_rate_;
+  }
+  CallPlayListeners([now](PlayControlListener& listener) { listener.PlayPositionChanged(now); });
+}
+
+bool AudioController::IsPlaying() const {
+  const std::lock_guard<PluginStatus::Mutex> headLock(play_head_.mutex_);
+  return play_head_.playing_;
+}
+
+bool AudioController::GetTrackInfo(int index, TrackInfo& info) const {
+  if (!IsValidIndex(index)) return false;
+  info = track_infos_[static_cast<size_t>(index)];
+  return true;
+}
+
+bool AudioController::GetEventInfo(int trackIndex, int eventIndex, EventInfo& info) const {
+  if (!IsValidIndex(trackIndex) || track_infos_[static_cast<size_t>(trackIndex)].type != AUDIO) return false;
+  const juce::AudioProcessorGraph::Node::Ptr& node = track_nodes_[static_cast<size_t>(trackIndex)];
+  auto* track = node != nullptr ? dynamic_cast<AudioTrackProcessor*>(node->getProcessor()) : nullptr;
+  if (track == nullptr || eventIndex < 0 || static_cast<size_t>(eventIndex) >= track->events_.size()) return false;
+  const juce::AudioProcessorGraph::Node::Ptr& event = track->events_[static_cast<size_t>(eventIndex)];
+  auto* file = event != nullptr ? dynamic_cast<AudioFileProcessor*>(event->getProcessor()) : nullptr;
+  if (file == nullptr) return false;
+  file->GetEventInfo(info);
+  return true;
+}
+
+int AudioController::GetNumEvents(int index) const {
+  if (!IsValidIndex(index) || track_infos_[static_cast<size_t>(index)].type != AUDIO) return 0;
+  const juce::AudioProcessorGraph::Node::Ptr& node = track_nodes_[static_cast<size_t>(index)];
+  auto* track = node != nullptr ? dynamic_cast<AudioTrackProcessor*>(node->getProcessor()) : nullptr;
+  return track != nullptr ? static_cast<int>(track->events_.size()) : 0;
+}
+
+bool AudioController::DeleteTrack(int index) {
+  AddBreadcrumb(false, "DeleteTrack index = " + juce::String(index));
+  TrackInfo info;
+  if (!GetTrackInfo(index, info)) return false;
+  undo_manager_.beginNewTransaction("Remove Track");
+  if (info.type == AUDIO) {
+    for (int event = GetNumEvents(index) - 1; event >= 0; --event) {
+      if (!undo_manager_.perform(new RemoveAudioEventAction(*this, index, event))) {
+        AddBreadcrumb(true, "Failed to delete event.");
+      }
+    }
+  }
+  if (!undo_manager_.perform(new DeleteTrackAction(*this, index))) AddBreadcrumb(true, "Failed to delete track.");
+  return true;
+}
+
+bool AudioController::IsFreezed(int index) const {
+  const DWSingerWrapper* singer = SingerOf(index);
+  return singer != nullptr && singer->freeze_state_ == 2;
+}
+
+bool AudioController::IsFreezing(int index) const {
+  const DWSingerWrapper* singer = SingerOf(index);
+  return singer != nullptr && singer->freeze_state_ == 1;
+}
+
+void AudioController::changeListenerCallback(juce::ChangeBroadcaster* source) {
+  if (source != &undo_manager_ || (!undo_manager_.canUndo() && !undo_manager_.canRedo())) return;
+  for (int index = 0; index < GetNumTracks(); ++index) {
+    DWSingerWrapper* singer = SingerOf(index);
+    if (singer == nullptr) continue;
+    const int freeze = singer->freeze_state_;
+    if (freeze == 2) {
+      juce::ValueTree now("StateAtFreeze");
+      singer->AddStateInformation(now, false);
+      if (now == singer->state_at_freeze_ || now.isEquivalentTo(singer->state_at_freeze_)) continue;
+    } else if (freeze != 1) {
+      continue;
+    }
+    singer->Unlock();
+    PostTrackUnlocked();
+  }
+}

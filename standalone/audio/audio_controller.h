@@ -1,0 +1,173 @@
+#pragma once
+
+// The standalone's multi-track engine: the track list, the processing graph that mixes it, the transport and
+// the project's undo history.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "app/document/key_track.h"
+#include "app/document/tempo_track.h"
+#include "app/document/time_signature_track.h"
+#include "app/services/sentry_wrapper.h"
+#include "app/services/voice_catalogue.h"
+#include "app/wrapper/plugin_status.h"
+#include "app/wrapper/snapshot_actions.h"
+#include "standalone/audio/host_audio_play_head.h"
+#include "standalone/audio/play_control.h"
+#include "standalone/audio/track_control.h"
+
+class DWSingerWrapper;
+class SingerProcessor;
+
+// Each track is a node (a SingerProcessor or an AudioTrackProcessor) feeding its own TrackPostProcessor, which
+// feeds the one audio output node. Solo and mute bypass a track's node and never change a connection. Track
+// changes run on the message thread through the undoable actions of audio_actions.h, with the graph's
+// processing suspended; the audio thread renders a whole block under mutex_, which the transport operations
+// take too (always before the play head's own mutex).
+class AudioController : public IPlayControl,
+                        public ITrackControl,
+                        public juce::ChangeBroadcaster,
+                        public juce::ChangeListener {
+ public:
+  // Told about the transport: position changes on the audio thread for every played block, the rest on the
+  // message thread; always with the controller's mutex held, so a listener must return quickly.
+  class PlayControlListener {
+   public:
+    virtual ~PlayControlListener() = default;
+    virtual void PlayPositionChanged(double seconds) = 0;
+    virtual void LoopStateChanged(bool looping) = 0;
+    virtual void PlayStateChanged(bool playing) = 0;
+  };
+
+  // The component command posted to the main component when a frozen track was unlocked.
+  static constexpr int TRACK_UNLOCKED_MESSAGE = 9;
+
+  // `mainComponent` (may be null) receives TRACK_UNLOCKED_MESSAGE.
+  AudioController(juce::ApplicationCommandManager& commandManager, std::unique_ptr<SentryWrapper>& crashReporter,
+                  VoiceCatalogue& catalogue, juce::Component* mainComponent);
+  ~AudioController() override;
+  AudioController(const AudioController&) = delete;
+  AudioController& operator=(const AudioController&) = delete;
+
+  // Track list.
+  // Adds a track of type 0 or 2 at `index` (-1 appends) as one "Add Track" transaction, an audio track with the
+  // file at `path` as its first event; `postAction` wires it at once. False, with nothing added, for another
+  // type, an index out of range or a refused addition.
+  bool AddTrack(TrackType type, bool postAction, int index, juce::String path);
+  // "Singer" or "Audio" and the type's next number; empty for other types.
+  juce::String GetTrackName(TrackType type);
+  void InsertTrackInfo(int index, const TrackInfo& info);
+  // Stores the state; 2 and 3 bypass the track's node, 0 and 1 unbypass it.
+  void SetState(int index, TrackState state);
+  // The processor of a new track: an empty audio track, or a singer track over `singer` (taken when it holds
+  // a document, else a new one that takes `state` when first prepared). Null for other types.
+  std::unique_ptr<juce::AudioProcessor> CreatePluginInstance(TrackType type, std::unique_ptr<DWSingerWrapper>& singer,
+                                                             const juce::ValueTree& state);
+  // A new project: one singer and one audio track, default marks, nothing to undo.
+  void CreateInitialTrack();
+  // An empty project: no tracks, transport at 0 without a loop, names numbered from 1, nothing to undo.
+  void ResetAudioState();
+  // After an undo or redo, while processing is suspended: every singer track's end time and timing are read
+  // again, so that the audio thread finds them ready.
+  void ExecuteHeavyProcessWhileSuspending();
+
+  // Graph and audio callback.
+  // Device start: the block size and rate reach the play head and the graph; freezing tracks and frozen ones of
+  // another rate are unlocked. The output node is made once and kept across restarts.
+  void PrepareToPlay(int samplesPerBlockExpected, double sampleRate);
+  // One device block: the graph renders unless suspended; a playing transport advances or loops.
+  void ProcessBlock(const juce::AudioSourceChannelInfo& info);
+  // Wires track `index` through its post processor to the output; `exclusive` also silences every other track.
+  void ConnectAudioNodes(int index, bool exclusive);
+  // Renders with `head` from now on (an export's own play head, or the controller's back).
+  void SetPlayHead(HostAudioPlayHead& head);
+  SingerProcessor* GetSingerProcessor(int index) const;
+
+  // Keeps the other singer tracks' timing and curves across a change of the shared marks; `excluded` is the
+  // track making the change (null: none). Called in pairs, with no track change between them.
+  void PreProcessOnMarkChangeExcludeDynamics(DWSingerWrapper* excluded);
+  void PostProcessOnMarkChangeExcludeDynamics(DWSingerWrapper* excluded);
+
+  // IPlayControl.
+  void TransportPlay(bool shouldPlay, juce::NotificationType notification) override;
+  void TransportLoop(bool shouldLoop, juce::NotificationType notification) override;
+  void SetLoopRange(const juce::Range<double>& range) override;
+  juce::Range<double> GetLoopRange() const override;
+  void MovePosition(double deltaSeconds) override;
+  void MoveToStartPosition() override;
+  void SetPlayPosition(double seconds) override;
+  bool IsPlaying() const override;
+  void AddPlayControlListener(PlayControlListener* listener) { play_listeners_.add(listener); }
+  void RemovePlayControlListener(PlayControlListener* listener) { play_listeners_.remove(listener); }
+
+  // ITrackControl.
+  bool GetTrackInfo(int index, TrackInfo& info) const override;
+  bool GetEventInfo(int trackIndex, int eventIndex, EventInfo& info) const override;
+  int GetNumEvents(int index) const override;
+  int GetNumTracks() const override { return static_cast<int>(track_nodes_.size()); }
+  bool DeleteTrack(int index) override;
+  bool IsFreezed(int index) const override;
+  bool IsFreezing(int index) const override;
+
+  // An edit, undo or redo that changes a frozen track's state ends its freeze.
+  void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+
+  juce::UndoManager& GetUndoManager() { return undo_manager_; }
+  juce::AudioProcessorGraph& GetGraph() { return *graph_; }
+  HostAudioPlayHead& GetPlayHead() { return play_head_; }
+  TempoTrack& GetTempoTrack() { return tempo_track_; }
+  TimeSignatureTrack& GetTimeSignatureTrack() { return time_signature_track_; }
+  KeyTrack& GetKeyTrack() { return key_track_; }
+  int GetBlockSize() const { return block_size_; }
+  juce::AudioProcessorGraph::Node::Ptr GetOutputNode() const { return output_node_; }
+  // The node of track `index`; null for an index out of range.
+  juce::AudioProcessorGraph::Node::Ptr GetTrackNode(int index) const {
+    return IsValidIndex(index) ? track_nodes_[static_cast<size_t>(index)] : nullptr;
+  }
+
+  // Called with a track's node just before the node leaves the graph.
+  std::function<void(juce::AudioProcessorGraph::Node::Ptr)> on_removing_track_node_;
+
+ private:
+  friend class AbstractAudioAction;
+
+  void AddBreadcrumb(bool problem, const juce::String& text) const;
+  bool IsValidIndex(int index) const { return index >= 0 && index < GetNumTracks(); }
+  // The document of a singer track at `index`; null for anything else.
+  DWSingerWrapper* SingerOf(int index) const;
+  void SetBypassed(int index, bool bypassed);
+  void PostTrackUnlocked();
+  // Resets the shared tempo, time-signature and key tracks to their default marks, outside the undo history.
+  void ResetSharedMarks();
+  template <typename Call>
+  void CallPlayListeners(Call&& call);
+
+  std::unique_ptr<juce::AudioProcessorGraph> graph_;
+  juce::AudioProcessorGraph::Node::Ptr output_node_;
+  std::vector<juce::AudioProcessorGraph::Node::Ptr> track_nodes_;
+  std::vector<juce::AudioProcessorGraph::Node::Ptr> post_nodes_;
+  std::vector<TrackInfo> track_infos_;
+  HostAudioPlayHead play_head_;
+  double play_start_position_ = 0.0;  // seconds; guarded by mutex_
+  mutable PluginStatus::Mutex mutex_;
+  int singer_name_counter_ = 1;
+  int reserved_name_counter_ = 1;
+  int audio_name_counter_ = 1;
+  int block_size_ = 512;
+  juce::ListenerList<PlayControlListener> play_listeners_;
+  TempoTrack tempo_track_;
+  TimeSignatureTrack time_signature_track_;
+  KeyTrack key_track_;
+  juce::UndoManager undo_manager_{3000, 30};
+  juce::ApplicationCommandManager& command_manager_;
+  std::unique_ptr<SentryWrapper>& crash_reporter_;
+  VoiceCatalogue& catalogue_;
+  juce::Component* main_component_;
+  std::deque<BufferForParameterSaveAction::Ptr> parameter_save_buffers_;
+};

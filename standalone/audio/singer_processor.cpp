@@ -1,0 +1,346 @@
+#include "standalone/audio/singer_processor.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "app/document/singer_editor_tags.h"
+#include "app/document/singer_tags.h"
+#include "app/services/config.h"
+
+namespace {
+
+// Engine samples are on the 16-bit scale.
+constexpr double FROM_SIXTEEN_BIT = 0.000030517578125;
+constexpr double MIN_SAMPLE_RATE = 240.0;
+constexpr double MAX_SAMPLE_RATE = 192000.0;
+
+SingerProcessor::EditorFactory& InstalledEditorFactory() {
+  static SingerProcessor::EditorFactory factory;  // set once by the application on the message thread
+  return factory;
+}
+
+}  // namespace
+
+SingerProcessor::SingerProcessor(VoiceCatalogue& catalogue, std::unique_ptr<SentryWrapper>& crashReporter,
+                                 juce::ApplicationCommandManager& commandManager, IPlayControl& transport,
+                                 const juce::ValueTree& state)
+    : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      catalogue_(catalogue),
+      crash_reporter_(crashReporter),
+      command_manager_(commandManager),
+      transport_(transport),
+      state_(state.isValid() ? state.createCopy() : juce::ValueTree(TAG_PLUGIN_ROOT)) {}
+
+SingerProcessor::SingerProcessor(VoiceCatalogue& catalogue, std::unique_ptr<SentryWrapper>& crashReporter,
+                                 juce::ApplicationCommandManager& commandManager, IPlayControl& transport,
+                                 juce::UndoManager& undoManager, TempoTrack& tempoTrack,
+                                 TimeSignatureTrack& timeSignatureTrack, KeyTrack& keyTrack,
+                                 const juce::ValueTree& state, MarkChangeCallback beforeMarkChange,
+                                 MarkChangeCallback afterMarkChange)
+    : SingerProcessor(catalogue, crashReporter, commandManager, transport, state) {
+  singer_ = std::make_unique<DWSingerWrapper>(&tempoTrack, &timeSignatureTrack, &keyTrack, &undoManager,
+                                              crashReporter, TAG_SINGER_CONFIG);
+  Initialize();
+  InstallDocumentHooks(std::move(beforeMarkChange), std::move(afterMarkChange));
+}
+
+SingerProcessor::SingerProcessor(VoiceCatalogue& catalogue, std::unique_ptr<SentryWrapper>& crashReporter,
+                                 juce::ApplicationCommandManager& commandManager, IPlayControl& transport,
+                                 std::unique_ptr<DWSingerWrapper> singer, const juce::ValueTree& state,
+                                 MarkChangeCallback beforeMarkChange, MarkChangeCallback afterMarkChange)
+    : SingerProcessor(catalogue, crashReporter, commandManager, transport, state) {
+  singer_ = std::move(singer);
+  Initialize();
+  is_state_information_dirty_ = false;
+  if (singer_ != nullptr) {
+    // The engine state follows the document again: voice, song, timing and curves.
+    std::vector<double> timing;
+    singer_->GetElapsedTimeParameter(timing, false);
+    const juce::ValueTree voice = singer_->voice_information_.createCopy();
+    singer_->SetVoice(voice);
+    singer_->SetScoreToDWSinger();
+    singer_->SetElapsedTimeParameterToDWSinger(timing);
+    singer_->SetFrameParametersToDWSinger();
+  }
+  InstallDocumentHooks(std::move(beforeMarkChange), std::move(afterMarkChange));
+}
+
+SingerProcessor::~SingerProcessor() {
+  AddBreadcrumb(false, "~SingerProcessor");
+  if (singer_ != nullptr) singer_->voice_listeners_.remove(this);
+  masterReference.clear();
+}
+
+std::unique_ptr<DWSingerWrapper> SingerProcessor::ReleaseSinger() {
+  if (singer_ == nullptr) return nullptr;
+  DWSingerWrapper& singer = *singer_;
+  // The sung preview reads the document's voice and analyser.
+  ResetPreviewToSine();
+  singer.voice_listeners_.remove(this);
+  singer.before_change_ = nullptr;
+  singer.after_change_ = nullptr;
+  singer.on_voice_set_ = nullptr;
+  singer.before_mark_change_ = nullptr;
+  singer.after_mark_change_ = nullptr;
+  singer.on_freeze_begin_ = nullptr;
+  singer.on_freeze_end_ = nullptr;
+  {
+    const juce::ScopedLock lock(singer.synthesis_lock_);
+    singer.singer_.Finalize();
+  }
+  singer.neural_voice_.Clear();
+  singer.analyzer_.Clear();
+  singer.selected_voices_->RemoveVoice(singer.instance_id_);
+  return std::move(singer_);
+}
+
+void SingerProcessor::SetEditorFactory(EditorFactory factory) { InstalledEditorFactory() = std::move(factory); }
+
+void SingerProcessor::AddBreadcrumb(bool problem, const juce::String& text) const {
+  if (crash_reporter_ != nullptr) crash_reporter_->AddBreadcrumb(problem, text);
+}
+
+void SingerProcessor::Initialize() {
+  if (singer_ != nullptr) {
+    if (!singer_->voice_listeners_.contains(this)) singer_->voice_listeners_.add(this);
+    juce::WeakReference<SingerProcessor> self(this);
+    singer_->before_change_ = [self] {
+      if (auto* processor = self.get()) processor->suspendProcessing(true);
+    };
+    singer_->after_change_ = [self] {
+      auto* processor = self.get();
+      if (processor == nullptr) return;
+      if (DWSingerWrapper* singer = processor->singer_.get()) {
+        singer->play_position_ = 0;
+        singer->SetFrameParametersToDWSinger();
+        if (!processor->isNonRealtime()) {
+          // Makes the wrapper take the analysed timing from the engine now, while it holds none. Taking it marks
+          // the end-time cache stale, so the cache is refreshed after it: the audio thread then finds it valid.
+          std::vector<double> reference;
+          singer->GetElapsedTimeParameter(reference, true);
+          if (!singer->is_end_time_valid_) singer->UpdateEndTimeCache();
+        }
+      }
+      processor->suspendProcessing(false);
+    };
+    singer_->on_voice_set_ = [self] {
+      if (auto* processor = self.get()) processor->ResetPreviewToSine();
+    };
+  }
+  is_state_information_dirty_ = true;
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(plugin_status_.lock_);
+    last_position_ = plugin_status_.position_.getTimeInSeconds().orFallback(0.0);
+  }
+  bypass_ = new juce::AudioParameterBool(juce::ParameterID("Bypassed", 1), "Bypassed", false);
+  addParameter(bypass_);
+}
+
+void SingerProcessor::InstallDocumentHooks(MarkChangeCallback beforeMarkChange, MarkChangeCallback afterMarkChange) {
+  if (singer_ == nullptr) return;
+  singer_->before_mark_change_ = std::move(beforeMarkChange);
+  singer_->after_mark_change_ = std::move(afterMarkChange);
+  juce::WeakReference<SingerProcessor> self(this);
+  singer_->on_freeze_begin_ = [self] {
+    if (auto* processor = self.get()) processor->suspendProcessing(true);
+  };
+  singer_->on_freeze_end_ = [self] {
+    if (auto* processor = self.get()) processor->suspendProcessing(false);
+  };
+}
+
+void SingerProcessor::ResetPreviewToSine() {
+  keyboard_state_.reset();
+  preview_source_.ClearSoundsAndVoices();
+  preview_source_.SetDefaultSound();
+}
+
+bool SingerProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const {
+  const juce::AudioChannelSet output = layouts.getMainOutputChannelSet();
+  return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
+}
+
+void SingerProcessor::prepareToPlay(double sampleRate, int blockSize) {
+  AddBreadcrumb(false, "prepareToPlay");
+  const std::lock_guard<PluginStatus::Mutex> lock(lock_);
+  AddBreadcrumb(false, juce::String("LoadStateInformation is_state_information_dirty_ = ") +
+                           (is_state_information_dirty_ ? "true" : "false"));
+  if (is_state_information_dirty_ && singer_ != nullptr) LoadStateInformation();
+
+  samples_.reserve(static_cast<size_t>(std::max(blockSize, 0)));
+  preview_source_.prepareToPlay(blockSize, sampleRate);
+  if (sampleRate < MIN_SAMPLE_RATE || sampleRate > MAX_SAMPLE_RATE || singer_ == nullptr) return;
+
+  if (singer_->before_change_) singer_->before_change_();
+  singer_->play_position_ = 0;
+  const auto rate = static_cast<std::uint64_t>(sampleRate);
+  singer_->sampling_frequency_ = rate;
+  {
+    const juce::ScopedLock synthesisLock(singer_->synthesis_lock_);
+    singer_->singer_.SetSamplingFrequency(static_cast<unsigned long>(rate));
+  }
+  if (singer_->after_change_) singer_->after_change_();
+  {
+    const std::lock_guard<PluginStatus::Mutex> statusLock(plugin_status_.lock_);
+    plugin_status_.sample_rate_ = sampleRate;
+    if (const auto seconds = plugin_status_.position_.getTimeInSeconds()) {
+      plugin_status_.position_.setTimeInSamples(static_cast<std::int64_t>(*seconds * sampleRate));
+    }
+  }
+  if (singer_->voice_information_.isValid()) {
+    preview_source_.SetVoice(singer_->neural_voice_, singer_->analyzer_, singer_->voice_language_id_);
+  }
+}
+
+void SingerProcessor::LoadStateInformation() {
+  suspendProcessing(true);
+  const juce::ValueTree globals = state_.getChildWithName(TAG_GLOBAL_PARAMETERS);
+  if (globals.isValid()) singer_->global_parameters_.copyPropertiesFrom(globals, nullptr);
+  const juce::ValueTree song = state_.getChildWithName(TAG_SONG);
+  if (song.isValid()) singer_->score_.LoadScore(song, nullptr, false, false);
+  if (singer_->is_analyzer_valid_ && singer_->voice_information_.isValid() && !singer_->SetScoreToDWSinger()) {
+    AddBreadcrumb(true, "Failed to set score.");
+  }
+  singer_->CheckAndRemovePastAnalyzedPhoneme();
+  singer_->SetScoreToDWSinger();
+
+  bool replaced = false;
+  if (!singer_->LoadVoice(ChooseVoice(state_, replaced))) {
+    PostCommandMessageToEditor(ProcessorCommandIDs::VOICE_LOAD_FAILED);
+  }
+  const juce::ValueTree parameter = state_.getChildWithName(TAG_PARAMETER);
+  if (parameter.isValid()) singer_->LoadParameterChanges(parameter);
+
+  const juce::ValueTree config = state_.getChildWithName(TAG_SINGER_CONFIG);
+  if (config.isValid() && config.hasProperty(ATTRIBUTE_SNAPSHOT)) {
+    RestoreFreeze(config);
+  } else {
+    singer_->Unlock();
+  }
+  is_state_information_dirty_ = false;
+  PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
+  suspendProcessing(false);
+}
+
+void SingerProcessor::releaseResources() {
+  AddBreadcrumb(false, "releaseResources");
+  preview_source_.releaseResources();
+}
+
+void SingerProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) {
+  if (static_cast<const juce::AudioProcessorParameter*>(bypass_)->getValue() >= 0.5f) {
+    processBlockBypassed(buffer, midi);
+    return;
+  }
+  const juce::ScopedNoDenormals noDenormals;
+  if (singer_ == nullptr) {
+    if (!buffer.hasBeenCleared()) buffer.clear();
+    return;
+  }
+  if (getSampleRate() <= 0.0) return;
+  UpdatePositionInfo();
+  buffer.clear();
+
+  bool playing = false;
+  std::int64_t position = -1;
+  bool hasPosition = false;
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(plugin_status_.lock_);
+    playing = plugin_status_.position_.getIsPlaying();
+    if (const auto samples = plugin_status_.position_.getTimeInSamples()) {
+      hasPosition = true;
+      position = *samples;
+    }
+  }
+  const int length = buffer.getNumSamples();
+  if (!playing) {
+    preview_source_.getNextAudioBlock(juce::AudioSourceChannelInfo(&buffer, 0, length));
+    return;
+  }
+
+  keyboard_state_.allNotesOff(0);
+  if (buffer.getNumChannels() < 1) return;
+  if (!singer_->is_analyzer_valid_ || !singer_->voice_information_.isValid() || singer_->is_checking_voice_hash_) {
+    return;
+  }
+  const auto start = static_cast<std::int32_t>(position);
+  if (!hasPosition || start < 0) return;
+
+  samples_.clear();
+  if (!singer_->Synthesize(start, length, getSampleRate(), !isNonRealtime(), samples_)) {
+    PostCommandMessageToEditor(ProcessorCommandIDs::SYNTHESIS_FAILED);
+    return;
+  }
+  const int count = std::min(length, static_cast<int>(std::min<size_t>(samples_.size(), INT32_MAX)));
+  float* left = buffer.getWritePointer(0);
+  for (int i = 0; i < count; ++i) {
+    const auto value = static_cast<float>(samples_[static_cast<size_t>(i)] * FROM_SIXTEEN_BIT);
+    left[i] = std::clamp(value, -1.0f, 1.0f);
+  }
+  if (getTotalNumOutputChannels() >= 2 && buffer.getNumChannels() >= 2) buffer.copyFrom(1, 0, buffer, 0, 0, length);
+}
+
+void SingerProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) {
+  if (!buffer.hasBeenCleared()) buffer.clear();
+  UpdatePositionInfo();
+}
+
+void SingerProcessor::UpdatePositionInfo() {
+  if (singer_ == nullptr) return;
+  juce::AudioPlayHead* head = getPlayHead();
+  if (head == nullptr) return;
+  const juce::Optional<juce::AudioPlayHead::PositionInfo> position = head->getPosition();
+  if (!position.hasValue()) return;
+
+  bool changed = false;
+  const bool playing = position->getIsPlaying();
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(plugin_status_.lock_);
+    if (*position == plugin_status_.position_) return;
+    last_position_ = position->getTimeInSeconds().orFallback(0.0);
+    plugin_status_.position_ = *position;
+    const std::int64_t state = playing ? PluginStatus::HOST_PLAYING : PluginStatus::STOPPED;
+    if (plugin_status_.transport_state_ != state) {
+      plugin_status_.transport_state_ = state;
+      changed = true;
+    }
+  }
+  if (changed) {
+    PostCommandMessageToEditor(ProcessorCommandIDs::UPDATE_PLAY_STATE);
+    if (playing) {
+      singer_->play_position_ = 0;
+      if (!singer_->SetFrameParametersToDWSinger()) PostCommandMessageToEditor(ProcessorCommandIDs::SYNTHESIS_FAILED);
+    }
+  }
+  PostCommandMessageToEditor(ProcessorCommandIDs::UPDATE_POSITION);
+}
+
+double SingerProcessor::GetScoreEndTime() const {
+  if (singer_ == nullptr) return 0.0;
+  if (!singer_->is_end_time_valid_ && !singer_->UpdateEndTimeCache()) return 0.0;
+  return singer_->end_time_;
+}
+
+juce::AudioProcessorEditor* SingerProcessor::createEditor() {
+  const EditorFactory& factory = InstalledEditorFactory();
+  if (!factory) return nullptr;
+  juce::AudioProcessorEditor* editor = factory(*this);
+  if (auto* listener = dynamic_cast<ProcessorCommandIDListener*>(editor)) AddCommandListener(listener);
+  return editor;
+}
+
+void SingerProcessor::VoiceHashCheckCompleted(bool ok) {
+  juce::WeakReference<SingerProcessor> self(this);
+  juce::MessageManager::callAsync([self, ok] {
+    auto* processor = self.get();
+    if (processor == nullptr) return;
+    DWSingerWrapper* singer = processor->singer_.get();
+    if (ok && singer != nullptr && singer->voice_information_.isValid()) {
+      processor->preview_source_.SetVoice(singer->neural_voice_, singer->analyzer_, singer->voice_language_id_);
+      Config::GetInstance().SetLastSelectedVoiceInformation(singer->voice_information_);
+    } else if (!ok) {
+      processor->ResetPreviewToSine();
+    }
+  });
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+// A singer track's node in the standalone's processing graph.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "app/editor/clipboard.h"
+#include "app/editor/piano_keys_audio_source.h"
+#include "app/editor/processor_command_ids.h"
+#include "app/services/sentry_wrapper.h"
+#include "app/services/voice_catalogue.h"
+#include "app/wrapper/dw_singer_wrapper.h"
+#include "app/wrapper/plugin_status.h"
+#include "standalone/audio/play_control.h"
+
+class KeyTrack;
+class TempoTrack;
+class TimeSignatureTrack;
+
+// Owns the track's song document and its state tree. While the transport plays it pulls the rendered samples
+// from the wrapper on the audio thread; while it is stopped it plays the piano-key preview. It tells its
+// editors about position, play state, loads and failures through the command broadcaster.
+class SingerProcessor : public juce::AudioProcessor,
+                        public ProcessorCommandIDBroadcaster,
+                        public DWSingerWrapper::VoiceListener {
+ public:
+  using MarkChangeCallback = std::function<void(DWSingerWrapper*)>;
+  // Makes the editor window of a track; installed once by the application.
+  using EditorFactory = std::function<juce::AudioProcessorEditor*(SingerProcessor&)>;
+
+  // A new track: its document shares the project's undo manager and its tempo, time-signature and key tracks.
+  // `state` (a "StateInformation" tree, or invalid) is applied at the first prepareToPlay.
+  SingerProcessor(VoiceCatalogue& catalogue, std::unique_ptr<SentryWrapper>& crashReporter,
+                  juce::ApplicationCommandManager& commandManager, IPlayControl& transport,
+                  juce::UndoManager& undoManager, TempoTrack& tempoTrack, TimeSignatureTrack& timeSignatureTrack,
+                  KeyTrack& keyTrack, const juce::ValueTree& state, MarkChangeCallback beforeMarkChange,
+                  MarkChangeCallback afterMarkChange);
+  // A track over an existing document (a copied track, a deleted one brought back); its engine state is rebuilt
+  // from the document at once.
+  SingerProcessor(VoiceCatalogue& catalogue, std::unique_ptr<SentryWrapper>& crashReporter,
+                  juce::ApplicationCommandManager& commandManager, IPlayControl& transport,
+                  std::unique_ptr<DWSingerWrapper> singer, const juce::ValueTree& state,
+                  MarkChangeCallback beforeMarkChange, MarkChangeCallback afterMarkChange);
+  ~SingerProcessor() override;
+
+  static void SetEditorFactory(EditorFactory factory);
+
+  const juce::String getName() const override { return "Arvelle Song Editor"; }
+  double getTailLengthSeconds() const override { return 0.0; }
+  bool acceptsMidi() const override { return false; }
+  bool producesMidi() const override { return false; }
+  bool isMidiEffect() const override { return false; }
+  bool hasEditor() const override { return true; }
+  int getNumPrograms() override { return 1; }
+  int getCurrentProgram() override { return 0; }
+  void setCurrentProgram(int) override {}
+  const juce::String getProgramName(int) override { return {}; }
+  void changeProgramName(int, const juce::String&) override {}
+  // A saved state comes back through ImportStateInformation.
+  void setStateInformation(const void*, int) override {}
+  juce::AudioProcessorParameter* getBypassParameter() const override { return bypass_; }
+  bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+
+  // Applies a state waiting since construction, then takes the new rate into the engine, the transport
+  // snapshot and the preview. A rate outside 240 to 192000 Hz reaches the preview only.
+  void prepareToPlay(double sampleRate, int blockSize) override;
+  void releaseResources() override;
+  void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+  // Silence, with the transport snapshot still following the play head.
+  void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+  // The installed factory's editor, registered as a command listener; null without a factory.
+  juce::AudioProcessorEditor* createEditor() override;
+
+  // Appends the track's state tree, as JUCE's binary value-tree stream, to `destData`.
+  void getStateInformation(juce::MemoryBlock& destData) override;
+  // Applies a saved state as undoable steps: voice choice, song, timing, curves, global values, freeze and the
+  // editor layout. `keepMarks` keeps the project's tempo, time-signature and key marks; `beginTransaction`
+  // opens "Load Project"; `voiceReplaced` tells whether the stored voice had to be replaced.
+  void ImportStateInformation(const juce::ValueTree& state, bool keepMarks, bool beginTransaction,
+                              bool& voiceReplaced);
+
+  // Takes the play head's position into the transport snapshot and tells the editors.
+  void UpdatePositionInfo();
+  // The song's end in seconds; 0 without a document or an end.
+  double GetScoreEndTime() const;
+
+  DWSingerWrapper* GetSinger() const { return singer_.get(); }
+  // Gives up the track's document, as a removed track leaves it: no listener, no hooks, its engine, voice and
+  // analyser released. Null without one.
+  std::unique_ptr<DWSingerWrapper> ReleaseSinger();
+  PluginStatus& GetPluginStatus() { return plugin_status_; }
+  juce::MidiKeyboardState& GetKeyboardState() { return keyboard_state_; }
+  PianoKeysAudioSource& GetPreviewSource() { return preview_source_; }
+  juce::ValueTree& GetStateTree() { return state_; }
+  VoiceCatalogue& GetVoiceCatalogue() { return catalogue_; }
+  juce::ApplicationCommandManager& GetCommandManager() { return command_manager_; }
+  IPlayControl& GetTransport() { return transport_; }
+  Clipboard& GetClipboard() { return *clipboard_; }
+
+  void VoiceChanged(juce::ValueTree, juce::ValueTree) override {}
+  void VoiceHashCheckStarted() override {}
+  // On success the preview sings with the checked voice and the voice becomes the last one chosen; on failure
+  // the preview falls back to the sine tone.
+  void VoiceHashCheckCompleted(bool ok) override;
+
+ private:
+  SingerProcessor(VoiceCatalogue& catalogue, std::unique_ptr<SentryWrapper>& crashReporter,
+                  juce::ApplicationCommandManager& commandManager, IPlayControl& transport,
+                  const juce::ValueTree& state);
+
+  void Initialize();
+  // Passes the mark callbacks on and suspends processing while a freeze renders.
+  void InstallDocumentHooks(MarkChangeCallback beforeMarkChange, MarkChangeCallback afterMarkChange);
+  void AddBreadcrumb(bool problem, const juce::String& text) const;
+  // Clears the preview keyboard and leaves only the sine tone.
+  void ResetPreviewToSine();
+  // The state waiting since construction, applied to the document.
+  void LoadStateInformation();
+  // The installed voice to use for a stored state; `replaced` is set when none matched the stored one.
+  juce::ValueTree ChooseVoice(const juce::ValueTree& state, bool& replaced) const;
+  // Makes the track frozen on the freeze file whose digest is `config`'s "SnapShot"; without such a file the
+  // track is unlocked and "SnapShot" removed from `config`.
+  void RestoreFreeze(juce::ValueTree config);
+
+  juce::AudioParameterBool* bypass_ = nullptr;  // owned by the processor's parameter tree
+  std::unique_ptr<DWSingerWrapper> singer_;
+  VoiceCatalogue& catalogue_;
+  std::unique_ptr<SentryWrapper>& crash_reporter_;
+  juce::ApplicationCommandManager& command_manager_;
+  IPlayControl& transport_;
+  std::atomic<bool> is_state_information_dirty_{true};
+  juce::ValueTree state_;
+  PluginStatus plugin_status_{false};
+  double last_position_ = 0.0;  // seconds; audio thread
+  juce::MidiKeyboardState keyboard_state_;
+  PianoKeysAudioSource preview_source_{keyboard_state_};
+  juce::SharedResourcePointer<Clipboard> clipboard_;
+  // Rendered samples of one block; sized in prepareToPlay, refilled by every block.
+  std::vector<double> samples_;
+  PluginStatus::Mutex lock_;  // held for the whole of prepareToPlay
+
+  JUCE_DECLARE_WEAK_REFERENCEABLE(SingerProcessor)
+};

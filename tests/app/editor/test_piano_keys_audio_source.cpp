@@ -1,0 +1,205 @@
+#include "app/editor/piano_keys_audio_source.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/services/config.h"
+#include "tests/support/dw_fake_engine.h"
+
+namespace {
+
+using dwtest::FakeEngine;
+
+constexpr double RATE = 48000.0;
+constexpr int BLOCK = 512;
+
+// The fake engine's sample at song position `index`, as the preview writes it.
+float Ramp(long long index) { return static_cast<float>(FakeEngine::RampSample(index) / 32768.0); }
+
+class PianoKeysAudioSourceTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    FakeEngine::Get().Reset();
+    Config::GetInstance().SetInitialLyric("");
+    voice_file_.getFile().replaceWithText("voice");
+    ASSERT_EQ(voice_.Load(voice_file_.getFile().getFullPathName().toStdString(), {}), 0u);
+    ASSERT_EQ(analyzer_.Load("en_US", "", ""), 0u);
+    source_.prepareToPlay(BLOCK, RATE);
+  }
+  void TearDown() override { Config::GetInstance().SetInitialLyric(""); }
+
+  // One block of channel `channel` rendered from `start` on; the buffer is filled with `fill` first.
+  std::vector<float> Render(int channel = 0, int start = 0, float fill = 0.0f) {
+    buffer_.setSize(2, BLOCK);
+    for (int c = 0; c < 2; ++c) juce::FloatVectorOperations::fill(buffer_.getWritePointer(c), fill, BLOCK);
+    source_.getNextAudioBlock(juce::AudioSourceChannelInfo(&buffer_, start, BLOCK - start));
+    return {buffer_.getReadPointer(channel), buffer_.getReadPointer(channel) + BLOCK};
+  }
+
+  // Renders `samples` samples of channel 0 block by block.
+  std::vector<float> RenderSamples(int samples) {
+    std::vector<float> out;
+    while (static_cast<int>(out.size()) < samples) {
+      const std::vector<float> block = Render();
+      out.insert(out.end(), block.begin(), block.end());
+    }
+    return out;
+  }
+
+  void SingNote(int note, int velocity) {
+    source_.SetVoice(voice_, analyzer_, SingerConstants::ENGLISH);
+    keyboard_.noteOn(2, note, static_cast<float>(velocity) / 127.0f);
+  }
+
+  // A timing of `count` values whose heard part runs from `first` to `last` seconds (values 5 and count - 6).
+  static void ScriptTiming(size_t count, double first, double last) {
+    std::vector<double> timing(count, 0.0);
+    if (count > 5) timing[5] = first;
+    if (count >= 6) timing[count - 6] = last;
+    FakeEngine::Get().SetTiming(timing);
+  }
+
+  juce::TemporaryFile voice_file_{".voice"};
+  dwsinger2::DWNeuralVoice voice_;
+  dwsinger2::DWAnalyzer analyzer_;
+  juce::MidiKeyboardState keyboard_;
+  PianoKeysAudioSource source_{keyboard_};
+  juce::AudioBuffer<float> buffer_;
+};
+
+TEST_F(PianoKeysAudioSourceTest, HeldSineHoldsItsLevelThenFadesWithin528SamplesOfRelease) {
+  keyboard_.noteOn(1, 69, 1.0f);
+  const std::vector<float> held = RenderSamples(4800);
+  float peak = 0;
+  for (float value : held) peak = std::max(peak, std::abs(value));
+  EXPECT_NEAR(peak, 0.15f, 1e-4);
+  const std::vector<float> left = Render(0);
+  EXPECT_EQ(left, std::vector<float>(buffer_.getReadPointer(1), buffer_.getReadPointer(1) + BLOCK))
+      << "every channel carries the tone";
+
+  keyboard_.allNotesOff(0);
+  const std::vector<float> released = RenderSamples(1024);
+  for (size_t i = 528; i < released.size(); ++i) ASSERT_LT(std::abs(released[i]), 0.005f * 0.15f) << i;
+  EXPECT_GT(std::abs(released[10]) + std::abs(released[11]), 0.0f);
+}
+
+TEST_F(PianoKeysAudioSourceTest, PingEndsByItselfAfterAbout52980Samples) {
+  keyboard_.noteOn(1, 69, 0.1f);
+  const std::vector<float> out = RenderSamples(54000);
+  long long last = -1;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (out[i] != 0.0f) last = static_cast<long long>(i);
+  }
+  // The tail reaches 0.005 after ln(0.005) / ln(0.9999) = 52980 samples.
+  EXPECT_NEAR(static_cast<double>(last + 1), 52980.0, 2.0);
+  EXPECT_FALSE(source_.GetSynthesiser().getVoice(0)->isVoiceActive());
+}
+
+TEST_F(PianoKeysAudioSourceTest, ChannelTwoIsSilentBeforeAVoiceAndSungAfter) {
+  keyboard_.noteOn(2, 64, 7.0f / 127.0f);
+  for (float value : RenderSamples(2048)) ASSERT_EQ(value, 0.0f);
+  keyboard_.allNotesOff(0);
+  Render();
+
+  ScriptTiming(16, 0.01, 0.6);
+  SingNote(64, 7);
+  const std::vector<float> left = Render(0);
+  const std::vector<float> right(buffer_.getReadPointer(1), buffer_.getReadPointer(1) + BLOCK);
+  for (int i = 0; i < BLOCK; ++i) ASSERT_EQ(left[static_cast<size_t>(i)], Ramp(480 + i)) << i;
+  EXPECT_EQ(left, right);
+  // The next block goes on where this one stopped.
+  EXPECT_EQ(Render(0)[0], Ramp(480 + BLOCK));
+}
+
+TEST_F(PianoKeysAudioSourceTest, SungNoteCarriesTheSyllableOfItsKeyAndItsPitch) {
+  struct Case {
+    const char* name;
+    int note;
+    int velocity;
+    const char* initialLyric;
+    std::string lyric;
+    unsigned long pitch;
+  };
+  const Case cases[] = {
+      {"C major, E", 64, 7, "", "Mi", 52},
+      {"A minor, A", 69, 22, "", "Do", 57},
+      {"G major, G", 67, 8, "", "Do", 55},
+      {"below 12 sings at 0", 5, 7, "", "Fa", 0},
+      {"initial lyric wins", 64, 7, "la", "la", 52},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeEngine::Get().Reset();
+    Config::GetInstance().SetInitialLyric(c.initialLyric);
+    SingNote(c.note, c.velocity);
+    Render();
+    keyboard_.allNotesOff(0);
+    Render();
+    const std::vector<dwtest::FakeAnalysedNote> notes = FakeEngine::Get().AnalysedNotes();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].lyric, c.lyric);
+    EXPECT_EQ(notes[0].note_number, c.pitch);
+    EXPECT_EQ(notes[0].length, 1920u);
+  }
+}
+
+TEST_F(PianoKeysAudioSourceTest, SixTimingValuesAreSilentAndSevenPlayTheirMiddle) {
+  ScriptTiming(6, 0.01, 0.02);
+  SingNote(64, 7);
+  for (float value : Render()) ASSERT_EQ(value, 0.0f);
+  EXPECT_TRUE(FakeEngine::Get().Calls("Synthesize").empty());
+  keyboard_.allNotesOff(0);
+  Render();
+
+  // Seven values: the heard part is values[5] to values[1].
+  FakeEngine::Get().SetTiming({0.0, 0.002, 0.0, 0.0, 0.0, 0.001, 0.0});
+  keyboard_.noteOn(2, 64, 7.0f / 127.0f);
+  const std::vector<float> out = Render();
+  for (int i = 0; i < 48; ++i) ASSERT_EQ(out[static_cast<size_t>(i)], Ramp(48 + i)) << i;
+  for (int i = 48; i < BLOCK; ++i) ASSERT_EQ(out[static_cast<size_t>(i)], 0.0f) << i;
+  const size_t calls = FakeEngine::Get().Calls("Synthesize").size();
+  for (float value : Render()) ASSERT_EQ(value, 0.0f);
+  EXPECT_EQ(FakeEngine::Get().Calls("Synthesize").size(), calls) << "the end position was reached";
+}
+
+TEST_F(PianoKeysAudioSourceTest, ShortReturnsContinueWhereTheEngineStopped) {
+  ScriptTiming(16, 0.01, 0.6);
+  FakeEngine::Get().SetShortCount(100);
+  SingNote(64, 7);
+  std::vector<float> out = Render();
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(out[static_cast<size_t>(i)], Ramp(480 + i)) << i;
+  for (int i = 100; i < BLOCK; ++i) ASSERT_EQ(out[static_cast<size_t>(i)], 0.0f) << i;
+  out = Render();
+  EXPECT_EQ(out[0], Ramp(580));
+  EXPECT_EQ(out[99], Ramp(679));
+  EXPECT_EQ(out[100], 0.0f);
+}
+
+TEST_F(PianoKeysAudioSourceTest, FailedSynthesisStopsTheNote) {
+  ScriptTiming(16, 0.01, 0.6);
+  FakeEngine::Get().SetStatus("Synthesize", 1, 5);
+  SingNote(64, 7);
+  for (float value : Render()) ASSERT_EQ(value, 0.0f);
+  for (float value : Render()) ASSERT_EQ(value, 0.0f);
+  EXPECT_EQ(FakeEngine::Get().Calls("Synthesize").size(), 1u);
+}
+
+TEST_F(PianoKeysAudioSourceTest, SubBlockLeavesTheSamplesBeforeItsStart) {
+  ScriptTiming(16, 0.01, 0.6);
+  SingNote(64, 7);
+  const std::vector<float> out = Render(0, 100, 0.5f);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(out[static_cast<size_t>(i)], 0.5f) << i;
+  for (int i = 100; i < BLOCK; ++i) ASSERT_EQ(out[static_cast<size_t>(i)], Ramp(480 + i - 100)) << i;
+}
+
+TEST_F(PianoKeysAudioSourceTest, ReleasedResourcesLeaveNoSound) {
+  source_.releaseResources();
+  keyboard_.noteOn(1, 69, 1.0f);
+  for (float value : Render()) ASSERT_EQ(value, 0.0f);
+  EXPECT_EQ(source_.GetSynthesiser().getNumVoices(), 0);
+}
+
+}  // namespace

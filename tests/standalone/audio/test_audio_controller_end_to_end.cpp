@@ -1,0 +1,168 @@
+// The audio controller over the real engine with the singing voice and English data that the build puts under
+// data/: a new project sings three notes through the graph, rendered offline as the WAV export does it.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "app/document/singer_tags.h"
+#include "app/wrapper/dw_singer_wrapper.h"
+#include "standalone/audio/audio_controller.h"
+#include "standalone/audio/singer_processor.h"
+#include "tests/app/wrapper/end_to_end_data.h"
+#include "tests/support/dw_command_output.h"
+#include "tests/support/dw_message_pump.h"
+#include "tests/support/dw_recording_crash_report_backend.h"
+#include "tests/support/dw_temp_dir.h"
+
+namespace {
+
+constexpr double RATE = 48000.0;
+constexpr int BLOCK = 512;
+
+class ControllerEndToEnd : public testing::Test {
+ protected:
+  void SetUp() override {
+    dwtest::LinkDataFolders(juce::File(DW_END_TO_END_VOICE_ROOT), juce::File(DW_END_TO_END_DATA));
+    if (HasFatalFailure()) return;
+    dwtest::SentryWrapperOptions options;
+    options.temporary_root = juce::File(temp_.Path().string());
+    dwtest::RecordedSentryWrapper made = dwtest::MakeStartedSentryWrapper(std::move(options));
+    reporter_ = std::move(made.client);
+    crumbs_ = made.calls;
+    catalogue_.FillFromSongVoiceDir();
+    voice_ = catalogue_.GetValidVoiceInformation(1);
+    ASSERT_TRUE(voice_.isValid());
+    controller_ = std::make_unique<AudioController>(commands_, reporter_, catalogue_, nullptr);
+  }
+  void TearDown() override {
+    if (HasFailure() && crumbs_ != nullptr) {
+      for (const dwtest::CrashReportCall& call : crumbs_->Calls("breadcrumb")) {
+        if (call.values[0] == "Problem") ADD_FAILURE() << call.values[1];
+      }
+    }
+    if (singer_ != nullptr) singer_->voice_listeners_.remove(&check_);
+    controller_.reset();
+    dwtest::DispatchPendingMessages();
+  }
+
+  // A new project whose singer track sings three English quarter notes after the unsung first measure.
+  void NewProjectSingingThreeNotes() {
+    controller_->PrepareToPlay(BLOCK, RATE);
+    controller_->CreateInitialTrack();
+    SingerProcessor* node = controller_->GetSingerProcessor(0);
+    ASSERT_NE(node, nullptr);
+    singer_ = node->GetSinger();
+    singer_->voice_listeners_.add(&check_);
+    // The graph prepares the new node on the message thread; the node then loads the catalogue's voice.
+    dwtest::DispatchMessagesUntil([this] { return check_.outcome >= 0; });
+    ASSERT_EQ(check_.outcome, 1);
+
+    juce::ValueTree state(TAG_PLUGIN_ROOT);
+    state.appendChild(voice_.createCopy(), nullptr);
+    juce::ValueTree song(TAG_SONG);
+    juce::ValueTree notes(TAG_SCORE);
+    int clock = 3840;
+    for (const char* lyric : {"sing", "a", "song"}) {
+      notes.appendChild(NoteTrack::CreateNote(clock, 960, lyric, 64, 0, 0, false, false, false, false), nullptr);
+      clock += 960;
+    }
+    song.appendChild(notes, nullptr);
+    state.appendChild(song, nullptr);
+    check_.outcome = -1;
+    bool replaced = true;
+    node->ImportStateInformation(state, true, true, replaced);
+    EXPECT_FALSE(replaced);
+    dwtest::DispatchMessagesUntil([this] { return check_.outcome >= 0; });
+    ASSERT_EQ(check_.outcome, 1);
+    dwtest::DispatchPendingMessages();
+  }
+
+  dwtest::TempDir temp_;
+  std::unique_ptr<SentryWrapper> reporter_;
+  std::shared_ptr<dwtest::CrashReportCallLog> crumbs_;
+  VoiceCatalogue catalogue_{{DEFAULT_SONG_VOICE_DIR().getFullPathName(), "", "", ""}};
+  juce::ApplicationCommandManager commands_;
+  juce::ValueTree voice_;
+  dwtest::CheckOutcome check_;
+  DWSingerWrapper* singer_ = nullptr;
+  std::unique_ptr<AudioController> controller_;
+};
+
+// The RMS amplitude sox reports over `length` seconds from `start`.
+double SoxRms(const juce::File& file, double start, double length) {
+  const std::string out = dwtest::CommandOutput("sox '" + file.getFullPathName().toStdString() + "' -n trim " +
+                                                std::to_string(start) + " " + std::to_string(length) + " stat 2>&1");
+  const size_t at = out.find("RMS     amplitude:");
+  return at == std::string::npos ? -1.0 : std::stod(out.substr(at + 18));
+}
+
+TEST_F(ControllerEndToEnd, OfflineRenderOfANewProjectSingsItsNotes) {
+  NewProjectSingingThreeNotes();
+  if (HasFatalFailure()) return;
+
+  // As the export does it: its own play head, non-realtime, the singer track alone.
+  const double seconds = 4.0;
+  const auto total = static_cast<std::int64_t>(seconds * RATE);
+  HostAudioPlayHead head;
+  head.SetSampleRate(RATE);
+  juce::AudioProcessorGraph& graph = controller_->GetGraph();
+  graph.setNonRealtime(true);
+  controller_->SetPlayHead(head);
+  controller_->ConnectAudioNodes(0, true);
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(head.mutex_);
+    head.position_ = 0;
+    head.playing_ = true;
+  }
+  const juce::File wav = juce::File(temp_.Path().string()).getChildFile("export.wav");
+  {
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        format.createWriterFor(new juce::FileOutputStream(wav), RATE, 2, 16, {}, 0));
+    ASSERT_NE(writer, nullptr);
+    juce::AudioBuffer<float> buffer(2, controller_->GetBlockSize());
+    juce::MidiBuffer midi;
+    for (std::int64_t done = 0; done < total;) {
+      buffer.clear();
+      graph.processBlock(buffer, midi);
+      const int keep = static_cast<int>(std::min<std::int64_t>(buffer.getNumSamples(), total - done));
+      ASSERT_TRUE(writer->writeFromAudioSampleBuffer(buffer, 0, keep));
+      done += keep;
+      const std::lock_guard<PluginStatus::Mutex> lock(head.mutex_);
+      head.position_ += buffer.getNumSamples();
+    }
+  }
+  for (int i = 0; i < controller_->GetNumTracks(); ++i) controller_->ConnectAudioNodes(i, false);
+  controller_->SetPlayHead(controller_->GetPlayHead());
+  graph.setNonRealtime(false);
+
+  const std::string path = "'" + wav.getFullPathName().toStdString() + "'";
+  EXPECT_EQ(dwtest::CommandOutput("soxi -c " + path), "2\n");
+  EXPECT_EQ(dwtest::CommandOutput("soxi -r " + path), "48000\n");
+  EXPECT_EQ(dwtest::CommandOutput("soxi -s " + path), std::to_string(total) + "\n");
+  const double sung = SoxRms(wav, 2.1, 1.3);
+  EXPECT_GT(sung, 0.003);
+  EXPECT_LT(SoxRms(wav, 0.1, 1.4), sung / 10);
+}
+
+TEST_F(ControllerEndToEnd, PreviewNoteOnChannelTwoSingsWhileStopped) {
+  NewProjectSingingThreeNotes();
+  if (HasFatalFailure()) return;
+  controller_->GetSingerProcessor(0)->GetKeyboardState().noteOn(2, 64, 7.0f / 127.0f);
+  juce::AudioBuffer<float> buffer(2, BLOCK);
+  int blocks = 0;
+  bool heard = false;
+  // The engine prepares the phrase in the background while the blocks take what is ready: blocks come much
+  // faster here than from a device, so the bound is generous; the loop ends at the first sung block.
+  for (; blocks < 100000 && !heard; ++blocks) {
+    buffer.clear();
+    controller_->ProcessBlock(juce::AudioSourceChannelInfo(&buffer, 0, BLOCK));
+    heard = buffer.getMagnitude(1, 0, BLOCK) > 0.001f;
+  }
+  EXPECT_TRUE(heard) << blocks << " blocks";
+}
+
+}  // namespace

@@ -1,0 +1,236 @@
+#include <algorithm>
+#include <thread>
+
+#include "app/document/key_track.h"
+#include "app/document/tempo_track.h"
+#include "app/document/time_signature_track.h"
+#include "app/editor/editor_state.h"
+#include "tests/standalone/audio/singer_processor_rig.h"
+#include "tests/support/dw_gate.h"
+
+namespace dwtest {
+namespace {
+
+constexpr double RATE = 48000.0;
+
+size_t Calls(const std::string& op) { return FakeEngine::Get().Calls(op).size(); }
+
+// A 32-bit float WAV of `samples` in the freeze folder, mapped as the wrapper's frozen file.
+void FreezeOn(NodeWrapper& wrapper, const std::vector<float>& samples) {
+  const juce::File file = DEFAULT_FREEZE_FILE_DIR().getChildFile("frozen.wav");
+  {
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        wav.createWriterFor(new juce::FileOutputStream(file), RATE, 1, 32, {}, 0));
+    ASSERT_NE(writer, nullptr);
+    const float* channels[] = {samples.data()};
+    ASSERT_TRUE(writer->writeFromFloatArrays(channels, 1, static_cast<int>(samples.size())));
+  }
+  juce::WavAudioFormat wav;
+  wrapper.freeze_reader_.reset(wav.createMemoryMappedReader(file));
+  ASSERT_NE(wrapper.freeze_reader_, nullptr);
+  ASSERT_TRUE(wrapper.freeze_reader_->mapSectionOfFile({0, wrapper.freeze_reader_->lengthInSamples}));
+  wrapper.freeze_file_path_ = file.getFullPathName();
+  wrapper.freeze_state_ = 2;
+}
+
+TEST_F(SingerProcessorTest, FrozenTrackPlaysItsFileScaledClampedAndOnBothChannels) {
+  MakeSingingNode();
+  std::vector<float> file(100, 0.25f);
+  file[0] = 2.0f;
+  file[1] = -1.220703125f;
+  file[2] = 0.5f;
+  FreezeOn(*wrapper_, file);
+  play_head_.Set(true, 0);
+  const size_t rendered = Calls("Synthesize");
+  const std::vector<float> left = Process();
+  EXPECT_EQ(left[0], 1.0f);
+  EXPECT_EQ(left[1], -1.0f);
+  EXPECT_EQ(left[2], 0.5f);
+  EXPECT_EQ(left[99], 0.25f);
+  for (int i = 100; i < 512; ++i) ASSERT_EQ(left[static_cast<size_t>(i)], 0.0f) << i;
+  EXPECT_EQ(left, std::vector<float>(buffer_.getReadPointer(1), buffer_.getReadPointer(1) + 512));
+  EXPECT_EQ(Calls("Synthesize"), rendered) << "a frozen track does not render";
+}
+
+TEST_F(SingerProcessorTest, PlayingBlockRendersTheEngineFromThePlayHeadPosition) {
+  MakeSingingNode();
+  play_head_.Set(true, 48000);
+  const std::vector<float> left = Process();
+  for (int i = 0; i < 512; ++i) {
+    ASSERT_EQ(left[static_cast<size_t>(i)], static_cast<float>(FakeEngine::RampSample(48000 + i) / 32768.0)) << i;
+  }
+}
+
+TEST_F(SingerProcessorTest, BypassFromHalfSilencesWhileTheSnapshotFollows) {
+  MakeSingingNode();
+  struct Case {
+    float bypass;
+    bool silent;
+  };
+  const Case cases[] = {{1.0f, true}, {0.5f, true}, {0.49f, false}, {0.0f, false}};
+  std::int64_t position = 48000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bypass);
+    processor_->getBypassParameter()->setValue(c.bypass);
+    position += 512;
+    play_head_.Set(true, position);
+    const std::vector<float> left = Process();
+    bool silent = true;
+    for (float value : left) silent = silent && value == 0.0f;
+    EXPECT_EQ(silent, c.silent);
+    const std::lock_guard<PluginStatus::Mutex> lock(processor_->GetPluginStatus().lock_);
+    EXPECT_EQ(processor_->GetPluginStatus().position_.getTimeInSamples().orFallback(-1), position);
+  }
+}
+
+TEST_F(SingerProcessorTest, StoppedTransportPlaysThePreviewAndStartingReleasesIt) {
+  MakeSingingNode();
+  play_head_.Set(false, 0);
+  Process();
+  commands_.received.clear();
+  const size_t rendered = Calls("Synthesize");
+  processor_->GetKeyboardState().noteOn(1, 69, 1.0f);
+  play_head_.Set(false, 0);
+  const std::vector<float> preview = Process();
+  EXPECT_GT(*std::max_element(preview.begin(), preview.end()), 0.1f);
+  EXPECT_EQ(Calls("Synthesize"), rendered);
+
+  play_head_.Set(true, 0);
+  Process();
+  EXPECT_FALSE(processor_->GetKeyboardState().isNoteOnForChannels(0xffff, 69));
+  EXPECT_EQ(commands_.received, (std::vector<int>{5, 1}));
+  EXPECT_EQ(wrapper_->play_position_.load(), 512) << "reset to 0, then one block rendered";
+  EXPECT_EQ(processor_->GetPluginStatus().transport_state_, PluginStatus::HOST_PLAYING);
+}
+
+TEST_F(SingerProcessorTest, PlayHeadWithoutPositionChangesAndPostsNothing) {
+  MakeSingingNode();
+  play_head_.Set(true, 4096);
+  Process();
+  commands_.received.clear();
+  const juce::AudioPlayHead::PositionInfo before = processor_->GetPluginStatus().position_;
+  play_head_.position.reset();
+  Process();
+  EXPECT_TRUE(commands_.received.empty());
+  EXPECT_TRUE(processor_->GetPluginStatus().position_ == before);
+}
+
+TEST_F(SingerProcessorTest, SampleRateOutsideTheEngineRangeReachesOnlyThePreview) {
+  MakeSingingNode();
+  Prepare(200.0);
+  size_t at200 = 0;
+  for (const FakeEngineCall& call : FakeEngine::Get().Calls("SetSamplingFrequency")) at200 += call.numbers[0] == 200;
+  EXPECT_EQ(at200, 1u) << "only the preview's own singer takes the rate";
+  EXPECT_EQ(wrapper_->sampling_frequency_.load(), 48000u);
+  EXPECT_EQ(processor_->GetPluginStatus().sample_rate_, 48000.0);
+  Prepare(44100.0);
+  EXPECT_EQ(wrapper_->sampling_frequency_.load(), 44100u);
+  EXPECT_EQ(processor_->GetPluginStatus().sample_rate_, 44100.0);
+}
+
+TEST_F(SingerProcessorTest, PlayingBlockReturnsWhileAnotherThreadHoldsTheSynthesisLock) {
+  MakeSingingNode();
+  play_head_.Set(true, 48000);
+  Gate held;
+  Gate release;
+  std::thread holder([&] {
+    const juce::ScopedLock lock(wrapper_->synthesis_lock_);
+    held.Open();
+    release.Wait();
+  });
+  held.Wait();
+  const std::vector<float> left = Process();
+  release.Open();
+  holder.join();
+  for (float value : left) ASSERT_EQ(value, 0.0f);
+  EXPECT_TRUE(commands_.received.empty() || commands_.received.back() != ProcessorCommandIDs::SYNTHESIS_FAILED);
+}
+
+TEST_F(SingerProcessorTest, RefusedRenderPostsSynthesisFailed) {
+  MakeSingingNode();
+  play_head_.Set(true, 48000);
+  RefuseNextCall("Synthesize");
+  for (float value : Process()) ASSERT_EQ(value, 0.0f);
+  EXPECT_EQ(commands_.received.back(), ProcessorCommandIDs::SYNTHESIS_FAILED);
+}
+
+TEST_F(SingerProcessorTest, DeferredStateIsAppliedOnceOverTwoPreparations) {
+  TempoTrack tempo;
+  TimeSignatureTrack timeSignature;
+  KeyTrack key;
+  juce::UndoManager undo;
+  juce::ValueTree state(TAG_PLUGIN_ROOT);
+  state.appendChild(juce::ValueTree(TAG_GLOBAL_PARAMETERS, {{ATTRIBUTE_GLOBAL_TUNE, 3.0}}), nullptr);
+  SingerProcessor node(catalogue_, reporter_, command_manager_, transport_, undo, tempo, timeSignature, key, state,
+                       nullptr, nullptr);
+  node.AddCommandListener(&commands_);
+  Prepare(44100.0, &node);
+  EXPECT_EQ(static_cast<double>(node.GetSinger()->GetGlobalParameter(GLOBAL_TUNE)), 3.0);
+  // No voice in the catalogue: the voice cannot be loaded, the rest of the state is.
+  EXPECT_EQ(commands_.received, (std::vector<int>{13, 3}));
+  Prepare(44100.0, &node);
+  EXPECT_EQ(commands_.received, (std::vector<int>{13, 3}));
+  node.RemoveCommandListener(&commands_);
+}
+
+// An editor window of the track: writes a layout element and listens for commands.
+class FakeEditor : public juce::AudioProcessorEditor, public IEditorState, public ProcessorCommandIDListener {
+ public:
+  explicit FakeEditor(SingerProcessor& processor) : juce::AudioProcessorEditor(processor), node_(processor) {}
+  ~FakeEditor() override { node_.RemoveCommandListener(this); }
+  void AddStateInformation(juce::ValueTree& state) const override {
+    const juce::ValueTree old = state.getChildWithName(TAG_EDITOR);
+    if (old.isValid()) state.removeChild(old, nullptr);
+    state.appendChild(juce::ValueTree(TAG_EDITOR, {{"ScaleX_V2", 2.5}}), nullptr);
+  }
+  void CommandRecieved(ProcessorCommandIDs::CommandID id) override { received.push_back(id); }
+  std::vector<int> received;
+
+ private:
+  SingerProcessor& node_;
+};
+
+TEST_F(SingerProcessorTest, SavedBytesAreOneTreeWithVersionAndTheEditorLayout) {
+  MakeNode();
+  EXPECT_EQ(processor_->createEditor(), nullptr) << "no factory installed";
+  SingerProcessor::SetEditorFactory([](SingerProcessor& node) { return new FakeEditor(node); });
+  std::unique_ptr<juce::AudioProcessorEditor> editor(processor_->createEditorIfNeeded());
+  SingerProcessor::SetEditorFactory(nullptr);
+  auto* fake = dynamic_cast<FakeEditor*>(editor.get());
+  ASSERT_NE(fake, nullptr);
+
+  juce::MemoryBlock bytes("ab", 2);
+  processor_->getStateInformation(bytes);
+  const juce::ValueTree tree = juce::ValueTree::readFromData(bytes.begin() + 2, bytes.getSize() - 2);
+  ASSERT_TRUE(tree.hasType(TAG_PLUGIN_ROOT));
+  EXPECT_EQ(tree[ATTRIBUTE_VERSION_OF_APP_FILE_SAVED].toString(), "1.12.2.1");
+  EXPECT_EQ(static_cast<double>(tree.getChildWithName(TAG_EDITOR)["ScaleX_V2"]), 2.5);
+  EXPECT_FALSE(tree.getChildWithName(TAG_SONG).isValid()) << "a track without a voice keeps its tree";
+  juce::MemoryOutputStream again;
+  tree.writeToStream(again);
+  EXPECT_EQ(again.getDataSize() + 2, bytes.getSize()) << "nothing after the tree";
+  EXPECT_EQ(std::string(static_cast<const char*>(bytes.getData()), 2), "ab");
+
+  processor_->PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
+  EXPECT_EQ(fake->received, std::vector<int>{3});
+  editor.reset();
+  processor_->PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
+}
+
+TEST_F(SingerProcessorTest, SavedBytesCarryTheSongOfATrackWithAVoice) {
+  MakeSingingNode();
+  juce::MemoryBlock bytes;
+  processor_->getStateInformation(bytes);
+  const juce::ValueTree tree = juce::ValueTree::readFromData(bytes.getData(), bytes.getSize());
+  int notes = 0;
+  for (const juce::ValueTree& child : tree.getChildWithName(TAG_SONG).getChildWithName(TAG_SCORE)) {
+    notes += child.hasType(TAG_NOTE) ? 1 : 0;
+  }
+  EXPECT_EQ(notes, 2);
+  EXPECT_TRUE(tree.getChildWithName(TAG_SINGER_CONFIG).isValid());
+  EXPECT_EQ(tree[ATTRIBUTE_VERSION_OF_APP_FILE_SAVED].toString(), "1.12.2.1");
+}
+
+}  // namespace
+}  // namespace dwtest
