@@ -70,11 +70,11 @@ class DWSingerWrapper : public IDurationParameter,
     juce::WeakReference<DWSingerWrapper> wrapper_;
   };
 
-  // The score shares the three tracks given (null: its own). `undoManager` null records into the wrapper's own
-  // history. Breadcrumbs go to `crashReporter` while it holds a client.
+  // The score shares the three tracks given (null: its own; a plug-in track always its own). `undoManager` null
+  // records into the wrapper's own history. Breadcrumbs go to `crashReporter` while it holds a client.
   DWSingerWrapper(TempoTrack* tempoTrack, TimeSignatureTrack* timeSignatureTrack, KeyTrack* keyTrack,
                   juce::UndoManager* undoManager, std::unique_ptr<SentryWrapper>& crashReporter,
-                  const juce::Identifier& configTag);
+                  const juce::Identifier& configTag, TrackVariant variant = TrackVariant::STANDALONE);
   ~DWSingerWrapper() override;
   DWSingerWrapper(const DWSingerWrapper&) = delete;
   DWSingerWrapper& operator=(const DWSingerWrapper&) = delete;
@@ -215,6 +215,17 @@ class DWSingerWrapper : public IDurationParameter,
   // Renders the whole track into a new 16-bit WAV of the freeze folder on the engine's worker thread; playback
   // comes from that file once the render has ended complete. Does nothing while a render runs.
   void StartFreezing();
+  // Starts a render of the whole song into the WAV at `path` on the engine's worker thread (`type` 0: 16-bit,
+  // 1: 24-bit, 2: float samples), after handing the curves to the engine. True once the render runs.
+  bool Synthesize(const std::string& path, size_t type);
+  // One step back or forth in the track's history, between the owner's change hooks.
+  bool Undo();
+  bool Redo();
+  // Makes `tempo` the first tempo of a song no edit has touched yet; once done, the song counts as edited and
+  // later calls change nothing. Message thread.
+  void SetInitialTempo(double tempo);
+  // A path of the freeze folder, named by a fresh id from `freeze_name_source_`, that no file holds yet.
+  juce::File CreateFreezeFilePath() const;
 
   // A render of the engine arrives here on its worker thread: the wrapper counts the samples and hands the end
   // to the message thread.
@@ -229,6 +240,8 @@ class DWSingerWrapper : public IDurationParameter,
   std::function<void(DWSingerWrapper*)> after_mark_change_;
   std::function<void()> on_freeze_begin_;
   std::function<void()> on_freeze_end_;
+  // The ids that name freeze files.
+  std::function<juce::Uuid()> freeze_name_source_ = [] { return juce::Uuid(); };
 
   juce::ListenerList<VoiceListener> voice_listeners_;
 

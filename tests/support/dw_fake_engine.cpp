@@ -660,6 +660,12 @@ unsigned long DWSinger::Synthesize(DWSynthCondition& condition, bool asynchronou
     dwtest::Render(*state, request, status, nullptr);
     return 0;
   }
+  // A render into a file logs its type ("SaveFile"); a scripted status there refuses the start.
+  if (!request.GetSaveFilePath().empty()) {
+    const unsigned long refused =
+        FakeEngine::Get().Enter("SaveFile", {static_cast<double>(request.GetSaveFileType())});
+    if (refused != 0) return refused;
+  }
   // The request is read now; its notifier and buffer stay the caller's until the render ends.
   auto copy = std::make_shared<ExclusiveSynthesizer::Condition<IDWNotifier, NotifierAdapter>>(request);
   state->worker = std::thread([state, copy, status] {

@@ -9,8 +9,9 @@ namespace dwtest {
 
 class TestSinger : public Singer {
  public:
-  explicit TestSinger(std::unique_ptr<SentryWrapper>& reporter)
-      : Singer(nullptr, nullptr, nullptr, nullptr, reporter, TAG_SINGER_CONFIG) {}
+  explicit TestSinger(std::unique_ptr<SentryWrapper>& reporter, TrackVariant variant = TrackVariant::STANDALONE)
+      : Singer(nullptr, nullptr, nullptr, nullptr, reporter, TAG_SINGER_CONFIG, variant) {}
+  using Singer::FillSingerData;
   using Singer::all_track_notes_map_;
   using Singer::analyzer_;
   using Singer::frame_parameter_changes_;

@@ -69,6 +69,7 @@ class TestWrapper : public DWSingerWrapper {
   using DWSingerWrapper::singer_;
   using DWSingerWrapper::StartVoiceHashCheck;
   using DWSingerWrapper::state_at_freeze_;
+  using DWSingerWrapper::synthesized_sample_count_;
   using DWSingerWrapper::undo_manager_;
   using DWSingerWrapper::vocoder_log_f0_shift_;
   using DWSingerWrapper::voice_hash_check_thread_;
