@@ -37,6 +37,39 @@ void LoadFakeVoice(Wrapper& wrapper) {
   wrapper.voice_information_ = juce::ValueTree(TAG_VOICE_INFORMATION);
 }
 
+// Loads the fake voice into a wrapper whose members are in reach and sings its score once, so that the engine
+// has timing.
+template <typename Wrapper>
+void SingWithFakeVoice(Wrapper& wrapper) {
+  LoadFakeVoice(wrapper);
+  dwsinger2::DWScore engineScore;
+  ASSERT_TRUE(wrapper.score_.CopyToDWScore(engineScore, juce::ValueTree(), false, false));
+  dwsinger2::DWAnalyzedScore analysed;
+  ASSERT_EQ(wrapper.analyzer_.Analyze(engineScore, analysed), 0u);
+  analysed.GetPhonemeSequence(wrapper.phoneme_sequence_, false);
+  ASSERT_EQ(wrapper.singer_.SetScore(analysed), 0u);
+}
+
+// A 32-bit float WAV of `samples` at `rate` in the freeze folder, mapped as the wrapper's frozen file.
+template <typename Wrapper>
+void FreezeOnFile(Wrapper& wrapper, const std::vector<float>& samples, double rate = 48000.0) {
+  const juce::File file = DEFAULT_FREEZE_FILE_DIR().getChildFile("frozen.wav");
+  {
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        wav.createWriterFor(new juce::FileOutputStream(file), rate, 1, 32, {}, 0));
+    ASSERT_NE(writer, nullptr);
+    const float* channels[] = {samples.data()};
+    ASSERT_TRUE(writer->writeFromFloatArrays(channels, 1, static_cast<int>(samples.size())));
+  }
+  juce::WavAudioFormat wav;
+  wrapper.freeze_reader_.reset(wav.createMemoryMappedReader(file));
+  ASSERT_NE(wrapper.freeze_reader_, nullptr);
+  ASSERT_TRUE(wrapper.freeze_reader_->mapSectionOfFile({0, wrapper.freeze_reader_->lengthInSamples}));
+  wrapper.freeze_file_path_ = file.getFullPathName();
+  wrapper.freeze_state_ = 2;
+}
+
 class TestWrapper : public DWSingerWrapper {
  public:
   explicit TestWrapper(std::unique_ptr<SentryWrapper>& reporter)
@@ -79,15 +112,7 @@ class TestWrapper : public DWSingerWrapper {
   void LoadVoice() { LoadFakeVoice(*this); }
 
   // Loads a voice and an analyser in the fake engine and sings the score once, so that the engine has timing.
-  void SingScore() {
-    LoadVoice();
-    dwsinger2::DWScore engineScore;
-    ASSERT_TRUE(score_.CopyToDWScore(engineScore, juce::ValueTree(), false, false));
-    dwsinger2::DWAnalyzedScore analysed;
-    ASSERT_EQ(analyzer_.Analyze(engineScore, analysed), 0u);
-    analysed.GetPhonemeSequence(phoneme_sequence_, false);
-    ASSERT_EQ(singer_.SetScore(analysed), 0u);
-  }
+  void SingScore() { SingWithFakeVoice(*this); }
 };
 
 // A middle C of `length` ticks at `clock`.
