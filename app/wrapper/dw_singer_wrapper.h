@@ -133,6 +133,10 @@ class DWSingerWrapper : public IDurationParameter,
   void PasteNotes(const std::vector<juce::ValueTree>& notes);
   // Removes the notes at `indices` (highest first) and adds `note`.
   void JoinNote(const std::vector<int>& indices, const juce::ValueTree& note);
+  // Any other note-track edit framed like the ones above, as the transaction `name`: `edit` changes the track
+  // through the given undo manager and answers false for a refused step, recorded as the breadcrumb `failure`.
+  void EditNoteTrack(const juce::String& name, const juce::String& failure,
+                     const std::function<bool(NoteTrack&, juce::UndoManager*)>& edit);
 
   // Appends to `clip` ("ClipboardValue") the content of the clock range: the "Score" element with the tempo, key
   // and dynamics marks that govern it, the notes lying wholly inside, and per copied note its "Timing" and the
@@ -244,6 +248,12 @@ class DWSingerWrapper : public IDurationParameter,
   std::function<juce::Uuid()> freeze_name_source_ = [] { return juce::Uuid(); };
 
   juce::ListenerList<VoiceListener> voice_listeners_;
+
+  // What the editing surfaces read: the song, the history every edit goes to, the voice's language and record.
+  Score& GetScore() { return score_; }
+  juce::UndoManager& GetUndoManager() { return *undo_manager_; }
+  SingerConstants::VoiceLanguageID GetVoiceLanguageID() const { return voice_language_id_; }
+  const juce::ValueTree& GetVoiceInformation() const { return voice_information_; }
 
   // Live wrappers of the process.
   static std::atomic<int> num_of_instance_;

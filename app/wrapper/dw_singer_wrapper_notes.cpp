@@ -71,3 +71,14 @@ void DWSingerWrapper::JoinNote(const std::vector<int>& indices, const juce::Valu
   });
   if (after_change_) after_change_();
 }
+
+void DWSingerWrapper::EditNoteTrack(const juce::String& name, const juce::String& failure,
+                                    const std::function<bool(NoteTrack&, juce::UndoManager*)>& edit) {
+  if (before_change_) before_change_();
+  is_end_time_valid_ = false;
+  undo_manager_->beginNewTransaction(name);
+  PerformAroundScoreChange(failure, true, [&] {
+    if (!edit(score_.note_track_, undo_manager_)) AddBreadcrumb(true, failure);
+  });
+  if (after_change_) after_change_();
+}

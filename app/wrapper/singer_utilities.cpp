@@ -163,6 +163,10 @@ bool SingerUtilities::IsValidkoreanPhoneme(const juce::String& text) {
   return AllPiecesIn(text, KoreanInventory(), TONE_DIGITS);
 }
 
+bool SingerUtilities::IsPreferredJapanesePhoneme(const juce::String& phoneme) {
+  return JapanesePaletteInventory().contains(phoneme);
+}
+
 bool SingerUtilities::IsValidPhoneme(const juce::String& text, int language) {
   switch (language) {
     case SingerConstants::JAPANESE: return IsValidJapanesePhoneme(text);

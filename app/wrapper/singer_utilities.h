@@ -40,6 +40,8 @@ class SingerUtilities {
   static bool IsValidEnglishPhoneme(const juce::String& text);
   static bool IsValidChinesePhoneme(const juce::String& text);
   static bool IsValidkoreanPhoneme(const juce::String& text);
+  // One phoneme of the Japanese palette (the devoiced vowels are not among them).
+  static bool IsPreferredJapanesePhoneme(const juce::String& phoneme);
   // False for an unknown language.
   static bool IsValidPhoneme(const juce::String& text, int language);
 

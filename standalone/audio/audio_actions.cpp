@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/document/host_tags.h"
-#include "app/wrapper/dw_singer_wrapper.h"
+#include "app/wrapper/singer.h"
 #include "standalone/audio/audio_file_processor.h"
 #include "standalone/audio/audio_track_processor.h"
 #include "standalone/audio/singer_processor.h"
@@ -43,7 +43,7 @@ AudioTrackProcessor* AbstractAudioAction::AudioTrackAt(int index) {
 }
 
 bool AbstractAudioAction::InsertTrackData(int index, const ITrackControl::TrackInfo& info,
-                                          std::unique_ptr<DWSingerWrapper>& document, juce::MemoryBlock& stateBytes) {
+                                          std::unique_ptr<Singer>& document, juce::MemoryBlock& stateBytes) {
   if (!IsInsertIndex(index) || controller_.graph_ == nullptr) return false;
   const juce::ValueTree state =
       stateBytes.isEmpty() ? juce::ValueTree() : juce::ValueTree::readFromData(stateBytes.getData(), stateBytes.getSize());
@@ -59,7 +59,7 @@ bool AbstractAudioAction::InsertTrackData(int index, const ITrackControl::TrackI
   return true;
 }
 
-bool AbstractAudioAction::EraseTrackData(int index, std::unique_ptr<DWSingerWrapper>& document,
+bool AbstractAudioAction::EraseTrackData(int index, std::unique_ptr<Singer>& document,
                                          juce::MemoryBlock& stateBytes) {
   if (index < 0 || index >= controller_.GetNumTracks() || controller_.graph_ == nullptr) return false;
   const auto i = static_cast<size_t>(index);

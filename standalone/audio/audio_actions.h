@@ -12,7 +12,7 @@
 #include "standalone/audio/audio_controller.h"
 
 class AudioTrackProcessor;
-class DWSingerWrapper;
+class Singer;
 
 class AbstractAudioAction : public juce::UndoableAction {
  public:
@@ -22,18 +22,18 @@ class AbstractAudioAction : public juce::UndoableAction {
   // What a removed track leaves behind.
   struct KeptTrack {
     ITrackControl::TrackInfo info;
-    std::unique_ptr<DWSingerWrapper> document;
+    std::unique_ptr<Singer> document;
     juce::MemoryBlock state;
   };
 
   // Makes the track's processor from `document` (taken) or `stateBytes`, and inserts its node, a new post
   // processor set to the record's volume and pan, and the record at `index`. Nothing is connected. False with
   // nothing changed for an index out of range or a type without a processor.
-  bool InsertTrackData(int index, const ITrackControl::TrackInfo& info, std::unique_ptr<DWSingerWrapper>& document,
+  bool InsertTrackData(int index, const ITrackControl::TrackInfo& info, std::unique_ptr<Singer>& document,
                        juce::MemoryBlock& stateBytes);
   // Removes the track at `index`, keeping its state bytes and, for a singer track, its document with the engine
   // released. False for an index out of range.
-  bool EraseTrackData(int index, std::unique_ptr<DWSingerWrapper>& document, juce::MemoryBlock& stateBytes);
+  bool EraseTrackData(int index, std::unique_ptr<Singer>& document, juce::MemoryBlock& stateBytes);
 
   // Removes the track and keeps it, its record unselected.
   bool EraseAndKeep(int index, KeptTrack& kept);
@@ -165,7 +165,7 @@ class CopySelectedTrackAction : public AbstractAudioAction {
  private:
   int insert_at_;
   std::vector<int> selected_;  // highest first
-  std::unique_ptr<DWSingerWrapper> document_;
+  std::unique_ptr<Singer> document_;
   juce::MemoryBlock state_;
 };
 

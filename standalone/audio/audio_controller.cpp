@@ -97,7 +97,7 @@ void AudioController::SetState(int index, TrackState state) {
 }
 
 std::unique_ptr<juce::AudioProcessor> AudioController::CreatePluginInstance(TrackType type,
-                                                                           std::unique_ptr<DWSingerWrapper>& singer,
+                                                                           std::unique_ptr<Singer>& singer,
                                                                            const juce::ValueTree& state) {
   if (type == AUDIO) return std::make_unique<AudioTrackProcessor>();
   if (type != SINGER) return nullptr;
@@ -130,7 +130,6 @@ void AudioController::ResetAudioState() {
   SetLoopRange({0.0, 0.0});
   SetPlayPosition(0.0);
   singer_name_counter_ = 1;
-  reserved_name_counter_ = 1;
   audio_name_counter_ = 1;
   ResetSharedMarks();
   undo_manager_.clearUndoHistory();

@@ -23,6 +23,7 @@
 #include "standalone/audio/track_control.h"
 
 class DWSingerWrapper;
+class Singer;
 class SingerProcessor;
 
 // Each track is a node (a SingerProcessor or an AudioTrackProcessor) feeding its own TrackPostProcessor, which
@@ -67,7 +68,7 @@ class AudioController : public IPlayControl,
   void SetState(int index, TrackState state);
   // The processor of a new track: an empty audio track, or a singer track over `singer` (taken when it holds
   // a document, else a new one that takes `state` when first prepared). Null for other types.
-  std::unique_ptr<juce::AudioProcessor> CreatePluginInstance(TrackType type, std::unique_ptr<DWSingerWrapper>& singer,
+  std::unique_ptr<juce::AudioProcessor> CreatePluginInstance(TrackType type, std::unique_ptr<Singer>& singer,
                                                              const juce::ValueTree& state);
   // A new project: one singer and one audio track, default marks, nothing to undo.
   void CreateInitialTrack();
@@ -157,7 +158,6 @@ class AudioController : public IPlayControl,
   double play_start_position_ = 0.0;  // seconds; guarded by mutex_
   mutable PluginStatus::Mutex mutex_;
   int singer_name_counter_ = 1;
-  int reserved_name_counter_ = 1;
   int audio_name_counter_ = 1;
   int block_size_ = 512;
   juce::ListenerList<PlayControlListener> play_listeners_;

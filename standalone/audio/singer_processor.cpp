@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/document/singer_editor_tags.h"
+#include "app/document/all_track_notes_map.h"
 #include "app/document/singer_tags.h"
 #include "app/services/config.h"
 
@@ -39,7 +40,7 @@ SingerProcessor::SingerProcessor(VoiceCatalogue& catalogue, std::unique_ptr<Sent
                                  const juce::ValueTree& state, MarkChangeCallback beforeMarkChange,
                                  MarkChangeCallback afterMarkChange)
     : SingerProcessor(catalogue, crashReporter, commandManager, transport, state) {
-  singer_ = std::make_unique<DWSingerWrapper>(&tempoTrack, &timeSignatureTrack, &keyTrack, &undoManager,
+  singer_ = std::make_unique<Singer>(&tempoTrack, &timeSignatureTrack, &keyTrack, &undoManager,
                                               crashReporter, TAG_SINGER_CONFIG);
   Initialize();
   InstallDocumentHooks(std::move(beforeMarkChange), std::move(afterMarkChange));
@@ -47,13 +48,14 @@ SingerProcessor::SingerProcessor(VoiceCatalogue& catalogue, std::unique_ptr<Sent
 
 SingerProcessor::SingerProcessor(VoiceCatalogue& catalogue, std::unique_ptr<SentryWrapper>& crashReporter,
                                  juce::ApplicationCommandManager& commandManager, IPlayControl& transport,
-                                 std::unique_ptr<DWSingerWrapper> singer, const juce::ValueTree& state,
+                                 std::unique_ptr<Singer> singer, const juce::ValueTree& state,
                                  MarkChangeCallback beforeMarkChange, MarkChangeCallback afterMarkChange)
     : SingerProcessor(catalogue, crashReporter, commandManager, transport, state) {
   singer_ = std::move(singer);
   Initialize();
   is_state_information_dirty_ = false;
   if (singer_ != nullptr) {
+    singer_->SetToNotesMap();
     // The engine state follows the document again: voice, song, timing and curves.
     std::vector<double> timing;
     singer_->GetElapsedTimeParameter(timing, false);
@@ -72,9 +74,9 @@ SingerProcessor::~SingerProcessor() {
   masterReference.clear();
 }
 
-std::unique_ptr<DWSingerWrapper> SingerProcessor::ReleaseSinger() {
+std::unique_ptr<Singer> SingerProcessor::ReleaseSinger() {
   if (singer_ == nullptr) return nullptr;
-  DWSingerWrapper& singer = *singer_;
+  Singer& singer = *singer_;
   // The sung preview reads the document's voice and analyser.
   ResetPreviewToSine();
   singer.voice_listeners_.remove(this);
@@ -92,6 +94,7 @@ std::unique_ptr<DWSingerWrapper> SingerProcessor::ReleaseSinger() {
   singer.neural_voice_.Clear();
   singer.analyzer_.Clear();
   singer.selected_voices_->RemoveVoice(singer.instance_id_);
+  juce::SharedResourcePointer<AllTrackNotesMap>()->RemoveNotesOfTrack(singer.instance_id_);
   return std::move(singer_);
 }
 

@@ -17,6 +17,7 @@
 #include "app/services/voice_catalogue.h"
 #include "app/wrapper/dw_singer_wrapper.h"
 #include "app/wrapper/plugin_status.h"
+#include "app/wrapper/singer.h"
 #include "standalone/audio/play_control.h"
 
 class KeyTrack;
@@ -45,7 +46,7 @@ class SingerProcessor : public juce::AudioProcessor,
   // from the document at once.
   SingerProcessor(VoiceCatalogue& catalogue, std::unique_ptr<SentryWrapper>& crashReporter,
                   juce::ApplicationCommandManager& commandManager, IPlayControl& transport,
-                  std::unique_ptr<DWSingerWrapper> singer, const juce::ValueTree& state,
+                  std::unique_ptr<Singer> singer, const juce::ValueTree& state,
                   MarkChangeCallback beforeMarkChange, MarkChangeCallback afterMarkChange);
   ~SingerProcessor() override;
 
@@ -90,10 +91,10 @@ class SingerProcessor : public juce::AudioProcessor,
   // The song's end in seconds; 0 without a document or an end.
   double GetScoreEndTime() const;
 
-  DWSingerWrapper* GetSinger() const { return singer_.get(); }
-  // Gives up the track's document, as a removed track leaves it: no listener, no hooks, its engine, voice and
-  // analyser released. Null without one.
-  std::unique_ptr<DWSingerWrapper> ReleaseSinger();
+  Singer* GetSinger() const { return singer_.get(); }
+  // Gives up the track's document, as a removed track leaves it: no listener, no hooks, no published notes, its
+  // engine, voice and analyser released. Null without one.
+  std::unique_ptr<Singer> ReleaseSinger();
   PluginStatus& GetPluginStatus() { return plugin_status_; }
   juce::MidiKeyboardState& GetKeyboardState() { return keyboard_state_; }
   PianoKeysAudioSource& GetPreviewSource() { return preview_source_; }
@@ -129,7 +130,7 @@ class SingerProcessor : public juce::AudioProcessor,
   void RestoreFreeze(juce::ValueTree config);
 
   juce::AudioParameterBool* bypass_ = nullptr;  // owned by the processor's parameter tree
-  std::unique_ptr<DWSingerWrapper> singer_;
+  std::unique_ptr<Singer> singer_;
   VoiceCatalogue& catalogue_;
   std::unique_ptr<SentryWrapper>& crash_reporter_;
   juce::ApplicationCommandManager& command_manager_;

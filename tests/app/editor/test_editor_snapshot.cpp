@@ -18,6 +18,7 @@
 #include "app/editor/track_sliders.h"
 #include "app/editor/tri_state_toggle_button.h"
 #include "app/editor/version_info_content.h"
+#include "tests/app/editor/note_lane_rig.h"
 #include "tests/app/editor/painted_image.h"
 #include "tests/support/dw_snapshot.h"
 
@@ -268,6 +269,71 @@ TEST(EditorSnapshot, DialogContentsAreWrittenAsPng) {
     }
   }
   juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+}
+
+using NoteLaneSnapshot = dwtest::NoteLaneTest;
+
+// Lyrics, a red phoneme text, an icon row too narrow for its three expressions, a slur and a broken one, and
+// the three articulations.
+TEST_F(NoteLaneSnapshot, LaneWithASmallSong) {
+  juce::ValueTree first = dwtest::LaneNote(960, 480, "ka", 62);
+  first.setProperty(ATTRIBUTE_SLUR_START, true, nullptr);
+  first.setProperty(ATTRIBUTE_BREATH, true, nullptr);
+  juce::ValueTree second = dwtest::LaneNote(1440, 480, "ki", 64);
+  second.setProperty(ATTRIBUTE_SLUR_STOP, true, nullptr);
+  second.setProperty(ATTRIBUTE_STACCATO, true, nullptr);
+  second.setProperty(ATTRIBUTE_ACCENT, true, nullptr);
+  juce::ValueTree third = dwtest::LaneNote(2040, 400, "ku[k,,u]", 60);
+  for (const juce::Identifier& expression :
+       {ATTRIBUTE_SPECIAL_SYMBOL_BREATHY, ATTRIBUTE_SPECIAL_SYMBOL_FALSETTO, ATTRIBUTE_SPECIAL_SYMBOL_WHISPER})
+    third.setProperty(expression, true, nullptr);
+  juce::ValueTree fourth = dwtest::LaneNote(2640, 720, "ke-", 59);
+  fourth.setProperty(ATTRIBUTE_SLUR_STOP, true, nullptr);
+  fourth.setProperty(ATTRIBUTE_SPECIAL_SYMBOL_SOFT, true, nullptr);
+  NoteLabelSequence& lane = MakeLane({first, second, third, fourth});
+  lane.SetNoteSelected(1, true, juce::Time());
+
+  juce::Image image(juce::Image::ARGB, lane.getWidth(), lane.getHeight(), true);
+  {
+    juce::Graphics g(image);
+    g.fillAll(look_.findColour(19));
+    lane.paintEntireComponent(g, true);
+  }
+  EXPECT_TRUE(SameImage(WriteSnapshot("note_lane.png", image), image));
+  // The invalid phonemes and the broken slur are red.
+  int red = 0;
+  for (int y = 0; y < image.getHeight(); ++y)
+    for (int x = 0; x < image.getWidth(); ++x) red += image.getPixelAt(x, y) == juce::Colour(juce::Colours::red);
+  EXPECT_GT(red, 0);
+}
+
+// A move of two selected notes in preview, then a rubber band being drawn.
+TEST_F(NoteLaneSnapshot, DragPreviewAndRubberBand) {
+  NoteLabelSequence& lane = MakeLane({dwtest::LaneNote(960, 480, "do"), dwtest::LaneNote(1440, 480, "re", 62),
+                                      dwtest::LaneNote(2400, 960, "mi", 64)});
+  lane.SetNoteSelected(0, true, juce::Time());
+  lane.SetNoteSelected(1, true, juce::Time());
+  lane.selected_notes_->delta_ = {480, 2};
+  juce::Image image(juce::Image::ARGB, lane.getWidth() * 2, lane.getHeight(), true);
+  {
+    juce::Graphics g(image);
+    g.fillAll(look_.findColour(19));
+    lane.paintEntireComponent(g, true);
+    lane.ClearSelectedState();
+    const juce::Point<float> from(200.0f, 300.0f);
+    lane.mouseDown(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), from,
+                                    juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f,
+                                    0.0f, 0.0f, &lane, &lane, juce::Time(), from, juce::Time(), 1, false));
+    lane.mouseDrag(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {330.0f, 420.0f},
+                                    juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f,
+                                    0.0f, 0.0f, &lane, &lane, juce::Time(), from, juce::Time(), 1, true));
+    g.setOrigin(lane.getWidth(), 0);
+    lane.paintEntireComponent(g, true);
+  }
+  EXPECT_TRUE(SameImage(WriteSnapshot("note_lane_drag.png", image), image));
+  // The band darkens the background it covers; the preview outlines where the notes go, in colour 26.
+  EXPECT_NE(image.getPixelAt(384 + 250, 390), image.getPixelAt(250, 390));
+  EXPECT_EQ(image.getPixelAt(144, 325), look_.findColour(26));
 }
 
 }  // namespace

@@ -37,10 +37,9 @@ void LoadFakeVoice(Wrapper& wrapper) {
   wrapper.voice_information_ = juce::ValueTree(TAG_VOICE_INFORMATION);
 }
 
-// Loads the fake voice into a wrapper whose members are in reach and sings its score once, so that the engine
-// has timing.
+// Loads a fake voice and sings the wrapper's score once, so that the engine has timing.
 template <typename Wrapper>
-void SingWithFakeVoice(Wrapper& wrapper) {
+void SingFakeScore(Wrapper& wrapper) {
   LoadFakeVoice(wrapper);
   dwsinger2::DWScore engineScore;
   ASSERT_TRUE(wrapper.score_.CopyToDWScore(engineScore, juce::ValueTree(), false, false));
@@ -112,7 +111,7 @@ class TestWrapper : public DWSingerWrapper {
   void LoadVoice() { LoadFakeVoice(*this); }
 
   // Loads a voice and an analyser in the fake engine and sings the score once, so that the engine has timing.
-  void SingScore() { SingWithFakeVoice(*this); }
+  void SingScore() { SingFakeScore(*this); }
 };
 
 // A middle C of `length` ticks at `clock`.

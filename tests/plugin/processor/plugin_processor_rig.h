@@ -9,32 +9,10 @@
 #include <vector>
 
 #include "plugin/processor/singer_plugin_processor.h"
-#include "tests/app/wrapper/wrapper_test_rig.h"
+#include "tests/app/wrapper/singer_test_rig.h"
 #include "tests/support/dw_scripted_play_head.h"
 
 namespace dwtest {
-
-class PluginTestSinger : public Singer {
- public:
-  explicit PluginTestSinger(std::unique_ptr<SentryWrapper>& reporter)
-      : Singer(nullptr, nullptr, nullptr, nullptr, reporter, TAG_SINGER_CONFIG, TrackVariant::PLUGIN) {}
-
-  using DWSingerWrapper::analyzer_;
-  using DWSingerWrapper::freeze_file_path_;
-  using DWSingerWrapper::freeze_reader_;
-  using DWSingerWrapper::freeze_state_;
-  using DWSingerWrapper::is_analyzer_valid_;
-  using DWSingerWrapper::neural_voice_;
-  using DWSingerWrapper::phoneme_sequence_;
-  using DWSingerWrapper::play_position_;
-  using DWSingerWrapper::sampling_frequency_;
-  using DWSingerWrapper::score_;
-  using DWSingerWrapper::singer_;
-  using DWSingerWrapper::state_at_freeze_;
-  using DWSingerWrapper::undo_manager_;
-  using DWSingerWrapper::voice_information_;
-
-};
 
 class PluginProcessorTest : public WrapperTest {
  protected:
@@ -52,7 +30,7 @@ class PluginProcessorTest : public WrapperTest {
           return std::move(reporter_);
         },
         [this](std::unique_ptr<SentryWrapper>& reporter) {
-          auto singer = std::make_unique<PluginTestSinger>(reporter);
+          auto singer = std::make_unique<TestSinger>(reporter, TrackVariant::PLUGIN);
           singer_ = singer.get();
           return singer;
         });
@@ -69,7 +47,7 @@ class PluginProcessorTest : public WrapperTest {
     Make();
     ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
     ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(4800, 960, "li"), nullptr));
-    SingWithFakeVoice(*singer_);
+    SingFakeScore(*singer_);
     Prepare(48000.0);
     commands_.received.clear();  // the first prepare applies the empty state
   }
@@ -97,7 +75,7 @@ class PluginProcessorTest : public WrapperTest {
   std::vector<juce::String> releases_;
   ScriptedPlayHead play_head_;
   RecordingCommands commands_;
-  PluginTestSinger* singer_ = nullptr;
+  TestSinger* singer_ = nullptr;
   std::unique_ptr<SingerPluginProcessor> processor_;
   juce::AudioBuffer<float> buffer_;
 };

@@ -13,7 +13,7 @@ size_t Calls(const std::string& op) { return FakeEngine::Get().Calls(op).size();
 constexpr const char* CURVES_PUSHED = "SetFrameParametersToDWSinger";
 
 // The track frozen on a file of `samples`, with the song it was frozen from.
-void FreezeOn(PluginTestSinger& singer, const std::vector<float>& samples) {
+void FreezeOn(TestSinger& singer, const std::vector<float>& samples) {
   FreezeOnFile(singer, samples);
   singer.state_at_freeze_ = juce::ValueTree("StateAtFreeze");
   singer.AddStateInformation(singer.state_at_freeze_, false);

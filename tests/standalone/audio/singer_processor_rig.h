@@ -8,16 +8,40 @@
 #include <vector>
 
 #include "standalone/audio/singer_processor.h"
-#include "tests/app/wrapper/wrapper_test_rig.h"
+#include "tests/app/wrapper/singer_test_rig.h"
 #include "tests/support/dw_scripted_play_head.h"
 
 namespace dwtest {
 
-class NodeWrapper : public TestWrapper {
+// A track document over the fake engine with the members the node tests reach.
+class NodeWrapper : public Singer {
  public:
-  using TestWrapper::TestWrapper;
-  using DWSingerWrapper::synthesis_lock_;
-  using DWSingerWrapper::sampling_frequency_;
+  explicit NodeWrapper(std::unique_ptr<SentryWrapper>& reporter)
+      : Singer(nullptr, nullptr, nullptr, nullptr, reporter, TAG_SINGER_CONFIG) {}
+  using Singer::analyzer_;
+  using Singer::end_time_;
+  using Singer::frame_parameter_changes_;
+  using Singer::freeze_file_hash_;
+  using Singer::freeze_file_path_;
+  using Singer::freeze_reader_;
+  using Singer::freeze_state_;
+  using Singer::global_parameters_;
+  using Singer::is_analyzer_valid_;
+  using Singer::is_end_time_valid_;
+  using Singer::neural_voice_;
+  using Singer::phoneme_sequence_;
+  using Singer::play_position_;
+  using Singer::sampling_frequency_;
+  using Singer::score_;
+  using Singer::singer_;
+  using Singer::state_at_freeze_;
+  using Singer::synthesis_lock_;
+  using Singer::undo_manager_;
+  using Singer::voice_hash_check_thread_;
+  using Singer::voice_information_;
+  using Singer::voice_language_id_;
+
+  void SingScore() { SingFakeScore(*this); }
 };
 
 class IdleTransport : public IPlayControl {

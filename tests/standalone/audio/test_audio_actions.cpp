@@ -1,3 +1,4 @@
+#include "app/document/all_track_notes_map.h"
 #include "tests/standalone/audio/audio_controller_rig.h"
 #include "tests/standalone/audio/sound_file_fixtures.h"
 
@@ -48,15 +49,21 @@ TEST_F(ActionsTest, DeletedSingerTrackComesBackWholeAtItsPlace) {
   const juce::ValueTree saved = DocumentState(0);
   const size_t finalized = FakeEngine::Get().Calls("Finalize").size();
 
+  const juce::SharedResourcePointer<AllTrackNotesMap> published;
+  DispatchPendingMessages();
+  const size_t tracks = published->GetNotesMap().size();
+  ASSERT_GE(tracks, 1u);
   ASSERT_TRUE(controller_->DeleteTrack(0));
   EXPECT_EQ(Names(), (std::vector<juce::String>{"Audio1", "Singer2"}));
   EXPECT_GT(FakeEngine::Get().Calls("Finalize").size(), finalized) << "the kept document's engine is released";
+  EXPECT_EQ(published->GetNotesMap().size(), tracks - 1) << "its notes are no longer shown";
 
   ASSERT_TRUE(Undo().undo());
   EXPECT_EQ(Names(), (std::vector<juce::String>{"Singer1", "Audio1", "Singer2"}));
   const ITrackControl::TrackInfo info = Info(0);
   EXPECT_EQ(info.volume, -6.0);
   EXPECT_EQ(info.pan, 0.5);
+  EXPECT_EQ(published->GetNotesMap().size(), tracks);
   const juce::ValueTree restored = DocumentState(0);
   EXPECT_TRUE(restored.isEquivalentTo(saved)) << restored.toXmlString() << "\n" << saved.toXmlString();
   EXPECT_EQ(OutputConnections(), 6) << "connected again";

@@ -262,3 +262,34 @@ TEST_F(ControllerTest, RestartKeepsOneOutputNodeAndUnlocksFreezesOfAnotherRate) 
 
 }  // namespace
 }  // namespace dwtest
+
+namespace dwtest {
+namespace {
+
+TEST_F(ControllerTest, AnEditThatChangesAFrozenTrackEndsItsFreeze) {
+  Prepare();
+  ASSERT_TRUE(controller_->AddTrack(ITrackControl::SINGER, true, -1, {}));
+  Prepare();
+  Sing(0, VoiceRecord("a.voice"));
+  DispatchPendingMessages();
+  controller_->GetSingerProcessor(0)->GetSinger()->StartFreezing();
+  DispatchMessagesUntil([&] { return !controller_->IsFreezing(0); });
+  ASSERT_TRUE(controller_->IsFreezed(0));
+
+  // A change message that leaves the track as it was frozen keeps the freeze.
+  controller_->GetUndoManager().sendChangeMessage();
+  DispatchPendingMessages();
+  EXPECT_TRUE(controller_->IsFreezed(0));
+  EXPECT_TRUE(component_.commands.empty());
+
+  ASSERT_TRUE(controller_->GetSingerProcessor(0)->GetSinger()->ChangeFrameParameterInCoarseTicks(8, {5.5}, 3));
+  DispatchPendingMessages();
+  EXPECT_FALSE(controller_->IsFreezed(0));
+  EXPECT_EQ(component_.commands, std::vector<int>{9});
+  ASSERT_TRUE(controller_->GetUndoManager().undo());
+  DispatchPendingMessages();
+  EXPECT_FALSE(controller_->IsFreezed(0)) << "undoing the edit does not bring the freeze back";
+}
+
+}  // namespace
+}  // namespace dwtest
