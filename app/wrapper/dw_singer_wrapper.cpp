@@ -52,6 +52,7 @@ DWSingerWrapper::DWSingerWrapper(TempoTrack* tempoTrack, TimeSignatureTrack* tim
       crash_reporter_(crashReporter),
       config_tag_(configTag) {
   ++num_of_instance_;
+  excitation_mode_ = variant == TrackVariant::EFFECT;
   // The engine's worker takes weak references to the wrapper; made now, the shared pointer is only read there.
   masterReference.getSharedPointer(this);
 }

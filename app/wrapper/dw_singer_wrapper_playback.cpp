@@ -41,7 +41,11 @@ bool DWSingerWrapper::Synthesize(int position, int count, double sampleRate, boo
   if (freeze_state_ == 2) return ReadFrozen(position, count, realtime, samples);
 
   // One sample apart is the rounding between what was asked and what the engine delivered.
-  if (std::llabs(static_cast<long long>(play_position_.load()) - position) >= 2) play_position_ = position;
+  if (std::llabs(static_cast<long long>(play_position_.load()) - position) >= 2) {
+    play_position_ = position;
+    // Switched to excitation later, the track starts the analysis where the host jumped.
+    if (IsEffectTrack()) ResetExcitationAnalysis();
+  }
   if (!is_end_time_valid_ && !UpdateEndTimeCache()) return true;
   if (ExpectedSampleCount() <= static_cast<std::uint64_t>(position)) return true;
 

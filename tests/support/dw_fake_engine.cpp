@@ -653,6 +653,8 @@ unsigned long DWSinger::Synthesize(DWSynthCondition& condition, bool asynchronou
   const std::shared_ptr<dwtest::SingerState> state = dwtest::Singers().Of(this);
   dwtest::StopWorker(*state);
   const auto& request = condition.impl_->condition_;
+  // A given excitation is logged whole ("Excitation").
+  if (request.GetExcitation() != nullptr) FakeEngine::Get().Enter("Excitation", *request.GetExcitation());
   if (!asynchronous) {
     std::lock_guard<std::mutex> lock(state->mutex);
     if (!state->initialized) return dwtest::LOGIC_ERROR;

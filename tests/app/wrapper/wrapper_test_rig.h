@@ -73,6 +73,11 @@ class TestWrapper : public DWSingerWrapper {
  public:
   explicit TestWrapper(std::unique_ptr<SentryWrapper>& reporter)
       : DWSingerWrapper(nullptr, nullptr, nullptr, nullptr, reporter, TAG_SINGER_CONFIG) {}
+  TestWrapper(std::unique_ptr<SentryWrapper>& reporter, TrackVariant variant)
+      : DWSingerWrapper(nullptr, nullptr, nullptr, nullptr, reporter, TAG_SINGER_CONFIG, variant) {}
+  using DWSingerWrapper::excitation_analysis_;
+  using DWSingerWrapper::excitation_analysis_buffer_;
+  using DWSingerWrapper::excitation_cepstrum_;
 
   using DWSingerWrapper::analyzer_;
   using DWSingerWrapper::default_elapsed_time_;
