@@ -190,19 +190,24 @@ juce::String AcousticFeaturePanel::ConvertToTooltipText(double value) const {
 }
 
 juce::String AcousticFeaturePanel::ConvertToTooltipText(double generated, double edited) const {
+  return CurveTooltipText(setting_, generated, edited, offset_, display_mode_);
+}
+
+juce::String CurveTooltipText(const AcousticFeaturePanelSetting& setting, double generated, double edited,
+                              double offset, int displayMode) {
   const bool generatedReal = IsRealCurveValue(generated);
   const bool editedReal = IsRealCurveValue(edited);
   if (!generatedReal && !editedReal) return {};
-  if (!generatedReal) return ConvertToTooltipText(edited);
-  if (!editedReal) return display_mode_ == 3 ? "+0.00" + setting_.unit : ConvertToTooltipText(generated);
-  if (!setting_.display_conversion) return {};
-  const double shownGenerated = setting_.display_conversion(generated, offset_);
-  const double shown = setting_.display_conversion(edited, offset_);
+  if (!generatedReal) return setting.ValueText(edited, offset, displayMode);
+  if (!editedReal) return displayMode == 3 ? "+0.00" + setting.unit : setting.ValueText(generated, offset, displayMode);
+  if (!setting.display_conversion) return {};
+  const double shownGenerated = setting.display_conversion(generated, offset);
+  const double shown = setting.display_conversion(edited, offset);
   const juce::String difference(shown - shownGenerated, 2);
-  switch (display_mode_) {
-    case 1: return juce::String(shown, 2) + setting_.unit;
-    case 2: return (edited <= generated ? "(" : "(+") + difference + ")" + juce::String(shown, 2) + setting_.unit;
-    case 3: return (edited <= generated ? "" : "+") + difference + setting_.unit;
+  switch (displayMode) {
+    case 1: return juce::String(shown, 2) + setting.unit;
+    case 2: return (edited <= generated ? "(" : "(+") + difference + ")" + juce::String(shown, 2) + setting.unit;
+    case 3: return (edited <= generated ? "" : "+") + difference + setting.unit;
     default: return {};
   }
 }
@@ -306,27 +311,121 @@ void AcousticFeaturePanel::mouseDrag(const juce::MouseEvent& e) {
   repaint();
 }
 
-bool AcousticFeaturePanel::HasUnfetched(int first, int end) const {
+CurveLanePaths SplitCurvesForPainting(const std::vector<double>& cache, const std::vector<double>& edited, int first,
+                                      const AcousticFeaturePanel::ChangeBuffer* buffer, bool connectDisplay,
+                                      bool enabled) {
+  const auto inSpan = [&](int i) {
+    return buffer != nullptr && buffer->is_changed_ && i >= buffer->start_ &&
+           i < buffer->start_ + static_cast<int>(buffer->values_.size());
+  };
+  CurveLanePaths paths{std::vector<double>(edited.size(), DW_NO_VALUE), std::vector<double>(edited.size(), DW_NO_VALUE),
+                       std::vector<double>(edited.size(), DW_NO_VALUE)};
+  for (std::size_t k = 0; k < edited.size(); ++k) {
+    const int i = first + static_cast<int>(k);
+    const double generated =
+        static_cast<std::size_t>(i) < cache.size() ? cache[static_cast<std::size_t>(i)] : DONT_DATA_FILLED;
+    const double spanValue = inSpan(i) ? buffer->values_[static_cast<std::size_t>(i - buffer->start_)] : DW_NO_VALUE;
+    if (connectDisplay) {
+      // The curve in force: the user's value, else the generated one; nothing where the user removed it.
+      const double user = edited[k];
+      if (IsRealCurveValue(user))
+        paths.main[k] = user;
+      else if (user == DW_DONT_OVERWRITE || user == DONT_DATA_FILLED)
+        paths.main[k] = generated;
+      if (enabled) paths.edited[k] = spanValue;
+    } else {
+      paths.main[k] = generated;
+      double user = edited[k];
+      if (inSpan(i))
+        user = spanValue;
+      else if (buffer != nullptr)
+        user = static_cast<std::size_t>(i) < buffer->user_copy_.size() ? buffer->user_copy_[static_cast<std::size_t>(i)]
+                                                                       : DW_DONT_OVERWRITE;
+      paths.edited[k] = user;
+      if (user == DW_NO_VALUE && IsRealCurveValue(generated)) paths.removed[k] = generated;
+    }
+  }
+  return paths;
+}
+
+void PaintCurveLanePaths(juce::Graphics& g, const CurveLaneView& view, int first, const CurveLanePaths& paths,
+                         juce::Colour colour, bool enabled, bool connectDisplay, float fillTop) {
+  const auto mainRuns = TraceCurveRuns(view, first, paths.main);
+  g.setColour(colour);
+  g.strokePath(StrokePathOfRuns(mainRuns), juce::PathStrokeType(enabled ? 2.0f : 1.5f));
+  if (!enabled) return;
+  const auto bottom = static_cast<float>(view.height);
+  juce::ColourGradient fill(colour.withAlpha(static_cast<juce::uint8>(0x21)), 0.0f, fillTop,
+                            juce::Colours::transparentBlack, 0.0f, bottom, false);
+  fill.addColour(0.65, colour.withAlpha(static_cast<juce::uint8>(0x1A)));
+  g.setGradientFill(fill);
+  g.fillPath(FillPathOfRuns(mainRuns, bottom));
+  g.setColour(connectDisplay ? juce::Colours::red : juce::Colours::orange);
+  g.strokePath(StrokePathOfRuns(TraceCurveRuns(view, first, paths.edited)), juce::PathStrokeType(2.0f));
+  g.setColour(juce::Colours::white);
+  g.strokePath(StrokePathOfRuns(TraceCurveRuns(view, first, paths.removed)), juce::PathStrokeType(2.5f));
+}
+
+std::vector<double> ShiftedValues(const std::vector<double>& user, const std::vector<double>& cache, int first,
+                                  double delta) {
+  std::vector<double> shifted(user.size(), DW_DONT_OVERWRITE);
+  for (std::size_t k = 0; k < user.size(); ++k) {
+    const std::size_t i = static_cast<std::size_t>(first) + k;
+    const double generated = i < cache.size() ? cache[i] : DONT_DATA_FILLED;
+    if (IsRealCurveValue(user[k]))
+      shifted[k] = user[k] + delta;
+    else if (user[k] == DW_NO_VALUE)
+      shifted[k] = DW_NO_VALUE;
+    else if (IsRealCurveValue(generated))
+      shifted[k] = generated + delta;
+  }
+  return shifted;
+}
+
+bool HasUnfetched(const std::vector<double>& cache, int first, int end) {
   first = std::max(first, 0);
-  end = std::min(end, static_cast<int>(generated_cache_.size()));
-  return std::any_of(generated_cache_.begin() + std::min(first, end), generated_cache_.begin() + std::max(first, end),
+  end = std::min(end, static_cast<int>(cache.size()));
+  return std::any_of(cache.begin() + std::min(first, end), cache.begin() + std::max(first, end),
                      [](double v) { return v == DONT_DATA_FILLED; });
 }
 
-void AcousticFeaturePanel::FillGeneratedCache(int first, int end) {
-  end = std::min(end, static_cast<int>(generated_cache_.size()));
+void FillGeneratedCache(IFrameParameter& frameParameter, std::size_t kind, std::vector<double>& cache, int first,
+                        int end) {
+  end = std::min(end, static_cast<int>(cache.size()));
   int i = std::max(first, 0);
   while (true) {
-    while (i < end && generated_cache_[static_cast<std::size_t>(i)] != DONT_DATA_FILLED) ++i;
+    while (i < end && cache[static_cast<std::size_t>(i)] != DONT_DATA_FILLED) ++i;
     if (i >= end) return;
     std::vector<double> out;
-    frame_parameter_.GetFrameParameterInCoarseTicks(setting_.kind, out, true, i, -1, false);
+    frameParameter.GetFrameParameterInCoarseTicks(kind, out, true, i, -1, false);
     // Synthesis has not reached this tick yet: the rest stays unfetched.
     if (out.empty()) return;
     const int copied = std::min(static_cast<int>(out.size()), end - i);
-    std::copy(out.begin(), out.begin() + copied, generated_cache_.begin() + i);
+    std::copy(out.begin(), out.begin() + copied, cache.begin() + i);
     i += copied;
   }
+}
+
+std::vector<double> LinearStroke(int n, double from, double to) {
+  std::vector<double> values(static_cast<std::size_t>(n) + 1);
+  for (int k = 0; k <= n; ++k) values[static_cast<std::size_t>(k)] = from + k * (to - from) / n;
+  return values;
+}
+
+bool ClipStrokeToData(int& left, double& leftValue, int& right, double& rightValue, int size) {
+  if (right <= 0 || left >= size) return false;
+  const auto valueAt = [&](int x) {
+    return leftValue + (rightValue - leftValue) * static_cast<double>(x - left) / static_cast<double>(right - left);
+  };
+  if (left < 0) {
+    leftValue = valueAt(0);
+    left = 0;
+  }
+  if (right >= size) {
+    rightValue = valueAt(size - 1);
+    right = size - 1;
+  }
+  return right > left;
 }
 
 void AcousticFeaturePanel::ShiftSelectedValues(const juce::MouseEvent& e) {
@@ -339,21 +438,11 @@ void AcousticFeaturePanel::ShiftSelectedValues(const juce::MouseEvent& e) {
   if (dy == 0) return;
   const int s = range.getStart() / kCoarseTick;
   const int end = range.getEnd() / kCoarseTick;
-  FillGeneratedCache(s, end);
+  FillGeneratedCache(frame_parameter_, setting_.kind, generated_cache_, s, end);
   std::vector<double> user;
   frame_parameter_.GetFrameParameterInCoarseTicks(setting_.kind, user, false, s, end - s, false);
   const double delta = -dy / GetIntervalY();
-  std::vector<double> shifted(user.size(), DW_DONT_OVERWRITE);
-  for (std::size_t k = 0; k < user.size(); ++k) {
-    const std::size_t i = static_cast<std::size_t>(s) + k;
-    const double generated = i < generated_cache_.size() ? generated_cache_[i] : DONT_DATA_FILLED;
-    if (IsRealCurveValue(user[k]))
-      shifted[k] = user[k] + delta;
-    else if (user[k] == DW_NO_VALUE)
-      shifted[k] = DW_NO_VALUE;
-    else if (IsRealCurveValue(generated))
-      shifted[k] = generated + delta;
-  }
+  const std::vector<double> shifted = ShiftedValues(user, generated_cache_, s, delta);
   change_buffer_->Change(s, shifted, GetScoreBasedPosition(e.position, false));
   UpdateValueLabel(e, shifted, s);
 }
@@ -372,27 +461,14 @@ void AcousticFeaturePanel::DrawStep(const juce::MouseEvent& e, Mode mode) {
   }
   const int size = frame_parameter_.GetSynthesizedDataSizeInCoarseTicks();
   const auto inRange = [&](double v) { return v >= setting_.min_value && v < setting_.max_value; };
-  if (right <= 0 || left >= size || !inRange(leftValue) || !inRange(rightValue)) return;
-  const juce::Line<double> stroke(left, leftValue, right, rightValue);
-  // Cuts the stroke at the first or last coarse tick of the data, keeping its slope.
-  const auto clipAt = [&](int x, int& end, double& value) {
-    juce::Point<double> crossing;
-    if (!stroke.intersects(juce::Line<double>(x, setting_.min_value, x, setting_.max_value), crossing)) return false;
-    end = static_cast<int>(std::trunc(crossing.x));
-    value = crossing.y;
-    return true;
-  };
-  if (left < 0 && !clipAt(0, left, leftValue)) return;
-  if (right >= size && !clipAt(size - 1, right, rightValue)) return;
+  if (!inRange(leftValue) || !inRange(rightValue)) return;
+  if (!ClipStrokeToData(left, leftValue, right, rightValue, size)) return;
   const int n = right - left;
-  if (n <= 0) return;
-  std::vector<double> values(static_cast<std::size_t>(n) + 1);
-  if (mode == Mode::kEraser) {
-    std::fill(values.begin(), values.end(),
-              e.mods.isShiftDown() && setting_.can_remove ? DW_NO_VALUE : DW_DONT_OVERWRITE);
-  } else {
-    for (int k = 0; k <= n; ++k) values[static_cast<std::size_t>(k)] = leftValue + k * (rightValue - leftValue) / n;
-  }
+  const std::vector<double> values =
+      mode == Mode::kEraser
+          ? std::vector<double>(static_cast<std::size_t>(n) + 1,
+                                e.mods.isShiftDown() && setting_.can_remove ? DW_NO_VALUE : DW_DONT_OVERWRITE)
+          : LinearStroke(n, leftValue, rightValue);
   change_buffer_->Change(left, values, GetScoreBasedPosition(e.position, false));
   if (mode != Mode::kEraser) UpdateValueLabel(e, values, left);
 }
@@ -425,17 +501,22 @@ void AcousticFeaturePanel::enablementChanged() {
   if (isEnabled()) selected_range_ = main_panel_status_.lane_selected_range_;
 }
 
-juce::MouseCursor AcousticFeaturePanel::getMouseCursor() {
-  switch (CurrentMode()) {
-    case Mode::kPen: return pen_cursor_;
-    case Mode::kEraser: return erasor_cursor_;
+juce::MouseCursor AcousticFeaturePanel::CursorOf(Mode mode, bool overValue, const CustomMouseCursor& cursors,
+                                                 const juce::MouseCursor& otherwise) {
+  switch (mode) {
+    case Mode::kPen: return cursors.pen_cursor_;
+    case Mode::kEraser: return cursors.erasor_cursor_;
     case Mode::kLine: return juce::MouseCursor::CrosshairCursor;
     case Mode::kSelection:
     case Mode::kBulkSelection:
-      return is_over_value_ ? juce::MouseCursor::UpDownResizeCursor : juce::MouseCursor::NormalCursor;
+      return overValue ? juce::MouseCursor::UpDownResizeCursor : juce::MouseCursor::NormalCursor;
     case Mode::kNone: break;
   }
-  return Component::getMouseCursor();
+  return otherwise;
+}
+
+juce::MouseCursor AcousticFeaturePanel::getMouseCursor() {
+  return CursorOf(CurrentMode(), is_over_value_, *this, Component::getMouseCursor());
 }
 
 void AcousticFeaturePanel::paint(juce::Graphics& g) {
@@ -453,8 +534,8 @@ void AcousticFeaturePanel::paint(juce::Graphics& g) {
 
   const bool selectionUnfetched =
       isEnabled() && HasSelectedRange() &&
-      HasUnfetched(selected_range_.getStart() / kCoarseTick, selected_range_.getEnd() / kCoarseTick);
-  if (HasUnfetched(w, a) || selectionUnfetched) {
+      HasUnfetched(generated_cache_, selected_range_.getStart() / kCoarseTick, selected_range_.getEnd() / kCoarseTick);
+  if (HasUnfetched(generated_cache_, w, a) || selectionUnfetched) {
     if (!isTimerRunning()) startTimer(kFetchPeriodMs);
   } else {
     stopTimer();
@@ -462,54 +543,10 @@ void AcousticFeaturePanel::paint(juce::Graphics& g) {
 
   const bool enabled = isEnabled();
   const bool connectDisplay = !enabled || IsConnectMode();
-  const ChangeBuffer* buffer = change_buffer_.get();
-  const auto inSpan = [&](int i) {
-    return buffer != nullptr && buffer->is_changed_ && i >= buffer->start_ &&
-           i < buffer->start_ + static_cast<int>(buffer->values_.size());
-  };
-  std::vector<double> main(edited.size(), DW_NO_VALUE);
-  std::vector<double> stroke(edited.size(), DW_NO_VALUE);
-  std::vector<double> removed(edited.size(), DW_NO_VALUE);
-  for (std::size_t k = 0; k < edited.size(); ++k) {
-    const int i = w + static_cast<int>(k);
-    const double generated = generated_cache_[static_cast<std::size_t>(i)];
-    const double spanValue = inSpan(i) ? buffer->values_[static_cast<std::size_t>(i - buffer->start_)] : DW_NO_VALUE;
-    if (connectDisplay) {
-      // The curve in force: the user's value, else the generated one; nothing where the user removed it.
-      const double user = edited[k];
-      if (IsRealCurveValue(user))
-        main[k] = user;
-      else if (user == DW_DONT_OVERWRITE || user == DONT_DATA_FILLED)
-        main[k] = generated;
-      if (enabled) stroke[k] = spanValue;
-    } else {
-      main[k] = generated;
-      double user = edited[k];
-      if (inSpan(i))
-        user = spanValue;
-      else if (buffer != nullptr)
-        user = static_cast<std::size_t>(i) < buffer->user_copy_.size() ? buffer->user_copy_[static_cast<std::size_t>(i)]
-                                                                       : DW_DONT_OVERWRITE;
-      stroke[k] = user;
-      if (user == DW_NO_VALUE && IsRealCurveValue(generated)) removed[k] = generated;
-    }
-  }
-
-  const auto mainRuns = TraceCurveRuns(view, w, main);
-  g.setColour(curve_colour_);
-  g.strokePath(StrokePathOfRuns(mainRuns), juce::PathStrokeType(enabled ? 2.0f : 1.5f));
-  if (!enabled) return;
-  const auto height = static_cast<float>(view.height);
-  juce::ColourGradient fill(curve_colour_.withAlpha(static_cast<juce::uint8>(0x21)), 0.0f, 0.0f,
-                            juce::Colours::transparentBlack, 0.0f, height, false);
-  fill.addColour(0.65, curve_colour_.withAlpha(static_cast<juce::uint8>(0x1A)));
-  g.setGradientFill(fill);
-  g.fillPath(FillPathOfRuns(mainRuns, height));
-  g.setColour(connectDisplay ? juce::Colours::red : juce::Colours::orange);
-  g.strokePath(StrokePathOfRuns(TraceCurveRuns(view, w, stroke)), juce::PathStrokeType(2.0f));
-  g.setColour(juce::Colours::white);
-  g.strokePath(StrokePathOfRuns(TraceCurveRuns(view, w, removed)), juce::PathStrokeType(2.5f));
-  PaintSelectedRange(g, getHeight(), 0);
+  const CurveLanePaths paths =
+      SplitCurvesForPainting(generated_cache_, edited, w, change_buffer_.get(), connectDisplay, enabled);
+  PaintCurveLanePaths(g, view, w, paths, curve_colour_, enabled, connectDisplay, 0.0f);
+  if (enabled) PaintSelectedRange(g, getHeight(), 0);
 }
 
 void AcousticFeaturePanel::timerCallback() {

@@ -19,6 +19,9 @@ class AcousticFeaturePanel : public BasePanel, public juce::Timer {
   // What a tool does on the lane; Command swaps the roles.
   enum class Mode { kSelection, kBulkSelection, kPen, kLine, kEraser, kNone };
   static Mode EffectiveMode(int tool, bool command);
+  // The cursor of a mode: the tool's cursor, for the selection tools the shift cursor over a selected value.
+  static juce::MouseCursor CursorOf(Mode mode, bool overValue, const CustomMouseCursor& cursors,
+                                    const juce::MouseCursor& otherwise);
 
   // The values of one gesture, spliced coarse tick by coarse tick into one run, committed when destroyed.
   class ChangeBuffer {
@@ -121,8 +124,45 @@ class AcousticFeaturePanel : public BasePanel, public juce::Timer {
  private:
   void ShiftSelectedValues(const juce::MouseEvent& e);
   void DrawStep(const juce::MouseEvent& e, Mode mode);
-  // Reads the unfetched generated values of [first, end) up to the first empty answer.
-  void FillGeneratedCache(int first, int end);
-  bool HasUnfetched(int first, int end) const;
   bool HasSelectedRange() const;
 };
+
+// The tooltip of a curve value over its generated one in a display mode (0 none, 1 value, 2 difference and
+// value, 3 difference), shown through the setting's conversion and unit.
+juce::String CurveTooltipText(const AcousticFeaturePanelSetting& setting, double generated, double edited,
+                              double offset, int displayMode);
+
+// The three curves a lane paints over the visible coarse ticks from `first`: the generated one (in the connect
+// display the one in force), the user's with the gesture in progress over it, and the generated one where the
+// user removed the curve.
+struct CurveLanePaths {
+  std::vector<double> main;
+  std::vector<double> edited;
+  std::vector<double> removed;
+};
+CurveLanePaths SplitCurvesForPainting(const std::vector<double>& cache, const std::vector<double>& edited, int first,
+                                      const AcousticFeaturePanel::ChangeBuffer* buffer, bool connectDisplay,
+                                      bool enabled);
+// Strokes the curves in the lanes' colours; while enabled fills below the main one from `fillTop` down to the
+// view's bottom line.
+void PaintCurveLanePaths(juce::Graphics& g, const CurveLaneView& view, int first, const CurveLanePaths& paths,
+                         juce::Colour colour, bool enabled, bool connectDisplay, float fillTop);
+
+// The user's values of a selection moved by `delta`: removed ones stay removed, ticks without a user value move
+// from their generated value in `cache` (from coarse tick `first`), or stay without one when it is unknown.
+std::vector<double> ShiftedValues(const std::vector<double>& user, const std::vector<double>& cache, int first,
+                                  double delta);
+
+// Whether a cache holds an unfetched entry in [first, end).
+bool HasUnfetched(const std::vector<double>& cache, int first, int end);
+
+// Reads the unfetched generated values of `kind` in [first, end) into the cache, up to the first empty answer.
+void FillGeneratedCache(IFrameParameter& frameParameter, std::size_t kind, std::vector<double>& cache, int first,
+                        int end);
+
+// A stroke from (left, leftValue) to (right, rightValue) in coarse ticks cut to the data's ticks [0, size),
+// keeping its slope; false when nothing of it is left.
+bool ClipStrokeToData(int& left, double& leftValue, int& right, double& rightValue, int size);
+
+// The n + 1 values of a straight stroke from `from` to `to`; n > 0.
+std::vector<double> LinearStroke(int n, double from, double to);

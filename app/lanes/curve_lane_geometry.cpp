@@ -6,6 +6,8 @@ bool IsRealCurveValue(double value) {
   return value != DONT_DATA_FILLED && value != DW_DONT_OVERWRITE && value != DW_NO_VALUE;
 }
 
+bool IsCurveMarker(double value) { return value == DW_DONT_OVERWRITE || value == DW_NO_VALUE; }
+
 bool CurveLaneView::IsValid() const {
   return width > 0.0 && height > 0.0 && end > start && std::isfinite(interval_y) && interval_y > 0.0;
 }

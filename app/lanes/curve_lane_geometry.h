@@ -13,6 +13,9 @@ inline constexpr double DONT_DATA_FILLED = std::numeric_limits<double>::min();
 // A curve entry that holds a value rather than one of the markers (not fetched, no user value, removed).
 bool IsRealCurveValue(double value);
 
+// One of the two curve markers: no user value (-2e10) or removed (-1e10).
+bool IsCurveMarker(double value);
+
 // The mapping of one curve lane: ticks [start, end) over `width` pixels, values from `base` at the bottom edge
 // upwards at `interval_y` pixels per unit over `height` pixels.
 struct CurveLaneView {

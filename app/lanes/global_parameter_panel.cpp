@@ -7,16 +7,13 @@
 #include "app/lanes/slider_centre_mark.h"
 
 const std::vector<GlobalParameterPanel::GlobalParameterParts> global_parameter_parts_list = {
-    {GLOBAL_TUNE, -1.0, 1.0, 0.0, 0.0, false, 1.0, "TUNE", juce::Identifier("GlobalTune"), 10,
-     "Edit Pitch Variation"},
+    {GLOBAL_TUNE, -1.0, 1.0, 0.0, 0.0, false, 1.0, "TUNE", juce::Identifier("GlobalTune"), 10, "Edit Pitch Variation"},
     {GLOBAL_VIBRATO_AMPLITUDE, 0.0, 10.0, 0.0, 1.0, false, 1.0, "VIA", juce::Identifier("GlobalVibAmp"), 11,
      "Edit Vibrato Amplitude"},
     {GLOBAL_VIBRATO_FREQUENCY, 0.0, 2.0, 0.0, 1.0, false, 1.0, "VIF", juce::Identifier("GlobalVibFrq"), 12,
      "Edit Vibrato Frequency"},
-    {GLOBAL_ALPHA, -1.0, 1.0, 0.05, 0.0, false, 1.0, "ALP", juce::Identifier("GlobalAlpha"), 13,
-     "Edit Alpha Details"},
-    {GLOBAL_HUSKINESS, -10.0, 10.0, 0.0, 0.0, true, 0.5, "HUS", juce::Identifier("GlobalHusky"), 14,
-     "Edit Huskiness"},
+    {GLOBAL_ALPHA, -1.0, 1.0, 0.05, 0.0, false, 1.0, "ALP", juce::Identifier("GlobalAlpha"), 13, "Edit Alpha Details"},
+    {GLOBAL_HUSKINESS, -10.0, 10.0, 0.0, 0.0, true, 0.5, "HUS", juce::Identifier("GlobalHusky"), 14, "Edit Huskiness"},
 };
 
 namespace {
@@ -80,9 +77,9 @@ GlobalParameterPanel::Content::Content(IGlobalParameter& global, const std::vect
       slider->setSkewFactorFromMidPoint(part.default_value);
     slider->setDoubleClickReturnValue(true, part.default_value, juce::ModifierKeys::commandModifier);
     const DWGlobalParameterID id = static_cast<DWGlobalParameterID>(part.id);
-    slider->setValue(global_parameter_.IsGlobalParameterAvailable() ? global_parameter_.GetGlobalParameter(id)
-                                                                    : part.default_value,
-                     juce::dontSendNotification);
+    slider->setValue(
+        global_parameter_.IsGlobalParameterAvailable() ? global_parameter_.GetGlobalParameter(id) : part.default_value,
+        juce::dontSendNotification);
     slider->onDragEnd = [this, row] { CommitGlobal(row); };
     addAndMakeVisible(slider);
 

@@ -18,7 +18,6 @@ class StatusBar : public juce::Component, public juce::Timer {
 
   static constexpr int MESSAGE_PERIOD_MS = 4000;
 
-
   // Shows the message and restarts the period. From another thread the repaint and the restart are posted to
   // the message thread, which owns both.
   void SetMessage(MessageType type, const juce::String& text);

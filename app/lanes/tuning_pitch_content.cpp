@@ -34,8 +34,8 @@ TuningPitchContent::TuningPitchContent(double pitch) : caption_("Label") {
     Close(0);
   };
 
-  for (juce::Component* child : std::initializer_list<juce::Component*>{&caption_, &slider_, &change_button_,
-                                                                         &cancel_button_})
+  for (juce::Component* child :
+       std::initializer_list<juce::Component*>{&caption_, &slider_, &change_button_, &cancel_button_})
     addAndMakeVisible(child);
   setSize(270, 130);
 }

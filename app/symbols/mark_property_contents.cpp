@@ -25,9 +25,11 @@ int Room(int total, int used, int wanted) { return std::clamp(total - used, 0, w
 
 }  // namespace
 
-MarkPropertyContent::MarkPropertyContent(IMusicalMark& marks, const juce::ValueTree& mark, int index,
-                                         const char* title)
-    : marks_(marks), index_(index), mark_(mark.createCopy()), title_("Label", juce::translate(title)),
+MarkPropertyContent::MarkPropertyContent(IMusicalMark& marks, const juce::ValueTree& mark, int index, const char* title)
+    : marks_(marks),
+      index_(index),
+      mark_(mark.createCopy()),
+      title_("Label", juce::translate(title)),
       title_text_(title) {}
 
 void MarkPropertyContent::Show(std::initializer_list<juce::Component*> controls) {
@@ -37,7 +39,9 @@ void MarkPropertyContent::Show(std::initializer_list<juce::Component*> controls)
   setBounds(getX(), getY(), 270, 90);
 }
 
-void MarkPropertyContent::lookAndFeelChanged() { title_.setText(juce::translate(title_text_), juce::dontSendNotification); }
+void MarkPropertyContent::lookAndFeelChanged() {
+  title_.setText(juce::translate(title_text_), juce::dontSendNotification);
+}
 
 bool MarkPropertyContent::Change(const juce::Identifier& property, const juce::var& value, const char* failure,
                                  bool doremi) {
@@ -99,8 +103,7 @@ void TempoPropertyContent::resized() {
   slider_.setBounds(10, top, std::max(getWidth() - 20, 0), Room(getHeight() - 5, top, 50));
 }
 
-TimeSignaturePropertyContent::TimeSignaturePropertyContent(IMusicalMark& marks, const juce::ValueTree& mark,
-                                                           int index)
+TimeSignaturePropertyContent::TimeSignaturePropertyContent(IMusicalMark& marks, const juce::ValueTree& mark, int index)
     : MarkPropertyContent(marks, mark, index, "Time signature"), fraction_("Fraction bar", "/") {
   if (!mark_.isValid()) return;
   if (index_ < 0) {

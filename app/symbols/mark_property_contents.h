@@ -44,8 +44,7 @@ class TempoPropertyContent : public MarkPropertyContent {
     double snapValue(double attemptedValue, juce::Slider::DragMode dragMode) override;
   };
 
-  TempoPropertyContent(IMusicalMark& marks, const juce::ValueTree& mark, int index,
-                       juce::Range<int> recommendedTempo);
+  TempoPropertyContent(IMusicalMark& marks, const juce::ValueTree& mark, int index, juce::Range<int> recommendedTempo);
 
   TempoSlider& GetSlider() { return slider_; }
 

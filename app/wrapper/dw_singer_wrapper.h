@@ -137,6 +137,9 @@ class DWSingerWrapper : public IDurationParameter,
   // breadcrumbs and the remaining steps run. ChangeNotes does nothing when no given note differs from the one at
   // its index; JoinNote does nothing without indices.
   void ChangeNotes(const std::vector<int>& indices, const std::vector<juce::ValueTree>& notes);
+  // The song and the voice's language, read by the note editors.
+  const Score& GetScore() const { return score_; }
+  SingerConstants::VoiceLanguageID GetVoiceLanguage() const { return voice_language_id_; }
   void DeleteNote(int index);
   void PasteNotes(const std::vector<juce::ValueTree>& notes);
   // Removes the notes at `indices` (highest first) and adds `note`.

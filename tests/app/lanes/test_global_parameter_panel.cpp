@@ -28,7 +28,8 @@ class GlobalParameterPanelTest : public ToolBarTest {
  protected:
   GlobalParameterPanelTest() {
     const double values[] = {0.25, 3.0, 1.5, -0.5, 2.0};
-    for (int id = 0; id < 5; ++id) track.global_parameters_.setProperty(global_param_attributes[id], values[id], nullptr);
+    for (int id = 0; id < 5; ++id)
+      track.global_parameters_.setProperty(global_param_attributes[id], values[id], nullptr);
   }
 
   // The panel at the given size, its content laid out.
@@ -127,7 +128,8 @@ TEST_F(GlobalParameterPanelTest, SlidersStartAtTheTrackOrTheDefaultsSilently) {
   track.global_available_ = false;
   GlobalParameterPanel without(track, global_parameter_parts_list);
   for (int i = 0; i < 5; ++i)
-    EXPECT_EQ(without.GetContent()->GetSlider(i).getValue(), global_parameter_parts_list[static_cast<size_t>(i)].default_value);
+    EXPECT_EQ(without.GetContent()->GetSlider(i).getValue(),
+              global_parameter_parts_list[static_cast<size_t>(i)].default_value);
   dwtest::DispatchPendingMessages();
   EXPECT_TRUE(track.calls_.empty());
 }

@@ -128,8 +128,7 @@ TEST_F(StatusBarTest, SnapshotOfTheThreeLooks) {
     juce::Graphics g(image);
     const StatusBar::MessageType types[] = {StatusBar::MESSAGE_ERROR, StatusBar::MESSAGE_WARNING,
                                             StatusBar::MESSAGE_INFORMATION};
-    const char* texts[] = {"Failed to change tempo mark.", "The tempo is out of the recommended range.",
-                           "Saved."};
+    const char* texts[] = {"Failed to change tempo mark.", "The tempo is out of the recommended range.", "Saved."};
     for (int i = 0; i < 3; ++i) {
       StatusBar bar;
       bar.setSize(360, 24);

@@ -133,22 +133,19 @@ TEST_F(MarkPropertyTest, TempoOutsideTheRecommendedRangeWarns) {
 TEST_F(MarkPropertyTest, RefusedChangesShowTheirErrorAndKeepTheCopy) {
   track_.refused_.insert("ChangeMark");
   auto& tempo = Hosted(std::make_unique<TempoPropertyContent>(track_, TempoAt(0), 0, juce::Range<int>(0, 0)));
-  auto& beat = Hosted(std::make_unique<TimeSignaturePropertyContent>(
-      track_, Mark(*track_.score_.time_signature_track_, 0), 0));
+  auto& beat =
+      Hosted(std::make_unique<TimeSignaturePropertyContent>(track_, Mark(*track_.score_.time_signature_track_, 0), 0));
   auto& key = Hosted(std::make_unique<KeySignaturePropertyContent>(track_, Mark(*track_.score_.key_track_, 0), 0));
-  auto& dynamics =
-      Hosted(std::make_unique<DynamicsPropertyContent>(track_, Mark(track_.score_.dynamics_track_, 0), 0));
+  auto& dynamics = Hosted(std::make_unique<DynamicsPropertyContent>(track_, Mark(track_.score_.dynamics_track_, 0), 0));
   Type(tempo.GetSlider(), "130");
   beat.GetBeats().setValue(5, juce::sendNotificationSync);
   beat.GetBeatType().setSelectedId(4, juce::sendNotificationSync);
   key.GetKey().setSelectedId(9, juce::sendNotificationSync);
   dynamics.GetSlider().mouseDoubleClick(MouseAt(dynamics.GetSlider(), {5, 5}));
   dynamics.GetSlider().setValue(2);
-  {
-    juce::Slider::ScopedDragNotification drag(dynamics.GetSlider());
-  }
-  const juce::String texts[] = {"Failed to change tempo mark.", "Failed to change beat mark.",
-                                "Failed to change beat mark.", "Failed to change key mark.",
+  { juce::Slider::ScopedDragNotification drag(dynamics.GetSlider()); }
+  const juce::String texts[] = {"Failed to change tempo mark.",    "Failed to change beat mark.",
+                                "Failed to change beat mark.",     "Failed to change key mark.",
                                 "Failed to change dynamics mark.", "Failed to change dynamics mark."};
   ASSERT_EQ(Messages().size(), 6u);
   for (size_t i = 0; i < 6; ++i) {
@@ -169,11 +166,13 @@ TEST_F(MarkPropertyTest, KeyItemsSelectionAndChoice) {
   juce::ComboBox& box = key.GetKey();
   ASSERT_EQ(box.getNumItems(), 30);
   const char* majors[] = {"Cb", "Gb", "Db", "Ab", "Eb", "Bb", "F", "C", "G", "D", "A", "E", "B", "F#", "C#"};
-  const char* minors[] = {"Abm", "Ebm", "Bbm", "Fm", "Cm", "Gm", "Dm", "Am", "Em", "Bm", "F#m", "C#m", "G#m", "D#m", "A#m"};
+  const char* minors[] = {"Abm", "Ebm", "Bbm", "Fm",  "Cm",  "Gm",  "Dm", "Am",
+                          "Em",  "Bm",  "F#m", "C#m", "G#m", "D#m", "A#m"};
   for (int i = 0; i < 15; ++i) {
     const int fifths = i - 7;
-    const juce::String suffix = fifths < 0 ? " (b x " + juce::String(-fifths) + ")"
-                                           : fifths > 0 ? " (# x " + juce::String(fifths) + ")" : juce::String();
+    const juce::String suffix = fifths < 0   ? " (b x " + juce::String(-fifths) + ")"
+                                : fifths > 0 ? " (# x " + juce::String(fifths) + ")"
+                                             : juce::String();
     EXPECT_EQ(box.getItemText(i), juce::String(majors[i]) + " Major" + suffix);
     EXPECT_EQ(box.getItemId(i), i + 1);
     EXPECT_EQ(box.getItemText(15 + i), juce::String(minors[i]) + " minor" + suffix);
@@ -208,8 +207,8 @@ TEST_F(MarkPropertyTest, TimeSignatureBeatsAndBeatType) {
   EXPECT_EQ(odd.GetBeatType().getText(), "1");
   EXPECT_EQ(odd.GetBeatType().getNumItems(), 6);
 
-  auto& beat = Hosted(std::make_unique<TimeSignaturePropertyContent>(
-      track_, Mark(*track_.score_.time_signature_track_, 1), 1));
+  auto& beat =
+      Hosted(std::make_unique<TimeSignaturePropertyContent>(track_, Mark(*track_.score_.time_signature_track_, 1), 1));
   EXPECT_EQ(beat.GetBeats().getValue(), 3.0);
   juce::Button* up = ChildButton(beat.GetBeats(), "+");
   ASSERT_NE(up, nullptr);
@@ -225,8 +224,7 @@ TEST_F(MarkPropertyTest, TimeSignatureBeatsAndBeatType) {
 }
 
 TEST_F(MarkPropertyTest, DynamicsScaleAndReset) {
-  auto& dynamics =
-      Hosted(std::make_unique<DynamicsPropertyContent>(track_, Mark(track_.score_.dynamics_track_, 1), 1));
+  auto& dynamics = Hosted(std::make_unique<DynamicsPropertyContent>(track_, Mark(track_.score_.dynamics_track_, 1), 1));
   DynamicsPropertyContent::DynamicsSlider& slider = dynamics.GetSlider();
   EXPECT_EQ(slider.getTextFromValue(slider.getValue()), "f");
   EXPECT_EQ(slider.getValueFromText("FFF"), 9.0);

@@ -18,7 +18,8 @@ TEST_F(ObjectPropertyPanelTest, HeaderOnlyAboveOneHundredThirtyPixels) {
   for (const int height : {131, 130}) {
     panel_.setSize(300, height);
     const bool header = height > 130;
-    EXPECT_EQ(panel_.GetViewport().getBounds(), juce::Rectangle<int>(0, header ? 40 : 0, 300, height - (header ? 40 : 0)));
+    EXPECT_EQ(panel_.GetViewport().getBounds(),
+              juce::Rectangle<int>(0, header ? 40 : 0, 300, height - (header ? 40 : 0)));
     juce::Image image(juce::Image::ARGB, 300, height, true);
     {
       juce::Graphics g(image);
@@ -80,7 +81,9 @@ TEST_F(ObjectPropertyPanelTest, SnapshotWithEachMarkEditor) {
   };
   const Shown shown[] = {
       {"property_panel_tempo.png",
-       [&] { return new TempoPropertyContent(track_, Mark(*track_.score_.tempo_track_, 0), 0, {100, 180}); }},
+       [&] {
+         return new TempoPropertyContent(track_, Mark(*track_.score_.tempo_track_, 0), 0, {100, 180});
+       }},
       {"property_panel_time_signature.png",
        [&] { return new TimeSignaturePropertyContent(track_, Mark(*track_.score_.time_signature_track_, 1), 1); }},
       {"property_panel_key_signature.png",
