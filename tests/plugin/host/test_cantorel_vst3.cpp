@@ -125,6 +125,8 @@ TEST_F(CantorelVst3, SingsAThreeNoteSongFromAPlayingHost) {
   const juce::MemoryBlock state = AsHostState(ThreeNoteState(voice));
   plugin_->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
   plugin_->setPlayConfigDetails(0, 2, RATE, BLOCK);
+  // An offline bounce: every block waits for its render, as the test feeds blocks faster than real time.
+  plugin_->setNonRealtime(true);
   plugin_->prepareToPlay(RATE, BLOCK);
 
   dwtest::ScriptedPlayHead head;
