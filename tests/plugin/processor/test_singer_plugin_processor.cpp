@@ -307,3 +307,55 @@ TEST_F(PluginProcessorTest, UntouchedSongTakesTheHostTempoOnTheMessageThread) {
 
 }  // namespace
 }  // namespace dwtest
+
+namespace dwtest {
+namespace {
+
+juce::MemoryBlock Bytes(const juce::ValueTree& tree) {
+  juce::MemoryBlock bytes;
+  juce::MemoryOutputStream stream(bytes, false);
+  tree.writeToStream(stream);
+  stream.flush();
+  return bytes;
+}
+
+TEST_F(PluginProcessorTest, HostStateIsAppliedOnceAtTheNextPrepareAndAnEquivalentOneIsIgnored) {
+  MakeSinging();
+  juce::ValueTree state(TAG_PLUGIN_ROOT);
+  state.setProperty("TempoSync", false, nullptr);
+  const juce::MemoryBlock bytes = Bytes(state);
+  processor_->setStateInformation(bytes.getData(), static_cast<int>(bytes.getSize()));
+  EXPECT_TRUE(processor_->IsStateInformationDirty());
+  Prepare(RATE);
+  Prepare(RATE);
+  EXPECT_EQ(std::count(commands_.received.begin(), commands_.received.end(), 3), 1) << "applied once over two calls";
+  EXPECT_EQ(commands_.received.back(), 3);
+
+  juce::UndoManager& history = *singer_->undo_manager_;
+  history.beginNewTransaction();
+  ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(7680, 480, "lo"), &history));
+  commands_.received.clear();
+  processor_->setStateInformation(bytes.getData(), static_cast<int>(bytes.getSize()));
+  Prepare(RATE);
+  EXPECT_FALSE(processor_->IsStateInformationDirty());
+  EXPECT_TRUE(std::find(commands_.received.begin(), commands_.received.end(), 3) == commands_.received.end());
+  EXPECT_TRUE(history.canUndo()) << "the same chunk reloads nothing";
+}
+
+TEST_F(PluginProcessorTest, BytesThatAreNoStateLeaveTheTrackAlone) {
+  MakeSinging();
+  const juce::MemoryBlock otherRoot = Bytes(juce::ValueTree("Song"));
+  const char damaged[] = {'\x05', 'S', 't', 'a'};
+  const std::pair<const void*, int> cases[] = {{nullptr, 0},
+                                               {otherRoot.getData(), static_cast<int>(otherRoot.getSize())},
+                                               {damaged, static_cast<int>(sizeof(damaged))}};
+  for (const auto& [data, size] : cases) {
+    SCOPED_TRACE(size);
+    processor_->setStateInformation(data, size);
+    EXPECT_FALSE(processor_->IsStateInformationDirty());
+    EXPECT_EQ(processor_->GetStateTree().getNumChildren(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace dwtest
