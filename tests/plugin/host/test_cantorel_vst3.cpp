@@ -164,6 +164,19 @@ TEST_F(CantorelVst3, SingsAThreeNoteSongFromAPlayingHost) {
   EXPECT_EQ(tree["VersionOfAppFileSaved"].toString(), "1.12.2.1");
   EXPECT_TRUE(tree.getChildWithName(TAG_SONG).isValid());
   EXPECT_TRUE(tree.getChildWithName(TAG_VOICE_INFORMATION).isValid());
+
+  // A new instance restored from that state saves an equivalent one.
+  juce::String error;
+  std::unique_ptr<juce::AudioPluginInstance> restored = format_.createInstanceFromDescription(description_, RATE, BLOCK, error);
+  ASSERT_NE(restored, nullptr) << error;
+  restored->setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+  restored->prepareToPlay(RATE, BLOCK);
+  dwtest::DispatchPendingMessages();
+  juce::MemoryBlock savedAgain;
+  restored->getStateInformation(savedAgain);
+  const juce::ValueTree again = FromHostState(savedAgain);
+  EXPECT_TRUE(again.isEquivalentTo(tree)) << again.toXmlString() << tree.toXmlString();
+  restored->releaseResources();
 }
 
 }  // namespace
