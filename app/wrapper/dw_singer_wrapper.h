@@ -279,6 +279,8 @@ class DWSingerWrapper : public IDurationParameter,
   juce::UndoManager& GetUndoManager() { return *undo_manager_; }
   SingerConstants::VoiceLanguageID GetVoiceLanguageID() const { return voice_language_id_; }
   const juce::ValueTree& GetVoiceInformation() const { return voice_information_; }
+  // The track's identity among the process's tracks.
+  juce::Uuid GetInstanceId() const { return instance_id_; }
 
   // Live wrappers of the process.
   static std::atomic<int> num_of_instance_;

@@ -1,14 +1,20 @@
 #include "standalone/audio/audio_controller.h"
 
+#include <algorithm>
+#include <iostream>
 #include <mutex>
 #include <utility>
 
 #include "app/services/config.h"
+#include "app/document/host_tags.h"
+#include "app/document/singer_tags.h"
 #include "app/wrapper/dw_singer_wrapper.h"
+#include "app/wrapper/singer.h"
 #include "standalone/audio/audio_actions.h"
 #include "standalone/audio/audio_file_processor.h"
 #include "standalone/audio/audio_track_processor.h"
 #include "standalone/audio/singer_processor.h"
+#include "standalone/audio/timeline_marks.h"
 #include "standalone/audio/track_post_processor.h"
 
 namespace {
@@ -16,6 +22,17 @@ namespace {
 using IOProcessor = juce::AudioProcessorGraph::AudioGraphIOProcessor;
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
+
+juce::String JoinIndices(const std::vector<int>& indices) {
+  juce::StringArray texts;
+  for (const int index : indices) texts.add(juce::String(index));
+  return texts.joinIntoString(", ");
+}
+
+std::vector<int> SortedDescending(std::vector<int> indices) {
+  std::sort(indices.begin(), indices.end(), std::greater<>());
+  return indices;
+}
 
 }  // namespace
 
@@ -392,37 +409,12 @@ bool AudioController::GetTrackInfo(int index, TrackInfo& info) const {
 }
 
 bool AudioController::GetEventInfo(int trackIndex, int eventIndex, EventInfo& info) const {
-  if (!IsValidIndex(trackIndex) || track_infos_[static_cast<size_t>(trackIndex)].type != AUDIO) return false;
-  const juce::AudioProcessorGraph::Node::Ptr& node = track_nodes_[static_cast<size_t>(trackIndex)];
-  auto* track = node != nullptr ? dynamic_cast<AudioTrackProcessor*>(node->getProcessor()) : nullptr;
+  const AudioTrackProcessor* track = AudioTrackOf(trackIndex);
   if (track == nullptr || eventIndex < 0 || static_cast<size_t>(eventIndex) >= track->events_.size()) return false;
   const juce::AudioProcessorGraph::Node::Ptr& event = track->events_[static_cast<size_t>(eventIndex)];
   auto* file = event != nullptr ? dynamic_cast<AudioFileProcessor*>(event->getProcessor()) : nullptr;
   if (file == nullptr) return false;
   file->GetEventInfo(info);
-  return true;
-}
-
-int AudioController::GetNumEvents(int index) const {
-  if (!IsValidIndex(index) || track_infos_[static_cast<size_t>(index)].type != AUDIO) return 0;
-  const juce::AudioProcessorGraph::Node::Ptr& node = track_nodes_[static_cast<size_t>(index)];
-  auto* track = node != nullptr ? dynamic_cast<AudioTrackProcessor*>(node->getProcessor()) : nullptr;
-  return track != nullptr ? static_cast<int>(track->events_.size()) : 0;
-}
-
-bool AudioController::DeleteTrack(int index) {
-  AddBreadcrumb(false, "DeleteTrack index = " + juce::String(index));
-  TrackInfo info;
-  if (!GetTrackInfo(index, info)) return false;
-  undo_manager_.beginNewTransaction("Remove Track");
-  if (info.type == AUDIO) {
-    for (int event = GetNumEvents(index) - 1; event >= 0; --event) {
-      if (!undo_manager_.perform(new RemoveAudioEventAction(*this, index, event))) {
-        AddBreadcrumb(true, "Failed to delete event.");
-      }
-    }
-  }
-  if (!undo_manager_.perform(new DeleteTrackAction(*this, index))) AddBreadcrumb(true, "Failed to delete track.");
   return true;
 }
 
@@ -452,4 +444,383 @@ void AudioController::changeListenerCallback(juce::ChangeBroadcaster* source) {
     singer->Unlock();
     PostTrackUnlocked();
   }
+}
+
+Singer* AudioController::SongOf(int index) const { return dynamic_cast<Singer*>(SingerOf(index)); }
+
+AudioTrackProcessor* AudioController::AudioTrackOf(int index) const {
+  if (!IsValidIndex(index) || track_infos_[static_cast<size_t>(index)].type != AUDIO) return nullptr;
+  const juce::AudioProcessorGraph::Node::Ptr& node = track_nodes_[static_cast<size_t>(index)];
+  return node != nullptr ? dynamic_cast<AudioTrackProcessor*>(node->getProcessor()) : nullptr;
+}
+
+juce::AudioProcessor* AudioController::PostProcessorOf(int index) const {
+  if (!IsValidIndex(index) || static_cast<size_t>(index) >= post_nodes_.size()) return nullptr;
+  const juce::AudioProcessorGraph::Node::Ptr& node = post_nodes_[static_cast<size_t>(index)];
+  return node != nullptr ? node->getProcessor() : nullptr;
+}
+
+std::vector<int> AudioController::TracksInState(TrackState state) const {
+  std::vector<int> tracks;
+  for (int index = 0; index < GetNumTracks(); ++index) {
+    if (track_infos_[static_cast<size_t>(index)].state == state) tracks.push_back(index);
+  }
+  return tracks;
+}
+
+void AudioController::Perform(juce::UndoableAction* action, const char* failure) {
+  if (!undo_manager_.perform(action)) AddBreadcrumb(true, failure);
+}
+
+void AudioController::SetTrackName(int index, const juce::String& name) {
+  AddBreadcrumb(false, "SetTrackName index = " + juce::String(index) + ", name = " + name);
+  if (!IsValidIndex(index)) return;
+  undo_manager_.beginNewTransaction("Change Track Name");
+  Perform(new ChangeTrackNameAction(*this, index, name, track_infos_[static_cast<size_t>(index)].name),
+          "Failed to change track name.");
+  sendChangeMessage();
+}
+
+void AudioController::SetSolo(int index, bool shouldBeOn) {
+  AddBreadcrumb(false, juce::String("SetSolo index = ") + juce::String(index) + ", should_be_on = " +
+                           TrueFalse(shouldBeOn));
+  if (!IsValidIndex(index)) return;
+  const std::vector<int> soloed = TracksInState(SOLO);
+  const bool isSoloed = std::find(soloed.begin(), soloed.end(), index) != soloed.end();
+  if (shouldBeOn == isSoloed) return;
+  const auto setOthers = [this, index](TrackState state) {
+    for (int other = 0; other < GetNumTracks(); ++other) {
+      if (other != index && track_infos_[static_cast<size_t>(other)].state != MUTE) SetState(other, state);
+    }
+  };
+  if (shouldBeOn) {
+    SetState(index, SOLO);
+    if (soloed.empty()) setOthers(SILENCED_BY_SOLO);
+  } else if (soloed.size() == 1) {
+    SetState(index, NORMAL);
+    setOthers(NORMAL);
+  } else {
+    SetState(index, SILENCED_BY_SOLO);
+  }
+  sendChangeMessage();
+}
+
+void AudioController::SetMute(int index, bool shouldBeOn) {
+  AddBreadcrumb(false, juce::String("SetMute index = ") + juce::String(index) + ", should_be_on = " +
+                           TrueFalse(shouldBeOn));
+  if (!IsValidIndex(index)) return;
+  const std::vector<int> soloed = TracksInState(SOLO);
+  const TrackState state = track_infos_[static_cast<size_t>(index)].state;
+  if (shouldBeOn) {
+    SetState(index, MUTE);
+    if (soloed == std::vector<int>{index}) {
+      for (int other = 0; other < GetNumTracks(); ++other) {
+        if (other != index && track_infos_[static_cast<size_t>(other)].state != MUTE) SetState(other, NORMAL);
+      }
+    }
+  } else {
+    if (state == NORMAL || state == SOLO) return;
+    // Beside a solo, an unmuted track joins the soloed tracks so that it is heard.
+    SetState(index, soloed.empty() ? NORMAL : SOLO);
+  }
+  sendChangeMessage();
+}
+
+void AudioController::SetVolume(int index, double value) {
+  AddBreadcrumb(false, "SetVolume index = " + juce::String(index) + ", value = " + juce::String(value));
+  juce::AudioProcessor* post = PostProcessorOf(index);
+  if (post == nullptr) return;
+  track_infos_[static_cast<size_t>(index)].volume = value;
+  SetPostProcessorParameter(*post, 0, VOLUME_NORMALIZER, value);
+}
+
+void AudioController::SetVolumeToUndoManager(int index, double oldValue, double newValue) {
+  AddBreadcrumb(false, "SetVolumeToUndoManager index = " + juce::String(index) + ", old_value = " +
+                           juce::String(oldValue) + ", new_value = " + juce::String(newValue));
+  if (!IsValidIndex(index)) return;
+  undo_manager_.beginNewTransaction("Change Volume");
+  Perform(new ChangeVolAction(*this, index, oldValue, newValue), "Failed to change volume.");
+  sendChangeMessage();
+}
+
+void AudioController::SetPan(int index, double value) {
+  AddBreadcrumb(false, "SetPan index = " + juce::String(index) + ", value = " + juce::String(value));
+  juce::AudioProcessor* post = PostProcessorOf(index);
+  if (post == nullptr) return;
+  track_infos_[static_cast<size_t>(index)].pan = value;
+  SetPostProcessorParameter(*post, 1, PAN_NORMALIZER, value);
+}
+
+void AudioController::SetPanToUndoManager(int index, double oldValue, double newValue) {
+  AddBreadcrumb(false, "SetPanToUndoManager index = " + juce::String(index) + ", old_value = " +
+                           juce::String(oldValue) + ", new_value = " + juce::String(newValue));
+  if (!IsValidIndex(index)) return;
+  undo_manager_.beginNewTransaction("Change PAN");
+  Perform(new ChangePanAction(*this, index, oldValue, newValue), "Failed to change pan.");
+  sendChangeMessage();
+}
+
+void AudioController::SetSelected(int index, bool selected) {
+  AddBreadcrumb(false, juce::String("SetSelected index = ") + juce::String(index) + ", is_selevted = " +
+                           TrueFalse(selected));
+  if (!IsValidIndex(index)) return;
+  for (int other = 0; other < GetNumTracks(); ++other) {
+    track_infos_[static_cast<size_t>(other)].selected = other == index && selected;
+  }
+  sendChangeMessage();
+}
+
+void AudioController::DrawMeasureGrid(juce::Graphics& g, const juce::Rectangle<float>& area, double startSeconds,
+                                      double endSeconds) const {
+  DrawMeasureGrid(g, area, startSeconds, endSeconds, false);
+}
+
+void AudioController::DrawMeasureGridOnContentArea(juce::Graphics& g, const juce::Rectangle<float>& area,
+                                                   double startSeconds, double endSeconds) const {
+  DrawMeasureGrid(g, area, startSeconds, endSeconds, true);
+}
+
+void AudioController::DrawMeasureGrid(juce::Graphics& g, const juce::Rectangle<float>& area, double startSeconds,
+                                      double endSeconds, bool onContentArea) const {
+  PaintTimelineMarks(g, LayOutMeasureGrid(tempo_track_, time_signature_track_, area, startSeconds, endSeconds,
+                                          onContentArea, g.getCurrentFont()));
+}
+
+void AudioController::DrawTrackEvent(int trackIndex, juce::Graphics& g, const juce::Rectangle<int>& area,
+                                     double startSeconds, double endSeconds, int eventIndex) const {
+  if (!IsDrawableView(static_cast<float>(area.getWidth()), static_cast<float>(area.getHeight()), startSeconds,
+                      endSeconds)) {
+    return;
+  }
+  if (AudioTrackProcessor* track = AudioTrackOf(trackIndex)) {
+    track->DrawWaveform(eventIndex, g, area, startSeconds, endSeconds);
+    return;
+  }
+  const DWSingerWrapper* singer = SingerOf(trackIndex);
+  if (singer == nullptr) return;
+  for (const juce::Rectangle<float>& line :
+       LayOutNotePreview(tempo_track_, singer->score_.note_track_.events_, area, startSeconds, endSeconds)) {
+    g.fillRect(line);
+  }
+}
+
+bool AudioController::IsWaveformFullyLoaded(int trackIndex, int eventIndex) const {
+  const AudioTrackProcessor* track = AudioTrackOf(trackIndex);
+  return track == nullptr || track->IsWaveformFullyLoaded(eventIndex);
+}
+
+double AudioController::GetTrackTime(int index) const {
+  if (const AudioTrackProcessor* track = AudioTrackOf(index)) return track->GetAudioTrackTime();
+  if (const SingerProcessor* singer = GetSingerProcessor(index)) return singer->GetScoreEndTime();
+  return 0.0;
+}
+
+int AudioController::GetNumEvents(int index) const {
+  const AudioTrackProcessor* track = AudioTrackOf(index);
+  return track != nullptr ? static_cast<int>(track->events_.size()) : 0;
+}
+
+double AudioController::GetMeasureLength(double seconds) const {
+  if (seconds < 0.0) return 1.0;
+  const int tick = tempo_track_.SecondsToTicks(seconds);
+  int index = -1;
+  const juce::ValueTree signature = time_signature_track_.GetEvent(tick, index);
+  const juce::ValueTree tempo = tempo_track_.GetEvent(tick, index);
+  if (!signature.isValid() || !tempo.isValid()) return 1.0;
+  const double quarterPerMinute = tempo[ATTRIBUTE_TEMPO];
+  const int beatType = signature[ATTRIBUTE_BEAT_TYPE];
+  if (quarterPerMinute == 0.0 || beatType == 0) return 1.0;
+  return static_cast<int>(signature[ATTRIBUTE_BEATS]) * (4.0 / beatType) * (60.0 / quarterPerMinute);
+}
+
+double AudioController::GetSnappedTimeOffset(double seconds, double pixelsPerSecond) const {
+  if (pixelsPerSecond == 0.0) return 0.0;
+  const double spp = 1.0 / pixelsPerSecond;
+  int grid = 0;
+  if (spp > 0.05) {
+    grid = 960;
+  } else if (spp > 0.005) {
+    grid = 240;
+  } else {
+    return 0.0;
+  }
+  const int tick = tempo_track_.SecondsToTicks(seconds);
+  return tempo_track_.TicksToSeconds(tick / grid * grid) - seconds;
+}
+
+bool AudioController::AddTrack(TrackType type, int index, juce::String path) {
+  return AddTrack(type, true, index, std::move(path));
+}
+
+void AudioController::CopySelectedTracks() {
+  AddBreadcrumb(false, "CopySelectedTracks");
+  std::vector<int> selected;
+  for (int index = 0; index < GetNumTracks(); ++index) {
+    if (track_infos_[static_cast<size_t>(index)].selected) selected.insert(selected.begin(), index);
+  }
+  const int insertAt = selected.empty() ? -1 : selected.front() + 1;
+  undo_manager_.beginNewTransaction("Duplicate Track");
+  Perform(new CopySelectedTrackAction(*this, insertAt, selected), "Failed to copy track.");
+}
+
+void AudioController::RecordTrackRemoval(int index) {
+  for (int event = GetNumEvents(index) - 1; event >= 0; --event) {
+    Perform(new RemoveAudioEventAction(*this, index, event), "Failed to delete event.");
+  }
+  Perform(new DeleteTrackAction(*this, index), "Failed to delete track.");
+}
+
+bool AudioController::DeleteTrack(int index) {
+  AddBreadcrumb(false, "DeleteTrack index = " + juce::String(index));
+  if (!IsValidIndex(index)) return false;
+  undo_manager_.beginNewTransaction("Remove Track");
+  RecordTrackRemoval(index);
+  return true;
+}
+
+bool AudioController::DeleteSelectedTracks() {
+  AddBreadcrumb(false, "DeleteSelectedTracks");
+  undo_manager_.beginNewTransaction("Remove Track");
+  for (int index = GetNumTracks() - 1; index >= 0; --index) {
+    if (track_infos_[static_cast<size_t>(index)].selected) RecordTrackRemoval(index);
+  }
+  return true;
+}
+
+bool AudioController::MoveSelectedTracks(int index) {
+  AddBreadcrumb(false, "MoveSelectedTracks index = " + juce::String(index));
+  std::vector<int> selected;
+  for (int track = 0; track < GetNumTracks(); ++track) {
+    if (track_infos_[static_cast<size_t>(track)].selected) selected.push_back(track);
+  }
+  // A drop position past the end would insert beyond the track lists.
+  if (index < 0 || index > GetNumTracks() || selected.empty()) return false;
+  const auto above = std::count_if(selected.begin(), selected.end(), [index](int track) { return track < index; });
+  undo_manager_.beginNewTransaction("Move Track");
+  Perform(new MoveSelectedTracksAction(*this, index - static_cast<int>(above), selected), "Failed to move track.");
+  sendChangeMessage();
+  return true;
+}
+
+bool AudioController::AddEvent(int index, juce::String path, double offset) {
+  AddBreadcrumb(false, "AddEvent index = " + juce::String(index) + ", path = " + path + ", offset = " +
+                           juce::String(offset));
+  if (AudioTrackOf(index) == nullptr) return false;
+  undo_manager_.beginNewTransaction("Import Audio File");
+  Perform(new AddAudioEventAction(*this, index, path, offset), "Failed to add event.");
+  return true;
+}
+
+bool AudioController::RemoveEvents(int index, const std::vector<int>& eventIndices) {
+  AddBreadcrumb(false, "RemoveEvents index = " + juce::String(index) + ", event_indices = " +
+                           JoinIndices(eventIndices));
+  if (AudioTrackOf(index) == nullptr || eventIndices.empty()) return false;
+  undo_manager_.beginNewTransaction("Delete Audio File");
+  for (const int event : SortedDescending(eventIndices)) {
+    Perform(new RemoveAudioEventAction(*this, index, event), "Failed to remove event.");
+  }
+  return true;
+}
+
+bool AudioController::MoveEvents(int sourceIndex, const std::vector<int>& eventIndices, int destinationIndex,
+                                 double delta) {
+  AddBreadcrumb(false, "MoveEvents src_track_index = " + juce::String(sourceIndex) + ", event_indices = " +
+                           JoinIndices(eventIndices) + ", dst_track_index = " + juce::String(destinationIndex) +
+                           ", delta = " + juce::String(delta));
+  if (AudioTrackOf(sourceIndex) == nullptr || AudioTrackOf(destinationIndex) == nullptr || eventIndices.empty()) {
+    return false;
+  }
+  undo_manager_.beginNewTransaction("Move Audio File");
+  for (const int event : SortedDescending(eventIndices)) {
+    EventInfo info;
+    const bool known = GetEventInfo(sourceIndex, event, info);
+    if (sourceIndex == destinationIndex) {
+      const double oldOffset = known ? info.offset : 0.0;
+      const double newOffset = known ? std::max(info.offset + delta, 0.0) : 0.0;
+      if (!undo_manager_.perform(new MoveAudioEventAction(*this, sourceIndex, event, oldOffset, newOffset))) {
+        std::cerr << "Failed to move event." << std::endl;
+      }
+      continue;
+    }
+    if (!known) {
+      AddBreadcrumb(true, "Failed to get event info.");
+      continue;
+    }
+    if (!undo_manager_.perform(new RemoveAudioEventAction(*this, sourceIndex, event))) {
+      AddBreadcrumb(true, "Failed to remove event.");
+      continue;
+    }
+    Perform(new AddAudioEventAction(*this, destinationIndex, info.path, info.offset + delta), "Failed to add event.");
+  }
+  return sourceIndex != destinationIndex;
+}
+
+void AudioController::StartFreezing(int index) {
+  if (DWSingerWrapper* singer = SingerOf(index)) singer->StartFreezing();
+}
+
+void AudioController::Stop(int index) {
+  if (DWSingerWrapper* singer = SingerOf(index)) singer->Stop();
+}
+
+void AudioController::Unlock(int index) {
+  DWSingerWrapper* singer = SingerOf(index);
+  if (singer == nullptr) return;
+  singer->Unlock();
+  PostTrackUnlocked();
+}
+
+std::uint64_t AudioController::GetFreezeProgress(int index) const {
+  const DWSingerWrapper* singer = SingerOf(index);
+  return singer != nullptr ? static_cast<std::uint64_t>(std::max<std::int64_t>(0, singer->synthesized_sample_count_))
+                           : 0;
+}
+
+std::uint64_t AudioController::GetFreezeTotalSize(int index) const {
+  DWSingerWrapper* singer = SingerOf(index);
+  double seconds = 0.0;
+  if (singer == nullptr || !singer->GetEndTime(seconds) || seconds <= 0.0) return 0;
+  return static_cast<std::uint64_t>(seconds * static_cast<double>(singer->sampling_frequency_));
+}
+
+juce::ValueTree AudioController::GetVoiceInformation(int index) const {
+  const DWSingerWrapper* singer = SingerOf(index);
+  return singer != nullptr ? singer->voice_information_.createCopy() : juce::ValueTree();
+}
+
+bool AudioController::LoadVoice(int index, const juce::ValueTree& voice) {
+  DWSingerWrapper* singer = SingerOf(index);
+  return singer != nullptr && singer->LoadVoice(voice);
+}
+
+AllSelectedVoicesMap::VoicesMap AudioController::GetAllSelectedVoicesMap(int index) const {
+  const DWSingerWrapper* singer = SingerOf(index);
+  return singer != nullptr ? singer->selected_voices_->GetVoicesMap() : AllSelectedVoicesMap::VoicesMap();
+}
+
+bool AudioController::LoadDwsprj(int index, const juce::ValueTree& state, bool keepMarks, bool& voiceReplaced) {
+  SingerProcessor* processor = GetSingerProcessor(index);
+  if (processor == nullptr) return false;
+  processor->ImportStateInformation(state, keepMarks, true, voiceReplaced);
+  return true;
+}
+
+bool AudioController::LoadMidi(int index, const juce::MidiMessageSequence* notes,
+                               const juce::MidiMessageSequence& tempo,
+                               const juce::MidiMessageSequence& timeSignatures, short ticksPerQuarterNote,
+                               double quantizeTicks, bool keepMarks, bool movableDo, const juce::String& lyric) {
+  Singer* song = SongOf(index);
+  return song != nullptr && song->LoadFromMIDI(notes, tempo, timeSignatures, ticksPerQuarterNote, quantizeTicks,
+                                               keepMarks, keepMarks, movableDo, lyric, true);
+}
+
+bool AudioController::LoadQPX(int index, const dwsynthesisdata::DWSingerData& data, bool keepMarks) {
+  Singer* song = SongOf(index);
+  return song != nullptr && song->LoadFromQPX(data, keepMarks, keepMarks, true);
+}
+
+bool AudioController::LoadXml(int index, const std::string& musicXml, bool keepMarks, bool movableDo,
+                              const juce::String& lyric) {
+  Singer* song = SongOf(index);
+  return song != nullptr && song->LoadFromMusicXML(musicXml, keepMarks, keepMarks, movableDo, lyric, true);
 }

@@ -22,6 +22,7 @@
 #include "standalone/audio/play_control.h"
 #include "standalone/audio/track_control.h"
 
+class AudioTrackProcessor;
 class DWSingerWrapper;
 class Singer;
 class SingerProcessor;
@@ -108,13 +109,57 @@ class AudioController : public IPlayControl,
   void RemovePlayControlListener(PlayControlListener* listener) { play_listeners_.remove(listener); }
 
   // ITrackControl.
+  void SetTrackName(int index, const juce::String& name) override;
+  void SetSolo(int index, bool shouldBeOn) override;
+  void SetMute(int index, bool shouldBeOn) override;
+  void SetVolume(int index, double value) override;
+  void SetVolumeToUndoManager(int index, double oldValue, double newValue) override;
+  void SetPan(int index, double value) override;
+  void SetPanToUndoManager(int index, double oldValue, double newValue) override;
+  void SetSelected(int index, bool selected) override;
   bool GetTrackInfo(int index, TrackInfo& info) const override;
   bool GetEventInfo(int trackIndex, int eventIndex, EventInfo& info) const override;
+  void DrawMeasureGrid(juce::Graphics& g, const juce::Rectangle<float>& area, double startSeconds,
+                       double endSeconds) const override;
+  void DrawMeasureGridOnContentArea(juce::Graphics& g, const juce::Rectangle<float>& area, double startSeconds,
+                                    double endSeconds) const override;
+  // The ruler form, or with `onContentArea` the content-area form.
+  void DrawMeasureGrid(juce::Graphics& g, const juce::Rectangle<float>& area, double startSeconds, double endSeconds,
+                       bool onContentArea) const;
+  void DrawTrackEvent(int trackIndex, juce::Graphics& g, const juce::Rectangle<int>& area, double startSeconds,
+                      double endSeconds, int eventIndex) const override;
+  bool IsWaveformFullyLoaded(int trackIndex, int eventIndex) const override;
+  double GetTrackTime(int index) const override;
   int GetNumEvents(int index) const override;
+  double GetMeasureLength(double seconds) const override;
+  double GetSnappedTimeOffset(double seconds, double pixelsPerSecond) const override;
   int GetNumTracks() const override { return static_cast<int>(track_nodes_.size()); }
+  bool AddTrack(TrackType type, int index, juce::String path) override;
+  void CopySelectedTracks() override;
   bool DeleteTrack(int index) override;
+  bool DeleteSelectedTracks() override;
+  bool MoveSelectedTracks(int index) override;
+  bool AddEvent(int index, juce::String path, double offset) override;
+  bool RemoveEvents(int index, const std::vector<int>& eventIndices) override;
+  bool MoveEvents(int sourceIndex, const std::vector<int>& eventIndices, int destinationIndex,
+                  double delta) override;
+  void StartFreezing(int index) override;
+  void Stop(int index) override;
+  void Unlock(int index) override;
   bool IsFreezed(int index) const override;
   bool IsFreezing(int index) const override;
+  std::uint64_t GetFreezeProgress(int index) const override;
+  std::uint64_t GetFreezeTotalSize(int index) const override;
+  juce::ValueTree GetVoiceInformation(int index) const override;
+  bool LoadVoice(int index, const juce::ValueTree& voice) override;
+  AllSelectedVoicesMap::VoicesMap GetAllSelectedVoicesMap(int index) const override;
+  bool LoadDwsprj(int index, const juce::ValueTree& state, bool keepMarks, bool& voiceReplaced) override;
+  bool LoadMidi(int index, const juce::MidiMessageSequence* notes, const juce::MidiMessageSequence& tempo,
+                const juce::MidiMessageSequence& timeSignatures, short ticksPerQuarterNote, double quantizeTicks,
+                bool keepMarks, bool movableDo, const juce::String& lyric) override;
+  bool LoadQPX(int index, const dwsynthesisdata::DWSingerData& data, bool keepMarks) override;
+  bool LoadXml(int index, const std::string& musicXml, bool keepMarks, bool movableDo,
+               const juce::String& lyric) override;
 
   // An edit, undo or redo that changes a frozen track's state ends its freeze.
   void changeListenerCallback(juce::ChangeBroadcaster* source) override;
@@ -143,6 +188,18 @@ class AudioController : public IPlayControl,
   // The document of a singer track at `index`; null for anything else.
   DWSingerWrapper* SingerOf(int index) const;
   void SetBypassed(int index, bool bypassed);
+  // The song document of a singer track at `index`, for the loaders; null for anything else.
+  Singer* SongOf(int index) const;
+  // The audio track at `index`; null for anything else.
+  AudioTrackProcessor* AudioTrackOf(int index) const;
+  // The post processor of track `index`; null for an index out of range.
+  juce::AudioProcessor* PostProcessorOf(int index) const;
+  // Indices of the tracks in state `state`, top first.
+  std::vector<int> TracksInState(TrackState state) const;
+  // Records the removal of track `index`, its events first, into the open transaction.
+  void RecordTrackRemoval(int index);
+  // Performs `action` in the open transaction; a refusal leaves a warning breadcrumb `failure`.
+  void Perform(juce::UndoableAction* action, const char* failure);
   void PostTrackUnlocked();
   // Resets the shared tempo, time-signature and key tracks to their default marks, outside the undo history.
   void ResetSharedMarks();

@@ -41,7 +41,7 @@ SingerProcessor::SingerProcessor(VoiceCatalogue& catalogue, std::unique_ptr<Sent
                                  MarkChangeCallback afterMarkChange)
     : SingerProcessor(catalogue, crashReporter, commandManager, transport, state) {
   singer_ = std::make_unique<Singer>(&tempoTrack, &timeSignatureTrack, &keyTrack, &undoManager,
-                                              crashReporter, TAG_SINGER_CONFIG);
+                                     crashReporter, TAG_SINGER_CONFIG);
   Initialize();
   InstallDocumentHooks(std::move(beforeMarkChange), std::move(afterMarkChange));
 }
