@@ -386,6 +386,7 @@ class DWSingerWrapper : public IDurationParameter,
   // The singer track's audio node drives playback, freeze restore and state loads from these members; the
   // audio controller unlocks freezes and brackets mark changes.
   friend class SingerProcessor;
+  friend class SingerPluginProcessor;
   friend class AudioController;
   friend class DurationParameterSave;
   friend class DurationParameterChange;
