@@ -1,5 +1,6 @@
 // The adaptive analysis of host audio: one minute at 48 kHz in blocks of 512 samples, as the audio thread
-// runs it, reporting the real-time factor and the slowest block.
+// runs it, reporting the real-time factor and the slowest block; beside it SPTK's amcep command over the same
+// input, whole, as a reference for the speed.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,8 @@
 #include <cmath>
 #include <random>
 #include <vector>
+
+#include <juce_core/juce_core.h>
 
 #include "app/wrapper/adaptive_mel_cepstral_analysis.h"
 #include "bench/dw_real_time_factor.h"
@@ -56,5 +59,30 @@ void BM_AnalyseOneMinute(benchmark::State& state) {
   state.counters["block_budget_ms"] = 1000.0 * BLOCK / RATE;
 }
 BENCHMARK(BM_AnalyseOneMinute)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same minute through `amcep -m 29 -a 0 -P 5`, reading and writing floats through temporary files.
+void BM_SptkAmcepOneMinute(benchmark::State& state) {
+  const std::vector<double> audio = HostAudio();
+  std::vector<float> input(audio.size());
+  std::transform(audio.begin(), audio.end(), input.begin(), [](double x) { return static_cast<float>(x / 32768.0); });
+  const juce::TemporaryFile in(".f32");
+  const juce::TemporaryFile out(".f32");
+  if (!in.getFile().replaceWithData(input.data(), input.size() * sizeof(float))) {
+    state.SkipWithError("cannot write the input");
+    return;
+  }
+  const juce::String command = juce::String(DW_SPTK_AMCEP) + " -m 29 -a 0 -P 5 < '" +
+                               in.getFile().getFullPathName() + "' > '" + out.getFile().getFullPathName() + "'";
+  for (auto _ : state) {
+    juce::ChildProcess sptk;
+    if (!sptk.start(juce::StringArray{"/bin/sh", "-c", command}) || !sptk.waitForProcessToFinish(600000) ||
+        sptk.getExitCode() != 0) {
+      state.SkipWithError("amcep failed");
+      return;
+    }
+  }
+  dwsinger2::SetRealTimeFactor(state, SECONDS);
+}
+BENCHMARK(BM_SptkAmcepOneMinute)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
