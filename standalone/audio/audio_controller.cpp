@@ -13,6 +13,7 @@
 #include "standalone/audio/audio_actions.h"
 #include "standalone/audio/audio_file_processor.h"
 #include "standalone/audio/audio_track_processor.h"
+#include "standalone/audio/plugin_data.h"
 #include "standalone/audio/singer_processor.h"
 #include "standalone/audio/timeline_marks.h"
 #include "standalone/audio/track_post_processor.h"
@@ -150,6 +151,99 @@ void AudioController::ResetAudioState() {
   audio_name_counter_ = 1;
   ResetSharedMarks();
   undo_manager_.clearUndoHistory();
+}
+
+void AudioController::LoadStateInformation(juce::ValueTree tree, int markSourceIndex,
+                                           const juce::String& projectFolder) {
+  if (!tree.hasType(TAG_HOST_ROOT)) return;
+  ResetAudioState();
+
+  if (const juce::ValueTree play = tree.getChildWithName(TAG_PLAY_CONTROL); play.isValid()) {
+    const juce::var& loop = play[ATTRIBUTE_LOOP];
+    if (loop.isBool()) TransportLoop(static_cast<bool>(loop), juce::sendNotification);
+    const juce::var& start = play[ATTRIBUTE_LOOP_START];
+    const juce::var& end = play[ATTRIBUTE_LOOP_END];
+    if (start.isDouble() && end.isDouble()) {
+      const double from = start;
+      SetLoopRange({from, std::max(from, static_cast<double>(end))});
+    }
+    const juce::var& position = play[ATTRIBUTE_PLAY_POSITION];
+    if (position.isDouble()) SetPlayPosition(position);
+  }
+
+  const juce::ValueTree tracks = tree.getChildWithName(TAG_TRACKS);
+  // The track each child created (-1: none), so that a skipped child moves no later child's state onto
+  // another track; the mark source still counts child positions.
+  std::vector<int> created(static_cast<size_t>(tracks.getNumChildren()), -1);
+  juce::String replacedList;
+  const auto noteReplaced = [&replacedList](const juce::ValueTree& track) {
+    replacedList << "\"" << track[ATTRIBUTE_TRACK_NAME].toString() << "\"\n";
+  };
+
+  for (int child = 0; child < tracks.getNumChildren(); ++child) {
+    const juce::ValueTree track = tracks.getChild(child);
+    const juce::var& typeValue = track[ATTRIBUTE_TRACK_TYPE];
+    if (!track.hasType(TAG_TRACK) || !typeValue.isInt()) continue;
+    const auto type = static_cast<TrackType>(static_cast<int>(typeValue));
+    if (!AddTrack(type, false, -1, {})) continue;
+    const int index = GetNumTracks() - 1;
+    if (index < 0) continue;
+    created[static_cast<size_t>(child)] = index;
+
+    if (const juce::var& name = track[ATTRIBUTE_TRACK_NAME]; name.isString()) SetTrackName(index, name);
+    if (const juce::var& state = track[ATTRIBUTE_TRACK_STATE]; state.isInt()) {
+      SetState(index, static_cast<TrackState>(static_cast<int>(state)));
+    }
+    if (const juce::var& volume = track[ATTRIBUTE_TRACK_VOLUME]; volume.isDouble()) SetVolume(index, volume);
+    if (const juce::var& pan = track[ATTRIBUTE_TRACK_PAN]; pan.isDouble()) SetPan(index, pan);
+
+    if (type == SINGER && (markSourceIndex < 0 || child == markSourceIndex)) {
+      bool replaced = false;
+      LoadTrackState(index, track, false, replaced);
+      if (replaced) noteReplaced(track);
+    } else if (type == AUDIO) {
+      for (const juce::ValueTree& event : track) {
+        const juce::var& path = event[ATTRIBUTE_AUDIO_PATH];
+        const juce::var& offset = event[ATTRIBUTE_AUDIO_OFFSET];
+        if (!event.hasType(TAG_AUDIO_EVENT) || !path.isString() || !offset.isDouble()) continue;
+        AddEvent(index, juce::File(projectFolder).getChildFile(path.toString()).getFullPathName(), offset);
+      }
+    }
+    Perform(new PostActionOfAddTrack(*this, index), "Failed post action of add track.");
+  }
+
+  if (markSourceIndex >= 0) {
+    for (int child = 0; child < tracks.getNumChildren(); ++child) {
+      const juce::ValueTree track = tracks.getChild(child);
+      const juce::var& typeValue = track[ATTRIBUTE_TRACK_TYPE];
+      if (child == markSourceIndex || !track.hasType(TAG_TRACK) || !typeValue.isInt() ||
+          static_cast<int>(typeValue) != SINGER) {
+        continue;
+      }
+      bool replaced = false;
+      LoadTrackState(created[static_cast<size_t>(child)], track, true, replaced);
+      if (replaced) noteReplaced(track);
+    }
+  }
+
+  if (replacedList.isNotEmpty()) {
+    message_boxes_->ShowInformation(
+        HOST_APPLICATION_NAME,
+        TRANS("The following tracks are assigned different voice libraries because the voice libraries do not "
+              "exist in the current environment.") +
+            "\n\n" + replacedList);
+  }
+}
+
+juce::ValueTree AudioController::ExtractStateInformation(const juce::MemoryBlock& bytes) const {
+  return DecodePluginData(bytes);
+}
+
+void AudioController::LoadTrackState(int index, const juce::ValueTree& track, bool keepMarks, bool& voiceReplaced) {
+  const juce::var& data = track[ATTRIBUTE_PLUGIN_DATA];
+  SingerProcessor* processor = GetSingerProcessor(index);
+  if (!data.isBinaryData() || processor == nullptr) return;
+  processor->ImportStateInformation(ExtractStateInformation(*data.getBinaryData()), keepMarks, true, voiceReplaced);
 }
 
 DWSingerWrapper* AudioController::SingerOf(int index) const {

@@ -14,6 +14,7 @@
 #include "app/document/key_track.h"
 #include "app/document/tempo_track.h"
 #include "app/document/time_signature_track.h"
+#include "app/services/message_boxes.h"
 #include "app/services/sentry_wrapper.h"
 #include "app/services/voice_catalogue.h"
 #include "app/wrapper/plugin_status.h"
@@ -75,6 +76,16 @@ class AudioController : public IPlayControl,
   void CreateInitialTrack();
   // An empty project: no tracks, transport at 0 without a loop, names numbered from 1, nothing to undo.
   void ResetAudioState();
+  // Replaces everything with the project in `tree` (root "DWSolution"; another root changes nothing): transport,
+  // then the tracks of "Tracks" in order, each wired when complete. `markSourceIndex` is the child position of
+  // the singer track whose tempo, time-signature and key marks the project keeps; negative: each singer track
+  // brings its own. Relative event paths are taken from `projectFolder`. Replaced voices are named in one box.
+  void LoadStateInformation(juce::ValueTree tree, int markSourceIndex, const juce::String& projectFolder);
+  // The state tree in a singer track's stored bytes ("PluginData"), plain or framed; invalid when none parses.
+  juce::ValueTree ExtractStateInformation(const juce::MemoryBlock& bytes) const;
+  // Where the controller's message boxes go (JUCE alert windows until set); `boxes` must outlive the controller.
+  void SetMessageBoxes(MessageBoxes& boxes) { message_boxes_ = &boxes; }
+
   // After an undo or redo, while processing is suspended: every singer track's end time and timing are read
   // again, so that the audio thread finds them ready.
   void ExecuteHeavyProcessWhileSuspending();
@@ -201,6 +212,9 @@ class AudioController : public IPlayControl,
   // Performs `action` in the open transaction; a refusal leaves a warning breadcrumb `failure`.
   void Perform(juce::UndoableAction* action, const char* failure);
   void PostTrackUnlocked();
+  // Imports the "PluginData" of project child `track` into singer track `index`; nothing for another kind of
+  // track or without a binary block. Sets `voiceReplaced` when the stored voice had to be replaced.
+  void LoadTrackState(int index, const juce::ValueTree& track, bool keepMarks, bool& voiceReplaced);
   // Resets the shared tempo, time-signature and key tracks to their default marks, outside the undo history.
   void ResetSharedMarks();
   template <typename Call>
@@ -227,4 +241,6 @@ class AudioController : public IPlayControl,
   VoiceCatalogue& catalogue_;
   juce::Component* main_component_;
   std::deque<BufferForParameterSaveAction::Ptr> parameter_save_buffers_;
+  JuceMessageBoxes juce_message_boxes_;
+  MessageBoxes* message_boxes_ = &juce_message_boxes_;
 };

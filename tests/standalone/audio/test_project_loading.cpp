@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/document/host_tags.h"
+#include "app/document/singer_tags.h"
+#include "app/services/message_boxes.h"
+#include "tests/standalone/audio/audio_controller_rig.h"
+#include "tests/standalone/audio/sound_file_fixtures.h"
+
+namespace dwtest {
+namespace {
+
+class RecordingMessageBoxes : public MessageBoxes {
+ public:
+  void ShowInformation(const juce::String& title, const juce::String& text) override {
+    shown.add(title + "|" + text);
+  }
+  juce::StringArray shown;
+};
+
+juce::ValueTree Track(const juce::var& type, const juce::String& name = {}, const juce::var& pluginData = {}) {
+  juce::ValueTree track(TAG_TRACK);
+  track.setProperty(ATTRIBUTE_TRACK_TYPE, type, nullptr);
+  if (name.isNotEmpty()) track.setProperty(ATTRIBUTE_TRACK_NAME, name, nullptr);
+  if (!pluginData.isVoid()) track.setProperty(ATTRIBUTE_PLUGIN_DATA, pluginData, nullptr);
+  return track;
+}
+
+juce::ValueTree Project(std::initializer_list<juce::ValueTree> tracks) {
+  juce::ValueTree root(TAG_HOST_ROOT);
+  juce::ValueTree list(TAG_TRACKS);
+  for (const juce::ValueTree& track : tracks) list.appendChild(track, nullptr);
+  root.appendChild(list, nullptr);
+  return root;
+}
+
+class ProjectLoadTest : public ControllerTest {
+ protected:
+  void SetUp() override {
+    ControllerTest::SetUp();
+    controller_->SetMessageBoxes(boxes_);
+    voice_ = VoiceRecord("a.voice");
+    Prepare();
+  }
+
+  // The stored bytes of a singing track whose project tempo is `bpm`, as the track itself saves them.
+  juce::MemoryBlock StateBytes(double bpm, const juce::String& voiceFile = {}) {
+    controller_->ResetAudioState();
+    EXPECT_TRUE(controller_->AddTrack(ITrackControl::SINGER, true, -1, {}));
+    Sing(0, voice_);
+    sung_notes_ = NoteCount(0);
+    controller_->GetTempoTrack().Clear(nullptr);
+    controller_->GetTempoTrack().AddEvent(TempoTrack::CreateTempoMark(0, bpm), nullptr);
+    juce::MemoryBlock bytes;
+    controller_->GetSingerProcessor(0)->getStateInformation(bytes);
+    if (voiceFile.isEmpty()) return bytes;
+    juce::ValueTree state = juce::ValueTree::readFromData(bytes.getData(), bytes.getSize());
+    state.getChildWithName(voice_.getType()).setProperty(ATTRIBUTE_VOICE_FILE_NAME, voiceFile, nullptr);
+    juce::MemoryOutputStream out;
+    state.writeToStream(out);
+    return out.getMemoryBlock();
+  }
+
+  bool Looping() const { return controller_->GetPlayHead().getPosition()->getIsLooping(); }
+
+  double Tempo() const {
+    double bpm = 0.0;
+    controller_->GetTempoTrack().GetTempo(0, bpm);
+    return bpm;
+  }
+
+  int NoteCount(int index) const {
+    juce::ValueTree state(TAG_PLUGIN_ROOT);
+    controller_->GetSingerProcessor(index)->GetSinger()->AddStateInformation(state, false);
+    return state.getChildWithName(TAG_SONG).getChildWithName(TAG_SCORE).getNumChildren();
+  }
+
+  RecordingMessageBoxes boxes_;
+  juce::ValueTree voice_;
+  int sung_notes_ = 0;  // what a sung track's score holds
+};
+
+TEST_F(ProjectLoadTest, TransportIsReadOnlyFromTypedValues) {
+  ASSERT_TRUE(controller_->AddTrack(ITrackControl::SINGER, true, -1, {}));
+  controller_->TransportLoop(true, juce::sendNotification);
+  controller_->LoadStateInformation(juce::ValueTree("Other"), -1, "/");
+  EXPECT_EQ(controller_->GetNumTracks(), 1) << "wrong root: nothing reset";
+  EXPECT_TRUE(Looping());
+
+  struct Case {
+    const char* name;
+    juce::var loop, start, end, position;
+    bool looping;
+    juce::Range<double> range;
+    double expectedPosition;
+  };
+  const Case cases[] = {
+      {"typed values", true, 1.5, 4.0, 2.0, true, {1.5, 4.0}, 2.0},
+      {"loop as int 1 ignored", 1, 1.5, 4.0, 2.0, false, {1.5, 4.0}, 2.0},
+      {"end before start: empty range at start", false, 3.0, 1.0, {}, false, {3.0, 3.0}, 0.0},
+      {"start without end, position as int", true, 1.0, {}, 5, true, {0.0, 0.0}, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    controller_->TransportLoop(true, juce::sendNotification);
+    controller_->SetLoopRange({7.0, 8.0});
+    juce::ValueTree project = Project({});
+    juce::ValueTree play(TAG_PLAY_CONTROL);
+    const std::pair<juce::Identifier, juce::var> values[] = {{ATTRIBUTE_LOOP, c.loop},
+                                                              {ATTRIBUTE_LOOP_START, c.start},
+                                                              {ATTRIBUTE_LOOP_END, c.end},
+                                                              {ATTRIBUTE_PLAY_POSITION, c.position}};
+    for (const auto& [name, value] : values) {
+      if (!value.isVoid()) play.setProperty(name, value, nullptr);
+    }
+    project.appendChild(play, nullptr);
+    controller_->LoadStateInformation(project, -1, "/");
+    EXPECT_EQ(controller_->GetNumTracks(), 0);
+    EXPECT_EQ(Looping(), c.looping);
+    EXPECT_EQ(controller_->GetLoopRange(), c.range);
+    EXPECT_DOUBLE_EQ(*controller_->GetPlayHead().getPosition()->getTimeInSeconds(), c.expectedPosition);
+  }
+}
+
+TEST_F(ProjectLoadTest, MarkSourceDecidesWhichTrackBringsTheMarks) {
+  const juce::MemoryBlock slow = StateBytes(100.0);
+  const juce::MemoryBlock fast = StateBytes(150.0);
+  struct Case {
+    int source;
+    double tempo;
+  };
+  // Singer "One" (100 bpm), audio, singer "Two" (150 bpm).
+  const Case cases[] = {
+      {-1, 150.0},  // both first, each replacing the marks: the last one's stay
+      {0, 100.0},   {2, 150.0},
+      {1, 120.0},   // an audio track: every singer loads onto the reset marks
+      {9, 120.0},   // past the end: the same
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    controller_->LoadStateInformation(Project({Track(0, "One", slow), Track(2, "Drums"), Track(0, "Two", fast)}),
+                                      c.source, "/");
+    EXPECT_EQ(Names(), (std::vector<juce::String>{"One", "Drums", "Two"}));
+    EXPECT_DOUBLE_EQ(Tempo(), c.tempo);
+    EXPECT_EQ(NoteCount(0), sung_notes_);
+    EXPECT_EQ(NoteCount(2), sung_notes_);
+    EXPECT_EQ(OutputConnections(), 6) << "every track wired, in stereo";
+    EXPECT_TRUE(boxes_.shown.isEmpty());
+  }
+}
+
+TEST_F(ProjectLoadTest, ChildThatMakesNoTrackMovesNoStateOntoAnotherTrack) {
+  const juce::MemoryBlock slow = StateBytes(100.0);
+  const juce::MemoryBlock fast = StateBytes(150.0);
+  juce::ValueTree muted = Track(0, "One", slow);
+  muted.setProperty(ATTRIBUTE_TRACK_STATE, 2, nullptr);
+  muted.setProperty(ATTRIBUTE_TRACK_VOLUME, -6.0, nullptr);
+  muted.setProperty(ATTRIBUTE_TRACK_PAN, 0.5, nullptr);
+  juce::ValueTree notTrack("Folder");
+  notTrack.setProperty(ATTRIBUTE_TRACK_TYPE, 0, nullptr);
+  controller_->LoadStateInformation(
+      Project({muted, Track(3, "Bad", slow), Track("0", "Text"), notTrack, Track(0, "Two", fast)}), 4, "/");
+  EXPECT_EQ(Names(), (std::vector<juce::String>{"One", "Two"}));
+  EXPECT_EQ(States(), (std::vector<int>{2, 0}));
+  ITrackControl::TrackInfo info;
+  ASSERT_TRUE(controller_->GetTrackInfo(0, info));
+  EXPECT_DOUBLE_EQ(info.volume, -6.0);
+  EXPECT_DOUBLE_EQ(info.pan, 0.5);
+  EXPECT_DOUBLE_EQ(Tempo(), 150.0) << "child 4 is the mark source and made track 1";
+  EXPECT_EQ(NoteCount(0), sung_notes_);
+  EXPECT_EQ(NoteCount(1), sung_notes_);
+}
+
+TEST_F(ProjectLoadTest, AudioEventPathsAreTakenFromTheProjectFolder) {
+  TempDir dir;
+  const juce::File projects(dir.File("Projects"));
+  ASSERT_TRUE(projects.getChildFile("song").createDirectory());
+  ASSERT_TRUE(projects.getChildFile("audio").createDirectory());
+  const std::string take = WriteSoundFile(dir, "Projects/audio/take1.wav", 48000, 4800);
+  juce::ValueTree audio = Track(2, "Takes");
+  const auto event = [](const juce::var& path, const juce::var& offset) {
+    juce::ValueTree e(TAG_AUDIO_EVENT);
+    e.setProperty(ATTRIBUTE_AUDIO_PATH, path, nullptr);
+    if (!offset.isVoid()) e.setProperty(ATTRIBUTE_AUDIO_OFFSET, offset, nullptr);
+    return e;
+  };
+  audio.appendChild(event("../audio/take1.wav", 1.0), nullptr);
+  audio.appendChild(event(juce::String(take), 3.0), nullptr);
+  audio.appendChild(event("../audio/take1.wav", {}), nullptr);
+  audio.appendChild(event("../audio/take1.wav", 2), nullptr);
+  controller_->LoadStateInformation(Project({audio}), -1, projects.getChildFile("song").getFullPathName());
+  ASSERT_EQ(controller_->GetNumEvents(0), 2) << "events without a double offset are skipped";
+  for (int e = 0; e < 2; ++e) {
+    ITrackControl::EventInfo info;
+    ASSERT_TRUE(controller_->GetEventInfo(0, e, info));
+    EXPECT_EQ(info.path, juce::String(take));
+    EXPECT_DOUBLE_EQ(info.offset, e == 0 ? 1.0 : 3.0);
+  }
+  EXPECT_EQ(juce::File("/Users/a/Projects/song").getChildFile("../audio/take1.wav").getFullPathName(),
+            "/Users/a/Projects/audio/take1.wav");
+}
+
+TEST_F(ProjectLoadTest, ReplacedVoicesAreNamedInOneBox) {
+  const juce::MemoryBlock gone = StateBytes(120.0, "gone.voice");
+  controller_->LoadStateInformation(Project({Track(0, "Lead", gone), Track(0, "Back \"up\"", gone)}), 0, "/");
+  ASSERT_EQ(boxes_.shown.size(), 1);
+  EXPECT_EQ(boxes_.shown[0],
+            "Arvelle|The following tracks are assigned different voice libraries because the voice libraries do not "
+            "exist in the current environment.\n\n\"Lead\"\n\"Back \"up\"\"\n");
+}
+
+TEST_F(ProjectLoadTest, FramedStateBytesLoadLikePlainOnes) {
+  const juce::MemoryBlock plain = StateBytes(100.0);
+  const juce::ValueTree expected = juce::ValueTree::readFromData(plain.getData(), plain.getSize());
+  EXPECT_TRUE(controller_->ExtractStateInformation(plain).isEquivalentTo(expected));
+
+  juce::MemoryBlock framed(48, true);
+  std::memcpy(framed.getData(), "VST3", 4);
+  EXPECT_FALSE(controller_->ExtractStateInformation(framed).isValid()) << "48-byte frame: empty payload";
+  const auto count = static_cast<std::uint64_t>(plain.getSize());
+  for (int i = 0; i < 8; ++i) framed[static_cast<size_t>(40 + i)] = static_cast<char>((count >> (8 * i)) & 0xff);
+  framed.append(plain.getData(), plain.getSize());
+  framed.append("trailing", 8);
+  EXPECT_TRUE(controller_->ExtractStateInformation(framed).isEquivalentTo(expected));
+
+  controller_->LoadStateInformation(Project({Track(0, "Framed", framed), Track(0, "Bare", "not a block")}), -1, "/");
+  EXPECT_DOUBLE_EQ(Tempo(), 100.0);
+  EXPECT_EQ(NoteCount(0), sung_notes_);
+  EXPECT_LT(NoteCount(1), sung_notes_) << "a string is no state: the track stays as created";
+}
+
+}  // namespace
+}  // namespace dwtest
