@@ -10,10 +10,14 @@ class MessageBoxes {
   virtual ~MessageBoxes() = default;
   // An asynchronous information box with one "OK" button; its answer is ignored.
   virtual void ShowInformation(const juce::String& title, const juce::String& text) = 0;
+  // A warning box with one "OK" button, returning once the user has closed it.
+  virtual void ShowWarning(const juce::String& title, const juce::String& text) = 0;
 };
 
 // Shows each box as an asynchronous JUCE alert window.
 class JuceMessageBoxes : public MessageBoxes {
  public:
   void ShowInformation(const juce::String& title, const juce::String& text) override;
+  // Modal where JUCE allows modal loops; otherwise shown asynchronously.
+  void ShowWarning(const juce::String& title, const juce::String& text) override;
 };

@@ -5,6 +5,9 @@
 #include <mutex>
 #include <utility>
 
+#include "app/services/application_version.h"
+#include "app/services/checked_value_tree_reader.h"
+#include "app/services/common_utilities.h"
 #include "app/services/config.h"
 #include "app/document/host_tags.h"
 #include "app/document/singer_tags.h"
@@ -19,6 +22,12 @@
 #include "standalone/audio/track_post_processor.h"
 
 namespace {
+
+juce::String VoicesReplacedText() {
+  return TRANS(
+      "The following tracks are assigned different voice libraries because the voice libraries do not exist in the "
+      "current environment.");
+}
 
 using IOProcessor = juce::AudioProcessorGraph::AudioGraphIOProcessor;
 
@@ -209,7 +218,7 @@ void AudioController::LoadStateInformation(juce::ValueTree tree, int markSourceI
         AddEvent(index, juce::File(projectFolder).getChildFile(path.toString()).getFullPathName(), offset);
       }
     }
-    Perform(new PostActionOfAddTrack(*this, index), "Failed post action of add track.");
+    PostAddTrack(index);
   }
 
   if (markSourceIndex >= 0) {
@@ -227,12 +236,61 @@ void AudioController::LoadStateInformation(juce::ValueTree tree, int markSourceI
   }
 
   if (replacedList.isNotEmpty()) {
-    message_boxes_->ShowInformation(
-        HOST_APPLICATION_NAME,
-        TRANS("The following tracks are assigned different voice libraries because the voice libraries do not "
-              "exist in the current environment.") +
-            "\n\n" + replacedList);
+    message_boxes_->ShowInformation(HOST_APPLICATION_NAME, VoicesReplacedText() + "\n\n" + replacedList);
   }
+}
+
+void AudioController::ImportTrackData(const juce::String& path, bool keepMarks) {
+  AddBreadcrumb(false, "ImportTrackData");
+  juce::MemoryBlock bytes;
+  if (!juce::File(path).loadFileAsData(bytes)) return;
+  const juce::ValueTree state = ReadCheckedValueTree(bytes);
+  if (state.hasProperty(ATTRIBUTE_VERSION_OF_APP_FILE_SAVED)) {
+    const juce::String version = state[ATTRIBUTE_VERSION_OF_APP_FILE_SAVED].toString();
+    if (CommonUtilities::CompareVersionNumber(APPLICATION_VERSION, version) < 0) {
+      message_boxes_->ShowWarning(
+          TRANS("Warning"),
+          TRANS("This file was created with a newer version of Arvelle (XXX) and some information may not be "
+                "loaded correctly.\nPlease get the latest version of Arvelle from the website.")
+              .replace("XXX", version));
+    }
+  }
+  undo_manager_.beginNewTransaction("Load dwsprj");
+  if (!AppendSingerTrack(juce::File(path).getFileNameWithoutExtension())) return;
+  const int index = GetNumTracks() - 1;
+  bool replaced = false;
+  if (SingerProcessor* processor = GetSingerProcessor(index); processor != nullptr) {
+    processor->ImportStateInformation(state, keepMarks, false, replaced);
+  }
+  if (!PostAddTrack(index)) return;
+  if (replaced) message_boxes_->ShowInformation(HOST_APPLICATION_NAME, VoicesReplacedText());
+}
+
+void AudioController::ImportMusicXML(const juce::String& path, bool keepMarks, bool adjustBackgroundAndLyrics,
+                                     const juce::String& initialLyric) {
+  AddBreadcrumb(false, "ImportMusicXML");
+  undo_manager_.beginNewTransaction("Load MusicXML");
+  if (!AppendSingerTrack(juce::File(path).getFileNameWithoutExtension())) return;
+  const int index = GetNumTracks() - 1;
+  if (!PostAddTrack(index)) return;
+  if (Singer* song = SongOf(index); song != nullptr) {
+    song->LoadFromMusicXML(path.toStdString(), keepMarks, keepMarks, adjustBackgroundAndLyrics, initialLyric, false);
+  }
+}
+
+bool AudioController::AppendSingerTrack(const juce::String& name) {
+  TrackInfo info;
+  info.name = name;
+  info.type = SINGER;
+  if (undo_manager_.perform(new AddTrackAction(*this, GetNumTracks(), info))) return true;
+  AddBreadcrumb(true, "Failed to add track.");
+  return false;
+}
+
+bool AudioController::PostAddTrack(int index) {
+  if (undo_manager_.perform(new PostActionOfAddTrack(*this, index))) return true;
+  AddBreadcrumb(true, "Failed post action of add track.");
+  return false;
 }
 
 juce::ValueTree AudioController::ExtractStateInformation(const juce::MemoryBlock& bytes) const {

@@ -83,6 +83,14 @@ class AudioController : public IPlayControl,
   void LoadStateInformation(juce::ValueTree tree, int markSourceIndex, const juce::String& projectFolder);
   // The state tree in a singer track's stored bytes ("PluginData"), plain or framed; invalid when none parses.
   juce::ValueTree ExtractStateInformation(const juce::MemoryBlock& bytes) const;
+  // Appends a singer track named after the file, filled from a track-data file (one state tree; an unreadable
+  // file adds nothing) as one "Load dwsprj" step. A file from a newer version is warned about first.
+  // `keepMarks` keeps the project's tempo, time-signature and key marks; false takes the file's.
+  void ImportTrackData(const juce::String& path, bool keepMarks);
+  // Appends a singer track named after the file and fills it from a MusicXML score, as one "Load MusicXML"
+  // step; a score that does not load leaves the empty track.
+  void ImportMusicXML(const juce::String& path, bool keepMarks, bool adjustBackgroundAndLyrics,
+                      const juce::String& initialLyric);
   // Where the controller's message boxes go (JUCE alert windows until set); `boxes` must outlive the controller.
   void SetMessageBoxes(MessageBoxes& boxes) { message_boxes_ = &boxes; }
 
@@ -212,6 +220,10 @@ class AudioController : public IPlayControl,
   // Performs `action` in the open transaction; a refusal leaves a warning breadcrumb `failure`.
   void Perform(juce::UndoableAction* action, const char* failure);
   void PostTrackUnlocked();
+  // Appends an empty singer track named `name` into the open transaction; false when refused.
+  bool AppendSingerTrack(const juce::String& name);
+  // Wires track `index` into the open transaction; false when refused.
+  bool PostAddTrack(int index);
   // Imports the "PluginData" of project child `track` into singer track `index`; nothing for another kind of
   // track or without a binary block. Sets `voiceReplaced` when the stored voice had to be replaced.
   void LoadTrackState(int index, const juce::ValueTree& track, bool keepMarks, bool& voiceReplaced);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 
 #include "app/document/host_tags.h"
 #include "app/document/singer_tags.h"
+#include "app/services/checked_value_tree_reader.h"
 #include "app/services/message_boxes.h"
 #include "tests/standalone/audio/audio_controller_rig.h"
 #include "tests/standalone/audio/sound_file_fixtures.h"
@@ -16,6 +18,7 @@ class RecordingMessageBoxes : public MessageBoxes {
   void ShowInformation(const juce::String& title, const juce::String& text) override {
     shown.add(title + "|" + text);
   }
+  void ShowWarning(const juce::String& title, const juce::String& text) override { shown.add(title + "|" + text); }
   juce::StringArray shown;
 };
 
@@ -73,12 +76,16 @@ class ProjectLoadTest : public ControllerTest {
   int NoteCount(int index) const {
     juce::ValueTree state(TAG_PLUGIN_ROOT);
     controller_->GetSingerProcessor(index)->GetSinger()->AddStateInformation(state, false);
-    return state.getChildWithName(TAG_SONG).getChildWithName(TAG_SCORE).getNumChildren();
+    int notes = 0;
+    for (const juce::ValueTree& child : state.getChildWithName(TAG_SONG).getChildWithName(TAG_SCORE)) {
+      notes += child.hasType(TAG_NOTE) ? 1 : 0;
+    }
+    return notes;
   }
 
   RecordingMessageBoxes boxes_;
   juce::ValueTree voice_;
-  int sung_notes_ = 0;  // what a sung track's score holds
+  int sung_notes_ = 0;  // the notes of a sung track
 };
 
 TEST_F(ProjectLoadTest, TransportIsReadOnlyFromTypedValues) {
@@ -227,7 +234,110 @@ TEST_F(ProjectLoadTest, FramedStateBytesLoadLikePlainOnes) {
   controller_->LoadStateInformation(Project({Track(0, "Framed", framed), Track(0, "Bare", "not a block")}), -1, "/");
   EXPECT_DOUBLE_EQ(Tempo(), 100.0);
   EXPECT_EQ(NoteCount(0), sung_notes_);
-  EXPECT_LT(NoteCount(1), sung_notes_) << "a string is no state: the track stays as created";
+  EXPECT_EQ(NoteCount(1), 0) << "a string is no state: the track stays as created";
+}
+
+
+class TrackImportTest : public ProjectLoadTest {
+ protected:
+  // A track-data file of a singing track at `bpm`, with `version` as the saving version ("-": none).
+  std::string TrackDataFile(const std::string& name, const juce::String& version, double bpm = 120.0) {
+    const juce::MemoryBlock bytes = StateBytes(bpm);
+    juce::ValueTree state = ReadCheckedValueTree(bytes);
+    if (version == "-") {
+      state.removeProperty(ATTRIBUTE_VERSION_OF_APP_FILE_SAVED, nullptr);
+    } else {
+      state.setProperty(ATTRIBUTE_VERSION_OF_APP_FILE_SAVED, version, nullptr);
+    }
+    juce::MemoryOutputStream out;
+    state.writeToStream(out);
+    return temp_.Write(name, std::string(static_cast<const char*>(out.getData()), out.getDataSize()));
+  }
+
+  // An empty project at 120 bpm with one audio track and nothing to undo.
+  void FreshProject() {
+    controller_->ResetAudioState();
+    ASSERT_TRUE(controller_->AddTrack(ITrackControl::AUDIO, true, -1, {}));
+    controller_->GetUndoManager().clearUndoHistory();
+    boxes_.shown.clear();
+  }
+
+  TempDir temp_;
+};
+
+TEST_F(TrackImportTest, NewerFilesAreWarnedAboutAndStillImported) {
+  struct Case {
+    const char* version;
+    bool warned;
+  };
+  for (const Case& c : {Case{"1.12.2.1", false}, Case{"1.12", false}, Case{"-", false}, Case{"1.13.0.0", true}}) {
+    SCOPED_TRACE(c.version);
+    const std::string path = TrackDataFile("My Song.dwsprj", c.version);
+    FreshProject();
+    controller_->ImportTrackData(path, true);
+    EXPECT_EQ(Names(), (std::vector<juce::String>{"Audio1", "My Song"}));
+    EXPECT_EQ(NoteCount(1), sung_notes_);
+    EXPECT_EQ(OutputConnections(), 4);
+    ASSERT_EQ(boxes_.shown.size(), c.warned ? 1 : 0);
+    if (c.warned) {
+      EXPECT_EQ(boxes_.shown[0],
+                "Warning|This file was created with a newer version of Arvelle (1.13.0.0) and some information may "
+                "not be loaded correctly.\nPlease get the latest version of Arvelle from the website.");
+    }
+    EXPECT_EQ(controller_->GetUndoManager().getUndoDescription(), "Load dwsprj");
+    ASSERT_TRUE(controller_->GetUndoManager().undo());
+    EXPECT_FALSE(controller_->GetUndoManager().canUndo()) << "one step";
+    EXPECT_EQ(Names(), (std::vector<juce::String>{"Audio1"}));
+  }
+}
+
+TEST_F(TrackImportTest, KeepMarksDecidesWhoseTempoStays) {
+  const std::string path = TrackDataFile("slow.dwsprj", "1.12.2.1", 100.0);
+  for (const bool keep : {true, false}) {
+    FreshProject();
+    controller_->ImportTrackData(path, keep);
+    EXPECT_DOUBLE_EQ(Tempo(), keep ? 120.0 : 100.0) << keep;
+  }
+}
+
+TEST_F(TrackImportTest, UnreadableFilesAddNothingAndUnparsableOnesAnEmptyTrack) {
+  FreshProject();
+  controller_->ImportTrackData(temp_.File("missing.dwsprj").c_str(), false);
+  EXPECT_EQ(controller_->GetNumTracks(), 1);
+  EXPECT_FALSE(controller_->GetUndoManager().canUndo());
+
+  controller_->ImportTrackData(temp_.Write("junk.dwsprj", std::string("\x05\xff\xff\xff\x7f junk", 10)), false);
+  EXPECT_EQ(Names(), (std::vector<juce::String>{"Audio1", "junk"}));
+  EXPECT_EQ(OutputConnections(), 4) << "added and connected";
+  EXPECT_EQ(NoteCount(1), 0);
+}
+
+TEST_F(TrackImportTest, MusicXmlFillsANewTrackInOneStep) {
+  const std::string score = temp_.Write(
+      "Tune.musicxml",
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.1\"><part-list><score-part "
+      "id=\"P1\"><part-name>V</part-name></score-part></part-list><part id=\"P1\"><measure number=\"1\">"
+      "<attributes><divisions>1</divisions></attributes><direction><sound tempo=\"80\"/></direction>"
+      "<note><pitch><step>D</step><octave>4</octave></pitch><duration>4</duration></note></measure></part>"
+      "</score-partwise>\n");
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep);
+    FreshProject();
+    controller_->ImportMusicXML(score, keep, false, "la");
+    EXPECT_EQ(Names(), (std::vector<juce::String>{"Audio1", "Tune"}));
+    EXPECT_EQ(NoteCount(1), 1);
+    EXPECT_EQ(OutputConnections(), 4);
+    EXPECT_DOUBLE_EQ(Tempo(), keep ? 120.0 : 80.0);
+    EXPECT_EQ(controller_->GetUndoManager().getUndoDescription(), "Load MusicXML");
+    ASSERT_TRUE(controller_->GetUndoManager().undo());
+    EXPECT_FALSE(controller_->GetUndoManager().canUndo()) << "one step";
+    EXPECT_EQ(controller_->GetNumTracks(), 1);
+    EXPECT_DOUBLE_EQ(Tempo(), 120.0);
+  }
+  FreshProject();
+  controller_->ImportMusicXML(temp_.Write("Bad.musicxml", "<not-a-score/>"), false, false, "la");
+  EXPECT_EQ(Names(), (std::vector<juce::String>{"Audio1", "Bad"}));
+  EXPECT_EQ(NoteCount(1), 0) << "the empty track stays";
 }
 
 }  // namespace
