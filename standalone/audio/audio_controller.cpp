@@ -12,6 +12,8 @@
 #include "app/document/host_tags.h"
 #include "app/document/singer_tags.h"
 #include "app/wrapper/dw_singer_wrapper.h"
+#include "app/wrapper/singer_parameter_formatter.h"
+#include "datalib/dw_synthesis_data_manager.h"
 #include "app/wrapper/singer.h"
 #include "standalone/audio/audio_actions.h"
 #include "standalone/audio/audio_file_processor.h"
@@ -276,6 +278,154 @@ void AudioController::ImportMusicXML(const juce::String& path, bool keepMarks, b
   if (Singer* song = SongOf(index); song != nullptr) {
     song->LoadFromMusicXML(path.toStdString(), keepMarks, keepMarks, adjustBackgroundAndLyrics, initialLyric, false);
   }
+}
+
+void AudioController::ImportSynthesisData(const dwsynthesisdata::DWSynthesisDataManager& data, bool keepMarks,
+                                          int markTrackIndex, const juce::File& baseFolder) {
+  using namespace dwsynthesisdata;
+  AddBreadcrumb(false, "ImportSynthesisData");
+  undo_manager_.beginNewTransaction("Import");
+  if (!keepMarks) TakeSynthesisDataMarks(data, markTrackIndex);
+
+  for (std::size_t i = 0; i < data.Size(); ++i) {
+    const unsigned long kind = data.GetTrackType(i);
+    _TrackInfomation record;
+    if ((kind != PROJECT_TRACK_SINGER_SONG && kind != PROJECT_TRACK_OUTER_AUDIO) ||
+        data.GetTrackInfomation(i, record) != 0) {
+      continue;
+    }
+    TrackInfo info;
+    info.name = juce::String::fromUTF8(record.name.c_str());
+    info.type = kind == PROJECT_TRACK_SINGER_SONG ? SINGER : AUDIO;
+    info.volume = record.volume;
+    info.pan = record.pan;
+    const int index = GetNumTracks();
+    if (!undo_manager_.perform(new AddTrackAction(*this, index, info))) {
+      AddBreadcrumb(true, "Failed to add track.");
+      continue;
+    }
+    if (!PostAddTrack(index)) continue;
+    if (info.type == SINGER) {
+      DWSingerData song;
+      Singer* singer = SongOf(index);
+      if (singer != nullptr && data.GetParameter(i, song) == 0) singer->LoadFromQPX(song, true, true, false);
+      continue;
+    }
+    std::vector<_AudioData> clips;
+    if (data.GetParameter(i, clips) != 0) continue;
+    for (const _AudioData& clip : clips) {
+      const juce::String path = juce::String::fromUTF8(clip.file_path.c_str()).replaceCharacter('\\', '/');
+      if (!undo_manager_.perform(
+              new AddAudioEventAction(*this, index, baseFolder.getChildFile(path).getFullPathName(), clip.start_time))) {
+        AddBreadcrumb(true, "Failed to add event.");
+      }
+    }
+  }
+}
+
+void AudioController::TakeSynthesisDataMarks(const dwsynthesisdata::DWSynthesisDataManager& data,
+                                             int markTrackIndex) {
+  std::size_t source = static_cast<std::size_t>(markTrackIndex);
+  if (markTrackIndex < 0) {
+    for (source = 0; source < data.Size(); ++source) {
+      if (data.GetTrackType(source) == dwsynthesisdata::PROJECT_TRACK_SINGER_SONG) break;
+    }
+  }
+  // The record is read before anything is cleared: without one the project keeps its marks.
+  dwsynthesisdata::DWSingerData song;
+  if (source >= data.Size() || data.GetParameter(source, song) != 0) return;
+  PreProcessOnMarkChangeExcludeDynamics(nullptr);
+  tempo_track_.Clear(&undo_manager_);
+  time_signature_track_.Clear(&undo_manager_);
+  key_track_.Clear(&undo_manager_);
+  Score shared(&tempo_track_, &time_signature_track_, &key_track_);
+  Score::ScoreForMusicalSymbol marks(shared, &undo_manager_);
+  song.GetScore().CopyTo(marks);
+  PostProcessOnMarkChangeExcludeDynamics(nullptr);
+}
+
+void AudioController::ExportSynthesisData(dwsynthesisdata::DWSynthesisDataManager& data,
+                                          const juce::File& baseFolder) const {
+  using namespace dwsynthesisdata;
+  AddBreadcrumb(false, "ExportSynthesisData");
+  for (int h = 0; h < GetNumTracks(); ++h) {
+    const auto slot = static_cast<std::size_t>(h);
+    const TrackInfo& info = track_infos_[slot];
+    if (info.type == AUDIO) {
+      std::vector<_AudioData> clips;
+      for (int e = 0; e < GetNumEvents(h); ++e) {
+        EventInfo event;
+        if (!GetEventInfo(h, e, event)) continue;
+        _AudioData clip;
+        clip.start_time = event.offset;
+        clip.file_path = juce::File(event.path).getRelativePathFrom(baseFolder).toStdString();
+        clips.push_back(clip);
+      }
+      data.SetParameter(slot, clips);
+    } else if (GetSingerProcessor(h) != nullptr) {
+      DWSingerData song;
+      ExportSingerData(h, song);
+      data.SetParameter(slot, song);
+    }
+    _TrackInfomation record;
+    record.name = info.name.toStdString();
+    record.volume = info.volume;
+    record.pan = info.pan;
+    record.solo = info.state == SOLO;
+    record.mute = info.state == MUTE || info.state == SILENCED_BY_SOLO;
+    data.SetTrackInfomation(slot, record);
+  }
+}
+
+void AudioController::ExportSingerData(int index, dwsynthesisdata::DWSingerData& out) const {
+  Singer* singer = SongOf(index);
+  if (singer == nullptr) return;
+  const auto failed = [this](const char* text) { AddBreadcrumb(true, text); };
+  const juce::ValueTree symbols = singer->GetVoiceInformation().getChildWithName(TAG_SPECIAL_SYMBOL);
+  dwsinger2::DWScore score;
+  if (!singer->GetScore().CopyToDWScore(score, symbols, false, false)) return failed("Failed to copy score.");
+  if (out.SetScore(score) != 0) return failed("Failed to set score.");
+
+  std::vector<double> timing;
+  std::vector<double> reference;
+  singer->GetElapsedTimeParameter(timing, false);
+  singer->GetElapsedTimeParameter(reference, true);
+  for (std::size_t i = 0; i < std::min(timing.size(), reference.size()); ++i) {
+    if (timing[i] == reference[i]) timing[i] = DW_DONT_OVERWRITE;
+  }
+  if (out.SetParameters(1, timing) != 0) return failed("Failed to set duration parameter.");
+
+  const int ticks = singer->GetSynthesizedDataSizeInCoarseTicks();
+  for (const FrameParamAttribute& kind : FRAME_PARAM_ATTRIBUTE_TABLE) {
+    std::vector<double> curve;
+    singer->GetFrameParameterInCoarseTicks(kind.id, curve, false, 0, ticks, false);
+    std::vector<double> frames;
+    int firstFrame = 0;
+    SingerParameterFormatter::ConvertFrameParameterFromCoarseTicksToTimes(tempo_track_, curve, 0, frames, firstFrame);
+    if (!frames.empty() && out.SetParameters(kind.id, frames) != 0) return failed("Failed to set frame parameter.");
+  }
+
+  using Setter = unsigned long (dwsynthesisdata::DWSingerData::*)(double);
+  const std::pair<DWGlobalParameterID, std::pair<Setter, const char*>> globals[] = {
+      {GLOBAL_TUNE, {&dwsynthesisdata::DWSingerData::SetGlobalTuneShift, "Failed to set global tune parameter."}},
+      {GLOBAL_VIBRATO_AMPLITUDE,
+       {&dwsynthesisdata::DWSingerData::SetGlobalVibratoAmplitudeRatio, "Failed to set global via parameter."}},
+      {GLOBAL_VIBRATO_FREQUENCY,
+       {&dwsynthesisdata::DWSingerData::SetGlobalVibratoFrequencyRatio, "Failed to set global vif parameter."}},
+      {GLOBAL_ALPHA, {&dwsynthesisdata::DWSingerData::SetGlobalAlphaShift, "Failed to set global alpha parameter."}},
+      {GLOBAL_HUSKINESS,
+       {&dwsynthesisdata::DWSingerData::SetGlobalHuskyShift, "Failed to set global husky parameter."}},
+  };
+  for (const auto& [id, setter] : globals) {
+    if ((out.*setter.first)(singer->GetGlobalParameter(id)) != 0) return failed(setter.second);
+  }
+
+  std::vector<double> ratios;
+  singer->GetGlobalInterpolationRatio(ratios);
+  if (!ratios.empty() && out.SetGlobalInterpolationRatio(ratios) != 0) {
+    return failed("Failed to set global interpolation ratio.");
+  }
+  if (out.SetVocoderLogF0Shift(singer->GetVocoderLogF0Shift()) != 0) failed("Failed to set vocoder LogF0 shift.");
 }
 
 bool AudioController::AppendSingerTrack(const juce::String& name) {

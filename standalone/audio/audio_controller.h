@@ -23,6 +23,10 @@
 #include "standalone/audio/play_control.h"
 #include "standalone/audio/track_control.h"
 
+namespace dwsynthesisdata {
+class DWSynthesisDataManager;
+}
+
 class AudioTrackProcessor;
 class DWSingerWrapper;
 class Singer;
@@ -91,6 +95,16 @@ class AudioController : public IPlayControl,
   // step; a score that does not load leaves the empty track.
   void ImportMusicXML(const juce::String& path, bool keepMarks, bool adjustBackgroundAndLyrics,
                       const juce::String& initialLyric);
+  // Appends the song and external-audio tracks of `data` as one "Import" step; text-vocal tracks are skipped.
+  // Unless `keepMarks`, the project's tempo, time-signature and key marks become those of song track
+  // `markTrackIndex` (negative: the first song track), the other singer tracks keeping their timing and curves;
+  // without such a track the marks stay. Audio paths (either slash) are taken from `baseFolder`.
+  void ImportSynthesisData(const dwsynthesisdata::DWSynthesisDataManager& data, bool keepMarks, int markTrackIndex,
+                           const juce::File& baseFolder);
+  // Fills `data` with every track, at the same index: names, volume, pan, solo and mute, audio events with paths
+  // relative to `baseFolder`, and each singer track's song, edited timing (values equal to the engine's own
+  // written as "don't overwrite"), edited curves, global values and voice mix.
+  void ExportSynthesisData(dwsynthesisdata::DWSynthesisDataManager& data, const juce::File& baseFolder) const;
   // Where the controller's message boxes go (JUCE alert windows until set); `boxes` must outlive the controller.
   void SetMessageBoxes(MessageBoxes& boxes) { message_boxes_ = &boxes; }
 
@@ -220,6 +234,11 @@ class AudioController : public IPlayControl,
   // Performs `action` in the open transaction; a refusal leaves a warning breadcrumb `failure`.
   void Perform(juce::UndoableAction* action, const char* failure);
   void PostTrackUnlocked();
+  // Replaces the shared marks with those of song track `markTrackIndex` of `data` (negative: the first song
+  // track), keeping the other singer tracks' timing and curves; nothing without such a track.
+  void TakeSynthesisDataMarks(const dwsynthesisdata::DWSynthesisDataManager& data, int markTrackIndex);
+  // The song data of singer track `index`, filled as far as it goes; a failed step leaves a breadcrumb.
+  void ExportSingerData(int index, dwsynthesisdata::DWSingerData& out) const;
   // Appends an empty singer track named `name` into the open transaction; false when refused.
   bool AppendSingerTrack(const juce::String& name);
   // Wires track `index` into the open transaction; false when refused.

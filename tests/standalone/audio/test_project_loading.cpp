@@ -7,6 +7,8 @@
 #include "app/document/singer_tags.h"
 #include "app/services/checked_value_tree_reader.h"
 #include "app/services/message_boxes.h"
+#include "app/wrapper/singer_parameter_formatter.h"
+#include "datalib/dw_synthesis_data_manager.h"
 #include "tests/standalone/audio/audio_controller_rig.h"
 #include "tests/standalone/audio/sound_file_fixtures.h"
 
@@ -338,6 +340,102 @@ TEST_F(TrackImportTest, MusicXmlFillsANewTrackInOneStep) {
   controller_->ImportMusicXML(temp_.Write("Bad.musicxml", "<not-a-score/>"), false, false, "la");
   EXPECT_EQ(Names(), (std::vector<juce::String>{"Audio1", "Bad"}));
   EXPECT_EQ(NoteCount(1), 0) << "the empty track stays";
+}
+
+using dwsynthesisdata::_AudioData;
+using dwsynthesisdata::_TrackInfomation;
+using dwsynthesisdata::DWSynthesisDataManager;
+
+TEST_F(TrackImportTest, SynthesisDataSurvivesExportQpxAndImport) {
+  const juce::File audio = juce::File(temp_.File("audio")).getChildFile("a.wav");
+  ASSERT_TRUE(audio.getParentDirectory().createDirectory());
+  WriteSoundFile(temp_, "audio/a.wav", 48000, 4800);
+  const juce::File qpxFolder(temp_.File("qpx"));
+  StateBytes(120.0);  // singer track 0, sung
+  controller_->SetTrackName(0, juce::String::fromUTF8("Lead \xc3\xa9"));
+  controller_->SetVolume(0, -3.0);
+  controller_->SetPan(0, 0.25);
+  controller_->SetState(0, ITrackControl::MUTE);
+  ASSERT_TRUE(controller_->AddTrack(ITrackControl::AUDIO, true, -1, {}));
+  ASSERT_TRUE(controller_->AddEvent(1, audio.getFullPathName(), 1.5));
+
+  DWSynthesisDataManager exported;
+  controller_->ExportSynthesisData(exported, qpxFolder);
+  ASSERT_EQ(exported.Size(), 2u);
+  _TrackInfomation lead;
+  ASSERT_EQ(exported.GetTrackInfomation(0, lead), 0u);
+  EXPECT_TRUE(lead.mute);
+  std::vector<_AudioData> clips;
+  ASSERT_EQ(exported.GetParameter(1, clips), 0u);
+  ASSERT_EQ(clips.size(), 1u);
+  EXPECT_EQ(clips[0].file_path, "../audio/a.wav");
+  dwsynthesisdata::DWSingerData song;
+  ASSERT_EQ(exported.GetParameter(0, song), 0u);
+  std::vector<double> timing;
+  song.GetParameters(1, timing);
+  for (const double value : timing) EXPECT_EQ(value, DW_DONT_OVERWRITE) << "an untouched track";
+  std::vector<double> curve;
+  song.GetParameters(8, curve);
+  EXPECT_FALSE(curve.empty());
+  for (const double value : curve) EXPECT_EQ(value, DW_DONT_OVERWRITE) << "an untouched curve";
+
+  std::vector<unsigned char> qpx;
+  ASSERT_EQ(exported.SaveToQPX(qpx), 0u);
+  DWSynthesisDataManager read;
+  ASSERT_EQ(read.LoadFromQPX(qpx), 0u);
+  FreshProject();
+  controller_->ImportSynthesisData(read, true, -1, qpxFolder);
+  EXPECT_EQ(Names(), (std::vector<juce::String>{"Audio1", juce::String::fromUTF8("Lead \xc3\xa9"), "Audio1"}));
+  EXPECT_EQ(States(), (std::vector<int>{0, 0, 0})) << "a muted track arrives audible";
+  ITrackControl::TrackInfo info;
+  ASSERT_TRUE(controller_->GetTrackInfo(1, info));
+  EXPECT_DOUBLE_EQ(info.volume, -3.0);
+  EXPECT_DOUBLE_EQ(info.pan, 0.25);
+  EXPECT_EQ(NoteCount(1), sung_notes_);
+  ITrackControl::EventInfo event;
+  ASSERT_TRUE(controller_->GetEventInfo(2, 0, event));
+  EXPECT_EQ(event.path, audio.getFullPathName());
+  EXPECT_DOUBLE_EQ(event.offset, 1.5);
+  EXPECT_EQ(OutputConnections(), 6);
+  EXPECT_EQ(controller_->GetUndoManager().getUndoDescription(), "Import");
+
+  DWSynthesisDataManager again;
+  controller_->ExportSynthesisData(again, qpxFolder);
+  ASSERT_EQ(again.GetTrackInfomation(1, lead), 0u);
+  EXPECT_FALSE(lead.mute);
+}
+
+TEST_F(TrackImportTest, SynthesisDataImportTakesMarksOnlyFromASongTrack) {
+  const juce::File audio = juce::File(temp_.File("audio")).getChildFile("a.wav");
+  ASSERT_TRUE(audio.getParentDirectory().createDirectory());
+  WriteSoundFile(temp_, "audio/a.wav", 48000, 4800);
+  DWSynthesisDataManager data;
+  _TrackInfomation header{"Takes", 0.0, 0.0, false, false};
+  data.SetTrackInfomation(0, header);  // a track of no kind: skipped
+  data.SetTrackInfomation(1, header);
+  data.SetParameter(1, std::vector<_AudioData>{{2.0, "..\\audio\\a.wav"}});
+
+  FreshProject();
+  controller_->GetTempoTrack().Clear(nullptr);
+  controller_->GetTempoTrack().AddEvent(TempoTrack::CreateTempoMark(0, 90.0), nullptr);
+  controller_->ImportSynthesisData(data, false, -1, juce::File(temp_.File("qpx")));
+  EXPECT_EQ(Names(), (std::vector<juce::String>{"Audio1", "Takes"}));
+  ITrackControl::EventInfo event;
+  ASSERT_TRUE(controller_->GetEventInfo(1, 0, event));
+  EXPECT_EQ(event.path, audio.getFullPathName());
+  EXPECT_EQ(controller_->GetTempoTrack().events_.getNumChildren(), 1) << "no song track: the marks stay";
+  EXPECT_DOUBLE_EQ(Tempo(), 90.0);
+
+  // A song track at 100 bpm brings its marks when asked to.
+  StateBytes(100.0);
+  DWSynthesisDataManager song;
+  controller_->ExportSynthesisData(song, juce::File(temp_.File("qpx")));
+  for (const bool keep : {true, false}) {
+    FreshProject();
+    controller_->ImportSynthesisData(song, keep, 0, juce::File(temp_.File("qpx")));
+    EXPECT_DOUBLE_EQ(Tempo(), keep ? 120.0 : 100.0) << keep;
+    EXPECT_EQ(NoteCount(1), sung_notes_);
+  }
 }
 
 }  // namespace
