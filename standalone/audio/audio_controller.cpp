@@ -9,7 +9,9 @@
 #include "app/services/checked_value_tree_reader.h"
 #include "app/services/common_utilities.h"
 #include "app/services/config.h"
+#include "app/services/sized_base64.h"
 #include "app/document/host_tags.h"
+#include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
 #include "app/wrapper/dw_singer_wrapper.h"
 #include "app/wrapper/singer_parameter_formatter.h"
@@ -315,8 +317,8 @@ void AudioController::ImportSynthesisData(const dwsynthesisdata::DWSynthesisData
     if (data.GetParameter(i, clips) != 0) continue;
     for (const _AudioData& clip : clips) {
       const juce::String path = juce::String::fromUTF8(clip.file_path.c_str()).replaceCharacter('\\', '/');
-      if (!undo_manager_.perform(
-              new AddAudioEventAction(*this, index, baseFolder.getChildFile(path).getFullPathName(), clip.start_time))) {
+      const juce::String full = baseFolder.getChildFile(path).getFullPathName();
+      if (!undo_manager_.perform(new AddAudioEventAction(*this, index, full, clip.start_time))) {
         AddBreadcrumb(true, "Failed to add event.");
       }
     }
@@ -426,6 +428,79 @@ void AudioController::ExportSingerData(int index, dwsynthesisdata::DWSingerData&
     return failed("Failed to set global interpolation ratio.");
   }
   if (out.SetVocoderLogF0Shift(singer->GetVocoderLogF0Shift()) != 0) failed("Failed to set vocoder LogF0 shift.");
+}
+
+void AudioController::ImportMobileProjectData(const juce::ValueTree& tree, const juce::String& name,
+                                              const juce::File& folder, bool keepMarks) {
+  AddBreadcrumb(false, "ImportMobileProjectData");
+  const juce::var& singerData = tree.getChildWithName(TAG_MOBILE_SINGER_TRACK)[ATTRIBUTE_MOBILE_SINGER_DATA];
+  if (!tree.hasType(TAG_MOBILE_EDITOR) || !singerData.isBinaryData()) return;
+  undo_manager_.beginNewTransaction("Load dwmsln");
+  const auto fail = [this](const char* text) {
+    if (text != nullptr) AddBreadcrumb(true, text);
+    undo_manager_.undoCurrentTransactionOnly();
+  };
+
+  TrackInfo singer;
+  singer.name = name;
+  const int singerIndex = GetNumTracks();
+  if (!undo_manager_.perform(new AddTrackAction(*this, singerIndex, singer))) return fail("Failed to add song track.");
+  bool replaced = false;
+  if (SingerProcessor* processor = GetSingerProcessor(singerIndex); processor != nullptr) {
+    processor->ImportStateInformation(ReadCheckedValueTree(*singerData.getBinaryData()), keepMarks, false, replaced);
+  }
+  if (!undo_manager_.perform(new PostActionOfAddTrack(*this, singerIndex))) {
+    return fail("Failed post action of add song track.");
+  }
+  const auto reportReplaced = [this, replaced] {
+    if (replaced) message_boxes_->ShowInformation(HOST_APPLICATION_NAME, VoicesReplacedText());
+  };
+
+  const juce::ValueTree recording = tree.getChildWithName(TAG_MOBILE_AUDIO_TRACK);
+  const juce::var& audioData = recording[ATTRIBUTE_MOBILE_AUDIO_DATA];
+  if (!audioData.isString()) return reportReplaced();
+
+  TrackInfo audio;
+  audio.name = name;
+  audio.type = AUDIO;
+  audio.volume = static_cast<float>(static_cast<double>(recording[ATTRIBUTE_MOBILE_VOLUME]));
+  const int audioIndex = GetNumTracks();
+  if (!undo_manager_.perform(new AddTrackAction(*this, audioIndex, audio))) return fail("Failed to add audio track.");
+  const double start = tempo_track_.TicksToSeconds(static_cast<int>(recording[ATTRIBUTE_MOBILE_OFFSET]));
+  const juce::File file = folder.getChildFile(name + "_Audio").getChildFile(juce::Uuid().toString() + ".flac");
+  if (!file.getParentDirectory().createDirectory() || !WriteMobileRecording(audioData.toString(), file)) {
+    return fail(nullptr);
+  }
+  if (!undo_manager_.perform(new AddAudioEventAction(*this, audioIndex, file.getFullPathName(), start))) {
+    return fail("Failed to add event.");
+  }
+  if (!undo_manager_.perform(new PostActionOfAddTrack(*this, audioIndex))) {
+    return fail("Failed post action of add audio track.");
+  }
+  reportReplaced();
+}
+
+bool AudioController::WriteMobileRecording(const juce::String& encoded, const juce::File& file) {
+  juce::MemoryBlock bytes;
+  if (!DecodeSizedBase64(encoded, bytes) || bytes.isEmpty()) return false;
+  juce::FlacAudioFormat flac;
+  const std::unique_ptr<juce::AudioFormatReader> reader(
+      flac.createReaderFor(new juce::MemoryInputStream(bytes, false), true));
+  if (reader == nullptr) return false;
+  auto out = std::make_unique<juce::FileOutputStream>(file, 16384);
+  if (out->failedToOpen()) return false;
+  std::unique_ptr<juce::AudioFormatWriter> writer(flac.createWriterFor(
+      out.get(), reader->sampleRate, reader->numChannels, static_cast<int>(reader->bitsPerSample), {}, 0));
+  if (writer == nullptr) {
+    out.reset();
+    file.deleteFile();
+    return false;
+  }
+  out.release();  // the writer owns the stream now
+  const bool copied = writer->writeFromAudioReader(*reader, 0, -1);
+  writer.reset();
+  if (!copied) file.deleteFile();
+  return copied;
 }
 
 bool AudioController::AppendSingerTrack(const juce::String& name) {

@@ -105,6 +105,12 @@ class AudioController : public IPlayControl,
   // relative to `baseFolder`, and each singer track's song, edited timing (values equal to the engine's own
   // written as "don't overwrite"), edited curves, global values and voice mix.
   void ExportSynthesisData(dwsynthesisdata::DWSynthesisDataManager& data, const juce::File& baseFolder) const;
+  // Appends a mobile project ("DezovoDedoDodivi"; another root or no singer state changes nothing) as one
+  // "Load dwmsln" step: a singer track named `name` and, when the project holds a recording, an audio track
+  // playing it from a new FLAC file in `folder`/<name>_Audio. A recording that cannot be decoded or written
+  // takes the whole import back.
+  void ImportMobileProjectData(const juce::ValueTree& tree, const juce::String& name, const juce::File& folder,
+                               bool keepMarks);
   // Where the controller's message boxes go (JUCE alert windows until set); `boxes` must outlive the controller.
   void SetMessageBoxes(MessageBoxes& boxes) { message_boxes_ = &boxes; }
 
@@ -239,6 +245,8 @@ class AudioController : public IPlayControl,
   void TakeSynthesisDataMarks(const dwsynthesisdata::DWSynthesisDataManager& data, int markTrackIndex);
   // The song data of singer track `index`, filled as far as it goes; a failed step leaves a breadcrumb.
   void ExportSingerData(int index, dwsynthesisdata::DWSingerData& out) const;
+  // Writes the FLAC file in `encoded` (sized Base64 text) again as `file`; false, with no file left, on failure.
+  static bool WriteMobileRecording(const juce::String& encoded, const juce::File& file);
   // Appends an empty singer track named `name` into the open transaction; false when refused.
   bool AppendSingerTrack(const juce::String& name);
   // Wires track `index` into the open transaction; false when refused.

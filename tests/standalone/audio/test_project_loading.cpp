@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app/document/host_tags.h"
+#include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
 #include "app/services/checked_value_tree_reader.h"
 #include "app/services/message_boxes.h"
@@ -435,6 +436,106 @@ TEST_F(TrackImportTest, SynthesisDataImportTakesMarksOnlyFromASongTrack) {
     controller_->ImportSynthesisData(song, keep, 0, juce::File(temp_.File("qpx")));
     EXPECT_DOUBLE_EQ(Tempo(), keep ? 120.0 : 100.0) << keep;
     EXPECT_EQ(NoteCount(1), sung_notes_);
+  }
+}
+
+std::string Output(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r"); pipe != nullptr) {
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    pclose(pipe);
+  }
+  return output;
+}
+
+class MobileImportTest : public TrackImportTest {
+ protected:
+  // A mobile project singing at 100 bpm, with a recording given as `audio` (void: none).
+  juce::ValueTree Mobile(const juce::var& audio, const juce::var& offset = 1920, const juce::var& volume = 0.1) {
+    juce::ValueTree root(TAG_MOBILE_EDITOR);
+    juce::ValueTree singer(TAG_MOBILE_SINGER_TRACK);
+    singer.setProperty(ATTRIBUTE_MOBILE_SINGER_DATA, StateBytes(100.0), nullptr);
+    root.appendChild(singer, nullptr);
+    if (!audio.isVoid()) {
+      juce::ValueTree recording(TAG_MOBILE_AUDIO_TRACK);
+      recording.setProperty(ATTRIBUTE_MOBILE_AUDIO_DATA, audio, nullptr);
+      recording.setProperty(ATTRIBUTE_MOBILE_OFFSET, offset, nullptr);
+      recording.setProperty(ATTRIBUTE_MOBILE_VOLUME, volume, nullptr);
+      root.appendChild(recording, nullptr);
+    }
+    return root;
+  }
+
+  juce::String SourceFlac() {
+    juce::MemoryBlock bytes;
+    EXPECT_TRUE(juce::File(WriteSoundFile(temp_, "source.flac", 44100, 4410, "-b 24")).loadFileAsData(bytes));
+    return bytes.toBase64Encoding();
+  }
+};
+
+TEST_F(MobileImportTest, WithoutRecordingOnlyTheSingerTrackIsAdded) {
+  const juce::ValueTree project = Mobile({});
+  FreshProject();
+  controller_->ImportMobileProjectData(project, "Song", juce::File(temp_.File("p")), false);
+  EXPECT_EQ(Names(), (std::vector<juce::String>{"Audio1", "Song"}));
+  EXPECT_EQ(NoteCount(1), sung_notes_);
+  EXPECT_DOUBLE_EQ(Tempo(), 100.0);
+  EXPECT_EQ(OutputConnections(), 4);
+  EXPECT_EQ(controller_->GetUndoManager().getUndoDescription(), "Load dwmsln");
+
+  juce::ValueTree wrongRoot("Other");
+  wrongRoot.appendChild(project.getChild(0).createCopy(), nullptr);
+  controller_->ImportMobileProjectData(wrongRoot, "Other", juce::File(temp_.File("p")), false);
+  EXPECT_EQ(controller_->GetNumTracks(), 2);
+}
+
+TEST_F(MobileImportTest, RecordingIsWrittenAgainAsFlacNextToTheProject) {
+  const juce::String source = SourceFlac();
+  const juce::ValueTree project = Mobile(source);
+  const juce::File folder(temp_.File("p"));
+  FreshProject();
+  controller_->ImportMobileProjectData(project, "Song", folder, true);
+  EXPECT_EQ(Names(), (std::vector<juce::String>{"Audio1", "Song", "Song"}));
+  ITrackControl::TrackInfo info;
+  ASSERT_TRUE(controller_->GetTrackInfo(2, info));
+  EXPECT_EQ(info.volume, static_cast<double>(0.1f));
+  ITrackControl::EventInfo event;
+  ASSERT_TRUE(controller_->GetEventInfo(2, 0, event));
+  EXPECT_DOUBLE_EQ(event.offset, 1.0) << "1920 ticks at 120 bpm";
+  EXPECT_EQ(OutputConnections(), 6);
+  const juce::File written(event.path);
+  EXPECT_EQ(written.getParentDirectory(), folder.getChildFile("Song_Audio"));
+  EXPECT_TRUE(written.getFileNameWithoutExtension().containsOnly("0123456789abcdef"));
+  EXPECT_EQ(written.getFileNameWithoutExtension().length(), 32);
+  const std::string src = temp_.File("source.flac");
+  const std::string out = written.getFullPathName().toStdString();
+  for (const char* option : {"-r", "-c", "-b"}) {
+    const std::string soxi = std::string("soxi ") + option + " '";
+    EXPECT_EQ(Output(soxi + out + "'"), Output(soxi + src + "'")) << option;
+  }
+  const std::string decoded = Output("sox '" + out + "' -t raw -");
+  EXPECT_FALSE(decoded.empty());
+  EXPECT_EQ(decoded, Output("sox '" + src + "' -t raw -"));
+  ASSERT_TRUE(controller_->GetUndoManager().undo());
+  EXPECT_EQ(Names(), (std::vector<juce::String>{"Audio1"})) << "one step";
+
+  controller_->ImportMobileProjectData(project, "Song", folder, true);
+  EXPECT_EQ(folder.getChildFile("Song_Audio").getNumberOfChildFiles(juce::File::findFiles), 2);
+}
+
+TEST_F(MobileImportTest, UnusableRecordingTakesTheWholeImportBack) {
+  juce::MemoryBlock notFlac("not flac at all", 15);
+  const juce::String cases[] = {"12.@@@@", "999999.QUJD", notFlac.toBase64Encoding(), "0."};
+  for (const juce::String& text : cases) {
+    SCOPED_TRACE(text);
+    const juce::ValueTree project = Mobile(text);
+    FreshProject();
+    const double tempo = Tempo();
+    controller_->ImportMobileProjectData(project, "Song", juce::File(temp_.File("p")), false);
+    EXPECT_EQ(Names(), (std::vector<juce::String>{"Audio1"}));
+    EXPECT_DOUBLE_EQ(Tempo(), tempo);
+    EXPECT_EQ(OutputConnections(), 2);
   }
 }
 
