@@ -88,6 +88,7 @@ void MarkTrack::Clear(juce::UndoManager* um) {
 }
 
 bool MarkTrack::AddEvent(const juce::ValueTree& event, juce::UndoManager* um) {
+  MarkEdited();
   if (!IsValidEvent(event)) return false;
   const juce::ValueTree same = events_.getChildWithProperty(ATTRIBUTE_CLOCK, event[ATTRIBUTE_CLOCK]);
   if (same.isValid()) events_.removeChild(same, um);
@@ -96,15 +97,20 @@ bool MarkTrack::AddEvent(const juce::ValueTree& event, juce::UndoManager* um) {
 }
 
 bool MarkTrack::ChangeEvent(int index, const juce::ValueTree& event, juce::UndoManager* um) {
+  MarkEdited();
   if (!IsValidEvent(event) || !IsIndexInRange(index)) return false;
   events_.removeChild(index, um);
   return AddEvent(event, um);
 }
 
-bool MarkTrack::RemoveEvent(int index, juce::UndoManager* um) { return RemoveAt(index, um); }
+bool MarkTrack::RemoveEvent(int index, juce::UndoManager* um) {
+  MarkEdited();
+  return RemoveAt(index, um);
+}
 
 bool MarkTrack::ChangeEvents(const std::vector<int>& indices, const std::vector<juce::ValueTree>& events,
                              juce::UndoManager* um) {
+  MarkEdited();
   if (indices.empty() || indices.size() != events.size() || HasRepeatedIndex(indices)) return false;
   const std::vector<size_t> order = OrderByIndexDescending(indices);
   for (size_t position : order) {

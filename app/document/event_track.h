@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <initializer_list>
 #include <vector>
 
@@ -35,6 +36,12 @@ class EventTrack {
   juce::ValueTree CreateCopyOfEventWithClock(int clock) const;
   juce::ValueTree CreateCopyOfLastEvent() const;
 
+  // Whether an edit was ever asked of the track: set on entry to AddEvent, ChangeEvent, ChangeEvents and
+  // RemoveEvent, refused ones included; never by construction or Clear, never cleared. Atomic: a plug-in's
+  // audio callback reads it per block.
+  bool IsEdited() const { return edited_; }
+  void MarkEdited() { edited_ = true; }
+
   // The events. Owners and editors read them directly; only the track adds, removes or changes them.
   juce::ValueTree events_;
 
@@ -55,6 +62,9 @@ class EventTrack {
 
   // Removes the event at `index`; false when out of range.
   bool RemoveAt(int index, juce::UndoManager* um);
+
+ private:
+  std::atomic<bool> edited_{false};
 };
 
 // The standard behaviour of the mark kinds: at most one mark per clock (adding at an occupied clock replaces

@@ -135,10 +135,14 @@ void NoteTrack::Clear(juce::UndoManager* um) {
   for (int i = events_.getNumChildren() - 1; i >= 0; --i) events_.removeChild(i, um);
 }
 
-bool NoteTrack::ChangeEvent(int, const juce::ValueTree&, juce::UndoManager*) { return false; }
+bool NoteTrack::ChangeEvent(int, const juce::ValueTree&, juce::UndoManager*) {
+  MarkEdited();
+  return false;
+}
 
 bool NoteTrack::ChangeEvents(const std::vector<int>& indices, const std::vector<juce::ValueTree>& events,
                              juce::UndoManager* um) {
+  MarkEdited();
   if (indices.empty() || indices.size() != events.size()) return false;
   const std::vector<size_t> order = OrderByIndexDescending(indices);
   std::vector<juce::ValueTree> pending;
@@ -155,9 +159,13 @@ bool NoteTrack::ChangeEvents(const std::vector<int>& indices, const std::vector<
 }
 
 bool NoteTrack::AddEvent(const juce::ValueTree& event, juce::UndoManager* um) {
+  MarkEdited();
   if (!IsValidEvent(event)) return false;
   ChangeOrInsertNote(events_, event, nullptr, {}, um);
   return true;
 }
 
-bool NoteTrack::RemoveEvent(int index, juce::UndoManager* um) { return RemoveAt(index, um); }
+bool NoteTrack::RemoveEvent(int index, juce::UndoManager* um) {
+  MarkEdited();
+  return RemoveAt(index, um);
+}

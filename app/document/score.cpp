@@ -222,10 +222,13 @@ juce::String EngineLyric(const juce::ValueTree& note, const juce::ValueTree& spe
 
 }  // namespace
 
-Score::Score(TempoTrack* tempoTrack, TimeSignatureTrack* timeSignatureTrack, KeyTrack* keyTrack)
-    : tempo_track_(tempoTrack != nullptr ? tempoTrack : &own_tempo_track_),
-      time_signature_track_(timeSignatureTrack != nullptr ? timeSignatureTrack : &own_time_signature_track_),
-      key_track_(keyTrack != nullptr ? keyTrack : &own_key_track_) {}
+Score::Score(TempoTrack* tempoTrack, TimeSignatureTrack* timeSignatureTrack, KeyTrack* keyTrack, TrackVariant variant)
+    : tempo_track_(tempoTrack != nullptr && variant == TrackVariant::STANDALONE ? tempoTrack : &own_tempo_track_),
+      time_signature_track_(timeSignatureTrack != nullptr && variant == TrackVariant::STANDALONE
+                                ? timeSignatureTrack
+                                : &own_time_signature_track_),
+      key_track_(keyTrack != nullptr && variant == TrackVariant::STANDALONE ? keyTrack : &own_key_track_),
+      variant_(variant) {}
 
 Score::~Score() = default;
 
@@ -233,6 +236,7 @@ int Score::FirstMeasureEnd() const { return MeasureLengthAt(*time_signature_trac
 
 void Score::LoadScore(const juce::ValueTree& song, juce::UndoManager* um, bool skipTempo, bool skipBeatAndKey) {
   if (!song.isValid() || !song.hasType(TAG_SONG)) return;
+  if (IsPluginTrack()) skipBeatAndKey = false;
 
   const auto reload = [um](const juce::ValueTree& list, EventTrack& track) {
     if (!list.isValid()) return;
@@ -254,8 +258,10 @@ void Score::LoadScore(const juce::ValueTree& song, juce::UndoManager* um, bool s
         if (!skipBeatAndKey) key_track_->AddEvent(element, um);
       } else if (element.hasType(TAG_DYNAMICS)) {
         dynamics_track_.AddEvent(element, um);
-      } else if (element.hasType(TAG_NOTE) && note_track_.IsValidEvent(element)) {
-        ChangeOrInsertNote(note_track_.events_, element, nullptr, {}, um);
+      } else if (element.hasType(TAG_NOTE)) {
+        // The insertion bypasses AddEvent, which would mark the track.
+        note_track_.MarkEdited();
+        if (note_track_.IsValidEvent(element)) ChangeOrInsertNote(note_track_.events_, element, nullptr, {}, um);
       }
     }
   }

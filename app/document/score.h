@@ -13,9 +13,14 @@
 #include "app/document/time_signature_track.h"
 #include "engine/synthesis/api/dw_score.h"
 
+// Where a track lives: in the standalone editor's arrangement, or as the one track of a plug-in instance (an
+// effect's track is a plug-in track too).
+enum class TrackVariant { STANDALONE, PLUGIN, EFFECT };
+
 // The song of one singer track: tempo, time-signature, key, dynamics and note tracks, and the moves between
 // them, the song tree "Song" and the engine score. A host may share its tempo, time-signature and key tracks
-// with every Score it makes; the Score then uses those and never its own three. Announces a loaded song to
+// with every Score it makes; the Score then uses those and never its own three. A plug-in track's Score always
+// uses its own three and always replaces the time-signature and key marks on load. Announces a loaded song to
 // its change listeners. Message thread only.
 class Score : public juce::ChangeBroadcaster {
  public:
@@ -63,13 +68,14 @@ class Score : public juce::ChangeBroadcaster {
     juce::UndoManager* um_;
   };
 
-  // A null track selects the Score's own one.
+  // A null track selects the Score's own one; a plug-in track's Score ignores the three.
   explicit Score(TempoTrack* tempoTrack = nullptr, TimeSignatureTrack* timeSignatureTrack = nullptr,
-                 KeyTrack* keyTrack = nullptr);
+                 KeyTrack* keyTrack = nullptr, TrackVariant variant = TrackVariant::STANDALONE);
   ~Score() override;
 
   // Replaces the tracks' contents from a song tree; a part the tree lacks (or a skipped one) stays as it is.
-  // Anything but a "Song" changes nothing. Refused marks and notes are dropped one by one.
+  // Anything but a "Song" changes nothing. Refused marks and notes are dropped one by one; a "Note" marks the
+  // note track edited even when refused. A plug-in track never skips beat and key.
   void LoadScore(const juce::ValueTree& song, juce::UndoManager* um, bool skipTempo, bool skipBeatAndKey);
 
   // Writes the song into an empty engine score: marks, rests and the notes from the second measure on, each
@@ -88,6 +94,9 @@ class Score : public juce::ChangeBroadcaster {
   // The end of the song in ticks; -1 when every track is empty.
   int GetLastClock() const;
 
+  TrackVariant GetVariant() const { return variant_; }
+  bool IsPluginTrack() const { return variant_ != TrackVariant::STANDALONE; }
+
   TempoTrack* tempo_track_;
   TempoTrack own_tempo_track_;
   TimeSignatureTrack* time_signature_track_;
@@ -98,6 +107,8 @@ class Score : public juce::ChangeBroadcaster {
   NoteTrack note_track_;
 
  private:
+  TrackVariant variant_;
+
   // Length of the first measure, which is never sung.
   int FirstMeasureEnd() const;
 };

@@ -52,19 +52,23 @@ void TempoTrack::Clear(juce::UndoManager* um) {
 }
 
 bool TempoTrack::ChangeEvent(int index, const juce::ValueTree& event, juce::UndoManager* um) {
+  MarkEdited();
   return Edit(um, [&](juce::UndoManager* steps) { return MarkTrack::ChangeEvent(index, event, steps); });
 }
 
 bool TempoTrack::ChangeEvents(const std::vector<int>& indices, const std::vector<juce::ValueTree>& events,
                               juce::UndoManager* um) {
+  MarkEdited();
   return Edit(um, [&](juce::UndoManager* steps) { return MarkTrack::ChangeEvents(indices, events, steps); });
 }
 
 bool TempoTrack::AddEvent(const juce::ValueTree& event, juce::UndoManager* um) {
+  MarkEdited();
   return Edit(um, [&](juce::UndoManager* steps) { return MarkTrack::AddEvent(event, steps); });
 }
 
 bool TempoTrack::RemoveEvent(int index, juce::UndoManager* um) {
+  MarkEdited();
   return Edit(um, [&](juce::UndoManager* steps) { return MarkTrack::RemoveEvent(index, steps); });
 }
 

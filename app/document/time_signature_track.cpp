@@ -212,6 +212,7 @@ int TimeSignatureTrack::GetMeasureClock(int measure) const {
 }
 
 bool TimeSignatureTrack::AddEvent(const juce::ValueTree& event, juce::UndoManager* um) {
+  MarkEdited();
   if (!IsValidEvent(event)) return false;
   Layout layout(events_);
   const int measure = layout.MeasureAt(ClockOf(event));
@@ -221,6 +222,7 @@ bool TimeSignatureTrack::AddEvent(const juce::ValueTree& event, juce::UndoManage
 }
 
 bool TimeSignatureTrack::ChangeEvent(int index, const juce::ValueTree& event, juce::UndoManager* um) {
+  MarkEdited();
   if (!IsValidEvent(event) || !IsIndexInRange(index)) return false;
   Layout layout(events_);
   const int measure = layout.MeasureAt(ClockOf(event));
@@ -231,6 +233,7 @@ bool TimeSignatureTrack::ChangeEvent(int index, const juce::ValueTree& event, ju
 }
 
 bool TimeSignatureTrack::RemoveEvent(int index, juce::UndoManager* um) {
+  MarkEdited();
   if (!IsIndexInRange(index)) return false;
   Layout layout(events_);
   layout.Erase(static_cast<size_t>(index));
@@ -239,6 +242,7 @@ bool TimeSignatureTrack::RemoveEvent(int index, juce::UndoManager* um) {
 
 bool TimeSignatureTrack::ChangeEvents(const std::vector<int>& indices, const std::vector<juce::ValueTree>& events,
                                       juce::UndoManager* um) {
+  MarkEdited();
   if (indices.empty() || indices.size() != events.size() || HasRepeatedIndex(indices)) return false;
   for (size_t i = 0; i < indices.size(); ++i) {
     if (!IsValidEvent(events[i]) || !IsIndexInRange(indices[i])) return false;

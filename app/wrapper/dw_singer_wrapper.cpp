@@ -45,13 +45,14 @@ void DeleteUnsaved(const juce::File& folder) {
 
 DWSingerWrapper::DWSingerWrapper(TempoTrack* tempoTrack, TimeSignatureTrack* timeSignatureTrack, KeyTrack* keyTrack,
                                  juce::UndoManager* undoManager, std::unique_ptr<SentryWrapper>& crashReporter,
-                                 const juce::Identifier& configTag)
+                                 const juce::Identifier& configTag, TrackVariant variant)
     : undo_manager_(undoManager != nullptr ? undoManager : &own_undo_manager_),
       global_parameters_(TAG_GLOBAL_PARAMETERS),
-      score_(tempoTrack, timeSignatureTrack, keyTrack),
+      score_(tempoTrack, timeSignatureTrack, keyTrack, variant),
       crash_reporter_(crashReporter),
       config_tag_(configTag) {
   ++num_of_instance_;
+  excitation_mode_ = variant == TrackVariant::EFFECT;
   // The engine's worker takes weak references to the wrapper; made now, the shared pointer is only read there.
   masterReference.getSharedPointer(this);
 }

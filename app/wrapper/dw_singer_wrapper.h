@@ -18,6 +18,7 @@
 #include "app/document/score.h"
 #include "app/services/all_selected_voices_map.h"
 #include "app/services/sentry_wrapper.h"
+#include "app/wrapper/adaptive_mel_cepstral_analysis.h"
 #include "app/wrapper/singer_constants.h"
 #include "app/wrapper/singer_parameter_formatter.h"
 #include "app/wrapper/singer_parameter_interfaces.h"
@@ -51,6 +52,13 @@ class DWSingerWrapper : public IDurationParameter,
     virtual void GlobalInterpolationRatioChanged(juce::ValueTree styles) { juce::ignoreUnused(styles); }
   };
 
+  // Told on the message thread about every change of the excitation mode.
+  class ExcitationListener {
+   public:
+    virtual ~ExcitationListener() = default;
+    virtual void ExcitationChanged(bool excitation) = 0;
+  };
+
   // Digests the voice file, and the model library when asked, off the message thread; the wrapper hears of
   // the start and the outcome on the message thread. Asked to exit, it stops between two files.
   class VoiceHashCheckThread : public juce::Thread {
@@ -70,11 +78,11 @@ class DWSingerWrapper : public IDurationParameter,
     juce::WeakReference<DWSingerWrapper> wrapper_;
   };
 
-  // The score shares the three tracks given (null: its own). `undoManager` null records into the wrapper's own
-  // history. Breadcrumbs go to `crashReporter` while it holds a client.
+  // The score shares the three tracks given (null: its own; a plug-in track always its own). `undoManager` null
+  // records into the wrapper's own history. Breadcrumbs go to `crashReporter` while it holds a client.
   DWSingerWrapper(TempoTrack* tempoTrack, TimeSignatureTrack* timeSignatureTrack, KeyTrack* keyTrack,
                   juce::UndoManager* undoManager, std::unique_ptr<SentryWrapper>& crashReporter,
-                  const juce::Identifier& configTag);
+                  const juce::Identifier& configTag, TrackVariant variant = TrackVariant::STANDALONE);
   ~DWSingerWrapper() override;
   DWSingerWrapper(const DWSingerWrapper&) = delete;
   DWSingerWrapper& operator=(const DWSingerWrapper&) = delete;
@@ -217,11 +225,33 @@ class DWSingerWrapper : public IDurationParameter,
   // after its end and, for a `realtime` block, while another thread holds synthesis_lock_. False only after a
   // reported failure.
   bool Synthesize(int position, int count, double sampleRate, bool realtime, std::vector<double>& samples);
+  // One block sung with the host's audio of the block (`host`, 16-bit scale; zeros past its end) whitened into
+  // the vocoder's excitation, from the host's `position`. False, with nothing rendered, while the track freezes
+  // or is frozen and when the engine fails; empty before a song or past its end. A jump of 2 samples or more
+  // from the tracked position starts the analysis over.
+  bool Synthesize(int position, int count, double sampleRate, bool realtime, const std::vector<double>& host,
+                  std::vector<double>& samples);
+  // Switches whether the host's audio drives the vocoder, between the owner's change hooks: the listeners
+  // hear of it and the voice is loaded again for the new mode, then the song handed back to the engine.
+  void SetExcitationMode(bool excitation);
+  // Back to the song's start with a fresh analysis of the host audio. The argument is not used.
+  void ClearSynthesizedBuffer(int unused);
   // Stops a running synthesis between the owner's change hooks.
   void Stop();
   // Renders the whole track into a new 16-bit WAV of the freeze folder on the engine's worker thread; playback
   // comes from that file once the render has ended complete. Does nothing while a render runs.
   void StartFreezing();
+  // Starts a render of the whole song into the WAV at `path` on the engine's worker thread (`type` 0: 16-bit,
+  // 1: 24-bit, 2: float samples), after handing the curves to the engine. True once the render runs.
+  bool Synthesize(const std::string& path, size_t type);
+  // One step back or forth in the track's history, between the owner's change hooks.
+  bool Undo();
+  bool Redo();
+  // Makes `tempo` the first tempo of a song no edit has touched yet; once done, the song counts as edited and
+  // later calls change nothing. Message thread.
+  void SetInitialTempo(double tempo);
+  // A path of the freeze folder, named by a fresh id from `freeze_name_source_`, that no file holds yet.
+  juce::File CreateFreezeFilePath() const;
 
   // A render of the engine arrives here on its worker thread: the wrapper counts the samples and hands the end
   // to the message thread.
@@ -236,8 +266,13 @@ class DWSingerWrapper : public IDurationParameter,
   std::function<void(DWSingerWrapper*)> after_mark_change_;
   std::function<void()> on_freeze_begin_;
   std::function<void()> on_freeze_end_;
+  // The ids that name freeze files.
+  std::function<juce::Uuid()> freeze_name_source_ = [] { return juce::Uuid(); };
 
+  juce::ListenerList<ExcitationListener> excitation_listeners_;
   juce::ListenerList<VoiceListener> voice_listeners_;
+  // The host's audio drives the vocoder; on for a new effect track. Read by the audio thread every block.
+  std::atomic<bool> excitation_mode_{false};
 
   // What the editing surfaces read: the song, the history every edit goes to, the voice's language and record.
   Score& GetScore() { return score_; }
@@ -299,6 +334,10 @@ class DWSingerWrapper : public IDurationParameter,
   static void WriteClipCurves(const juce::ValueTree& clip,
                               std::array<std::vector<double>, FRAME_PARAM_ATTRIBUTE_TABLE.size()>& curves);
 
+  bool IsEffectTrack() const { return score_.GetVariant() == TrackVariant::EFFECT; }
+  // A fresh analysis buffer and a zero cepstrum.
+  void ResetExcitationAnalysis();
+
   std::vector<std::string> phoneme_sequence_;
   std::vector<double> default_elapsed_time_;
   std::vector<double> elapsed_time_;
@@ -324,6 +363,11 @@ class DWSingerWrapper : public IDurationParameter,
   std::atomic<int> freeze_state_{0};  // 0 none, 1 freezing, 2 frozen
   std::atomic<bool> is_rendering_to_file_{false};
   std::atomic<std::int64_t> synthesized_sample_count_{0};
+  // The analysis of the host audio; its buffer and cepstrum are the audio thread's while the track plays.
+  AdaptiveMelCepstralAnalysis excitation_analysis_;
+  std::unique_ptr<AdaptiveMelCepstralAnalysis::Buffer> excitation_analysis_buffer_ =
+      std::make_unique<AdaptiveMelCepstralAnalysis::Buffer>();
+  std::vector<double> excitation_cepstrum_ = std::vector<double>(30, 0.0);
   std::unique_ptr<juce::TemporaryFile> render_file_;
   juce::String freeze_file_path_;
   juce::String freeze_file_hash_;
@@ -342,6 +386,7 @@ class DWSingerWrapper : public IDurationParameter,
   // The singer track's audio node drives playback, freeze restore and state loads from these members; the
   // audio controller unlocks freezes and brackets mark changes.
   friend class SingerProcessor;
+  friend class SingerPluginProcessor;
   friend class AudioController;
   friend class DurationParameterSave;
   friend class DurationParameterChange;

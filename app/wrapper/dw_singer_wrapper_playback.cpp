@@ -41,7 +41,11 @@ bool DWSingerWrapper::Synthesize(int position, int count, double sampleRate, boo
   if (freeze_state_ == 2) return ReadFrozen(position, count, realtime, samples);
 
   // One sample apart is the rounding between what was asked and what the engine delivered.
-  if (std::llabs(static_cast<long long>(play_position_.load()) - position) >= 2) play_position_ = position;
+  if (std::llabs(static_cast<long long>(play_position_.load()) - position) >= 2) {
+    play_position_ = position;
+    // Switched to excitation later, the track starts the analysis where the host jumped.
+    if (IsEffectTrack()) ResetExcitationAnalysis();
+  }
   if (!is_end_time_valid_ && !UpdateEndTimeCache()) return true;
   if (ExpectedSampleCount() <= static_cast<std::uint64_t>(position)) return true;
 
@@ -99,28 +103,38 @@ void DWSingerWrapper::Stop() {
 void DWSingerWrapper::StartFreezing() {
   if (freeze_state_ == 1 || is_rendering_to_file_) return;
   if (freeze_state_ == 2) Unlock();
+  const juce::File file = CreateFreezeFilePath();
+  freeze_file_path_ = file.getFullPathName();
+  // The last track to close deletes the files this process wrote, partial ones included.
+  WrittenFreezeFiles::Add(file);
+  // Set before the start, so that no playback block renders (and stops the freeze) once it runs, and so that a
+  // render ending at once finds the freeze under way.
+  freeze_state_ = 1;
+  if (!Synthesize(freeze_file_path_.toStdString(), WAV_16_BIT)) freeze_state_ = 0;
+}
+
+juce::File DWSingerWrapper::CreateFreezeFilePath() const {
   const juce::File folder = DEFAULT_FREEZE_FILE_DIR();
   if (!folder.isDirectory()) folder.createDirectory();
   juce::File file;
   do {
-    file = folder.getChildFile(juce::Uuid().toString() + ".wav");
+    file = folder.getChildFile(freeze_name_source_().toString() + ".wav");
   } while (file.existsAsFile());
-  freeze_file_path_ = file.getFullPathName();
-  if (!SetFrameParametersToDWSinger()) return;
+  return file;
+}
 
+bool DWSingerWrapper::Synthesize(const std::string& path, size_t type) {
+  if (!SetFrameParametersToDWSinger()) return false;
   dwsinger2::DWSynthCondition condition;
-  condition.SetSaveFilePath(freeze_file_path_.toStdString(), WAV_16_BIT);
+  condition.SetSaveFilePath(path, static_cast<unsigned long>(type));
   condition.SetNotifier(render_notifier_);
-  // The last track to close deletes the files this process wrote, partial ones included.
-  WrittenFreezeFiles::Add(file);
   const juce::ScopedLock lock(synthesis_lock_);
   synthesized_sample_count_ = 0;
-  // Set before the start, so that no playback block renders (and stops the freeze) once it runs.
-  freeze_state_ = 1;
   if (singer_.Synthesize(condition, true) != 0) {
-    freeze_state_ = 0;
     AddBreadcrumb(true, "Failed to play.");
+    return false;
   }
+  return true;
 }
 
 void DWSingerWrapper::Begin() {

@@ -171,6 +171,8 @@ unsigned long DWSingerWrapper::SetVocoderLogF0Shift(double value) {
   AddBreadcrumb(false, "SetVocoderLogF0Shift");
   is_end_time_valid_ = false;
   vocoder_log_f0_shift_ = value;
+  // The host's audio carries the pitch: the stored shift reaches the engine when the mode goes off.
+  if (excitation_mode_) return 0;
   return singer_.SetVocoderLogF0Shift(value);
 }
 

@@ -110,5 +110,6 @@ void DWSingerWrapper::AddStateInformation(juce::ValueTree& state, bool withSnaps
 
   juce::ValueTree config(config_tag_);
   if (withSnapshot && freeze_file_hash_.isNotEmpty()) config.setProperty(ATTRIBUTE_SNAPSHOT, freeze_file_hash_, nullptr);
+  if (IsEffectTrack()) config.setProperty(ATTRIBUTE_EXCITATION, excitation_mode_.load(), nullptr);
   ReplaceChild(state, config);
 }

@@ -77,7 +77,7 @@ bool DWSingerWrapper::SetVoice(juce::ValueTree voice) {
     unload();
     return false;
   }
-  const unsigned long initialized = singer_.Initialize(neural_voice_, false);
+  const unsigned long initialized = singer_.Initialize(neural_voice_, excitation_mode_.load());
   if (initialized != 0) {
     SetError("Failed to initialize", true);
     AddBreadcrumb(true, "result = " + juce::String(initialized));
@@ -104,7 +104,7 @@ bool DWSingerWrapper::SetVoice(juce::ValueTree voice) {
   DummySynthesizeForDynamicLibrary();
   SettleStyleRatios();
   SettleGlobalParameters();
-  play_position_ = 0;
+  ClearSynthesizedBuffer(0);
   const juce::ValueTree styles = voice_information_.getChildWithName(TAG_EMOTION_LIST);
   const juce::ValueTree voiceCopy = voice_information_.createCopy();
   const juce::ValueTree stylesCopy = styles.isValid() ? styles.createCopy() : juce::ValueTree();

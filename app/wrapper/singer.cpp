@@ -4,8 +4,8 @@
 
 Singer::Singer(TempoTrack* tempoTrack, TimeSignatureTrack* timeSignatureTrack, KeyTrack* keyTrack,
                juce::UndoManager* undoManager, std::unique_ptr<SentryWrapper>& crashReporter,
-               const juce::Identifier& configTag)
-    : DWSingerWrapper(tempoTrack, timeSignatureTrack, keyTrack, undoManager, crashReporter, configTag) {
+               const juce::Identifier& configTag, TrackVariant variant)
+    : DWSingerWrapper(tempoTrack, timeSignatureTrack, keyTrack, undoManager, crashReporter, configTag, variant) {
   score_.addChangeListener(this);
 }
 

@@ -17,7 +17,7 @@ class Singer : public DWSingerWrapper, public juce::ChangeListener {
  public:
   Singer(TempoTrack* tempoTrack, TimeSignatureTrack* timeSignatureTrack, KeyTrack* keyTrack,
          juce::UndoManager* undoManager, std::unique_ptr<SentryWrapper>& crashReporter,
-         const juce::Identifier& configTag);
+         const juce::Identifier& configTag, TrackVariant variant = TrackVariant::STANDALONE);
   // Removes the track's entry from the map, telling its listeners.
   ~Singer() override;
 
@@ -29,7 +29,8 @@ class Singer : public DWSingerWrapper, public juce::ChangeListener {
 
   // The song loaders. Each replaces the notes and dynamics marks, and the tempo marks unless `keepTempo` and the
   // time-signature and key marks unless `keepTimeAndKey`, as one undoable step between a pair of snapshot
-  // actions; `newTransaction` names a transaction of its own, else the caller's holds the load. Without an
+  // actions; `newTransaction` names a transaction of its own, else the caller's holds the load. A plug-in track
+  // always replaces the time-signature and key marks and always names its own transaction. Without an
   // analyser and a voice they change nothing and return false with last_error_ set. A refused action or a
   // replay stopped by a refused item leaves a problem breadcrumb; what was written stays.
 
@@ -42,6 +43,10 @@ class Singer : public DWSingerWrapper, public juce::ChangeListener {
   // pitch. Values never set take their defaults.
   bool LoadFromQPX(const dwsynthesisdata::DWSingerData& data, bool keepTempo, bool keepTimeAndKey,
                    bool newTransaction);
+  // Writes the track as a QPX project (`oneTrack` false) or a one-track QPXT template: the song, the user's
+  // timing changes only (the rest left unset), the curves in 5 ms frames, the global values, style ratios and
+  // tuning pitch. False, with a problem breadcrumb, when the record cannot be built or the file not written.
+  bool SaveToQPX(const juce::String& path, bool oneTrack);
   // Notes from one MIDI track (`notes`), marks from the tempo and time-signature events, clocks from
   // `ticksPerQuarter`, on a grid of `quantize` ticks (0: none); every note gets `lyric`, or its do-re-mi
   // syllable when it is empty. False for no notes.
@@ -51,6 +56,10 @@ class Singer : public DWSingerWrapper, public juce::ChangeListener {
                     bool newTransaction);
 
  protected:
+  // Fills a QPX track record (DWSingerData or a stand-in with the same setters); false, with the failed step's
+  // breadcrumb, at the first refusal. Defined in singer_qpx_record.h.
+  template <typename Record>
+  bool FillSingerData(Record& record);
   // False, with a problem breadcrumb and last_error_ `text`, without an analyser and a voice.
   bool CanLoad(const juce::String& text);
   // Replaces the song of `target` by a replay of `song`: tempo, time-signature and key marks unless kept,

@@ -64,6 +64,10 @@ void Singer::FillMissingLyrics(bool keyAwareDoReMi, const juce::String& defaultL
 
 bool Singer::LoadFromMusicXML(const std::string& path, bool keepTempo, bool keepTimeAndKey, bool keyAwareDoReMi,
                               const juce::String& defaultLyric, bool newTransaction) {
+  if (score_.IsPluginTrack()) {
+    keepTimeAndKey = false;
+    newTransaction = true;
+  }
   if (!CanLoad("Analyzer or voice is not valid.")) return false;
   const juce::String failure = "Failed to load score from MusicXML file: " + juce::String(path);
   dwsinger2::DWScore song;
@@ -90,6 +94,11 @@ bool Singer::LoadFromMusicXML(const std::string& path, bool keepTempo, bool keep
 bool Singer::LoadFromQPX(const dwsynthesisdata::DWSingerData& data, bool keepTempo, bool keepTimeAndKey,
                          bool newTransaction) {
   AddBreadcrumb(false, "LoadFromQPX");
+  // A plug-in track lays the saved timing over the new analysis entry by entry, never re-mapped.
+  if (score_.IsPluginTrack()) {
+    keepTimeAndKey = false;
+    newTransaction = true;
+  }
   if (!CanLoad("Analyzer or voice is not valid")) return false;
   is_end_time_valid_ = false;
   if (before_change_) before_change_();

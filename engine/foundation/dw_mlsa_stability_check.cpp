@@ -8,11 +8,13 @@
 namespace dwsinger2 {
 
 MlsaStabilityCheck::MlsaStabilityCheck(std::size_t order, double alpha, double threshold,
-                                       std::size_t fft_length, ModificationType type)
-    : order_(order), alpha_(alpha), threshold_(threshold), fft_length_(fft_length), type_(type) {}
+                                       std::size_t fft_length, ModificationType type, bool fast_mode)
+    : order_(order), alpha_(alpha), threshold_(threshold), fft_length_(fft_length), type_(type),
+      fast_mode_(fast_mode) {}
 
 bool MlsaStabilityCheck::IsUsable() const {
-  return std::fabs(alpha_) < 1.0 && threshold_ > 0.0 && fft_length_ > order_ && IsSptkFftrLength(fft_length_) &&
+  return std::fabs(alpha_) < 1.0 && threshold_ > 0.0 &&
+         (fast_mode_ || (fft_length_ > order_ && IsSptkFftrLength(fft_length_))) &&
          (type_ == CLIPPING || type_ == SCALING);
 }
 
@@ -22,8 +24,9 @@ bool MlsaStabilityCheck::Run(std::vector<double>* coefficients, bool* is_stable,
 
   std::vector<double>& x = buffer->real;
   std::vector<double>& y = buffer->imaginary;
-  x.assign(fft_length_, 0.0);
-  y.assign(fft_length_, 0.0);
+  const std::size_t length = fast_mode_ ? order_ + 1 : fft_length_;
+  x.assign(length, 0.0);
+  y.assign(length, 0.0);
 
   // Gain normalisation: the filter's response at z = -alpha is taken out of c(0).
   double gain = 0.0;
@@ -34,6 +37,16 @@ bool MlsaStabilityCheck::Run(std::vector<double>* coefficients, bool* is_stable,
     power *= -alpha_;
   }
   x[0] -= gain;
+  if (fast_mode_) {
+    double sum = 0.0;
+    for (std::size_t m = 0; m <= order_; ++m) sum += x[m];
+    *is_stable = !(sum > threshold_);
+    if (*is_stable) return true;
+    const double ratio = threshold_ / sum;
+    for (std::size_t m = 0; m <= order_; ++m) (*coefficients)[m] = x[m] * ratio;
+    (*coefficients)[0] += gain;
+    return true;
+  }
   if (!SptkFftr(x.data(), y.data(), fft_length_)) return false;
 
   const std::size_t half = fft_length_ / 2;

@@ -21,8 +21,11 @@ class MlsaStabilityCheck {
     std::vector<double> imaginary;
   };
 
+  // In fast mode only the log amplitude at zero frequency of the gain-normalised cepstrum is checked (the
+  // sum of its coefficients; no FFT, the length is unused): above the threshold every normalised coefficient
+  // is scaled by threshold / that sum, whatever the modification type.
   MlsaStabilityCheck(std::size_t order, double alpha, double threshold, std::size_t fft_length,
-                     ModificationType type);
+                     ModificationType type, bool fast_mode = false);
 
   // False for a frame of another length than order + 1, |alpha| >= 1, a threshold <= 0, or an FFT length
   // that is not a power of two above the order; the coefficients are then untouched. Otherwise reports
@@ -37,6 +40,7 @@ class MlsaStabilityCheck {
   double threshold_;
   std::size_t fft_length_;
   ModificationType type_;
+  bool fast_mode_;
 };
 
 }  // namespace dwsinger2

@@ -653,12 +653,20 @@ unsigned long DWSinger::Synthesize(DWSynthCondition& condition, bool asynchronou
   const std::shared_ptr<dwtest::SingerState> state = dwtest::Singers().Of(this);
   dwtest::StopWorker(*state);
   const auto& request = condition.impl_->condition_;
+  // A given excitation is logged whole ("Excitation").
+  if (request.GetExcitation() != nullptr) FakeEngine::Get().Enter("Excitation", *request.GetExcitation());
   if (!asynchronous) {
     std::lock_guard<std::mutex> lock(state->mutex);
     if (!state->initialized) return dwtest::LOGIC_ERROR;
     if (status != 0) return status;
     dwtest::Render(*state, request, status, nullptr);
     return 0;
+  }
+  // A render into a file logs its type ("SaveFile"); a scripted status there refuses the start.
+  if (!request.GetSaveFilePath().empty()) {
+    const unsigned long refused =
+        FakeEngine::Get().Enter("SaveFile", {static_cast<double>(request.GetSaveFileType())});
+    if (refused != 0) return refused;
   }
   // The request is read now; its notifier and buffer stay the caller's until the render ends.
   auto copy = std::make_shared<ExclusiveSynthesizer::Condition<IDWNotifier, NotifierAdapter>>(request);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -537,4 +538,95 @@ TEST(Score, SetPhonemeWritesTheAnalysedPhonemesIntoTheSungNotes) {
 
   score.SetPhoneme({"x"}, {}, false);  // unequal lengths
   EXPECT_EQ(score.note_track_.events_.getChild(1)[ATTRIBUTE_PHONEME], juce::var("l,a"));
+}
+
+// --- A plug-in track's score and the edited flags
+
+namespace {
+
+std::vector<bool> EditedFlags(const Score& score) {
+  return {score.tempo_track_->IsEdited(), score.time_signature_track_->IsEdited(), score.key_track_->IsEdited(),
+          score.dynamics_track_.IsEdited(), score.note_track_.IsEdited()};
+}
+
+const std::vector<bool> NONE_EDITED(5, false);
+
+}  // namespace
+
+TEST(PluginScore, KeepsItsOwnUneditedTracksWhateverItIsGiven) {
+  TempoTrack tempo;
+  TimeSignatureTrack beat;
+  KeyTrack key;
+  for (const bool given : {false, true}) {
+    SCOPED_TRACE(given);
+    Score score(given ? &tempo : nullptr, given ? &beat : nullptr, given ? &key : nullptr, TrackVariant::PLUGIN);
+    EXPECT_EQ(score.tempo_track_, &score.own_tempo_track_);
+    EXPECT_EQ(score.time_signature_track_, &score.own_time_signature_track_);
+    EXPECT_EQ(score.key_track_, &score.own_key_track_);
+    EXPECT_EQ(DescribeMarks(score.tempo_track_->events_), Strings{"Sound 0,120"});
+    EXPECT_EQ(DescribeMarks(score.time_signature_track_->events_), Strings{"Time 0,4,4"});
+    EXPECT_EQ(DescribeMarks(score.key_track_->events_), Strings{"Key 0,0,0"});
+    EXPECT_EQ(DescribeMarks(score.dynamics_track_.events_), Strings{"Dynamics 0,5"});
+    EXPECT_EQ(score.note_track_.events_.getNumChildren(), 0);
+    EXPECT_EQ(EditedFlags(score), NONE_EDITED);
+    tempo.AddEvent(Tempo(0, 77.0), nullptr);
+    EXPECT_EQ(DescribeMarks(score.tempo_track_->events_), Strings{"Sound 0,120"});
+  }
+}
+
+TEST(PluginScore, EveryEditAskedOfATrackMarksItButAClearDoesNot) {
+  struct Case {
+    const char* name;
+    std::function<void(Score&)> edit;
+    std::vector<bool> flags;
+  };
+  const Case cases[] = {
+      {"clear every track",
+       [](Score& s) {
+         s.tempo_track_->Clear(nullptr);
+         s.time_signature_track_->Clear(nullptr);
+         s.key_track_->Clear(nullptr);
+         s.dynamics_track_.Clear(nullptr);
+         s.note_track_.Clear(nullptr);
+       },
+       NONE_EDITED},
+      {"add tempo", [](Score& s) { s.tempo_track_->AddEvent(Tempo(960, 90.0), nullptr); },
+       {true, false, false, false, false}},
+      {"change beat", [](Score& s) { s.time_signature_track_->ChangeEvent(0, Beat(0, 3, 4), nullptr); },
+       {false, true, false, false, false}},
+      {"change keys", [](Score& s) { s.key_track_->ChangeEvents({0}, {Key(0, 1, 2)}, nullptr); },
+       {false, false, true, false, false}},
+      {"remove dynamics", [](Score& s) { s.dynamics_track_.RemoveEvent(0, nullptr); },
+       {false, false, false, true, false}},
+      {"refused note", [](Score& s) { EXPECT_FALSE(s.note_track_.AddEvent(juce::ValueTree(TAG_NOTE), nullptr)); },
+       {false, false, false, false, true}},
+      {"refused removal", [](Score& s) { EXPECT_FALSE(s.tempo_track_->RemoveEvent(5, nullptr)); },
+       {true, false, false, false, false}},
+      {"refused beat change", [](Score& s) { EXPECT_FALSE(s.time_signature_track_->ChangeEvents({}, {}, nullptr)); },
+       {false, true, false, false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Score score(nullptr, nullptr, nullptr, TrackVariant::PLUGIN);
+    c.edit(score);
+    EXPECT_EQ(EditedFlags(score), c.flags);
+  }
+}
+
+TEST(PluginScore, LoadScoreAlwaysReplacesBeatAndKey) {
+  Score score(nullptr, nullptr, nullptr, TrackVariant::PLUGIN);
+  score.note_track_.events_.appendChild(Note(3840, 960, "kept"), nullptr);
+  score.LoadScore(Song({List(TAG_TEMPO, {Tempo(0, 90.0)}), List(TAG_BEAT, {Beat(0, 3, 4)})}), nullptr, true, true);
+  // Skip-tempo holds; keep-beat-and-key does not; without a "Score" the notes stay.
+  EXPECT_EQ(DescribeMarks(score.tempo_track_->events_), Strings{"Sound 0,120"});
+  EXPECT_EQ(DescribeMarks(score.time_signature_track_->events_), Strings{"Time 0,3,4"});
+  EXPECT_EQ(DescribeNotes(score), Strings{"3840 960 kept 60 syl0"});
+  EXPECT_FALSE(score.note_track_.IsEdited());
+
+  score.LoadScore(Song({List(TAG_SCORE, {Key(0, 1, 3), Element(TAG_NOTE, {{ATTRIBUTE_CLOCK, 0}})})}), nullptr, false,
+                  true);
+  EXPECT_EQ(DescribeMarks(score.key_track_->events_), Strings{"Key 0,3,1"});
+  EXPECT_EQ(score.note_track_.events_.getNumChildren(), 0);
+  // The refused note still marks the note track.
+  EXPECT_TRUE(score.note_track_.IsEdited());
 }

@@ -103,5 +103,22 @@ TEST_F(SingerDocument, AFreshScoreLoaderHoldsNothingOfItsScore) {
   EXPECT_TRUE(loader.lyric_.isEmpty());
 }
 
+TEST_F(SingerDocument, AClosingEffectTrackTellsNoModeListenerAndDropsItsNotes) {
+  struct Mode : DWSingerWrapper::ExcitationListener {
+    void ExcitationChanged(bool) override { ++told; }
+    int told = 0;
+  } mode;
+  auto singer = std::make_unique<TestSinger>(reporter_, TrackVariant::EFFECT);
+  singer->excitation_listeners_.add(&mode);
+  singer->SetToNotesMap();
+  const juce::Uuid id = singer->instance_id_;
+  ASSERT_TRUE(Published(id).isValid());
+  listener_.told.clear();
+  singer.reset();
+  EXPECT_EQ(mode.told, 0);
+  EXPECT_FALSE(Published(id).isValid());
+  EXPECT_EQ(listener_.told, std::vector<juce::Uuid>{id});
+}
+
 }  // namespace
 }  // namespace dwtest

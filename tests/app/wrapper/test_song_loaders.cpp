@@ -1,7 +1,10 @@
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 
+#include "app/wrapper/singer_qpx_record.h"
 #include "app/wrapper/singer_utilities.h"
+#include "datalib/dw_synthesis_data_manager.h"
 #include "tests/app/wrapper/singer_test_rig.h"
 #include "tests/app/wrapper/song_edit_rig.h"
 
@@ -62,6 +65,8 @@ const std::vector<std::string> PLAIN_HOOKS{"before", "after"};
 
 class SongLoaders : public WrapperTest {
  public:
+  explicit SongLoaders(TrackVariant variant = TrackVariant::STANDALONE) : singer_(reporter_, variant) {}
+
   void SetUp() override {
     WrapperTest::SetUp();
     singer_.LoadVoice();
@@ -116,7 +121,7 @@ class SongLoaders : public WrapperTest {
            score.key_track_->events_.toXmlString();
   }
 
-  TestSinger singer_{reporter_};
+  TestSinger singer_;
   juce::UndoManager undo_;
   std::vector<std::string> hooks_;
   int files_ = 0;
@@ -377,6 +382,9 @@ void FillQpxSong(dwsynthesisdata::DWSingerData& data, double tempo, const std::s
 }
 
 class QpxLoader : public SongLoaders {
+ public:
+  using SongLoaders::SongLoaders;
+
  protected:
   void SetUp() override {
     SongLoaders::SetUp();
@@ -664,6 +672,186 @@ TEST_F(SongLoaders, AMidiFileLoads) {
   EXPECT_EQ(MarksOf(*singer_.score_.tempo_track_), "0:150.00,5760:120.00");
   EXPECT_EQ(MarksOf(*singer_.score_.time_signature_track_), "0:3/4,5760:4/4");
   EXPECT_EQ(MarksOf(*singer_.score_.key_track_), "0:0");
+}
+
+// --- A plug-in track
+
+class PluginLoaders : public QpxLoader {
+ public:
+  PluginLoaders() : QpxLoader(TrackVariant::PLUGIN) {}
+
+ protected:
+  // The saved file read back into a track record.
+  bool ReadBack(const juce::File& file, dwsynthesisdata::DWSingerData& record) {
+    dwsynthesisdata::DWSynthesisDataManager manager;
+    std::ifstream in(file.getFullPathName().toStdString());
+    return manager.LoadFromQPX(in) == 0 && manager.GetParameter(0, record) == 0;
+  }
+
+  juce::File File(const char* name) const { return juce::File(temp_.Path().string()).getChildFile(name); }
+};
+
+TEST_F(PluginLoaders, AMusicXmlLoadAlwaysTakesTheFilesSignatureAndNamesItsStep) {
+  ExistingSong();  // 3/4, three sharps
+  ExpectUndoableStep(singer_, undo_,
+                     [&] {
+                       ASSERT_TRUE(singer_.LoadFromMusicXML(WriteSong(MusicXml(-1, "major", 90, {{REST}, {Quarter("C", "la")}})),
+                                                            false, true, false, "", false));
+                     },
+                     "Load MusicXML");
+  EXPECT_EQ(MarksOf(*singer_.score_.time_signature_track_), "0:4/4");
+  EXPECT_EQ(MarksOf(*singer_.score_.key_track_), "0:-1");
+}
+
+TEST_F(PluginLoaders, AQpxLoadTakesTheRecordsSignatureAndItsTimingByIndex) {
+  const std::vector<double> reference = DefaultTiming(60);
+  ASSERT_EQ(reference.size(), 20u);
+  std::vector<double> saved(reference.size(), X);
+  saved[7] = 6.6;  // 6336 ticks at 60 quarters a minute, inside the third state of "l" at either tempo
+  saved.insert(saved.end(), {99, 100});  // past the track's timing: dropped
+  dwsynthesisdata::DWSingerData data;
+  FillQpxSong(data, 60);
+  data.SetParameters(1, saved);
+  Score& score = singer_.score_;
+  ASSERT_TRUE(score.tempo_track_->ChangeEvent(0, TempoTrack::CreateTempoMark(0, 120), nullptr));
+  ASSERT_TRUE(score.time_signature_track_->ChangeEvent(0, TimeSignatureTrack::CreateBeatMark(0, 3, 4), nullptr));
+  ASSERT_TRUE(singer_.SetScoreToDWSinger());
+
+  // Tempo kept, signature and key asked to be kept: only the tempo stays.
+  ExpectUndoableStep(singer_, undo_, [&] { ASSERT_TRUE(singer_.LoadFromQPX(data, true, true, false)); },
+                     "Load QPX File");
+  EXPECT_EQ(MarksOf(*score.tempo_track_), "0:120.00");
+  EXPECT_EQ(MarksOf(*score.time_signature_track_), "0:4/4");
+  const std::vector<double> timing = Timing();
+  ASSERT_EQ(timing.size(), 20u);
+  EXPECT_NEAR(timing[7], 3.3, 1e-9);  // the same 6336 ticks at 120
+}
+
+TEST_F(PluginLoaders, SavedTimingHoldsOnlyTheUsersChanges) {
+  const std::vector<double> reference = DefaultTiming(90);
+  for (const bool edited : {false, true}) {
+    SCOPED_TRACE(edited);
+    if (edited) {
+      ASSERT_TRUE(singer_.ChangeElapsedTimeParameter({reference[7] + 0.05}, 7));
+    }
+    ASSERT_TRUE(singer_.SaveToQPX(File("timing.qpx").getFullPathName(), false));
+    dwsynthesisdata::DWSingerData record;
+    ASSERT_TRUE(ReadBack(File("timing.qpx"), record));
+    std::vector<double> timing;
+    ASSERT_EQ(record.GetParameters(1, timing), 0u);
+    ASSERT_EQ(timing.size(), reference.size());
+    for (size_t i = 0; i < timing.size(); ++i) {
+      if (edited && i == 7) {
+        EXPECT_NEAR(timing[i], reference[7] + 0.05, 1e-9);
+      } else {
+        EXPECT_EQ(timing[i], X) << i;
+      }
+    }
+  }
+}
+
+TEST_F(PluginLoaders, ASavedProjectLoadsBackWithItsSongValuesAndCurves) {
+  DefaultTiming(90);
+  singer_.frame_parameter_changes_[1] = std::vector<double>(400, X);
+  std::fill(singer_.frame_parameter_changes_[1].begin() + 100, singer_.frame_parameter_changes_[1].end(), 5.0);
+  singer_.ChangeGlobalParameter(GLOBAL_TUNE, 0.25);
+  singer_.ChangeVocoderLogF0Shift(0.125);
+  // The engine's own alpha: what is saved of it.
+  FakeEngine::Get().SetCurve(8301, std::vector<double>(50, 0.42));
+  const std::vector<std::pair<int, int>> notes = NoteSpans();
+
+  const juce::File file = File("song.qpx");
+  ASSERT_TRUE(singer_.SaveToQPX(file.getFullPathName(), false));
+  EXPECT_TRUE(file.loadFileAsString().contains("<Scenario"));
+  EXPECT_EQ(std::system(("xmllint --noout '" + file.getFullPathName().toStdString() + "'").c_str()), 0);
+  dwsynthesisdata::DWSingerData record;
+  ASSERT_TRUE(ReadBack(file, record));
+  std::vector<double> alpha;
+  ASSERT_EQ(record.GetParameters(6, alpha), 0u);
+  EXPECT_EQ(alpha, std::vector<double>(50, 0.42));
+
+  ASSERT_TRUE(singer_.score_.note_track_.RemoveEvent(0, nullptr));
+  singer_.frame_parameter_changes_[1].clear();
+  singer_.ChangeGlobalParameter(GLOBAL_TUNE, 0.0);
+  singer_.ChangeVocoderLogF0Shift(0.0);
+  ASSERT_TRUE(singer_.LoadFromQPX(record, false, false, true));
+  EXPECT_EQ(NoteSpans(), notes);
+  EXPECT_EQ(Globals()[GLOBAL_TUNE], 0.25);
+  EXPECT_NEAR(singer_.GetVocoderLogF0Shift(), 0.125, 1e-6);
+  // Through 5 ms frames and back: the curve's start moves by less than a frame's worth of ticks.
+  const std::vector<double>& logF0 = singer_.frame_parameter_changes_[1];
+  ASSERT_GE(logF0.size(), 300u);
+  EXPECT_EQ(logF0[98], X);
+  EXPECT_EQ(logF0[102], 5.0);
+  EXPECT_EQ(logF0[299], 5.0);
+
+  const juce::File one = File("song.qpxt");
+  ASSERT_TRUE(singer_.SaveToQPX(one.getFullPathName(), true));
+  EXPECT_TRUE(one.loadFileAsString().contains("<Definition"));
+  EXPECT_FALSE(one.loadFileAsString().contains("<Scenario"));
+}
+
+TEST_F(PluginLoaders, AFileThatCannotBeWrittenIsReported) {
+  DefaultTiming(90);
+  struct Case {
+    const char* name;
+    juce::String path;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"missing folder", File("none").getChildFile("song.qpx").getFullPathName(), "Failed to open file."},
+      {"full disk", "/dev/full", "Failed to save QPX."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t crumbs = Breadcrumbs().size();
+    EXPECT_FALSE(singer_.SaveToQPX(c.path, false));
+    EXPECT_EQ(ProblemsSince(crumbs), (Crumbs{{"Problem", c.problem}}));
+  }
+  EXPECT_FALSE(File("none").exists());
+}
+
+// A track record that refuses the one step it is told to.
+struct RefusingRecord {
+  std::string refuse;
+  unsigned long Answer(const char* step) const { return refuse == step ? 5 : 0; }
+  unsigned long SetScore(const dwsinger2::DWScore&) { return Answer("score"); }
+  unsigned long SetParameters(unsigned long id, const std::vector<double>&) {
+    return Answer(id == 1 ? "timing" : "curve");
+  }
+  unsigned long SetGlobalTuneShift(double) { return Answer("tune"); }
+  unsigned long SetGlobalVibratoAmplitudeRatio(double) { return Answer("via"); }
+  unsigned long SetGlobalVibratoFrequencyRatio(double) { return Answer("vif"); }
+  unsigned long SetGlobalAlphaShift(double) { return Answer("alpha"); }
+  unsigned long SetGlobalHuskyShift(double) { return Answer("husky"); }
+  unsigned long SetGlobalInterpolationRatio(const std::vector<double>&) { return Answer("ratios"); }
+  unsigned long SetVocoderLogF0Shift(double) { return Answer("shift"); }
+};
+
+TEST_F(PluginLoaders, EachRefusedStepOfTheRecordIsNamed) {
+  DefaultTiming(90);
+  singer_.frame_parameter_changes_[0] = std::vector<double>(100, 1.0);
+  const std::pair<const char*, const char*> cases[] = {
+      {"score", "Failed to set score."},
+      {"timing", "Failed to set duration parameter."},
+      {"curve", "Failed to set frame parameter."},
+      {"tune", "Failed to set global tune parameter."},
+      {"via", "Failed to set global via parameter."},
+      {"vif", "Failed to set global vif parameter."},
+      {"alpha", "Failed to set global alpha parameter."},
+      {"husky", "Failed to set global husky parameter."},
+      {"ratios", "Failed to set global interpolation ratio."},
+      {"shift", "Failed to set vocoder LogF0 shift."},
+  };
+  for (const auto& [step, text] : cases) {
+    SCOPED_TRACE(step);
+    RefusingRecord record{step};
+    const size_t crumbs = Breadcrumbs().size();
+    EXPECT_FALSE(singer_.FillSingerData(record));
+    EXPECT_EQ(ProblemsSince(crumbs), (Crumbs{{"Problem", text}, {"Problem", "Failed to set singer data."}}));
+  }
+  RefusingRecord none{""};
+  EXPECT_TRUE(singer_.FillSingerData(none));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -282,6 +283,138 @@ TEST_F(Freeze, TheLastTrackDeletesAFreezeFileItWroteAndDidNotKeep) {
   wrapper_.reset();
   EXPECT_FALSE(file.existsAsFile());
   EXPECT_FALSE(file.getSiblingFile(saved_freezed_file_prefix + file.getFileName()).existsAsFile());
+}
+
+// --- What a plug-in instance adds: file renders of its own, history steps, the host tempo, freeze names
+
+using PluginWrapper = Playback;
+
+TEST_F(PluginWrapper, AFileRenderResetsTheCountAndHandsTheCurvesOverFirst) {
+  for (size_t type : {0u, 1u, 2u}) {
+    SCOPED_TRACE(type);
+    wrapper_->frame_parameter_changes_[0] = {0.5, 0.5};
+    const size_t calls = FakeEngine::Get().Calls().size();
+    const juce::File file = juce::File(temp_.Path().string()).getChildFile("render" + std::to_string(type) + ".wav");
+    ASSERT_TRUE(wrapper_->Synthesize(file.getFullPathName().toStdString(), type));
+    std::vector<std::string> ops;
+    const std::vector<FakeEngineCall> all = FakeEngine::Get().Calls();
+    for (size_t i = calls; i < all.size(); ++i) ops.push_back(all[i].op);
+    // The curves reach the engine before the render starts.
+    const auto pushed = std::find(ops.begin(), ops.end(), "SetParameters");
+    EXPECT_LT(pushed - ops.begin(), std::find(ops.begin(), ops.end(), "Synthesize") - ops.begin());
+    EXPECT_EQ(FakeEngine::Get().Calls("SaveFile").back().numbers, std::vector<double>{static_cast<double>(type)});
+    DispatchPendingMessages();
+  }
+}
+
+TEST_F(PluginWrapper, ARefusedFileRenderLeavesTheMarksAsTheyWere) {
+  struct Case {
+    const char* name;
+    std::string op;
+    PlaybackCrumbs crumbs;
+    std::int64_t count;  // of samples after the refusal: the count is reset only once the curves are in
+  };
+  const Case cases[] = {
+      {"curves refused", "SetParameters", {}, 77},
+      {"render refused", "SaveFile", {{"Problem", "Failed to play."}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    wrapper_->frame_parameter_changes_[0] = {0.5, 0.5};
+    RefuseNextCall(c.op);
+    wrapper_->synthesized_sample_count_ = 77;
+    const size_t crumbs = Breadcrumbs().size();
+    const juce::File file = juce::File(temp_.Path().string()).getChildFile("refused.wav");
+    EXPECT_FALSE(wrapper_->Synthesize(file.getFullPathName().toStdString(), 0));
+    PlaybackCrumbs problems = ProblemsSince(crumbs);
+    // A refused curve push leaves its own breadcrumb; only the render's own text matters here.
+    if (c.crumbs.empty()) {
+      EXPECT_EQ(std::count(problems.begin(), problems.end(), PlaybackCrumbs::value_type{"Problem", "Failed to play."}), 0);
+    } else {
+      EXPECT_EQ(problems, c.crumbs);
+    }
+    EXPECT_EQ(wrapper_->synthesized_sample_count_.load(), c.count);
+    EXPECT_EQ(wrapper_->freeze_state_.load(), 0);
+    EXPECT_FALSE(wrapper_->is_rendering_to_file_.load());
+
+    // A freeze refused the same way goes back to unfrozen.
+    RefuseNextCall(c.op);
+    wrapper_->StartFreezing();
+    EXPECT_EQ(wrapper_->freeze_state_.load(), 0);
+  }
+}
+
+TEST_F(PluginWrapper, AFreezeEndingAtOnceStillEndsFrozen) {
+  // The render ends on the worker at once; its end reaches the message thread only after the start returned.
+  wrapper_->StartFreezing();
+  EXPECT_EQ(wrapper_->freeze_state_.load(), 1);
+  DispatchMessagesUntil([this] { return wrapper_->freeze_state_ != 1; });
+  EXPECT_EQ(wrapper_->freeze_state_.load(), 2);
+}
+
+TEST_F(PluginWrapper, UndoAndRedoRunBetweenTheHooks) {
+  std::vector<std::string> order;
+  wrapper_->before_change_ = [&] { order.push_back("before"); };
+  wrapper_->after_change_ = [&] { order.push_back("after"); };
+  EXPECT_FALSE(wrapper_->Undo());
+  EXPECT_FALSE(wrapper_->Redo());
+  EXPECT_EQ(order, (std::vector<std::string>{"before", "after", "before", "after"}));
+
+  juce::UndoManager& history = *wrapper_->undo_manager_;
+  history.beginNewTransaction("Add");
+  ASSERT_TRUE(wrapper_->score_.note_track_.AddEvent(Note(4800, 480, "lo"), &history));
+  order.clear();
+  wrapper_->before_change_ = [&] {
+    order.push_back("before " + std::to_string(wrapper_->score_.note_track_.events_.getNumChildren()));
+  };
+  wrapper_->after_change_ = [&] {
+    order.push_back("after " + std::to_string(wrapper_->score_.note_track_.events_.getNumChildren()));
+  };
+  EXPECT_TRUE(wrapper_->Undo());
+  EXPECT_TRUE(wrapper_->Redo());
+  EXPECT_EQ(order, (std::vector<std::string>{"before 2", "after 1", "before 1", "after 2"}));
+}
+
+TEST(PluginTempo, TheHostTempoIsTakenOnceAndNeverAfterAnEdit) {
+  std::unique_ptr<SentryWrapper> none;
+  struct Case {
+    const char* name;
+    std::function<void(Score&)> edit;
+    std::vector<double> tempos;  // passed in turn
+    double expected;
+  };
+  const Case cases[] = {
+      {"fresh song", [](Score&) {}, {90, 100}, 90},
+      {"a note added", [](Score& s) { s.note_track_.AddEvent(Note(3840, 480, "la"), nullptr); }, {90}, 120},
+      {"a refused key", [](Score& s) { s.key_track_->AddEvent(juce::ValueTree("Key"), nullptr); }, {90}, 120},
+      {"dynamics cleared", [](Score& s) { s.dynamics_track_.Clear(nullptr); }, {90}, 90},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWrapper wrapper(none);
+    c.edit(wrapper.score_);
+    for (double tempo : c.tempos) wrapper.SetInitialTempo(tempo);
+    EXPECT_EQ(static_cast<double>(wrapper.score_.tempo_track_->events_.getChild(0)[ATTRIBUTE_TEMPO]), c.expected);
+    EXPECT_EQ(wrapper.score_.tempo_track_->events_.getNumChildren(), 1);
+  }
+}
+
+TEST_F(PluginWrapper, FreezeFilesAreNamedByFreshIdsNotTaken) {
+  const juce::Uuid taken("0123456789abcdef0123456789abcdef");
+  const juce::Uuid free("fedcba9876543210fedcba9876543210");
+  DEFAULT_FREEZE_FILE_DIR().getChildFile(taken.toString() + ".wav").replaceWithText("taken");
+  std::vector<juce::Uuid> ids = {taken, taken, free};
+  size_t drawn = 0;
+  wrapper_->freeze_name_source_ = [&] { return ids[drawn++]; };
+  const juce::File file = wrapper_->CreateFreezeFilePath();
+  EXPECT_EQ(drawn, 3u);
+  EXPECT_EQ(file, DEFAULT_FREEZE_FILE_DIR().getChildFile("fedcba9876543210fedcba9876543210.wav"));
+
+  // A fresh id from the default source: 32 lower-case hex digits.
+  wrapper_->freeze_name_source_ = [] { return juce::Uuid(); };
+  const juce::String stem = wrapper_->CreateFreezeFilePath().getFileNameWithoutExtension();
+  EXPECT_EQ(stem.length(), 32);
+  EXPECT_TRUE(stem.containsOnly("0123456789abcdef"));
 }
 
 }  // namespace

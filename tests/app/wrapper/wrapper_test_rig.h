@@ -49,10 +49,35 @@ void SingFakeScore(Wrapper& wrapper) {
   ASSERT_EQ(wrapper.singer_.SetScore(analysed), 0u);
 }
 
+// A 32-bit float WAV of `samples` at `rate` in the freeze folder, mapped as the wrapper's frozen file.
+template <typename Wrapper>
+void FreezeOnFile(Wrapper& wrapper, const std::vector<float>& samples, double rate = 48000.0) {
+  const juce::File file = DEFAULT_FREEZE_FILE_DIR().getChildFile("frozen.wav");
+  {
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        wav.createWriterFor(new juce::FileOutputStream(file), rate, 1, 32, {}, 0));
+    ASSERT_NE(writer, nullptr);
+    const float* channels[] = {samples.data()};
+    ASSERT_TRUE(writer->writeFromFloatArrays(channels, 1, static_cast<int>(samples.size())));
+  }
+  juce::WavAudioFormat wav;
+  wrapper.freeze_reader_.reset(wav.createMemoryMappedReader(file));
+  ASSERT_NE(wrapper.freeze_reader_, nullptr);
+  ASSERT_TRUE(wrapper.freeze_reader_->mapSectionOfFile({0, wrapper.freeze_reader_->lengthInSamples}));
+  wrapper.freeze_file_path_ = file.getFullPathName();
+  wrapper.freeze_state_ = 2;
+}
+
 class TestWrapper : public DWSingerWrapper {
  public:
   explicit TestWrapper(std::unique_ptr<SentryWrapper>& reporter)
       : DWSingerWrapper(nullptr, nullptr, nullptr, nullptr, reporter, TAG_SINGER_CONFIG) {}
+  TestWrapper(std::unique_ptr<SentryWrapper>& reporter, TrackVariant variant)
+      : DWSingerWrapper(nullptr, nullptr, nullptr, nullptr, reporter, TAG_SINGER_CONFIG, variant) {}
+  using DWSingerWrapper::excitation_analysis_;
+  using DWSingerWrapper::excitation_analysis_buffer_;
+  using DWSingerWrapper::excitation_cepstrum_;
 
   using DWSingerWrapper::analyzer_;
   using DWSingerWrapper::default_elapsed_time_;
@@ -81,6 +106,7 @@ class TestWrapper : public DWSingerWrapper {
   using DWSingerWrapper::singer_;
   using DWSingerWrapper::StartVoiceHashCheck;
   using DWSingerWrapper::state_at_freeze_;
+  using DWSingerWrapper::synthesized_sample_count_;
   using DWSingerWrapper::undo_manager_;
   using DWSingerWrapper::vocoder_log_f0_shift_;
   using DWSingerWrapper::voice_hash_check_thread_;

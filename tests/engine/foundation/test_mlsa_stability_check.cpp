@@ -188,5 +188,34 @@ TEST(MlsaStabilityCheck, RunsInsideASharedObjectWithoutExportingSptk) {
   }
 }
 
+TEST(MlsaStabilityCheck, FastModeScalesByTheLogAmplitudeAtZeroFrequency) {
+  struct Case {
+    const char* name;
+    double alpha;
+    std::vector<double> c;
+    bool stable;
+    std::vector<double> expected;
+  };
+  const Case cases[] = {
+      {"sum at the threshold", 0.0, {0.7, 2.0, 1.0}, true, {0.7, 2.0, 1.0}},
+      {"sum above, gain kept", 0.0, {0.7, 4.0, 2.0}, false, {0.7, 2.0, 1.0}},
+      {"negative sum", 0.0, {0.7, -40.0, -2.0}, true, {0.7, -40.0, -2.0}},
+      // Normalised by the gain 0.7 - 0.5 * 4 + 0.25 * 4 = -0.3: (1, 4, 4), sum 9, scaled by a third.
+      {"warped", 0.5, {0.7, 4.0, 4.0}, false, {1.0 / 3.0 - 0.3, 4.0 / 3.0, 4.0 / 3.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The FFT length is not used: 0 would be refused otherwise.
+    const MlsaStabilityCheck check(2, c.alpha, 3.0, 0, MlsaStabilityCheck::SCALING, true);
+    std::vector<double> coefficients = c.c;
+    bool stable = !c.stable;
+    MlsaStabilityCheck::Buffer buffer;
+    ASSERT_TRUE(check.Run(&coefficients, &stable, &buffer));
+    EXPECT_EQ(stable, c.stable);
+    ASSERT_EQ(coefficients.size(), c.expected.size());
+    for (size_t m = 0; m < coefficients.size(); ++m) EXPECT_NEAR(coefficients[m], c.expected[m], 1e-12) << m;
+  }
+}
+
 }  // namespace
 }  // namespace dwsinger2

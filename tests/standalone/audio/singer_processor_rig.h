@@ -9,6 +9,7 @@
 
 #include "standalone/audio/singer_processor.h"
 #include "tests/app/wrapper/singer_test_rig.h"
+#include "tests/support/dw_scripted_play_head.h"
 
 namespace dwtest {
 
@@ -53,29 +54,6 @@ class IdleTransport : public IPlayControl {
   void MoveToStartPosition() override {}
   void SetPlayPosition(double) override {}
   bool IsPlaying() const override { return false; }
-};
-
-// Reports `position`, or nothing while it is empty.
-class ScriptedPlayHead : public juce::AudioPlayHead {
- public:
-  juce::Optional<PositionInfo> getPosition() const override {
-    if (!position.has_value()) return {};
-    return *position;
-  }
-  void Set(bool playing, std::int64_t samples, double rate = 48000.0) {
-    PositionInfo info;
-    info.setIsPlaying(playing);
-    info.setTimeInSamples(samples);
-    info.setTimeInSeconds(static_cast<double>(samples) / rate);
-    position = info;
-  }
-  std::optional<PositionInfo> position;
-};
-
-class RecordingCommands : public ProcessorCommandIDListener {
- public:
-  void CommandRecieved(ProcessorCommandIDs::CommandID id) override { received.push_back(id); }
-  std::vector<int> received;
 };
 
 // A speaker "Ann <file>" with voice `fileName` 1.0 installed and listed in `catalogue`; its record.

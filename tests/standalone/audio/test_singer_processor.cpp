@@ -15,24 +15,7 @@ constexpr double RATE = 48000.0;
 
 size_t Calls(const std::string& op) { return FakeEngine::Get().Calls(op).size(); }
 
-// A 32-bit float WAV of `samples` in the freeze folder, mapped as the wrapper's frozen file.
-void FreezeOn(NodeWrapper& wrapper, const std::vector<float>& samples) {
-  const juce::File file = DEFAULT_FREEZE_FILE_DIR().getChildFile("frozen.wav");
-  {
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer(
-        wav.createWriterFor(new juce::FileOutputStream(file), RATE, 1, 32, {}, 0));
-    ASSERT_NE(writer, nullptr);
-    const float* channels[] = {samples.data()};
-    ASSERT_TRUE(writer->writeFromFloatArrays(channels, 1, static_cast<int>(samples.size())));
-  }
-  juce::WavAudioFormat wav;
-  wrapper.freeze_reader_.reset(wav.createMemoryMappedReader(file));
-  ASSERT_NE(wrapper.freeze_reader_, nullptr);
-  ASSERT_TRUE(wrapper.freeze_reader_->mapSectionOfFile({0, wrapper.freeze_reader_->lengthInSamples}));
-  wrapper.freeze_file_path_ = file.getFullPathName();
-  wrapper.freeze_state_ = 2;
-}
+void FreezeOn(NodeWrapper& wrapper, const std::vector<float>& samples) { FreezeOnFile(wrapper, samples); }
 
 TEST_F(SingerProcessorTest, FrozenTrackPlaysItsFileScaledClampedAndOnBothChannels) {
   MakeSingingNode();

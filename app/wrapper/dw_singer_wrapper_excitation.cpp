@@ -1,0 +1,68 @@
+#include <cstdlib>
+
+#include "app/wrapper/dw_singer_wrapper.h"
+#include "engine/synthesis/api/dw_synth_condition.h"
+
+void DWSingerWrapper::SetExcitationMode(bool excitation) {
+  AddBreadcrumb(false, "SetExcitationMode");
+  if (excitation == excitation_mode_) {
+    AddBreadcrumb(false, "excitation is not changed.");
+    return;
+  }
+  if (before_change_) before_change_();
+  excitation_mode_ = excitation;
+  excitation_listeners_.call([excitation](ExcitationListener& listener) { listener.ExcitationChanged(excitation); });
+  const double shift = GetVocoderLogF0Shift();
+  // The engine is built for one way of exciting the vocoder: the voice goes in again for the new one.
+  if (SetVoice(voice_information_.createCopy()) && (excitation_mode_ || SetVocoderLogF0Shift(shift) == 0)) {
+    std::vector<double> timing;
+    GetElapsedTimeParameter(timing, false);
+    if (SetScoreToDWSinger()) SetElapsedTimeParameterToDWSinger(timing);
+  }
+  if (after_change_) after_change_();
+}
+
+void DWSingerWrapper::ClearSynthesizedBuffer(int) {
+  play_position_ = 0;
+  ResetExcitationAnalysis();
+}
+
+void DWSingerWrapper::ResetExcitationAnalysis() {
+  excitation_analysis_buffer_ = std::make_unique<AdaptiveMelCepstralAnalysis::Buffer>();
+  std::fill(excitation_cepstrum_.begin(), excitation_cepstrum_.end(), 0.0);
+}
+
+bool DWSingerWrapper::Synthesize(int position, int count, double sampleRate, bool realtime,
+                                 const std::vector<double>& host, std::vector<double>& samples) {
+  if (freeze_state_ != 0) {
+    AddBreadcrumb(true, "invalid state");
+    return false;
+  }
+  if (std::llabs(static_cast<long long>(play_position_.load()) - position) >= 2) {
+    play_position_ = position;
+    ResetExcitationAnalysis();
+  }
+  if (!is_end_time_valid_ && !UpdateEndTimeCache()) return true;
+  if (position < 0 || ExpectedSampleCount() <= static_cast<std::uint64_t>(position)) return true;
+
+  std::vector<double> excitation(static_cast<size_t>(std::max(count, 0)), 0.0);
+  for (size_t i = 0; i < excitation.size(); ++i) {
+    const double x = i < host.size() ? host[i] : 0.0;
+    excitation[i] = excitation_analysis_.Run(x, *excitation_analysis_buffer_, excitation_cepstrum_);
+  }
+  dwsinger2::DWSynthCondition condition;
+  condition.SetBeginTime(position / sampleRate);
+  condition.SetEndTime((static_cast<double>(position) + count) / sampleRate);
+  if (realtime) condition.SetNonBlockFlag();
+  condition.SetExcitation(excitation);
+  condition.SetWaveformBuffer(samples);
+  {
+    const juce::ScopedLock lock(synthesis_lock_);
+    if (singer_.Synthesize(condition, false) != 0) {
+      AddBreadcrumb(true, "Failed to play.");
+      return false;
+    }
+  }
+  play_position_ += count;
+  return true;
+}

@@ -1,0 +1,430 @@
+#include "plugin/processor/singer_plugin_processor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "app/document/singer_editor_tags.h"
+#include "app/document/singer_tags.h"
+#include "app/services/config.h"
+
+namespace {
+
+// Engine samples are on the 16-bit scale.
+constexpr double FROM_SIXTEEN_BIT = 0.000030517578125;
+constexpr double MIN_SAMPLE_RATE = 240.0;
+constexpr double MAX_SAMPLE_RATE = 192000.0;
+constexpr double DEFAULT_TEMPO = 120.0;
+
+juce::File LogFolder() {
+  return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile("Duskwell").getChildFile("Singer");
+}
+
+std::unique_ptr<SentryWrapper> StartCrashReporter(const juce::String& release, std::unique_ptr<juce::FileLogger> log) {
+  return StartSentryWrapper(release, std::move(log));
+}
+
+std::unique_ptr<Singer> MakePluginSinger(std::unique_ptr<SentryWrapper>& crashReporter) {
+  return std::make_unique<Singer>(nullptr, nullptr, nullptr, nullptr, crashReporter, TAG_SINGER_CONFIG,
+                                  TrackVariant::PLUGIN);
+}
+
+VoiceDirInfo DefaultVoiceFolders() {
+  VoiceDirInfo folders;
+  folders.song_voice_dir = DEFAULT_SONG_VOICE_DIR().getFullPathName();
+  folders.song_vocoder_dir = DEFAULT_SONG_VOCODER_DIR().getFullPathName();
+  return folders;
+}
+
+}  // namespace
+
+SharedServiceClient::SharedServiceClient() : client(MakeZelbrookApiClient(Config::GetInstance())) {}
+
+SingerPluginProcessor::SingerPluginProcessor() : SingerPluginProcessor(StartCrashReporter, MakePluginSinger) {}
+
+SingerPluginProcessor::SingerPluginProcessor(CrashReporterFactory makeCrashReporter, SingerFactory makeSinger)
+    : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      catalogue_(DefaultVoiceFolders()) {
+  catalogue_.Clear();
+  download_manager_ = std::make_unique<SpeakerDataDownloadManager>(*service_client_->client, DEFAULT_SONG_VOICE_DIR());
+  MakeCrashReporter(makeCrashReporter);
+  state_ = juce::ValueTree(TAG_PLUGIN_ROOT);
+
+  singer_ = makeSinger(crash_reporter_);
+  singer_->voice_listeners_.add(this);
+  singer_->undo_manager_->addChangeListener(this);
+  InstallHooks();
+  double firstTempo = DEFAULT_TEMPO;
+  singer_->score_.tempo_track_->GetTempo(0, firstTempo);
+  requested_tempo_ = firstTempo;
+
+  is_state_information_dirty_ = true;
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(plugin_status_.lock_);
+    last_host_time_ = plugin_status_.position_.getTimeInSeconds().orFallback(0.0);
+  }
+  state_parameter_ = new juce::AudioParameterInt(juce::ParameterID("kUpdatePluginState", 1), "PluginState", 0,
+                                                 2147483647, 0);
+  addParameter(state_parameter_);
+  download_manager_->AddListener(this);
+}
+
+SingerPluginProcessor::~SingerPluginProcessor() {
+  AddBreadcrumb(false, "~SingerPluginProcessor");
+  const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
+  download_manager_->RemoveListener(this);
+  singer_->undo_manager_->removeChangeListener(this);
+  singer_->voice_listeners_.remove(this);
+  crash_reporter_.reset();
+  masterReference.clear();
+}
+
+juce::String SingerPluginProcessor::HostName() {
+  static const juce::String name =
+      juce::File::getSpecialLocation(juce::File::hostApplicationPath).getFileNameWithoutExtension();
+  return name;
+}
+
+void SingerPluginProcessor::MakeCrashReporter(const CrashReporterFactory& makeCrashReporter) {
+  const Config& config = Config::GetInstance();
+  if (!config.GetSendingReport()) return;
+  std::unique_ptr<juce::FileLogger> log;
+  if (config.GetGeneratingLogFile()) {
+    // A folder that cannot be made leaves the logger without a file; the reporter still starts.
+    LogFolder().createDirectory();
+    log = std::make_unique<juce::FileLogger>(LogFolder().getChildFile("log.txt"), "App start", 128 * 1024);
+  }
+  const juce::String host = HostName();
+  // The log goes to the reporter with it; the host's line is written while the processor still holds it.
+  if (log != nullptr) log->logMessage("HostType : " + host);
+  crash_reporter_ = makeCrashReporter(juce::String(NAME) + "@" + VERSION, std::move(log));
+  if (crash_reporter_ != nullptr) crash_reporter_->SetHostName(host);
+}
+
+void SingerPluginProcessor::InstallHooks() {
+  juce::WeakReference<SingerPluginProcessor> self(this);
+  singer_->before_change_ = [self] {
+    if (auto* processor = self.get()) processor->suspendProcessing(true);
+  };
+  singer_->after_change_ = [self] {
+    auto* processor = self.get();
+    if (processor == nullptr) return;
+    Singer& singer = *processor->singer_;
+    singer.play_position_ = 0;
+    singer.SetFrameParametersToDWSinger();
+    if (!processor->isNonRealtime()) {
+      // Taking the timing once now leaves the audio thread a valid end-time cache.
+      if (!singer.is_end_time_valid_) singer.UpdateEndTimeCache();
+      std::vector<double> timing;
+      singer.GetElapsedTimeParameter(timing, true);
+    }
+    processor->suspendProcessing(false);
+  };
+  singer_->on_voice_set_ = [self] {
+    if (auto* processor = self.get()) processor->ResetPreviewToSine();
+  };
+  singer_->on_freeze_begin_ = [self] {
+    if (auto* processor = self.get()) processor->suspendProcessing(true);
+  };
+  singer_->on_freeze_end_ = [self] {
+    if (auto* processor = self.get()) processor->suspendProcessing(false);
+  };
+}
+
+void SingerPluginProcessor::AddBreadcrumb(bool problem, const juce::String& text) const {
+  if (crash_reporter_ != nullptr) crash_reporter_->AddBreadcrumb(problem, text);
+}
+
+void SingerPluginProcessor::ResetPreviewToSine() {
+  keyboard_state_.reset();
+  preview_source_.ClearSoundsAndVoices();
+  preview_source_.SetDefaultSound();
+}
+
+juce::AudioProcessorEditor* SingerPluginProcessor::createEditor() {
+  return new juce::GenericAudioProcessorEditor(*this);
+}
+
+bool SingerPluginProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const {
+  const juce::AudioChannelSet output = layouts.getMainOutputChannelSet();
+  return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
+}
+
+void SingerPluginProcessor::prepareToPlay(double sampleRate, int maximumBlockSize) {
+  AddBreadcrumb(false, "prepareToPlay");
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
+    if (is_state_information_dirty_) LoadStateInformation();
+    samples_.reserve(static_cast<size_t>(std::max(maximumBlockSize, 0)));
+    preview_source_.prepareToPlay(maximumBlockSize, sampleRate);
+    if (sampleRate >= MIN_SAMPLE_RATE && sampleRate <= MAX_SAMPLE_RATE) {
+      Singer& singer = *singer_;
+      if (singer.before_change_) singer.before_change_();
+      singer.play_position_ = 0;
+      const auto rate = static_cast<std::uint64_t>(sampleRate);
+      singer.sampling_frequency_ = rate;
+      {
+        const juce::ScopedLock synthesisLock(singer.synthesis_lock_);
+        singer.singer_.SetSamplingFrequency(static_cast<unsigned long>(rate));
+      }
+      if (singer.after_change_) singer.after_change_();
+      {
+        const std::lock_guard<PluginStatus::Mutex> statusLock(plugin_status_.lock_);
+        plugin_status_.sample_rate_ = sampleRate;
+        if (const auto seconds = plugin_status_.position_.getTimeInSeconds()) {
+          plugin_status_.position_.setTimeInSamples(static_cast<std::int64_t>(*seconds * sampleRate));
+        }
+      }
+      const int freeze = singer.freeze_state_;
+      const double freezeRate = singer.freeze_reader_ != nullptr ? singer.freeze_reader_->sampleRate : 0.0;
+      if (freeze == 1 || (freeze == 2 && freezeRate != sampleRate)) DropFreeze();
+      if (singer.voice_information_.isValid()) {
+        preview_source_.SetVoice(singer.neural_voice_, singer.analyzer_, singer.voice_language_id_);
+      }
+    }
+  }
+}
+
+void SingerPluginProcessor::releaseResources() {
+  AddBreadcrumb(false, "releaseResources");
+  preview_source_.ClearSoundsAndVoices();
+}
+
+void SingerPluginProcessor::DropFreeze() {
+  singer_->Stop();
+  singer_->Unlock();
+  PostCommandMessageToEditor(ProcessorCommandIDs::TRACK_UNLOCKED);
+}
+
+void SingerPluginProcessor::changeListenerCallback(juce::ChangeBroadcaster* source) {
+  if (source != singer_->undo_manager_) return;
+  const int freeze = singer_->freeze_state_;
+  if (freeze == 1) {
+    DropFreeze();
+  } else if (freeze == 2) {
+    juce::ValueTree now("StateAtFreeze");
+    singer_->AddStateInformation(now, false);
+    const juce::ValueTree& atFreeze = singer_->state_at_freeze_;
+    if (now == atFreeze || now.isEquivalentTo(atFreeze)) return;
+    singer_->Unlock();
+    PostCommandMessageToEditor(ProcessorCommandIDs::TRACK_UNLOCKED);
+  }
+}
+
+void SingerPluginProcessor::VoiceDownloadCompleted() {
+  PostCommandMessageToEditor(ProcessorCommandIDs::VOICE_DOWNLOADED);
+}
+
+void SingerPluginProcessor::ImageDownloadCompleted() {
+  PostCommandMessageToEditor(ProcessorCommandIDs::IMAGE_DOWNLOADED);
+}
+
+void SingerPluginProcessor::VoiceHashCheckCompleted(bool ok) {
+  juce::WeakReference<SingerPluginProcessor> self(this);
+  juce::MessageManager::callAsync([self, ok] {
+    auto* processor = self.get();
+    if (processor == nullptr) return;
+    if (!ok) {
+      processor->ResetPreviewToSine();
+      return;
+    }
+    const std::lock_guard<PluginStatus::Mutex> lock(processor->state_lock_);
+    Singer& singer = *processor->singer_;
+    if (singer.voice_information_.isValid()) {
+      processor->preview_source_.SetVoice(singer.neural_voice_, singer.analyzer_, singer.voice_language_id_);
+    } else {
+      processor->ResetPreviewToSine();
+    }
+  });
+}
+
+void SingerPluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) {
+  const juce::ScopedNoDenormals noDenormals;
+  // Before the first prepareToPlay nothing is set up to render: the host gets silence.
+  if (getSampleRate() <= 0.0) {
+    buffer.clear();
+    return;
+  }
+  UpdatePositionInfo();
+  FollowHostTempo();
+  buffer.clear();
+
+  bool hostPlaying = false;
+  std::int64_t state = PluginStatus::STOPPED;
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(plugin_status_.lock_);
+    hostPlaying = plugin_status_.position_.getIsPlaying();
+    state = plugin_status_.transport_state_;
+  }
+  if (hostPlaying || state == PluginStatus::EDITOR_PLAYING) {
+    for (int channel = 1; channel <= 16; ++channel) keyboard_state_.allNotesOff(channel);
+    // Capturing host MIDI keeps the block silent.
+    if (state == PluginStatus::HOST_RECORDING) return;
+    Render(buffer, state == PluginStatus::EDITOR_PLAYING);
+    return;
+  }
+  preview_source_.getNextAudioBlock(juce::AudioSourceChannelInfo(&buffer, 0, buffer.getNumSamples()));
+}
+
+bool SingerPluginProcessor::IsSongUntouched() const {
+  const Score& score = singer_->score_;
+  const EventTrack* const tracks[] = {score.tempo_track_, score.time_signature_track_, score.key_track_,
+                                      &score.dynamics_track_, &score.note_track_};
+  return std::none_of(std::begin(tracks), std::end(tracks), [](const EventTrack* track) { return track->IsEdited(); });
+}
+
+void SingerPluginProcessor::FollowHostTempo() {
+  if (!IsSongUntouched()) return;
+  double tempo = DEFAULT_TEMPO;
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(plugin_status_.lock_);
+    tempo = plugin_status_.position_.getBpm().orFallback(DEFAULT_TEMPO);
+  }
+  if (tempo == requested_tempo_.load()) return;
+  requested_tempo_ = tempo;
+  // The score's trees are the message thread's: the edit runs there, with processing suspended by its hooks.
+  juce::WeakReference<SingerPluginProcessor> self(this);
+  juce::MessageManager::callAsync([self, tempo] {
+    if (auto* processor = self.get()) processor->singer_->SetInitialTempo(tempo);
+  });
+}
+
+void SingerPluginProcessor::Render(juce::AudioBuffer<float>& buffer, bool editorPlaying) {
+  Singer& singer = *singer_;
+  if (buffer.getNumChannels() < 1 || !singer.is_analyzer_valid_ || !singer.voice_information_.isValid() ||
+      singer.is_checking_voice_hash_) {
+    return;
+  }
+  std::int64_t position = -1;
+  bool hasPosition = false;
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(plugin_status_.lock_);
+    if (const auto samples = plugin_status_.position_.getTimeInSamples()) {
+      hasPosition = true;
+      position = *samples;
+    }
+  }
+  const auto start = static_cast<std::int32_t>(position);
+  if (!hasPosition || start < 0) return;
+
+  const int length = buffer.getNumSamples();
+  samples_.clear();
+  if (!singer.Synthesize(start, length, getSampleRate(), !isNonRealtime(), samples_)) {
+    PostCommandMessageToEditor(ProcessorCommandIDs::SYNTHESIS_FAILED);
+    return;
+  }
+  const int count = static_cast<int>(std::min<size_t>(static_cast<size_t>(length), samples_.size()));
+  float* first = buffer.getWritePointer(0);
+  for (int i = 0; i < count; ++i) {
+    const auto value = static_cast<float>(samples_[static_cast<size_t>(i)] * FROM_SIXTEEN_BIT);
+    first[i] = std::clamp(value, -1.0f, 1.0f);
+  }
+  if (buffer.getNumChannels() >= 2) buffer.copyFrom(1, 0, buffer, 0, 0, length);
+  if (editorPlaying) {
+    plugin_status_.MoveToNextPosition(length);
+    PostCommandMessageToEditor(ProcessorCommandIDs::UPDATE_POSITION);
+  }
+}
+
+void SingerPluginProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) {
+  buffer.clear();
+  UpdatePositionInfo();
+}
+
+void SingerPluginProcessor::UpdatePositionInfo() {
+  juce::AudioPlayHead* head = getPlayHead();
+  if (head == nullptr) return;
+  const juce::Optional<juce::AudioPlayHead::PositionInfo> position = head->getPosition();
+  if (!position.hasValue()) return;
+
+  std::int64_t state = PluginStatus::STOPPED;
+  bool wasPlaying = false;
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(plugin_status_.lock_);
+    if (*position == plugin_status_.position_) return;
+    state = plugin_status_.transport_state_;
+    wasPlaying = plugin_status_.position_.getIsPlaying();
+  }
+  const bool playing = position->getIsPlaying();
+  const double seconds = position->getTimeInSeconds().orFallback(0.0);
+  const bool ignorable = !playing && (state == PluginStatus::EDITOR_PLAYING ||
+                                      (state == PluginStatus::STOPPED && seconds == last_host_time_));
+  if (ignorable && !IsSongUntouched()) {
+    last_host_time_ = seconds;
+    return;
+  }
+  last_host_time_ = seconds;
+  if (state == PluginStatus::HOST_RECORDING && wasPlaying && !playing) {
+    // The capture ends with the host's stop; the next step turns the state to stopped and reports it.
+    const std::lock_guard<PluginStatus::Mutex> lock(plugin_status_.lock_);
+    plugin_status_.transport_state_ = PluginStatus::HOST_PLAYING;
+  }
+
+  bool changed = false;
+  std::int64_t newState = PluginStatus::STOPPED;
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(plugin_status_.lock_);
+    plugin_status_.position_ = *position;
+    newState = plugin_status_.transport_state_;
+    if (newState != PluginStatus::HOST_RECORDING) {
+      const std::int64_t derived = playing ? PluginStatus::HOST_PLAYING : PluginStatus::STOPPED;
+      if (derived != newState) {
+        plugin_status_.transport_state_ = newState = derived;
+        changed = true;
+      }
+    }
+  }
+  if (changed) {
+    PostCommandMessageToEditor(ProcessorCommandIDs::UPDATE_PLAY_STATE);
+    if (newState == PluginStatus::HOST_PLAYING) {
+      singer_->play_position_ = 0;
+      if (!singer_->SetFrameParametersToDWSinger()) PostCommandMessageToEditor(ProcessorCommandIDs::SYNTHESIS_FAILED);
+    }
+  }
+  PostCommandMessageToEditor(ProcessorCommandIDs::UPDATE_POSITION);
+}
+
+void SingerPluginProcessor::getStateInformation(juce::MemoryBlock& destData) {
+  AddBreadcrumb(false, "getStateInformation");
+  const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
+  if (singer_->voice_information_.isValid()) singer_->AddStateInformation(state_, true);
+  state_.setProperty("VersionOfAppFileSaved", VERSION, nullptr);
+  juce::MemoryOutputStream stream(destData, true);
+  state_.writeToStream(stream);
+}
+
+void SingerPluginProcessor::setStateInformation(const void* data, int sizeInBytes) {
+  if (data == nullptr || sizeInBytes <= 0) return;
+  const juce::ValueTree tree = juce::ValueTree::readFromData(data, static_cast<size_t>(sizeInBytes));
+  if (!tree.hasType(TAG_PLUGIN_ROOT)) {
+    AddBreadcrumb(true, "setStateInformation: not a state");
+    return;
+  }
+  const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
+  if (tree.isEquivalentTo(state_)) return;
+  state_ = tree;
+  is_state_information_dirty_ = true;
+}
+
+void SingerPluginProcessor::LoadStateInformation() {
+  AddBreadcrumb(false, "LoadStateInformation is_state_information_dirty_ = true");
+  suspendProcessing(true);
+  Singer& singer = *singer_;
+  const juce::ValueTree globals = state_.getChildWithName(TAG_GLOBAL_PARAMETERS);
+  if (globals.isValid()) singer.global_parameters_.copyPropertiesFrom(globals, nullptr);
+  const juce::ValueTree voice = state_.getChildWithName(TAG_VOICE_INFORMATION);
+  if (voice.isValid() && !singer.LoadVoice(voice)) PostCommandMessageToEditor(ProcessorCommandIDs::VOICE_LOAD_FAILED);
+  const juce::ValueTree song = state_.getChildWithName(TAG_SONG);
+  if (song.isValid()) {
+    singer.score_.LoadScore(song, nullptr, false, false);
+    singer.SetScoreToDWSinger();
+  }
+  const juce::ValueTree parameter = state_.getChildWithName(TAG_PARAMETER);
+  if (parameter.isValid()) singer.LoadParameterChanges(parameter);
+  singer.Unlock();
+  singer.undo_manager_->clearUndoHistory();
+  is_state_information_dirty_ = false;
+  suspendProcessing(false);
+  PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+// The instrument plug-in's audio processor: one singer track inside a host.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "app/editor/clipboard.h"
+#include "app/editor/piano_keys_audio_source.h"
+#include "app/editor/processor_command_ids.h"
+#include "app/services/sentry_wrapper.h"
+#include "app/services/speaker_data_download_manager.h"
+#include "app/services/voice_catalogue.h"
+#include "app/services/zelbrook_api_client.h"
+#include "app/wrapper/plugin_status.h"
+#include "app/wrapper/singer.h"
+
+// The web-service client every instance of the process shares.
+struct SharedServiceClient {
+  SharedServiceClient();
+  std::unique_ptr<ZelbrookApiClient> client;
+};
+
+// Owns the track's `Singer`, its transport record, the preview keyboard and the crash reporter. The host's audio
+// thread renders the song block by block in step with the host's transport; the editor's play button plays it
+// while the host stands still. Editors hear about position, play state and failures through the broadcaster.
+class SingerPluginProcessor : public juce::AudioProcessor,
+                              public SpeakerDataDownloadManager::Listener,
+                              public ProcessorCommandIDBroadcaster,
+                              public DWSingerWrapper::VoiceListener,
+                              public juce::ChangeListener {
+ public:
+  // Makes the crash reporter (with the log file, which may be empty) for a given release text.
+  using CrashReporterFactory =
+      std::function<std::unique_ptr<SentryWrapper>(const juce::String& release, std::unique_ptr<juce::FileLogger>)>;
+  // Makes the track's document over the processor's crash-reporter holder.
+  using SingerFactory = std::function<std::unique_ptr<Singer>(std::unique_ptr<SentryWrapper>&)>;
+
+  static constexpr const char* NAME = "Arvelle Song Editor";
+  static constexpr const char* VERSION = "1.12.2.1";
+
+  SingerPluginProcessor();
+  // With the given makers of the crash reporter and of the track's document (tests).
+  SingerPluginProcessor(CrashReporterFactory makeCrashReporter, SingerFactory makeSinger);
+  ~SingerPluginProcessor() override;
+
+  const juce::String getName() const override { return NAME; }
+  double getTailLengthSeconds() const override { return 0.0; }
+  bool acceptsMidi() const override { return true; }
+  bool producesMidi() const override { return false; }
+  bool isMidiEffect() const override { return false; }
+  bool hasEditor() const override { return true; }
+  juce::AudioProcessorEditor* createEditor() override;
+  int getNumPrograms() override { return 1; }
+  int getCurrentProgram() override { return 0; }
+  void setCurrentProgram(int) override {}
+  const juce::String getProgramName(int) override { return {}; }
+  void changeProgramName(int, const juce::String&) override {}
+  // Mono or stereo main output; inputs are not looked at.
+  bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+
+  // Loads a pending state, then takes a rate of 240 to 192000 Hz into the engine and the transport record and
+  // drops a freeze made at another rate. Other rates reach the preview only.
+  void prepareToPlay(double sampleRate, int maximumBlockSize) override;
+  void releaseResources() override;
+  void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+  // Silence, with the transport record still following the host.
+  void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+  void getStateInformation(juce::MemoryBlock& destData) override;
+  void setStateInformation(const void* data, int sizeInBytes) override;
+
+  // Takes the host's position into the transport record and derives the play state from it.
+  void UpdatePositionInfo();
+
+  // Drops a freeze that the song no longer matches; changes of other broadcasters are ignored.
+  void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+  void VoiceDownloadCompleted() override;
+  void ImageDownloadCompleted() override;
+  void VoiceChanged(juce::ValueTree, juce::ValueTree) override {}
+  void VoiceHashCheckStarted() override {}
+  // On the message thread: the preview sings with the checked voice, or falls back to the sine tone.
+  void VoiceHashCheckCompleted(bool ok) override;
+
+  Singer* GetSinger() const { return singer_.get(); }
+  PluginStatus& GetPluginStatus() { return plugin_status_; }
+  juce::MidiKeyboardState& GetKeyboardState() { return keyboard_state_; }
+  PianoKeysAudioSource& GetPreviewSource() { return preview_source_; }
+  VoiceCatalogue& GetVoiceCatalogue() { return catalogue_; }
+  Clipboard& GetClipboard() { return *clipboard_; }
+  ZelbrookApiClient& GetServiceClient() { return *service_client_->client; }
+  SentryWrapper* GetCrashReporter() const { return crash_reporter_.get(); }
+  juce::AudioParameterInt& GetStateParameter() const { return *state_parameter_; }
+  juce::ValueTree& GetStateTree() { return state_; }
+  bool IsStateInformationDirty() const { return is_state_information_dirty_; }
+
+  // The host program's file name without extension, taken once per process.
+  static juce::String HostName();
+
+ private:
+  void MakeCrashReporter(const CrashReporterFactory& makeCrashReporter);
+  void InstallHooks();
+  void AddBreadcrumb(bool problem, const juce::String& text) const;
+  // All keys up, pending events dropped, only the sine tone left.
+  void ResetPreviewToSine();
+  // True while no event track of the song has been edited since the song was made.
+  bool IsSongUntouched() const;
+  // Asks the message thread to give an untouched song the host's tempo.
+  void FollowHostTempo();
+  void Render(juce::AudioBuffer<float>& buffer, bool editorPlaying);
+  // Applies the tree waiting since the last setStateInformation; caller holds state_lock_.
+  void LoadStateInformation();
+  // Stops and unlocks the track and tells the editors.
+  void DropFreeze();
+
+  VoiceCatalogue catalogue_;
+  juce::SharedResourcePointer<SharedServiceClient> service_client_;
+  std::unique_ptr<SpeakerDataDownloadManager> download_manager_;
+  PluginStatus plugin_status_{true};
+  double last_host_time_ = 0.0;  // seconds; audio thread
+  juce::MidiKeyboardState keyboard_state_;
+  PianoKeysAudioSource preview_source_{keyboard_state_};
+  juce::SharedResourcePointer<Clipboard> clipboard_;
+  std::unique_ptr<SentryWrapper> crash_reporter_;
+  std::atomic<bool> is_state_information_dirty_{true};
+  juce::ValueTree state_;
+  std::unique_ptr<Singer> singer_;
+  juce::AudioParameterInt* state_parameter_ = nullptr;  // owned by the processor's parameter tree
+  std::vector<double> samples_;  // one block's render; reserved in prepareToPlay
+  // The host tempo last asked of the message thread; the song's first tempo until then.
+  std::atomic<double> requested_tempo_{120.0};
+  PluginStatus::Mutex state_lock_;
+
+  JUCE_DECLARE_WEAK_REFERENCEABLE(SingerPluginProcessor)
+};

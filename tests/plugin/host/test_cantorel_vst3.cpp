@@ -1,0 +1,182 @@
+// Loads the built VST3 bundle through JUCE's VST3 hosting and plays it as a host would.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "app/document/note_track.h"
+#include "app/document/singer_editor_tags.h"
+#include "app/document/singer_tags.h"
+#include "app/services/config.h"
+#include "app/services/voice_catalogue.h"
+#include "app/wrapper/dw_singer_wrapper.h"
+#include "tests/app/wrapper/end_to_end_data.h"
+#include "tests/support/dw_message_pump.h"
+#include "tests/support/dw_scripted_play_head.h"
+
+namespace {
+
+constexpr double RATE = 48000.0;
+constexpr int BLOCK = 512;
+
+// A song document whose notes the test writes.
+class SongTrack : public DWSingerWrapper {
+ public:
+  explicit SongTrack(std::unique_ptr<SentryWrapper>& reporter)
+      : DWSingerWrapper(nullptr, nullptr, nullptr, nullptr, reporter, TAG_SINGER_CONFIG, TrackVariant::PLUGIN) {}
+  using DWSingerWrapper::score_;
+};
+
+// A plug-in state holding `voice` and three quarter notes after the unsung first measure.
+juce::MemoryBlock ThreeNoteState(const juce::ValueTree& voice) {
+  std::unique_ptr<SentryWrapper> noReporter;
+  SongTrack track(noReporter);
+  int clock = 3840;
+  for (const char* lyric : {"sing", "a", "song"}) {
+    EXPECT_TRUE(track.score_.note_track_.AddEvent(
+        NoteTrack::CreateNote(clock, 960, lyric, 64, 0, 0, false, false, false, false), nullptr));
+    clock += 960;
+  }
+  juce::ValueTree state(TAG_PLUGIN_ROOT);
+  track.AddStateInformation(state, false);
+  state.appendChild(voice.createCopy(), nullptr);
+  juce::MemoryBlock bytes;
+  juce::MemoryOutputStream stream(bytes, false);
+  state.writeToStream(stream);
+  stream.flush();
+  return bytes;
+}
+
+// JUCE's VST3 host keeps a plug-in's state as XML holding the component's chunk in base64.
+juce::MemoryBlock AsHostState(const juce::MemoryBlock& chunk) {
+  juce::XmlElement state("VST3PluginState");
+  state.createNewChildElement("IComponent")->addTextElement(chunk.toBase64Encoding());
+  juce::MemoryBlock bytes;
+  juce::AudioProcessor::copyXmlToBinary(state, bytes);
+  return bytes;
+}
+
+// The plug-in's own state tree inside a host state.
+juce::ValueTree FromHostState(const juce::MemoryBlock& bytes) {
+  const std::unique_ptr<juce::XmlElement> state =
+      juce::AudioProcessor::getXmlFromBinary(bytes.getData(), static_cast<int>(bytes.getSize()));
+  if (state == nullptr || state->getChildByName("IComponent") == nullptr) return {};
+  juce::MemoryBlock chunk;
+  if (!chunk.fromBase64Encoding(state->getChildByName("IComponent")->getAllSubText())) return {};
+  return juce::ValueTree::readFromData(chunk.getData(), chunk.getSize());
+}
+
+double Rms(const juce::AudioBuffer<float>& buffer, int channel) {
+  return buffer.getRMSLevel(channel, 0, buffer.getNumSamples());
+}
+
+class CantorelVst3 : public testing::Test {
+ protected:
+  void SetUp() override {
+    Config::GetInstance().SetSendingReport(false);
+    dwtest::LinkDataFolders(juce::File(DW_END_TO_END_VOICE_ROOT), juce::File(DW_END_TO_END_DATA));
+    if (HasFatalFailure()) return;
+    juce::OwnedArray<juce::PluginDescription> types;
+    // The bundle holds its binary under Contents/<architecture>.
+    const juce::File bundle = juce::File(DW_CANTOREL_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
+    format_.findAllTypesForFile(types, bundle.getFullPathName());
+    ASSERT_EQ(types.size(), 1) << bundle.getFullPathName();
+    description_ = *types[0];
+    juce::String error;
+    plugin_ = format_.createInstanceFromDescription(description_, RATE, BLOCK, error);
+    ASSERT_NE(plugin_, nullptr) << error;
+  }
+  void TearDown() override {
+    plugin_.reset();
+    dwtest::DispatchPendingMessages();
+  }
+
+  juce::VST3PluginFormat format_;
+  juce::PluginDescription description_;
+  std::unique_ptr<juce::AudioPluginInstance> plugin_;
+};
+
+TEST_F(CantorelVst3, DescribesItselfToTheHost) {
+  EXPECT_EQ(description_.name, "Arvelle Song Editor");
+  EXPECT_TRUE(description_.isInstrument);
+  EXPECT_EQ(plugin_->getName(), "Arvelle Song Editor");
+  // Beside its own parameter the VST3 wrapper lists the MIDI controllers it maps to parameters.
+  const auto& parameters = plugin_->getParameters();
+  EXPECT_TRUE(std::any_of(parameters.begin(), parameters.end(),
+                          [](const juce::AudioProcessorParameter* p) { return p->getName(100) == "PluginState"; }));
+  EXPECT_EQ(plugin_->getTotalNumInputChannels(), 0);
+  EXPECT_EQ(plugin_->getTotalNumOutputChannels(), 2);
+  juce::AudioProcessor::BusesLayout mono;
+  mono.outputBuses.add(juce::AudioChannelSet::mono());
+  EXPECT_TRUE(plugin_->checkBusesLayoutSupported(mono));
+  juce::AudioProcessor::BusesLayout surround;
+  surround.outputBuses.add(juce::AudioChannelSet::create5point1());
+  EXPECT_FALSE(plugin_->checkBusesLayoutSupported(surround));
+}
+
+TEST_F(CantorelVst3, SingsAThreeNoteSongFromAPlayingHost) {
+  VoiceCatalogue catalogue({DEFAULT_SONG_VOICE_DIR().getFullPathName(), "", "", ""});
+  catalogue.FillFromSongVoiceDir();
+  const juce::ValueTree voice = catalogue.GetValidVoiceInformation(1);
+  ASSERT_TRUE(voice.isValid());
+  const juce::MemoryBlock state = AsHostState(ThreeNoteState(voice));
+  plugin_->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+  plugin_->setPlayConfigDetails(0, 2, RATE, BLOCK);
+  // An offline bounce: every block waits for its render, as the test feeds blocks faster than real time.
+  plugin_->setNonRealtime(true);
+  plugin_->prepareToPlay(RATE, BLOCK);
+
+  dwtest::ScriptedPlayHead head;
+  plugin_->setPlayHead(&head);
+  juce::AudioBuffer<float> buffer(2, BLOCK);
+  juce::MidiBuffer midi;
+  // The voice's file check ends on the message thread; until then the blocks are silent. The host plays the song
+  // from its start again until it sounds, or gives up after a few passes.
+  double loudest = 0.0;
+  const auto songEnd = static_cast<std::int64_t>(5.0 * RATE);
+  for (int pass = 0; pass < 20 && loudest <= 0.01; ++pass) {
+    head.Set(false, 0);
+    plugin_->processBlock(buffer, midi);
+    for (std::int64_t position = 0; position < songEnd; position += BLOCK) {
+      head.Set(true, position);
+      buffer.clear();
+      plugin_->processBlock(buffer, midi);
+      for (int i = 0; i < BLOCK; ++i) {
+        ASSERT_TRUE(std::isfinite(buffer.getSample(0, i))) << position + i;
+        ASSERT_EQ(buffer.getSample(1, i), buffer.getSample(0, i)) << position + i;
+      }
+      // Only the notes, from 2 s on, sound.
+      if (position >= static_cast<std::int64_t>(2.1 * RATE)) loudest = std::max(loudest, Rms(buffer, 0));
+      dwtest::DispatchPendingMessages();
+    }
+  }
+  EXPECT_GT(loudest, 0.01);
+  plugin_->releaseResources();
+
+  // The host saves the song with the voice and gets it back.
+  juce::MemoryBlock saved;
+  plugin_->getStateInformation(saved);
+  const juce::ValueTree tree = FromHostState(saved);
+  ASSERT_TRUE(tree.hasType(TAG_PLUGIN_ROOT));
+  EXPECT_EQ(tree["VersionOfAppFileSaved"].toString(), "1.12.2.1");
+  EXPECT_TRUE(tree.getChildWithName(TAG_SONG).isValid());
+  EXPECT_TRUE(tree.getChildWithName(TAG_VOICE_INFORMATION).isValid());
+
+  // A new instance restored from that state saves an equivalent one.
+  juce::String error;
+  std::unique_ptr<juce::AudioPluginInstance> restored = format_.createInstanceFromDescription(description_, RATE, BLOCK, error);
+  ASSERT_NE(restored, nullptr) << error;
+  restored->setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+  restored->prepareToPlay(RATE, BLOCK);
+  dwtest::DispatchPendingMessages();
+  juce::MemoryBlock savedAgain;
+  restored->getStateInformation(savedAgain);
+  const juce::ValueTree again = FromHostState(savedAgain);
+  EXPECT_TRUE(again.isEquivalentTo(tree)) << again.toXmlString() << tree.toXmlString();
+  restored->releaseResources();
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#pragma once
+
+// A plug-in processor over the fake engine: its track's members in reach, a recording crash reporter, a
+// scripted play head and a recording editor.
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plugin/processor/singer_plugin_processor.h"
+#include "tests/app/wrapper/singer_test_rig.h"
+#include "tests/support/dw_scripted_play_head.h"
+
+namespace dwtest {
+
+class PluginProcessorTest : public WrapperTest {
+ protected:
+  void TearDown() override {
+    if (processor_ != nullptr) processor_->RemoveCommandListener(&commands_);
+    processor_.reset();
+    WrapperTest::TearDown();
+  }
+
+  // A processor whose crash reporter is the test's recording one, handed over when the settings ask for one.
+  std::unique_ptr<SingerPluginProcessor> MakeProcessor() {
+    return std::make_unique<SingerPluginProcessor>(
+        [this](const juce::String& release, std::unique_ptr<juce::FileLogger>) {
+          releases_.push_back(release);
+          return std::move(reporter_);
+        },
+        [this](std::unique_ptr<SentryWrapper>& reporter) {
+          auto singer = std::make_unique<TestSinger>(reporter, TrackVariant::PLUGIN);
+          singer_ = singer.get();
+          return singer;
+        });
+  }
+
+  void Make() {
+    processor_ = MakeProcessor();
+    processor_->setPlayHead(&play_head_);
+    processor_->AddCommandListener(&commands_);
+  }
+
+  // A processor with a sung two-note song, prepared at 48 kHz.
+  void MakeSinging() {
+    Make();
+    ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+    ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(4800, 960, "li"), nullptr));
+    SingFakeScore(*singer_);
+    Prepare(48000.0);
+    commands_.received.clear();  // the first prepare applies the empty state
+  }
+
+  // How many breadcrumbs read `text`.
+  size_t Crumbs(const std::string& text) const {
+    const auto all = Breadcrumbs();
+    return static_cast<size_t>(std::count_if(all.begin(), all.end(), [&](const auto& c) { return c.second == text; }));
+  }
+
+  // As a host prepares a plug-in.
+  void Prepare(double rate) {
+    processor_->setRateAndBufferSizeDetails(rate, 512);
+    processor_->prepareToPlay(rate, 512);
+  }
+
+  std::vector<float> Process(int length = 512, int channels = 2) {
+    buffer_.setSize(channels, length);
+    buffer_.clear();
+    juce::MidiBuffer midi;
+    processor_->processBlock(buffer_, midi);
+    return {buffer_.getReadPointer(0), buffer_.getReadPointer(0) + length};
+  }
+
+  std::vector<juce::String> releases_;
+  ScriptedPlayHead play_head_;
+  RecordingCommands commands_;
+  TestSinger* singer_ = nullptr;
+  std::unique_ptr<SingerPluginProcessor> processor_;
+  juce::AudioBuffer<float> buffer_;
+};
+
+}  // namespace dwtest

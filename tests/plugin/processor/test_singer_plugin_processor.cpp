@@ -1,0 +1,361 @@
+#include <algorithm>
+#include <cmath>
+
+#include "tests/plugin/processor/plugin_processor_rig.h"
+
+namespace dwtest {
+namespace {
+
+constexpr double RATE = 48000.0;
+
+size_t Calls(const std::string& op) { return FakeEngine::Get().Calls(op).size(); }
+
+constexpr const char* CURVES_PUSHED = "SetFrameParametersToDWSinger";
+
+// The track frozen on a file of `samples`, with the song it was frozen from.
+void FreezeOn(TestSinger& singer, const std::vector<float>& samples) {
+  FreezeOnFile(singer, samples);
+  singer.state_at_freeze_ = juce::ValueTree("StateAtFreeze");
+  singer.AddStateInformation(singer.state_at_freeze_, false);
+}
+
+void WriteSettings(bool sendReport, bool generateLog) {
+  Config& config = Config::GetInstance();
+  config.SetSendingReport(sendReport);
+  juce::var settings = juce::JSON::parse(config.GetConfigFile());
+  if (auto* object = settings.getDynamicObject()) object->setProperty("generate_log_file", generateLog);
+  config.GetConfigFile().replaceWithText(juce::JSON::toString(settings));
+}
+
+juce::File LogFile() {
+  return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile("Duskwell/Singer/log.txt");
+}
+
+TEST_F(PluginProcessorTest, AnswersTheHostAndTakesMonoOrStereoOutputOnly) {
+  Make();
+  EXPECT_EQ(processor_->getName(), "Arvelle Song Editor");
+  EXPECT_EQ(processor_->getTailLengthSeconds(), 0.0);
+  EXPECT_TRUE(processor_->acceptsMidi());
+  EXPECT_FALSE(processor_->producesMidi());
+  EXPECT_FALSE(processor_->isMidiEffect());
+  EXPECT_TRUE(processor_->hasEditor());
+  EXPECT_EQ(processor_->getNumPrograms(), 1);
+  EXPECT_EQ(processor_->getCurrentProgram(), 0);
+  EXPECT_EQ(processor_->getProgramName(0), "");
+  EXPECT_EQ(processor_->getTotalNumInputChannels(), 0);
+  EXPECT_EQ(processor_->getTotalNumOutputChannels(), 2);
+  EXPECT_EQ(processor_->getBus(false, 0)->getName(), "Output");
+
+  const std::pair<juce::AudioChannelSet, bool> layouts[] = {{juce::AudioChannelSet::mono(), true},
+                                                            {juce::AudioChannelSet::stereo(), true},
+                                                            {juce::AudioChannelSet::create5point1(), false}};
+  for (const auto& [set, accepted] : layouts) {
+    SCOPED_TRACE(set.getDescription());
+    juce::AudioProcessor::BusesLayout layout;
+    layout.outputBuses.add(set);
+    EXPECT_EQ(processor_->checkBusesLayoutSupported(layout), accepted);
+  }
+
+  ASSERT_EQ(processor_->getParameters().size(), 1);
+  juce::AudioParameterInt& parameter = processor_->GetStateParameter();
+  EXPECT_EQ(parameter.getParameterID(), "kUpdatePluginState");
+  EXPECT_EQ(parameter.getName(100), "PluginState");
+  EXPECT_EQ(parameter.getRange().getStart(), 0);
+  // The host sees the range as floats: 2147483647 is the nearest float's neighbour.
+  EXPECT_EQ(parameter.getNormalisableRange().end, 2147483647.0f);
+  EXPECT_EQ(parameter.get(), 0);
+}
+
+TEST_F(PluginProcessorTest, TwoInstancesShareTheServiceClientAndClipboardButNotTheirTracks) {
+  Make();
+  auto second = MakeProcessor();
+  EXPECT_EQ(&processor_->GetServiceClient(), &second->GetServiceClient());
+  EXPECT_EQ(&processor_->GetClipboard(), &second->GetClipboard());
+  EXPECT_NE(processor_->GetSinger(), second->GetSinger());
+  EXPECT_NE(&processor_->GetPluginStatus(), &second->GetPluginStatus());
+}
+
+TEST_F(PluginProcessorTest, CrashReporterAndLogFileFollowTheSettings) {
+  struct Case {
+    bool send;
+    bool log;
+    bool reporter;
+    bool logFile;
+  };
+  const Case cases[] = {{false, true, false, false}, {true, false, true, false}, {true, true, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.send << c.log);
+    LogFile().deleteFile();
+    WriteSettings(c.send, c.log);
+    releases_.clear();
+    if (reporter_ == nullptr) WrapperTest::SetUp();
+    auto processor = MakeProcessor();
+    EXPECT_EQ(processor->GetCrashReporter() != nullptr, c.reporter);
+    EXPECT_EQ(LogFile().existsAsFile(), c.logFile);
+    if (c.reporter) {
+      EXPECT_EQ(releases_, std::vector<juce::String>{"Arvelle Song Editor@1.12.2.1"});
+    }
+    if (c.logFile) {
+      EXPECT_TRUE(LogFile().loadFileAsString().contains("HostType : " + SingerPluginProcessor::HostName()));
+    }
+  }
+  WriteSettings(true, false);
+}
+
+TEST_F(PluginProcessorTest, EditHooksSuspendAndResumeWithFreshCurvesAndEndTime) {
+  MakeSinging();
+  singer_->play_position_ = 999;
+  singer_->before_change_();
+  EXPECT_TRUE(processor_->isSuspended());
+  const size_t pushed = Crumbs(CURVES_PUSHED);
+  singer_->after_change_();
+  EXPECT_FALSE(processor_->isSuspended());
+  EXPECT_EQ(singer_->play_position_.load(), 0);
+  EXPECT_EQ(Crumbs(CURVES_PUSHED), pushed + 1);
+
+  singer_->on_freeze_begin_();
+  EXPECT_TRUE(processor_->isSuspended());
+  singer_->on_freeze_end_();
+  EXPECT_FALSE(processor_->isSuspended());
+}
+
+TEST_F(PluginProcessorTest, PrepareTakesOnlyRatesFrom240To192000) {
+  struct Case {
+    double rate;
+    bool taken;
+  };
+  const Case cases[] = {{239.0, false}, {240.0, true}, {192000.0, true}, {192001.0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate);
+    MakeSinging();
+    FreezeOn(*singer_, std::vector<float>(64, 0.1f));
+    commands_.received.clear();
+    Prepare(c.rate);
+    EXPECT_EQ(singer_->sampling_frequency_.load(), c.taken ? static_cast<std::uint64_t>(c.rate) : 48000u);
+    EXPECT_EQ(processor_->GetPluginStatus().sample_rate_, c.taken ? c.rate : RATE);
+    EXPECT_EQ(singer_->freeze_state_.load(), c.taken ? 0 : 2) << "a freeze at 48 kHz fits no other rate";
+    EXPECT_EQ(commands_.received, c.taken ? std::vector<int>{9} : std::vector<int>{});
+    processor_->RemoveCommandListener(&commands_);
+    processor_.reset();
+  }
+}
+
+TEST_F(PluginProcessorTest, PrepareAtTheFreezeRateKeepsTheFreeze) {
+  MakeSinging();
+  FreezeOn(*singer_, std::vector<float>(64, 0.1f));
+  commands_.received.clear();
+  Prepare(RATE);
+  EXPECT_EQ(singer_->freeze_state_.load(), 2);
+  EXPECT_TRUE(commands_.received.empty());
+}
+
+TEST_F(PluginProcessorTest, OnlyARealEditDropsTheFreeze) {
+  MakeSinging();
+  FreezeOn(*singer_, std::vector<float>(64, 0.1f));
+  commands_.received.clear();
+  juce::UndoManager& history = *singer_->undo_manager_;
+  history.beginNewTransaction();
+  ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(7680, 480, "lo"), &history));
+  history.undo();
+  DispatchPendingMessages();
+  EXPECT_EQ(singer_->freeze_state_.load(), 2) << "the edit was undone before the change callback";
+  EXPECT_TRUE(commands_.received.empty());
+
+  history.beginNewTransaction();
+  ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(7680, 480, "lo"), &history));
+  DispatchPendingMessages();
+  EXPECT_EQ(singer_->freeze_state_.load(), 0);
+  EXPECT_EQ(commands_.received, std::vector<int>{9});
+}
+
+TEST_F(PluginProcessorTest, HostTransportDrivesThePlayState) {
+  MakeSinging();
+  play_head_.Set(false, 0);
+  Process();
+  commands_.received.clear();
+  const size_t pushed = Crumbs(CURVES_PUSHED);
+
+  play_head_.Set(true, 0);
+  Process();
+  EXPECT_EQ(processor_->GetPluginStatus().transport_state_, PluginStatus::HOST_PLAYING);
+  EXPECT_EQ(commands_.received, (std::vector<int>{5, 1}));
+  EXPECT_EQ(Crumbs(CURVES_PUSHED), pushed + 1);
+
+  commands_.received.clear();
+  Process();
+  EXPECT_TRUE(commands_.received.empty()) << "an unchanged position sends nothing";
+
+  play_head_.Set(false, 512);
+  Process();
+  EXPECT_EQ(processor_->GetPluginStatus().transport_state_, PluginStatus::STOPPED);
+  EXPECT_EQ(commands_.received, (std::vector<int>{5, 1}));
+}
+
+TEST_F(PluginProcessorTest, EditorPlaybackRendersAndAdvancesWhileTheHostStands) {
+  MakeSinging();
+  ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(5760, 480, "lu"), nullptr));  // no longer untouched
+  play_head_.Set(false, 0);
+  Process();
+  processor_->GetPluginStatus().UpdatePositionFromEditor(1.0);
+  processor_->GetPluginStatus().SetToPlayModeFromEditor();
+  commands_.received.clear();
+  const std::vector<float> left = Process();
+  EXPECT_EQ(left[0], static_cast<float>(FakeEngine::RampSample(48000) / 32768.0));
+  EXPECT_EQ(processor_->GetPluginStatus().position_.getTimeInSamples().orFallback(-1), 48512);
+  EXPECT_EQ(commands_.received, std::vector<int>{1});
+  Process();
+  EXPECT_EQ(processor_->GetPluginStatus().position_.getTimeInSamples().orFallback(-1), 49024);
+}
+
+TEST_F(PluginProcessorTest, EditorPlaybackOfAnUntouchedSongEndsAtTheNextBlock) {
+  Make();
+  Prepare(RATE);
+  play_head_.Set(false, 0);
+  Process();
+  processor_->GetPluginStatus().UpdatePositionFromEditor(1.0);
+  processor_->GetPluginStatus().SetToPlayModeFromEditor();
+  commands_.received.clear();
+  Process();
+  EXPECT_EQ(processor_->GetPluginStatus().transport_state_, PluginStatus::STOPPED);
+  EXPECT_EQ(commands_.received, (std::vector<int>{5, 1}));
+}
+
+TEST_F(PluginProcessorTest, RenderedSamplesAreScaledClampedAndPadded) {
+  MakeSinging();
+  std::vector<float> file(300, 0.25f);
+  file[0] = 40000.0f / 32768.0f;
+  file[1] = -16384.0f / 32768.0f;
+  FreezeOn(*singer_, file);
+  play_head_.Set(true, 0);
+  for (int channels : {1, 2}) {
+    SCOPED_TRACE(channels);
+    const std::vector<float> left = Process(512, channels);
+    EXPECT_EQ(left[0], 1.0f);
+    EXPECT_EQ(left[1], -0.5f);
+    EXPECT_EQ(left[299], 0.25f);
+    for (int i = 300; i < 512; ++i) ASSERT_EQ(left[static_cast<size_t>(i)], 0.0f) << i;
+    if (channels == 2) {
+      EXPECT_EQ(left, std::vector<float>(buffer_.getReadPointer(1), buffer_.getReadPointer(1) + 512));
+    }
+  }
+}
+
+TEST_F(PluginProcessorTest, SilenceWithoutCommandWhenNotReadyOrBeforeTheSong) {
+  MakeSinging();
+  singer_->is_analyzer_valid_ = false;
+  play_head_.Set(true, 0);
+  const size_t rendered = Calls("Synthesize");
+  std::vector<float> left = Process();
+  EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](float v) { return v == 0.0f; }));
+  singer_->is_analyzer_valid_ = true;
+  play_head_.Set(true, -4096);
+  commands_.received.clear();
+  left = Process();
+  EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](float v) { return v == 0.0f; }));
+  EXPECT_EQ(Calls("Synthesize"), rendered);
+  EXPECT_EQ(commands_.received, std::vector<int>{1});
+}
+
+TEST_F(PluginProcessorTest, BlockBeforeTheFirstPrepareIsCleared) {
+  Make();
+  buffer_.setSize(2, 64);
+  for (int channel = 0; channel < 2; ++channel) juce::FloatVectorOperations::fill(buffer_.getWritePointer(channel), 0.5f, 64);
+  juce::MidiBuffer midi;
+  processor_->processBlock(buffer_, midi);
+  EXPECT_EQ(buffer_.getMagnitude(0, 64), 0.0f);
+}
+
+TEST_F(PluginProcessorTest, PreviewSoundsOnlyWhileStoppedAndHostStartReleasesKeys) {
+  MakeSinging();
+  play_head_.Set(false, 0);
+  Process();
+  processor_->GetKeyboardState().noteOn(1, 69, 1.0f);
+  const std::vector<float> preview = Process();
+  EXPECT_GT(*std::max_element(preview.begin(), preview.end()), 0.1f);
+  play_head_.Set(true, 0);
+  Process();
+  EXPECT_FALSE(processor_->GetKeyboardState().isNoteOnForChannels(0xffff, 69));
+}
+
+TEST_F(PluginProcessorTest, BypassClearsTheBlockAndFollowsTheHost) {
+  MakeSinging();
+  buffer_.setSize(2, 64);
+  juce::FloatVectorOperations::fill(buffer_.getWritePointer(0), 0.5f, 64);
+  play_head_.Set(true, 1024);
+  juce::MidiBuffer midi;
+  processor_->processBlockBypassed(buffer_, midi);
+  EXPECT_EQ(buffer_.getMagnitude(0, 64), 0.0f);
+  EXPECT_EQ(processor_->GetPluginStatus().transport_state_, PluginStatus::HOST_PLAYING);
+  EXPECT_EQ(commands_.received, (std::vector<int>{5, 1}));
+}
+
+TEST_F(PluginProcessorTest, UntouchedSongTakesTheHostTempoOnTheMessageThread) {
+  Make();
+  Prepare(RATE);
+  juce::AudioPlayHead::PositionInfo info;
+  info.setBpm(90.0);
+  info.setIsPlaying(false);
+  play_head_.position = info;
+  Process();
+  double tempo = 0.0;
+  singer_->score_.tempo_track_->GetTempo(0, tempo);
+  EXPECT_EQ(tempo, 120.0) << "the audio thread does not edit the song";
+  DispatchPendingMessages();
+  singer_->score_.tempo_track_->GetTempo(0, tempo);
+  EXPECT_EQ(tempo, 90.0);
+}
+
+}  // namespace
+}  // namespace dwtest
+
+namespace dwtest {
+namespace {
+
+juce::MemoryBlock Bytes(const juce::ValueTree& tree) {
+  juce::MemoryBlock bytes;
+  juce::MemoryOutputStream stream(bytes, false);
+  tree.writeToStream(stream);
+  stream.flush();
+  return bytes;
+}
+
+TEST_F(PluginProcessorTest, HostStateIsAppliedOnceAtTheNextPrepareAndAnEquivalentOneIsIgnored) {
+  MakeSinging();
+  juce::ValueTree state(TAG_PLUGIN_ROOT);
+  state.setProperty("TempoSync", false, nullptr);
+  const juce::MemoryBlock bytes = Bytes(state);
+  processor_->setStateInformation(bytes.getData(), static_cast<int>(bytes.getSize()));
+  EXPECT_TRUE(processor_->IsStateInformationDirty());
+  Prepare(RATE);
+  Prepare(RATE);
+  EXPECT_EQ(std::count(commands_.received.begin(), commands_.received.end(), 3), 1) << "applied once over two calls";
+  EXPECT_EQ(commands_.received.back(), 3);
+
+  juce::UndoManager& history = *singer_->undo_manager_;
+  history.beginNewTransaction();
+  ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(7680, 480, "lo"), &history));
+  commands_.received.clear();
+  processor_->setStateInformation(bytes.getData(), static_cast<int>(bytes.getSize()));
+  Prepare(RATE);
+  EXPECT_FALSE(processor_->IsStateInformationDirty());
+  EXPECT_TRUE(std::find(commands_.received.begin(), commands_.received.end(), 3) == commands_.received.end());
+  EXPECT_TRUE(history.canUndo()) << "the same chunk reloads nothing";
+}
+
+TEST_F(PluginProcessorTest, BytesThatAreNoStateLeaveTheTrackAlone) {
+  MakeSinging();
+  const juce::MemoryBlock otherRoot = Bytes(juce::ValueTree("Song"));
+  const char damaged[] = {'\x05', 'S', 't', 'a'};
+  const std::pair<const void*, int> cases[] = {{nullptr, 0},
+                                               {otherRoot.getData(), static_cast<int>(otherRoot.getSize())},
+                                               {damaged, static_cast<int>(sizeof(damaged))}};
+  for (const auto& [data, size] : cases) {
+    SCOPED_TRACE(size);
+    processor_->setStateInformation(data, size);
+    EXPECT_FALSE(processor_->IsStateInformationDirty());
+    EXPECT_EQ(processor_->GetStateTree().getNumChildren(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace dwtest
