@@ -5,19 +5,33 @@
 #include <mutex>
 #include <utility>
 
+#include "app/services/application_version.h"
+#include "app/services/checked_value_tree_reader.h"
+#include "app/services/common_utilities.h"
 #include "app/services/config.h"
+#include "app/services/sized_base64.h"
 #include "app/document/host_tags.h"
+#include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
 #include "app/wrapper/dw_singer_wrapper.h"
+#include "app/wrapper/singer_parameter_formatter.h"
+#include "datalib/dw_synthesis_data_manager.h"
 #include "app/wrapper/singer.h"
 #include "standalone/audio/audio_actions.h"
 #include "standalone/audio/audio_file_processor.h"
 #include "standalone/audio/audio_track_processor.h"
+#include "standalone/audio/plugin_data.h"
 #include "standalone/audio/singer_processor.h"
 #include "standalone/audio/timeline_marks.h"
 #include "standalone/audio/track_post_processor.h"
 
 namespace {
+
+juce::String VoicesReplacedText() {
+  return TRANS(
+      "The following tracks are assigned different voice libraries because the voice libraries do not exist in the "
+      "current environment.");
+}
 
 using IOProcessor = juce::AudioProcessorGraph::AudioGraphIOProcessor;
 
@@ -150,6 +164,369 @@ void AudioController::ResetAudioState() {
   audio_name_counter_ = 1;
   ResetSharedMarks();
   undo_manager_.clearUndoHistory();
+}
+
+void AudioController::LoadStateInformation(juce::ValueTree tree, int markSourceIndex,
+                                           const juce::String& projectFolder) {
+  if (!tree.hasType(TAG_HOST_ROOT)) return;
+  ResetAudioState();
+
+  if (const juce::ValueTree play = tree.getChildWithName(TAG_PLAY_CONTROL); play.isValid()) {
+    const juce::var& loop = play[ATTRIBUTE_LOOP];
+    if (loop.isBool()) TransportLoop(static_cast<bool>(loop), juce::sendNotification);
+    const juce::var& start = play[ATTRIBUTE_LOOP_START];
+    const juce::var& end = play[ATTRIBUTE_LOOP_END];
+    if (start.isDouble() && end.isDouble()) {
+      const double from = start;
+      SetLoopRange({from, std::max(from, static_cast<double>(end))});
+    }
+    const juce::var& position = play[ATTRIBUTE_PLAY_POSITION];
+    if (position.isDouble()) SetPlayPosition(position);
+  }
+
+  const juce::ValueTree tracks = tree.getChildWithName(TAG_TRACKS);
+  // The track each child created (-1: none), so that a skipped child moves no later child's state onto
+  // another track; the mark source still counts child positions.
+  std::vector<int> created(static_cast<size_t>(tracks.getNumChildren()), -1);
+  juce::String replacedList;
+  const auto noteReplaced = [&replacedList](const juce::ValueTree& track) {
+    replacedList << "\"" << track[ATTRIBUTE_TRACK_NAME].toString() << "\"\n";
+  };
+
+  for (int child = 0; child < tracks.getNumChildren(); ++child) {
+    const juce::ValueTree track = tracks.getChild(child);
+    const juce::var& typeValue = track[ATTRIBUTE_TRACK_TYPE];
+    if (!track.hasType(TAG_TRACK) || !typeValue.isInt()) continue;
+    const auto type = static_cast<TrackType>(static_cast<int>(typeValue));
+    if (!AddTrack(type, false, -1, {})) continue;
+    const int index = GetNumTracks() - 1;
+    if (index < 0) continue;
+    created[static_cast<size_t>(child)] = index;
+
+    if (const juce::var& name = track[ATTRIBUTE_TRACK_NAME]; name.isString()) SetTrackName(index, name);
+    if (const juce::var& state = track[ATTRIBUTE_TRACK_STATE]; state.isInt()) {
+      SetState(index, static_cast<TrackState>(static_cast<int>(state)));
+    }
+    if (const juce::var& volume = track[ATTRIBUTE_TRACK_VOLUME]; volume.isDouble()) SetVolume(index, volume);
+    if (const juce::var& pan = track[ATTRIBUTE_TRACK_PAN]; pan.isDouble()) SetPan(index, pan);
+
+    if (type == SINGER && (markSourceIndex < 0 || child == markSourceIndex)) {
+      bool replaced = false;
+      LoadTrackState(index, track, false, replaced);
+      if (replaced) noteReplaced(track);
+    } else if (type == AUDIO) {
+      for (const juce::ValueTree& event : track) {
+        const juce::var& path = event[ATTRIBUTE_AUDIO_PATH];
+        const juce::var& offset = event[ATTRIBUTE_AUDIO_OFFSET];
+        if (!event.hasType(TAG_AUDIO_EVENT) || !path.isString() || !offset.isDouble()) continue;
+        AddEvent(index, juce::File(projectFolder).getChildFile(path.toString()).getFullPathName(), offset);
+      }
+    }
+    PostAddTrack(index);
+  }
+
+  if (markSourceIndex >= 0) {
+    for (int child = 0; child < tracks.getNumChildren(); ++child) {
+      const juce::ValueTree track = tracks.getChild(child);
+      const juce::var& typeValue = track[ATTRIBUTE_TRACK_TYPE];
+      if (child == markSourceIndex || !track.hasType(TAG_TRACK) || !typeValue.isInt() ||
+          static_cast<int>(typeValue) != SINGER) {
+        continue;
+      }
+      bool replaced = false;
+      LoadTrackState(created[static_cast<size_t>(child)], track, true, replaced);
+      if (replaced) noteReplaced(track);
+    }
+  }
+
+  if (replacedList.isNotEmpty()) {
+    message_boxes_->ShowInformation(HOST_APPLICATION_NAME, VoicesReplacedText() + "\n\n" + replacedList);
+  }
+}
+
+void AudioController::ImportTrackData(const juce::String& path, bool keepMarks) {
+  AddBreadcrumb(false, "ImportTrackData");
+  juce::MemoryBlock bytes;
+  if (!juce::File(path).loadFileAsData(bytes)) return;
+  const juce::ValueTree state = ReadCheckedValueTree(bytes);
+  if (state.hasProperty(ATTRIBUTE_VERSION_OF_APP_FILE_SAVED)) {
+    const juce::String version = state[ATTRIBUTE_VERSION_OF_APP_FILE_SAVED].toString();
+    if (CommonUtilities::CompareVersionNumber(APPLICATION_VERSION, version) < 0) {
+      message_boxes_->ShowWarning(
+          TRANS("Warning"),
+          TRANS("This file was created with a newer version of Arvelle (XXX) and some information may not be "
+                "loaded correctly.\nPlease get the latest version of Arvelle from the website.")
+              .replace("XXX", version));
+    }
+  }
+  undo_manager_.beginNewTransaction("Load dwsprj");
+  if (!AppendSingerTrack(juce::File(path).getFileNameWithoutExtension())) return;
+  const int index = GetNumTracks() - 1;
+  bool replaced = false;
+  if (SingerProcessor* processor = GetSingerProcessor(index); processor != nullptr) {
+    processor->ImportStateInformation(state, keepMarks, false, replaced);
+  }
+  if (!PostAddTrack(index)) return;
+  if (replaced) message_boxes_->ShowInformation(HOST_APPLICATION_NAME, VoicesReplacedText());
+}
+
+void AudioController::ImportMusicXML(const juce::String& path, bool keepMarks, bool adjustBackgroundAndLyrics,
+                                     const juce::String& initialLyric) {
+  AddBreadcrumb(false, "ImportMusicXML");
+  undo_manager_.beginNewTransaction("Load MusicXML");
+  if (!AppendSingerTrack(juce::File(path).getFileNameWithoutExtension())) return;
+  const int index = GetNumTracks() - 1;
+  if (!PostAddTrack(index)) return;
+  if (Singer* song = SongOf(index); song != nullptr) {
+    song->LoadFromMusicXML(path.toStdString(), keepMarks, keepMarks, adjustBackgroundAndLyrics, initialLyric, false);
+  }
+}
+
+void AudioController::ImportSynthesisData(const dwsynthesisdata::DWSynthesisDataManager& data, bool keepMarks,
+                                          int markTrackIndex, const juce::File& baseFolder) {
+  using namespace dwsynthesisdata;
+  AddBreadcrumb(false, "ImportSynthesisData");
+  undo_manager_.beginNewTransaction("Import");
+  if (!keepMarks) TakeSynthesisDataMarks(data, markTrackIndex);
+
+  for (std::size_t i = 0; i < data.Size(); ++i) {
+    const unsigned long kind = data.GetTrackType(i);
+    _TrackInfomation record;
+    if ((kind != PROJECT_TRACK_SINGER_SONG && kind != PROJECT_TRACK_OUTER_AUDIO) ||
+        data.GetTrackInfomation(i, record) != 0) {
+      continue;
+    }
+    TrackInfo info;
+    info.name = juce::String::fromUTF8(record.name.c_str());
+    info.type = kind == PROJECT_TRACK_SINGER_SONG ? SINGER : AUDIO;
+    info.volume = record.volume;
+    info.pan = record.pan;
+    const int index = GetNumTracks();
+    if (!undo_manager_.perform(new AddTrackAction(*this, index, info))) {
+      AddBreadcrumb(true, "Failed to add track.");
+      continue;
+    }
+    if (!PostAddTrack(index)) continue;
+    if (info.type == SINGER) {
+      DWSingerData song;
+      Singer* singer = SongOf(index);
+      if (singer != nullptr && data.GetParameter(i, song) == 0) singer->LoadFromQPX(song, true, true, false);
+      continue;
+    }
+    std::vector<_AudioData> clips;
+    if (data.GetParameter(i, clips) != 0) continue;
+    for (const _AudioData& clip : clips) {
+      const juce::String path = juce::String::fromUTF8(clip.file_path.c_str()).replaceCharacter('\\', '/');
+      const juce::String full = baseFolder.getChildFile(path).getFullPathName();
+      if (!undo_manager_.perform(new AddAudioEventAction(*this, index, full, clip.start_time))) {
+        AddBreadcrumb(true, "Failed to add event.");
+      }
+    }
+  }
+}
+
+void AudioController::TakeSynthesisDataMarks(const dwsynthesisdata::DWSynthesisDataManager& data,
+                                             int markTrackIndex) {
+  std::size_t source = static_cast<std::size_t>(markTrackIndex);
+  if (markTrackIndex < 0) {
+    for (source = 0; source < data.Size(); ++source) {
+      if (data.GetTrackType(source) == dwsynthesisdata::PROJECT_TRACK_SINGER_SONG) break;
+    }
+  }
+  // The record is read before anything is cleared: without one the project keeps its marks.
+  dwsynthesisdata::DWSingerData song;
+  if (source >= data.Size() || data.GetParameter(source, song) != 0) return;
+  PreProcessOnMarkChangeExcludeDynamics(nullptr);
+  tempo_track_.Clear(&undo_manager_);
+  time_signature_track_.Clear(&undo_manager_);
+  key_track_.Clear(&undo_manager_);
+  Score shared(&tempo_track_, &time_signature_track_, &key_track_);
+  Score::ScoreForMusicalSymbol marks(shared, &undo_manager_);
+  song.GetScore().CopyTo(marks);
+  PostProcessOnMarkChangeExcludeDynamics(nullptr);
+}
+
+void AudioController::ExportSynthesisData(dwsynthesisdata::DWSynthesisDataManager& data,
+                                          const juce::File& baseFolder) const {
+  using namespace dwsynthesisdata;
+  AddBreadcrumb(false, "ExportSynthesisData");
+  for (int h = 0; h < GetNumTracks(); ++h) {
+    const auto slot = static_cast<std::size_t>(h);
+    const TrackInfo& info = track_infos_[slot];
+    if (info.type == AUDIO) {
+      std::vector<_AudioData> clips;
+      for (int e = 0; e < GetNumEvents(h); ++e) {
+        EventInfo event;
+        if (!GetEventInfo(h, e, event)) continue;
+        _AudioData clip;
+        clip.start_time = event.offset;
+        clip.file_path = juce::File(event.path).getRelativePathFrom(baseFolder).toStdString();
+        clips.push_back(clip);
+      }
+      data.SetParameter(slot, clips);
+    } else if (GetSingerProcessor(h) != nullptr) {
+      DWSingerData song;
+      ExportSingerData(h, song);
+      data.SetParameter(slot, song);
+    }
+    _TrackInfomation record;
+    record.name = info.name.toStdString();
+    record.volume = info.volume;
+    record.pan = info.pan;
+    record.solo = info.state == SOLO;
+    record.mute = info.state == MUTE || info.state == SILENCED_BY_SOLO;
+    data.SetTrackInfomation(slot, record);
+  }
+}
+
+void AudioController::ExportSingerData(int index, dwsynthesisdata::DWSingerData& out) const {
+  Singer* singer = SongOf(index);
+  if (singer == nullptr) return;
+  const auto failed = [this](const char* text) { AddBreadcrumb(true, text); };
+  const juce::ValueTree symbols = singer->GetVoiceInformation().getChildWithName(TAG_SPECIAL_SYMBOL);
+  dwsinger2::DWScore score;
+  if (!singer->GetScore().CopyToDWScore(score, symbols, false, false)) return failed("Failed to copy score.");
+  if (out.SetScore(score) != 0) return failed("Failed to set score.");
+
+  std::vector<double> timing;
+  std::vector<double> reference;
+  singer->GetElapsedTimeParameter(timing, false);
+  singer->GetElapsedTimeParameter(reference, true);
+  for (std::size_t i = 0; i < std::min(timing.size(), reference.size()); ++i) {
+    if (timing[i] == reference[i]) timing[i] = DW_DONT_OVERWRITE;
+  }
+  if (out.SetParameters(1, timing) != 0) return failed("Failed to set duration parameter.");
+
+  const int ticks = singer->GetSynthesizedDataSizeInCoarseTicks();
+  for (const FrameParamAttribute& kind : FRAME_PARAM_ATTRIBUTE_TABLE) {
+    std::vector<double> curve;
+    singer->GetFrameParameterInCoarseTicks(kind.id, curve, false, 0, ticks, false);
+    std::vector<double> frames;
+    int firstFrame = 0;
+    SingerParameterFormatter::ConvertFrameParameterFromCoarseTicksToTimes(tempo_track_, curve, 0, frames, firstFrame);
+    if (!frames.empty() && out.SetParameters(kind.id, frames) != 0) return failed("Failed to set frame parameter.");
+  }
+
+  using Setter = unsigned long (dwsynthesisdata::DWSingerData::*)(double);
+  const std::pair<DWGlobalParameterID, std::pair<Setter, const char*>> globals[] = {
+      {GLOBAL_TUNE, {&dwsynthesisdata::DWSingerData::SetGlobalTuneShift, "Failed to set global tune parameter."}},
+      {GLOBAL_VIBRATO_AMPLITUDE,
+       {&dwsynthesisdata::DWSingerData::SetGlobalVibratoAmplitudeRatio, "Failed to set global via parameter."}},
+      {GLOBAL_VIBRATO_FREQUENCY,
+       {&dwsynthesisdata::DWSingerData::SetGlobalVibratoFrequencyRatio, "Failed to set global vif parameter."}},
+      {GLOBAL_ALPHA, {&dwsynthesisdata::DWSingerData::SetGlobalAlphaShift, "Failed to set global alpha parameter."}},
+      {GLOBAL_HUSKINESS,
+       {&dwsynthesisdata::DWSingerData::SetGlobalHuskyShift, "Failed to set global husky parameter."}},
+  };
+  for (const auto& [id, setter] : globals) {
+    if ((out.*setter.first)(singer->GetGlobalParameter(id)) != 0) return failed(setter.second);
+  }
+
+  std::vector<double> ratios;
+  singer->GetGlobalInterpolationRatio(ratios);
+  if (!ratios.empty() && out.SetGlobalInterpolationRatio(ratios) != 0) {
+    return failed("Failed to set global interpolation ratio.");
+  }
+  if (out.SetVocoderLogF0Shift(singer->GetVocoderLogF0Shift()) != 0) failed("Failed to set vocoder LogF0 shift.");
+}
+
+void AudioController::ImportMobileProjectData(const juce::ValueTree& tree, const juce::String& name,
+                                              const juce::File& folder, bool keepMarks) {
+  AddBreadcrumb(false, "ImportMobileProjectData");
+  const juce::var& singerData = tree.getChildWithName(TAG_MOBILE_SINGER_TRACK)[ATTRIBUTE_MOBILE_SINGER_DATA];
+  if (!tree.hasType(TAG_MOBILE_EDITOR) || !singerData.isBinaryData()) return;
+  undo_manager_.beginNewTransaction("Load dwmsln");
+  const auto fail = [this](const char* text) {
+    if (text != nullptr) AddBreadcrumb(true, text);
+    undo_manager_.undoCurrentTransactionOnly();
+  };
+
+  TrackInfo singer;
+  singer.name = name;
+  const int singerIndex = GetNumTracks();
+  if (!undo_manager_.perform(new AddTrackAction(*this, singerIndex, singer))) return fail("Failed to add song track.");
+  bool replaced = false;
+  if (SingerProcessor* processor = GetSingerProcessor(singerIndex); processor != nullptr) {
+    processor->ImportStateInformation(ReadCheckedValueTree(*singerData.getBinaryData()), keepMarks, false, replaced);
+  }
+  if (!undo_manager_.perform(new PostActionOfAddTrack(*this, singerIndex))) {
+    return fail("Failed post action of add song track.");
+  }
+  const auto reportReplaced = [this, replaced] {
+    if (replaced) message_boxes_->ShowInformation(HOST_APPLICATION_NAME, VoicesReplacedText());
+  };
+
+  const juce::ValueTree recording = tree.getChildWithName(TAG_MOBILE_AUDIO_TRACK);
+  const juce::var& audioData = recording[ATTRIBUTE_MOBILE_AUDIO_DATA];
+  if (!audioData.isString()) return reportReplaced();
+
+  TrackInfo audio;
+  audio.name = name;
+  audio.type = AUDIO;
+  audio.volume = static_cast<float>(static_cast<double>(recording[ATTRIBUTE_MOBILE_VOLUME]));
+  const int audioIndex = GetNumTracks();
+  if (!undo_manager_.perform(new AddTrackAction(*this, audioIndex, audio))) return fail("Failed to add audio track.");
+  const double start = tempo_track_.TicksToSeconds(static_cast<int>(recording[ATTRIBUTE_MOBILE_OFFSET]));
+  const juce::File file = folder.getChildFile(name + "_Audio").getChildFile(juce::Uuid().toString() + ".flac");
+  if (!file.getParentDirectory().createDirectory() || !WriteMobileRecording(audioData.toString(), file)) {
+    return fail(nullptr);
+  }
+  if (!undo_manager_.perform(new AddAudioEventAction(*this, audioIndex, file.getFullPathName(), start))) {
+    return fail("Failed to add event.");
+  }
+  if (!undo_manager_.perform(new PostActionOfAddTrack(*this, audioIndex))) {
+    return fail("Failed post action of add audio track.");
+  }
+  reportReplaced();
+}
+
+bool AudioController::WriteMobileRecording(const juce::String& encoded, const juce::File& file) {
+  juce::MemoryBlock bytes;
+  if (!DecodeSizedBase64(encoded, bytes) || bytes.isEmpty()) return false;
+  juce::FlacAudioFormat flac;
+  const std::unique_ptr<juce::AudioFormatReader> reader(
+      flac.createReaderFor(new juce::MemoryInputStream(bytes, false), true));
+  if (reader == nullptr) return false;
+  auto out = std::make_unique<juce::FileOutputStream>(file, 16384);
+  if (out->failedToOpen()) return false;
+  std::unique_ptr<juce::AudioFormatWriter> writer(flac.createWriterFor(
+      out.get(), reader->sampleRate, reader->numChannels, static_cast<int>(reader->bitsPerSample), {}, 0));
+  if (writer == nullptr) {
+    out.reset();
+    file.deleteFile();
+    return false;
+  }
+  out.release();  // the writer owns the stream now
+  const bool copied = writer->writeFromAudioReader(*reader, 0, -1);
+  writer.reset();
+  if (!copied) file.deleteFile();
+  return copied;
+}
+
+bool AudioController::AppendSingerTrack(const juce::String& name) {
+  TrackInfo info;
+  info.name = name;
+  info.type = SINGER;
+  if (undo_manager_.perform(new AddTrackAction(*this, GetNumTracks(), info))) return true;
+  AddBreadcrumb(true, "Failed to add track.");
+  return false;
+}
+
+bool AudioController::PostAddTrack(int index) {
+  if (undo_manager_.perform(new PostActionOfAddTrack(*this, index))) return true;
+  AddBreadcrumb(true, "Failed post action of add track.");
+  return false;
+}
+
+juce::ValueTree AudioController::ExtractStateInformation(const juce::MemoryBlock& bytes) const {
+  return DecodePluginData(bytes);
+}
+
+void AudioController::LoadTrackState(int index, const juce::ValueTree& track, bool keepMarks, bool& voiceReplaced) {
+  const juce::var& data = track[ATTRIBUTE_PLUGIN_DATA];
+  SingerProcessor* processor = GetSingerProcessor(index);
+  if (!data.isBinaryData() || processor == nullptr) return;
+  processor->ImportStateInformation(ExtractStateInformation(*data.getBinaryData()), keepMarks, true, voiceReplaced);
 }
 
 DWSingerWrapper* AudioController::SingerOf(int index) const {

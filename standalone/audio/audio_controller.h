@@ -14,6 +14,7 @@
 #include "app/document/key_track.h"
 #include "app/document/tempo_track.h"
 #include "app/document/time_signature_track.h"
+#include "app/services/message_boxes.h"
 #include "app/services/sentry_wrapper.h"
 #include "app/services/voice_catalogue.h"
 #include "app/wrapper/plugin_status.h"
@@ -21,6 +22,10 @@
 #include "standalone/audio/host_audio_play_head.h"
 #include "standalone/audio/play_control.h"
 #include "standalone/audio/track_control.h"
+
+namespace dwsynthesisdata {
+class DWSynthesisDataManager;
+}
 
 class AudioTrackProcessor;
 class DWSingerWrapper;
@@ -75,6 +80,40 @@ class AudioController : public IPlayControl,
   void CreateInitialTrack();
   // An empty project: no tracks, transport at 0 without a loop, names numbered from 1, nothing to undo.
   void ResetAudioState();
+  // Replaces everything with the project in `tree` (root "DWSolution"; another root changes nothing): transport,
+  // then the tracks of "Tracks" in order, each wired when complete. `markSourceIndex` is the child position of
+  // the singer track whose tempo, time-signature and key marks the project keeps; negative: each singer track
+  // brings its own. Relative event paths are taken from `projectFolder`. Replaced voices are named in one box.
+  void LoadStateInformation(juce::ValueTree tree, int markSourceIndex, const juce::String& projectFolder);
+  // The state tree in a singer track's stored bytes ("PluginData"), plain or framed; invalid when none parses.
+  juce::ValueTree ExtractStateInformation(const juce::MemoryBlock& bytes) const;
+  // Appends a singer track named after the file, filled from a track-data file (one state tree; an unreadable
+  // file adds nothing) as one "Load dwsprj" step. A file from a newer version is warned about first.
+  // `keepMarks` keeps the project's tempo, time-signature and key marks; false takes the file's.
+  void ImportTrackData(const juce::String& path, bool keepMarks);
+  // Appends a singer track named after the file and fills it from a MusicXML score, as one "Load MusicXML"
+  // step; a score that does not load leaves the empty track.
+  void ImportMusicXML(const juce::String& path, bool keepMarks, bool adjustBackgroundAndLyrics,
+                      const juce::String& initialLyric);
+  // Appends the song and external-audio tracks of `data` as one "Import" step; text-vocal tracks are skipped.
+  // Unless `keepMarks`, the project's tempo, time-signature and key marks become those of song track
+  // `markTrackIndex` (negative: the first song track), the other singer tracks keeping their timing and curves;
+  // without such a track the marks stay. Audio paths (either slash) are taken from `baseFolder`.
+  void ImportSynthesisData(const dwsynthesisdata::DWSynthesisDataManager& data, bool keepMarks, int markTrackIndex,
+                           const juce::File& baseFolder);
+  // Fills `data` with every track, at the same index: names, volume, pan, solo and mute, audio events with paths
+  // relative to `baseFolder`, and each singer track's song, edited timing (values equal to the engine's own
+  // written as "don't overwrite"), edited curves, global values and voice mix.
+  void ExportSynthesisData(dwsynthesisdata::DWSynthesisDataManager& data, const juce::File& baseFolder) const;
+  // Appends a mobile project ("DezovoDedoDodivi"; another root or no singer state changes nothing) as one
+  // "Load dwmsln" step: a singer track named `name` and, when the project holds a recording, an audio track
+  // playing it from a new FLAC file in `folder`/<name>_Audio. A recording that cannot be decoded or written
+  // takes the whole import back.
+  void ImportMobileProjectData(const juce::ValueTree& tree, const juce::String& name, const juce::File& folder,
+                               bool keepMarks);
+  // Where the controller's message boxes go (JUCE alert windows until set); `boxes` must outlive the controller.
+  void SetMessageBoxes(MessageBoxes& boxes) { message_boxes_ = &boxes; }
+
   // After an undo or redo, while processing is suspended: every singer track's end time and timing are read
   // again, so that the audio thread finds them ready.
   void ExecuteHeavyProcessWhileSuspending();
@@ -201,6 +240,20 @@ class AudioController : public IPlayControl,
   // Performs `action` in the open transaction; a refusal leaves a warning breadcrumb `failure`.
   void Perform(juce::UndoableAction* action, const char* failure);
   void PostTrackUnlocked();
+  // Replaces the shared marks with those of song track `markTrackIndex` of `data` (negative: the first song
+  // track), keeping the other singer tracks' timing and curves; nothing without such a track.
+  void TakeSynthesisDataMarks(const dwsynthesisdata::DWSynthesisDataManager& data, int markTrackIndex);
+  // The song data of singer track `index`, filled as far as it goes; a failed step leaves a breadcrumb.
+  void ExportSingerData(int index, dwsynthesisdata::DWSingerData& out) const;
+  // Writes the FLAC file in `encoded` (sized Base64 text) again as `file`; false, with no file left, on failure.
+  static bool WriteMobileRecording(const juce::String& encoded, const juce::File& file);
+  // Appends an empty singer track named `name` into the open transaction; false when refused.
+  bool AppendSingerTrack(const juce::String& name);
+  // Wires track `index` into the open transaction; false when refused.
+  bool PostAddTrack(int index);
+  // Imports the "PluginData" of project child `track` into singer track `index`; nothing for another kind of
+  // track or without a binary block. Sets `voiceReplaced` when the stored voice had to be replaced.
+  void LoadTrackState(int index, const juce::ValueTree& track, bool keepMarks, bool& voiceReplaced);
   // Resets the shared tempo, time-signature and key tracks to their default marks, outside the undo history.
   void ResetSharedMarks();
   template <typename Call>
@@ -227,4 +280,6 @@ class AudioController : public IPlayControl,
   VoiceCatalogue& catalogue_;
   juce::Component* main_component_;
   std::deque<BufferForParameterSaveAction::Ptr> parameter_save_buffers_;
+  JuceMessageBoxes juce_message_boxes_;
+  MessageBoxes* message_boxes_ = &juce_message_boxes_;
 };

@@ -1,0 +1,13 @@
+#include "app/services/message_boxes.h"
+
+void JuceMessageBoxes::ShowInformation(const juce::String& title, const juce::String& text) {
+  juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::InfoIcon, title, text);
+}
+
+void JuceMessageBoxes::ShowWarning(const juce::String& title, const juce::String& text) {
+#if JUCE_MODAL_LOOPS_PERMITTED
+  juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::WarningIcon, title, text, "OK");
+#else
+  juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, title, text, "OK");
+#endif
+}
