@@ -7,6 +7,7 @@
 
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
+#include "app/services/checked_value_tree_reader.h"
 #include "app/services/config.h"
 
 namespace {
@@ -396,7 +397,8 @@ void SingerPluginProcessor::getStateInformation(juce::MemoryBlock& destData) {
 
 void SingerPluginProcessor::setStateInformation(const void* data, int sizeInBytes) {
   if (data == nullptr || sizeInBytes <= 0) return;
-  const juce::ValueTree tree = juce::ValueTree::readFromData(data, static_cast<size_t>(sizeInBytes));
+  // The host hands back whatever bytes it stored: they are checked before JUCE builds a tree from them.
+  const juce::ValueTree tree = ReadCheckedValueTree(data, static_cast<size_t>(sizeInBytes));
   if (!tree.hasType(TAG_PLUGIN_ROOT)) {
     AddBreadcrumb(true, "setStateInformation: not a state");
     return;

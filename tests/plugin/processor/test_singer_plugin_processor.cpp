@@ -346,9 +346,15 @@ TEST_F(PluginProcessorTest, BytesThatAreNoStateLeaveTheTrackAlone) {
   MakeSinging();
   const juce::MemoryBlock otherRoot = Bytes(juce::ValueTree("Song"));
   const char damaged[] = {'\x05', 'S', 't', 'a'};
+  // A state root claiming 2^31 - 1 children: JUCE's own reader would reserve room for all of them.
+  juce::MemoryOutputStream crafted;
+  crafted.writeString("StateInformation");
+  crafted.writeCompressedInt(0);
+  crafted.writeCompressedInt(0x7fffffff);
   const std::pair<const void*, int> cases[] = {{nullptr, 0},
                                                {otherRoot.getData(), static_cast<int>(otherRoot.getSize())},
-                                               {damaged, static_cast<int>(sizeof(damaged))}};
+                                               {damaged, static_cast<int>(sizeof(damaged))},
+                                               {crafted.getData(), static_cast<int>(crafted.getDataSize())}};
   for (const auto& [data, size] : cases) {
     SCOPED_TRACE(size);
     processor_->setStateInformation(data, size);
