@@ -63,7 +63,8 @@ TEST_F(QuantizeComboBoxTest, TextsOfTheBoxAndTheMenu) {
   EXPECT_EQ(QuantizeComboBox::BoxText(SingerConstants::QUANTIZATION_INFOS[8]), "1/16 T ");
   EXPECT_EQ(QuantizeComboBox::BoxText(SingerConstants::QUANTIZATION_INFOS[9]), "1/32");
   Translate("\"1/16(Triplet)\" = \"TRIPLET 16\"");
-  juce::PopupMenu::MenuItemIterator it(box.CreateMenu());
+  const juce::PopupMenu menu = box.CreateMenu();
+  juce::PopupMenu::MenuItemIterator it(menu);
   for (int i = 0; i < 9; ++i) it.next();
   EXPECT_EQ(it.getItem().text, "TRIPLET 16");
 }
