@@ -429,9 +429,6 @@ bool FindPhonemeOfNote(const Score& score, const juce::ValueTree& note, std::vec
 bool GetPhonemeIndex(const Score& score, int noteIndex, const std::vector<std::string>& phonemes, int& index,
                      int& count);
 
-// The display name of a mark type ("Tempo", "Time Signature", "Key Signature", "Dynamic"); empty for others.
-juce::String GetMusicalMarkName(const juce::Identifier& type);
-
 // The process's record of the freeze WAV files it wrote, so that the last track to close deletes those and no
 // file of another running process.
 namespace WrittenFreezeFiles {

@@ -7,22 +7,10 @@
 #include "app/wrapper/parameter_change_actions.h"
 #include "app/wrapper/score_loader.h"
 #include "app/wrapper/singer_utilities.h"
+#include "app/wrapper/edit_names.h"
 #include "app/wrapper/snapshot_actions.h"
 
 namespace {
-
-// The name of a user curve in its transaction; null for any other kind.
-const char* CurveName(size_t kind) {
-  switch (kind) {
-    case 6: return "Alpha Details";
-    case 7: return "Volume";
-    case 8: return "Pitch";
-    case 9: return "Vibrato Amplitude";
-    case 10: return "Vibrato Frequency";
-    case 12: return "Huskiness";
-    default: return nullptr;
-  }
-}
 
 // The first coarse tick of a curve edit; a negative start lies before the curve, where nothing is written.
 std::uint64_t CoarseStart(int first) {
@@ -30,14 +18,6 @@ std::uint64_t CoarseStart(int first) {
 }
 
 }  // namespace
-
-juce::String GetMusicalMarkName(const juce::Identifier& type) {
-  if (type == TAG_SOUND) return "Tempo";
-  if (type == TAG_TIME) return "Time Signature";
-  if (type == TAG_KEY) return "Key Signature";
-  if (type == TAG_DYNAMICS) return "Dynamic";
-  return {};
-}
 
 EventTrack* DWSingerWrapper::TrackOfMark(const juce::Identifier& type) {
   if (type == TAG_SOUND) return score_.tempo_track_;
@@ -73,10 +53,10 @@ bool DWSingerWrapper::ChangeElapsedTimeParameter(const std::vector<double>& valu
 }
 
 bool DWSingerWrapper::ChangeFrameParameterInCoarseTicks(size_t kind, const std::vector<double>& values, int first) {
-  const char* name = CurveName(kind);
-  if (name == nullptr) return false;
+  const juce::String name = GetCurveEditName(kind);
+  if (name.isEmpty()) return false;
   if (before_change_) before_change_();
-  undo_manager_->beginNewTransaction(juce::String("Change ") + name);
+  undo_manager_->beginNewTransaction("Change " + name);
   const bool result = undo_manager_->perform(new FrameParameterChange(*this, kind, values, CoarseStart(first)));
   if (after_change_) after_change_();
   return result;

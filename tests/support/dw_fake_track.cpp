@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/document/singer_tags.h"
+#include "app/wrapper/edit_names.h"
 #include "app/wrapper/singer_parameter_formatter.h"
 
 namespace {
@@ -26,32 +27,11 @@ class SwapAction : public juce::UndoableAction {
   std::function<void()> undo_;
 };
 
-juce::String CurveName(std::size_t kind) {
-  switch (kind) {
-    case 6: return "Alpha Details";
-    case 7: return "Volume";
-    case 8: return "Pitch";
-    case 9: return "Vibrato Amplitude";
-    case 10: return "Vibrato Frequency";
-    case 12: return "Huskiness";
-    default: return {};
-  }
-}
-
-// The wrapper's names, kept here so that the fake links no engine.
 // The clocks of marks, as logged for the calls that take several.
 std::vector<double> Clocks(const std::vector<juce::ValueTree>& marks) {
   std::vector<double> clocks;
   for (const juce::ValueTree& mark : marks) clocks.push_back(ClockOf(mark));
   return clocks;
-}
-
-juce::String MarkName(const juce::Identifier& type) {
-  if (type == TAG_SOUND) return "Tempo";
-  if (type == TAG_TIME) return "Time Signature";
-  if (type == TAG_KEY) return "Key Signature";
-  if (type == TAG_DYNAMICS) return "Dynamic";
-  return {};
 }
 
 }  // namespace
@@ -61,7 +41,7 @@ FakeTrack::FakeTrack() {
     global_parameters_.setProperty(property, 0.0, nullptr);
 }
 
-bool FakeTrack::IsUserKind(std::size_t kind) const { return !CurveName(kind).isEmpty(); }
+bool FakeTrack::IsUserKind(std::size_t kind) const { return !GetCurveEditName(kind).isEmpty(); }
 
 bool FakeTrack::Accept(Call call) {
   const bool refused = refused_.count(call.name) != 0;
@@ -122,7 +102,7 @@ juce::UndoableAction* FakeTrack::MakeCurveAction(std::size_t kind, const std::ve
 bool FakeTrack::ChangeFrameParameterInCoarseTicks(std::size_t kind, const std::vector<double>& values, int first) {
   if (!Accept({"ChangeFrameParameterInCoarseTicks", kind, first, values})) return false;
   if (!IsUserKind(kind) || first < 0) return false;
-  undo_manager_.beginNewTransaction("Change " + CurveName(kind));
+  undo_manager_.beginNewTransaction("Change " + GetCurveEditName(kind));
   WriteCurve(kind, values, first);
   return true;
 }
@@ -213,7 +193,7 @@ bool FakeTrack::AddMark(const juce::ValueTree& mark, bool doremi) {
   if (!Accept({"AddMark", 0, ClockOf(mark), {}, 0, doremi})) return false;
   EventTrack* track = TrackOfMark(mark.getType());
   return track != nullptr &&
-         Transaction("Add " + MarkName(mark.getType()), [&] { return track->AddEvent(mark, &undo_manager_); });
+         Transaction("Add " + GetMusicalMarkName(mark.getType()), [&] { return track->AddEvent(mark, &undo_manager_); });
 }
 
 bool FakeTrack::AddMarks(const std::vector<juce::ValueTree>& marks, bool doremi) {
@@ -233,7 +213,7 @@ bool FakeTrack::ChangeMark(int index, const juce::ValueTree& mark, bool doremi) 
   EventTrack* track = TrackOfMark(mark.getType());
   if (track == nullptr) return false;
   if (track->CreateCopyOfEvent(index).isEquivalentTo(mark)) return true;
-  return Transaction("Change " + MarkName(mark.getType()),
+  return Transaction("Change " + GetMusicalMarkName(mark.getType()),
                      [&] { return track->ChangeEvent(index, mark, &undo_manager_); });
 }
 
@@ -263,7 +243,7 @@ bool FakeTrack::RemoveMarks(const std::vector<int>& indices, const juce::Identif
   if (track == nullptr) return false;
   std::vector<int> order = indices;
   std::sort(order.begin(), order.end(), std::greater<>());
-  return Transaction("Delete " + MarkName(type), [&] {
+  return Transaction("Delete " + GetMusicalMarkName(type), [&] {
     bool all = true;
     for (int index : order) all = track->RemoveEvent(index, &undo_manager_) && all;
     return all;

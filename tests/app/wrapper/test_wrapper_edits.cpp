@@ -1,5 +1,6 @@
 #include <functional>
 
+#include "app/wrapper/edit_names.h"
 #include "tests/app/wrapper/wrapper_test_rig.h"
 
 namespace dwtest {
