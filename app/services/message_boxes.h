@@ -1,11 +1,7 @@
 #pragma once
 
-// Where the application's message boxes, questions and file choosers go. The application shows them as JUCE's
-// windows; tests install a recorder. Questions and choosers answer through a callback, as JUCE runs no modal
-// loops.
-
-#include <functional>
-#include <memory>
+// Where the application's informational message boxes go. The application shows them as JUCE alert windows;
+// tests install a recorder.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,25 +12,6 @@ class MessageBoxes {
   virtual void ShowInformation(const juce::String& title, const juce::String& text) = 0;
   // A warning box with one "OK" button, returning once the user has closed it.
   virtual void ShowWarning(const juce::String& title, const juce::String& text) = 0;
-
-  // Answers of AskYesNoCancel.
-  enum Answer { CANCEL = 0, YES = 1, NO = 2 };
-  // A question with Yes, No and Cancel and a question icon; `answered` hears the choice once it is made.
-  virtual void AskYesNoCancel(const juce::String& title, const juce::String& text,
-                              std::function<void(int answer)> answered);
-  // A chooser of one existing file; `chosen` hears the file, or a default File when cancelled.
-  virtual void ChooseFileToOpen(const juce::String& title, const juce::File& start, const juce::String& patterns,
-                                std::function<void(const juce::File&)> chosen);
-  // A chooser of a file to write, asking before an existing file is overwritten; `chosen` as above.
-  virtual void ChooseFileToSave(const juce::String& title, const juce::File& start, const juce::String& patterns,
-                                std::function<void(const juce::File&)> chosen);
-
- private:
-  // Runs a native chooser, kept alive here until it answers.
-  void LaunchChooser(const juce::String& title, const juce::File& start, const juce::String& patterns, int flags,
-                     std::function<void(const juce::File&)> chosen);
-
-  std::unique_ptr<juce::FileChooser> chooser_;
 };
 
 // Shows each box as an asynchronous JUCE alert window.
