@@ -34,6 +34,16 @@ std::unique_ptr<juce::FileChooser> JuceMessageBoxes::ChooseFileToOpen(
   return chooser;
 }
 
+std::unique_ptr<juce::FileChooser> JuceMessageBoxes::ChooseFileToSave(
+    const juce::String& title, const juce::File& start, const juce::String& patterns,
+    std::function<void(const juce::File&)> chosen) {
+  auto chooser = std::make_unique<juce::FileChooser>(title, start, patterns);
+  chooser->launchAsync(juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                           juce::FileBrowserComponent::warnAboutOverwriting,
+                       [chosen = std::move(chosen)](const juce::FileChooser& done) { chosen(done.getResult()); });
+  return chooser;
+}
+
 juce::DialogWindow* JuceMessageBoxes::LaunchDialog(juce::DialogWindow::LaunchOptions& options,
                                                    std::function<void(int)> finished) {
   juce::DialogWindow* window = options.launchAsync();

@@ -28,6 +28,11 @@ class MessageBoxes {
   virtual std::unique_ptr<juce::FileChooser> ChooseFileToOpen(const juce::String& title,
                                                               const juce::String& patterns,
                                                               std::function<void(const juce::File&)> chosen) = 0;
+  // A chooser for a file to write, starting at `start` and asking before an existing file is replaced; `chosen`
+  // and the returned chooser as above.
+  virtual std::unique_ptr<juce::FileChooser> ChooseFileToSave(const juce::String& title, const juce::File& start,
+                                                              const juce::String& patterns,
+                                                              std::function<void(const juce::File&)> chosen) = 0;
   // A modal dialog made from `options`; `finished` receives its modal result. The window, or none when no window
   // was made.
   virtual juce::DialogWindow* LaunchDialog(juce::DialogWindow::LaunchOptions& options,
@@ -44,6 +49,9 @@ class JuceMessageBoxes : public MessageBoxes {
                       std::function<void(int)> answered) override;
   void ShowMenu(const juce::PopupMenu& menu, std::function<void(int)> chosen) override;
   std::unique_ptr<juce::FileChooser> ChooseFileToOpen(const juce::String& title, const juce::String& patterns,
+                                                      std::function<void(const juce::File&)> chosen) override;
+  std::unique_ptr<juce::FileChooser> ChooseFileToSave(const juce::String& title, const juce::File& start,
+                                                      const juce::String& patterns,
                                                       std::function<void(const juce::File&)> chosen) override;
   juce::DialogWindow* LaunchDialog(juce::DialogWindow::LaunchOptions& options,
                                    std::function<void(int)> finished) override;

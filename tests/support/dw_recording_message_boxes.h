@@ -29,6 +29,12 @@ class RecordingMessageBoxes : public MessageBoxes {
     juce::String patterns;
     std::function<void(const juce::File&)> chosen;
   };
+  struct SaveRequest {
+    juce::String title;
+    juce::File start;
+    juce::String patterns;
+    std::function<void(const juce::File&)> chosen;
+  };
   struct Dialog {
     juce::String title;
     juce::Component* content;
@@ -51,6 +57,12 @@ class RecordingMessageBoxes : public MessageBoxes {
     file_requests.push_back({title, patterns, std::move(chosen)});
     return nullptr;
   }
+  std::unique_ptr<juce::FileChooser> ChooseFileToSave(const juce::String& title, const juce::File& start,
+                                                      const juce::String& patterns,
+                                                      std::function<void(const juce::File&)> chosen) override {
+    save_requests.push_back({title, start, patterns, std::move(chosen)});
+    return nullptr;
+  }
   juce::DialogWindow* LaunchDialog(juce::DialogWindow::LaunchOptions& options,
                                    std::function<void(int)> finished) override {
     juce::Component* content = options.content.get();
@@ -71,6 +83,7 @@ class RecordingMessageBoxes : public MessageBoxes {
   std::vector<Question> questions;
   std::vector<Menu> menus;
   std::vector<FileRequest> file_requests;
+  std::vector<SaveRequest> save_requests;
   std::vector<Dialog> dialogs;
 
  private:
