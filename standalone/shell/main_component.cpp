@@ -5,7 +5,7 @@
 
 #include "app/services/application_version.h"
 #include "app/services/config.h"
-#include "standalone/shell/host_application_name.h"
+#include "app/document/host_tags.h"
 #include "standalone/shell/main_component_setup.h"
 #include "standalone/shell/timeline_follow.h"
 
