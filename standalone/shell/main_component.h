@@ -4,6 +4,7 @@
 // arrangement view, the editor panel and the status bar, drives the audio device and keeps them in step.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -13,6 +14,7 @@
 #include "app/editor/look_and_feel_dw.h"
 #include "app/editor/status_bar_container.h"
 #include "app/lanes/status_bar.h"
+#include "app/services/message_boxes.h"
 #include "app/services/sentry_wrapper.h"
 #include "app/services/speaker_data_download_manager.h"
 #include "app/services/voice_catalogue.h"
@@ -139,4 +141,61 @@ class MainComponent : public juce::AudioAppComponent,
   juce::Component::SafePointer<juce::AlertWindow> installer_progress_window_;
   double installer_progress_ = 0.0;  // 0..1
 
+
+  // ---- Commands and project files: main_component_commands.cpp, main_component_project_files.cpp ----
+ public:
+  // Executes an application command: files, transport, measure jumps, undo and redo. Editor commands reach the
+  // singer editor through the command manager instead. The same command again within 10 ms of the last is
+  // ignored, except a key release of a command that follows its key, so a held key always ends.
+  void perform(const juce::ApplicationCommandTarget::InvocationInfo& info);
+  // The "About Arvelle" item: the version window, centred on this component; the window is remembered.
+  void ShowVersionInformation();
+
+  // `proceed` hears whether the open project may be discarded: true at once when it is unchanged; otherwise
+  // after the user answered "Save the current project?": Yes saves first (written or not), No gives true, Cancel
+  // false.
+  void ConfirmToExecute(std::function<void(bool)> proceed);
+  // A new project: one singer and one audio track, no file, nothing to save.
+  void ResetProject();
+  // Asks for a project file and opens it.
+  void LoadProjectFile();
+  // Opens the project file at `path`; an empty path, a missing file, a folder or another extension does nothing.
+  // The file becomes the open project only once it has loaded; a file that is not a project is reported and
+  // leaves the open project as it was.
+  void LoadProjectFile(const juce::String& path);
+  // Saves the project into its file, asking for one first when it has none or `saveAs` is set. An unchanged
+  // project with a file is not written again. `done` (may be empty) runs once the save has ended, written or not.
+  void SaveProjectFile(bool saveAs, std::function<void()> done = {});
+  // Whether the project matches what was last saved, loaded or reset, judged by the undo history's times.
+  bool IsUnchangedSinceSaved() const;
+
+  // The open project as a "DWSolution" tree; changes nothing.
+  juce::ValueTree CreateProjectInformation() const;
+  // Replaces the open project by `tree`, audio paths relative to the folder of `projectPath`; `done` (may be
+  // empty) hears whether it was loaded. A tree that is not a project loads nothing.
+  void LoadStateInformation(const juce::ValueTree& tree, const juce::String& projectPath,
+                            std::function<void(bool loaded)> done);
+
+  const juce::ValueTree& GetProjectSnapshot() const { return project_tree_; }
+  std::int64_t GetSavedStateStamp() const { return last_saved_time_; }
+  // Where questions, choosers and dialogs go; `boxes` must outlive the component.
+  void SetMessageBoxes(MessageBoxes& boxes) { message_boxes_ = &boxes; }
+  // The wall clock in milliseconds, for the repeat filter and the save stamp; tests drive their own.
+  void SetClock(std::function<std::int64_t()> clock) { clock_ = std::move(clock); }
+
+ private:
+  std::int64_t Now() const { return clock_(); }
+  // Undo or redo one transaction with the graph's processing suspended.
+  void UndoOrRedo(bool redo);
+  // The measure jumps: one measure at the play position, forward or back.
+  void MoveOneMeasure(bool forward);
+  // Makes `file` the project file, in the recent-files lists too.
+  void AdoptProjectFile(const juce::File& file);
+  // Writes the project into its file, unless `force` is false and the project is unchanged.
+  void WriteProject(bool force, const std::function<void()>& done);
+
+  JuceMessageBoxes juce_message_boxes_;
+  MessageBoxes* message_boxes_ = &juce_message_boxes_;
+  std::function<std::int64_t()> clock_ = [] { return juce::Time::currentTimeMillis(); };
+  std::unique_ptr<juce::FileChooser> file_chooser_;  // the open or save chooser while it is shown
 };

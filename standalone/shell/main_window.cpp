@@ -2,6 +2,7 @@
 
 #include "app/editor/application_command_table.h"
 #include "app/services/config.h"
+#include "standalone/shell/main_component.h"
 
 namespace {
 
@@ -49,20 +50,39 @@ void MainWindow::getCommandInfo(juce::CommandID commandID, juce::ApplicationComm
   const ApplicationCommandRow* row = FindApplicationCommandRow(commandID);
   if (row == nullptr || IsPluginOnly(commandID)) return;
   FillApplicationCommandInfo(*row, info);
+  MainComponent* main = GetMainComponent();
   switch (commandID) {
     case INSERT_MEASURE:
     case INSERT_MEASURES:
-    case UNDO:
-    case REDO:
-      info.setActive(false);
+      info.setActive(main != nullptr && !main->GetAudioController().IsPlaying());
       break;
+    case UNDO:
+    case REDO: {
+      if (main == nullptr) {
+        info.setActive(false);
+        break;
+      }
+      const juce::UndoManager& undo = main->GetAudioController().GetUndoManager();
+      const bool possible = commandID == UNDO ? undo.canUndo() : undo.canRedo();
+      const juce::String name = commandID == UNDO ? undo.getUndoDescription() : undo.getRedoDescription();
+      info.description = possible ? juce::translate(name) : juce::String();
+      info.setActive(possible);
+      break;
+    }
     default:
       if ((commandID >= DELETE && commandID <= DESELECT_ALL) || commandID >= SAVE) info.setActive(true);
       break;
   }
 }
 
-bool MainWindow::perform(const InvocationInfo&) { return false; }
+bool MainWindow::perform(const InvocationInfo& info) {
+  MainComponent* main = GetMainComponent();
+  if (main == nullptr) return false;
+  main->perform(info);
+  return true;
+}
+
+MainComponent* MainWindow::GetMainComponent() const { return dynamic_cast<MainComponent*>(getContentComponent()); }
 
 juce::StringArray MainWindow::getMenuBarNames() {
   return {juce::translate("File"), juce::translate("Edit"), juce::translate("Transport"), juce::translate("Help")};

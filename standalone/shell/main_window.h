@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class MainComponent;
+
 // The standalone application's one document window, around the main component. It declares every command of the
 // program and hands their execution to the main component, names the menu bar's menus, and keeps the user's key
 // mappings in "standalone_keymap.xml" in the settings folder. Message thread only.
@@ -38,6 +40,9 @@ class MainWindow : public juce::DocumentWindow,
   void changeListenerCallback(juce::ChangeBroadcaster* source) override;
 
  private:
+  // The content as the main component; null while the content is anything else.
+  MainComponent* GetMainComponent() const;
+
   juce::ApplicationCommandManager& command_manager_;
 };
 
