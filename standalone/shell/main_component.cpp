@@ -67,7 +67,10 @@ MainComponent::MainComponent(juce::ApplicationCommandManager& commandManager, bo
   juce::LookAndFeel::setDefaultLookAndFeel(&look_and_feel_);
   ChangeLanguage(config.GetDisplayLanguage());
 
-  app_menu_.addItem(TRANS("About Arvelle"), [] {});
+  const juce::Component::SafePointer<MainComponent> self(this);
+  app_menu_.addItem(TRANS("About Arvelle"), [self] {
+    if (self != nullptr) self->ShowVersionInformation();
+  });
   app_menu_.addSeparator();
   app_menu_.addItem(TRANS("Preference"), true, false, [] {});
 
@@ -94,6 +97,7 @@ MainComponent::MainComponent(juce::ApplicationCommandManager& commandManager, bo
   if (createInitialTracks) audio_controller_->CreateInitialTrack();
 
   setSize(INITIAL_WIDTH, INITIAL_HEIGHT);
+  project_tree_ = CreateProjectInformation();
   last_saved_time_ = 0;
   project_path_.clear();
   recent_files_.restoreFromString(config.GetRecentFiles());

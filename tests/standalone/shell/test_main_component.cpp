@@ -13,7 +13,7 @@
 
 namespace {
 
-class MainComponentTest : public ::testing::Test {
+class MainComponentLifecycleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dwtest::WriteQuietSettings();
@@ -36,7 +36,7 @@ class MainComponentTest : public ::testing::Test {
   std::unique_ptr<MainComponent> component_;
 };
 
-TEST_F(MainComponentTest, BuildsEveryPanelWithTheInitialTracksOnlyWhenAsked) {
+TEST_F(MainComponentLifecycleTest, BuildsEveryPanelWithTheInitialTracksOnlyWhenAsked) {
   for (const bool create : {true, false}) {
     SCOPED_TRACE(create);
     MainComponent& main = Make(create);
@@ -55,7 +55,7 @@ TEST_F(MainComponentTest, BuildsEveryPanelWithTheInitialTracksOnlyWhenAsked) {
   }
 }
 
-TEST_F(MainComponentTest, TakesThemeAndLanguageFromTheSettings) {
+TEST_F(MainComponentLifecycleTest, TakesThemeAndLanguageFromTheSettings) {
   struct Case {
     int color_mode;
     const char* language;
@@ -83,7 +83,7 @@ TEST_F(MainComponentTest, TakesThemeAndLanguageFromTheSettings) {
   }
 }
 
-TEST_F(MainComponentTest, WritesTheLogOnlyWhenCrashReportsAreOnAndCutsItFromALineStart) {
+TEST_F(MainComponentLifecycleTest, WritesTheLogOnlyWhenCrashReportsAreOnAndCutsItFromALineStart) {
   const juce::File log = HostLogFolder().getChildFile("log.txt");
   log.deleteFile();
   dwtest::WriteSettings({{"send_report", false}, {"generate_log_file", true}});
@@ -118,7 +118,7 @@ TEST_F(MainComponentTest, WritesTheLogOnlyWhenCrashReportsAreOnAndCutsItFromALin
   EXPECT_EQ(keptLines[keptLines.size() - 1], line(LINES - 1));
 }
 
-TEST_F(MainComponentTest, KeepsTheFirstTenRecentFilesAndStoresThemAtTeardown) {
+TEST_F(MainComponentLifecycleTest, KeepsTheFirstTenRecentFilesAndStoresThemAtTeardown) {
   juce::StringArray twelve;
   for (int i = 0; i < 12; ++i) twelve.add("/songs/song" + juce::String(i) + ".dwsln");
   dwtest::WriteSettings({{"send_report", false}, {"recent_files", twelve.joinIntoString("\n")}});
@@ -131,7 +131,7 @@ TEST_F(MainComponentTest, KeepsTheFirstTenRecentFilesAndStoresThemAtTeardown) {
   EXPECT_EQ(Config::GetInstance().GetRecentFiles(), twelve.joinIntoString("\n"));
 }
 
-TEST_F(MainComponentTest, WritesBackOnlyDeviceSettingsOfTheDeviceSetupKind) {
+TEST_F(MainComponentLifecycleTest, WritesBackOnlyDeviceSettingsOfTheDeviceSetupKind) {
   struct Case {
     const char* root;
     bool rewritten;
@@ -156,7 +156,7 @@ TEST_F(MainComponentTest, WritesBackOnlyDeviceSettingsOfTheDeviceSetupKind) {
   }
 }
 
-TEST_F(MainComponentTest, PlaysSilenceWithoutRunningTheGraphInNonRealtimeMode) {
+TEST_F(MainComponentLifecycleTest, PlaysSilenceWithoutRunningTheGraphInNonRealtimeMode) {
   MainComponent& main = Make();
   main.prepareToPlay(512, 48000.0);
   main.GetAudioController().TransportPlay(true, juce::dontSendNotification);
@@ -174,7 +174,7 @@ TEST_F(MainComponentTest, PlaysSilenceWithoutRunningTheGraphInNonRealtimeMode) {
   main.GetAudioController().TransportPlay(false, juce::dontSendNotification);
 }
 
-TEST_F(MainComponentTest, WindsThePlayPositionOnTimerTicks) {
+TEST_F(MainComponentLifecycleTest, WindsThePlayPositionOnTimerTicks) {
   MainComponent& main = Make();
   main.timerCallback(MainComponent::FAST_FORWARD_TIMER);
   main.timerCallback(MainComponent::FAST_FORWARD_TIMER);
@@ -183,7 +183,7 @@ TEST_F(MainComponentTest, WindsThePlayPositionOnTimerTicks) {
   EXPECT_NEAR(Position(), 0.02, 1e-9);
 }
 
-TEST_F(MainComponentTest, ShowsTransportStateOnTheMessageThreadAndDropsItOnceGone) {
+TEST_F(MainComponentLifecycleTest, ShowsTransportStateOnTheMessageThreadAndDropsItOnceGone) {
   MainComponent& main = Make();
   main.PlayStateChanged(true);
   main.LoopStateChanged(true);
@@ -200,7 +200,7 @@ TEST_F(MainComponentTest, ShowsTransportStateOnTheMessageThreadAndDropsItOnceGon
   dwtest::DispatchPendingMessages();
 }
 
-TEST_F(MainComponentTest, ReportsUnlockedTracksAndFinishedDownloadsInTheStatusBar) {
+TEST_F(MainComponentLifecycleTest, ReportsUnlockedTracksAndFinishedDownloadsInTheStatusBar) {
   MainComponent& main = Make();
   main.handleCommandMessage(AudioController::TRACK_UNLOCKED_MESSAGE);
   EXPECT_EQ(main.GetStatusBar()->GetMessageType(), StatusBar::MESSAGE_INFORMATION);
@@ -212,7 +212,7 @@ TEST_F(MainComponentTest, ReportsUnlockedTracksAndFinishedDownloadsInTheStatusBa
   EXPECT_EQ(main.GetStatusBar()->GetMessageText(), "Voice downloaded : ");
 }
 
-TEST_F(MainComponentTest, TitlesTheEnclosingWindowAfterTheProject) {
+TEST_F(MainComponentLifecycleTest, TitlesTheEnclosingWindowAfterTheProject) {
   MainComponent& main = Make(false);
   main.UpdateTitleBarText();
   juce::DocumentWindow window("Arvelle", juce::Colours::black, juce::DocumentWindow::allButtons, false);
@@ -222,7 +222,7 @@ TEST_F(MainComponentTest, TitlesTheEnclosingWindowAfterTheProject) {
   window.clearContentComponent();
 }
 
-TEST_F(MainComponentTest, LaysOutTransportBarStatusBarAndTheSplitBetween) {
+TEST_F(MainComponentLifecycleTest, LaysOutTransportBarStatusBarAndTheSplitBetween) {
   MainComponent& main = Make();
   EXPECT_EQ(main.GetControlPanel()->getBounds(), juce::Rectangle<int>(0, 0, 960, 40));
   const int statusHeight = static_cast<int>(juce::Font(15.0f).getHeight() * 1.5f);
