@@ -239,6 +239,20 @@ TEST_F(MainComponentLifecycleTest, LaysOutTransportBarStatusBarAndTheSplitBetwee
   EXPECT_TRUE(dwtest::WriteSnapshot(image, juce::File(DW_SNAPSHOT_DIR), "main_component.png").isValid());
 }
 
+TEST_F(MainComponentLifecycleTest, OffersTheInstalledDemoVoiceToTheNewSingerTrack) {
+  const juce::File installed = DEFAULT_SONG_VOICE_DIR();
+  ASSERT_TRUE(juce::File(DW_DEMO_VOICE_ROOT).copyDirectoryTo(installed));
+  MainComponent& main = Make();
+  main.prepareToPlay(512, 48000.0);
+  ASSERT_EQ(main.GetVoiceCatalogue().speakers.size(), 1u);
+  EXPECT_EQ(main.GetVoiceCatalogue().speakers[0].name, "SLT singing (converted)");
+  const juce::ValueTree voice = main.GetAudioController().GetVoiceInformation(0);
+  EXPECT_TRUE(VoiceCatalogue::IsVoiceInformationValid(voice)) << voice.toXmlString();
+  EXPECT_EQ(voice.toXmlString(), main.GetVoiceCatalogue().GetValidVoiceInformation(1).toXmlString());
+  component_.reset();
+  installed.deleteRecursively();
+}
+
 TEST(TimelineFollowTest, GrowsTheRangeNearItsEndThenCentresOrPages) {
   struct Case {
     const char* name;
