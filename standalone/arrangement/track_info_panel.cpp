@@ -46,7 +46,8 @@ void SetUpSlider(juce::Slider& slider, const juce::String& name, juce::Component
   slider.setName(name);
   parent.addAndMakeVisible(slider);
   slider.addListener(&listener);
-  slider.setRange(range.start, range.end, range.interval);
+  // The shared ranges are float; their decimal interval keeps the slider's steps on whole tenths or hundredths.
+  slider.setRange(range.start, range.end, juce::String(range.interval).getDoubleValue());
 }
 
 }  // namespace
