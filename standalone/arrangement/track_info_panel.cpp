@@ -69,8 +69,8 @@ void TrackInfoPanel::FreezeButton::paint(juce::Graphics& g) {
 }
 
 TrackInfoPanel::TrackInfoPanel(int index, ITrackControl& control, const std::vector<SpeakerInformation_V2>& speakers,
-                               SpeakerDataDownloadManager& manager, FreezeDialogs& dialogs)
-    : index_(index), track_control_(control), download_manager_(manager), freeze_dialogs_(dialogs),
+                               SpeakerDataDownloadManager& manager, MessageBoxes& boxes)
+    : index_(index), track_control_(control), download_manager_(manager), message_boxes_(boxes),
       speakers_(speakers) {
   const ITrackControl::TrackInfo info = ReadTrackInfo();
 
@@ -195,15 +195,32 @@ void TrackInfoPanel::UpdateLookAndFeel() {
 void TrackInfoPanel::lookAndFeelChanged() { UpdateLookAndFeel(); }
 
 juce::PopupMenu TrackInfoPanel::BuildTrackMenu() {
-  ITrackControl& control = track_control_;
-  const int index = index_;
   juce::PopupMenu menu;
-  menu.addItem(TRANS("Add Song Track"), [&control, index] { control.AddTrack(ITrackControl::SINGER, index, {}); });
-  menu.addItem(TRANS("Add Audio Track"), [&control, index] { control.AddTrack(ITrackControl::AUDIO, index, {}); });
+  menu.addItem(kAddSongTrack, TRANS("Add Song Track"));
+  menu.addItem(kAddAudioTrack, TRANS("Add Audio Track"));
   menu.addSeparator();
-  menu.addItem(TRANS("Duplicate Track"), [&control] { control.CopySelectedTracks(); });
-  menu.addItem(TRANS("Remove Track"), [&control] { control.DeleteSelectedTracks(); });
+  menu.addItem(kDuplicateTrack, TRANS("Duplicate Track"));
+  menu.addItem(kRemoveTrack, TRANS("Remove Track"));
   return menu;
+}
+
+void TrackInfoPanel::PerformTrackMenuItem(ITrackControl& control, int index, int id) {
+  switch (id) {
+    case kAddSongTrack:
+      control.AddTrack(ITrackControl::SINGER, index, {});
+      break;
+    case kAddAudioTrack:
+      control.AddTrack(ITrackControl::AUDIO, index, {});
+      break;
+    case kDuplicateTrack:
+      control.CopySelectedTracks();
+      break;
+    case kRemoveTrack:
+      control.DeleteSelectedTracks();
+      break;
+    default:
+      break;
+  }
 }
 
 void TrackInfoPanel::mouseDown(const juce::MouseEvent& event) {
@@ -225,7 +242,10 @@ void TrackInfoPanel::mouseUp(const juce::MouseEvent& event) {
       name_label_->showEditor();
     return;
   }
-  BuildTrackMenu().showMenuAsync(juce::PopupMenu::Options());
+  // The choice may come after the list rebuilt its headers, so it holds the engine and the index, not the header.
+  message_boxes_.ShowMenu(BuildTrackMenu(), [&control = track_control_, index = index_](int id) {
+    PerformTrackMenuItem(control, index, id);
+  });
 }
 
 void TrackInfoPanel::buttonClicked(juce::Button* button) {
@@ -249,7 +269,8 @@ void TrackInfoPanel::StartFreezing() {
   track_control_.StartFreezing(index_);
   freeze_progress_ = 0.0;
   const juce::Component::SafePointer<TrackInfoPanel> self(this);
-  freeze_alert_ = freeze_dialogs_.ShowProgress(freeze_progress_, [self](int result) {
+  freeze_alert_ = message_boxes_.ShowProgress(HOST_APPLICATION_NAME, TRANS("Freezing now..."), freeze_progress_,
+                                              [self](int result) {
     // Only the user's Cancel stops the freeze; closing by the header reports -1.
     if (result != 0 || self == nullptr) return;
     self->track_control_.Stop(self->index_);
@@ -261,9 +282,9 @@ void TrackInfoPanel::StartFreezing() {
 
 void TrackInfoPanel::Unlock() {
   const juce::Component::SafePointer<TrackInfoPanel> self(this);
-  freeze_dialogs_.AskUnlock(*this, [self](bool yes) {
+  message_boxes_.AskYesNo(HOST_APPLICATION_NAME, TRANS("Unlock the track?"), getTopLevelComponent(), [self](int answer) {
     if (self == nullptr) return;
-    if (yes)
+    if (answer == 1)
       self->track_control_.Unlock(self->index_);
     else if (self->freeze_button_ != nullptr)
       self->freeze_button_->setToggleState(true, juce::dontSendNotification);

@@ -8,11 +8,11 @@
 #include "app/editor/solo_mute_button.h"
 #include "app/editor/track_sliders.h"
 #include "app/lanes/status_bar.h"
+#include "app/services/message_boxes.h"
 #include "app/services/speaker_control.h"
 #include "app/services/speaker_data_download_manager.h"
 #include "app/services/speaker_selection_box.h"
 #include "app/services/voice_catalogue.h"
-#include "standalone/arrangement/freeze_dialogs.h"
 #include "standalone/audio/track_control.h"
 
 // The header of one track in the arrangement's track list: number, voice picker (singer tracks) or a note
@@ -37,8 +37,12 @@ class TrackInfoPanel : public juce::Component,
   // Period of the freeze progress poll.
   static constexpr int kFreezePollMs = 150;
 
+  // Menu item ids of the track menu.
+  enum MenuItem { kAddSongTrack = 1, kAddAudioTrack, kDuplicateTrack, kRemoveTrack };
+
+  // `boxes` shows the track menu, the freeze progress window and the unlock question.
   TrackInfoPanel(int index, ITrackControl& control, const std::vector<SpeakerInformation_V2>& speakers,
-                 SpeakerDataDownloadManager& manager, FreezeDialogs& dialogs);
+                 SpeakerDataDownloadManager& manager, MessageBoxes& boxes);
   ~TrackInfoPanel() override;
 
   // Re-reads the track from the engine and shows it; opens the voice list when the picker was just pressed.
@@ -64,8 +68,9 @@ class TrackInfoPanel : public juce::Component,
   PanSlider& GetPanSlider() { return *pan_slider_; }
   SpeakerSelectionBox* GetSpeakerSelectionBox() { return speaker_selection_box_.get(); }
 
-  // The header's track menu, as a right-click shows it.
-  juce::PopupMenu BuildTrackMenu();
+  // The header's track menu, as a right-click shows it, and what choosing item `id` of it does for track `index`.
+  static juce::PopupMenu BuildTrackMenu();
+  static void PerformTrackMenuItem(ITrackControl& control, int index, int id);
 
   void mouseDown(const juce::MouseEvent& event) override;
   void mouseUp(const juce::MouseEvent& event) override;
@@ -99,7 +104,7 @@ class TrackInfoPanel : public juce::Component,
   int index_;
   ITrackControl& track_control_;
   SpeakerDataDownloadManager& download_manager_;
-  FreezeDialogs& freeze_dialogs_;
+  MessageBoxes& message_boxes_;
   bool is_selected_ = false;
   double pan_at_drag_start_ = 0.0;
   double volume_at_drag_start_ = 0.0;
@@ -113,7 +118,7 @@ class TrackInfoPanel : public juce::Component,
   std::unique_ptr<PanSlider> pan_slider_;
   std::unique_ptr<SpeakerSelectionBox> speaker_selection_box_;
   std::vector<SpeakerInformation_V2> speakers_;
-  std::unique_ptr<FreezeDialogs::ProgressWindow> freeze_alert_;
+  std::unique_ptr<MessageBoxes::ProgressWindow> freeze_alert_;
   double freeze_progress_ = 0.0;
   bool show_list_on_update_ = false;
 };

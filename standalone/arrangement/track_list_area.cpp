@@ -15,8 +15,8 @@ juce::Colour ThemeColourOrBlack(juce::LookAndFeel& lf, int id) {
 }  // namespace
 
 TrackListArea::TrackListContent::TrackListContent(ITrackControl& control, VoiceCatalogue& catalogue,
-                                                  SpeakerDataDownloadManager& manager, FreezeDialogs& dialogs)
-    : track_control_(control), voice_catalogue_(catalogue), download_manager_(manager), freeze_dialogs_(dialogs) {
+                                                  SpeakerDataDownloadManager& manager, MessageBoxes& boxes)
+    : track_control_(control), voice_catalogue_(catalogue), download_manager_(manager), message_boxes_(boxes) {
   InitializeTrackInfoPanel(false);
 }
 
@@ -38,7 +38,7 @@ void TrackListArea::TrackListContent::InitializeTrackInfoPanel(bool updateOnly) 
   ClearHeaders();
   for (int i = 0; i < track_control_.GetNumTracks(); ++i) {
     track_info_panels_.push_back(std::make_unique<TrackInfoPanel>(i, track_control_, voice_catalogue_.speakers,
-                                                                  download_manager_, freeze_dialogs_));
+                                                                  download_manager_, message_boxes_));
     track_info_panels_.back()->addMouseListener(this, true);
   }
 }
@@ -76,7 +76,7 @@ void TrackListArea::TrackListContent::mouseDrag(const juce::MouseEvent& event) {
 
 void TrackListArea::TrackListContent::mouseUp(const juce::MouseEvent& event) {
   if (event.mods.isPopupMenu() && event.originalComponent == this) {
-    BuildAddTrackMenu(track_control_).showMenuAsync(juce::PopupMenu::Options());
+    ShowAddTrackMenu(track_control_, message_boxes_);
     return;
   }
   if (drop_index_ < 0) return;
@@ -100,8 +100,8 @@ void TrackListArea::TrackListContent::paintOverChildren(juce::Graphics& g) {
 }
 
 TrackListArea::TrackListArea(ITrackControl& control, VoiceCatalogue& catalogue, SpeakerDataDownloadManager& manager,
-                             FreezeDialogs& dialogs)
-    : track_control_(control) {
+                             MessageBoxes& boxes)
+    : track_control_(control), message_boxes_(boxes) {
   add_button_ = std::make_unique<juce::DrawableButton>("plus button", juce::DrawableButton::ImageOnButtonBackground);
   if (const std::unique_ptr<juce::Drawable> plus = SvgData::CreateDrawable(WidgetIcons::ZOOM_IN_SVG))
     add_button_->setImages(plus.get());
@@ -109,17 +109,26 @@ TrackListArea::TrackListArea(ITrackControl& control, VoiceCatalogue& catalogue, 
                                  juce::Button::ConnectedOnTop | juce::Button::ConnectedOnBottom);
   add_button_->addListener(this);
   addAndMakeVisible(*add_button_);
-  content_ = std::make_unique<TrackListContent>(control, catalogue, manager, dialogs);
+  content_ = std::make_unique<TrackListContent>(control, catalogue, manager, boxes);
   addAndMakeVisible(*content_);
 }
 
 TrackListArea::~TrackListArea() { add_button_->removeListener(this); }
 
-juce::PopupMenu TrackListArea::BuildAddTrackMenu(ITrackControl& control) {
+juce::PopupMenu TrackListArea::BuildAddTrackMenu() {
   juce::PopupMenu menu;
-  menu.addItem(TRANS("Add Song Track"), [&control] { control.AddTrack(ITrackControl::SINGER, -1, {}); });
-  menu.addItem(TRANS("Add Audio Track"), [&control] { control.AddTrack(ITrackControl::AUDIO, -1, {}); });
+  menu.addItem(1, TRANS("Add Song Track"));
+  menu.addItem(2, TRANS("Add Audio Track"));
   return menu;
+}
+
+void TrackListArea::PerformAddTrackMenuItem(ITrackControl& control, int id) {
+  if (id == 1) control.AddTrack(ITrackControl::SINGER, -1, {});
+  if (id == 2) control.AddTrack(ITrackControl::AUDIO, -1, {});
+}
+
+void TrackListArea::ShowAddTrackMenu(ITrackControl& control, MessageBoxes& boxes) {
+  boxes.ShowMenu(BuildAddTrackMenu(), [&control](int id) { PerformAddTrackMenuItem(control, id); });
 }
 
 void TrackListArea::SetTrackInfoPanelHeight(double height) {
@@ -155,5 +164,5 @@ void TrackListArea::resized() {
 
 void TrackListArea::buttonClicked(juce::Button* button) {
   if (button != add_button_.get()) return;
-  BuildAddTrackMenu(track_control_).showMenuAsync(juce::PopupMenu::Options().withTargetComponent(add_button_.get()));
+  ShowAddTrackMenu(track_control_, message_boxes_);
 }

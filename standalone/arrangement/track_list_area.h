@@ -5,9 +5,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/services/message_boxes.h"
 #include "app/services/speaker_data_download_manager.h"
 #include "app/services/voice_catalogue.h"
-#include "standalone/arrangement/freeze_dialogs.h"
 #include "standalone/arrangement/track_info_panel.h"
 #include "standalone/audio/track_control.h"
 
@@ -21,7 +21,7 @@ class TrackListArea : public juce::Component, public juce::Button::Listener {
   class TrackListContent : public juce::Component {
    public:
     TrackListContent(ITrackControl& control, VoiceCatalogue& catalogue, SpeakerDataDownloadManager& manager,
-                     FreezeDialogs& dialogs);
+                     MessageBoxes& boxes);
     ~TrackListContent() override;
 
     // With `updateOnly` every header re-reads its track; otherwise the headers are built anew, one per track.
@@ -51,7 +51,7 @@ class TrackListArea : public juce::Component, public juce::Button::Listener {
     ITrackControl& track_control_;
     VoiceCatalogue& voice_catalogue_;
     SpeakerDataDownloadManager& download_manager_;
-    FreezeDialogs& freeze_dialogs_;
+    MessageBoxes& message_boxes_;
     double header_height_ = 50.0;
     double offset_ = 0.0;
     int drop_index_ = -1;
@@ -59,11 +59,14 @@ class TrackListArea : public juce::Component, public juce::Button::Listener {
   };
 
   TrackListArea(ITrackControl& control, VoiceCatalogue& catalogue, SpeakerDataDownloadManager& manager,
-                FreezeDialogs& dialogs);
+                MessageBoxes& boxes);
   ~TrackListArea() override;
 
-  // The title row's and the empty list's menu: a singer or an audio track appended at the end.
-  static juce::PopupMenu BuildAddTrackMenu(ITrackControl& control);
+  // The title row's and the empty list's menu, and what choosing item `id` of it does: a singer (1) or an audio
+  // (2) track appended at the end.
+  static juce::PopupMenu BuildAddTrackMenu();
+  static void PerformAddTrackMenuItem(ITrackControl& control, int id);
+  static void ShowAddTrackMenu(ITrackControl& control, MessageBoxes& boxes);
 
   // Row height and vertical scroll offset in pixels; every header re-reads its track and the rows are laid out.
   void SetTrackInfoPanelHeight(double height);
@@ -78,6 +81,7 @@ class TrackListArea : public juce::Component, public juce::Button::Listener {
 
  private:
   ITrackControl& track_control_;
+  MessageBoxes& message_boxes_;
   std::unique_ptr<TrackListContent> content_;
   std::unique_ptr<juce::DrawableButton> add_button_;
 };

@@ -37,15 +37,12 @@ double TrackPanel::RowHeightForZoom(double zoom) {
   return std::round(110.0 - 100.0 * zoom);
 }
 
-TrackPanel::TrackPanel(ITrackControl& control, VoiceCatalogue& catalogue, SpeakerDataDownloadManager& manager,
-                       juce::ApplicationCommandManager& commandManager, std::unique_ptr<ArrangementTimeline> timeline,
-                       FreezeDialogs* dialogs)
-    : track_control_(control), event_display_area_(std::move(timeline)) {
-  if (dialogs == nullptr) {
-    own_dialogs_ = std::make_unique<JuceFreezeDialogs>();
-    dialogs = own_dialogs_.get();
-  }
-  track_list_area_ = std::make_unique<TrackListArea>(control, catalogue, manager, *dialogs);
+TrackPanel::TrackPanel(ITrackControl& trackControl, IPlayControl& playControl, VoiceCatalogue& catalogue,
+                       SpeakerDataDownloadManager& manager, juce::ApplicationCommandManager& commandManager,
+                       MessageBoxes& boxes)
+    : track_control_(trackControl) {
+  track_list_area_ = std::make_unique<TrackListArea>(trackControl, catalogue, manager, boxes);
+  event_display_area_ = std::make_unique<EventDisplayArea>(trackControl, playControl, commandManager, boxes);
 
   vertical_scroll_bar_.setAutoHide(false);
   vertical_scale_bar_.setSliderStyle(juce::Slider::LinearVertical);
@@ -57,10 +54,7 @@ TrackPanel::TrackPanel(ITrackControl& control, VoiceCatalogue& catalogue, Speake
   vertical_zoom_in_button_.setCommandToTrigger(&commandManager, kZoomInVerticalCommand, true);
   vertical_zoom_out_button_.setCommandToTrigger(&commandManager, kZoomOutVerticalCommand, true);
 
-  const double height = RowHeightForZoom(kDefaultZoom);
-  track_list_area_->SetTrackInfoPanelHeight(height);
-  event_display_area_->SetLaneHeight(height);
-  event_display_area_->UpdateTrackEvent(false);
+  SetLaneHeight(RowHeightForZoom(kDefaultZoom));
 
   for (juce::Component* child : std::initializer_list<juce::Component*>{
            &vertical_scroll_bar_, &vertical_scale_bar_, &vertical_zoom_in_button_, &vertical_zoom_out_button_,
@@ -106,8 +100,8 @@ void TrackPanel::UpdateVerticalScrollRange() {
 void TrackPanel::ResetPanelState() {
   vertical_scale_bar_.setValue(kDefaultZoom, juce::sendNotificationAsync);
   vertical_scroll_bar_.setCurrentRangeStart(0.0, juce::sendNotificationAsync);
-  event_display_area_->GetHorizontalScaleBar().setValue(kDefaultPixelsPerSecond, juce::sendNotificationAsync);
-  event_display_area_->SetHorizontalStart(0.0);
+  event_display_area_->GetScaleBar().setValue(kDefaultPixelsPerSecond, juce::sendNotificationAsync);
+  event_display_area_->GetScrollBar().setCurrentRangeStart(0.0, juce::sendNotificationAsync);
 }
 
 void TrackPanel::LoadStateInformation(juce::ValueTree tree) {
@@ -117,7 +111,7 @@ void TrackPanel::LoadStateInformation(juce::ValueTree tree) {
   const juce::var scaleX = tree.getProperty(ATTRIBUTE_SCALE_X);
   const juce::var scaleY = tree.getProperty(ATTRIBUTE_SCALE_Y);
   if (IsFiniteDouble(scaleX) && IsFiniteDouble(scaleY)) {
-    event_display_area_->GetHorizontalScaleBar().setValue(scaleX, juce::sendNotificationAsync);
+    event_display_area_->GetScaleBar().setValue(scaleX, juce::sendNotificationAsync);
     const double stored = scaleY;
     if (IsZoomInRange(stored)) {
       vertical_scale_bar_.setValue(stored, juce::sendNotificationAsync);
@@ -136,7 +130,7 @@ void TrackPanel::LoadStateInformation(juce::ValueTree tree) {
 
 juce::ValueTree TrackPanel::CreateStateInformation() const {
   juce::ValueTree tree(TAG_GUI_STATUS);
-  tree.setProperty(ATTRIBUTE_SCALE_X, event_display_area_->GetHorizontalScaleBar().getValue(), nullptr);
+  tree.setProperty(ATTRIBUTE_SCALE_X, event_display_area_->GetScaleBar().getValue(), nullptr);
   tree.setProperty(ATTRIBUTE_SCALE_Y, vertical_scale_bar_.getValue(), nullptr);
   tree.setProperty(ATTRIBUTE_GRID_MODE, event_display_area_->GetGridMode(), nullptr);
   return tree;
@@ -190,17 +184,20 @@ void TrackPanel::resized() {
 void TrackPanel::scrollBarMoved(juce::ScrollBar* bar, double newRangeStart) {
   if (bar != &vertical_scroll_bar_) return;
   track_list_area_->SetTrackInfoPanelOffset(newRangeStart);
-  event_display_area_->SetVerticalOffset(newRangeStart);
+  event_display_area_->GetContent().SetVerticalOffset(newRangeStart);
   event_display_area_->UpdateTrackEvent(false);
 }
 
 void TrackPanel::sliderValueChanged(juce::Slider* slider) {
   if (slider != &vertical_scale_bar_) return;
-  const double height = RowHeightForZoom(vertical_scale_bar_.getValue());
-  track_list_area_->SetTrackInfoPanelHeight(height);
-  event_display_area_->SetLaneHeight(height);
-  event_display_area_->UpdateTrackEvent(false);
+  SetLaneHeight(RowHeightForZoom(vertical_scale_bar_.getValue()));
   UpdateVerticalScrollRange();
+}
+
+void TrackPanel::SetLaneHeight(double height) {
+  track_list_area_->SetTrackInfoPanelHeight(height);
+  event_display_area_->GetContent().SetLaneHeight(height);
+  event_display_area_->UpdateTrackEvent(false);
 }
 
 void TrackPanel::mouseDrag(const juce::MouseEvent& event) {
@@ -231,7 +228,7 @@ void TrackPanel::mouseDrag(const juce::MouseEvent& event) {
     else
       scroll = false;
     if (scroll) {
-      const double pixelsPerSecond = event_display_area_->GetHorizontalScaleBar().getValue();
+      const double pixelsPerSecond = event_display_area_->GetScaleBar().getValue();
       auto_scroll_x_ = (x - edge) * (10.0 / pixelsPerSecond) / kAutoScrollEdge;
     }
   }
@@ -267,8 +264,10 @@ void TrackPanel::timerCallback() {
   if (auto_scroll_y_ != 0.0)
     vertical_scroll_bar_.setCurrentRangeStart(vertical_scroll_bar_.getCurrentRangeStart() + auto_scroll_y_ * 100.0,
                                               juce::sendNotificationAsync);
-  if (auto_scroll_x_ != 0.0)
-    event_display_area_->SetHorizontalStart(event_display_area_->GetHorizontalStart() + auto_scroll_x_);
+  if (auto_scroll_x_ != 0.0) {
+    juce::ScrollBar& time = event_display_area_->GetScrollBar();
+    time.setCurrentRangeStart(time.getCurrentRangeStart() + auto_scroll_x_, juce::sendNotificationAsync);
+  }
 }
 
 void TrackPanel::mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) {
@@ -299,18 +298,18 @@ void TrackPanel::mouseWheelMove(const juce::MouseEvent& event, const juce::Mouse
   if (!event.mods.isCtrlDown()) {
     if (sideways) {
       if (IsSideways(wheel.deltaY)) scrollRows();
-      event_display_area_->MouseWheelMoveDirectly(event, wheel);
+      event_display_area_->mouseWheelMoveDirectly(event, wheel);
     } else if (special) {
-      event_display_area_->MouseWheelMoveDirectly(event, reversed(wheel_direction_[0]));
+      event_display_area_->mouseWheelMoveDirectly(event, reversed(wheel_direction_[0]));
     } else {
       scrollRows();
     }
     return;
   }
   if (sideways) {
-    event_display_area_->MouseWheelMoveDirectly(event, wheel);
+    event_display_area_->mouseWheelMoveDirectly(event, wheel);
   } else if (special) {
-    event_display_area_->MouseWheelMoveDirectly(event, reversed(wheel_direction_[1]));
+    event_display_area_->mouseWheelMoveDirectly(event, reversed(wheel_direction_[1]));
   } else {
     // A smaller zoom value means taller rows, so by default a wheel turned away from the user enlarges them.
     vertical_scale_bar_.mouseWheelMove(event.getEventRelativeTo(&vertical_scale_bar_), reversed(!wheel_direction_[2]));
@@ -318,7 +317,7 @@ void TrackPanel::mouseWheelMove(const juce::MouseEvent& event, const juce::Mouse
 }
 
 void TrackPanel::mouseMagnify(const juce::MouseEvent&, float scaleFactor) {
-  juce::Slider& scale = event_display_area_->GetHorizontalScaleBar();
+  juce::Slider& scale = event_display_area_->GetScaleBar();
   scale.setValue(scale.getValue() * scaleFactor, juce::sendNotificationSync);
 }
 

@@ -8,9 +8,10 @@
 #include "app/editor/scale_bar.h"
 #include "app/services/speaker_data_download_manager.h"
 #include "app/services/voice_catalogue.h"
-#include "standalone/arrangement/arrangement_timeline.h"
-#include "standalone/arrangement/freeze_dialogs.h"
+#include "app/services/message_boxes.h"
+#include "standalone/arrangement/event_display_area.h"
 #include "standalone/arrangement/track_list_area.h"
+#include "standalone/audio/play_control.h"
 #include "standalone/audio/track_control.h"
 
 // The arrangement view: the track list on the left, the timeline on the right with a draggable divider between
@@ -31,11 +32,10 @@ class TrackPanel : public juce::Component,
   // Row height in pixels for a vertical zoom value: 120 at -0.1 down to 30 at 0.8.
   static double RowHeightForZoom(double zoom);
 
-  // `timeline` is the view's timeline; the panel owns it. `dialogs` shows the freeze windows of the headers;
-  // null uses JUCE's windows.
-  TrackPanel(ITrackControl& control, VoiceCatalogue& catalogue, SpeakerDataDownloadManager& manager,
-             juce::ApplicationCommandManager& commandManager, std::unique_ptr<ArrangementTimeline> timeline,
-             FreezeDialogs* dialogs = nullptr);
+  // `boxes` shows the menus, questions and windows of the headers and the timeline.
+  TrackPanel(ITrackControl& trackControl, IPlayControl& playControl, VoiceCatalogue& catalogue,
+             SpeakerDataDownloadManager& manager, juce::ApplicationCommandManager& commandManager,
+             MessageBoxes& boxes);
   ~TrackPanel() override;
 
   // Refreshes headers and lanes; `rebuild` true when tracks were added, removed, moved or replaced.
@@ -48,7 +48,7 @@ class TrackPanel : public juce::Component,
   juce::ValueTree CreateStateInformation() const;
 
   TrackListArea& GetTrackListArea() { return *track_list_area_; }
-  ArrangementTimeline& GetTimeline() { return *event_display_area_; }
+  EventDisplayArea& GetEventDisplayArea() { return *event_display_area_; }
   juce::ScrollBar& GetVerticalScrollBar() { return vertical_scroll_bar_; }
   ScaleBar& GetVerticalScaleBar() { return vertical_scale_bar_; }
   ScaleBarButton& GetVerticalZoomInButton() { return vertical_zoom_in_button_; }
@@ -70,11 +70,12 @@ class TrackPanel : public juce::Component,
  private:
   void UpdateVerticalScrollRange();
   void ReadWheelDirections();
+  // Pushes the row height or the vertical offset into the timeline's lanes.
+  void SetLaneHeight(double height);
 
   ITrackControl& track_control_;
-  std::unique_ptr<JuceFreezeDialogs> own_dialogs_;
   std::unique_ptr<TrackListArea> track_list_area_;
-  std::unique_ptr<ArrangementTimeline> event_display_area_;
+  std::unique_ptr<EventDisplayArea> event_display_area_;
   juce::ScrollBar vertical_scroll_bar_{true};
   ScaleBar vertical_scale_bar_;
   ScaleBarButton vertical_zoom_in_button_{true};

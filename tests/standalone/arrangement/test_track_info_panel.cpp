@@ -6,19 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "app/editor/look_and_feel_dw.h"
 #include "app/services/config.h"
 #include "standalone/arrangement/track_info_panel.h"
 #include "tests/app/editor/painted_image.h"
-#include "tests/standalone/arrangement/track_list_fakes.h"
+#include "tests/standalone/arrangement/arrangement_fixture.h"
+#include "tests/standalone/arrangement/offline_http_getter.h"
 #include "tests/support/dw_headless_gui.h"
 #include "tests/support/dw_mouse_events.h"
 #include "tests/support/dw_recording_status_bar.h"
 
 namespace {
 
-using dwtest::RecordingFreezeDialogs;
-using dwtest::RecordingTrackControl;
 using Calls = std::vector<std::string>;
 
 // Bea's only version asks for a newer application; Ann 0.5 is not installed, 1.0 and 2.0 are.
@@ -31,7 +29,7 @@ const char* const kCatalogue = R"([
 ])";
 
 // One header at a time, inside a parent that records the status bar.
-class HeaderFixture : public testing::Test {
+class HeaderFixture : public dwtest::ArrangementTest {
  protected:
   HeaderFixture()
       : client_("", 0, 2, std::make_unique<dwtest::OfflineHttpGetter>()),
@@ -42,17 +40,15 @@ class HeaderFixture : public testing::Test {
     catalogue.Fill(juce::JSON::parse(kCatalogue));
     speakers_ = catalogue.speakers;
     parent_.setSize(400, 200);
-    parent_.setLookAndFeel(&lf_);
   }
   ~HeaderFixture() override {
     header_.reset();
-    parent_.setLookAndFeel(nullptr);
     DEFAULT_SONG_VOICE_DIR().deleteRecursively();
   }
 
   TrackInfoPanel& Build(int index, int width = 300, int height = 60) {
     header_.reset();
-    header_ = std::make_unique<TrackInfoPanel>(index, control_, speakers_, manager_, dialogs_);
+    header_ = std::make_unique<TrackInfoPanel>(index, tracks_, speakers_, manager_, boxes_);
     parent_.addAndMakeVisible(*header_);
     header_->setBounds(0, 0, width, height);
     return *header_;
@@ -78,9 +74,6 @@ class HeaderFixture : public testing::Test {
     return out;
   }
 
-  LookAndFeel_DW lf_;
-  RecordingTrackControl control_;
-  RecordingFreezeDialogs dialogs_;
   ZelbrookApiClient client_;
   SpeakerDataDownloadManager manager_;
   std::vector<SpeakerInformation_V2> speakers_;
@@ -101,18 +94,18 @@ TEST_F(HeaderFixture, UpdateTrackInfoShowsTheEnginesTrack) {
       {"muted", ITrackControl::MUTE, false, true},
       {"silenced by another solo", ITrackControl::SILENCED_BY_SOLO, false, true},
   };
-  control_.AddAudio("Drums");
+  tracks_.AddAudioTrack("Drums");
   TrackInfoPanel& header = Build(0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    control_.tracks[0].info.state = c.state;
+    tracks_.tracks[0].info.state = c.state;
     header.UpdateTrackInfo();
     EXPECT_EQ(header.GetSoloButton().getToggleState(), c.solo);
     EXPECT_EQ(header.GetMuteButton().getToggleState(), c.mute);
   }
-  EXPECT_TRUE(control_.calls.empty()) << "showing the track changes nothing in the engine";
+  EXPECT_TRUE(tracks_.calls.empty()) << "showing the track changes nothing in the engine";
 
-  control_.tracks[0].info = {"Drums", ITrackControl::AUDIO, ITrackControl::SOLO, -6.0, 0.5, true};
+  tracks_.tracks[0].info = {"Drums", ITrackControl::AUDIO, ITrackControl::SOLO, -6.0, 0.5, true};
   header.UpdateTrackInfo();
   EXPECT_EQ(header.GetNameLabel().getText(), "Drums");
   EXPECT_NEAR(header.GetVolumeSlider().getValue(), -6.0, 1e-9);
@@ -121,9 +114,10 @@ TEST_F(HeaderFixture, UpdateTrackInfoShowsTheEnginesTrack) {
 }
 
 TEST_F(HeaderFixture, FailedTrackReadShowsAnEmptySingerTrack) {
-  control_.AddAudio("Drums").info = {"Drums", ITrackControl::AUDIO, ITrackControl::MUTE, -12.0, -1.0, true};
-  control_.fail_track_info = true;
-  TrackInfoPanel& header = Build(0);
+  tracks_.AddAudioTrack("Drums");
+  tracks_.tracks[0].info = {"Drums", ITrackControl::AUDIO, ITrackControl::MUTE, -12.0, -1.0, true};
+  // No track 1 in the engine.
+  TrackInfoPanel& header = Build(1);
   EXPECT_EQ(header.GetNameLabel().getText(), "");
   EXPECT_NE(header.GetFreezeButton(), nullptr) << "a singer track";
   EXPECT_NE(header.GetSpeakerSelectionBox(), nullptr);
@@ -134,7 +128,7 @@ TEST_F(HeaderFixture, FailedTrackReadShowsAnEmptySingerTrack) {
 }
 
 TEST_F(HeaderFixture, FirstTrackShowsNumberZero) {
-  control_.AddAudio("Drums");
+  tracks_.AddAudioTrack("Drums");
   TrackInfoPanel& header = Build(0);
   const juce::Image painted = PaintedImage(header);
 
@@ -142,7 +136,7 @@ TEST_F(HeaderFixture, FirstTrackShowsNumberZero) {
   juce::Image expected(juce::Image::ARGB, 20, 20, true);
   {
     juce::Graphics g(expected);
-    g.fillAll(lf_.findColour(16));
+    g.fillAll(look_and_feel_.findColour(16));
     g.setColour(header.findColour(juce::Label::textColourId));
     g.setFont(juce::Font(12.0f, juce::Font::plain).withTypefaceStyle("Regular"));
     g.drawText("0", juce::Rectangle<int>(0, 0, 20, 20), juce::Justification::centred, false);
@@ -151,14 +145,15 @@ TEST_F(HeaderFixture, FirstTrackShowsNumberZero) {
   for (int y = 2; y < 18; ++y) {
     for (int x = 2; x < 18; ++x) {
       EXPECT_EQ(painted.getPixelAt(x, y), expected.getPixelAt(x, y)) << x << "," << y;
-      if (expected.getPixelAt(x, y) != lf_.findColour(16)) ++textPixels;
+      if (expected.getPixelAt(x, y) != look_and_feel_.findColour(16)) ++textPixels;
     }
   }
   EXPECT_GT(textPixels, 5);
 }
 
 TEST_F(HeaderFixture, SliderDragRecordsOneUndoStep) {
-  control_.AddAudio("Drums").info.volume = -6.0;
+  tracks_.AddAudioTrack("Drums");
+  tracks_.tracks[0].info.volume = -6.0;
   TrackInfoPanel& header = Build(0);
   VolumeSlider& slider = header.GetVolumeSlider();
   const float y = slider.getHeight() / 2.0f;
@@ -169,18 +164,18 @@ TEST_F(HeaderFixture, SliderDragRecordsOneUndoStep) {
   for (double value : {-4.5, -3.0, -1.5, 0.0}) drag.DragTo(xOf(value), y);
   drag.Release();
   int steps = 0;
-  for (const std::string& call : control_.calls) steps += call.rfind("SetVolume(0, ", 0) == 0 ? 1 : 0;
+  for (const std::string& call : tracks_.calls) steps += call.rfind("SetVolume(0, ", 0) == 0 ? 1 : 0;
   EXPECT_GE(steps, 4) << "every step of the drag reaches the engine";
-  ASSERT_GE(control_.calls.size(), 2u);
-  EXPECT_EQ(control_.calls[control_.calls.size() - 2], "SetVolume(0, 0.0)");
-  EXPECT_EQ(std::count(control_.calls.begin(), control_.calls.end(), "SetVolumeToUndoManager(0, -6.0, 0.0)"), 1);
+  ASSERT_GE(tracks_.calls.size(), 2u);
+  EXPECT_EQ(tracks_.calls[tracks_.calls.size() - 2], "SetVolume(0, 0)");
+  EXPECT_EQ(std::count(tracks_.calls.begin(), tracks_.calls.end(), "SetVolumeToUndoManager(0, -6, 0)"), 1);
 
-  control_.calls.clear();
+  tracks_.calls.clear();
   MouseGesture click(slider);
   click.Press(xOf(0.0), y).Release();
-  EXPECT_EQ(control_.calls, Calls{}) << "a click that changes nothing records nothing";
+  EXPECT_EQ(tracks_.calls, Calls{}) << "a click that changes nothing records nothing";
 
-  control_.tracks[0].info.pan = -0.5;
+  tracks_.tracks[0].info.pan = -0.5;
   header.UpdateTrackInfo();
   PanSlider& pan = header.GetPanSlider();
   MouseGesture panDrag(pan);
@@ -188,21 +183,21 @@ TEST_F(HeaderFixture, SliderDragRecordsOneUndoStep) {
       .DragTo(static_cast<float>(pan.getPositionOfValue(0.0)), y)
       .DragTo(static_cast<float>(pan.getPositionOfValue(0.5)), y)
       .Release();
-  EXPECT_EQ(control_.calls.back(), "SetPanToUndoManager(0, -0.50, 0.50)");
-  EXPECT_EQ(std::count_if(control_.calls.begin(), control_.calls.end(),
+  EXPECT_EQ(tracks_.calls.back(), "SetPanToUndoManager(0, -0.5, 0.5)");
+  EXPECT_EQ(std::count_if(tracks_.calls.begin(), tracks_.calls.end(),
                           [](const std::string& c) { return c.rfind("SetPanToUndoManager", 0) == 0; }),
             1);
 }
 
 TEST_F(HeaderFixture, PanTextNamesTheSide) {
-  control_.AddAudio("Drums");
+  tracks_.AddAudioTrack("Drums");
   PanSlider& pan = Build(0).GetPanSlider();
   const std::pair<double, const char*> cases[] = {{-0.5, "L50"}, {0.0, "C"}, {1.0, "R100"}};
   for (const auto& [value, text] : cases) EXPECT_EQ(pan.getTextFromValue(value), text) << value;
 }
 
 TEST_F(HeaderFixture, CompactAndTallLayouts) {
-  control_.AddSinger("Vocal");
+  tracks_.AddSingerTrack("Vocal");
   TrackInfoPanel& header = Build(0, 300, 50);
   // Compact: mute, solo and freeze left of the name; the sliders share one row.
   EXPECT_EQ(header.GetMuteButton().getBounds(), juce::Rectangle<int>(108, 3, 20, 18));
@@ -240,137 +235,152 @@ TEST_F(HeaderFixture, CompactAndTallLayouts) {
 }
 
 TEST_F(HeaderFixture, MouseDownSelectsUnlessRightClickOnSelected) {
-  control_.AddAudio("Drums");
-  control_.AddAudio("Bass");
+  tracks_.AddAudioTrack("Drums");
+  tracks_.AddAudioTrack("Bass");
   TrackInfoPanel& header = Build(1);
   const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
   header.mouseDown(MakeMouseEvent(header, {150, 5}, right, {150, 5}, juce::Time(), false));
-  EXPECT_EQ(control_.calls, Calls{"SetSelected(1, true)"}) << "a right-click selects an unselected header";
+  EXPECT_EQ(tracks_.calls, Calls{"SetSelected(1, true)"}) << "a right-click selects an unselected header";
 
   header.UpdateTrackInfo();
-  control_.calls.clear();
+  tracks_.calls.clear();
   header.mouseDown(MakeMouseEvent(header, {150, 5}, right, {150, 5}, juce::Time(), false));
-  EXPECT_EQ(control_.calls, Calls{});
+  EXPECT_EQ(tracks_.calls, Calls{});
   dwtest::Click(header);
-  EXPECT_EQ(control_.calls, Calls{"SetSelected(1, true)"});
+  EXPECT_EQ(tracks_.calls, Calls{"SetSelected(1, true)"});
+}
+
+TEST_F(HeaderFixture, ControlsActOnTheEngine) {
+  tracks_.AddAudioTrack("Drums");
+  TrackInfoPanel& header = Build(0);
+  dwtest::Click(header.GetSoloButton());
+  dwtest::Click(header.GetMuteButton());
+  header.GetNameLabel().setText("Lead", juce::sendNotificationSync);
+  EXPECT_EQ(tracks_.calls, (Calls{"SetSolo(0, true)", "SetMute(0, true)", "SetTrackName(0, Lead)"}));
 }
 
 TEST_F(HeaderFixture, TrackMenuActsAtTheHeadersPosition) {
-  control_.AddAudio("Drums");
-  control_.AddAudio("Bass");
+  tracks_.AddAudioTrack("Drums");
+  tracks_.AddAudioTrack("Bass");
   TrackInfoPanel& header = Build(1);
-  juce::PopupMenu menu = header.BuildTrackMenu();
-  std::vector<std::string> texts;
-  for (juce::PopupMenu::MenuItemIterator it(menu); it.next();) {
-    juce::PopupMenu::Item& item = it.getItem();
-    if (item.isSeparator) {
-      texts.push_back("-");
-      continue;
-    }
-    texts.push_back(item.text.toStdString());
-    item.action();
-  }
-  EXPECT_EQ(texts, (Calls{"Add Song Track", "Add Audio Track", "-", "Duplicate Track", "Remove Track"}));
-  EXPECT_EQ(control_.calls, (Calls{"AddTrack(0, 1, \"\")", "AddTrack(2, 1, \"\")", "CopySelectedTracks()",
-                                   "DeleteSelectedTracks()"}));
+  // A right-click selects the header, then its release opens the menu.
+  const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
+  header.mouseDown(MakeMouseEvent(header, {150, 5}, right, {150, 5}, juce::Time(), false));
+  header.mouseUp(MakeMouseEvent(header, {150, 5}, right, {150, 5}, juce::Time(), false));
+  ASSERT_EQ(boxes_.menus.size(), 1u);
+  EXPECT_EQ(dwtest::RecordingMessageBoxes::ItemTexts(boxes_.menus[0].menu),
+            juce::StringArray({"Add Song Track", "Add Audio Track", "Duplicate Track", "Remove Track"}));
+  tracks_.calls.clear();
+  for (int id : {1, 2, 3, 4, 0}) boxes_.menus[0].chosen(id);
+  EXPECT_EQ(tracks_.calls,
+            (Calls{"AddTrack(0, 1, )", "AddTrack(2, 1, )", "CopySelectedTracks()", "DeleteSelectedTracks()"}));
 }
 
 TEST_F(HeaderFixture, FreezeWindowFollowsTheEngine) {
-  control_.AddSinger("Vocal");
+  tracks_.AddSingerTrack("Vocal");
   TrackInfoPanel& header = Build(0);
   TrackInfoPanel::FreezeButton& freeze = *header.GetFreezeButton();
   dwtest::Click(freeze);
   ASSERT_TRUE(freeze.getToggleState());
-  EXPECT_EQ(control_.calls, Calls{"StartFreezing(0)"});
-  ASSERT_NE(dialogs_.OpenWindow(), nullptr);
+  EXPECT_EQ(tracks_.calls, Calls{"StartFreezing(0)"});
+  ASSERT_EQ(boxes_.progress_windows.size(), 1u);
+  auto& window = *boxes_.progress_windows.back();
+  EXPECT_EQ(window.title, "Arvelle");
+  EXPECT_EQ(window.text, "Freezing now...");
   EXPECT_TRUE(header.isTimerRunning());
 
-  control_.tracks[0].freeze_progress = 50;
-  control_.tracks[0].freeze_total = 200;
+  tracks_.tracks[0].freeze_progress = 50;
+  tracks_.tracks[0].freeze_total = 200;
   header.timerCallback();
-  EXPECT_DOUBLE_EQ(dialogs_.OpenWindow()->Progress(), 0.25);
-  control_.tracks[0].freeze_progress = 150;
-  control_.tracks[0].freeze_total = 0;
+  EXPECT_DOUBLE_EQ(window.value, 0.25);
+  tracks_.tracks[0].freeze_progress = 150;
+  tracks_.tracks[0].freeze_total = 0;
   header.timerCallback();
-  EXPECT_DOUBLE_EQ(dialogs_.OpenWindow()->Progress(), 0.25) << "an unknown total leaves the bar";
+  EXPECT_DOUBLE_EQ(window.value, 0.25) << "an unknown total leaves the bar";
 
   // The engine finishes: the window closes without acting, the switch shows the freeze file.
-  control_.tracks[0].freezing = false;
-  control_.tracks[0].freezed = true;
+  tracks_.tracks[0].freezing = false;
+  tracks_.tracks[0].freezed = true;
   header.timerCallback();
-  EXPECT_EQ(dialogs_.OpenWindow(), nullptr);
-  EXPECT_EQ(dialogs_.results, std::vector<int>{-1});
+  EXPECT_FALSE(window.open);
+  EXPECT_EQ(window.result, -1);
   EXPECT_FALSE(header.isTimerRunning());
   EXPECT_TRUE(freeze.getToggleState());
-  EXPECT_EQ(control_.calls, Calls{"StartFreezing(0)"});
+  EXPECT_EQ(tracks_.calls, Calls{"StartFreezing(0)"});
 
-  // A failed freeze leaves no freeze file: the switch goes off.
-  dwtest::Click(freeze);  // off: asks first
-  dialogs_.Answer(true);
+  // A freeze that fails leaves no freeze file: the switch goes off.
   dwtest::Click(freeze);
-  control_.tracks[0].freezing = false;
+  boxes_.questions.back().answered(1);
+  dwtest::Click(freeze);
+  tracks_.tracks[0].freezing = false;
   header.timerCallback();
   EXPECT_FALSE(freeze.getToggleState());
 }
 
 TEST_F(HeaderFixture, CancelStopsAndUnlocks) {
-  control_.AddSinger("Vocal");
+  tracks_.AddSingerTrack("Vocal");
   TrackInfoPanel& header = Build(0);
   dwtest::Click(*header.GetFreezeButton());
-  ASSERT_NE(dialogs_.OpenWindow(), nullptr);
-  dialogs_.OpenWindow()->PressCancel();
-  EXPECT_EQ(control_.calls, (Calls{"StartFreezing(0)", "Stop(0)", "Unlock(0)"}));
+  ASSERT_EQ(boxes_.progress_windows.size(), 1u);
+  boxes_.progress_windows.back()->Close(0);
+  EXPECT_EQ(tracks_.calls, (Calls{"StartFreezing(0)", "Stop(0)", "Unlock(0)"}));
   EXPECT_FALSE(header.GetFreezeButton()->getToggleState());
 }
 
 TEST_F(HeaderFixture, SwitchingOffAsksBeforeUnlocking) {
-  control_.AddSinger("Vocal").freezed = true;
+  tracks_.AddSingerTrack("Vocal");
+  tracks_.tracks[0].freezed = true;
   TrackInfoPanel& header = Build(0);
   TrackInfoPanel::FreezeButton& freeze = *header.GetFreezeButton();
   ASSERT_TRUE(freeze.getToggleState());
 
   dwtest::Click(freeze);
-  ASSERT_TRUE(dialogs_.pending_answer != nullptr);
-  dialogs_.Answer(false);
+  ASSERT_EQ(boxes_.questions.size(), 1u);
+  EXPECT_EQ(boxes_.questions[0].title, "Arvelle");
+  EXPECT_EQ(boxes_.questions[0].text, "Unlock the track?");
+  boxes_.questions[0].answered(0);
   EXPECT_TRUE(freeze.getToggleState()) << "no keeps the track frozen";
-  EXPECT_EQ(control_.calls, Calls{});
+  EXPECT_EQ(tracks_.calls, Calls{});
 
   dwtest::Click(freeze);
-  dialogs_.Answer(true);
+  boxes_.questions.back().answered(1);
   EXPECT_FALSE(freeze.getToggleState());
-  EXPECT_EQ(control_.calls, Calls{"Unlock(0)"});
+  EXPECT_EQ(tracks_.calls, Calls{"Unlock(0)"});
 }
 
 TEST_F(HeaderFixture, AnswersAfterTheHeaderIsGoneDoNothing) {
-  control_.AddSinger("Vocal").freezed = true;
+  tracks_.AddSingerTrack("Vocal");
+  tracks_.tracks[0].freezed = true;
   TrackInfoPanel& header = Build(0);
   dwtest::Click(*header.GetFreezeButton());
   header_.reset();
-  dialogs_.Answer(true);
-  EXPECT_EQ(control_.calls, Calls{});
+  boxes_.questions.back().answered(1);
+  EXPECT_EQ(tracks_.calls, Calls{});
 
-  control_.tracks[0].freezed = false;
+  tracks_.tracks[0].freezed = false;
   TrackInfoPanel& next = Build(0);
   dwtest::Click(*next.GetFreezeButton());
   header_.reset();
-  EXPECT_EQ(dialogs_.results, std::vector<int>{-1}) << "the window closes with the header";
-  EXPECT_EQ(control_.calls, Calls{"StartFreezing(0)"});
+  EXPECT_EQ(boxes_.progress_windows.back()->result, -1) << "the window closes with the header";
+  EXPECT_EQ(tracks_.calls, Calls{"StartFreezing(0)"});
 }
 
 TEST_F(HeaderFixture, ChangeVoiceLoadsOnlyInstalledVoices) {
   Install("ann.dat", "1.0");
-  control_.AddSinger("Vocal");
+  tracks_.AddSingerTrack("Vocal");
   TrackInfoPanel& header = Build(0);
 
   EXPECT_FALSE(header.ChangeVoice(Voice("Ann", "0.5")));
   EXPECT_EQ(Messages(), (std::vector<std::pair<int, std::string>>{{1, "Not Selectable: Ann"}}));
-  EXPECT_EQ(control_.calls, Calls{});
+  EXPECT_EQ(tracks_.calls, Calls{});
 
   EXPECT_TRUE(header.ChangeVoice(Voice("Ann", "1.0")));
-  EXPECT_EQ(control_.calls, Calls{"LoadVoice(0, ann.dat 1.0)"});
+  EXPECT_EQ(tracks_.calls, Calls{"LoadVoice(0)"});
+  EXPECT_EQ(tracks_.tracks[0].voice.getProperty("CharacterName").toString(), "Ann");
+  EXPECT_EQ(tracks_.tracks[0].voice.getProperty("VoiceVersion").toString(), "1.0");
 
   parent_.messages.clear();
-  control_.load_voice_succeeds = false;
+  tracks_.load_result = false;
   header.GetSpeakerSelectionBox()->SetSelectedVoice(Voice("Ann", "1.0"));
   EXPECT_FALSE(header.ChangeVoice(Voice("Ann", "1.0")));
   EXPECT_FALSE(header.GetSpeakerSelectionBox()->GetSelectedVoice().has_value());
@@ -387,7 +397,8 @@ TEST_F(HeaderFixture, DeletingAVoiceRefreshesThePicker) {
   Install("bea.dat", "1.0");
   Install("ann.dat", "1.0");
   Install("ann.dat", "2.0");
-  control_.AddSinger("Vocal").voice = Voice("Ann", "1.0").ConvertToValueTree("Ann", "Japanese");
+  tracks_.AddSingerTrack("Vocal");
+  tracks_.tracks[0].voice = Voice("Ann", "1.0").ConvertToValueTree("Ann", "Japanese");
   TrackInfoPanel& header = Build(0);
 
   header.DeleteVoiceFile(Voice("Ann", "1.0"));
@@ -395,14 +406,15 @@ TEST_F(HeaderFixture, DeletingAVoiceRefreshesThePicker) {
   EXPECT_TRUE(parent_.messages.empty());
 
   // A track without a voice takes the first usable one once another is deleted; Bea's asks for a newer version.
-  control_.tracks[0].voice = {};
+  tracks_.tracks[0].voice = {};
   TrackInfoPanel& empty = Build(0);
   ASSERT_FALSE(empty.GetSpeakerSelectionBox()->GetSelectedVoice().has_value());
   empty.DeleteVoiceFile(Voice("Ann", "2.0"));
   EXPECT_FALSE(VoiceFolder("ann", "2.0").exists());
   EXPECT_TRUE(VoiceFolder("ann", "1.0").isDirectory());
   EXPECT_EQ(Messages(), (std::vector<std::pair<int, std::string>>{{3, "Voice files have been deleted."}}));
-  EXPECT_EQ(control_.calls, Calls{"LoadVoice(0, ann.dat 1.0)"});
+  EXPECT_EQ(tracks_.calls, Calls{"LoadVoice(0)"});
+  EXPECT_EQ(tracks_.tracks[0].voice.getProperty("VoiceVersion").toString(), "1.0");
   ASSERT_TRUE(empty.GetSpeakerSelectionBox()->GetSelectedVoice().has_value());
   EXPECT_TRUE(empty.GetSpeakerSelectionBox()->GetSelectedVoice()->Equals(Voice("Ann", "1.0")));
 }
@@ -419,7 +431,7 @@ TEST_F(HeaderFixture, DeletingRefusesFoldersOutsideOneVoiceVersion) {
   ASSERT_TRUE(outside.getChildFile("1.0").createSymbolicLink(root.getChildFile("linked/1.0"), true));
   ASSERT_TRUE(outside.createSymbolicLink(root.getChildFile("stemlink"), true));
 
-  control_.AddSinger("Vocal");
+  tracks_.AddSingerTrack("Vocal");
   TrackInfoPanel& header = Build(0);
   struct Case {
     const char* name;

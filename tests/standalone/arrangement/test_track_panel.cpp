@@ -9,69 +9,58 @@
 
 #include "app/document/host_tags.h"
 #include "app/document/singer_tags.h"
-#include "app/editor/look_and_feel_dw.h"
 #include "app/services/config.h"
 #include "standalone/arrangement/track_panel.h"
 #include "tests/app/editor/painted_image.h"
-#include "tests/standalone/arrangement/track_list_fakes.h"
+#include "tests/standalone/arrangement/arrangement_fixture.h"
+#include "tests/standalone/arrangement/offline_http_getter.h"
+#include "tests/support/dw_headless_gui.h"
 #include "tests/support/dw_message_pump.h"
 #include "tests/support/dw_mouse_events.h"
 #include "tests/support/dw_snapshot.h"
 
 namespace {
 
-using dwtest::RecordingFreezeDialogs;
-using dwtest::RecordingTimeline;
-using dwtest::RecordingTrackControl;
 using Calls = std::vector<std::string>;
 
-class PanelFixture : public testing::Test {
+// The panel over the engine's recorders, with the real timeline beside the list.
+class PanelFixture : public dwtest::ArrangementTest {
  protected:
-  PanelFixture() : client_("", 0, 2, std::make_unique<dwtest::OfflineHttpGetter>()), manager_(client_, DEFAULT_SONG_VOICE_DIR()) {
+  PanelFixture()
+      : client_("", 0, 2, std::make_unique<dwtest::OfflineHttpGetter>()), manager_(client_, DEFAULT_SONG_VOICE_DIR()) {
     Config::GetInstance().SetMouseWheelDirection(false, false, false);
-  }
-  ~PanelFixture() override {
-    if (panel_ != nullptr) panel_->setLookAndFeel(nullptr);
   }
 
   TrackPanel& Build(int tracks, int width = 800, int height = 344) {
-    for (int i = 0; i < tracks; ++i) control_.AddAudio("Track " + juce::String(i));
-    auto timeline = std::make_unique<RecordingTimeline>();
-    timeline_ = timeline.get();
-    panel_ = std::make_unique<TrackPanel>(control_, catalogue_, manager_, commands_, std::move(timeline), &dialogs_);
-    panel_->setLookAndFeel(&lf_);
+    for (int i = 0; i < tracks; ++i) tracks_.AddAudioTrack("Track " + juce::String(i));
+    panel_ = std::make_unique<TrackPanel>(tracks_, play_, catalogue_, manager_, command_manager_, boxes_);
     panel_->setSize(width, height);
     panel_->UpdateTrackInfo(false);
     dwtest::DispatchPendingMessages();
     return *panel_;
   }
   TrackListArea::TrackListContent& Content() { return panel_->GetTrackListArea().GetContent(); }
-  void SetZoom(double value) {
-    panel_->GetVerticalScaleBar().setValue(value, juce::sendNotificationSync);
-  }
+  EventDisplayArea& Area() { return panel_->GetEventDisplayArea(); }
+  double TimeStart() { return Area().GetScrollBar().getCurrentRangeStart(); }
+  void SetZoom(double value) { panel_->GetVerticalScaleBar().setValue(value, juce::sendNotificationSync); }
   juce::Range<double> ScrollLimits() { return panel_->GetVerticalScrollBar().getRangeLimit(); }
 
-  LookAndFeel_DW lf_;
-  RecordingTrackControl control_;
-  RecordingFreezeDialogs dialogs_;
   VoiceCatalogue catalogue_{VoiceDirInfo{}};
   ZelbrookApiClient client_;
   SpeakerDataDownloadManager manager_;
-  juce::ApplicationCommandManager commands_;
   std::unique_ptr<TrackPanel> panel_;
-  RecordingTimeline* timeline_ = nullptr;
 };
 
 TEST_F(PanelFixture, RowHeightFollowsTheVerticalZoom) {
   TrackPanel& panel = Build(2);
   EXPECT_EQ(Content().GetHeaderHeight(), 60.0) << "a new project shows 60-pixel rows";
-  EXPECT_EQ(timeline_->lane_height, 60.0);
+  EXPECT_EQ(Area().GetContent().GetLaneHeight(), 60.0);
   const std::pair<double, double> cases[] = {{-0.1, 120.0}, {0.3, 80.0}, {0.8, 30.0}, {0.5, 60.0}};
   for (const auto& [zoom, height] : cases) {
     SCOPED_TRACE(zoom);
     SetZoom(zoom);
     EXPECT_EQ(Content().GetHeaderHeight(), height);
-    EXPECT_EQ(timeline_->lane_height, height);
+    EXPECT_EQ(Area().GetContent().GetLaneHeight(), height);
     EXPECT_EQ(Content().GetHeader(1).getBounds(), juce::Rectangle<int>(0, static_cast<int>(height),
                                                                         Content().getWidth(),
                                                                         static_cast<int>(height)));
@@ -86,16 +75,16 @@ TEST_F(PanelFixture, ScrollRangeCoversEveryRow) {
   TrackPanel& panel = Build(3);  // 344 high: 300 visible
   EXPECT_EQ(ScrollLimits(), juce::Range<double>(0.0, 300.0));
   EXPECT_EQ(panel.GetVerticalScrollBar().getCurrentRange(), juce::Range<double>(0.0, 300.0));
-  for (int i = 3; i < 10; ++i) control_.AddAudio("More");
+  for (int i = 3; i < 10; ++i) tracks_.AddAudioTrack("More");
   panel.UpdateTrackInfo(true);
   EXPECT_EQ(Content().GetNumHeaders(), 10);
-  EXPECT_EQ(timeline_->updates.back(), true);
+  EXPECT_EQ(Area().GetContent().GetLanes().size(), 10u) << "the lanes are rebuilt too";
   EXPECT_EQ(ScrollLimits(), juce::Range<double>(0.0, 600.0));
 
   // Scrolling moves the headers and the lanes together.
   panel.GetVerticalScrollBar().setCurrentRangeStart(90.0, juce::sendNotificationSync);
   EXPECT_EQ(Content().GetOffset(), 90.0);
-  EXPECT_EQ(timeline_->vertical_offset, 90.0);
+  EXPECT_EQ(Area().GetContent().GetVerticalOffset(), 90.0);
   EXPECT_EQ(Content().GetHeader(2).getY(), 30);
 }
 
@@ -120,7 +109,7 @@ TEST_F(PanelFixture, DraggingAHeaderMovesTheSelectedTracks) {
     EXPECT_EQ(content.GetDropIndex(), c.index);
   }
   content.mouseUp(drag(header, 400.0f, true));
-  EXPECT_EQ(control_.calls, Calls{"MoveSelectedTracks(3)"});
+  EXPECT_EQ(tracks_.calls, Calls{"MoveSelectedTracks(3)"});
   EXPECT_EQ(content.GetDropIndex(), -1);
 
   // Not moved yet, or dragged from a slider: no drop point; a release then moves nothing.
@@ -128,7 +117,7 @@ TEST_F(PanelFixture, DraggingAHeaderMovesTheSelectedTracks) {
   content.mouseDrag(drag(header.GetVolumeSlider(), 30.0f, true));
   EXPECT_EQ(content.GetDropIndex(), -1);
   content.mouseUp(drag(header, 30.0f, true));
-  EXPECT_EQ(control_.calls, Calls{"MoveSelectedTracks(3)"});
+  EXPECT_EQ(tracks_.calls, Calls{"MoveSelectedTracks(3)"});
 }
 
 TEST_F(PanelFixture, InsertionLineIsPaintedAtTheDropPoint) {
@@ -176,47 +165,56 @@ TEST_F(PanelFixture, RightColumnMakesRoomForTheZoomControls) {
 
 TEST_F(PanelFixture, AddTrackMenuAppends) {
   Build(2);
-  juce::PopupMenu menu = TrackListArea::BuildAddTrackMenu(control_);
-  std::vector<std::string> texts;
-  for (juce::PopupMenu::MenuItemIterator it(menu); it.next();) {
-    texts.push_back(it.getItem().text.toStdString());
-    it.getItem().action();
+  TrackListArea& area = panel_->GetTrackListArea();
+  // The title row's button, and a right-click below the last header.
+  dwtest::Click(area.GetAddButton());
+  TrackListArea::TrackListContent& content = Content();
+  const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
+  content.mouseUp(MakeMouseEvent(content, {50, 200}, right, {50, 200}, juce::Time(), false));
+  ASSERT_EQ(boxes_.menus.size(), 2u);
+  for (const auto& menu : boxes_.menus) {
+    EXPECT_EQ(dwtest::RecordingMessageBoxes::ItemTexts(menu.menu), juce::StringArray({"Add Song Track", "Add Audio Track"}));
   }
-  EXPECT_EQ(texts, (Calls{"Add Song Track", "Add Audio Track"}));
-  EXPECT_EQ(control_.calls, (Calls{"AddTrack(0, -1, \"\")", "AddTrack(2, -1, \"\")"}));
+  boxes_.menus[0].chosen(1);
+  boxes_.menus[1].chosen(2);
+  boxes_.menus[1].chosen(0);
+  EXPECT_EQ(tracks_.calls, (Calls{"AddTrack(0, -1, )", "AddTrack(2, -1, )"}));
+  EXPECT_EQ(tracks_.GetNumTracks(), 4);
 }
 
 TEST_F(PanelFixture, WheelIsRoutedByPlaceAndModifiers) {
-  // 10 rows of 60 in 356 visible pixels; the timeline spans x 203 to 786.
+  // 10 rows of 60 in 356 visible pixels; the timeline spans x 203 to 786 with its ruler on top and its scroll bar
+  // in the bottom row.
   TrackPanel& panel = Build(10, 800, 400);
-  ASSERT_EQ(panel.GetTimeline().getBounds(), juce::Rectangle<int>(203, 0, 583, 400));
-  const juce::Point<float> headers{100, 200}, lanes{500, 200}, ruler{500, 10}, bottomRow{500, 395};
+  ASSERT_EQ(Area().getBounds(), juce::Rectangle<int>(203, 0, 583, 400));
+  const juce::Point<float> headers{100, 200}, lanes{500, 200}, ruler{500, 10}, bottomRow{400, 395};
   const juce::ModifierKeys none, ctrl(juce::ModifierKeys::ctrlModifier), shift(juce::ModifierKeys::shiftModifier);
+  const double unchecked = -1.0;
   struct Case {
     const char* name;
     juce::Point<float> at;
     juce::ModifierKeys mods;
     float dx, dy;
     std::array<bool, 3> reverse;
-    double scroll;       // expected vertical start, from 200
-    int passed;          // wheels passed to the timeline
-    float passed_dy;     // deltaY of the passed wheel
-    int zoom;            // -1 smaller value (taller rows), 0 unchanged, 1 larger
+    double rows_start;  // vertical start, from 200
+    double time_start;  // timeline start in seconds, from 50
+    int time_zoom;      // -1 fewer pixels per second, 0 unchanged, 1 more
+    int row_zoom;       // -1 smaller value (taller rows), 0 unchanged, 1 larger
   };
   const Case cases[] = {
-      {"rows scroll over the headers", headers, none, 0, 0.25f, {}, 136, 0, 0, 0},
-      {"rows scroll over the lanes", lanes, none, 0, -0.125f, {}, 232, 0, 0, 0},
-      {"time scrolls over the ruler", ruler, none, 0, 0.25f, {}, 200, 1, 0.25f, 0},
-      {"reversed over the ruler", ruler, none, 0, 0.25f, {true, false, false}, 200, 1, -0.25f, 0},
-      {"bottom row", bottomRow, none, 0, 0.25f, {}, 200, 1, 0.25f, 0},
-      {"shift over the headers", headers, shift, 0, 0.25f, {true, false, false}, 200, 1, -0.25f, 0},
-      {"sideways scrolls both", lanes, none, 0.5f, 0.25f, {true, true, true}, 136, 1, 0.25f, 0},
-      {"ctrl sideways zooms time", lanes, ctrl, 0.5f, 0.25f, {true, true, true}, 200, 1, 0.25f, 0},
-      {"ctrl over the ruler", ruler, ctrl, 0, 0.25f, {}, 200, 1, 0.25f, 0},
-      {"ctrl over the ruler reversed", ruler, ctrl, 0, 0.25f, {false, true, false}, 200, 1, -0.25f, 0},
-      {"ctrl enlarges rows", lanes, ctrl, 0, 0.25f, {}, 200, 0, 0, -1},
+      {"rows scroll over the headers", headers, none, 0, 0.25f, {}, 136, 50, 0, 0},
+      {"rows scroll over the lanes", lanes, none, 0, -0.125f, {}, 232, 50, 0, 0},
+      {"time scrolls over the ruler", ruler, none, 0, 0.25f, {}, 200, 49.75, 0, 0},
+      {"reversed over the ruler", ruler, none, 0, 0.25f, {true, false, false}, 200, 50.25, 0, 0},
+      {"bottom row", bottomRow, none, 0, 0.25f, {}, 200, 49.75, 0, 0},
+      {"shift over the headers", headers, shift, 0, 0.25f, {true, false, false}, 200, 50.25, 0, 0},
+      {"sideways scrolls both", lanes, none, 0.5f, 0.25f, {true, true, true}, 136, 49.5, 0, 0},
+      {"ctrl sideways zooms time", lanes, ctrl, 0.5f, 0.25f, {true, true, true}, 200, unchecked, -1, 0},
+      {"ctrl over the ruler", ruler, ctrl, 0, 0.25f, {}, 200, unchecked, 1, 0},
+      {"ctrl over the ruler reversed", ruler, ctrl, 0, 0.25f, {false, true, false}, 200, unchecked, -1, 0},
+      {"ctrl enlarges rows", lanes, ctrl, 0, 0.25f, {}, 200, 50, 0, -1},
       // Rows of 50: the start is clamped to the new end, 500 - 356.
-      {"ctrl reversed shrinks rows", headers, ctrl, 0, 0.25f, {false, false, true}, 144, 0, 0, 1},
+      {"ctrl reversed shrinks rows", headers, ctrl, 0, 0.25f, {false, false, true}, 144, 50, 0, 1},
   };
   juce::int64 time = 1700000000000;
   for (const Case& c : cases) {
@@ -225,17 +223,19 @@ TEST_F(PanelFixture, WheelIsRoutedByPlaceAndModifiers) {
     panel.lookAndFeelChanged();
     SetZoom(0.5);
     panel.GetVerticalScrollBar().setCurrentRangeStart(200.0, juce::sendNotificationSync);
-    timeline_->wheels.clear();
-    juce::MouseWheelDetails wheel{c.dx, c.dy, false, false, false};
-    const juce::Time when(time += 1000);
-    panel.mouseWheelMove(MakeMouseEvent(panel, c.at, c.mods, c.at, when, false), wheel);
-    EXPECT_DOUBLE_EQ(panel.GetVerticalScrollBar().getCurrentRangeStart(), c.scroll);
-    ASSERT_EQ(static_cast<int>(timeline_->wheels.size()), c.passed);
-    if (c.passed == 1) {
-      EXPECT_EQ(timeline_->wheels[0].delta_y, c.passed_dy);
+    Area().GetScaleBar().setValue(100.0, juce::sendNotificationSync);
+    Area().GetScrollBar().setCurrentRangeStart(50.0, juce::sendNotificationSync);
+
+    const juce::MouseWheelDetails wheel{c.dx, c.dy, false, false, false};
+    panel.mouseWheelMove(MakeMouseEvent(panel, c.at, c.mods, c.at, juce::Time(time += 1000), false), wheel);
+    EXPECT_DOUBLE_EQ(panel.GetVerticalScrollBar().getCurrentRangeStart(), c.rows_start);
+    if (c.time_start != unchecked) {
+      EXPECT_NEAR(TimeStart(), c.time_start, 1e-9);
     }
+    const double rate = Area().GetScaleBar().getValue();
+    EXPECT_EQ(rate < 99.0 ? -1 : rate > 101.0 ? 1 : 0, c.time_zoom);
     const double zoom = panel.GetVerticalScaleBar().getValue();
-    EXPECT_EQ(zoom < 0.45 ? -1 : zoom > 0.55 ? 1 : 0, c.zoom);
+    EXPECT_EQ(zoom < 0.45 ? -1 : zoom > 0.55 ? 1 : 0, c.row_zoom);
   }
 
   // Over the zoom slider itself nothing is routed.
@@ -259,11 +259,11 @@ TEST_F(PanelFixture, DraggingNearAnEdgeScrolls) {
   EXPECT_DOUBLE_EQ(panel.GetAutoScrollX(), (780.0 - 761.0) * (10.0 / 100.0) / 25.0);
   EXPECT_EQ(panel.GetAutoScrollY(), 0.0);
   EXPECT_TRUE(panel.isTimerRunning());
-  timeline_->start = 5.0;
+  Area().GetScrollBar().setCurrentRangeStart(5.0, juce::sendNotificationSync);
   panel.timerCallback();
-  EXPECT_DOUBLE_EQ(timeline_->start, 5.0 + 0.076);
+  EXPECT_NEAR(TimeStart(), 5.0 + 0.076, 1e-9);
   // Left edge at a higher zoom.
-  timeline_->scale.setValue(400.0, juce::dontSendNotification);
+  Area().GetScaleBar().setValue(400.0, juce::dontSendNotification);
   drag({500, 100}, {210, 100});
   EXPECT_DOUBLE_EQ(panel.GetAutoScrollX(), (210.0 - 228.0) * (10.0 / 400.0) / 25.0);
   // A drag that began on the ruler does not scroll time.
@@ -293,7 +293,7 @@ TEST_F(PanelFixture, DraggingNearAnEdgeScrolls) {
 TEST_F(PanelFixture, PinchZoomsTime) {
   TrackPanel& panel = Build(1);
   panel.mouseMagnify(MakeMouseEvent(panel, {500, 100}, {}, {500, 100}, juce::Time(), false), 1.5f);
-  EXPECT_DOUBLE_EQ(timeline_->scale.getValue(), 150.0);
+  EXPECT_DOUBLE_EQ(Area().GetScaleBar().getValue(), 150.0);
 }
 
 TEST_F(PanelFixture, GuiStatusRestoresZoomAndGrid) {
@@ -324,9 +324,9 @@ TEST_F(PanelFixture, GuiStatusRestoresZoomAndGrid) {
     SCOPED_TRACE(c.name);
     // A view scrolled and zoomed away from the defaults.
     SetZoom(0.0);
-    timeline_->scale.setValue(900.0, juce::dontSendNotification);
-    timeline_->start = 12.0;
-    timeline_->grid_mode = 7;
+    Area().GetScaleBar().setValue(900.0, juce::sendNotificationSync);
+    Area().GetScrollBar().setCurrentRangeStart(12.0, juce::sendNotificationSync);
+    Area().SetGridMode(7);
     panel.GetVerticalScrollBar().setCurrentRangeStart(50.0, juce::sendNotificationSync);
 
     juce::ValueTree tree(c.type);
@@ -335,16 +335,17 @@ TEST_F(PanelFixture, GuiStatusRestoresZoomAndGrid) {
     tree.setProperty(ATTRIBUTE_GRID_MODE, c.grid_mode, nullptr);
     panel.LoadStateInformation(tree);
     dwtest::DispatchPendingMessages();
-    EXPECT_EQ(timeline_->scale.getValue(), c.pixels_per_second);
+    EXPECT_EQ(Area().GetScaleBar().getValue(), c.pixels_per_second);
     EXPECT_EQ(Content().GetHeaderHeight(), c.row_height);
-    EXPECT_EQ(timeline_->grid_mode, c.grid);
-    EXPECT_EQ(timeline_->start, 0.0);
+    EXPECT_EQ(Area().GetContent().GetLaneHeight(), c.row_height);
+    EXPECT_EQ(Area().GetGridMode(), c.grid);
+    EXPECT_EQ(TimeStart(), 0.0);
     EXPECT_EQ(panel.GetVerticalScrollBar().getCurrentRangeStart(), 0.0);
   }
 
   SetZoom(0.2);
-  timeline_->scale.setValue(320.0, juce::dontSendNotification);
-  timeline_->grid_mode = 0;
+  Area().GetScaleBar().setValue(320.0, juce::sendNotificationSync);
+  Area().SetGridMode(0);
   const juce::ValueTree saved = panel.CreateStateInformation();
   EXPECT_TRUE(saved.hasType(TAG_GUI_STATUS));
   EXPECT_TRUE(saved[ATTRIBUTE_SCALE_X].isDouble());
@@ -353,13 +354,17 @@ TEST_F(PanelFixture, GuiStatusRestoresZoomAndGrid) {
   panel.LoadStateInformation(saved);
   dwtest::DispatchPendingMessages();
   EXPECT_EQ(Content().GetHeaderHeight(), 90.0);
-  EXPECT_EQ(timeline_->scale.getValue(), 320.0);
-  EXPECT_EQ(timeline_->grid_mode, 0);
+  EXPECT_EQ(Area().GetScaleBar().getValue(), 320.0);
+  EXPECT_EQ(Area().GetGridMode(), 0);
 }
 
 TEST_F(PanelFixture, SnapshotOfASingerAndAnAudioTrack) {
-  control_.AddSinger("Vocal").info.selected = true;
-  control_.AddAudio("Guitar").info = {"Guitar", ITrackControl::AUDIO, ITrackControl::MUTE, -6.0, -0.5, false};
+  tracks_.AddSingerTrack("Vocal", true);
+  tracks_.tracks[0].notes = {{0.5, 1.0, 60}, {1.5, 0.5, 64}, {2.0, 1.5, 55}};
+  tracks_.tracks[0].time = 3.5;
+  tracks_.AddAudioTrack("Guitar");
+  tracks_.tracks[1].info = {"Guitar", ITrackControl::AUDIO, ITrackControl::MUTE, -6.0, -0.5, false};
+  tracks_.AddEventTo(1, "/audio/riff.wav", 1.0, 2.5);
   TrackPanel& panel = Build(0, 900, 240);
   const juce::Image image = PaintedImage(panel, juce::Colours::black);
   const juce::Image written =
@@ -367,9 +372,9 @@ TEST_F(PanelFixture, SnapshotOfASingerAndAnAudioTrack) {
   ASSERT_TRUE(written.isValid());
   EXPECT_EQ(written.getWidth(), 900);
   // The list's title row, the headers' background and the selected header's accent outline.
-  EXPECT_EQ(image.getPixelAt(100, 15), lf_.findColour(15));
-  EXPECT_EQ(image.getPixelAt(150, 30 + 60 + 45), lf_.findColour(16));
-  EXPECT_EQ(image.getPixelAt(100, 30 + 1), lf_.findColour(0));
+  EXPECT_EQ(image.getPixelAt(100, 15), look_and_feel_.findColour(15));
+  EXPECT_EQ(image.getPixelAt(150, 30 + 60 + 45), look_and_feel_.findColour(16));
+  EXPECT_EQ(image.getPixelAt(100, 30 + 1), look_and_feel_.findColour(0));
 }
 
 }  // namespace
