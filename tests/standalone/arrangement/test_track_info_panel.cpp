@@ -259,6 +259,24 @@ TEST_F(HeaderFixture, ControlsActOnTheEngine) {
   EXPECT_EQ(tracks_.calls, (Calls{"SetSolo(0, true)", "SetMute(0, true)", "SetTrackName(0, Lead)"}));
 }
 
+TEST_F(HeaderFixture, NameEditsOnDoubleClickOnly) {
+  tracks_.AddAudioTrack("Drums");
+  TrackInfoPanel& header = Build(0);
+  juce::Label& name = header.GetNameLabel();
+  const auto click = [&name](int clicks) { return MouseAt(name, {10, 5}, clicks).getEventRelativeTo(&name); };
+  header.mouseUp(click(1));
+  EXPECT_FALSE(name.isBeingEdited());
+  header.mouseUp(click(2));
+  ASSERT_TRUE(name.isBeingEdited());
+
+  // Clicks inside the editor neither select nor reopen anything.
+  tracks_.calls.clear();
+  juce::TextEditor& editor = *name.getCurrentTextEditor();
+  header.mouseDown(MouseAt(editor, {5, 5}));
+  EXPECT_EQ(tracks_.calls, Calls{});
+  name.hideEditor(true);
+}
+
 TEST_F(HeaderFixture, TrackMenuActsAtTheHeadersPosition) {
   tracks_.AddAudioTrack("Drums");
   tracks_.AddAudioTrack("Bass");
