@@ -247,6 +247,17 @@ TEST_F(PanelFixture, WheelIsRoutedByPlaceAndModifiers) {
   EXPECT_DOUBLE_EQ(panel.GetVerticalScrollBar().getCurrentRangeStart(), 200.0);
 }
 
+TEST_F(PanelFixture, WheelOverAHeaderCountsOnce) {
+  TrackPanel& panel = Build(10, 800, 400);
+  TrackInfoPanel& header = Content().GetHeader(1);
+  // JUCE hands the panel the header's wheel twice: as the list's listener, and passed up the parents.
+  const juce::MouseEvent onHeader = MouseAt(header, {150, 20});
+  const juce::MouseWheelDetails wheel{0, -0.25f, false, false, false};
+  panel.mouseWheelMove(onHeader, wheel);
+  panel.mouseWheelMove(onHeader.getEventRelativeTo(&panel), wheel);
+  EXPECT_DOUBLE_EQ(panel.GetVerticalScrollBar().getCurrentRangeStart(), 64.0);
+}
+
 TEST_F(PanelFixture, DraggingNearAnEdgeScrolls) {
   TrackPanel& panel = Build(10, 800, 400);
   const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
