@@ -81,6 +81,7 @@ MainComponent::MainComponent(juce::ApplicationCommandManager& commandManager, bo
   addAndMakeVisible(*track_panel_);
   editor_panel_ = std::make_unique<EditorPanel>();
   addAndMakeVisible(*editor_panel_);
+  SingerEditor::InstallEditorFactory();
 
   // A track about to be erased takes its editor with it; the editor's view state stays for the next one.
   audio_controller_->on_removing_track_node_ = [self](juce::AudioProcessorGraph::Node::Ptr node) {

@@ -4,6 +4,9 @@
 #include <memory>
 
 #include "app/editor/look_and_feel_dw.h"
+#include "standalone/arrangement/editor_panel.h"
+#include "standalone/arrangement/singer_editor.h"
+#include "standalone/arrangement/track_panel.h"
 #include "standalone/shell/main_component.h"
 #include "standalone/shell/main_component_setup.h"
 #include "standalone/shell/timeline_follow.h"
@@ -29,6 +32,14 @@ class MainComponentLifecycleTest : public ::testing::Test {
     component_ = std::make_unique<MainComponent>(manager_, createInitialTracks, openAudioDevice);
     return *component_;
   }
+
+  // Selects track `index` alone and lets the component hear of it.
+  void Select(int index) {
+    AudioController& controller = component_->GetAudioController();
+    controller.SetSelected(index, true);
+    component_->changeListenerCallback(&controller);
+  }
+  juce::Component* ShownEditor() const { return component_->GetEditorPanel()->GetEditor(); }
 
   double Position() { return *component_->GetAudioController().GetPlayHead().getPosition()->getTimeInSeconds(); }
 
@@ -227,9 +238,8 @@ TEST_F(MainComponentLifecycleTest, LaysOutTransportBarStatusBarAndTheSplitBetwee
   EXPECT_EQ(main.GetControlPanel()->getBounds(), juce::Rectangle<int>(0, 0, 960, 40));
   const int statusHeight = static_cast<int>(juce::Font(15.0f).getHeight() * 1.5f);
   EXPECT_EQ(main.GetStatusBar()->getBounds(), juce::Rectangle<int>(0, 720 - statusHeight, 960, statusHeight));
-  // Children in the order built: transport bar, arrangement view, editor panel, status bar, layout bar.
-  const juce::Component& arrangement = *main.getChildComponent(1);
-  const juce::Component& editor = *main.getChildComponent(2);
+  const juce::Component& arrangement = *main.GetTrackPanel();
+  const juce::Component& editor = *main.GetEditorPanel();
   EXPECT_EQ(arrangement.getY(), 40);
   EXPECT_EQ(editor.getBottom(), 720 - statusHeight);
   EXPECT_EQ(editor.getY() - arrangement.getBottom(), 3);
@@ -251,6 +261,45 @@ TEST_F(MainComponentLifecycleTest, OffersTheInstalledDemoVoiceToTheNewSingerTrac
   EXPECT_EQ(voice.toXmlString(), main.GetVoiceCatalogue().GetValidVoiceInformation(1).toXmlString());
   component_.reset();
   installed.deleteRecursively();
+}
+
+TEST_F(MainComponentLifecycleTest, TheEditorPanelFollowsTheSelectedSingerTrackAndCarriesItsViewState) {
+  MainComponent& main = Make();
+  dwtest::DispatchPendingMessages();
+  Select(0);
+  auto* first = dynamic_cast<SingerEditor*>(ShownEditor());
+  ASSERT_NE(first, nullptr);
+  EXPECT_FALSE(main.GetLastEditorState().getChildWithName("SongEditor").isValid());
+
+  Select(1);
+  EXPECT_EQ(ShownEditor(), nullptr);
+  const juce::ValueTree saved = main.GetLastEditorState().getChildWithName("SongEditor").createCopy();
+  ASSERT_TRUE(saved.isValid());
+
+  ASSERT_TRUE(main.GetAudioController().AddTrack(ITrackControl::SINGER, -1, {}));
+  Select(2);
+  auto* next = dynamic_cast<SingerEditor*>(ShownEditor());
+  ASSERT_NE(next, nullptr);
+  juce::ValueTree state("Track");
+  next->AddStateInformation(state);
+  EXPECT_TRUE(state.getChildWithName("SongEditor").isEquivalentTo(saved));
+
+  // Erasing the shown track empties the panel and keeps the state for the next singer track.
+  ASSERT_TRUE(main.GetAudioController().DeleteTrack(2));
+  EXPECT_EQ(ShownEditor(), nullptr);
+  EXPECT_TRUE(main.GetLastEditorState().getChildWithName("SongEditor").isValid());
+}
+
+TEST_F(MainComponentLifecycleTest, ShowsThePlayPositionInTheTransportBarAndTheTimeline) {
+  MainComponent& main = Make();
+  main.PlayPositionChanged(65.25);
+  dwtest::DispatchPendingMessages();
+  EventDisplayArea& timeline = main.GetTrackPanel()->GetEventDisplayArea();
+  EXPECT_DOUBLE_EQ(timeline.GetPlayPosition(), 65.25);
+  EXPECT_TRUE(timeline.isTimerRunning());
+  EXPECT_LE(timeline.GetScrollBar().getCurrentRangeStart(), 65.25);
+  EXPECT_GT(timeline.GetScrollBar().getCurrentRange().getEnd(), 65.25);
+  EXPECT_EQ(main.GetControlPanel()->time_text_->getText(), "01:05.250");
 }
 
 TEST(TimelineFollowTest, GrowsTheRangeNearItsEndThenCentresOrPages) {
