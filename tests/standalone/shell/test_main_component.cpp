@@ -266,10 +266,13 @@ TEST_F(MainComponentLifecycleTest, OffersTheInstalledDemoVoiceToTheNewSingerTrac
 TEST_F(MainComponentLifecycleTest, TheEditorPanelFollowsTheSelectedSingerTrackAndCarriesItsViewState) {
   MainComponent& main = Make();
   dwtest::DispatchPendingMessages();
-  Select(0);
-  auto* first = dynamic_cast<SingerEditor*>(ShownEditor());
-  ASSERT_NE(first, nullptr);
-  EXPECT_FALSE(main.GetLastEditorState().getChildWithName("SongEditor").isValid());
+  for (int i = 0; i < 2; ++i) {
+    ITrackControl::TrackInfo info;
+    main.GetAudioController().GetTrackInfo(i, info);
+    EXPECT_EQ(info.selected, i == 0) << i;
+  }
+  // The new project's singer track is selected and shows its editor.
+  ASSERT_NE(dynamic_cast<SingerEditor*>(ShownEditor()), nullptr);
 
   Select(1);
   EXPECT_EQ(ShownEditor(), nullptr);
