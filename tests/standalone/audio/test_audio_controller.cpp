@@ -25,6 +25,11 @@ TEST_F(ControllerTest, TracksAreNamedByTypeAndNumbersRestartOnlyAfterAReset) {
   controller_->CreateInitialTrack();
   EXPECT_EQ(Names(), (std::vector<juce::String>{"Singer1", "Audio1"}));
   EXPECT_FALSE(controller_->GetUndoManager().canUndo());
+  for (const int index : {0, 1}) {
+    ITrackControl::TrackInfo info;
+    ASSERT_TRUE(controller_->GetTrackInfo(index, info));
+    EXPECT_EQ(info.selected, index == 0) << "the new singer track alone starts selected";
+  }
   ASSERT_TRUE(controller_->AddTrack(ITrackControl::SINGER, true, -1, {}));
   ASSERT_TRUE(controller_->AddTrack(ITrackControl::SINGER, true, -1, {}));
   EXPECT_EQ(Names(), (std::vector<juce::String>{"Singer1", "Audio1", "Singer2", "Singer3"}));
