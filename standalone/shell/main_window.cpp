@@ -3,6 +3,7 @@
 #include "app/editor/application_command_table.h"
 #include "app/services/config.h"
 #include "standalone/shell/main_component.h"
+#include "standalone/shell/project_file.h"
 
 namespace {
 
@@ -105,16 +106,10 @@ void MainWindow::changeListenerCallback(juce::ChangeBroadcaster* source) {
 bool WriteKeyMappingFile(const juce::KeyPressMappingSet& mappings, const juce::File& folder) {
   const std::unique_ptr<juce::XmlElement> xml = mappings.createXml(true);
   if (xml == nullptr || !folder.createDirectory().wasOk()) return false;
-  const juce::TemporaryFile temporary(folder.getChildFile(STANDALONE_KEYMAP_FILE_NAME));
-  {
-    juce::FileOutputStream out(temporary.getFile(), 16384);
-    if (!out.openedOk()) return false;
-    juce::XmlElement::TextFormat format;
-    format.lineWrapLength = 60;
-    format.newLineChars = "\r\n";
-    xml->writeTo(out, format);
-    out.flush();
-    if (out.getStatus().failed()) return false;
-  }
-  return temporary.overwriteTargetFileWithTemporary();
+  juce::MemoryOutputStream text;
+  juce::XmlElement::TextFormat format;
+  format.lineWrapLength = 60;
+  format.newLineChars = "\r\n";
+  xml->writeTo(text, format);
+  return WriteFileThroughTemporary(folder.getChildFile(STANDALONE_KEYMAP_FILE_NAME), text.getMemoryBlock());
 }
