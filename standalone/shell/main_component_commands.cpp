@@ -114,7 +114,9 @@ void MainComponent::UndoOrRedo(bool redo) {
   }
   juce::AudioProcessorGraph& graph = audio_controller_->GetGraph();
   graph.suspendProcessing(true);
-  const bool done = redo ? undo.redo() : undo.undo();
+  // JUCE answers true even when a step of the transaction failed; it clears the history then, so the step just
+  // taken is no longer there to take back.
+  const bool done = redo ? undo.redo() && undo.canUndo() : undo.undo() && undo.canRedo();
   if (!done && crash_reporter_ != nullptr) crash_reporter_->AddBreadcrumb(true, redo ? "Failed to redo" : "Failed to undo");
   audio_controller_->ExecuteHeavyProcessWhileSuspending();
   graph.suspendProcessing(false);

@@ -167,3 +167,68 @@ TEST_F(MainComponentTest, WindowCommandStateFollowsTheMainComponent) {
 }
 
 }  // namespace
+
+namespace {
+
+// Crash reports and the log file on: the crash reporter's breadcrumbs land in "log.txt".
+class BreadcrumbTest : public MainComponentTest {
+ protected:
+  void SetUp() override {
+    SetLogging(true);
+    Log().deleteFile();
+    MainComponentTest::SetUp();
+  }
+  void TearDown() override {
+    MainComponentTest::TearDown();
+    SetLogging(false);
+  }
+  static void SetLogging(bool on) {
+    const juce::File file = Config::GetInstance().GetConfigFile();
+    juce::var settings = juce::JSON::parse(file);
+    if (!settings.isObject()) settings = juce::var(new juce::DynamicObject());
+    settings.getDynamicObject()->setProperty("send_report", on);
+    settings.getDynamicObject()->setProperty("generate_log_file", on);
+    ASSERT_TRUE(file.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE(file.replaceWithText(juce::JSON::toString(settings)));
+  }
+  static juce::File Log() {
+    return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
+        .getChildFile("Duskwell/Host/log.txt");
+  }
+  // The breadcrumbs of undo and redo; the controller's own steps are left out.
+  juce::StringArray Breadcrumbs() {
+    juce::StringArray lines;
+    for (const juce::String& line : juce::StringArray::fromLines(Log().loadFileAsString())) {
+      for (const char* start : {"Normal : Undo", "Normal : Redo", "Problem : Failed to undo", "Problem : Failed to redo"})
+        if (line.startsWith(start)) lines.add(line);
+    }
+    return lines;
+  }
+};
+
+TEST_F(BreadcrumbTest, UndoAndRedoNameTheirTransactionAndReportFailures) {
+  ASSERT_NE(main_->GetCrashReporter(), nullptr);
+  const juce::StringArray before = Breadcrumbs();
+  Invoke(4104);
+  Invoke(4105);
+  EXPECT_EQ(Breadcrumbs(), before);
+
+  EditVolume();
+  clock_ += 20;
+  Invoke(4104);
+  clock_ += 20;
+  Invoke(4105);
+  std::vector<bool> suspended;
+  Controller().GetUndoManager().beginNewTransaction("Probe");
+  Controller().GetUndoManager().perform(new ProbeAction(Controller().GetGraph(), suspended, false));
+  clock_ += 20;
+  Invoke(4104);
+
+  juce::StringArray added = Breadcrumbs();
+  added.removeRange(0, before.size());
+  EXPECT_EQ(added.joinIntoString("\n"),
+            "Normal : Undo : Change Volume\nNormal : Redo : Change Volume\nNormal : Undo : Probe\n"
+            "Problem : Failed to undo");
+}
+
+}  // namespace
