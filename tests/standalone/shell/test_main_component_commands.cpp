@@ -5,6 +5,7 @@
 #include "app/editor/version_info_content.h"
 #include "standalone/shell/main_window.h"
 #include "tests/standalone/shell/main_component_rig.h"
+#include "tests/support/dw_snapshot.h"
 
 namespace {
 
@@ -163,6 +164,19 @@ TEST_F(MainComponentTest, WindowCommandStateFollowsTheMainComponent) {
   juce::ApplicationCommandTarget::InvocationInfo play(8197);
   EXPECT_TRUE(window.perform(play));
   EXPECT_TRUE(Controller().IsPlaying());
+  window.clearContentComponent();
+}
+
+TEST_F(MainComponentTest, WindowRendersItsMainComponent) {
+  MainWindow window("Arvelle", manager_, false);
+  window.setContentNonOwned(main_.get(), true);
+  main_->UpdateTitleBarText();
+  EXPECT_EQ(window.getName(), "(New Project) - Arvelle");
+  const juce::Image image = window.createComponentSnapshot(window.getLocalBounds());
+  const juce::Image written = dwtest::WriteSnapshot(image, juce::File(DW_SNAPSHOT_DIR), "standalone_main_window.png");
+  ASSERT_TRUE(written.isValid());
+  EXPECT_EQ(written.getWidth(), window.getWidth());
+  EXPECT_GE(written.getHeight(), main_->getHeight());
   window.clearContentComponent();
 }
 
