@@ -23,6 +23,7 @@
 #include "standalone/audio/audio_controller.h"
 
 class EditorPanel;
+class SingerPanelController;
 class TrackPanel;
 
 class MainComponent : public juce::AudioAppComponent,
@@ -148,6 +149,10 @@ class MainComponent : public juce::AudioAppComponent,
   // singer editor through the command manager instead. The same command again within 10 ms of the last is
   // ignored, except a key release of a command that follows its key, so a held key always ends.
   void perform(const juce::ApplicationCommandTarget::InvocationInfo& info);
+  // Whether the shown singer editor's main panel is `panel` (-1 the score, 1 timing, 7 volume, 8 pitch, 9 vibrato,
+  // 6 alpha, 12 huskiness), or its edit tool is `tool` (0 to 5); false without a singer editor.
+  bool IsMainPanel(int panel) const;
+  bool IsSelectedEditingTool(size_t tool) const;
   // The "About Arvelle" item: the version window, centred on this component; the window is remembered.
   void ShowVersionInformation();
 
@@ -187,8 +192,12 @@ class MainComponent : public juce::AudioAppComponent,
   std::int64_t Now() const { return clock_(); }
   // Undo or redo one transaction with the graph's processing suspended.
   void UndoOrRedo(bool redo);
-  // The measure jumps: one measure at the play position, forward or back.
+  // The measure jumps: one measure at the play position in the bars grid, else one second; forward or back.
   void MoveOneMeasure(bool forward);
+  // The four timeline zoom commands, through the arrangement view's zoom sliders.
+  void ZoomTimeline(juce::CommandID command);
+  // The controller of the singer editor the editor panel shows; null for none.
+  const SingerPanelController* ShownSingerController() const;
   // Makes `file` the project file, in the recent-files lists too.
   void AdoptProjectFile(const juce::File& file);
   // Writes the project into its file, unless `force` is false and the project is unchanged.

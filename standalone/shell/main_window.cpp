@@ -15,6 +15,9 @@ constexpr std::pair<juce::CommandID, juce::CommandID> kCommandOrder[] = {
     {56, 56},       {14, 16},                              {54, 54}, {17, 24}, {57, 60}, {88, 88}, {25, 47},
     {53, 53},       {61, 87}};
 
+// The main panels of the Edit Mode commands 27 to 33, in order.
+constexpr int kEditModePanels[] = {-1, 1, 7, 8, 9, 6, 12};
+
 bool IsPluginOnly(juce::CommandID id) { return id >= PLUGIN_PLAY && id <= PLUGIN_SWITCH_TEMPO_SYNC; }
 
 }  // namespace
@@ -73,6 +76,11 @@ void MainWindow::getCommandInfo(juce::CommandID commandID, juce::ApplicationComm
     default:
       if ((commandID >= DELETE && commandID <= DESELECT_ALL) || commandID >= SAVE) info.setActive(true);
       break;
+  }
+  if (main != nullptr && commandID >= EDIT_SCORE && commandID <= EDIT_HUSKINESS) {
+    info.setTicked(main->IsMainPanel(kEditModePanels[commandID - EDIT_SCORE]));
+  } else if (main != nullptr && commandID >= SELECTION_TOOL && commandID <= SPLIT_AND_JOIN_TOOL) {
+    info.setTicked(main->IsSelectedEditingTool(static_cast<size_t>(commandID - SELECTION_TOOL)));
   }
 }
 

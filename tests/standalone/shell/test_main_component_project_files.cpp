@@ -1,6 +1,7 @@
 // The main component's project file: asking before discarding, new, open, save and save as.
 #include <gtest/gtest.h>
 
+#include "standalone/arrangement/track_panel.h"
 #include "standalone/shell/project_file.h"
 #include "tests/standalone/shell/main_component_rig.h"
 #include "tests/support/dw_file_size_limit.h"
@@ -213,6 +214,8 @@ TEST_F(ProjectFilesTest, OpenAdoptsALoadedProject) {
 
 TEST_F(ProjectFilesTest, NewProjectStartsOverWithoutAFile) {
   SaveAs(Folder().getChildFile("song"));
+  juce::Slider& vertical = main_->GetTrackPanel()->GetVerticalScaleBar();
+  vertical.setValue(0.8, juce::dontSendNotification);
   Edit();
   Invoke(8195);
   ASSERT_EQ(boxes_.questions.size(), 1u);
@@ -221,6 +224,7 @@ TEST_F(ProjectFilesTest, NewProjectStartsOverWithoutAFile) {
   EXPECT_EQ(main_->GetSavedStateStamp(), 0);
   EXPECT_EQ(Controller().GetNumTracks(), 2);
   EXPECT_FALSE(Controller().GetUndoManager().canUndo());
+  EXPECT_DOUBLE_EQ(vertical.getValue(), 0.5);
   EXPECT_EQ(Confirm(), 1);
 }
 
