@@ -1,0 +1,274 @@
+#include "standalone/shell/main_component.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/services/application_version.h"
+#include "app/services/config.h"
+#include "app/document/host_tags.h"
+#include "standalone/shell/main_component_setup.h"
+#include "standalone/shell/timeline_follow.h"
+
+// Stand-ins for the arrangement view and the editor panel.
+class TrackPanel : public juce::Component {};
+class EditorPanel : public juce::Component {};
+
+namespace {
+
+constexpr int INITIAL_WIDTH = 960;
+constexpr int INITIAL_HEIGHT = 720;
+constexpr int CONTROL_PANEL_HEIGHT = 40;
+constexpr float STATUS_BAR_FONT_HEIGHT = 15.0f;
+constexpr int BACKGROUND_COLOUR_ID = 19;
+constexpr int LOG_MAX_INITIAL_BYTES = 128 * 1024;
+
+VoiceDirInfo StandaloneVoiceFolders() {
+  VoiceDirInfo folders;
+  folders.song_voice_dir = DEFAULT_SONG_VOICE_DIR().getFullPathName();
+  folders.song_vocoder_dir = DEFAULT_SONG_VOCODER_DIR().getFullPathName();
+  return folders;
+}
+
+}  // namespace
+
+MainComponent::MainComponent(juce::ApplicationCommandManager& commandManager, bool createInitialTracks,
+                             bool openAudioDevice)
+    : command_manager_(commandManager),
+      last_command_time_(juce::Time::currentTimeMillis()),
+      last_editor_state_("LastEditorState"),
+      voice_catalogue_(StandaloneVoiceFolders()),
+      api_client_(MakeZelbrookApiClient(Config::GetInstance())),
+      download_manager_(*api_client_, DEFAULT_SONG_VOICE_DIR()) {
+  voice_catalogue_.Clear();
+  recent_files_.setMaxNumberOfItems(MAX_RECENT_FILES);
+
+  const Config& config = Config::GetInstance();
+  if (config.GetSendingReport()) {
+    std::unique_ptr<juce::FileLogger> log;
+    if (config.GetGeneratingLogFile()) {
+      // A folder that cannot be made leaves the logger writing nowhere; crash reports still start.
+      const juce::File folder = HostLogFolder();
+      folder.createDirectory();
+      log = std::make_unique<juce::FileLogger>(folder.getChildFile("log.txt"), "App Start", LOG_MAX_INITIAL_BYTES);
+    }
+    crash_reporter_ = StartSentryWrapper(juce::String(HOST_APPLICATION_NAME) + "@" + APPLICATION_VERSION,
+                                         std::move(log));
+  }
+
+  audio_controller_ = std::make_unique<AudioController>(command_manager_, crash_reporter_, voice_catalogue_, this);
+  audio_controller_->AddPlayControlListener(this);
+  audio_controller_->GetGraph().addChangeListener(this);
+  audio_controller_->GetUndoManager().addChangeListener(this);
+  audio_controller_->addChangeListener(this);
+  download_manager_.AddListener(this);
+  deviceManager.addChangeListener(this);
+
+  look_and_feel_.LoadTypeface(DEFAULT_FONT_FILE_PATH());
+  juce::LookAndFeel::setDefaultLookAndFeel(&look_and_feel_);
+  ChangeLanguage(config.GetDisplayLanguage());
+
+  app_menu_.addItem(TRANS("About Arvelle"), [] {});
+  app_menu_.addSeparator();
+  app_menu_.addItem(TRANS("Preference"), true, false, [] {});
+
+  control_panel_ = std::make_unique<ControlPanel>(*audio_controller_, command_manager_);
+  addAndMakeVisible(*control_panel_);
+  track_panel_ = std::make_unique<TrackPanel>();
+  addAndMakeVisible(*track_panel_);
+  editor_panel_ = std::make_unique<EditorPanel>();
+  addAndMakeVisible(*editor_panel_);
+
+  status_bar_ = std::make_unique<StatusBar>();
+  addAndMakeVisible(*status_bar_);
+  addAndMakeVisible(layout_bar_);
+  layout_.setItemLayout(0, 44, -0.99, -0.25);
+  layout_.setItemLayout(1, 3, 3, 3);
+  layout_.setItemLayout(2, 400, -0.99, 540);
+
+  if (openAudioDevice) {
+    const std::unique_ptr<juce::XmlElement> saved = ReadDeviceSettings(DeviceSettingsFile());
+    setAudioChannels(0, 2, saved.get());
+  }
+
+  voice_catalogue_.FillFromSongVoiceDir();
+  if (createInitialTracks) audio_controller_->CreateInitialTrack();
+
+  setSize(INITIAL_WIDTH, INITIAL_HEIGHT);
+  last_saved_time_ = 0;
+  project_path_.clear();
+  recent_files_.restoreFromString(config.GetRecentFiles());
+}
+
+MainComponent::~MainComponent() {
+  Config& config = Config::GetInstance();
+  config.SetRecentFiles(recent_files_.getAllFilenames().joinIntoString("\n"));
+
+  stopTimer(FAST_FORWARD_TIMER);
+  stopTimer(REWIND_TIMER);
+
+  download_manager_.RemoveListener(this);
+  audio_controller_->RemovePlayControlListener(this);
+  audio_controller_->GetGraph().removeChangeListener(this);
+  audio_controller_->GetUndoManager().removeChangeListener(this);
+  audio_controller_->removeChangeListener(this);
+  deviceManager.removeChangeListener(this);
+
+  if (const std::unique_ptr<juce::XmlElement> chosen = deviceManager.createStateXml()) {
+    chosen->writeTo(DeviceSettingsFile());
+  }
+  shutdownAudio();
+
+  crash_reporter_.reset();
+  // The panels read the controller, the catalogue and the download manager to the end, so they go first.
+  control_panel_.reset();
+  track_panel_.reset();
+  editor_panel_.reset();
+  status_bar_.reset();
+  audio_controller_.reset();
+  juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+}
+
+void MainComponent::ChangeLanguage(const juce::String& code) {
+  juce::LocalisedStrings::setCurrentMappings(MakeTranslations(code).release());
+}
+
+void MainComponent::UpdateTitleBarText() {
+  auto* window = findParentComponentOfClass<juce::DocumentWindow>();
+  if (window == nullptr) return;
+  const juce::String project =
+      project_path_.isEmpty() ? juce::String("(New Project)") : juce::File(project_path_).getFileNameWithoutExtension();
+  window->setName(project + " - " + HOST_APPLICATION_NAME);
+}
+
+void MainComponent::lookAndFeelChanged() {
+  const Config& config = Config::GetInstance();
+  ChangeLanguage(config.GetDisplayLanguage());
+  look_and_feel_.ChangeColourTheme(config.GetColorMode() == 0);
+}
+
+void MainComponent::paint(juce::Graphics& g) {
+  juce::LookAndFeel& lookAndFeel = getLookAndFeel();
+  g.fillAll(lookAndFeel.isColourSpecified(BACKGROUND_COLOUR_ID) ? lookAndFeel.findColour(BACKGROUND_COLOUR_ID)
+                                                                : juce::Colours::black);
+}
+
+void MainComponent::resized() {
+  juce::Rectangle<int> area = getLocalBounds();
+  if (control_panel_ != nullptr) control_panel_->setBounds(area.removeFromTop(std::min(area.getHeight(), CONTROL_PANEL_HEIGHT)));
+  if (status_bar_ != nullptr) {
+    const int height = static_cast<int>(juce::Font(STATUS_BAR_FONT_HEIGHT).getHeight() * 1.5f);
+    status_bar_->setBounds(area.removeFromBottom(std::min(area.getHeight(), height)));
+  }
+  juce::Component* items[] = {track_panel_.get(), &layout_bar_, editor_panel_.get()};
+  layout_.layOutComponents(items, 3, area.getX(), area.getY(), area.getWidth(), area.getHeight(), true, true);
+}
+
+void MainComponent::handleCommandMessage(int id) {
+  if (id != AudioController::TRACK_UNLOCKED_MESSAGE) return;
+  SendMessageToStatusBar(StatusBar::MESSAGE_INFORMATION, TRANS("Track was unlocked."));
+}
+
+void MainComponent::prepareToPlay(int samplesPerBlockExpected, double sampleRate) {
+  if (audio_controller_ != nullptr) audio_controller_->PrepareToPlay(samplesPerBlockExpected, sampleRate);
+}
+
+void MainComponent::releaseResources() {
+  if (audio_controller_ != nullptr) audio_controller_->GetGraph().releaseResources();
+}
+
+void MainComponent::getNextAudioBlock(const juce::AudioSourceChannelInfo& info) {
+  info.clearActiveBufferRegion();
+  // During an export the export thread renders the graph; the device plays silence meanwhile.
+  if (audio_controller_ != nullptr && !audio_controller_->GetGraph().isNonRealtime()) {
+    audio_controller_->ProcessBlock(info);
+  }
+}
+
+void MainComponent::PlayPositionChanged(double seconds) {
+  if (control_panel_ == nullptr || track_panel_ == nullptr) return;
+  juce::Component::SafePointer<MainComponent> self(this);
+  juce::MessageManager::callAsync([self, seconds] {
+    if (self != nullptr) self->ShowPlayPosition(seconds);
+  });
+}
+
+void MainComponent::LoopStateChanged(bool looping) {
+  if (control_panel_ == nullptr) return;
+  juce::Component::SafePointer<MainComponent> self(this);
+  juce::MessageManager::callAsync([self, looping] {
+    if (self == nullptr || self->control_panel_ == nullptr) return;
+    self->control_panel_->loop_button_->setToggleState(looping, juce::dontSendNotification);
+  });
+}
+
+void MainComponent::PlayStateChanged(bool playing) {
+  if (control_panel_ == nullptr) return;
+  juce::Component::SafePointer<MainComponent> self(this);
+  juce::MessageManager::callAsync([self, playing] {
+    if (self == nullptr || self->control_panel_ == nullptr) return;
+    self->control_panel_->play_button_->setToggleState(playing, juce::dontSendNotification);
+    self->control_panel_->stop_button_->setToggleState(!playing, juce::dontSendNotification);
+  });
+}
+
+void MainComponent::SendMessageToStatusBar(StatusBar::MessageType type, const juce::String& text) {
+  if (status_bar_ != nullptr) status_bar_->SetMessage(type, text);
+}
+
+void MainComponent::changeListenerCallback(juce::ChangeBroadcaster*) {
+  SaveShownEditorState();
+  FollowSelectedTrack();
+  repaint();
+}
+
+void MainComponent::timerCallback(int id) {
+  if (audio_controller_ == nullptr) return;
+  switch (id) {
+    case FAST_FORWARD_TIMER: audio_controller_->MovePosition(WIND_STEP_SECONDS); break;
+    case REWIND_TIMER: audio_controller_->MovePosition(-WIND_STEP_SECONDS); break;
+    case INSTALLER_DOWNLOAD_TIMER: PollInstallerDownload(); break;
+    default: break;
+  }
+}
+
+void MainComponent::VoiceDownloadCompleted() {
+  if (download_manager_.HasLastFinishedVoiceFailed()) {
+    SendMessageToStatusBar(StatusBar::MESSAGE_ERROR,
+                           TRANS("Failed to download voice : ") + download_manager_.GetLastFinishedVoiceText());
+  } else {
+    SendMessageToStatusBar(StatusBar::MESSAGE_INFORMATION,
+                           TRANS("Voice downloaded : ") + download_manager_.GetLastFinishedVoiceText());
+  }
+  juce::PopupMenu::dismissAllActiveMenus();
+}
+
+void MainComponent::ImageDownloadCompleted() { juce::PopupMenu::dismissAllActiveMenus(); }
+
+void MainComponent::SaveShownEditorState() {}
+
+void MainComponent::FollowSelectedTrack() {}
+
+void MainComponent::ShowPlayPosition(double seconds) {
+  if (control_panel_ != nullptr) control_panel_->UpdateTime(seconds);
+}
+
+void MainComponent::PollInstallerDownload() {
+  if (installer_download_task_ != nullptr && !installer_download_task_->isFinished()) {
+    const juce::int64 total = installer_download_task_->getTotalLength();
+    if (total > 0) {
+      installer_progress_ = static_cast<double>(installer_download_task_->getLengthDownloaded()) /
+                            static_cast<double>(total);
+    }
+    return;
+  }
+  stopTimer(INSTALLER_DOWNLOAD_TIMER);
+  if (juce::AlertWindow* window = installer_progress_window_.getComponent()) {
+    window->exitModalState(-1);
+    delete window;
+  }
+  if (installer_download_task_ != nullptr) {
+    // Shown whether the download succeeded or not: the user finds the file, or its absence, there.
+    installer_download_task_->getTargetLocation().revealToUser();
+    installer_download_task_.reset();
+  }
+}

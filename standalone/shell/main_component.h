@@ -1,0 +1,201 @@
+#pragma once
+
+// The content of the standalone program's main window: it owns the audio controller, the transport bar, the
+// arrangement view, the editor panel and the status bar, drives the audio device and keeps them in step.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include "app/editor/look_and_feel_dw.h"
+#include "app/editor/status_bar_container.h"
+#include "app/lanes/status_bar.h"
+#include "app/services/message_boxes.h"
+#include "app/services/sentry_wrapper.h"
+#include "app/services/speaker_data_download_manager.h"
+#include "app/services/voice_catalogue.h"
+#include "app/services/zelbrook_api_client.h"
+#include "standalone/arrangement/control_panel.h"
+#include "standalone/audio/audio_controller.h"
+
+class EditorPanel;
+class TrackPanel;
+
+class MainComponent : public juce::AudioAppComponent,
+                      public AudioController::PlayControlListener,
+                      public StatusBarContainer,
+                      public juce::ChangeListener,
+                      public SpeakerDataDownloadManager::Listener,
+                      public juce::MultiTimer {
+ public:
+  // Timer ids: fast-forward and rewind while their key is held, and the installer download's progress.
+  static constexpr int FAST_FORWARD_TIMER = 1;
+  static constexpr int REWIND_TIMER = 2;
+  static constexpr int INSTALLER_DOWNLOAD_TIMER = 3;
+  // The play position moves by this many seconds on each fast-forward or rewind tick.
+  static constexpr double WIND_STEP_SECONDS = 0.02;
+  static constexpr int MAX_RECENT_FILES = 10;
+
+  // Builds the whole component, opens the audio device and, when `createInitialTracks`, one singer track and
+  // one audio track. `openAudioDevice` false leaves the device closed (headless runs without sound hardware).
+  MainComponent(juce::ApplicationCommandManager& commandManager, bool createInitialTracks,
+                bool openAudioDevice = true);
+  // Saves the recent files and the device settings, closes the device, then releases everything.
+  ~MainComponent() override;
+  MainComponent(const MainComponent&) = delete;
+  MainComponent& operator=(const MainComponent&) = delete;
+
+  // Installs the translations of `code` ("ja", "zh"; anything else English) as the program's current ones.
+  static void ChangeLanguage(const juce::String& code);
+
+  // "(New Project)" or the project file's name, then " - Arvelle", as the enclosing window's title.
+  void UpdateTitleBarText();
+
+  void lookAndFeelChanged() override;
+  void paint(juce::Graphics& g) override;
+  void resized() override;
+  // Message 9 (a frozen track was unlocked) refreshes the track headers and says so.
+  void handleCommandMessage(int id) override;
+
+  // Audio device callbacks, forwarded to the audio controller.
+  void prepareToPlay(int samplesPerBlockExpected, double sampleRate) override;
+  void releaseResources() override;
+  void getNextAudioBlock(const juce::AudioSourceChannelInfo& info) override;
+
+  // Transport notifications from any thread, moved to the message thread.
+  void PlayPositionChanged(double seconds) override;
+  void LoopStateChanged(bool looping) override;
+  void PlayStateChanged(bool playing) override;
+
+  void SendMessageToStatusBar(StatusBar::MessageType type, const juce::String& text) override;
+  // A change of the graph, the undo history, the controller or the device: the editor panel follows the
+  // selected track and the track headers are refreshed.
+  void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+  void timerCallback(int id) override;
+  void VoiceDownloadCompleted() override;
+  void ImageDownloadCompleted() override;
+
+  // The extra items of the application menu: "About Arvelle" and "Preference".
+  const juce::PopupMenu& GetAppMenu() const { return app_menu_; }
+  AudioController& GetAudioController() { return *audio_controller_; }
+  ControlPanel* GetControlPanel() const { return control_panel_.get(); }
+  TrackPanel* GetTrackPanel() const { return track_panel_.get(); }
+  EditorPanel* GetEditorPanel() const { return editor_panel_.get(); }
+  StatusBar* GetStatusBar() const { return status_bar_.get(); }
+  SentryWrapper* GetCrashReporter() const { return crash_reporter_.get(); }
+  VoiceCatalogue& GetVoiceCatalogue() { return voice_catalogue_; }
+  SpeakerDataDownloadManager& GetDownloadManager() { return download_manager_; }
+  const juce::RecentlyOpenedFilesList& GetRecentFiles() const { return recent_files_; }
+  const juce::ValueTree& GetLastEditorState() const { return last_editor_state_; }
+  const juce::String& GetProjectPath() const { return project_path_; }
+  LookAndFeel_DW& GetLookAndFeel() { return look_and_feel_; }
+
+ private:
+  // The editor panel's singer editor saves its view state into last_editor_state_; nothing for another editor.
+  void SaveShownEditorState();
+  // Shows the editor of the first selected track (none for an audio track or no selection); a newly shown
+  // singer editor takes the last editor's view state.
+  void FollowSelectedTrack();
+  // Moves the timeline with the play position: the scroll range grows near its end, then the view follows.
+  void ShowPlayPosition(double seconds);
+  void PollInstallerDownload();
+
+  // The four panels, absent until the constructor builds them.
+  std::unique_ptr<ControlPanel> control_panel_;
+  std::unique_ptr<TrackPanel> track_panel_;
+  std::unique_ptr<EditorPanel> editor_panel_;
+  std::unique_ptr<StatusBar> status_bar_;
+  juce::StretchableLayoutManager layout_;
+  juce::StretchableLayoutResizerBar layout_bar_{&layout_, 1, false};
+  std::unique_ptr<AudioController> audio_controller_;
+  juce::ApplicationCommandManager& command_manager_;
+  juce::String project_path_;
+  std::int64_t last_saved_time_ = 0;  // ms since 1970 of the last save; 0: not saved since created or loaded
+  juce::ValueTree project_tree_;
+  LookAndFeel_DW look_and_feel_;
+  int last_command_id_ = 0;
+  std::int64_t last_command_time_ = 0;  // ms since 1970
+  juce::ValueTree last_editor_state_;
+  juce::SharedResourcePointer<juce::TooltipWindow> tooltip_window_;
+  std::unique_ptr<SentryWrapper> crash_reporter_;
+  // Dialog contents, each owned here while its dialog is open.
+  std::unique_ptr<juce::Component> mix_export_settings_;
+  std::unique_ptr<juce::Component> track_export_settings_;
+  std::unique_ptr<juce::Component> track_data_export_settings_;
+  std::unique_ptr<juce::Component> mobile_export_settings_;
+  std::unique_ptr<juce::Component> preferences_content_;
+  juce::Component::SafePointer<juce::DialogWindow> about_window_;
+  std::unique_ptr<juce::Component> midi_import_settings_;
+  // The dialog last launched by the import and merge commands; empty once it is gone.
+  juce::Component::SafePointer<juce::DialogWindow> open_dialog_window_;
+  juce::PopupMenu app_menu_;
+  VoiceCatalogue voice_catalogue_;
+  std::unique_ptr<ZelbrookApiClient> api_client_;
+  SpeakerDataDownloadManager download_manager_;
+  juce::RecentlyOpenedFilesList recent_files_;
+  std::unique_ptr<juce::URL::DownloadTask> installer_download_task_;
+  juce::Component::SafePointer<juce::AlertWindow> installer_progress_window_;
+  double installer_progress_ = 0.0;  // 0..1
+
+
+  // ---- Commands and project files: main_component_commands.cpp, main_component_project_files.cpp ----
+ public:
+  // Executes an application command: files, transport, measure jumps, undo and redo. Editor commands reach the
+  // singer editor through the command manager instead. The same command again within 10 ms of the last is
+  // ignored, except a key release of a command that follows its key, so a held key always ends.
+  void perform(const juce::ApplicationCommandTarget::InvocationInfo& info);
+  // The "About Arvelle" item: the version window, centred on this component; the window is remembered.
+  void ShowVersionInformation();
+
+  // `proceed` hears whether the open project may be discarded: true at once when it is unchanged; otherwise
+  // after the user answered "Save the current project?": Yes saves first (written or not), No gives true, Cancel
+  // false.
+  void ConfirmToExecute(std::function<void(bool)> proceed);
+  // A new project: one singer and one audio track, no file, nothing to save.
+  void ResetProject();
+  // Asks for a project file and opens it.
+  void LoadProjectFile();
+  // Opens the project file at `path`; an empty path, a missing file, a folder or another extension does nothing.
+  // The file becomes the open project only once it has loaded; a file that is not a project is reported and
+  // leaves the open project as it was.
+  void LoadProjectFile(const juce::String& path);
+  // Saves the project into its file, asking for one first when it has none or `saveAs` is set. An unchanged
+  // project with a file is not written again. `done` (may be empty) runs once the save has ended, written or not.
+  void SaveProjectFile(bool saveAs, std::function<void()> done = {});
+  // Whether the project matches what was last saved, loaded or reset, judged by the undo history's times.
+  bool IsUnchangedSinceSaved() const;
+
+  // The open project as a "DWSolution" tree; changes nothing.
+  juce::ValueTree CreateProjectInformation() const;
+  // Replaces the open project by `tree`, audio paths relative to the folder of `projectPath`; `done` (may be
+  // empty) hears whether it was loaded. A tree that is not a project loads nothing.
+  void LoadStateInformation(const juce::ValueTree& tree, const juce::String& projectPath,
+                            std::function<void(bool loaded)> done);
+
+  const juce::ValueTree& GetProjectSnapshot() const { return project_tree_; }
+  std::int64_t GetSavedStateStamp() const { return last_saved_time_; }
+  // Where questions, choosers and dialogs go; `boxes` must outlive the component.
+  void SetMessageBoxes(MessageBoxes& boxes) { message_boxes_ = &boxes; }
+  // The wall clock in milliseconds, for the repeat filter and the save stamp; tests drive their own.
+  void SetClock(std::function<std::int64_t()> clock) { clock_ = std::move(clock); }
+
+ private:
+  std::int64_t Now() const { return clock_(); }
+  // Undo or redo one transaction with the graph's processing suspended.
+  void UndoOrRedo(bool redo);
+  // The measure jumps: one measure at the play position, forward or back.
+  void MoveOneMeasure(bool forward);
+  // Makes `file` the project file, in the recent-files lists too.
+  void AdoptProjectFile(const juce::File& file);
+  // Writes the project into its file, unless `force` is false and the project is unchanged.
+  void WriteProject(bool force, const std::function<void()>& done);
+
+  JuceMessageBoxes juce_message_boxes_;
+  MessageBoxes* message_boxes_ = &juce_message_boxes_;
+  std::function<std::int64_t()> clock_ = [] { return juce::Time::currentTimeMillis(); };
+  std::unique_ptr<juce::FileChooser> file_chooser_;  // the open or save chooser while it is shown
+};

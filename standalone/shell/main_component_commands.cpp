@@ -1,0 +1,143 @@
+#include "app/document/host_tags.h"
+#include "app/editor/application_command_ids.h"
+#include "app/editor/version_info_content.h"
+#include "app/services/application_version.h"
+#include "app/services/config.h"
+#include "standalone/shell/main_component.h"
+
+namespace {
+
+using namespace ApplicationCommandIDs;
+
+// Commands closer together than this are taken as one repeated press.
+constexpr std::int64_t REPEAT_FILTER_MS = 10;
+// The fast-forward and rewind timers tick at this interval while their key is held.
+constexpr int WIND_INTERVAL_MS = 2;
+constexpr int VERSION_WINDOW_WIDTH = 300;
+constexpr int VERSION_WINDOW_HEIGHT = 200;
+
+bool IsKeyRelease(const juce::ApplicationCommandTarget::InvocationInfo& info) {
+  return (info.commandFlags & juce::ApplicationCommandInfo::wantsKeyUpDownCallbacks) != 0 && !info.isKeyDown;
+}
+
+}  // namespace
+
+void MainComponent::perform(const juce::ApplicationCommandTarget::InvocationInfo& info) {
+  const std::int64_t now = Now();
+  if (info.commandID == last_command_id_ && now - last_command_time_ < REPEAT_FILTER_MS && !IsKeyRelease(info)) {
+    return;
+  }
+  switch (info.commandID) {
+    case UNDO:
+      UndoOrRedo(false);
+      break;
+    case REDO:
+      UndoOrRedo(true);
+      break;
+    case SAVE:
+      SaveProjectFile(false);
+      break;
+    case SAVE_AS:
+      SaveProjectFile(true);
+      break;
+    case NEW_PROJECT:
+    case OPEN: {
+      const juce::Component::SafePointer<MainComponent> self(this);
+      const bool open = info.commandID == OPEN;
+      ConfirmToExecute([self, open](bool proceed) {
+        if (self == nullptr || !proceed) return;
+        if (open) {
+          self->LoadProjectFile();
+        } else {
+          self->ResetProject();
+        }
+      });
+      break;
+    }
+    case PLAY:
+      audio_controller_->TransportPlay(!audio_controller_->IsPlaying(), juce::sendNotification);
+      break;
+    case STOP:
+      if (audio_controller_->IsPlaying()) {
+        audio_controller_->TransportPlay(false, juce::sendNotification);
+      } else {
+        audio_controller_->SetPlayPosition(0.0);
+      }
+      break;
+    case RETURN_TO_ZERO:
+      audio_controller_->SetPlayPosition(0.0);
+      break;
+    case RETURN_TO_START_POSITION: {
+      Config& config = Config::GetInstance();
+      config.SetToReturnToStartPosition(!config.GetToReturnToStartPosition());
+      break;
+    }
+    case LOOP: {
+      const juce::Optional<juce::AudioPlayHead::PositionInfo> position = audio_controller_->GetPlayHead().getPosition();
+      if (position.hasValue() && position->getIsLooping()) {
+        audio_controller_->TransportLoop(false, juce::sendNotification);
+      } else {
+        const juce::Range<double> range = audio_controller_->GetLoopRange();
+        audio_controller_->TransportLoop(range.getStart() != range.getEnd(), juce::sendNotification);
+      }
+      break;
+    }
+    case FAST_FORWARD:
+    case REWIND: {
+      const int timer = info.commandID == FAST_FORWARD ? FAST_FORWARD_TIMER : REWIND_TIMER;
+      if (info.isKeyDown) {
+        startTimer(timer, WIND_INTERVAL_MS);
+      } else {
+        stopTimer(timer);
+      }
+      break;
+    }
+    case MOVE_FORWARD_MEASURE:
+      MoveOneMeasure(true);
+      break;
+    case MOVE_BACK_MEASURE:
+      MoveOneMeasure(false);
+      break;
+    default:
+      break;
+  }
+  last_command_id_ = info.commandID;
+  last_command_time_ = now;
+}
+
+void MainComponent::UndoOrRedo(bool redo) {
+  juce::UndoManager& undo = audio_controller_->GetUndoManager();
+  if (!(redo ? undo.canRedo() : undo.canUndo())) return;
+  if (crash_reporter_ != nullptr) {
+    crash_reporter_->AddBreadcrumb(false, redo ? "Redo : " + undo.getRedoDescription()
+                                               : "Undo : " + undo.getUndoDescription());
+  }
+  juce::AudioProcessorGraph& graph = audio_controller_->GetGraph();
+  graph.suspendProcessing(true);
+  const bool done = redo ? undo.redo() : undo.undo();
+  if (!done && crash_reporter_ != nullptr) crash_reporter_->AddBreadcrumb(true, redo ? "Failed to redo" : "Failed to undo");
+  audio_controller_->ExecuteHeavyProcessWhileSuspending();
+  graph.suspendProcessing(false);
+}
+
+void MainComponent::MoveOneMeasure(bool forward) {
+  const juce::Optional<juce::AudioPlayHead::PositionInfo> position = audio_controller_->GetPlayHead().getPosition();
+  const double seconds = position.hasValue() ? position->getTimeInSeconds().orFallback(0.0) : 0.0;
+  const double step = audio_controller_->GetMeasureLength(seconds);
+  audio_controller_->MovePosition(forward ? step : -step);
+}
+
+void MainComponent::ShowVersionInformation() {
+  const juce::String text = HOST_APPLICATION_NAME + " Version " + APPLICATION_VERSION +
+                            "\nDuskwell Singer Software\nCopyright (c) Duskwell. All rights reserved.";
+  auto content = std::make_unique<VersionInfoContent>(text, DEFAULT_LICENSE_DIR().getFullPathName());
+  content->setSize(VERSION_WINDOW_WIDTH, VERSION_WINDOW_HEIGHT);
+  juce::DialogWindow::LaunchOptions options;
+  options.content.setOwned(content.release());
+  options.dialogTitle = TRANS("Version information");
+  options.dialogBackgroundColour = getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId);
+  options.escapeKeyTriggersCloseButton = true;
+  options.resizable = false;
+  options.componentToCentreAround = this;
+  about_window_ = message_boxes_->LaunchDialog(options, [](int) {});
+}

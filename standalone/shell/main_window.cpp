@@ -1,0 +1,120 @@
+#include "standalone/shell/main_window.h"
+
+#include "app/editor/application_command_table.h"
+#include "app/services/config.h"
+#include "standalone/shell/main_component.h"
+
+namespace {
+
+using namespace ApplicationCommandIDs;
+
+// Ranges of identifiers, both ends included, in the order the key-mapping editor lists the commands.
+constexpr std::pair<juce::CommandID, juce::CommandID> kCommandOrder[] = {
+    {DELETE, REDO}, {SAVE, ZOOM_OUT_VERTICAL_ON_TIMELINE}, {1, 1}, {52, 52}, {2, 12}, {55, 55}, {13, 13},
+    {56, 56},       {14, 16},                              {54, 54}, {17, 24}, {57, 60}, {88, 88}, {25, 47},
+    {53, 53},       {61, 87}};
+
+bool IsPluginOnly(juce::CommandID id) { return id >= PLUGIN_PLAY && id <= PLUGIN_SWITCH_TEMPO_SYNC; }
+
+}  // namespace
+
+MainWindow::MainWindow(const juce::String& name, juce::ApplicationCommandManager& commandManager,
+                       bool addToDesktop)
+    : juce::DocumentWindow(name,
+                           juce::Desktop::getInstance().getDefaultLookAndFeel().findColour(
+                               juce::ResizableWindow::backgroundColourId),
+                           juce::DocumentWindow::allButtons, addToDesktop),
+      command_manager_(commandManager) {
+  setUsingNativeTitleBar(true);
+}
+
+MainWindow::~MainWindow() {
+  Config::GetInstance().SetWindowState(getWindowStateAsString());
+#if JUCE_MAC
+  juce::MenuBarModel::setMacMainMenu(nullptr);
+#endif
+  setApplicationCommandManagerToWatch(nullptr);
+  if (auto* mappings = command_manager_.getKeyMappings()) mappings->removeChangeListener(this);
+  clearContentComponent();
+}
+
+juce::ApplicationCommandTarget* MainWindow::getNextCommandTarget() { return findFirstTargetParentComponent(); }
+
+void MainWindow::getAllCommands(juce::Array<juce::CommandID>& commands) {
+  for (const auto& [first, last] : kCommandOrder) {
+    for (juce::CommandID id = first; id <= last; ++id) commands.add(id);
+  }
+}
+
+void MainWindow::getCommandInfo(juce::CommandID commandID, juce::ApplicationCommandInfo& info) {
+  const ApplicationCommandRow* row = FindApplicationCommandRow(commandID);
+  if (row == nullptr || IsPluginOnly(commandID)) return;
+  FillApplicationCommandInfo(*row, info);
+  MainComponent* main = GetMainComponent();
+  switch (commandID) {
+    case INSERT_MEASURE:
+    case INSERT_MEASURES:
+      info.setActive(main != nullptr && !main->GetAudioController().IsPlaying());
+      break;
+    case UNDO:
+    case REDO: {
+      if (main == nullptr) {
+        info.setActive(false);
+        break;
+      }
+      const juce::UndoManager& undo = main->GetAudioController().GetUndoManager();
+      const bool possible = commandID == UNDO ? undo.canUndo() : undo.canRedo();
+      const juce::String name = commandID == UNDO ? undo.getUndoDescription() : undo.getRedoDescription();
+      info.description = possible ? juce::translate(name) : juce::String();
+      info.setActive(possible);
+      break;
+    }
+    default:
+      if ((commandID >= DELETE && commandID <= DESELECT_ALL) || commandID >= SAVE) info.setActive(true);
+      break;
+  }
+}
+
+bool MainWindow::perform(const InvocationInfo& info) {
+  MainComponent* main = GetMainComponent();
+  if (main == nullptr) return false;
+  main->perform(info);
+  return true;
+}
+
+MainComponent* MainWindow::GetMainComponent() const { return dynamic_cast<MainComponent*>(getContentComponent()); }
+
+juce::StringArray MainWindow::getMenuBarNames() {
+  return {juce::translate("File"), juce::translate("Edit"), juce::translate("Transport"), juce::translate("Help")};
+}
+
+juce::PopupMenu MainWindow::getMenuForIndex(int, const juce::String&) { return {}; }
+
+void MainWindow::menuItemSelected(int, int) {}
+
+void MainWindow::closeButtonPressed() {
+  if (auto* application = juce::JUCEApplicationBase::getInstance()) application->systemRequestedQuit();
+}
+
+void MainWindow::changeListenerCallback(juce::ChangeBroadcaster* source) {
+  juce::KeyPressMappingSet* mappings = command_manager_.getKeyMappings();
+  if (source == nullptr || source != mappings) return;
+  WriteKeyMappingFile(*mappings, DEFAULT_CONFIG_FILE_DIR());
+}
+
+bool WriteKeyMappingFile(const juce::KeyPressMappingSet& mappings, const juce::File& folder) {
+  const std::unique_ptr<juce::XmlElement> xml = mappings.createXml(true);
+  if (xml == nullptr || !folder.createDirectory().wasOk()) return false;
+  const juce::TemporaryFile temporary(folder.getChildFile(STANDALONE_KEYMAP_FILE_NAME));
+  {
+    juce::FileOutputStream out(temporary.getFile(), 16384);
+    if (!out.openedOk()) return false;
+    juce::XmlElement::TextFormat format;
+    format.lineWrapLength = 60;
+    format.newLineChars = "\r\n";
+    xml->writeTo(out, format);
+    out.flush();
+    if (out.getStatus().failed()) return false;
+  }
+  return temporary.overwriteTargetFileWithTemporary();
+}

@@ -1,0 +1,118 @@
+// The application object off the desktop: start-up with and without a project path, key mappings, quitting and
+// shutdown.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "standalone/shell/host_app_application.h"
+#include "tests/standalone/shell/shell_test_rig.h"
+#include "tests/support/dw_temp_dir.h"
+
+namespace {
+
+class HostAppApplicationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dwtest::WriteQuietSettings();
+    dwtest::RemoveShellFiles();
+    application_ = std::make_unique<HostAppApplication>(
+        HostAppApplication::Environment{false, [this] { ++quits_; }, juce::File()});
+  }
+  void TearDown() override {
+    application_->shutdown();
+    application_.reset();
+    dwtest::DispatchPendingMessages();
+    juce::LocalisedStrings::setCurrentMappings(nullptr);
+  }
+
+  int Tracks() const { return application_->GetMainComponent()->GetAudioController().GetNumTracks(); }
+
+  std::unique_ptr<HostAppApplication> application_;
+  int quits_ = 0;
+  dwtest::TempDir folder_;
+};
+
+TEST(ExtractFilePathTest, TakesTheFirstTokenWithoutItsQuotes) {
+  struct Case {
+    const char* name;
+    const char* command_line;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"quoted with a space", "\"/a b/s.dwsln\"", "/a b/s.dwsln"},
+      {"unquoted with a space", "/a b/s.dwsln", "/a"},
+      {"two files", "/x.dwsln /y.dwsln", "/x.dwsln"},
+      {"one quote", "\"", ""},
+      {"unclosed quote", "\"/a b", "\"/a b"},
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(HostAppApplication::ExtractFilePath(c.command_line), c.path);
+  }
+}
+
+TEST_F(HostAppApplicationTest, NamesItselfAndAllowsOneInstance) {
+  EXPECT_EQ(application_->getApplicationName(), "Arvelle");
+  EXPECT_EQ(application_->getApplicationVersion(), "1.12.2.1");
+  EXPECT_FALSE(application_->moreThanOneInstanceAllowed());
+}
+
+TEST_F(HostAppApplicationTest, StartsWithInitialTracksUnlessTheNamedPathIsMissingOrAFolder) {
+  const juce::File existing(folder_.Write("notes.txt", "not a project"));
+  struct Case {
+    const char* name;
+    juce::String command_line;
+    int tracks;
+  };
+  const Case cases[] = {
+      {"no path", "", 2},
+      {"an existing file", existing.getFullPathName().quoted(), 2},
+      {"a missing file", existing.getSiblingFile("missing.dwsln").getFullPathName().quoted(), 0},
+      {"a folder", existing.getParentDirectory().getFullPathName().quoted(), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    application_->initialise(c.command_line);
+    ASSERT_NE(application_->GetMainWindow(), nullptr);
+    ASSERT_NE(application_->GetMainComponent(), nullptr);
+    EXPECT_EQ(Tracks(), c.tracks);
+    EXPECT_EQ(application_->GetMainWindow()->getName(), "(New Project) - Arvelle");
+    EXPECT_FALSE(application_->GetMainWindow()->isOnDesktop());
+    EXPECT_TRUE(application_->GetMainWindow()->isVisible());
+    EXPECT_EQ(application_->GetMainWindow()->getContentComponent()->getWidth(), 960);
+    application_->shutdown();
+    EXPECT_EQ(application_->GetMainWindow(), nullptr);
+    EXPECT_EQ(application_->GetMainComponent(), nullptr);
+  }
+}
+
+TEST_F(HostAppApplicationTest, RestoresTheSavedKeyMappingsAndClearsCommandsAtShutdown) {
+  constexpr juce::CommandID PLAY = 8197;
+  const juce::String keyMap = "<KEYMAPPINGS basedOnDefaults=\"1\"><MAPPING commandId=\"" + juce::String::toHexString(PLAY) +
+                              "\" description=\"Play\" key=\"ctrl + K\"/></KEYMAPPINGS>";
+  ASSERT_TRUE(DEFAULT_HOST_USER_DIR().createDirectory());
+  ASSERT_TRUE(DEFAULT_HOST_USER_DIR().getChildFile("standalone_keymap.xml").replaceWithText(keyMap));
+  application_->initialise("");
+  juce::ApplicationCommandManager& commands = application_->GetCommandManager();
+  EXPECT_TRUE(commands.getKeyMappings()->containsMapping(PLAY, juce::KeyPress::createFromDescription("ctrl + K")));
+  EXPECT_NE(commands.getCommandForID(PLAY), nullptr);
+  application_->shutdown();
+  EXPECT_EQ(commands.getCommandForID(PLAY), nullptr);
+  EXPECT_EQ(commands.getKeyMappings()->getKeyPressesAssignedToCommand(PLAY).size(), 0);
+}
+
+TEST_F(HostAppApplicationTest, IgnoresAKeyMapFileThatDoesNotParse) {
+  ASSERT_TRUE(DEFAULT_HOST_USER_DIR().createDirectory());
+  ASSERT_TRUE(DEFAULT_HOST_USER_DIR().getChildFile("standalone_keymap.xml").replaceWithText("<KEYMAPPINGS"));
+  application_->initialise("");
+  EXPECT_NE(application_->GetMainComponent(), nullptr);
+}
+
+TEST_F(HostAppApplicationTest, QuitsWhenAskedWithNothingToSave) {
+  application_->initialise("");
+  application_->systemRequestedQuit();
+  EXPECT_EQ(quits_, 1);
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+// The main component over the fake engine, with the audio device left closed unless a test opens it.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/editor/look_and_feel_dw.h"
+#include "standalone/shell/main_component.h"
+#include "standalone/shell/main_component_setup.h"
+#include "standalone/shell/timeline_follow.h"
+#include "tests/app/editor/painted_image.h"
+#include "tests/standalone/shell/shell_test_rig.h"
+#include "tests/support/dw_snapshot.h"
+
+namespace {
+
+class MainComponentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dwtest::WriteQuietSettings();
+    dwtest::RemoveShellFiles();
+  }
+  void TearDown() override {
+    component_.reset();
+    dwtest::DispatchPendingMessages();
+    juce::LocalisedStrings::setCurrentMappings(nullptr);
+  }
+
+  MainComponent& Make(bool createInitialTracks = true, bool openAudioDevice = false) {
+    component_ = std::make_unique<MainComponent>(manager_, createInitialTracks, openAudioDevice);
+    return *component_;
+  }
+
+  double Position() { return *component_->GetAudioController().GetPlayHead().getPosition()->getTimeInSeconds(); }
+
+  juce::ApplicationCommandManager manager_;
+  std::unique_ptr<MainComponent> component_;
+};
+
+TEST_F(MainComponentTest, BuildsEveryPanelWithTheInitialTracksOnlyWhenAsked) {
+  for (const bool create : {true, false}) {
+    SCOPED_TRACE(create);
+    MainComponent& main = Make(create);
+    EXPECT_NE(main.GetControlPanel(), nullptr);
+    EXPECT_NE(main.GetTrackPanel(), nullptr);
+    EXPECT_NE(main.GetEditorPanel(), nullptr);
+    EXPECT_NE(main.GetStatusBar(), nullptr);
+    EXPECT_EQ(main.GetAudioController().GetNumTracks(), create ? 2 : 0);
+    EXPECT_EQ(main.getWidth(), 960);
+    EXPECT_EQ(main.getHeight(), 720);
+    EXPECT_EQ(main.GetLastEditorState().getType().toString(), "LastEditorState");
+    EXPECT_EQ(main.GetLastEditorState().getNumProperties() + main.GetLastEditorState().getNumChildren(), 0);
+    EXPECT_EQ(main.GetProjectPath(), "");
+    EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), &main.GetLookAndFeel());
+    component_.reset();
+  }
+}
+
+TEST_F(MainComponentTest, TakesThemeAndLanguageFromTheSettings) {
+  struct Case {
+    int color_mode;
+    const char* language;
+    bool dark;
+    const char* about;
+  };
+  const Case cases[] = {
+      {0, "zh", true, "关于 Arvelle"},
+      {1, "ja", false, "Arvelleについて"},
+      {2, "fr", false, "About Arvelle"},
+      {0, "en", true, "About Arvelle"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    dwtest::WriteSettings({{"send_report", false}, {"display_language", c.language}, {"color_mode", c.color_mode}});
+    MainComponent& main = Make(false);
+    EXPECT_EQ(main.GetLookAndFeel().IsDark(), c.dark);
+    EXPECT_EQ(juce::translate("About Arvelle"), juce::String::fromUTF8(c.about));
+    juce::StringArray items;
+    for (juce::PopupMenu::MenuItemIterator it(main.GetAppMenu()); it.next();) {
+      items.add(it.getItem().isSeparator ? juce::String("-") : it.getItem().text);
+    }
+    EXPECT_EQ(items, juce::StringArray(juce::String::fromUTF8(c.about), "-", juce::translate("Preference")));
+    component_.reset();
+  }
+}
+
+TEST_F(MainComponentTest, WritesTheLogOnlyWhenCrashReportsAreOnAndCutsItFromALineStart) {
+  const juce::File log = HostLogFolder().getChildFile("log.txt");
+  log.deleteFile();
+  dwtest::WriteSettings({{"send_report", false}, {"generate_log_file", true}});
+  Make(false);
+  component_.reset();
+  EXPECT_FALSE(log.exists());
+
+  // 200 KiB of numbered lines of 20 bytes each.
+  const auto line = [](int i) { return juce::String(i).paddedLeft('0', 8) + " log entry."; };
+  constexpr int LINES = 200 * 1024 / 20;
+  juce::String text;
+  for (int i = 0; i < LINES; ++i) text << line(i) << "\n";
+  ASSERT_TRUE(HostLogFolder().createDirectory());
+  ASSERT_TRUE(log.replaceWithText(text));
+  dwtest::WriteSettings({{"send_report", true}, {"generate_log_file", true}});
+  Make(false);
+  ASSERT_NE(component_->GetCrashReporter(), nullptr);
+  component_->GetCrashReporter()->WaitForStartUp();
+  component_.reset();
+
+  const juce::String written = log.loadFileAsString();
+  const int banner = written.indexOf("*****");
+  ASSERT_GT(banner, 0);
+  EXPECT_GT(written.indexOf(banner, "App Start"), banner);
+  const juce::String kept = written.substring(0, banner);
+  EXPECT_LE(kept.getNumBytesAsUTF8(), 128u * 1024u);
+  EXPECT_GT(kept.getNumBytesAsUTF8(), 127u * 1024u);
+  juce::StringArray keptLines;
+  keptLines.addLines(kept.trim());
+  const int first = LINES - keptLines.size();
+  EXPECT_EQ(keptLines[0], line(first));
+  EXPECT_EQ(keptLines[keptLines.size() - 1], line(LINES - 1));
+}
+
+TEST_F(MainComponentTest, KeepsTheFirstTenRecentFilesAndStoresThemAtTeardown) {
+  juce::StringArray twelve;
+  for (int i = 0; i < 12; ++i) twelve.add("/songs/song" + juce::String(i) + ".dwsln");
+  dwtest::WriteSettings({{"send_report", false}, {"recent_files", twelve.joinIntoString("\n")}});
+  MainComponent& main = Make(false);
+  ASSERT_EQ(main.GetRecentFiles().getNumFiles(), 10);
+  EXPECT_EQ(main.GetRecentFiles().getFile(0).getFullPathName(), "/songs/song0.dwsln");
+  EXPECT_EQ(main.GetRecentFiles().getFile(9).getFullPathName(), "/songs/song9.dwsln");
+  component_.reset();
+  twelve.removeRange(10, 2);
+  EXPECT_EQ(Config::GetInstance().GetRecentFiles(), twelve.joinIntoString("\n"));
+}
+
+TEST_F(MainComponentTest, WritesBackOnlyDeviceSettingsOfTheDeviceSetupKind) {
+  struct Case {
+    const char* root;
+    bool rewritten;
+  };
+  for (const Case c : {Case{"DEVICESETUP", true}, Case{"devicesetup", true}, Case{"OTHERSETUP", false}}) {
+    SCOPED_TRACE(c.root);
+    const juce::File file = DeviceSettingsFile();
+    file.getParentDirectory().createDirectory();
+    const juce::String saved = juce::String("<") + c.root + " deviceType=\"none\" audioOutputDeviceName=\"gone\"/>";
+    ASSERT_TRUE(file.replaceWithText(saved));
+    EXPECT_EQ(ReadDeviceSettings(file) != nullptr, c.rewritten);
+    Make(false, true);
+    component_.reset();
+    const juce::String after = file.loadFileAsString();
+    if (c.rewritten) {
+      EXPECT_TRUE(after.startsWith("<?xml")) << after;
+      EXPECT_TRUE(after.contains("\r\n"));
+      EXPECT_TRUE(after.containsIgnoreCase("<DEVICESETUP"));
+    } else {
+      EXPECT_EQ(after, saved);
+    }
+  }
+}
+
+TEST_F(MainComponentTest, PlaysSilenceWithoutRunningTheGraphInNonRealtimeMode) {
+  MainComponent& main = Make();
+  main.prepareToPlay(512, 48000.0);
+  main.GetAudioController().TransportPlay(true, juce::dontSendNotification);
+  juce::AudioBuffer<float> buffer(2, 512);
+  for (const bool nonRealtime : {true, false}) {
+    SCOPED_TRACE(nonRealtime);
+    main.GetAudioController().GetGraph().setNonRealtime(nonRealtime);
+    buffer.clear();
+    for (int channel = 0; channel < 2; ++channel) juce::FloatVectorOperations::fill(buffer.getWritePointer(channel), 1.0f, 512);
+    const double before = Position();
+    main.getNextAudioBlock(juce::AudioSourceChannelInfo(&buffer, 0, 512));
+    EXPECT_EQ(buffer.getMagnitude(0, 512), 0.0f);
+    EXPECT_EQ(Position() > before, !nonRealtime);
+  }
+  main.GetAudioController().TransportPlay(false, juce::dontSendNotification);
+}
+
+TEST_F(MainComponentTest, WindsThePlayPositionOnTimerTicks) {
+  MainComponent& main = Make();
+  main.timerCallback(MainComponent::FAST_FORWARD_TIMER);
+  main.timerCallback(MainComponent::FAST_FORWARD_TIMER);
+  EXPECT_NEAR(Position(), 0.04, 1e-9);
+  main.timerCallback(MainComponent::REWIND_TIMER);
+  EXPECT_NEAR(Position(), 0.02, 1e-9);
+}
+
+TEST_F(MainComponentTest, ShowsTransportStateOnTheMessageThreadAndDropsItOnceGone) {
+  MainComponent& main = Make();
+  main.PlayStateChanged(true);
+  main.LoopStateChanged(true);
+  EXPECT_FALSE(main.GetControlPanel()->play_button_->getToggleState());
+  dwtest::DispatchPendingMessages();
+  EXPECT_TRUE(main.GetControlPanel()->play_button_->getToggleState());
+  EXPECT_FALSE(main.GetControlPanel()->stop_button_->getToggleState());
+  EXPECT_TRUE(main.GetControlPanel()->loop_button_->getToggleState());
+
+  main.PlayStateChanged(false);
+  main.LoopStateChanged(false);
+  main.PlayPositionChanged(3.0);
+  component_.reset();
+  dwtest::DispatchPendingMessages();
+}
+
+TEST_F(MainComponentTest, ReportsUnlockedTracksAndFinishedDownloadsInTheStatusBar) {
+  MainComponent& main = Make();
+  main.handleCommandMessage(AudioController::TRACK_UNLOCKED_MESSAGE);
+  EXPECT_EQ(main.GetStatusBar()->GetMessageType(), StatusBar::MESSAGE_INFORMATION);
+  EXPECT_EQ(main.GetStatusBar()->GetMessageText(), "Track was unlocked.");
+  main.handleCommandMessage(8);
+  EXPECT_EQ(main.GetStatusBar()->GetMessageText(), "Track was unlocked.");
+  main.VoiceDownloadCompleted();
+  EXPECT_EQ(main.GetStatusBar()->GetMessageType(), StatusBar::MESSAGE_INFORMATION);
+  EXPECT_EQ(main.GetStatusBar()->GetMessageText(), "Voice downloaded : ");
+}
+
+TEST_F(MainComponentTest, TitlesTheEnclosingWindowAfterTheProject) {
+  MainComponent& main = Make(false);
+  main.UpdateTitleBarText();
+  juce::DocumentWindow window("Arvelle", juce::Colours::black, juce::DocumentWindow::allButtons, false);
+  window.setContentNonOwned(&main, true);
+  main.UpdateTitleBarText();
+  EXPECT_EQ(window.getName(), "(New Project) - Arvelle");
+  window.clearContentComponent();
+}
+
+TEST_F(MainComponentTest, LaysOutTransportBarStatusBarAndTheSplitBetween) {
+  MainComponent& main = Make();
+  EXPECT_EQ(main.GetControlPanel()->getBounds(), juce::Rectangle<int>(0, 0, 960, 40));
+  const int statusHeight = static_cast<int>(juce::Font(15.0f).getHeight() * 1.5f);
+  EXPECT_EQ(main.GetStatusBar()->getBounds(), juce::Rectangle<int>(0, 720 - statusHeight, 960, statusHeight));
+  // Children in the order built: transport bar, arrangement view, editor panel, status bar, layout bar.
+  const juce::Component& arrangement = *main.getChildComponent(1);
+  const juce::Component& editor = *main.getChildComponent(2);
+  EXPECT_EQ(arrangement.getY(), 40);
+  EXPECT_EQ(editor.getBottom(), 720 - statusHeight);
+  EXPECT_EQ(editor.getY() - arrangement.getBottom(), 3);
+  EXPECT_GE(editor.getHeight(), 400);
+
+  const juce::Image image = PaintedImage(main);
+  EXPECT_TRUE(dwtest::WriteSnapshot(image, juce::File(DW_SNAPSHOT_DIR), "main_component.png").isValid());
+}
+
+TEST(TimelineFollowTest, GrowsTheRangeNearItsEndThenCentresOrPages) {
+  struct Case {
+    const char* name;
+    double seconds;
+    bool centre;
+    double limit_end;
+    double visible_start;
+  };
+  // Limits 0..180 s, 10 s visible from 20 s.
+  const Case cases[] = {
+      {"inside, paged", 25.0, false, 180.0, 20.0},
+      {"beyond, paged", 31.0, false, 180.0, 31.0},
+      {"before, paged", 5.0, false, 180.0, 5.0},
+      {"centred", 25.0, true, 180.0, 20.0},
+      {"centred near zero", 3.0, true, 180.0, 0.0},
+      {"centred later", 40.0, true, 180.0, 35.0},
+      {"near the end grows", 171.0, false, 190.0, 171.0},
+      {"at the end, centred", 175.0, true, 190.0, 170.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    juce::ScrollBar bar(false);
+    bar.setRangeLimits(0.0, 180.0);
+    bar.setCurrentRange(20.0, 10.0);
+    FollowPlayPosition(bar, c.seconds, c.centre);
+    EXPECT_DOUBLE_EQ(bar.getRangeLimit().getEnd(), c.limit_end);
+    EXPECT_DOUBLE_EQ(bar.getCurrentRangeStart(), c.visible_start);
+    EXPECT_DOUBLE_EQ(bar.getCurrentRangeSize(), 10.0);
+  }
+}
+
+}  // namespace
