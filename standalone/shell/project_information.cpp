@@ -88,7 +88,7 @@ juce::String ProjectFolderOf(const juce::String& projectPath) {
 }
 
 juce::ValueTree CreateProjectTree(AudioController* controller, const juce::String& projectPath,
-                                  const std::optional<ArrangementViewState>& view) {
+                                  const juce::ValueTree& arrangementState) {
   juce::ValueTree root(TAG_HOST_ROOT);
   root.setProperty(ATTRIBUTE_VERSION_OF_APP_FILE_SAVED, APPLICATION_VERSION, nullptr);
   if (controller != nullptr) {
@@ -102,10 +102,8 @@ juce::ValueTree CreateProjectTree(AudioController* controller, const juce::Strin
     root.appendChild(tracks, nullptr);
   }
   juce::ValueTree gui(TAG_GUI_STATUS);
-  if (view.has_value()) {
-    gui.setProperty(ATTRIBUTE_SCALE_X, view->scale_x, nullptr);
-    gui.setProperty(ATTRIBUTE_SCALE_Y, view->scale_y, nullptr);
-    gui.setProperty(ATTRIBUTE_GRID_MODE, view->grid_mode, nullptr);
+  for (const juce::Identifier& name : {ATTRIBUTE_SCALE_X, ATTRIBUTE_SCALE_Y, ATTRIBUTE_GRID_MODE}) {
+    if (arrangementState.hasProperty(name)) gui.setProperty(name, arrangementState[name], nullptr);
   }
   root.appendChild(gui, nullptr);
   return root;

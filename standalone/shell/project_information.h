@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -16,21 +15,16 @@ class Score;
 
 inline const juce::String project_file_extension{".dwsln"};
 
-// The arrangement view's zoom slider values and grid mode.
-struct ArrangementViewState {
-  double scale_x = 0.0;
-  double scale_y = 0.0;
-  int grid_mode = 1;
-};
-
 // Everything before the last slash of `projectPath`; empty for a new project.
 juce::String ProjectFolderOf(const juce::String& projectPath);
 
 // The open project as a fresh tree; changes nothing. Audio paths are relative to the folder of `projectPath`
-// when it has one. Without a controller only the version and an empty "GUIStatus" are written, without `view`
-// "GUIStatus" stays empty. Holds the controller's graph lock while it reads the transport and the tracks.
+// when it has one. Without a controller only the version and an empty "GUIStatus" are written. "GUIStatus"
+// takes the zoom and grid ("ScaleX", "ScaleY", "GridMode") of `arrangementState`, the arrangement view's own
+// state; an invalid tree (no view) leaves it empty. Holds the controller's graph lock while it reads the
+// transport and the tracks.
 juce::ValueTree CreateProjectTree(AudioController* controller, const juce::String& projectPath,
-                                  const std::optional<ArrangementViewState>& view);
+                                  const juce::ValueTree& arrangementState);
 
 // Applies a project tree to the controller, asking the user first where a file of a newer version is opened and
 // where the singer tracks disagree about tempo, time signature or key. Message thread only; answers arrive

@@ -7,6 +7,7 @@
 #include "standalone/shell/project_information.h"
 #include "tests/standalone/audio/audio_controller_rig.h"
 #include "tests/standalone/audio/sound_file_fixtures.h"
+#include "tests/support/dw_recording_message_boxes.h"
 
 namespace dwtest {
 namespace {
@@ -34,13 +35,6 @@ class RecordingHost : public ProjectStateLoader::Host {
   std::function<void(int)> choose;
   juce::ValueTree arrangement;
   int titles = 0;
-};
-
-class QuietMessageBoxes : public MessageBoxes {
- public:
-  void ShowInformation(const juce::String&, const juce::String& text) override { shown.add(text); }
-  void ShowWarning(const juce::String&, const juce::String& text) override { shown.add(text); }
-  juce::StringArray shown;
 };
 
 class ProjectFileTest : public ControllerTest {
@@ -103,7 +97,7 @@ class ProjectFileTest : public ControllerTest {
     return loaded_;
   }
 
-  QuietMessageBoxes boxes_;
+  RecordingMessageBoxes boxes_;
   juce::ValueTree voice_;
   std::optional<bool> loaded_;
   juce::File folder_;
@@ -126,7 +120,11 @@ TEST_F(ProjectFileTest, WriterKeepsOrderTypesAndTheTransport) {
     head.loop_end_ = 48000;  // an end before the start never reaches the file
   }
 
-  const juce::ValueTree tree = CreateProjectTree(controller_.get(), project_path_, ArrangementViewState{3.0, 1.5, 0});
+  juce::ValueTree view(TAG_GUI_STATUS);
+  view.setProperty(ATTRIBUTE_SCALE_X, 3.0, nullptr);
+  view.setProperty(ATTRIBUTE_SCALE_Y, 1.5, nullptr);
+  view.setProperty(ATTRIBUTE_GRID_MODE, 0, nullptr);
+  const juce::ValueTree tree = CreateProjectTree(controller_.get(), project_path_, view);
   EXPECT_EQ(tree.getType(), TAG_HOST_ROOT);
   EXPECT_EQ(tree[ATTRIBUTE_VERSION_OF_APP_FILE_SAVED].toString(), "1.12.2.1");
   ASSERT_EQ(tree.getNumChildren(), 3);
@@ -180,12 +178,12 @@ TEST_F(ProjectFileTest, WriterKeepsOrderTypesAndTheTransport) {
 
 TEST_F(ProjectFileTest, WithoutAViewOrAFileTheTreeStaysPlain) {
   ASSERT_TRUE(controller_->AddTrack(ITrackControl::AUDIO, true, -1, WriteSoundFile(temp_, "x.wav", 48000, 480)));
-  const juce::ValueTree tree = CreateProjectTree(controller_.get(), {}, std::nullopt);
+  const juce::ValueTree tree = CreateProjectTree(controller_.get(), {}, juce::ValueTree());
   EXPECT_EQ(tree.getChildWithName(TAG_GUI_STATUS).getNumProperties(), 0);
   EXPECT_EQ(tree.getChildWithName(TAG_TRACKS).getChild(0).getChild(0)[ATTRIBUTE_AUDIO_PATH].toString(),
             juce::String(temp_.File("x.wav"))) << "a new project keeps absolute paths";
 
-  const juce::ValueTree bare = CreateProjectTree(nullptr, project_path_, std::nullopt);
+  const juce::ValueTree bare = CreateProjectTree(nullptr, project_path_, juce::ValueTree());
   ASSERT_EQ(bare.getNumChildren(), 1);
   EXPECT_EQ(bare.getChild(0).getType(), TAG_GUI_STATUS);
 }
@@ -193,7 +191,7 @@ TEST_F(ProjectFileTest, WithoutAViewOrAFileTheTreeStaysPlain) {
 TEST_F(ProjectFileTest, AudioInsideTheProjectFolderIsFoundAfterTheFolderMoves) {
   ASSERT_TRUE(controller_->AddTrack(ITrackControl::AUDIO, true, -1,
                                     WriteSoundFile(temp_, "Projects/song/in.wav", 48000, 4800)));
-  const juce::ValueTree tree = CreateProjectTree(controller_.get(), project_path_, std::nullopt);
+  const juce::ValueTree tree = CreateProjectTree(controller_.get(), project_path_, juce::ValueTree());
   const juce::File moved = juce::File(temp_.Path().string()).getChildFile("Elsewhere/song2");
   ASSERT_TRUE(moved.getParentDirectory().createDirectory());
   ASSERT_TRUE(folder_.moveFileTo(moved));
