@@ -32,6 +32,19 @@ std::unique_ptr<juce::URL::DownloadTask> ExecuteInstallerDownload(ZelbrookApiCli
   return task;
 }
 
-bool InstallerDownloadSucceeded(const juce::URL::DownloadTask& task) {
-  return task.isFinished() && !task.hadError() && task.statusCode() == 200;
+InstallerDownloadState ReadInstallerDownload(const juce::URL::DownloadTask& task) {
+  InstallerDownloadState state;
+  if (const auto* own = dynamic_cast<const HttpDownloadTask*>(&task)) {
+    const HttpDownloadTask::State now = own->GetState();
+    state.total_length = now.total_length;
+    state.downloaded = now.downloaded;
+    state.finished = now.finished;
+    state.succeeded = now.finished && !now.error && now.status == 200;
+  } else {
+    state.total_length = task.getTotalLength();
+    state.downloaded = task.getLengthDownloaded();
+    state.finished = task.isFinished();
+    state.succeeded = state.finished && !task.hadError() && task.statusCode() == 200;
+  }
+  return state;
 }

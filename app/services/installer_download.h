@@ -18,5 +18,11 @@ std::optional<juce::File> InstallerTargetFor(const juce::URL& address, const juc
 // begun, so that a known length can be read at once. Null when no download was started.
 std::unique_ptr<juce::URL::DownloadTask> ExecuteInstallerDownload(ZelbrookApiClient& client, const juce::File& folder);
 
-// Whether a download that has finished holds the whole installer: no transfer error and status 200.
-bool InstallerDownloadSucceeded(const juce::URL::DownloadTask& task);
+// A consistent view of a download, safe while its thread runs.
+struct InstallerDownloadState {
+  juce::int64 total_length = -1;  // -1 while unknown
+  juce::int64 downloaded = 0;
+  bool finished = false;
+  bool succeeded = false;  // finished without a transfer error, with status 200
+};
+InstallerDownloadState ReadInstallerDownload(const juce::URL::DownloadTask& task);

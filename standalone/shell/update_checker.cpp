@@ -49,14 +49,15 @@ void UpdateChecker::ExecuteInstallerDownload() {
   host_.CloseProgressWindow();
   task_ = ::ExecuteInstallerDownload(client_, installer_folder_);
   if (task_ == nullptr) return;
-  if (task_->getTotalLength() > 0) {
+  const InstallerDownloadState state = ReadInstallerDownload(*task_);
+  if (state.total_length > 0) {
     progress_ = 0.0;
     juce::WeakReference<UpdateChecker> self(this);
     host_.ShowProgressWindow(progress_, [self]() {
       if (self != nullptr && self->task_ != nullptr) self->CancelDownload();
     });
     host_.SetPolling(true);
-  } else if (task_->isFinished()) {
+  } else if (state.finished) {
     PollDownload();
   }
 }
@@ -69,9 +70,10 @@ void UpdateChecker::CancelDownload() {
 }
 
 void UpdateChecker::PollDownload() {
-  if (task_ != nullptr && !task_->isFinished()) {
-    if (task_->getTotalLength() > 0) {
-      progress_ = static_cast<double>(task_->getLengthDownloaded()) / static_cast<double>(task_->getTotalLength());
+  const InstallerDownloadState state = task_ != nullptr ? ReadInstallerDownload(*task_) : InstallerDownloadState();
+  if (task_ != nullptr && !state.finished) {
+    if (state.total_length > 0) {
+      progress_ = static_cast<double>(state.downloaded) / static_cast<double>(state.total_length);
     }
     return;
   }
@@ -79,9 +81,8 @@ void UpdateChecker::PollDownload() {
   host_.CloseProgressWindow();
   if (task_ == nullptr) return;
   const juce::File target = task_->getTargetLocation();
-  const bool succeeded = InstallerDownloadSucceeded(*task_);
   task_.reset();
-  if (succeeded) {
+  if (state.succeeded) {
     host_.RevealToUser(target);
   } else {
     // What arrived is an error page or a piece of the installer: neither may be run.

@@ -271,7 +271,7 @@ TEST(ExportProgress, CountsEntriesAndGuardsAnEmptyRange) {
   }
 }
 
-TEST(ResampleAll, UsesTheWholeInputEvenWhenTheFirstStepStopsShort) {
+TEST(ResampleAll, ConvertsTheWholeInputAtTheRateRatio) {
   dwsinger2::Resampler resampler;
   ASSERT_TRUE(resampler.Initialize(48000, 44100, 10));
   std::vector<float> input(4096, 0.25f);
