@@ -21,6 +21,8 @@
 #include "app/services/zelbrook_api_client.h"
 #include "standalone/arrangement/control_panel.h"
 #include "standalone/audio/audio_controller.h"
+#include "standalone/shell/project_information.h"
+#include "standalone/shell/update_checker.h"
 
 class EditorPanel;
 class SingerPanelController;
@@ -138,9 +140,6 @@ class MainComponent : public juce::AudioAppComponent,
   std::unique_ptr<ZelbrookApiClient> api_client_;
   SpeakerDataDownloadManager download_manager_;
   juce::RecentlyOpenedFilesList recent_files_;
-  std::unique_ptr<juce::URL::DownloadTask> installer_download_task_;
-  juce::Component::SafePointer<juce::AlertWindow> installer_progress_window_;
-  double installer_progress_ = 0.0;  // 0..1
 
 
   // ---- Commands and project files: main_component_commands.cpp, main_component_project_files.cpp ----
@@ -207,4 +206,21 @@ class MainComponent : public juce::AudioAppComponent,
   MessageBoxes* message_boxes_ = &juce_message_boxes_;
   std::function<std::int64_t()> clock_ = [] { return juce::Time::currentTimeMillis(); };
   std::unique_ptr<juce::FileChooser> file_chooser_;  // the open or save chooser while it is shown
+
+  // ---- Project tree and update check: main_component_project_state.cpp, main_component_update.cpp ----
+ public:
+  // Asks the web service for a newer version: silently at start-up (only an offer that was not ignored is
+  // shown), and from the menu (an up-to-date answer is shown too, and Ignore is not offered).
+  void CheckForUpdate(bool silent);
+  // Downloads the installer of the newest version into the installer folder, with a progress window.
+  void ExecuteInstallerDownload();
+
+ private:
+  ProjectStateLoader& ProjectLoader();
+  UpdateChecker& Updates();
+
+  std::unique_ptr<ProjectStateLoader::Host> project_loader_host_;
+  std::unique_ptr<ProjectStateLoader> project_loader_;
+  std::unique_ptr<JuceUpdateCheckerHost> update_host_;
+  std::unique_ptr<UpdateChecker> update_checker_;
 };
