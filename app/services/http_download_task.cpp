@@ -22,6 +22,8 @@ HttpDownloadTask::State HttpDownloadTask::GetState() const {
   return state_;
 }
 
+bool HttpDownloadTask::WaitForAnswer(int timeoutMs) const { return answered_.wait(timeoutMs); }
+
 void HttpDownloadTask::Update(const std::function<void(State&)>& change) {
   const juce::ScopedLock lock(lock_);
   change(state_);
@@ -30,6 +32,7 @@ void HttpDownloadTask::Update(const std::function<void(State&)>& change) {
   finished = state_.finished;
   error = state_.error;
   httpCode = state_.status;
+  if (state_.finished || state_.total_length > 0 || state_.downloaded > 0) answered_.signal();
 }
 
 void HttpDownloadTask::run() {

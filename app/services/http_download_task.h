@@ -22,6 +22,9 @@ class HttpDownloadTask : public juce::URL::DownloadTask, private juce::Thread {
 
   // A consistent view of the transfer, safe from any thread.
   State GetState() const;
+  // Blocks until the answer has begun (its length is known or bytes have arrived) or the transfer has ended,
+  // at most `timeoutMs`; true unless the time ran out.
+  bool WaitForAnswer(int timeoutMs) const;
 
  private:
   void run() override;
@@ -32,4 +35,5 @@ class HttpDownloadTask : public juce::URL::DownloadTask, private juce::Thread {
   juce::URL::DownloadTaskListener* const listener_;
   mutable juce::CriticalSection lock_;
   State state_;  // guarded by lock_; mirrored into the base's fields under it
+  juce::WaitableEvent answered_{true};  // set once the answer begins or the transfer ends
 };

@@ -6,6 +6,8 @@ namespace {
 
 constexpr int kServiceTimeoutMs = 10000;
 constexpr int kNewsTimeoutMs = 2000;
+// An address is a line of text; anything longer is not one.
+constexpr size_t kMaxInstallerAddressBytes = 4096;
 const char* const kJsonContent = "Content-Type:application/json";
 
 bool IsPermitted(const juce::String& address) { return IsPermittedServiceAddress(address.toStdString()); }
@@ -101,6 +103,19 @@ int ZelbrookApiClient::GetAvailableNewerAppVersion(juce::String& version) {
 juce::String ZelbrookApiClient::GetNewerAppDownloadURL() const {
   const juce::ScopedLock lock(mutex_);
   return newer_app_download_url_;
+}
+
+juce::URL ZelbrookApiClient::GetInstallerURL() {
+  const juce::ScopedLock lock(mutex_);
+  if (newer_app_download_url_.isEmpty()) {
+    juce::String version;
+    if (GetAvailableNewerAppVersion(version) != kAnswerRead) return {};
+  }
+  std::string body;
+  if (Fetch(newer_app_download_url_, {kJsonContent}, kServiceTimeoutMs, body) != kAnswerRead) return {};
+  if (body.size() > kMaxInstallerAddressBytes) return {};
+  const juce::String text = juce::String::fromUTF8(body.data(), static_cast<int>(body.size())).trim();
+  return IsPermitted(text) ? juce::URL(text) : juce::URL();
 }
 
 std::vector<NewsInformation> ZelbrookApiClient::GetNews(const juce::String& credential,

@@ -34,6 +34,10 @@ class ZelbrookApiClient {
   // installer address; on any other result both are empty.
   int GetAvailableNewerAppVersion(juce::String& version);
   juce::String GetNewerAppDownloadURL() const;
+  // The installer's own address, which the installer address answers with as its body (at most 4 KiB, passing
+  // the address rule). Asks for the newest editor first when no installer address is held yet. Empty on any
+  // failure.
+  juce::URL GetInstallerURL();
   // The news items meant for `appVersion`, in the feed's order, asked for with the Basic `credential`
   // ("user:password"); empty on any failure.
   std::vector<NewsInformation> GetNews(const juce::String& credential, const juce::String& appVersion);

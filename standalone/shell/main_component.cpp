@@ -114,6 +114,7 @@ MainComponent::MainComponent(juce::ApplicationCommandManager& commandManager, bo
   project_tree_ = CreateProjectInformation();
   last_saved_time_ = 0;
   project_path_.clear();
+  CheckForUpdate(true);
   recent_files_.restoreFromString(config.GetRecentFiles());
 }
 
@@ -309,23 +310,4 @@ void MainComponent::ShowPlayPosition(double seconds) {
   if (!timeline.isTimerRunning()) timeline.startTimer(PLAY_LINE_REPAINT_MS);
 }
 
-void MainComponent::PollInstallerDownload() {
-  if (installer_download_task_ != nullptr && !installer_download_task_->isFinished()) {
-    const juce::int64 total = installer_download_task_->getTotalLength();
-    if (total > 0) {
-      installer_progress_ = static_cast<double>(installer_download_task_->getLengthDownloaded()) /
-                            static_cast<double>(total);
-    }
-    return;
-  }
-  stopTimer(INSTALLER_DOWNLOAD_TIMER);
-  if (juce::AlertWindow* window = installer_progress_window_.getComponent()) {
-    window->exitModalState(-1);
-    delete window;
-  }
-  if (installer_download_task_ != nullptr) {
-    // Shown whether the download succeeded or not: the user finds the file, or its absence, there.
-    installer_download_task_->getTargetLocation().revealToUser();
-    installer_download_task_.reset();
-  }
-}
+void MainComponent::PollInstallerDownload() { Updates().PollDownload(); }

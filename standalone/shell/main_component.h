@@ -21,8 +21,11 @@
 #include "app/services/zelbrook_api_client.h"
 #include "standalone/arrangement/control_panel.h"
 #include "standalone/audio/audio_controller.h"
+#include "standalone/shell/project_information.h"
+#include "standalone/shell/update_checker.h"
 
 class EditorPanel;
+class SingerPanelController;
 class TrackPanel;
 
 class MainComponent : public juce::AudioAppComponent,
@@ -137,9 +140,6 @@ class MainComponent : public juce::AudioAppComponent,
   std::unique_ptr<ZelbrookApiClient> api_client_;
   SpeakerDataDownloadManager download_manager_;
   juce::RecentlyOpenedFilesList recent_files_;
-  std::unique_ptr<juce::URL::DownloadTask> installer_download_task_;
-  juce::Component::SafePointer<juce::AlertWindow> installer_progress_window_;
-  double installer_progress_ = 0.0;  // 0..1
 
 
   // ---- Commands and project files: main_component_commands.cpp, main_component_project_files.cpp ----
@@ -148,6 +148,10 @@ class MainComponent : public juce::AudioAppComponent,
   // singer editor through the command manager instead. The same command again within 10 ms of the last is
   // ignored, except a key release of a command that follows its key, so a held key always ends.
   void perform(const juce::ApplicationCommandTarget::InvocationInfo& info);
+  // Whether the shown singer editor's main panel is `panel` (-1 the score, 1 timing, 7 volume, 8 pitch, 9 vibrato,
+  // 6 alpha, 12 huskiness), or its edit tool is `tool` (0 to 5); false without a singer editor.
+  bool IsMainPanel(int panel) const;
+  bool IsSelectedEditingTool(size_t tool) const;
   // The "About Arvelle" item: the version window, centred on this component; the window is remembered.
   void ShowVersionInformation();
 
@@ -187,8 +191,12 @@ class MainComponent : public juce::AudioAppComponent,
   std::int64_t Now() const { return clock_(); }
   // Undo or redo one transaction with the graph's processing suspended.
   void UndoOrRedo(bool redo);
-  // The measure jumps: one measure at the play position, forward or back.
+  // The measure jumps: one measure at the play position in the bars grid, else one second; forward or back.
   void MoveOneMeasure(bool forward);
+  // The four timeline zoom commands, through the arrangement view's zoom sliders.
+  void ZoomTimeline(juce::CommandID command);
+  // The controller of the singer editor the editor panel shows; null for none.
+  const SingerPanelController* ShownSingerController() const;
   // Makes `file` the project file, in the recent-files lists too.
   void AdoptProjectFile(const juce::File& file);
   // Writes the project into its file, unless `force` is false and the project is unchanged.
@@ -198,4 +206,21 @@ class MainComponent : public juce::AudioAppComponent,
   MessageBoxes* message_boxes_ = &juce_message_boxes_;
   std::function<std::int64_t()> clock_ = [] { return juce::Time::currentTimeMillis(); };
   std::unique_ptr<juce::FileChooser> file_chooser_;  // the open or save chooser while it is shown
+
+  // ---- Project tree and update check: main_component_project_state.cpp, main_component_update.cpp ----
+ public:
+  // Asks the web service for a newer version: silently at start-up (only an offer that was not ignored is
+  // shown), and from the menu (an up-to-date answer is shown too, and Ignore is not offered).
+  void CheckForUpdate(bool silent);
+  // Downloads the installer of the newest version into the installer folder, with a progress window.
+  void ExecuteInstallerDownload();
+
+ private:
+  ProjectStateLoader& ProjectLoader();
+  UpdateChecker& Updates();
+
+  std::unique_ptr<ProjectStateLoader::Host> project_loader_host_;
+  std::unique_ptr<ProjectStateLoader> project_loader_;
+  std::unique_ptr<JuceUpdateCheckerHost> update_host_;
+  std::unique_ptr<UpdateChecker> update_checker_;
 };

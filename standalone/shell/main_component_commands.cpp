@@ -3,6 +3,9 @@
 #include "app/editor/version_info_content.h"
 #include "app/services/application_version.h"
 #include "app/services/config.h"
+#include "standalone/arrangement/editor_panel.h"
+#include "standalone/arrangement/singer_editor.h"
+#include "standalone/arrangement/track_panel.h"
 #include "standalone/shell/main_component.h"
 
 namespace {
@@ -28,6 +31,9 @@ void MainComponent::perform(const juce::ApplicationCommandTarget::InvocationInfo
     return;
   }
   switch (info.commandID) {
+    case DELETE:
+      if (track_panel_ != nullptr) track_panel_->GetEventDisplayArea().GetContent().DeleteSelectedEvent();
+      break;
     case UNDO:
       UndoOrRedo(false);
       break;
@@ -98,6 +104,12 @@ void MainComponent::perform(const juce::ApplicationCommandTarget::InvocationInfo
     case MOVE_BACK_MEASURE:
       MoveOneMeasure(false);
       break;
+    case ZOOM_IN_HORIZONTAL_ON_TIMELINE:
+    case ZOOM_OUT_HORIZONTAL_ON_TIMELINE:
+    case ZOOM_IN_VERTICAL_ON_TIMELINE:
+    case ZOOM_OUT_VERTICAL_ON_TIMELINE:
+      ZoomTimeline(info.commandID);
+      break;
     default:
       break;
   }
@@ -114,7 +126,9 @@ void MainComponent::UndoOrRedo(bool redo) {
   }
   juce::AudioProcessorGraph& graph = audio_controller_->GetGraph();
   graph.suspendProcessing(true);
-  const bool done = redo ? undo.redo() : undo.undo();
+  // JUCE answers true even when a step of the transaction failed; it clears the history then, so the step just
+  // taken is no longer there to take back.
+  const bool done = redo ? undo.redo() && undo.canUndo() : undo.undo() && undo.canRedo();
   if (!done && crash_reporter_ != nullptr) crash_reporter_->AddBreadcrumb(true, redo ? "Failed to redo" : "Failed to undo");
   audio_controller_->ExecuteHeavyProcessWhileSuspending();
   graph.suspendProcessing(false);
@@ -123,8 +137,49 @@ void MainComponent::UndoOrRedo(bool redo) {
 void MainComponent::MoveOneMeasure(bool forward) {
   const juce::Optional<juce::AudioPlayHead::PositionInfo> position = audio_controller_->GetPlayHead().getPosition();
   const double seconds = position.hasValue() ? position->getTimeInSeconds().orFallback(0.0) : 0.0;
-  const double step = audio_controller_->GetMeasureLength(seconds);
+  const bool bars = track_panel_ != nullptr && track_panel_->GetEventDisplayArea().GetGridMode() == 1;
+  const double step = bars ? audio_controller_->GetMeasureLength(seconds) : 1.0;
   audio_controller_->MovePosition(forward ? step : -step);
+}
+
+void MainComponent::ZoomTimeline(juce::CommandID command) {
+  if (track_panel_ == nullptr) return;
+  // The sliders clamp to their ranges; the view follows their change notifications.
+  juce::Slider& horizontal = track_panel_->GetEventDisplayArea().GetScaleBar();
+  juce::Slider& vertical = track_panel_->GetVerticalScaleBar();
+  switch (command) {
+    case ZOOM_IN_HORIZONTAL_ON_TIMELINE:
+      horizontal.setValue(horizontal.getValue() * 1.2, juce::sendNotificationAsync);
+      break;
+    case ZOOM_OUT_HORIZONTAL_ON_TIMELINE:
+      horizontal.setValue(horizontal.getValue() * 0.8, juce::sendNotificationAsync);
+      break;
+    case ZOOM_IN_VERTICAL_ON_TIMELINE:
+      vertical.setValue(vertical.getValue() - vertical.getInterval(), juce::sendNotificationAsync);
+      break;
+    case ZOOM_OUT_VERTICAL_ON_TIMELINE:
+      vertical.setValue(vertical.getValue() + vertical.getInterval(), juce::sendNotificationAsync);
+      break;
+    default:
+      break;
+  }
+}
+
+const SingerPanelController* MainComponent::ShownSingerController() const {
+  if (editor_panel_ == nullptr) return nullptr;
+  const auto* editor = dynamic_cast<const SingerEditor*>(editor_panel_->GetEditor());
+  return editor != nullptr ? editor->GetController() : nullptr;
+}
+
+bool MainComponent::IsMainPanel(int panel) const {
+  const SingerPanelController* controller = ShownSingerController();
+  return controller != nullptr && controller->control_panel_status_.main_panel_ == panel;
+}
+
+bool MainComponent::IsSelectedEditingTool(size_t tool) const {
+  const SingerPanelController* controller = ShownSingerController();
+  return controller != nullptr && controller->control_panel_status_.edit_tool_ >= 0 &&
+         static_cast<size_t>(controller->control_panel_status_.edit_tool_) == tool;
 }
 
 void MainComponent::ShowVersionInformation() {

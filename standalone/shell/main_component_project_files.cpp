@@ -1,4 +1,5 @@
 #include "app/document/host_tags.h"
+#include "standalone/arrangement/track_panel.h"
 #include "standalone/shell/main_component.h"
 #include "standalone/shell/project_file.h"
 
@@ -33,6 +34,7 @@ void MainComponent::ConfirmToExecute(std::function<void(bool)> proceed) {
 void MainComponent::ResetProject() {
   audio_controller_->ResetAudioState();
   audio_controller_->CreateInitialTrack();
+  if (track_panel_ != nullptr) track_panel_->ResetPanelState();
   project_path_.clear();
   project_tree_ = CreateProjectInformation();
   last_saved_time_ = 0;

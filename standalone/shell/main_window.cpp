@@ -3,6 +3,7 @@
 #include "app/editor/application_command_table.h"
 #include "app/services/config.h"
 #include "standalone/shell/main_component.h"
+#include "standalone/shell/project_file.h"
 
 namespace {
 
@@ -13,6 +14,9 @@ constexpr std::pair<juce::CommandID, juce::CommandID> kCommandOrder[] = {
     {DELETE, REDO}, {SAVE, ZOOM_OUT_VERTICAL_ON_TIMELINE}, {1, 1}, {52, 52}, {2, 12}, {55, 55}, {13, 13},
     {56, 56},       {14, 16},                              {54, 54}, {17, 24}, {57, 60}, {88, 88}, {25, 47},
     {53, 53},       {61, 87}};
+
+// The main panels of the Edit Mode commands 27 to 33, in order.
+constexpr int kEditModePanels[] = {-1, 1, 7, 8, 9, 6, 12};
 
 bool IsPluginOnly(juce::CommandID id) { return id >= PLUGIN_PLAY && id <= PLUGIN_SWITCH_TEMPO_SYNC; }
 
@@ -73,6 +77,11 @@ void MainWindow::getCommandInfo(juce::CommandID commandID, juce::ApplicationComm
       if ((commandID >= DELETE && commandID <= DESELECT_ALL) || commandID >= SAVE) info.setActive(true);
       break;
   }
+  if (main != nullptr && commandID >= EDIT_SCORE && commandID <= EDIT_HUSKINESS) {
+    info.setTicked(main->IsMainPanel(kEditModePanels[commandID - EDIT_SCORE]));
+  } else if (main != nullptr && commandID >= SELECTION_TOOL && commandID <= SPLIT_AND_JOIN_TOOL) {
+    info.setTicked(main->IsSelectedEditingTool(static_cast<size_t>(commandID - SELECTION_TOOL)));
+  }
 }
 
 bool MainWindow::perform(const InvocationInfo& info) {
@@ -105,16 +114,10 @@ void MainWindow::changeListenerCallback(juce::ChangeBroadcaster* source) {
 bool WriteKeyMappingFile(const juce::KeyPressMappingSet& mappings, const juce::File& folder) {
   const std::unique_ptr<juce::XmlElement> xml = mappings.createXml(true);
   if (xml == nullptr || !folder.createDirectory().wasOk()) return false;
-  const juce::TemporaryFile temporary(folder.getChildFile(STANDALONE_KEYMAP_FILE_NAME));
-  {
-    juce::FileOutputStream out(temporary.getFile(), 16384);
-    if (!out.openedOk()) return false;
-    juce::XmlElement::TextFormat format;
-    format.lineWrapLength = 60;
-    format.newLineChars = "\r\n";
-    xml->writeTo(out, format);
-    out.flush();
-    if (out.getStatus().failed()) return false;
-  }
-  return temporary.overwriteTargetFileWithTemporary();
+  juce::MemoryOutputStream text;
+  juce::XmlElement::TextFormat format;
+  format.lineWrapLength = 60;
+  format.newLineChars = "\r\n";
+  xml->writeTo(text, format);
+  return WriteFileThroughTemporary(folder.getChildFile(STANDALONE_KEYMAP_FILE_NAME), text.getMemoryBlock());
 }

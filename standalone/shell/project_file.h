@@ -31,6 +31,10 @@ bool IsProjectFilePath(const juce::String& path);
 // with the root "DWSolution".
 juce::ValueTree ReadProjectFile(const juce::File& file);
 
-// Writes `tree` as the whole content of `file` in JUCE's binary value-tree form. The bytes go to a temporary
-// file first, which replaces `file` only once complete; false, with `file` untouched, when that fails.
+// Makes `bytes` the whole content of `file`: they go to a temporary file beside it first, which replaces `file`
+// only once every byte is on disk. False, with `file` untouched, when that fails.
+bool WriteFileThroughTemporary(const juce::File& file, const juce::MemoryBlock& bytes);
+
+// Writes `tree` as the whole content of `file` in JUCE's binary value-tree form, through a temporary file
+// as above.
 bool WriteProjectFile(const juce::ValueTree& tree, const juce::File& file);

@@ -185,6 +185,40 @@ TEST(ZelbrookApiClient, DownloadAddressesMustPassTheAddressRule) {
   EXPECT_EQ(server.Requests().at(0).target, "/api/v1/voicefiles/Ann.bin/1.0/download");
 }
 
+TEST(ZelbrookApiClient, TheInstallerAddressIsOneShortPermittedAddress) {
+  dwtest::LoopbackHttpServer server;
+  const std::string versionAnswer =
+      R"({"editor": {"version": "1.13"}, "download_url": ")" + server.Url("/address") + R"("})";
+  struct Case {
+    const char* name;
+    int status;
+    std::string body;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"good", 200, "https://cdn.example/Arvelle-1.13.deb\n", "https://cdn.example/Arvelle-1.13.deb"},
+      {"not found", 404, "https://cdn.example/Arvelle-1.13.deb", ""},
+      {"plain http elsewhere", 200, "http://cdn.example/Arvelle-1.13.deb", ""},
+      {"longer than 4 KiB", 200, "https://cdn.example/" + std::string(4097, 'a'), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZelbrookApiClient client = ServerClient(server);
+    const size_t before = server.Requests().size();
+    server.Answer(dwtest::MakeAnswer(200, versionAnswer));
+    server.Answer(dwtest::MakeAnswer(c.status, c.body));
+    EXPECT_EQ(client.GetInstallerURL().toString(false), c.expected);
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), before + 2) << "no address held: the version is asked for first";
+    EXPECT_EQ(requests.back().target, "/address");
+    EXPECT_EQ(requests.back().headers.back(), "Content-Type:application/json");
+  }
+
+  ZelbrookApiClient client = ServerClient(server);
+  server.AnswerStatus(500);
+  EXPECT_TRUE(client.GetInstallerURL().isEmpty()) << "without a version there is no address to ask";
+}
+
 TEST(ZelbrookApiClient, TlsNeedsATrustedCertificate) {
   dwtest::TempDir temp;
   const dwtest::TestCertificate certificate = dwtest::MakeTestCertificate(temp.Path().string());

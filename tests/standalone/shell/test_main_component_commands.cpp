@@ -3,8 +3,12 @@
 
 #include "app/document/time_signature_track.h"
 #include "app/editor/version_info_content.h"
+#include "standalone/arrangement/editor_panel.h"
+#include "standalone/arrangement/singer_editor.h"
+#include "standalone/arrangement/track_panel.h"
 #include "standalone/shell/main_window.h"
 #include "tests/standalone/shell/main_component_rig.h"
+#include "tests/support/dw_snapshot.h"
 
 namespace {
 
@@ -94,6 +98,94 @@ TEST_F(MainComponentTest, MeasureStepFollowsTheTimeSignatureAndTempo) {
   EXPECT_NEAR(Position(), 2.0, 1e-6);
 }
 
+// Singer tracks open their editor, and the first track is selected, so the editor panel shows its editor.
+SingerEditor* ShowFirstTrackEditor(MainComponent& main) {
+  SingerEditor::InstallEditorFactory();
+  main.GetAudioController().SetSelected(0, true);
+  main.changeListenerCallback(&main.GetAudioController());
+  return dynamic_cast<SingerEditor*>(main.GetEditorPanel()->GetEditor());
+}
+
+TEST_F(MainComponentTest, MeasureStepIsOneSecondInTheSecondsGrid) {
+  EventDisplayArea& area = main_->GetTrackPanel()->GetEventDisplayArea();
+  ASSERT_EQ(area.GetGridMode(), 1);
+  area.SetGridMode(0);
+  Controller().SetPlayPosition(2.0);
+  Invoke(8204);
+  EXPECT_NEAR(Position(), 3.0, 1e-9);
+  clock_ += 20;
+  Invoke(8205);
+  clock_ += 20;
+  Invoke(8205);
+  EXPECT_NEAR(Position(), 1.0, 1e-9);
+}
+
+TEST_F(MainComponentTest, TimelineZoomScalesAndStepsWithinTheSliderRanges) {
+  juce::Slider& horizontal = main_->GetTrackPanel()->GetEventDisplayArea().GetScaleBar();
+  juce::Slider& vertical = main_->GetTrackPanel()->GetVerticalScaleBar();
+  struct Case {
+    const char* name;
+    int command;
+    double from, to;
+  };
+  const Case cases[] = {
+      {"horizontal in", 8206, 100.0, 120.0},   {"horizontal out", 8207, 100.0, 80.0},
+      {"horizontal in at the top", 8206, 9000.0, 10000.0}, {"horizontal out at the bottom", 8207, 1.0, 1.0},
+      {"vertical in", 8208, 0.5, 0.4},         {"vertical out", 8209, 0.5, 0.6},
+      {"vertical in at the bottom", 8208, -0.1, -0.1},     {"vertical out at the top", 8209, 0.8, 0.8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    juce::Slider& slider = c.command < 8208 ? horizontal : vertical;
+    slider.setValue(c.from, juce::dontSendNotification);
+    clock_ += 20;
+    Invoke(c.command);
+    EXPECT_NEAR(slider.getValue(), c.to, 1e-9);
+  }
+}
+
+TEST_F(MainComponentTest, EditModeAndToolTicksFollowTheShownEditor) {
+  MainWindow window("Arvelle", manager_, false);
+  window.setContentNonOwned(main_.get(), true);
+  const auto ticked = [&window](int id) {
+    juce::ApplicationCommandInfo info(id);
+    window.getCommandInfo(id, info);
+    return (info.flags & juce::ApplicationCommandInfo::isTicked) != 0;
+  };
+  Controller().SetSelected(1, true);
+  main_->changeListenerCallback(&Controller());
+  for (int id = 27; id <= 39; ++id) EXPECT_FALSE(ticked(id)) << id;
+
+  SingerEditor* editor = ShowFirstTrackEditor(*main_);
+  ASSERT_NE(editor, nullptr);
+  ControlPanelStatus& status = editor->GetController()->control_panel_status_;
+  const std::pair<int, int> panels[] = {{-1, 27}, {1, 28}, {7, 29}, {8, 30}, {9, 31}, {6, 32}, {12, 33}};
+  for (const auto& [panel, command] : panels) {
+    SCOPED_TRACE(command);
+    status.main_panel_ = panel;
+    for (int id = 27; id <= 33; ++id) EXPECT_EQ(ticked(id), id == command) << id;
+  }
+  for (int tool = 0; tool <= 5; ++tool) {
+    SCOPED_TRACE(tool);
+    status.edit_tool_ = tool;
+    for (int id = 34; id <= 39; ++id) EXPECT_EQ(ticked(id), id == 34 + tool) << id;
+  }
+  window.clearContentComponent();
+}
+
+TEST_F(MainComponentTest, RemovingTheShownTrackKeepsItsEditorStateAndEmptiesThePanel) {
+  ASSERT_NE(ShowFirstTrackEditor(*main_), nullptr);
+  EditorPanel& panel = *main_->GetEditorPanel();
+  ASSERT_EQ(Controller().GetNumTracks(), 2);
+  ASSERT_TRUE(Controller().DeleteTrack(1));  // the audio track, not shown
+  EXPECT_NE(panel.GetEditor(), nullptr);
+  EXPECT_FALSE(main_->GetLastEditorState().getChildWithName("SongEditor").isValid());
+
+  ASSERT_TRUE(Controller().DeleteTrack(0));
+  EXPECT_EQ(panel.GetEditor(), nullptr);
+  EXPECT_TRUE(main_->GetLastEditorState().getChildWithName("SongEditor").isValid());
+}
+
 TEST_F(MainComponentTest, ReturnToStartPositionTogglesTheSetting) {
   Config& config = Config::GetInstance();
   config.SetToReturnToStartPosition(false);
@@ -164,6 +256,84 @@ TEST_F(MainComponentTest, WindowCommandStateFollowsTheMainComponent) {
   EXPECT_TRUE(window.perform(play));
   EXPECT_TRUE(Controller().IsPlaying());
   window.clearContentComponent();
+}
+
+TEST_F(MainComponentTest, WindowRendersItsMainComponent) {
+  MainWindow window("Arvelle", manager_, false);
+  window.setContentNonOwned(main_.get(), true);
+  main_->UpdateTitleBarText();
+  EXPECT_EQ(window.getName(), "(New Project) - Arvelle");
+  const juce::Image image = window.createComponentSnapshot(window.getLocalBounds());
+  const juce::Image written = dwtest::WriteSnapshot(image, juce::File(DW_SNAPSHOT_DIR), "standalone_main_window.png");
+  ASSERT_TRUE(written.isValid());
+  EXPECT_EQ(written.getWidth(), window.getWidth());
+  EXPECT_GE(written.getHeight(), main_->getHeight());
+  window.clearContentComponent();
+}
+
+}  // namespace
+
+namespace {
+
+// Crash reports and the log file on: the crash reporter's breadcrumbs land in "log.txt".
+class BreadcrumbTest : public MainComponentTest {
+ protected:
+  void SetUp() override {
+    SetLogging(true);
+    Log().deleteFile();
+    MainComponentTest::SetUp();
+  }
+  void TearDown() override {
+    MainComponentTest::TearDown();
+    SetLogging(false);
+  }
+  static void SetLogging(bool on) {
+    const juce::File file = Config::GetInstance().GetConfigFile();
+    juce::var settings = juce::JSON::parse(file);
+    if (!settings.isObject()) settings = juce::var(new juce::DynamicObject());
+    settings.getDynamicObject()->setProperty("send_report", on);
+    settings.getDynamicObject()->setProperty("generate_log_file", on);
+    ASSERT_TRUE(file.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE(file.replaceWithText(juce::JSON::toString(settings)));
+  }
+  static juce::File Log() {
+    return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
+        .getChildFile("Duskwell/Host/log.txt");
+  }
+  // The breadcrumbs of undo and redo; the controller's own steps are left out.
+  juce::StringArray Breadcrumbs() {
+    juce::StringArray lines;
+    for (const juce::String& line : juce::StringArray::fromLines(Log().loadFileAsString())) {
+      for (const char* start : {"Normal : Undo", "Normal : Redo", "Problem : Failed to undo", "Problem : Failed to redo"})
+        if (line.startsWith(start)) lines.add(line);
+    }
+    return lines;
+  }
+};
+
+TEST_F(BreadcrumbTest, UndoAndRedoNameTheirTransactionAndReportFailures) {
+  ASSERT_NE(main_->GetCrashReporter(), nullptr);
+  const juce::StringArray before = Breadcrumbs();
+  Invoke(4104);
+  Invoke(4105);
+  EXPECT_EQ(Breadcrumbs(), before);
+
+  EditVolume();
+  clock_ += 20;
+  Invoke(4104);
+  clock_ += 20;
+  Invoke(4105);
+  std::vector<bool> suspended;
+  Controller().GetUndoManager().beginNewTransaction("Probe");
+  Controller().GetUndoManager().perform(new ProbeAction(Controller().GetGraph(), suspended, false));
+  clock_ += 20;
+  Invoke(4104);
+
+  juce::StringArray added = Breadcrumbs();
+  added.removeRange(0, before.size());
+  EXPECT_EQ(added.joinIntoString("\n"),
+            "Normal : Undo : Change Volume\nNormal : Redo : Change Volume\nNormal : Undo : Probe\n"
+            "Problem : Failed to undo");
 }
 
 }  // namespace

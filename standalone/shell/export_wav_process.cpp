@@ -1,0 +1,190 @@
+#include "standalone/shell/export_wav_process.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "standalone/audio/audio_controller.h"
+#include "standalone/audio/host_audio_play_head.h"
+
+namespace {
+
+constexpr int kStreamBufferBytes = 32768;
+constexpr int kResamplerQuality = 10;
+constexpr int kCancelTimeoutMs = 10000;
+
+}  // namespace
+
+double ExportProgress(size_t entry, size_t entries, double total, double rendered) {
+  if (entries == 0) return 1.0;
+  if (total <= 0.0) return static_cast<double>(entry + 1) / static_cast<double>(entries);
+  // The last block of an entry runs past the range's end.
+  return std::min(1.0, (static_cast<double>(entry) * total + rendered) / (static_cast<double>(entries) * total));
+}
+
+bool ResampleAll(dwsinger2::Resampler& resampler, const float* input, int count, double ratio,
+                 std::vector<float>& output) {
+  unsigned long consumed = 0;
+  const auto all = static_cast<unsigned long>(std::max(count, 0));
+  while (consumed < all) {
+    const unsigned long left = all - consumed;
+    // The filter may hold back a few samples at any step; room beyond the ratio keeps each step from stalling.
+    const auto room = static_cast<unsigned long>(std::ceil(static_cast<double>(left) * ratio)) + 64;
+    const size_t start = output.size();
+    output.resize(start + room);
+    unsigned long used = 0;
+    unsigned long written = 0;
+    if (!resampler.Process(input + consumed, left, output.data() + start, room, &used, &written)) {
+      output.resize(start);
+      return false;
+    }
+    output.resize(start + written);
+    consumed += used;
+    if (used == 0 && written == 0) break;
+  }
+  return true;
+}
+
+ExportWAVProcess::ExportWAVProcess(std::unique_ptr<AudioController>& controller, HostAudioPlayHead& playHead,
+                                   const Settings& settings)
+    : juce::ThreadWithProgressWindow(TRANS("Exporting") + "...", true, true, kCancelTimeoutMs, TRANS("Cancel")),
+      renderer_(controller, playHead, settings) {}
+
+ExportWAVProcess::~ExportWAVProcess() = default;
+
+void ExportWAVProcess::run() {
+  renderer_.Render([this] { return threadShouldExit(); }, [this](double progress) { setProgress(progress); });
+}
+
+void ExportWAVProcess::threadComplete(bool userPressedCancel) {
+  if (on_complete_) on_complete_(userPressedCancel);
+}
+
+ExportWAVRenderer::ExportWAVRenderer(std::unique_ptr<AudioController>& controller, HostAudioPlayHead& playHead,
+                                     const ExportWAVSettings& settings)
+    : controller_(controller), play_head_(playHead), settings_(settings) {}
+
+bool ExportWAVRenderer::WriteBlock(juce::AudioFormatWriter& writer, const juce::AudioBuffer<float>& block,
+                                  int count) {
+  std::vector<float> left;
+  std::vector<float> right;
+  if (settings_.sample_rate != render_rate_) {
+    const double ratio = settings_.sample_rate / render_rate_;
+    if (!ResampleAll(left_resampler_, block.getReadPointer(0), count, ratio, left) ||
+        !ResampleAll(right_resampler_, block.getReadPointer(1), count, ratio, right)) {
+      return false;
+    }
+  } else {
+    left.assign(block.getReadPointer(0), block.getReadPointer(0) + count);
+    right.assign(block.getReadPointer(1), block.getReadPointer(1) + count);
+  }
+  const size_t written = std::min(left.size(), right.size());
+  if (written == 0) return true;
+  if (writer.getNumChannels() == 1) {
+    std::vector<float> mono(written);
+    for (size_t i = 0; i < written; ++i) mono[i] = (left[i] + right[i]) * 0.5f;
+    const float* channels[] = {mono.data()};
+    return writer.writeFromFloatArrays(channels, 1, static_cast<int>(written));
+  }
+  const float* channels[] = {left.data(), right.data()};
+  return writer.writeFromFloatArrays(channels, 2, static_cast<int>(written));
+}
+
+void ExportWAVRenderer::Render(const std::function<bool()>& shouldStop,
+                               const std::function<void(double)>& showProgress) {
+  AudioController* controller = controller_.get();
+  if (controller == nullptr) return;
+  juce::AudioProcessorGraph& graph = controller->GetGraph();
+
+  const int channels = settings_.is_mono ? 1 : 2;
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(play_head_.mutex_);
+    render_rate_ = play_head_.sample_rate_;
+  }
+  const double total = (settings_.end_seconds - settings_.start_seconds) * render_rate_;
+  const bool resampling = settings_.sample_rate != render_rate_;
+  // A rate the resampler refuses could only write silence or a file of the wrong length.
+  if (resampling && (!left_resampler_.Initialize(static_cast<unsigned long>(render_rate_),
+                                                 static_cast<unsigned long>(settings_.sample_rate),
+                                                 kResamplerQuality) ||
+                     !right_resampler_.Initialize(static_cast<unsigned long>(render_rate_),
+                                                  static_cast<unsigned long>(settings_.sample_rate),
+                                                  kResamplerQuality))) {
+    return;
+  }
+
+  const int blockSize = controller->GetBlockSize();
+  for (size_t entry = 0; entry < settings_.output_files.size() && !shouldStop(); ++entry) {
+    const auto& [target, trackIndex] = settings_.output_files[entry];
+    juce::TemporaryFile temporary(target);
+    auto stream = std::make_unique<juce::FileOutputStream>(temporary.getFile(), kStreamBufferBytes);
+    if (!stream->openedOk()) {
+      stream.reset();
+      temporary.deleteTemporaryFile();
+      break;
+    }
+    stream->setPosition(0);
+    stream->truncate();
+    std::unique_ptr<juce::AudioFormatWriter> writer(juce::WavAudioFormat().createWriterFor(
+        stream.get(), settings_.sample_rate, juce::AudioChannelSet::canonicalChannelSet(channels),
+        settings_.bits_per_sample, {}, 0));
+    if (writer == nullptr) {
+      stream.reset();
+      temporary.deleteTemporaryFile();
+      continue;
+    }
+    stream.release();  // the writer owns it now
+
+    if (trackIndex < 0) {
+      for (int track = 0; track < controller->GetNumTracks(); ++track) controller->ConnectAudioNodes(track, false);
+    } else {
+      controller->ConnectAudioNodes(trackIndex, true);
+    }
+    {
+      const std::lock_guard<PluginStatus::Mutex> lock(play_head_.mutex_);
+      play_head_.position_ = static_cast<std::int64_t>(settings_.start_seconds * render_rate_);
+    }
+
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::MidiBuffer midi;
+    if (resampling) {
+      left_resampler_.Reset();
+      right_resampler_.Reset();
+    }
+
+    for (double rendered = 0.0; rendered <= total && !shouldStop();) {
+      if (!buffer.hasBeenCleared()) buffer.clear();
+      {
+        const std::lock_guard<PluginStatus::Mutex> lock(controller->GetGraphMutex());
+        graph.processBlock(buffer, midi);
+      }
+      midi.clear();
+      if (!WriteBlock(*writer, buffer, blockSize)) break;
+      {
+        const std::lock_guard<PluginStatus::Mutex> lock(play_head_.mutex_);
+        play_head_.position_ += blockSize;
+      }
+      rendered += blockSize;
+      showProgress(ExportProgress(entry, settings_.output_files.size(), total, rendered));
+    }
+    if (total < 0.0) showProgress(ExportProgress(entry, settings_.output_files.size(), total, 0.0));
+
+    if (resampling) {
+      // Zeros push out what the filter still holds.
+      const int latency = static_cast<int>(left_resampler_.GetInputLatency());
+      if (latency > 0) {
+        juce::AudioBuffer<float> tail(2, latency);
+        tail.clear();
+        WriteBlock(*writer, tail, latency);
+      }
+    }
+
+    writer.reset();  // completes the header
+    if (!shouldStop()) temporary.overwriteTargetFileWithTemporary();
+    temporary.deleteTemporaryFile();
+  }
+
+  left_resampler_.Finalize();
+  right_resampler_.Finalize();
+  for (int track = 0; track < controller->GetNumTracks(); ++track) controller->ConnectAudioNodes(track, false);
+}

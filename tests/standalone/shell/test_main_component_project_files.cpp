@@ -1,0 +1,231 @@
+// The main component's project file: asking before discarding, new, open, save and save as.
+#include <gtest/gtest.h>
+
+#include "standalone/arrangement/track_panel.h"
+#include "standalone/shell/project_file.h"
+#include "tests/standalone/shell/main_component_rig.h"
+#include "tests/support/dw_file_size_limit.h"
+#include "tests/support/dw_temp_dir.h"
+
+namespace {
+
+// The undo history stamps its transactions with the wall clock, so the save stamp here reads the wall clock too.
+class ProjectFilesTest : public dwtest::MainComponentTest {
+ protected:
+  void SetUp() override {
+    MainComponentTest::SetUp();
+    main_->SetClock([] { return juce::Time::currentTimeMillis(); });
+  }
+  // An edit, then the wall clock moved on past its stamp, as it always has before a user saves.
+  void Edit(double to = -6.0) {
+    EditVolume(to);
+    const std::int64_t stamped = juce::Time::currentTimeMillis();
+    while (juce::Time::currentTimeMillis() <= stamped) {
+    }
+  }
+  juce::File Folder() const { return juce::File(dir_.Path().string()); }
+
+  // Runs ConfirmToExecute; the answer when it came at once, else -1 with the question left recorded.
+  int Confirm() {
+    int result = -1;
+    main_->ConfirmToExecute([&result](bool proceed) { result = proceed ? 1 : 0; });
+    return result;
+  }
+  // Save As, answering the chooser with `chosen`.
+  void SaveAs(const juce::File& chosen) {
+    const size_t before = boxes_.save_requests.size();
+    main_->SaveProjectFile(true);
+    ASSERT_EQ(boxes_.save_requests.size(), before + 1);
+    boxes_.save_requests.back().chosen(chosen);
+  }
+  juce::String ProjectPath() const { return main_->GetProjectPath(); }
+
+  dwtest::TempDir dir_;
+};
+
+TEST_F(ProjectFilesTest, AsksOnlyWhenTheHistoryLeftTheSavedState) {
+  EXPECT_EQ(Confirm(), 1);
+  EXPECT_TRUE(boxes_.questions.empty());
+
+  Edit();
+  EXPECT_EQ(Confirm(), -1);
+  ASSERT_EQ(boxes_.questions.size(), 1u);
+  EXPECT_EQ(boxes_.questions[0].title, "Arvelle");
+  EXPECT_EQ(boxes_.questions[0].text, "Save the current project?");
+
+  Controller().GetUndoManager().undo();
+  EXPECT_EQ(Confirm(), 1);
+  Controller().GetUndoManager().redo();
+
+  SaveAs(Folder().getChildFile("song"));
+  EXPECT_EQ(Confirm(), 1);
+  Controller().GetUndoManager().undo();
+  EXPECT_EQ(Confirm(), -1);
+  Controller().GetUndoManager().redo();
+  EXPECT_EQ(Confirm(), 1);
+}
+
+TEST_F(ProjectFilesTest, AnswersDecideWhetherToProceed) {
+  struct Case {
+    const char* name;
+    int answer;
+    int proceeds;
+    bool saves;
+  };
+  const Case cases[] = {
+      {"Yes", MessageBoxes::kYes, 1, true},
+      {"No", MessageBoxes::kNo, 1, false},
+      {"Cancel", MessageBoxes::kCancel, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes_.questions.clear();
+    boxes_.save_requests.clear();
+    Edit(-1.0 - c.answer);
+    int result = -1;
+    main_->ConfirmToExecute([&result](bool proceed) { result = proceed ? 1 : 0; });
+    ASSERT_EQ(boxes_.questions.size(), 1u);
+    boxes_.questions[0].answered(c.answer);
+    // Yes asks where to save a project that has no file; a cancelled chooser still lets the caller go on.
+    ASSERT_EQ(boxes_.save_requests.size(), c.saves ? 1u : 0u);
+    if (c.saves) boxes_.save_requests[0].chosen(juce::File());
+    EXPECT_EQ(result, c.proceeds);
+  }
+}
+
+TEST_F(ProjectFilesTest, SaveAsTakesTheProjectExtensionAndWritesTheTree) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"song", "song.dwsln"}, {"song.txt", "song.txt.dwsln"}, {"song.DWSLN", "song.DWSLN.dwsln"}};
+  for (const auto& [chosen, stored] : cases) {
+    SCOPED_TRACE(chosen);
+    SaveAs(Folder().getChildFile(chosen));
+    const juce::File file = Folder().getChildFile(stored);
+    EXPECT_EQ(ProjectPath(), file.getFullPathName());
+    EXPECT_EQ(main_->GetRecentFiles().getFile(0), file);
+    EXPECT_EQ(boxes_.save_requests.back().title, "Save As");
+    EXPECT_EQ(boxes_.save_requests.back().patterns, "*.dwsln");
+    juce::FileInputStream in(file);
+    ASSERT_TRUE(in.openedOk());
+    EXPECT_TRUE(juce::ValueTree::readFromStream(in).isEquivalentTo(main_->CreateProjectInformation()));
+    EXPECT_TRUE(main_->GetProjectSnapshot().isEquivalentTo(main_->CreateProjectInformation()));
+  }
+  EXPECT_FALSE(Folder().getChildFile("song.txt").exists());
+}
+
+TEST_F(ProjectFilesTest, SaveOfAnUnchangedProjectWritesNothingButSaveAsDoes) {
+  const juce::File file = Folder().getChildFile("song.dwsln");
+  SaveAs(file);
+  ASSERT_TRUE(file.replaceWithText("marker"));
+  main_->SaveProjectFile(false);
+  EXPECT_TRUE(boxes_.save_requests.size() == 1u);
+  EXPECT_EQ(file.loadFileAsString(), "marker");
+
+  SaveAs(file);
+  EXPECT_TRUE(ReadProjectFile(file).isValid());
+
+  ASSERT_TRUE(file.replaceWithText("marker"));
+  Edit();
+  main_->SaveProjectFile(false);
+  EXPECT_TRUE(ReadProjectFile(file).isValid());
+  EXPECT_GE(main_->GetSavedStateStamp(), UndoTransactionTime(Controller().GetUndoManager()));
+}
+
+TEST_F(ProjectFilesTest, NeverSavedUneditedProjectIsWrittenWhereChosen) {
+  main_->SaveProjectFile(false);
+  ASSERT_EQ(boxes_.save_requests.size(), 1u);
+  boxes_.save_requests[0].chosen(Folder().getChildFile("first"));
+  EXPECT_TRUE(ReadProjectFile(Folder().getChildFile("first.dwsln")).isValid());
+}
+
+TEST_F(ProjectFilesTest, FailedSaveKeepsSnapshotStampAndFile) {
+  const juce::File file = Folder().getChildFile("song.dwsln");
+  SaveAs(file);
+  const juce::ValueTree snapshot = main_->GetProjectSnapshot();
+  const std::int64_t stamp = main_->GetSavedStateStamp();
+  juce::MemoryBlock saved;
+  ASSERT_TRUE(file.loadFileAsData(saved));
+
+  Edit();
+  {
+    dwtest::FileSizeLimit limit(saved.getSize() / 2);
+    if (!limit.Applied()) GTEST_SKIP() << "the file size cannot be capped here";
+    main_->SaveProjectFile(false);
+  }
+  juce::MemoryBlock after;
+  ASSERT_TRUE(file.loadFileAsData(after));
+  EXPECT_EQ(after, saved);
+  EXPECT_EQ(main_->GetSavedStateStamp(), stamp);
+  EXPECT_TRUE(main_->GetProjectSnapshot() == snapshot);
+  EXPECT_FALSE(main_->IsUnchangedSinceSaved());
+}
+
+TEST_F(ProjectFilesTest, OpenIgnoresWhatIsNoProjectFileName) {
+  const juce::File upper = Folder().getChildFile("song.DWSLN");
+  ASSERT_TRUE(WriteProjectFile(main_->CreateProjectInformation(), upper));
+  ASSERT_TRUE(Folder().getChildFile("folder.dwsln").createDirectory().wasOk());
+  for (const juce::File& file : {Folder().getChildFile("missing.dwsln"), Folder().getChildFile("folder.dwsln"), upper}) {
+    SCOPED_TRACE(file.getFileName());
+    main_->LoadProjectFile(file.getFullPathName());
+    EXPECT_TRUE(ProjectPath().isEmpty());
+    EXPECT_TRUE(boxes_.shown.isEmpty());
+    EXPECT_EQ(Controller().GetNumTracks(), 2);
+  }
+}
+
+TEST_F(ProjectFilesTest, OpenOfAFileThatIsNoProjectKeepsTheOpenProject) {
+  const juce::File mine = Folder().getChildFile("mine.dwsln");
+  SaveAs(mine);
+  const juce::ValueTree snapshot = main_->GetProjectSnapshot();
+  const std::int64_t stamp = main_->GetSavedStateStamp();
+
+  const juce::File other = Folder().getChildFile("other.dwsln");
+  ASSERT_TRUE(WriteProjectFile(juce::ValueTree("StateInformation"), other));
+  main_->LoadProjectFile(other.getFullPathName());
+  ASSERT_EQ(boxes_.shown.size(), 1);
+  EXPECT_TRUE(boxes_.shown[0].startsWith("Arvelle|"));
+  EXPECT_EQ(ProjectPath(), mine.getFullPathName());
+  EXPECT_TRUE(main_->GetProjectSnapshot() == snapshot);
+  EXPECT_EQ(main_->GetSavedStateStamp(), stamp);
+  EXPECT_EQ(Controller().GetNumTracks(), 2);
+
+  // The next save goes to the open project's file, never over the file that did not open.
+  Edit();
+  main_->SaveProjectFile(false);
+  EXPECT_FALSE(ReadProjectFile(other).isValid());
+  EXPECT_TRUE(ReadProjectFile(mine).isValid());
+}
+
+TEST_F(ProjectFilesTest, OpenAdoptsALoadedProject) {
+  const juce::File file = Folder().getChildFile("song.dwsln");
+  ASSERT_TRUE(WriteProjectFile(main_->CreateProjectInformation(), file));
+  Edit();
+  main_->LoadProjectFile();
+  ASSERT_EQ(boxes_.file_requests.size(), 1u);
+  EXPECT_EQ(boxes_.file_requests[0].title, "Open");
+  EXPECT_EQ(boxes_.file_requests[0].patterns, "*.dwsln");
+  boxes_.file_requests[0].chosen(file);
+
+  EXPECT_EQ(ProjectPath(), file.getFullPathName());
+  EXPECT_EQ(main_->GetRecentFiles().getFile(0), file);
+  EXPECT_EQ(main_->GetSavedStateStamp(), 0);
+  EXPECT_TRUE(main_->GetProjectSnapshot().isEquivalentTo(ReadProjectFile(file)));
+  EXPECT_EQ(Confirm(), 1);
+}
+
+TEST_F(ProjectFilesTest, NewProjectStartsOverWithoutAFile) {
+  SaveAs(Folder().getChildFile("song"));
+  juce::Slider& vertical = main_->GetTrackPanel()->GetVerticalScaleBar();
+  vertical.setValue(0.8, juce::dontSendNotification);
+  Edit();
+  Invoke(8195);
+  ASSERT_EQ(boxes_.questions.size(), 1u);
+  boxes_.questions[0].answered(MessageBoxes::kNo);
+  EXPECT_TRUE(ProjectPath().isEmpty());
+  EXPECT_EQ(main_->GetSavedStateStamp(), 0);
+  EXPECT_EQ(Controller().GetNumTracks(), 2);
+  EXPECT_FALSE(Controller().GetUndoManager().canUndo());
+  EXPECT_DOUBLE_EQ(vertical.getValue(), 0.5);
+  EXPECT_EQ(Confirm(), 1);
+}
+
+}  // namespace
