@@ -216,6 +216,7 @@ void SingerPanelController::UpdateLayout() {
   juce::Component& hidden = full ? static_cast<juce::Component&>(*simplified_adjust_tool_bar_) : *adjust_tool_bar_;
   const int barWidth = full ? std::min(tabs * 100, gap) : std::min(gap, kSimplifiedBarWidth);
   hidden.setVisible(false);
+  hidden.setBounds({});
   shown.setVisible(true);
   shown.setBounds(leftEdge + (gap - barWidth) / 2, top + (rowHeight - kToolBarHeight) / 2, barWidth, kToolBarHeight);
 
