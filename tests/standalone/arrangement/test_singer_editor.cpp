@@ -73,6 +73,25 @@ TEST_F(SingerEditorWindowTest, ClosingWritesTheStateIntoTheTrack) {
   EXPECT_EQ(editor->GetController()->control_panel_status_.quantization_.id, 1);
 }
 
+TEST_F(SingerEditorWindowTest, StateCarriesFromOneTracksEditorToAnothers) {
+  std::unique_ptr<SingerEditor> first = MakeEditor();
+  dwtest::Click(first->GetController()->lyric_button_);
+  first->GetController()->control_panel_status_.SetAsMainPanel(8);
+  juce::ValueTree carried("LastEditorState");
+  first->AddStateInformation(carried);
+  first.reset();
+
+  MakeTrack();
+  std::unique_ptr<SingerEditor> second = MakeEditor();
+  juce::ValueTree unmarked = carried.createCopy();
+  unmarked.removeChild(unmarked.getChildWithName(TAG_EDITOR), nullptr);
+  second->LoadStateInformation(unmarked);
+  EXPECT_FALSE(second->GetController()->lyric_button_.getToggleState());
+  second->LoadStateInformation(carried);
+  EXPECT_TRUE(second->GetController()->lyric_button_.getToggleState());
+  EXPECT_EQ(second->GetController()->control_panel_status_.main_panel_, 8);
+}
+
 TEST_F(SingerEditorWindowTest, LoadedTrackStateIsRestoredOnTheMessageThread) {
   std::unique_ptr<SingerEditor> editor = MakeEditor();
   StoreLyricPanelState(true);
