@@ -4,6 +4,7 @@
 
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
+#include "standalone/arrangement/editor_panel.h"
 #include "standalone/arrangement/singer_editor.h"
 #include "tests/standalone/arrangement/singer_editor_rig.h"
 #include "tests/support/dw_headless_gui.h"
@@ -118,6 +119,37 @@ TEST_F(SingerEditorWindowTest, InstalledFactoryMakesTheTracksEditor) {
   std::unique_ptr<juce::AudioProcessorEditor> editor(processor_->createEditorIfNeeded());
   EXPECT_NE(dynamic_cast<SingerEditor*>(editor.get()), nullptr);
   editor.reset();
+  SingerProcessor::SetEditorFactory(nullptr);
+}
+
+TEST_F(SingerEditorWindowTest, EditorPanelShowsATrackNodesEditorAndKeepsItsStateOnSwitch) {
+  MakeTrack();
+  SingerEditor::InstallEditorFactory();
+  juce::AudioProcessorGraph graph;
+  SingerProcessor& track = *processor_;
+  const juce::AudioProcessorGraph::Node::Ptr node = graph.addNode(std::move(processor_));
+  EditorPanel panel;
+  panel.setSize(800, 500);
+  bool changed = false;
+  panel.SetEditor(node, changed);
+  auto* editor = dynamic_cast<SingerEditor*>(panel.GetEditor());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->getBounds(), juce::Rectangle<int>(0, 0, 800, 500));
+  EXPECT_TRUE(track.HasCommandListener(editor));
+  dwtest::Click(editor->GetController()->key_button_);
+
+  panel.SetEditor(nullptr, changed);
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(track.getActiveEditor(), nullptr);
+  const juce::ValueTree& state = track.GetStateTree();
+  EXPECT_EQ(static_cast<int>(state.getChildWithName(TAG_EDITOR)[ATTRIBUTE_EDITOR_WIDTH]), 800);
+  EXPECT_FALSE(static_cast<bool>(state.getChildWithName(TAG_PANEL_CONTROLLER_STATUS)[ATTRIBUTE_KEY_PANEL]));
+
+  panel.SetEditor(node, changed);
+  editor = dynamic_cast<SingerEditor*>(panel.GetEditor());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_FALSE(editor->GetController()->key_button_.getToggleState());
+  panel.SetEditor(nullptr, changed);
   SingerProcessor::SetEditorFactory(nullptr);
 }
 
