@@ -21,7 +21,8 @@ constexpr double kUnquantizedTicks = 40.0;
 
 PluginEventPanel::PluginEventPanel(int trackIndex, ITrackControl& trackControl, bool trackSelected,
                                    double startTime, double timeScaleRate, MessageBoxes& boxes)
-    : TrackEventPanel(trackIndex, trackControl, trackSelected, startTime, timeScaleRate), boxes_(boxes) {}
+    : TrackEventPanel(trackIndex, trackControl, trackSelected, startTime, timeScaleRate),
+      FileDragHighlight(static_cast<juce::Component&>(*this)), boxes_(boxes) {}
 
 PluginEventPanel::~PluginEventPanel() {
   if (dialog_window_ != nullptr) dialog_window_->exitModalState(0);
@@ -199,21 +200,13 @@ void PluginEventPanel::paint(juce::Graphics& g) {
   g.setColour(getLookAndFeel().findColour(kNoteColourId));
   track_control_.DrawTrackEvent(track_index_, g, {0, 2, w, std::max(h - 4, 0)}, start_time_,
                                 start_time_ + w / time_scale_rate_, -1);
-  if (is_file_dragging_over_) PaintFileDragOutline(g);
+  if (IsFileDraggingOver()) PaintFileDragOutline(g);
 }
 
 bool PluginEventPanel::isInterestedInFileDrag(const juce::StringArray& files) {
   return !files.isEmpty() &&
          ImportFileTypes::KindOf(juce::File::createFileWithoutCheckingPath(files[0])) != ImportFileTypes::Kind::kOther;
 }
-
-void PluginEventPanel::fileDragEnter(const juce::StringArray&, int, int) { SetFileDragging(true); }
-
-void PluginEventPanel::fileDragMove(const juce::StringArray&, int, int) {
-  if (!is_file_dragging_over_) SetFileDragging(true);
-}
-
-void PluginEventPanel::fileDragExit(const juce::StringArray&) { SetFileDragging(false); }
 
 void PluginEventPanel::filesDropped(const juce::StringArray& files, int, int) {
   SetFileDragging(false);
@@ -224,9 +217,4 @@ void PluginEventPanel::filesDropped(const juce::StringArray& files, int, int) {
 
 void PluginEventPanel::ReportError(const juce::String& text) {
   StatusBarContainer::Send(*this, StatusBar::MESSAGE_ERROR, text);
-}
-
-void PluginEventPanel::SetFileDragging(bool dragging) {
-  is_file_dragging_over_ = dragging;
-  repaint();
 }
