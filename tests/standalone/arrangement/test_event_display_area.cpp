@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/services/config.h"
 #include "standalone/arrangement/audio_event_panel.h"
 #include "standalone/arrangement/event_display_area.h"
 #include "standalone/arrangement/file_import_target.h"
@@ -251,6 +252,40 @@ TEST_F(EventDisplayAreaTest, FilesFromOutsideBecomeImportsOrAudioTracks) {
   Content().filesDropped({wav}, 10, 10);
   EXPECT_EQ(PaintedImage(Content()).getPixelAt(500, 150), plain);
   EXPECT_EQ(tracks_.CallsOf("AddTrack"), std::vector<std::string>{"AddTrack(2, 2, " + wav.toStdString() + ")"});
+}
+
+TEST_F(EventDisplayAreaTest, ZoomButtonsRunTheTimelineZoomCommands) {
+  area_->GetZoomInButton().triggerClick();
+  area_->GetZoomOutButton().triggerClick();
+  DispatchPendingMessages();
+  EXPECT_EQ(commands_.performed, juce::Array<juce::CommandID>(EventDisplayArea::kZoomInCommand,
+                                                              EventDisplayArea::kZoomOutCommand));
+}
+
+TEST_F(EventDisplayAreaTest, ReadsTheAutoScrollSettingsOnLookAndFeelChange) {
+  Config& config = Config::GetInstance();
+  config.SetNeedingAutoScroll(false);
+  config.SetAutoScrollMode(1);
+  area_->sendLookAndFeelChange();
+  EXPECT_FALSE(area_->NeedsAutoScroll());
+  EXPECT_EQ(area_->GetAutoScrollMode(), 1);
+  config.SetNeedingAutoScroll(true);
+  config.SetAutoScrollMode(0);
+  area_->sendLookAndFeelChange();
+  EXPECT_TRUE(area_->NeedsAutoScroll());
+  EXPECT_EQ(area_->GetAutoScrollMode(), 0);
+}
+
+TEST_F(EventDisplayAreaTest, AnEventRepaintsUntilItsWaveformIsComplete) {
+  tracks_.tracks[1].waveform_loaded = false;
+  AudioEventContent& event = *static_cast<AudioEventPanel&>(*Content().GetLanes()[1]).GetEventContents()[0];
+  PaintedImage(event);
+  EXPECT_TRUE(event.isTimerRunning());
+  event.timerCallback();
+  EXPECT_TRUE(event.isTimerRunning());
+  tracks_.tracks[1].waveform_loaded = true;
+  event.timerCallback();
+  EXPECT_FALSE(event.isTimerRunning());
 }
 
 TEST_F(EventDisplayAreaTest, DeleteReachesTheSelectedEventsOfEveryLane) {
