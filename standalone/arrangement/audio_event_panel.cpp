@@ -4,9 +4,9 @@
 
 #include "standalone/arrangement/import_file_types.h"
 
-AudioEventPanel::AudioEventPanel(int trackIndex, ITrackControl& trackControl, bool trackSelected,
-                                 double startTime, double timeScaleRate,
-                                 juce::ApplicationCommandManager& commandManager, MessageBoxes& boxes)
+AudioEventPanel::AudioEventPanel(int trackIndex, ITrackControl& trackControl, bool trackSelected, double startTime,
+                                 double timeScaleRate, juce::ApplicationCommandManager& commandManager,
+                                 MessageBoxes& boxes)
     : TrackEventPanel(trackIndex, trackControl, trackSelected, startTime, timeScaleRate),
       FileDragHighlight(static_cast<juce::Component&>(*this)),
       command_manager_(commandManager),

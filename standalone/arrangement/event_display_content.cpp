@@ -120,7 +120,8 @@ void Content::paint(juce::Graphics& g) {
   const int h = getHeight();
   g.setColour(getLookAndFeel().findColour(kOutlineColourId));
   g.drawRect(0, 0, w, h, 1);
-  if (IsFileDraggingOver()) g.fillAll(getLookAndFeel().findColour(kHighlightColourId).withAlpha(static_cast<juce::uint8>(0x33)));
+  if (IsFileDraggingOver())
+    g.fillAll(getLookAndFeel().findColour(kHighlightColourId).withAlpha(static_cast<juce::uint8>(0x33)));
   g.setColour(getLookAndFeel().findColour(kGridColourId));
   const double end = start_time_ + w / time_scale_rate_;
   if (*grid_mode_ != TimeAxisComponent::kSecondsMode) {

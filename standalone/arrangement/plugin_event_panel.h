@@ -49,9 +49,8 @@ class PluginEventPanel : public TrackEventPanel, public FileDragHighlight {
                   const juce::MidiMessageSequence& timeSignatures, short timeFormat);
   // Asks whether the file's tempo, time signatures and keys come along; `load` receives keep-current.
   void AskKeepMarks(const juce::String& title, std::function<void(PluginEventPanel&, bool)> load);
-  void LaunchDialog(juce::Component& content, const juce::String& title, std::function<void(PluginEventPanel&, int)> finished,
-                    void (*initialize)(juce::DialogWindow::LaunchOptions&, const juce::String&, juce::Component*,
-                                       juce::Component*));
+  // Shows the dialog; its completion runs `finished` unless the lane is gone by then.
+  void LaunchDialog(juce::DialogWindow::LaunchOptions& options, std::function<void(PluginEventPanel&, int)> finished);
   void ReportError(const juce::String& text);
 
   std::unique_ptr<juce::FileChooser> file_chooser_;

@@ -164,8 +164,8 @@ TEST_F(EventDisplayAreaTest, WheelScrollsOverRulerAndBarAndZoomsWithCtrl) {
     juce::MouseWheelDetails wheel{c.dx, c.dy, false, false, false};
     time += 1000;
     const juce::MouseEvent e(juce::Desktop::getInstance().getMainMouseSource(), c.at, juce::ModifierKeys(c.mods), 0.0f,
-                             0.0f, 0.0f, 0.0f, 0.0f, area_.get(), area_.get(), juce::Time(time), c.at,
-                             juce::Time(time), 0, false);
+                             0.0f, 0.0f, 0.0f, 0.0f, area_.get(), area_.get(), juce::Time(time), c.at, juce::Time(time),
+                             0, false);
     area_->mouseWheelMoveDirectly(e, wheel);
     DispatchPendingMessages();
     if (!c.zoomed) {
@@ -186,12 +186,12 @@ TEST_F(EventDisplayAreaTest, DraggedEventsSnapToSecondsOrBars) {
   };
   // Event 0 starts at 1 s and is grabbed at 1.5 s: a drop at time T moves its start to T - 0.5.
   const Case cases[] = {
-      {10.0, 0.0, 129, 11.0},   // 12.4 s → 12 s
-      {10.0, 0.0, 130, 12.0},   // 12.5 s, half way → 13 s
-      {1.0, 0.0, 16, 17.0},     // 15.5 s → 6 s steps: 18 s
-      {20.0, 0.0, 256, 11.5},   // 12.3 s → 12.5 s
-      {100.0, 0.0, 1333, 11.8}, // 12.83 s → 12.8 s
-      {300.0, 10.0, 150, 9.0},  // no snapping
+      {10.0, 0.0, 129, 11.0},    // 12.4 s → 12 s
+      {10.0, 0.0, 130, 12.0},    // 12.5 s, half way → 13 s
+      {1.0, 0.0, 16, 17.0},      // 15.5 s → 6 s steps: 18 s
+      {20.0, 0.0, 256, 11.5},    // 12.3 s → 12.5 s
+      {100.0, 0.0, 1333, 11.8},  // 12.83 s → 12.8 s
+      {300.0, 10.0, 150, 9.0},   // no snapping
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rate);
@@ -220,8 +220,8 @@ TEST_F(EventDisplayAreaTest, EventsMoveOnlyOntoAudioLanes) {
   EXPECT_FALSE(Content().isInterestedInDragSource({juce::var(), Content().GetLanes()[1].get(), {0, 0}}));
 
   tracks_.calls.clear();
-  Content().itemDropped(Drag(1.5, {600, 30}));    // singer lane
-  Content().itemDropped(Drag(1.5, {600, 190}));   // below the last lane
+  Content().itemDropped(Drag(1.5, {600, 30}));   // singer lane
+  Content().itemDropped(Drag(1.5, {600, 190}));  // below the last lane
   Content().itemDropped({juce::Array<juce::var>{1.5, 1}, nullptr, {600, 150}});
   EXPECT_TRUE(tracks_.CallsOf("MoveEvents").empty());
   Content().itemDragEnter(Drag(1.5, {600, 150}));
@@ -240,7 +240,8 @@ TEST_F(EventDisplayAreaTest, FilesFromOutsideBecomeImportsOrAudioTracks) {
   EXPECT_FALSE(Content().isInterestedInFileDrag({}));
   for (const juce::String& file : {mid, qpxt, xml, dwsprj, wav}) EXPECT_TRUE(Content().isInterestedInFileDrag({file}));
 
-  for (const juce::String& file : {mid, qpxt, xml, dwsprj}) Content().filesDropped(juce::StringArray(file, wav), 10, 10);
+  for (const juce::String& file : {mid, qpxt, xml, dwsprj})
+    Content().filesDropped(juce::StringArray(file, wav), 10, 10);
   Content().filesDropped({juce::String(dir.Path().string())}, 10, 10);
   EXPECT_EQ(parent_.imports, juce::StringArray("MIDI " + mid, "QPX " + qpxt, "MusicXML " + xml, "Dwsprj " + dwsprj));
   EXPECT_TRUE(tracks_.CallsOf("AddTrack").empty());
@@ -258,8 +259,8 @@ TEST_F(EventDisplayAreaTest, ZoomButtonsRunTheTimelineZoomCommands) {
   area_->GetZoomInButton().triggerClick();
   area_->GetZoomOutButton().triggerClick();
   DispatchPendingMessages();
-  EXPECT_EQ(commands_.performed, juce::Array<juce::CommandID>(EventDisplayArea::kZoomInCommand,
-                                                              EventDisplayArea::kZoomOutCommand));
+  EXPECT_EQ(commands_.performed,
+            juce::Array<juce::CommandID>(EventDisplayArea::kZoomInCommand, EventDisplayArea::kZoomOutCommand));
 }
 
 TEST_F(EventDisplayAreaTest, ReadsTheAutoScrollSettingsOnLookAndFeelChange) {
@@ -314,9 +315,8 @@ TEST_F(EventDisplayAreaTest, PaintsThePlayLineAndWritesASnapshot) {
   area_->SetGridMode(TimeAxisComponent::kBarsMode);
   area_->setSize(800, 200);
   area_->SetPlayPosition(3.2);
-  const juce::Image snapshot =
-      WriteSnapshot(PaintedImage(*area_, look_and_feel_.findColour(15)), juce::File(DW_SNAPSHOT_DIR),
-                    "event_display_area.png");
+  const juce::Image snapshot = WriteSnapshot(PaintedImage(*area_, look_and_feel_.findColour(15)),
+                                             juce::File(DW_SNAPSHOT_DIR), "event_display_area.png");
   ASSERT_TRUE(snapshot.isValid());
   EXPECT_EQ(snapshot.getWidth(), 800);
 }
