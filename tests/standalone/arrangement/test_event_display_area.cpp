@@ -224,9 +224,24 @@ TEST_F(EventDisplayAreaTest, EventsMoveOnlyOntoAudioLanes) {
   Content().itemDropped(Drag(1.5, {600, 190}));  // below the last lane
   Content().itemDropped({juce::Array<juce::var>{1.5, 1}, nullptr, {600, 150}});
   EXPECT_TRUE(tracks_.CallsOf("MoveEvents").empty());
+  const juce::Image before = PaintedImage(Content());
   Content().itemDragEnter(Drag(1.5, {600, 150}));
+  tracks_.draws.clear();
   const juce::Image preview = PaintedImage(Content());
-  EXPECT_NE(preview.getPixelAt(800, 170), PaintedImage(Content()).getPixelAt(0, 0));
+  // The preview of event 0 lies on lane 2 from 1.5 s and is cut at the right edge; event 1 lies beyond it.
+  std::vector<RecordingTrackControl::Draw> previews;
+  for (const RecordingTrackControl::Draw& d : tracks_.draws)
+    if (d.area.getY() == 120) previews.push_back(d);
+  ASSERT_EQ(previews.size(), 2u);
+  EXPECT_EQ(previews[0].area, juce::Rectangle<int>(450, 120, 550, 60));
+  EXPECT_DOUBLE_EQ(previews[0].start, 1.0);
+  EXPECT_NEAR(previews[0].end, 1000.0 / 300.0 - 0.5, 1e-9);
+  EXPECT_EQ(previews[1].area.getWidth(), 0);
+  EXPECT_NE(preview.getPixelAt(800, 130), before.getPixelAt(800, 130));
+  EXPECT_EQ(preview.getPixelAt(400, 130), before.getPixelAt(400, 130));
+  Content().itemDragExit(Drag(1.5, {600, 150}));
+  EXPECT_EQ(PaintedImage(Content()).getPixelAt(800, 130), before.getPixelAt(800, 130));
+  Content().itemDragEnter(Drag(1.5, {600, 150}));
   Content().itemDropped(Drag(1.5, {600, 150}));
   EXPECT_EQ(tracks_.CallsOf("MoveEvents"), std::vector<std::string>{"MoveEvents(1, [0 1], 2, 0.5)"});
 }
@@ -301,6 +316,8 @@ TEST_F(EventDisplayAreaTest, PaintsThePlayLineAndWritesASnapshot) {
   area_->SetGridMode(TimeAxisComponent::kSecondsMode);
   area_->SetPlayPosition(-100.0);
   const juce::Image without = PaintedImage(*area_);
+  EXPECT_EQ(without.getPixelAt(300, 170), look_and_feel_.findColour(20)) << "seconds grid below the lanes";
+  EXPECT_NE(without.getPixelAt(350, 170), look_and_feel_.findColour(20));
   area_->SetPlayPosition(2.0);
   const juce::Image image = PaintedImage(*area_);
   // The 1-pixel line is centred on x = 200 and so covers half of pixels 199 and 200.
@@ -315,9 +332,12 @@ TEST_F(EventDisplayAreaTest, PaintsThePlayLineAndWritesASnapshot) {
   area_->SetGridMode(TimeAxisComponent::kBarsMode);
   area_->setSize(800, 200);
   area_->SetPlayPosition(3.2);
+  DispatchPendingMessages();
   const juce::Image snapshot = WriteSnapshot(PaintedImage(*area_, look_and_feel_.findColour(15)),
                                              juce::File(DW_SNAPSHOT_DIR), "event_display_area.png");
   ASSERT_TRUE(snapshot.isValid());
+  EXPECT_EQ(tracks_.CallsOf("DrawMeasureGridOnContentArea").back(), "DrawMeasureGridOnContentArea(1, 9)")
+      << "the view keeps its centre when narrowed: 1 s to 9 s";
   EXPECT_EQ(snapshot.getWidth(), 800);
 }
 
