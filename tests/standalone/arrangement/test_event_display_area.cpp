@@ -71,6 +71,11 @@ TEST_F(EventDisplayAreaTest, LaysOutRulerLanesAndTheBottomRow) {
   EXPECT_NE(dynamic_cast<PluginEventPanel*>(Content().GetLanes()[0].get()), nullptr);
   EXPECT_NE(dynamic_cast<AudioEventPanel*>(Content().GetLanes()[1].get()), nullptr);
   EXPECT_EQ(Content().GetLanes()[1]->getBounds(), juce::Rectangle<int>(0, 60, 1000, 60));
+  ScaleBar& zoom = area_->GetScaleBar();
+  EXPECT_EQ(zoom.getRange(), juce::Range<double>(1.0, 10000.0));
+  EXPECT_NEAR(zoom.getSkewFactor(), 0.15019, 1e-5);
+  EXPECT_DOUBLE_EQ(zoom.getDoubleClickReturnValue(), 100.0);
+  EXPECT_NEAR(zoom.valueToProportionOfLength(100.0), 0.5, 1e-9);
 
   struct Case {
     int width;
