@@ -90,6 +90,22 @@ TEST_F(PluginEventPanelTest, LoadFileMenuOffersEveryKindOfSong) {
   EXPECT_EQ(boxes_.questions[0].title, "Load MusicXML");
 }
 
+TEST_F(PluginEventPanelTest, PressesSelectTheTrackExceptAMenuPressOnTheSelectedOne) {
+  tracks_.AddSingerTrack("Other");
+  PluginEventPanel other(1, tracks_, false, 0.0, 100.0, boxes_);
+  other.setSize(800, 60);
+  const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
+  MouseGesture(other, right).Press(10, 10).Release();
+  MouseGesture(other).Press(10, 10).Release();
+  MouseGesture(*lane_).Press(10, 10).Release();
+  MouseGesture(*lane_, right).Press(10, 10).Release();
+  EXPECT_EQ(tracks_.calls, (std::vector<std::string>{"SetSelected(1, true)", "SetSelected(1, true)",
+                                                     "SetSelected(0, true)"}));
+  EXPECT_EQ(boxes_.menus.size(), 2u);
+  other.UpdateTrackEvent();
+  EXPECT_FALSE(other.IsTrackSelected()) << "track 0 was selected last";
+}
+
 TEST_F(PluginEventPanelTest, TakesOnlySongFilesDroppedOnIt) {
   struct Case {
     const char* file;
