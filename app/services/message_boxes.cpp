@@ -21,6 +21,46 @@ void JuceMessageBoxes::AskYesNoCancel(const juce::String& title, const juce::Str
                                         juce::ModalCallbackFunction::create(std::move(answered)));
 }
 
+void JuceMessageBoxes::AskYesNo(const juce::String& title, const juce::String& text, juce::Component* associated,
+                                std::function<void(int)> answered) {
+  juce::NativeMessageBox::showYesNoBox(juce::MessageBoxIconType::NoIcon, title, text, associated,
+                                       juce::ModalCallbackFunction::create(std::move(answered)));
+}
+
+namespace {
+
+class AlertProgressWindow : public MessageBoxes::ProgressWindow {
+ public:
+  AlertProgressWindow(const juce::String& title, const juce::String& text, double& progress,
+                      std::function<void(int)> closed) {
+    auto* window = new juce::AlertWindow(title, text, juce::MessageBoxIconType::NoIcon, nullptr);
+    window->addProgressBarComponent(progress);
+    window->addButton(TRANS("Cancel"), 0);
+    window_ = window;
+    // The modal manager owns the window from here and deletes it once it is dismissed.
+    window->enterModalState(false, juce::ModalCallbackFunction::create(std::move(closed)), true);
+  }
+  ~AlertProgressWindow() override { Close(); }
+
+  void Close() override {
+    if (window_ != nullptr) window_->exitModalState(-1);
+    window_ = nullptr;
+  }
+  bool IsOpen() const override { return window_ != nullptr; }
+
+ private:
+  juce::Component::SafePointer<juce::AlertWindow> window_;
+};
+
+}  // namespace
+
+std::unique_ptr<MessageBoxes::ProgressWindow> JuceMessageBoxes::ShowProgress(const juce::String& title,
+                                                                             const juce::String& text,
+                                                                             double& progress,
+                                                                             std::function<void(int)> closed) {
+  return std::make_unique<AlertProgressWindow>(title, text, progress, std::move(closed));
+}
+
 void JuceMessageBoxes::ShowMenu(const juce::PopupMenu& menu, std::function<void(int)> chosen) {
   juce::PopupMenu shown(menu);
   shown.showMenuAsync(juce::PopupMenu::Options(), std::move(chosen));
