@@ -14,11 +14,51 @@ void JuceMessageBoxes::ShowWarning(const juce::String& title, const juce::String
 #endif
 }
 
-void JuceMessageBoxes::AskYesNoCancel(const juce::String& title, const juce::String& text,
-                                      juce::Component* associated, std::function<void(int)> answered) {
-  juce::AlertWindow::showYesNoCancelBox(juce::MessageBoxIconType::QuestionIcon, title, text, TRANS("Yes"),
-                                        TRANS("No"), TRANS("Cancel"), associated,
+void JuceMessageBoxes::AskYesNoCancel(const juce::String& title, const juce::String& text, juce::Component* associated,
+                                      std::function<void(int)> answered) {
+  juce::AlertWindow::showYesNoCancelBox(juce::MessageBoxIconType::QuestionIcon, title, text, TRANS("Yes"), TRANS("No"),
+                                        TRANS("Cancel"), associated,
                                         juce::ModalCallbackFunction::create(std::move(answered)));
+}
+
+void JuceMessageBoxes::AskYesNo(const juce::String& title, const juce::String& text, juce::Component* associated,
+                                std::function<void(int)> answered) {
+  juce::NativeMessageBox::showYesNoBox(juce::MessageBoxIconType::NoIcon, title, text, associated,
+                                       juce::ModalCallbackFunction::create(std::move(answered)));
+}
+
+namespace {
+
+class AlertProgressWindow : public MessageBoxes::ProgressWindow {
+ public:
+  AlertProgressWindow(const juce::String& title, const juce::String& text, double& progress,
+                      std::function<void(int)> closed) {
+    auto* window = new juce::AlertWindow(title, text, juce::MessageBoxIconType::NoIcon, nullptr);
+    window->addProgressBarComponent(progress);
+    window->addButton(TRANS("Cancel"), 0);
+    window_ = window;
+    // The modal manager owns the window from here and deletes it once it is dismissed.
+    window->enterModalState(false, juce::ModalCallbackFunction::create(std::move(closed)), true);
+  }
+  ~AlertProgressWindow() override { Close(); }
+
+  void Close() override {
+    if (window_ != nullptr) window_->exitModalState(-1);
+    window_ = nullptr;
+  }
+  bool IsOpen() const override { return window_ != nullptr; }
+
+ private:
+  juce::Component::SafePointer<juce::AlertWindow> window_;
+};
+
+}  // namespace
+
+std::unique_ptr<MessageBoxes::ProgressWindow> JuceMessageBoxes::ShowProgress(const juce::String& title,
+                                                                             const juce::String& text,
+                                                                             double& progress,
+                                                                             std::function<void(int)> closed) {
+  return std::make_unique<AlertProgressWindow>(title, text, progress, std::move(closed));
 }
 
 void JuceMessageBoxes::ShowMenu(const juce::PopupMenu& menu, std::function<void(int)> chosen) {
@@ -26,8 +66,9 @@ void JuceMessageBoxes::ShowMenu(const juce::PopupMenu& menu, std::function<void(
   shown.showMenuAsync(juce::PopupMenu::Options(), std::move(chosen));
 }
 
-std::unique_ptr<juce::FileChooser> JuceMessageBoxes::ChooseFileToOpen(
-    const juce::String& title, const juce::String& patterns, std::function<void(const juce::File&)> chosen) {
+std::unique_ptr<juce::FileChooser> JuceMessageBoxes::ChooseFileToOpen(const juce::String& title,
+                                                                      const juce::String& patterns,
+                                                                      std::function<void(const juce::File&)> chosen) {
   auto chooser = std::make_unique<juce::FileChooser>(title, juce::File(), patterns);
   chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                        [chosen = std::move(chosen)](const juce::FileChooser& done) { chosen(done.getResult()); });

@@ -13,6 +13,14 @@ class MessageBoxes {
   // Answers of a yes/no/cancel question, numbered as JUCE numbers them.
   enum Answer { kCancel = 0, kYes = 1, kNo = 2 };
 
+  // An open progress window; closing it, or destroying the handle, ends it with result -1.
+  class ProgressWindow {
+   public:
+    virtual ~ProgressWindow() = default;
+    virtual void Close() = 0;
+    virtual bool IsOpen() const = 0;
+  };
+
   virtual ~MessageBoxes() = default;
   // An asynchronous information box with one "OK" button; its answer is ignored.
   virtual void ShowInformation(const juce::String& title, const juce::String& text) = 0;
@@ -21,12 +29,18 @@ class MessageBoxes {
   // A question with "Yes", "No" and "Cancel" buttons; `answered` receives an Answer.
   virtual void AskYesNoCancel(const juce::String& title, const juce::String& text, juce::Component* associated,
                               std::function<void(int)> answered) = 0;
+  // The system's question with "Yes" and "No" buttons; `answered` receives 1 for yes and 0 for no.
+  virtual void AskYesNo(const juce::String& title, const juce::String& text, juce::Component* associated,
+                        std::function<void(int)> answered) = 0;
+  // A window with `text`, a progress bar reading `progress` (0 to 1, owned by the caller while the window is
+  // open) and one "Cancel" button; `closed` receives 0 when the user cancels and -1 when the handle closed it.
+  virtual std::unique_ptr<ProgressWindow> ShowProgress(const juce::String& title, const juce::String& text,
+                                                       double& progress, std::function<void(int)> closed) = 0;
   // Shows `menu`; `chosen` receives the chosen item's id, 0 when the menu was dismissed.
   virtual void ShowMenu(const juce::PopupMenu& menu, std::function<void(int)> chosen) = 0;
   // A chooser for one existing file; `chosen` receives the file, or a default File when cancelled. The caller
   // keeps the returned chooser until the next one (none when no chooser window was made).
-  virtual std::unique_ptr<juce::FileChooser> ChooseFileToOpen(const juce::String& title,
-                                                              const juce::String& patterns,
+  virtual std::unique_ptr<juce::FileChooser> ChooseFileToOpen(const juce::String& title, const juce::String& patterns,
                                                               std::function<void(const juce::File&)> chosen) = 0;
   // A chooser for a file to write, starting at `start` and asking before an existing file is replaced; `chosen`
   // and the returned chooser as above.
@@ -47,6 +61,10 @@ class JuceMessageBoxes : public MessageBoxes {
   void ShowWarning(const juce::String& title, const juce::String& text) override;
   void AskYesNoCancel(const juce::String& title, const juce::String& text, juce::Component* associated,
                       std::function<void(int)> answered) override;
+  void AskYesNo(const juce::String& title, const juce::String& text, juce::Component* associated,
+                std::function<void(int)> answered) override;
+  std::unique_ptr<ProgressWindow> ShowProgress(const juce::String& title, const juce::String& text, double& progress,
+                                               std::function<void(int)> closed) override;
   void ShowMenu(const juce::PopupMenu& menu, std::function<void(int)> chosen) override;
   std::unique_ptr<juce::FileChooser> ChooseFileToOpen(const juce::String& title, const juce::String& patterns,
                                                       std::function<void(const juce::File&)> chosen) override;

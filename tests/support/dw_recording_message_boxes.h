@@ -20,6 +20,23 @@ class RecordingMessageBoxes : public MessageBoxes {
     juce::Component* associated;
     std::function<void(int)> answered;
   };
+  // A progress window as its owner sees it; Close(0) is the user pressing "Cancel".
+  struct Progress {
+    Progress(const juce::String& t, const juce::String& x, double& p, std::function<void(int)> c)
+        : title(t), text(x), value(p), closed(std::move(c)) {}
+    void Close(int closingResult) {
+      if (!open) return;
+      open = false;
+      result = closingResult;
+      closed(closingResult);
+    }
+    juce::String title;
+    juce::String text;
+    double& value;
+    std::function<void(int)> closed;
+    bool open = true;
+    int result = 1;  // none yet
+  };
   struct Menu {
     juce::PopupMenu menu;
     std::function<void(int)> chosen;
@@ -41,13 +58,20 @@ class RecordingMessageBoxes : public MessageBoxes {
     std::function<void(int)> finished;
   };
 
-  void ShowInformation(const juce::String& title, const juce::String& text) override {
-    shown.add(title + "|" + text);
-  }
+  void ShowInformation(const juce::String& title, const juce::String& text) override { shown.add(title + "|" + text); }
   void ShowWarning(const juce::String& title, const juce::String& text) override { shown.add(title + "|" + text); }
   void AskYesNoCancel(const juce::String& title, const juce::String& text, juce::Component* associated,
                       std::function<void(int)> answered) override {
     questions.push_back({title, text, associated, std::move(answered)});
+  }
+  void AskYesNo(const juce::String& title, const juce::String& text, juce::Component* associated,
+                std::function<void(int)> answered) override {
+    questions.push_back({title, text, associated, std::move(answered)});
+  }
+  std::unique_ptr<ProgressWindow> ShowProgress(const juce::String& title, const juce::String& text, double& progress,
+                                               std::function<void(int)> closed) override {
+    progress_windows.push_back(std::make_shared<Progress>(title, text, progress, std::move(closed)));
+    return std::make_unique<ProgressHandle>(progress_windows.back());
   }
   void ShowMenu(const juce::PopupMenu& menu, std::function<void(int)> chosen) override {
     menus.push_back({menu, std::move(chosen)});
@@ -81,12 +105,24 @@ class RecordingMessageBoxes : public MessageBoxes {
 
   juce::StringArray shown;
   std::vector<Question> questions;
+  std::vector<std::shared_ptr<Progress>> progress_windows;
   std::vector<Menu> menus;
   std::vector<FileRequest> file_requests;
   std::vector<SaveRequest> save_requests;
   std::vector<Dialog> dialogs;
 
  private:
+  class ProgressHandle : public ProgressWindow {
+   public:
+    explicit ProgressHandle(std::shared_ptr<Progress> record) : record_(std::move(record)) {}
+    ~ProgressHandle() override { Close(); }
+    void Close() override { record_->Close(-1); }
+    bool IsOpen() const override { return record_->open; }
+
+   private:
+    std::shared_ptr<Progress> record_;
+  };
+
   std::vector<std::unique_ptr<juce::Component>> owned_contents_;
 };
 
