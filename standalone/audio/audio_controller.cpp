@@ -150,7 +150,8 @@ void AudioController::ResetSharedMarks() {
 
 void AudioController::CreateInitialTrack() {
   ResetSharedMarks();
-  AddTrack(SINGER, true, -1, {});
+  // The new singer track starts selected, so that its editor shows.
+  if (AddTrack(SINGER, true, -1, {})) SetSelected(GetNumTracks() - 1, true);
   AddTrack(AUDIO, true, -1, {});
   undo_manager_.clearUndoHistory();
 }

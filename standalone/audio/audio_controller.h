@@ -76,7 +76,7 @@ class AudioController : public IPlayControl,
   // a document, else a new one that takes `state` when first prepared). Null for other types.
   std::unique_ptr<juce::AudioProcessor> CreatePluginInstance(TrackType type, std::unique_ptr<Singer>& singer,
                                                              const juce::ValueTree& state);
-  // A new project: one singer and one audio track, default marks, nothing to undo.
+  // A new project: one singer track, selected, and one audio track, default marks, nothing to undo.
   void CreateInitialTrack();
   // An empty project: no tracks, transport at 0 without a loop, names numbered from 1, nothing to undo.
   void ResetAudioState();

@@ -55,6 +55,7 @@ void HostAppApplication::initialise(const juce::String& commandLine) {
   const bool createInitialTracks = path.isEmpty() || FileOf(path).existsAsFile();
   window->setContentOwned(new MainComponent(command_manager_, createInitialTracks, environment_.on_desktop), true);
   if (auto* component = dynamic_cast<MainComponent*>(window->getContentComponent())) {
+    component->LoadProjectFile(path);
     component->UpdateTitleBarText();
   }
 
@@ -95,9 +96,25 @@ void HostAppApplication::anotherInstanceStarted(const juce::String& commandLine)
   const juce::String path = ExtractFilePath(commandLine);
   MainComponent* component = GetMainComponent();
   if (path.isEmpty() || component == nullptr) return;
+  // The open project's changes are settled first: Cancel keeps it open and ignores the request.
+  const juce::Component::SafePointer<MainComponent> target(component);
+  component->ConfirmToExecute([target, path](bool proceed) {
+    if (proceed && target != nullptr) target->LoadProjectFile(path);
+  });
 }
 
 void HostAppApplication::systemRequestedQuit() {
+  MainComponent* component = GetMainComponent();
+  if (component == nullptr) {
+    Quit();
+    return;
+  }
+  component->ConfirmToExecute([this](bool proceed) {
+    if (proceed) Quit();
+  });
+}
+
+void HostAppApplication::Quit() {
   if (environment_.quit) {
     environment_.quit();
   } else {

@@ -51,6 +51,9 @@ class HostAppApplication : public juce::JUCEApplication {
   juce::ApplicationCommandManager& GetCommandManager() { return command_manager_; }
 
  private:
+  // Stops the event loop, or tells the headless environment.
+  void Quit();
+
   std::unique_ptr<MainWindow> main_window_;
   juce::SplashScreen* splash_ = nullptr;  // deletes itself
   juce::ApplicationCommandManager command_manager_;

@@ -5,13 +5,12 @@
 
 #include "app/services/application_version.h"
 #include "app/services/config.h"
+#include "standalone/arrangement/editor_panel.h"
+#include "standalone/arrangement/singer_editor.h"
+#include "standalone/arrangement/track_panel.h"
 #include "app/document/host_tags.h"
 #include "standalone/shell/main_component_setup.h"
 #include "standalone/shell/timeline_follow.h"
-
-// Stand-ins for the arrangement view and the editor panel.
-class TrackPanel : public juce::Component {};
-class EditorPanel : public juce::Component {};
 
 namespace {
 
@@ -21,6 +20,7 @@ constexpr int CONTROL_PANEL_HEIGHT = 40;
 constexpr float STATUS_BAR_FONT_HEIGHT = 15.0f;
 constexpr int BACKGROUND_COLOUR_ID = 19;
 constexpr int LOG_MAX_INITIAL_BYTES = 128 * 1024;
+constexpr int PLAY_LINE_REPAINT_MS = 40;
 
 VoiceDirInfo StandaloneVoiceFolders() {
   VoiceDirInfo folders;
@@ -67,16 +67,32 @@ MainComponent::MainComponent(juce::ApplicationCommandManager& commandManager, bo
   juce::LookAndFeel::setDefaultLookAndFeel(&look_and_feel_);
   ChangeLanguage(config.GetDisplayLanguage());
 
-  app_menu_.addItem(TRANS("About Arvelle"), [] {});
+  const juce::Component::SafePointer<MainComponent> self(this);
+  app_menu_.addItem(TRANS("About Arvelle"), [self] {
+    if (self != nullptr) self->ShowVersionInformation();
+  });
   app_menu_.addSeparator();
   app_menu_.addItem(TRANS("Preference"), true, false, [] {});
 
   control_panel_ = std::make_unique<ControlPanel>(*audio_controller_, command_manager_);
   addAndMakeVisible(*control_panel_);
-  track_panel_ = std::make_unique<TrackPanel>();
+  track_panel_ = std::make_unique<TrackPanel>(*audio_controller_, *audio_controller_, voice_catalogue_,
+                                              download_manager_, command_manager_, *message_boxes_);
   addAndMakeVisible(*track_panel_);
   editor_panel_ = std::make_unique<EditorPanel>();
   addAndMakeVisible(*editor_panel_);
+  SingerEditor::InstallEditorFactory();
+
+  // A track about to be erased takes its editor with it; the editor's view state stays for the next one.
+  audio_controller_->on_removing_track_node_ = [self](juce::AudioProcessorGraph::Node::Ptr node) {
+    if (self == nullptr || self->editor_panel_ == nullptr) return;
+    EditorPanel& panel = *self->editor_panel_;
+    const bool shown = node != nullptr ? panel.GetNode() == node.get() : panel.GetEditor() == nullptr;
+    if (!shown) return;
+    self->SaveShownEditorState();
+    bool changed = false;
+    panel.SetEditor(nullptr, changed);
+  };
 
   status_bar_ = std::make_unique<StatusBar>();
   addAndMakeVisible(*status_bar_);
@@ -92,8 +108,10 @@ MainComponent::MainComponent(juce::ApplicationCommandManager& commandManager, bo
 
   voice_catalogue_.FillFromSongVoiceDir();
   if (createInitialTracks) audio_controller_->CreateInitialTrack();
+  track_panel_->UpdateTrackInfo(false);
 
   setSize(INITIAL_WIDTH, INITIAL_HEIGHT);
+  project_tree_ = CreateProjectInformation();
   last_saved_time_ = 0;
   project_path_.clear();
   CheckForUpdate(true);
@@ -103,6 +121,9 @@ MainComponent::MainComponent(juce::ApplicationCommandManager& commandManager, bo
 MainComponent::~MainComponent() {
   Config& config = Config::GetInstance();
   config.SetRecentFiles(recent_files_.getAllFilenames().joinIntoString("\n"));
+  bool changed = false;
+  editor_panel_->SetEditor(nullptr, changed);
+  if (open_dialog_window_ != nullptr) open_dialog_window_->exitModalState(0);
 
   stopTimer(FAST_FORWARD_TIMER);
   stopTimer(REWIND_TIMER);
@@ -121,6 +142,7 @@ MainComponent::~MainComponent() {
 
   crash_reporter_.reset();
   // The panels read the controller, the catalogue and the download manager to the end, so they go first.
+  audio_controller_->on_removing_track_node_ = nullptr;
   control_panel_.reset();
   track_panel_.reset();
   editor_panel_.reset();
@@ -166,6 +188,7 @@ void MainComponent::resized() {
 
 void MainComponent::handleCommandMessage(int id) {
   if (id != AudioController::TRACK_UNLOCKED_MESSAGE) return;
+  if (track_panel_ != nullptr) track_panel_->UpdateTrackInfo(false);
   SendMessageToStatusBar(StatusBar::MESSAGE_INFORMATION, TRANS("Track was unlocked."));
 }
 
@@ -216,9 +239,16 @@ void MainComponent::SendMessageToStatusBar(StatusBar::MessageType type, const ju
   if (status_bar_ != nullptr) status_bar_->SetMessage(type, text);
 }
 
-void MainComponent::changeListenerCallback(juce::ChangeBroadcaster*) {
+void MainComponent::changeListenerCallback(juce::ChangeBroadcaster* source) {
   SaveShownEditorState();
   FollowSelectedTrack();
+  if (track_panel_ != nullptr && audio_controller_ != nullptr) {
+    if (source == &audio_controller_->GetGraph() || source == &audio_controller_->GetUndoManager()) {
+      track_panel_->UpdateTrackInfo(true);
+    } else if (source == audio_controller_.get()) {
+      track_panel_->UpdateTrackInfo(false);
+    }
+  }
   repaint();
 }
 
@@ -245,12 +275,39 @@ void MainComponent::VoiceDownloadCompleted() {
 
 void MainComponent::ImageDownloadCompleted() { juce::PopupMenu::dismissAllActiveMenus(); }
 
-void MainComponent::SaveShownEditorState() {}
+void MainComponent::SaveShownEditorState() {
+  if (editor_panel_ == nullptr) return;
+  if (auto* editor = dynamic_cast<SingerEditor*>(editor_panel_->GetEditor())) {
+    editor->AddStateInformation(last_editor_state_);
+  }
+}
 
-void MainComponent::FollowSelectedTrack() {}
+void MainComponent::FollowSelectedTrack() {
+  if (editor_panel_ == nullptr || audio_controller_ == nullptr) return;
+  juce::AudioProcessorGraph::Node::Ptr target;
+  for (int i = 0; i < audio_controller_->GetNumTracks(); ++i) {
+    ITrackControl::TrackInfo info;
+    if (!audio_controller_->GetTrackInfo(i, info) || !info.selected) continue;
+    if (info.type != ITrackControl::AUDIO) target = audio_controller_->GetTrackNode(i);
+    break;
+  }
+  bool changed = false;
+  editor_panel_->SetEditor(target, changed);
+  if (!changed || !last_editor_state_.getChildWithName("SongEditor").isValid()) return;
+  if (auto* editor = dynamic_cast<SingerEditor*>(editor_panel_->GetEditor())) {
+    if (SingerPanelController* controller = editor->GetController()) controller->LoadStateInformation(last_editor_state_);
+  }
+}
 
 void MainComponent::ShowPlayPosition(double seconds) {
-  if (control_panel_ != nullptr) control_panel_->UpdateTime(seconds);
+  if (control_panel_ == nullptr || track_panel_ == nullptr || audio_controller_ == nullptr) return;
+  control_panel_->UpdateTime(seconds);
+  EventDisplayArea& timeline = track_panel_->GetEventDisplayArea();
+  timeline.SetPlayPosition(seconds);
+  const bool centre =
+      timeline.NeedsAutoScroll() && audio_controller_->IsPlaying() && timeline.GetAutoScrollMode() != 0;
+  FollowPlayPosition(timeline.GetScrollBar(), seconds, centre);
+  if (!timeline.isTimerRunning()) timeline.startTimer(PLAY_LINE_REPAINT_MS);
 }
 
 void MainComponent::PollInstallerDownload() { Updates().PollDownload(); }

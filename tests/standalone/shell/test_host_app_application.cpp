@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "standalone/shell/host_app_application.h"
+#include "standalone/shell/project_file.h"
+#include "tests/support/dw_recording_message_boxes.h"
 #include "tests/standalone/shell/shell_test_rig.h"
 #include "tests/support/dw_temp_dir.h"
 
@@ -26,6 +28,28 @@ class HostAppApplicationTest : public ::testing::Test {
   }
 
   int Tracks() const { return application_->GetMainComponent()->GetAudioController().GetNumTracks(); }
+
+  // A project file "song.dwsln" holding one singer track.
+  juce::File WriteSong() {
+    juce::ApplicationCommandManager commands;
+    MainComponent source(commands, true, false);
+    EXPECT_TRUE(source.GetAudioController().DeleteTrack(1));
+    const juce::File song(folder_.File("song.dwsln"));
+    EXPECT_TRUE(WriteProjectFile(source.CreateProjectInformation(), song));
+    return song;
+  }
+
+  // Starts with the initial tracks and one change to save, questions going to boxes_.
+  MainComponent& StartWithUnsavedChange() {
+    application_->initialise("");
+    MainComponent& main = *application_->GetMainComponent();
+    main.SetMessageBoxes(boxes_);
+    main.GetAudioController().AddTrack(ITrackControl::AUDIO, -1, {});
+    EXPECT_EQ(Tracks(), 3);
+    return main;
+  }
+
+  dwtest::RecordingMessageBoxes boxes_;
 
   std::unique_ptr<HostAppApplication> application_;
   int quits_ = 0;
@@ -109,10 +133,48 @@ TEST_F(HostAppApplicationTest, IgnoresAKeyMapFileThatDoesNotParse) {
   EXPECT_NE(application_->GetMainComponent(), nullptr);
 }
 
+TEST_F(HostAppApplicationTest, OpensANamedProjectInPlaceOfTheInitialTracks) {
+  const juce::File song = WriteSong();
+  application_->initialise(song.getFullPathName().quoted());
+  dwtest::DispatchPendingMessages();
+  EXPECT_EQ(application_->GetMainComponent()->GetProjectPath(), song.getFullPathName());
+  EXPECT_EQ(application_->GetMainWindow()->getName(), "song - Arvelle");
+}
+
 TEST_F(HostAppApplicationTest, QuitsWhenAskedWithNothingToSave) {
   application_->initialise("");
   application_->systemRequestedQuit();
   EXPECT_EQ(quits_, 1);
+}
+
+TEST_F(HostAppApplicationTest, AsksBeforeQuittingWithChangesAndStaysOnCancel) {
+  StartWithUnsavedChange();
+  application_->systemRequestedQuit();
+  ASSERT_EQ(boxes_.questions.size(), 1u);
+  EXPECT_EQ(boxes_.questions[0].text, "Save the current project?");
+  boxes_.questions[0].answered(MessageBoxes::kCancel);
+  EXPECT_EQ(quits_, 0);
+  application_->systemRequestedQuit();
+  ASSERT_EQ(boxes_.questions.size(), 2u);
+  boxes_.questions[1].answered(MessageBoxes::kNo);
+  EXPECT_EQ(quits_, 1);
+}
+
+TEST_F(HostAppApplicationTest, ASecondStartsProjectWaitsForTheOpenProjectsChanges) {
+  const juce::File song = WriteSong();
+  StartWithUnsavedChange();
+  application_->anotherInstanceStarted(song.getFullPathName().quoted());
+  ASSERT_EQ(boxes_.questions.size(), 1u);
+  boxes_.questions[0].answered(MessageBoxes::kCancel);
+  dwtest::DispatchPendingMessages();
+  EXPECT_EQ(Tracks(), 3);
+  EXPECT_EQ(application_->GetMainComponent()->GetProjectPath(), "");
+
+  application_->anotherInstanceStarted(song.getFullPathName().quoted());
+  ASSERT_EQ(boxes_.questions.size(), 2u);
+  boxes_.questions[1].answered(MessageBoxes::kNo);
+  dwtest::DispatchPendingMessages();
+  EXPECT_EQ(application_->GetMainComponent()->GetProjectPath(), song.getFullPathName());
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <memory>
 
 #include "app/editor/look_and_feel_dw.h"
+#include "standalone/arrangement/editor_panel.h"
+#include "standalone/arrangement/singer_editor.h"
+#include "standalone/arrangement/track_panel.h"
 #include "standalone/shell/main_component.h"
 #include "standalone/shell/main_component_setup.h"
 #include "standalone/shell/timeline_follow.h"
@@ -13,7 +16,7 @@
 
 namespace {
 
-class MainComponentTest : public ::testing::Test {
+class MainComponentLifecycleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dwtest::WriteQuietSettings();
@@ -30,13 +33,21 @@ class MainComponentTest : public ::testing::Test {
     return *component_;
   }
 
+  // Selects track `index` alone and lets the component hear of it.
+  void Select(int index) {
+    AudioController& controller = component_->GetAudioController();
+    controller.SetSelected(index, true);
+    component_->changeListenerCallback(&controller);
+  }
+  juce::Component* ShownEditor() const { return component_->GetEditorPanel()->GetEditor(); }
+
   double Position() { return *component_->GetAudioController().GetPlayHead().getPosition()->getTimeInSeconds(); }
 
   juce::ApplicationCommandManager manager_;
   std::unique_ptr<MainComponent> component_;
 };
 
-TEST_F(MainComponentTest, BuildsEveryPanelWithTheInitialTracksOnlyWhenAsked) {
+TEST_F(MainComponentLifecycleTest, BuildsEveryPanelWithTheInitialTracksOnlyWhenAsked) {
   for (const bool create : {true, false}) {
     SCOPED_TRACE(create);
     MainComponent& main = Make(create);
@@ -55,7 +66,7 @@ TEST_F(MainComponentTest, BuildsEveryPanelWithTheInitialTracksOnlyWhenAsked) {
   }
 }
 
-TEST_F(MainComponentTest, TakesThemeAndLanguageFromTheSettings) {
+TEST_F(MainComponentLifecycleTest, TakesThemeAndLanguageFromTheSettings) {
   struct Case {
     int color_mode;
     const char* language;
@@ -83,7 +94,7 @@ TEST_F(MainComponentTest, TakesThemeAndLanguageFromTheSettings) {
   }
 }
 
-TEST_F(MainComponentTest, WritesTheLogOnlyWhenCrashReportsAreOnAndCutsItFromALineStart) {
+TEST_F(MainComponentLifecycleTest, WritesTheLogOnlyWhenCrashReportsAreOnAndCutsItFromALineStart) {
   const juce::File log = HostLogFolder().getChildFile("log.txt");
   log.deleteFile();
   dwtest::WriteSettings({{"send_report", false}, {"generate_log_file", true}});
@@ -118,7 +129,7 @@ TEST_F(MainComponentTest, WritesTheLogOnlyWhenCrashReportsAreOnAndCutsItFromALin
   EXPECT_EQ(keptLines[keptLines.size() - 1], line(LINES - 1));
 }
 
-TEST_F(MainComponentTest, KeepsTheFirstTenRecentFilesAndStoresThemAtTeardown) {
+TEST_F(MainComponentLifecycleTest, KeepsTheFirstTenRecentFilesAndStoresThemAtTeardown) {
   juce::StringArray twelve;
   for (int i = 0; i < 12; ++i) twelve.add("/songs/song" + juce::String(i) + ".dwsln");
   dwtest::WriteSettings({{"send_report", false}, {"recent_files", twelve.joinIntoString("\n")}});
@@ -131,7 +142,7 @@ TEST_F(MainComponentTest, KeepsTheFirstTenRecentFilesAndStoresThemAtTeardown) {
   EXPECT_EQ(Config::GetInstance().GetRecentFiles(), twelve.joinIntoString("\n"));
 }
 
-TEST_F(MainComponentTest, WritesBackOnlyDeviceSettingsOfTheDeviceSetupKind) {
+TEST_F(MainComponentLifecycleTest, WritesBackOnlyDeviceSettingsOfTheDeviceSetupKind) {
   struct Case {
     const char* root;
     bool rewritten;
@@ -156,7 +167,7 @@ TEST_F(MainComponentTest, WritesBackOnlyDeviceSettingsOfTheDeviceSetupKind) {
   }
 }
 
-TEST_F(MainComponentTest, PlaysSilenceWithoutRunningTheGraphInNonRealtimeMode) {
+TEST_F(MainComponentLifecycleTest, PlaysSilenceWithoutRunningTheGraphInNonRealtimeMode) {
   MainComponent& main = Make();
   main.prepareToPlay(512, 48000.0);
   main.GetAudioController().TransportPlay(true, juce::dontSendNotification);
@@ -174,7 +185,7 @@ TEST_F(MainComponentTest, PlaysSilenceWithoutRunningTheGraphInNonRealtimeMode) {
   main.GetAudioController().TransportPlay(false, juce::dontSendNotification);
 }
 
-TEST_F(MainComponentTest, WindsThePlayPositionOnTimerTicks) {
+TEST_F(MainComponentLifecycleTest, WindsThePlayPositionOnTimerTicks) {
   MainComponent& main = Make();
   main.timerCallback(MainComponent::FAST_FORWARD_TIMER);
   main.timerCallback(MainComponent::FAST_FORWARD_TIMER);
@@ -183,7 +194,7 @@ TEST_F(MainComponentTest, WindsThePlayPositionOnTimerTicks) {
   EXPECT_NEAR(Position(), 0.02, 1e-9);
 }
 
-TEST_F(MainComponentTest, ShowsTransportStateOnTheMessageThreadAndDropsItOnceGone) {
+TEST_F(MainComponentLifecycleTest, ShowsTransportStateOnTheMessageThreadAndDropsItOnceGone) {
   MainComponent& main = Make();
   main.PlayStateChanged(true);
   main.LoopStateChanged(true);
@@ -200,7 +211,7 @@ TEST_F(MainComponentTest, ShowsTransportStateOnTheMessageThreadAndDropsItOnceGon
   dwtest::DispatchPendingMessages();
 }
 
-TEST_F(MainComponentTest, ReportsUnlockedTracksAndFinishedDownloadsInTheStatusBar) {
+TEST_F(MainComponentLifecycleTest, ReportsUnlockedTracksAndFinishedDownloadsInTheStatusBar) {
   MainComponent& main = Make();
   main.handleCommandMessage(AudioController::TRACK_UNLOCKED_MESSAGE);
   EXPECT_EQ(main.GetStatusBar()->GetMessageType(), StatusBar::MESSAGE_INFORMATION);
@@ -212,7 +223,7 @@ TEST_F(MainComponentTest, ReportsUnlockedTracksAndFinishedDownloadsInTheStatusBa
   EXPECT_EQ(main.GetStatusBar()->GetMessageText(), "Voice downloaded : ");
 }
 
-TEST_F(MainComponentTest, TitlesTheEnclosingWindowAfterTheProject) {
+TEST_F(MainComponentLifecycleTest, TitlesTheEnclosingWindowAfterTheProject) {
   MainComponent& main = Make(false);
   main.UpdateTitleBarText();
   juce::DocumentWindow window("Arvelle", juce::Colours::black, juce::DocumentWindow::allButtons, false);
@@ -222,14 +233,13 @@ TEST_F(MainComponentTest, TitlesTheEnclosingWindowAfterTheProject) {
   window.clearContentComponent();
 }
 
-TEST_F(MainComponentTest, LaysOutTransportBarStatusBarAndTheSplitBetween) {
+TEST_F(MainComponentLifecycleTest, LaysOutTransportBarStatusBarAndTheSplitBetween) {
   MainComponent& main = Make();
   EXPECT_EQ(main.GetControlPanel()->getBounds(), juce::Rectangle<int>(0, 0, 960, 40));
   const int statusHeight = static_cast<int>(juce::Font(15.0f).getHeight() * 1.5f);
   EXPECT_EQ(main.GetStatusBar()->getBounds(), juce::Rectangle<int>(0, 720 - statusHeight, 960, statusHeight));
-  // Children in the order built: transport bar, arrangement view, editor panel, status bar, layout bar.
-  const juce::Component& arrangement = *main.getChildComponent(1);
-  const juce::Component& editor = *main.getChildComponent(2);
+  const juce::Component& arrangement = *main.GetTrackPanel();
+  const juce::Component& editor = *main.GetEditorPanel();
   EXPECT_EQ(arrangement.getY(), 40);
   EXPECT_EQ(editor.getBottom(), 720 - statusHeight);
   EXPECT_EQ(editor.getY() - arrangement.getBottom(), 3);
@@ -237,6 +247,62 @@ TEST_F(MainComponentTest, LaysOutTransportBarStatusBarAndTheSplitBetween) {
 
   const juce::Image image = PaintedImage(main);
   EXPECT_TRUE(dwtest::WriteSnapshot(image, juce::File(DW_SNAPSHOT_DIR), "main_component.png").isValid());
+}
+
+TEST_F(MainComponentLifecycleTest, OffersTheInstalledDemoVoiceToTheNewSingerTrack) {
+  const juce::File installed = DEFAULT_SONG_VOICE_DIR();
+  ASSERT_TRUE(juce::File(DW_DEMO_VOICE_ROOT).copyDirectoryTo(installed));
+  MainComponent& main = Make();
+  main.prepareToPlay(512, 48000.0);
+  ASSERT_EQ(main.GetVoiceCatalogue().speakers.size(), 1u);
+  EXPECT_EQ(main.GetVoiceCatalogue().speakers[0].name, "SLT singing (converted)");
+  const juce::ValueTree voice = main.GetAudioController().GetVoiceInformation(0);
+  EXPECT_TRUE(VoiceCatalogue::IsVoiceInformationValid(voice)) << voice.toXmlString();
+  EXPECT_EQ(voice.toXmlString(), main.GetVoiceCatalogue().GetValidVoiceInformation(1).toXmlString());
+  component_.reset();
+  installed.deleteRecursively();
+}
+
+TEST_F(MainComponentLifecycleTest, TheEditorPanelFollowsTheSelectedSingerTrackAndCarriesItsViewState) {
+  MainComponent& main = Make();
+  dwtest::DispatchPendingMessages();
+  for (int i = 0; i < 2; ++i) {
+    ITrackControl::TrackInfo info;
+    main.GetAudioController().GetTrackInfo(i, info);
+    EXPECT_EQ(info.selected, i == 0) << i;
+  }
+  // The new project's singer track is selected and shows its editor.
+  ASSERT_NE(dynamic_cast<SingerEditor*>(ShownEditor()), nullptr);
+
+  Select(1);
+  EXPECT_EQ(ShownEditor(), nullptr);
+  const juce::ValueTree saved = main.GetLastEditorState().getChildWithName("SongEditor").createCopy();
+  ASSERT_TRUE(saved.isValid());
+
+  ASSERT_TRUE(main.GetAudioController().AddTrack(ITrackControl::SINGER, -1, {}));
+  Select(2);
+  auto* next = dynamic_cast<SingerEditor*>(ShownEditor());
+  ASSERT_NE(next, nullptr);
+  juce::ValueTree state("Track");
+  next->AddStateInformation(state);
+  EXPECT_TRUE(state.getChildWithName("SongEditor").isEquivalentTo(saved));
+
+  // Erasing the shown track empties the panel and keeps the state for the next singer track.
+  ASSERT_TRUE(main.GetAudioController().DeleteTrack(2));
+  EXPECT_EQ(ShownEditor(), nullptr);
+  EXPECT_TRUE(main.GetLastEditorState().getChildWithName("SongEditor").isValid());
+}
+
+TEST_F(MainComponentLifecycleTest, ShowsThePlayPositionInTheTransportBarAndTheTimeline) {
+  MainComponent& main = Make();
+  main.PlayPositionChanged(65.25);
+  dwtest::DispatchPendingMessages();
+  EventDisplayArea& timeline = main.GetTrackPanel()->GetEventDisplayArea();
+  EXPECT_DOUBLE_EQ(timeline.GetPlayPosition(), 65.25);
+  EXPECT_TRUE(timeline.isTimerRunning());
+  EXPECT_LE(timeline.GetScrollBar().getCurrentRangeStart(), 65.25);
+  EXPECT_GT(timeline.GetScrollBar().getCurrentRange().getEnd(), 65.25);
+  EXPECT_EQ(main.GetControlPanel()->time_text_->getText(), "01:05.250");
 }
 
 TEST(TimelineFollowTest, GrowsTheRangeNearItsEndThenCentresOrPages) {
