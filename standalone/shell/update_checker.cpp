@@ -47,6 +47,8 @@ void UpdateChecker::CheckForUpdate(bool silent) {
 
 void UpdateChecker::ExecuteInstallerDownload() {
   host_.CloseProgressWindow();
+  // The running download stops first: both would write the same installer file.
+  task_.reset();
   task_ = ::ExecuteInstallerDownload(client_, installer_folder_);
   if (task_ == nullptr) return;
   const InstallerDownloadState state = ReadInstallerDownload(*task_);

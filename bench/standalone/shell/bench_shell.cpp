@@ -1,16 +1,19 @@
-// The project writer over 16 singer tracks given long songs, and a 60 s mixdown export of 16 audio tracks rendered
-// at 44.1 kHz and written at 48 kHz, with the seconds of audio written per second of work. A singer track keeps
-// its song in its state only once a voice is installed: file_bytes shows how much the writer really wrote.
+// The project writer over 16 singer tracks whose state holds a long song with every curve edited throughout, and
+// a 60 s mixdown export of 16 audio tracks rendered at 44.1 kHz and written at 48 kHz, with the seconds of audio
+// written per second of work.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/document/note_track.h"
 #include "app/document/singer_tags.h"
+#include "app/wrapper/singer_parameter_formatter.h"
 #include "standalone/audio/audio_controller.h"
 #include "standalone/audio/singer_processor.h"
 #include "standalone/shell/export_wav_process.h"
@@ -40,15 +43,32 @@ juce::ValueTree LongSong(int notes) {
   return song;
 }
 
+// Every curve of a song of `notes` quarter notes at 120 bpm, edited throughout in steps of 20 frames or ticks.
+juce::ValueTree LongCurves(int notes) {
+  juce::ValueTree parameter(TAG_PARAMETER);
+  const auto coarseTicks = static_cast<size_t>((4 + notes) * 96);
+  const auto frames = static_cast<size_t>((4 + notes) * 100);
+  for (const FrameParamAttribute& row : FRAME_PARAM_ATTRIBUTE_TABLE) {
+    std::vector<double> curve(frames);
+    for (size_t i = 0; i < frames; ++i) curve[i] = std::sin(static_cast<double>(i / 20) * 0.1);
+    parameter.appendChild(SingerParameterFormatter::CreateFrameParameterChanges(row.frame_tag, curve), nullptr);
+    curve.resize(coarseTicks);
+    parameter.appendChild(SingerParameterFormatter::CreateFrameParameterChanges(row.coarse_tick_tag, curve), nullptr);
+  }
+  return parameter;
+}
+
 void BM_CreateProjectInformation16SingerTracks(benchmark::State& state) {
   Controller rig;
   rig.controller->PrepareToPlay(BLOCK, 48000.0);
-  juce::ValueTree track(TAG_PLUGIN_ROOT);
-  track.appendChild(LongSong(static_cast<int>(state.range(0))), nullptr);
+  const int notes = static_cast<int>(state.range(0));
+  const juce::ValueTree song = LongSong(notes);
+  const juce::ValueTree curves = LongCurves(notes);
   for (int i = 0; i < 16; ++i) {
     rig.controller->AddTrack(ITrackControl::SINGER, true, -1, {});
-    bool replaced = false;
-    rig.controller->GetSingerProcessor(i)->ImportStateInformation(track, true, false, replaced);
+    juce::ValueTree& track = rig.controller->GetSingerProcessor(i)->GetStateTree();
+    track.appendChild(song.createCopy(), nullptr);
+    track.appendChild(curves.createCopy(), nullptr);
   }
   size_t bytes = 0;
   for (auto _ : state) {
@@ -60,7 +80,7 @@ void BM_CreateProjectInformation16SingerTracks(benchmark::State& state) {
   }
   state.counters["file_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_CreateProjectInformation16SingerTracks)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateProjectInformation16SingerTracks)->Arg(500)->Unit(benchmark::kMillisecond);
 
 void BM_ExportMixdown16AudioTracks(benchmark::State& state) {
   constexpr double SECONDS = 60.0;
