@@ -27,6 +27,9 @@ inline void WriteQuietSettings() {
   WriteSettings({{"send_report", false}, {"display_language", "en"}, {"color_mode", 0}});
 }
 
+// Leaves every setting at its default, as the other suites expect.
+inline void RemoveSettings() { Config::GetInstance().GetConfigFile().deleteFile(); }
+
 // Removes the files the shell reads at start-up and writes at teardown.
 inline void RemoveShellFiles() {
   for (const char* name : {"device_settings.xml", "standalone_keymap.xml"}) {

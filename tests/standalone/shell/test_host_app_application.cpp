@@ -25,15 +25,16 @@ class HostAppApplicationTest : public ::testing::Test {
     application_.reset();
     dwtest::DispatchPendingMessages();
     juce::LocalisedStrings::setCurrentMappings(nullptr);
+    dwtest::RemoveSettings();
   }
 
   int Tracks() const { return application_->GetMainComponent()->GetAudioController().GetNumTracks(); }
 
-  // A project file "song.dwsln" holding one singer track.
+  // A project file "song.dwsln" holding one audio track (a singer track's voice would be replaced, with a box).
   juce::File WriteSong() {
     juce::ApplicationCommandManager commands;
     MainComponent source(commands, true, false);
-    EXPECT_TRUE(source.GetAudioController().DeleteTrack(1));
+    EXPECT_TRUE(source.GetAudioController().DeleteTrack(0));
     const juce::File song(folder_.File("song.dwsln"));
     EXPECT_TRUE(WriteProjectFile(source.CreateProjectInformation(), song));
     return song;
@@ -137,6 +138,7 @@ TEST_F(HostAppApplicationTest, OpensANamedProjectInPlaceOfTheInitialTracks) {
   const juce::File song = WriteSong();
   application_->initialise(song.getFullPathName().quoted());
   dwtest::DispatchPendingMessages();
+  EXPECT_EQ(Tracks(), 1);
   EXPECT_EQ(application_->GetMainComponent()->GetProjectPath(), song.getFullPathName());
   EXPECT_EQ(application_->GetMainWindow()->getName(), "song - Arvelle");
 }

@@ -104,6 +104,7 @@ TEST_F(HandOverTest, ASecondStartReachesTheRunningApplicationUntilItShutsDown) {
   EXPECT_FALSE(SendToRunningInstance(Socket(), "/a.dwsln"));
   dwtest::DispatchPendingMessages();
   juce::LocalisedStrings::setCurrentMappings(nullptr);
+  dwtest::RemoveSettings();
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ class MainComponentLifecycleTest : public ::testing::Test {
     component_.reset();
     dwtest::DispatchPendingMessages();
     juce::LocalisedStrings::setCurrentMappings(nullptr);
+    // A voice a track loaded is remembered in the settings; later suites start without it.
+    dwtest::RemoveSettings();
   }
 
   MainComponent& Make(bool createInitialTracks = true, bool openAudioDevice = false) {
@@ -92,6 +94,15 @@ TEST_F(MainComponentLifecycleTest, TakesThemeAndLanguageFromTheSettings) {
     EXPECT_EQ(items, juce::StringArray(juce::String::fromUTF8(c.about), "-", juce::translate("Preference")));
     component_.reset();
   }
+}
+
+TEST_F(MainComponentLifecycleTest, ReappliesThemeAndLanguageOnALookAndFeelChange) {
+  MainComponent& main = Make(false);
+  ASSERT_TRUE(main.GetLookAndFeel().IsDark());
+  dwtest::WriteSettings({{"send_report", false}, {"display_language", "ja"}, {"color_mode", 1}});
+  main.lookAndFeelChanged();
+  EXPECT_FALSE(main.GetLookAndFeel().IsDark());
+  EXPECT_EQ(juce::translate("Preference"), juce::String::fromUTF8("環境設定"));
 }
 
 TEST_F(MainComponentLifecycleTest, WritesTheLogOnlyWhenCrashReportsAreOnAndCutsItFromALineStart) {
