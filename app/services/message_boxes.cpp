@@ -14,10 +14,10 @@ void JuceMessageBoxes::ShowWarning(const juce::String& title, const juce::String
 #endif
 }
 
-void JuceMessageBoxes::AskYesNoCancel(const juce::String& title, const juce::String& text,
-                                      juce::Component* associated, std::function<void(int)> answered) {
-  juce::AlertWindow::showYesNoCancelBox(juce::MessageBoxIconType::QuestionIcon, title, text, TRANS("Yes"),
-                                        TRANS("No"), TRANS("Cancel"), associated,
+void JuceMessageBoxes::AskYesNoCancel(const juce::String& title, const juce::String& text, juce::Component* associated,
+                                      std::function<void(int)> answered) {
+  juce::AlertWindow::showYesNoCancelBox(juce::MessageBoxIconType::QuestionIcon, title, text, TRANS("Yes"), TRANS("No"),
+                                        TRANS("Cancel"), associated,
                                         juce::ModalCallbackFunction::create(std::move(answered)));
 }
 
@@ -66,8 +66,9 @@ void JuceMessageBoxes::ShowMenu(const juce::PopupMenu& menu, std::function<void(
   shown.showMenuAsync(juce::PopupMenu::Options(), std::move(chosen));
 }
 
-std::unique_ptr<juce::FileChooser> JuceMessageBoxes::ChooseFileToOpen(
-    const juce::String& title, const juce::String& patterns, std::function<void(const juce::File&)> chosen) {
+std::unique_ptr<juce::FileChooser> JuceMessageBoxes::ChooseFileToOpen(const juce::String& title,
+                                                                      const juce::String& patterns,
+                                                                      std::function<void(const juce::File&)> chosen) {
   auto chooser = std::make_unique<juce::FileChooser>(title, juce::File(), patterns);
   chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                        [chosen = std::move(chosen)](const juce::FileChooser& done) { chosen(done.getResult()); });

@@ -40,8 +40,7 @@ class MessageBoxes {
   virtual void ShowMenu(const juce::PopupMenu& menu, std::function<void(int)> chosen) = 0;
   // A chooser for one existing file; `chosen` receives the file, or a default File when cancelled. The caller
   // keeps the returned chooser until the next one (none when no chooser window was made).
-  virtual std::unique_ptr<juce::FileChooser> ChooseFileToOpen(const juce::String& title,
-                                                              const juce::String& patterns,
+  virtual std::unique_ptr<juce::FileChooser> ChooseFileToOpen(const juce::String& title, const juce::String& patterns,
                                                               std::function<void(const juce::File&)> chosen) = 0;
   // A chooser for a file to write, starting at `start` and asking before an existing file is replaced; `chosen`
   // and the returned chooser as above.

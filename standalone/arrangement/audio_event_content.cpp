@@ -10,8 +10,8 @@ constexpr int kWaveformPollMs = 100;
 
 }  // namespace
 
-AudioEventContent::AudioEventContent(int trackIndex, int eventIndex, ITrackControl& trackControl,
-                                     double startTime, double timeScaleRate)
+AudioEventContent::AudioEventContent(int trackIndex, int eventIndex, ITrackControl& trackControl, double startTime,
+                                     double timeScaleRate)
     : track_index_(trackIndex),
       event_index_(eventIndex),
       track_control_(trackControl),
@@ -38,8 +38,8 @@ void AudioEventContent::paint(juce::Graphics& g) {
   g.setColour(findColour(juce::Label::textColourId));
   ITrackControl::EventInfo info;
   if (track_control_.GetEventInfo(track_index_, event_index_, info))
-    g.drawText(juce::File::createFileWithoutCheckingPath(info.path).getFileName(), 3, 0, std::max(w - 3, 0), h, juce::Justification::topLeft,
-               false);
+    g.drawText(juce::File::createFileWithoutCheckingPath(info.path).getFileName(), 3, 0, std::max(w - 3, 0), h,
+               juce::Justification::topLeft, false);
   if (!track_control_.IsWaveformFullyLoaded(track_index_, event_index_)) startTimer(kWaveformPollMs);
 }
 

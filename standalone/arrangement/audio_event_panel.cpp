@@ -4,10 +4,11 @@
 
 #include "standalone/arrangement/import_file_types.h"
 
-AudioEventPanel::AudioEventPanel(int trackIndex, ITrackControl& trackControl, bool trackSelected,
-                                 double startTime, double timeScaleRate,
-                                 juce::ApplicationCommandManager& commandManager, MessageBoxes& boxes)
+AudioEventPanel::AudioEventPanel(int trackIndex, ITrackControl& trackControl, bool trackSelected, double startTime,
+                                 double timeScaleRate, juce::ApplicationCommandManager& commandManager,
+                                 MessageBoxes& boxes)
     : TrackEventPanel(trackIndex, trackControl, trackSelected, startTime, timeScaleRate),
+      FileDragHighlight(static_cast<juce::Component&>(*this)),
       command_manager_(commandManager),
       boxes_(boxes) {
   const int events = track_control_.GetNumEvents(track_index_);
@@ -119,7 +120,7 @@ void AudioEventPanel::ImportAudioFileAt(int clickX) {
 
 void AudioEventPanel::paint(juce::Graphics& g) {
   PaintLaneBackground(g);
-  if (is_file_dragging_over_) PaintFileDragOutline(g);
+  if (IsFileDraggingOver()) PaintFileDragOutline(g);
 }
 
 void AudioEventPanel::resized() { UpdateEventBounds(); }
@@ -127,14 +128,6 @@ void AudioEventPanel::resized() { UpdateEventBounds(); }
 bool AudioEventPanel::isInterestedInFileDrag(const juce::StringArray& files) {
   return !files.isEmpty() && ImportFileTypes::IsBasicAudioFile(juce::File::createFileWithoutCheckingPath(files[0]));
 }
-
-void AudioEventPanel::fileDragEnter(const juce::StringArray&, int, int) { SetFileDragging(true); }
-
-void AudioEventPanel::fileDragMove(const juce::StringArray&, int, int) {
-  if (!is_file_dragging_over_) SetFileDragging(true);
-}
-
-void AudioEventPanel::fileDragExit(const juce::StringArray&) { SetFileDragging(false); }
 
 void AudioEventPanel::filesDropped(const juce::StringArray& files, int x, int) {
   SetFileDragging(false);
@@ -160,9 +153,4 @@ AudioEventContent* AudioEventPanel::EventOf(juce::Component* c) const {
   for (const auto& content : audio_event_contents_)
     if (content.get() == c) return content.get();
   return nullptr;
-}
-
-void AudioEventPanel::SetFileDragging(bool dragging) {
-  is_file_dragging_over_ = dragging;
-  repaint();
 }

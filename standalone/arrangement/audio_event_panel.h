@@ -7,13 +7,14 @@
 
 #include "app/services/message_boxes.h"
 #include "standalone/arrangement/audio_event_content.h"
+#include "standalone/arrangement/file_drag_highlight.h"
 #include "standalone/arrangement/track_event_panel.h"
 
 // The lane of an audio track: one AudioEventContent per event, placed by its offset and length. Events are
 // selected by clicks (Shift or Ctrl adding to the selection), dragged to other audio lanes through the timeline
 // content, deleted and imported from the lane's menu, and audio files dropped on the lane become events where
 // they were dropped. Message thread only.
-class AudioEventPanel : public TrackEventPanel, public juce::FileDragAndDropTarget {
+class AudioEventPanel : public TrackEventPanel, public FileDragHighlight {
  public:
   static constexpr juce::CommandID kDeleteCommand = 4098;
   // Menu item id of "Import Audio File".
@@ -46,9 +47,6 @@ class AudioEventPanel : public TrackEventPanel, public juce::FileDragAndDropTarg
   void resized() override;
 
   bool isInterestedInFileDrag(const juce::StringArray& files) override;
-  void fileDragEnter(const juce::StringArray& files, int x, int y) override;
-  void fileDragMove(const juce::StringArray& files, int x, int y) override;
-  void fileDragExit(const juce::StringArray& files) override;
   void filesDropped(const juce::StringArray& files, int x, int y) override;
 
  private:
@@ -57,10 +55,8 @@ class AudioEventPanel : public TrackEventPanel, public juce::FileDragAndDropTarg
   // The event component `c` is, or none.
   AudioEventContent* EventOf(juce::Component* c) const;
   void ImportAudioFileAt(int clickX);
-  void SetFileDragging(bool dragging);
 
   std::vector<std::unique_ptr<AudioEventContent>> audio_event_contents_;
-  bool is_file_dragging_over_ = false;
   juce::ApplicationCommandManager& command_manager_;
   MessageBoxes& boxes_;
   std::unique_ptr<juce::FileChooser> file_chooser_;

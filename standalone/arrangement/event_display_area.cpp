@@ -46,10 +46,10 @@ EventDisplayArea::EventDisplayArea(ITrackControl& trackControl, IPlayControl& pl
   }
 
   content_->InitializeTrackEventPanel(false);
-  for (juce::Component* child : {static_cast<juce::Component*>(&scroll_bar_), static_cast<juce::Component*>(&scale_bar_),
-                                 static_cast<juce::Component*>(&zoom_in_button_),
-                                 static_cast<juce::Component*>(&zoom_out_button_),
-                                 static_cast<juce::Component*>(&time_axis_), static_cast<juce::Component*>(content_.get())})
+  for (juce::Component* child :
+       {static_cast<juce::Component*>(&scroll_bar_), static_cast<juce::Component*>(&scale_bar_),
+        static_cast<juce::Component*>(&zoom_in_button_), static_cast<juce::Component*>(&zoom_out_button_),
+        static_cast<juce::Component*>(&time_axis_), static_cast<juce::Component*>(content_.get())})
     addAndMakeVisible(child);
   lookAndFeelChanged();
 }
@@ -87,7 +87,8 @@ void EventDisplayArea::mouseWheelMoveDirectly(const juce::MouseEvent& e, const j
   const bool horizontal = std::abs(wheel.deltaX) > 2.220446e-16;
   const bool shift = e.mods.isShiftDown();
   if (e.mods.isCtrlDown() || e.mods.isCommandDown()) {
-    if (horizontal || overBar || overRuler || shift) scale_bar_.mouseWheelMove(e.getEventRelativeTo(&scale_bar_), wheel);
+    if (horizontal || overBar || overRuler || shift)
+      scale_bar_.mouseWheelMove(e.getEventRelativeTo(&scale_bar_), wheel);
     return;
   }
   const juce::Range<double> current = scroll_bar_.getCurrentRange();

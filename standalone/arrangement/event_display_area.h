@@ -8,6 +8,7 @@
 
 #include "app/editor/scale_bar.h"
 #include "app/services/message_boxes.h"
+#include "standalone/arrangement/file_drag_highlight.h"
 #include "standalone/arrangement/time_axis_component.h"
 #include "standalone/arrangement/track_event_panel.h"
 #include "standalone/audio/play_control.h"
@@ -34,7 +35,7 @@ class EventDisplayArea : public juce::Component,
   class EventDisplayContent : public juce::Component,
                               public juce::DragAndDropContainer,
                               public juce::DragAndDropTarget,
-                              public juce::FileDragAndDropTarget {
+                              public FileDragHighlight {
    public:
     // `gridMode` points at the area's grid mode and outlives the content.
     EventDisplayContent(ITrackControl& trackControl, juce::ApplicationCommandManager& commandManager,
@@ -78,14 +79,10 @@ class EventDisplayArea : public juce::Component,
     void itemDropped(const SourceDetails& details) override;
 
     bool isInterestedInFileDrag(const juce::StringArray& files) override;
-    void fileDragEnter(const juce::StringArray& files, int x, int y) override;
-    void fileDragMove(const juce::StringArray& files, int x, int y) override;
-    void fileDragExit(const juce::StringArray& files) override;
     void filesDropped(const juce::StringArray& files, int x, int y) override;
 
    private:
     void PaintDragPreview(juce::Graphics& g, const SourceDetails& drag);
-    void SetFileDragging(bool dragging);
 
     ITrackControl& track_control_;
     juce::ApplicationCommandManager& command_manager_;
@@ -95,7 +92,6 @@ class EventDisplayArea : public juce::Component,
     double start_time_ = 0.0;
     double time_scale_rate_ = 100.0;
     std::vector<std::unique_ptr<TrackEventPanel>> track_event_panels_;
-    bool is_file_dragging_over_ = false;
     int* grid_mode_;
     std::optional<SourceDetails> current_drag_;
   };

@@ -30,7 +30,11 @@ using Content = EventDisplayArea::EventDisplayContent;
 
 Content::EventDisplayContent(ITrackControl& trackControl, juce::ApplicationCommandManager& commandManager,
                              MessageBoxes& boxes, int* gridMode)
-    : track_control_(trackControl), command_manager_(commandManager), boxes_(boxes), grid_mode_(gridMode) {}
+    : FileDragHighlight(static_cast<juce::Component&>(*this)),
+      track_control_(trackControl),
+      command_manager_(commandManager),
+      boxes_(boxes),
+      grid_mode_(gridMode) {}
 
 Content::~EventDisplayContent() {
   current_drag_.reset();
@@ -116,7 +120,8 @@ void Content::paint(juce::Graphics& g) {
   const int h = getHeight();
   g.setColour(getLookAndFeel().findColour(kOutlineColourId));
   g.drawRect(0, 0, w, h, 1);
-  if (is_file_dragging_over_) g.fillAll(getLookAndFeel().findColour(kHighlightColourId).withAlpha(static_cast<juce::uint8>(0x33)));
+  if (IsFileDraggingOver())
+    g.fillAll(getLookAndFeel().findColour(kHighlightColourId).withAlpha(static_cast<juce::uint8>(0x33)));
   g.setColour(getLookAndFeel().findColour(kGridColourId));
   const double end = start_time_ + w / time_scale_rate_;
   if (*grid_mode_ != TimeAxisComponent::kSecondsMode) {
@@ -212,14 +217,6 @@ bool Content::isInterestedInFileDrag(const juce::StringArray& files) {
   return ImportFileTypes::IsBasicAudioFile(file) || ImportFileTypes::KindOf(file) != ImportFileTypes::Kind::kOther;
 }
 
-void Content::fileDragEnter(const juce::StringArray&, int, int) { SetFileDragging(true); }
-
-void Content::fileDragMove(const juce::StringArray&, int, int) {
-  if (!is_file_dragging_over_) SetFileDragging(true);
-}
-
-void Content::fileDragExit(const juce::StringArray&) { SetFileDragging(false); }
-
 void Content::filesDropped(const juce::StringArray& files, int, int) {
   SetFileDragging(false);
   if (files.isEmpty()) return;
@@ -244,9 +241,4 @@ void Content::filesDropped(const juce::StringArray& files, int, int) {
       track_control_.AddTrack(ITrackControl::AUDIO, track_control_.GetNumTracks(), path);
       break;
   }
-}
-
-void Content::SetFileDragging(bool dragging) {
-  is_file_dragging_over_ = dragging;
-  repaint();
 }

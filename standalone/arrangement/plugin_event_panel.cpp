@@ -19,9 +19,11 @@ constexpr double kUnquantizedTicks = 40.0;
 
 }  // namespace
 
-PluginEventPanel::PluginEventPanel(int trackIndex, ITrackControl& trackControl, bool trackSelected,
-                                   double startTime, double timeScaleRate, MessageBoxes& boxes)
-    : TrackEventPanel(trackIndex, trackControl, trackSelected, startTime, timeScaleRate), boxes_(boxes) {}
+PluginEventPanel::PluginEventPanel(int trackIndex, ITrackControl& trackControl, bool trackSelected, double startTime,
+                                   double timeScaleRate, MessageBoxes& boxes)
+    : TrackEventPanel(trackIndex, trackControl, trackSelected, startTime, timeScaleRate),
+      FileDragHighlight(static_cast<juce::Component&>(*this)),
+      boxes_(boxes) {}
 
 PluginEventPanel::~PluginEventPanel() {
   if (dialog_window_ != nullptr) dialog_window_->exitModalState(0);
@@ -69,9 +71,10 @@ void PluginEventPanel::LoadQPX(const juce::String& path) {
     return;
   }
   qpx_import_dialog_ = std::make_unique<QPXImportSettingComponent>(*synthesis_data_manager_, true);
-  LaunchDialog(*qpx_import_dialog_, TRANS("QPX Import Setting"),
-               [](PluginEventPanel& lane, int result) { lane.FinishQPX(result); },
-               &QPXImportSettingComponent::InitializeLaunchOptions);
+  juce::DialogWindow::LaunchOptions options;
+  QPXImportSettingComponent::InitializeLaunchOptions(options, TRANS("QPX Import Setting"), qpx_import_dialog_.get(),
+                                                     getTopLevelComponent());
+  LaunchDialog(options, [](PluginEventPanel& lane, int result) { lane.FinishQPX(result); });
 }
 
 void PluginEventPanel::FinishQPX(int result) {
@@ -111,11 +114,14 @@ void PluginEventPanel::LoadMidi(const juce::String& path) {
     return;
   }
   midi_import_dialog_ = std::make_unique<MidiImportSettingComponent>(file, false, true);
-  LaunchDialog(*midi_import_dialog_, TRANS("MIDI Import Setting"),
+  juce::DialogWindow::LaunchOptions options;
+  MidiImportSettingComponent::InitializeLaunchOptions(options, TRANS("MIDI Import Setting"), midi_import_dialog_.get(),
+                                                      getTopLevelComponent());
+  // The completion keeps its own copies of what it loads.
+  LaunchDialog(options,
                [file, tempo, timeSignatures, format = file.getTimeFormat()](PluginEventPanel& lane, int result) {
                  lane.FinishMidi(result, file, tempo, timeSignatures, format);
-               },
-               &MidiImportSettingComponent::InitializeLaunchOptions);
+               });
 }
 
 void PluginEventPanel::FinishMidi(int result, const juce::MidiFile& file, const juce::MidiMessageSequence& tempo,
@@ -159,19 +165,16 @@ void PluginEventPanel::LoadDwsprj(const juce::String& path) {
 }
 
 void PluginEventPanel::AskKeepMarks(const juce::String& title, std::function<void(PluginEventPanel&, bool)> load) {
-  boxes_.AskYesNoCancel(title, TRANS("Load tempo, time signature, and key signature?"), this,
-                        [lane = juce::Component::SafePointer<PluginEventPanel>(this), load = std::move(load)](int answer) {
-                          if (lane == nullptr || answer == MessageBoxes::kCancel) return;
-                          load(*lane, answer == MessageBoxes::kNo);
-                        });
+  boxes_.AskYesNoCancel(
+      title, TRANS("Load tempo, time signature, and key signature?"), this,
+      [lane = juce::Component::SafePointer<PluginEventPanel>(this), load = std::move(load)](int answer) {
+        if (lane == nullptr || answer == MessageBoxes::kCancel) return;
+        load(*lane, answer == MessageBoxes::kNo);
+      });
 }
 
-void PluginEventPanel::LaunchDialog(juce::Component& content, const juce::String& title,
-                                    std::function<void(PluginEventPanel&, int)> finished,
-                                    void (*initialize)(juce::DialogWindow::LaunchOptions&, const juce::String&,
-                                                       juce::Component*, juce::Component*)) {
-  juce::DialogWindow::LaunchOptions options;
-  initialize(options, title, &content, getTopLevelComponent());
+void PluginEventPanel::LaunchDialog(juce::DialogWindow::LaunchOptions& options,
+                                    std::function<void(PluginEventPanel&, int)> finished) {
   dialog_window_ = boxes_.LaunchDialog(
       options, [lane = juce::Component::SafePointer<PluginEventPanel>(this), finished = std::move(finished)](int r) {
         if (lane == nullptr) return;
@@ -184,11 +187,11 @@ void PluginEventPanel::mouseUp(const juce::MouseEvent& e) {
   if (!e.mods.isPopupMenu()) return;
   boxes_.ShowMenu(CreatePopupMenu(), [lane = juce::Component::SafePointer<PluginEventPanel>(this)](int chosen) {
     if (lane == nullptr || chosen != kLoadFileItem) return;
-    lane->file_chooser_ = lane->boxes_.ChooseFileToOpen(
-        TRANS("Load File"), ImportFileTypes::ChooserPatterns(),
-        [lane](const juce::File& file) {
-          if (lane != nullptr && file.existsAsFile()) lane->LoadFile(file);
-        });
+    lane->file_chooser_ = lane->boxes_.ChooseFileToOpen(TRANS("Load File"), ImportFileTypes::ChooserPatterns(),
+                                                        [lane](const juce::File& file) {
+                                                          if (lane != nullptr && file.existsAsFile())
+                                                            lane->LoadFile(file);
+                                                        });
   });
 }
 
@@ -199,21 +202,13 @@ void PluginEventPanel::paint(juce::Graphics& g) {
   g.setColour(getLookAndFeel().findColour(kNoteColourId));
   track_control_.DrawTrackEvent(track_index_, g, {0, 2, w, std::max(h - 4, 0)}, start_time_,
                                 start_time_ + w / time_scale_rate_, -1);
-  if (is_file_dragging_over_) PaintFileDragOutline(g);
+  if (IsFileDraggingOver()) PaintFileDragOutline(g);
 }
 
 bool PluginEventPanel::isInterestedInFileDrag(const juce::StringArray& files) {
   return !files.isEmpty() &&
          ImportFileTypes::KindOf(juce::File::createFileWithoutCheckingPath(files[0])) != ImportFileTypes::Kind::kOther;
 }
-
-void PluginEventPanel::fileDragEnter(const juce::StringArray&, int, int) { SetFileDragging(true); }
-
-void PluginEventPanel::fileDragMove(const juce::StringArray&, int, int) {
-  if (!is_file_dragging_over_) SetFileDragging(true);
-}
-
-void PluginEventPanel::fileDragExit(const juce::StringArray&) { SetFileDragging(false); }
 
 void PluginEventPanel::filesDropped(const juce::StringArray& files, int, int) {
   SetFileDragging(false);
@@ -224,9 +219,4 @@ void PluginEventPanel::filesDropped(const juce::StringArray& files, int, int) {
 
 void PluginEventPanel::ReportError(const juce::String& text) {
   StatusBarContainer::Send(*this, StatusBar::MESSAGE_ERROR, text);
-}
-
-void PluginEventPanel::SetFileDragging(bool dragging) {
-  is_file_dragging_over_ = dragging;
-  repaint();
 }

@@ -8,12 +8,13 @@
 #include "app/editor/qpx_import_setting_component.h"
 #include "app/services/message_boxes.h"
 #include "datalib/dw_synthesis_data_manager.h"
+#include "standalone/arrangement/file_drag_highlight.h"
 #include "standalone/arrangement/track_event_panel.h"
 
 // The lane of a singer track: a miniature of the track's notes. A QPX project or template, a MIDI file, a
 // MusicXML file or a track-data file, dropped on the lane or picked from its "Load File" menu, replaces the
 // track's song after that kind's questions; problems go to the status bar. Message thread only.
-class PluginEventPanel : public TrackEventPanel, public juce::FileDragAndDropTarget {
+class PluginEventPanel : public TrackEventPanel, public FileDragHighlight {
  public:
   // Menu item id of "Load File".
   static constexpr int kLoadFileItem = 1;
@@ -40,9 +41,6 @@ class PluginEventPanel : public TrackEventPanel, public juce::FileDragAndDropTar
   void paint(juce::Graphics& g) override;
 
   bool isInterestedInFileDrag(const juce::StringArray& files) override;
-  void fileDragEnter(const juce::StringArray& files, int x, int y) override;
-  void fileDragMove(const juce::StringArray& files, int x, int y) override;
-  void fileDragExit(const juce::StringArray& files) override;
   void filesDropped(const juce::StringArray& files, int x, int y) override;
 
  private:
@@ -51,13 +49,10 @@ class PluginEventPanel : public TrackEventPanel, public juce::FileDragAndDropTar
                   const juce::MidiMessageSequence& timeSignatures, short timeFormat);
   // Asks whether the file's tempo, time signatures and keys come along; `load` receives keep-current.
   void AskKeepMarks(const juce::String& title, std::function<void(PluginEventPanel&, bool)> load);
-  void LaunchDialog(juce::Component& content, const juce::String& title, std::function<void(PluginEventPanel&, int)> finished,
-                    void (*initialize)(juce::DialogWindow::LaunchOptions&, const juce::String&, juce::Component*,
-                                       juce::Component*));
+  // Shows the dialog; its completion runs `finished` unless the lane is gone by then.
+  void LaunchDialog(juce::DialogWindow::LaunchOptions& options, std::function<void(PluginEventPanel&, int)> finished);
   void ReportError(const juce::String& text);
-  void SetFileDragging(bool dragging);
 
-  bool is_file_dragging_over_ = false;
   std::unique_ptr<juce::FileChooser> file_chooser_;
   juce::Component::SafePointer<juce::DialogWindow> dialog_window_;
   // Declared before the dialogs: the QPX dialog reads the manager it lists.

@@ -149,8 +149,8 @@ void TimeAxisComponent::mouseUp(const juce::MouseEvent& e) {
     return;
   }
   const bool onMarker = e.eventComponent == &loop_start_marker_ || e.eventComponent == &loop_end_marker_;
-  const bool loopEdit =
-      e.mouseWasDraggedSinceMouseDown() && (onMarker || (e.eventComponent == this && InLoopStrip(e.getMouseDownPosition())));
+  const bool loopEdit = e.mouseWasDraggedSinceMouseDown() &&
+                        (onMarker || (e.eventComponent == this && InLoopStrip(e.getMouseDownPosition())));
   editing_ = false;
   if (loopEdit) {
     if (loop_start_x_ > loop_end_x_) std::swap(loop_start_x_, loop_end_x_);
@@ -177,16 +177,14 @@ void TimeAxisComponent::paint(juce::Graphics& g) {
   const double end = start_time_ + w / time_scale_rate_;
   if (*grid_mode_ == kBarsMode) {
     track_control_.DrawMeasureGrid(
-        g, juce::Rectangle<int>(0, kLoopStripHeight, w, std::max(h - kLoopStripHeight, 0)).toFloat(), start_time_,
-        end);
+        g, juce::Rectangle<int>(0, kLoopStripHeight, w, std::max(h - kLoopStripHeight, 0)).toFloat(), start_time_, end);
     return;
   }
   const double interval = GridInterval(time_scale_rate_);
   for (const Tick& tick : SecondsTicks(start_time_, time_scale_rate_, w)) {
     g.drawText(tick.label, tick.x, kLoopStripHeight, 50, 15, juce::Justification::centredLeft, true);
     g.fillRect(tick.x, h - 8, 1, 8);
-    for (int k = 1; k <= 9; ++k)
-      g.fillRect(XOf(tick.time + k * interval / 10.0), h - 4, 1, 4);
+    for (int k = 1; k <= 9; ++k) g.fillRect(XOf(tick.time + k * interval / 10.0), h - 4, 1, 4);
   }
 }
 

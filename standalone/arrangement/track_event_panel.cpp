@@ -10,8 +10,8 @@ constexpr int kHighlightColourId = 25;
 
 }  // namespace
 
-TrackEventPanel::TrackEventPanel(int trackIndex, ITrackControl& trackControl, bool trackSelected,
-                                 double startTime, double timeScaleRate)
+TrackEventPanel::TrackEventPanel(int trackIndex, ITrackControl& trackControl, bool trackSelected, double startTime,
+                                 double timeScaleRate)
     : track_index_(trackIndex),
       track_control_(trackControl),
       is_track_selected_(trackSelected),

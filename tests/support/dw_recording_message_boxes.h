@@ -58,9 +58,7 @@ class RecordingMessageBoxes : public MessageBoxes {
     std::function<void(int)> finished;
   };
 
-  void ShowInformation(const juce::String& title, const juce::String& text) override {
-    shown.add(title + "|" + text);
-  }
+  void ShowInformation(const juce::String& title, const juce::String& text) override { shown.add(title + "|" + text); }
   void ShowWarning(const juce::String& title, const juce::String& text) override { shown.add(title + "|" + text); }
   void AskYesNoCancel(const juce::String& title, const juce::String& text, juce::Component* associated,
                       std::function<void(int)> answered) override {

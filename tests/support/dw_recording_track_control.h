@@ -44,9 +44,7 @@ class RecordingTrackControl : public ITrackControl {
     int event;
   };
 
-  int AddSingerTrack(const juce::String& name = "Singer", bool selected = false) {
-    return Add(name, SINGER, selected);
-  }
+  int AddSingerTrack(const juce::String& name = "Singer", bool selected = false) { return Add(name, SINGER, selected); }
   int AddAudioTrack(const juce::String& name = "Audio", bool selected = false) { return Add(name, AUDIO, selected); }
   void AddEventTo(int track, const juce::String& path, double offset, double length) {
     tracks[static_cast<size_t>(track)].events.push_back({path, offset, length});
@@ -119,8 +117,8 @@ class RecordingTrackControl : public ITrackControl {
     if (At(trackIndex).info.type != AUDIO) {
       for (const Note& n : At(trackIndex).notes)
         if (n.start < endSeconds && n.start + n.length > startSeconds)
-          g.fillRect(static_cast<float>((n.start - startSeconds) * scale), (103.0f - n.pitch) * area.getHeight() / 100.0f,
-                     static_cast<float>(n.length * scale), 1.0f);
+          g.fillRect(static_cast<float>((n.start - startSeconds) * scale),
+                     (103.0f - n.pitch) * area.getHeight() / 100.0f, static_cast<float>(n.length * scale), 1.0f);
       return;
     }
     if (eventIndex >= 0 && eventIndex < GetNumEvents(trackIndex))
@@ -178,8 +176,7 @@ class RecordingTrackControl : public ITrackControl {
     Log("RemoveEvents(" + I(index) + ", " + List(eventIndices) + ")");
     return Valid(index) && !eventIndices.empty();
   }
-  bool MoveEvents(int sourceIndex, const std::vector<int>& eventIndices, int destinationIndex,
-                  double delta) override {
+  bool MoveEvents(int sourceIndex, const std::vector<int>& eventIndices, int destinationIndex, double delta) override {
     Log("MoveEvents(" + I(sourceIndex) + ", " + List(eventIndices) + ", " + I(destinationIndex) + ", " + N(delta) +
         ")");
     return sourceIndex != destinationIndex;
@@ -274,7 +271,8 @@ class RecordingTrackControl : public ITrackControl {
       const float x = area.getX() + static_cast<float>((t - start) * scale);
       g.fillRect(x, area.getY(), 1.0f, area.getHeight());
       if (numbers)
-        g.drawText(juce::String(juce::roundToInt(t / measure_seconds) + 1), juce::Rectangle<float>(x + 2.0f, area.getY(), 30.0f, area.getHeight()),
+        g.drawText(juce::String(juce::roundToInt(t / measure_seconds) + 1),
+                   juce::Rectangle<float>(x + 2.0f, area.getY(), 30.0f, area.getHeight()),
                    juce::Justification::centredLeft);
     }
   }

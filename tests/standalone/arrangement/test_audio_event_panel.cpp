@@ -34,8 +34,8 @@ class AudioEventPanelTest : public ArrangementTest {
   // A press and release on event `i` (or the lane when -1) at (x, y) of that component, handled by the lane.
   void ClickOn(int i, float x, float y, juce::ModifierKeys keys = {}, bool popup = false) {
     juce::Component& target = i < 0 ? static_cast<juce::Component&>(*lane_) : Event(i);
-    const juce::ModifierKeys held = keys.withFlags(popup ? juce::ModifierKeys::rightButtonModifier
-                                                         : juce::ModifierKeys::leftButtonModifier);
+    const juce::ModifierKeys held =
+        keys.withFlags(popup ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier);
     const juce::Time time(1700000000000);
     lane_->mouseDown(MakeMouseEvent(target, {x, y}, held, {x, y}, time, false));
     lane_->mouseUp(MakeMouseEvent(target, {x, y}, keys.withFlags(popup ? juce::ModifierKeys::rightButtonModifier : 0),

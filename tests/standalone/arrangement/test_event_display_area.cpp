@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/services/config.h"
 #include "standalone/arrangement/audio_event_panel.h"
 #include "standalone/arrangement/event_display_area.h"
 #include "standalone/arrangement/file_import_target.h"
@@ -70,6 +71,11 @@ TEST_F(EventDisplayAreaTest, LaysOutRulerLanesAndTheBottomRow) {
   EXPECT_NE(dynamic_cast<PluginEventPanel*>(Content().GetLanes()[0].get()), nullptr);
   EXPECT_NE(dynamic_cast<AudioEventPanel*>(Content().GetLanes()[1].get()), nullptr);
   EXPECT_EQ(Content().GetLanes()[1]->getBounds(), juce::Rectangle<int>(0, 60, 1000, 60));
+  ScaleBar& zoom = area_->GetScaleBar();
+  EXPECT_EQ(zoom.getRange(), juce::Range<double>(1.0, 10000.0));
+  EXPECT_NEAR(zoom.getSkewFactor(), 0.15019, 1e-5);
+  EXPECT_DOUBLE_EQ(zoom.getDoubleClickReturnValue(), 100.0);
+  EXPECT_NEAR(zoom.valueToProportionOfLength(100.0), 0.5, 1e-9);
 
   struct Case {
     int width;
@@ -163,8 +169,8 @@ TEST_F(EventDisplayAreaTest, WheelScrollsOverRulerAndBarAndZoomsWithCtrl) {
     juce::MouseWheelDetails wheel{c.dx, c.dy, false, false, false};
     time += 1000;
     const juce::MouseEvent e(juce::Desktop::getInstance().getMainMouseSource(), c.at, juce::ModifierKeys(c.mods), 0.0f,
-                             0.0f, 0.0f, 0.0f, 0.0f, area_.get(), area_.get(), juce::Time(time), c.at,
-                             juce::Time(time), 0, false);
+                             0.0f, 0.0f, 0.0f, 0.0f, area_.get(), area_.get(), juce::Time(time), c.at, juce::Time(time),
+                             0, false);
     area_->mouseWheelMoveDirectly(e, wheel);
     DispatchPendingMessages();
     if (!c.zoomed) {
@@ -185,12 +191,12 @@ TEST_F(EventDisplayAreaTest, DraggedEventsSnapToSecondsOrBars) {
   };
   // Event 0 starts at 1 s and is grabbed at 1.5 s: a drop at time T moves its start to T - 0.5.
   const Case cases[] = {
-      {10.0, 0.0, 129, 11.0},   // 12.4 s → 12 s
-      {10.0, 0.0, 130, 12.0},   // 12.5 s, half way → 13 s
-      {1.0, 0.0, 16, 17.0},     // 15.5 s → 6 s steps: 18 s
-      {20.0, 0.0, 256, 11.5},   // 12.3 s → 12.5 s
-      {100.0, 0.0, 1333, 11.8}, // 12.83 s → 12.8 s
-      {300.0, 10.0, 150, 9.0},  // no snapping
+      {10.0, 0.0, 129, 11.0},    // 12.4 s → 12 s
+      {10.0, 0.0, 130, 12.0},    // 12.5 s, half way → 13 s
+      {1.0, 0.0, 16, 17.0},      // 15.5 s → 6 s steps: 18 s
+      {20.0, 0.0, 256, 11.5},    // 12.3 s → 12.5 s
+      {100.0, 0.0, 1333, 11.8},  // 12.83 s → 12.8 s
+      {300.0, 10.0, 150, 9.0},   // no snapping
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rate);
@@ -219,13 +225,28 @@ TEST_F(EventDisplayAreaTest, EventsMoveOnlyOntoAudioLanes) {
   EXPECT_FALSE(Content().isInterestedInDragSource({juce::var(), Content().GetLanes()[1].get(), {0, 0}}));
 
   tracks_.calls.clear();
-  Content().itemDropped(Drag(1.5, {600, 30}));    // singer lane
-  Content().itemDropped(Drag(1.5, {600, 190}));   // below the last lane
+  Content().itemDropped(Drag(1.5, {600, 30}));   // singer lane
+  Content().itemDropped(Drag(1.5, {600, 190}));  // below the last lane
   Content().itemDropped({juce::Array<juce::var>{1.5, 1}, nullptr, {600, 150}});
   EXPECT_TRUE(tracks_.CallsOf("MoveEvents").empty());
+  const juce::Image before = PaintedImage(Content());
   Content().itemDragEnter(Drag(1.5, {600, 150}));
+  tracks_.draws.clear();
   const juce::Image preview = PaintedImage(Content());
-  EXPECT_NE(preview.getPixelAt(800, 170), PaintedImage(Content()).getPixelAt(0, 0));
+  // The preview of event 0 lies on lane 2 from 1.5 s and is cut at the right edge; event 1 lies beyond it.
+  std::vector<RecordingTrackControl::Draw> previews;
+  for (const RecordingTrackControl::Draw& d : tracks_.draws)
+    if (d.area.getY() == 120) previews.push_back(d);
+  ASSERT_EQ(previews.size(), 2u);
+  EXPECT_EQ(previews[0].area, juce::Rectangle<int>(450, 120, 550, 60));
+  EXPECT_DOUBLE_EQ(previews[0].start, 1.0);
+  EXPECT_NEAR(previews[0].end, 1000.0 / 300.0 - 0.5, 1e-9);
+  EXPECT_EQ(previews[1].area.getWidth(), 0);
+  EXPECT_NE(preview.getPixelAt(800, 130), before.getPixelAt(800, 130));
+  EXPECT_EQ(preview.getPixelAt(400, 130), before.getPixelAt(400, 130));
+  Content().itemDragExit(Drag(1.5, {600, 150}));
+  EXPECT_EQ(PaintedImage(Content()).getPixelAt(800, 130), before.getPixelAt(800, 130));
+  Content().itemDragEnter(Drag(1.5, {600, 150}));
   Content().itemDropped(Drag(1.5, {600, 150}));
   EXPECT_EQ(tracks_.CallsOf("MoveEvents"), std::vector<std::string>{"MoveEvents(1, [0 1], 2, 0.5)"});
 }
@@ -239,7 +260,8 @@ TEST_F(EventDisplayAreaTest, FilesFromOutsideBecomeImportsOrAudioTracks) {
   EXPECT_FALSE(Content().isInterestedInFileDrag({}));
   for (const juce::String& file : {mid, qpxt, xml, dwsprj, wav}) EXPECT_TRUE(Content().isInterestedInFileDrag({file}));
 
-  for (const juce::String& file : {mid, qpxt, xml, dwsprj}) Content().filesDropped(juce::StringArray(file, wav), 10, 10);
+  for (const juce::String& file : {mid, qpxt, xml, dwsprj})
+    Content().filesDropped(juce::StringArray(file, wav), 10, 10);
   Content().filesDropped({juce::String(dir.Path().string())}, 10, 10);
   EXPECT_EQ(parent_.imports, juce::StringArray("MIDI " + mid, "QPX " + qpxt, "MusicXML " + xml, "Dwsprj " + dwsprj));
   EXPECT_TRUE(tracks_.CallsOf("AddTrack").empty());
@@ -251,6 +273,40 @@ TEST_F(EventDisplayAreaTest, FilesFromOutsideBecomeImportsOrAudioTracks) {
   Content().filesDropped({wav}, 10, 10);
   EXPECT_EQ(PaintedImage(Content()).getPixelAt(500, 150), plain);
   EXPECT_EQ(tracks_.CallsOf("AddTrack"), std::vector<std::string>{"AddTrack(2, 2, " + wav.toStdString() + ")"});
+}
+
+TEST_F(EventDisplayAreaTest, ZoomButtonsRunTheTimelineZoomCommands) {
+  area_->GetZoomInButton().triggerClick();
+  area_->GetZoomOutButton().triggerClick();
+  DispatchPendingMessages();
+  EXPECT_EQ(commands_.performed,
+            juce::Array<juce::CommandID>(EventDisplayArea::kZoomInCommand, EventDisplayArea::kZoomOutCommand));
+}
+
+TEST_F(EventDisplayAreaTest, ReadsTheAutoScrollSettingsOnLookAndFeelChange) {
+  Config& config = Config::GetInstance();
+  config.SetNeedingAutoScroll(false);
+  config.SetAutoScrollMode(1);
+  area_->sendLookAndFeelChange();
+  EXPECT_FALSE(area_->NeedsAutoScroll());
+  EXPECT_EQ(area_->GetAutoScrollMode(), 1);
+  config.SetNeedingAutoScroll(true);
+  config.SetAutoScrollMode(0);
+  area_->sendLookAndFeelChange();
+  EXPECT_TRUE(area_->NeedsAutoScroll());
+  EXPECT_EQ(area_->GetAutoScrollMode(), 0);
+}
+
+TEST_F(EventDisplayAreaTest, AnEventRepaintsUntilItsWaveformIsComplete) {
+  tracks_.tracks[1].waveform_loaded = false;
+  AudioEventContent& event = *static_cast<AudioEventPanel&>(*Content().GetLanes()[1]).GetEventContents()[0];
+  PaintedImage(event);
+  EXPECT_TRUE(event.isTimerRunning());
+  event.timerCallback();
+  EXPECT_TRUE(event.isTimerRunning());
+  tracks_.tracks[1].waveform_loaded = true;
+  event.timerCallback();
+  EXPECT_FALSE(event.isTimerRunning());
 }
 
 TEST_F(EventDisplayAreaTest, DeleteReachesTheSelectedEventsOfEveryLane) {
@@ -265,6 +321,8 @@ TEST_F(EventDisplayAreaTest, PaintsThePlayLineAndWritesASnapshot) {
   area_->SetGridMode(TimeAxisComponent::kSecondsMode);
   area_->SetPlayPosition(-100.0);
   const juce::Image without = PaintedImage(*area_);
+  EXPECT_EQ(without.getPixelAt(300, 170), look_and_feel_.findColour(20)) << "seconds grid below the lanes";
+  EXPECT_NE(without.getPixelAt(350, 170), look_and_feel_.findColour(20));
   area_->SetPlayPosition(2.0);
   const juce::Image image = PaintedImage(*area_);
   // The 1-pixel line is centred on x = 200 and so covers half of pixels 199 and 200.
@@ -279,10 +337,12 @@ TEST_F(EventDisplayAreaTest, PaintsThePlayLineAndWritesASnapshot) {
   area_->SetGridMode(TimeAxisComponent::kBarsMode);
   area_->setSize(800, 200);
   area_->SetPlayPosition(3.2);
-  const juce::Image snapshot =
-      WriteSnapshot(PaintedImage(*area_, look_and_feel_.findColour(15)), juce::File(DW_SNAPSHOT_DIR),
-                    "event_display_area.png");
+  DispatchPendingMessages();
+  const juce::Image snapshot = WriteSnapshot(PaintedImage(*area_, look_and_feel_.findColour(15)),
+                                             juce::File(DW_SNAPSHOT_DIR), "event_display_area.png");
   ASSERT_TRUE(snapshot.isValid());
+  EXPECT_EQ(tracks_.CallsOf("DrawMeasureGridOnContentArea").back(), "DrawMeasureGridOnContentArea(1, 9)")
+      << "the view keeps its centre when narrowed: 1 s to 9 s";
   EXPECT_EQ(snapshot.getWidth(), 800);
 }
 

@@ -36,7 +36,8 @@ std::string Midi(int type, int tracks) {
   }
   juce::MemoryOutputStream out;
   file.writeTo(out, type);
-  return out.toString().toStdString().empty() ? std::string() : std::string(static_cast<const char*>(out.getData()), out.getDataSize());
+  return out.toString().toStdString().empty() ? std::string()
+                                              : std::string(static_cast<const char*>(out.getData()), out.getDataSize());
 }
 
 class PluginEventPanelTest : public ArrangementTest {
@@ -89,12 +90,28 @@ TEST_F(PluginEventPanelTest, LoadFileMenuOffersEveryKindOfSong) {
   EXPECT_EQ(boxes_.questions[0].title, "Load MusicXML");
 }
 
+TEST_F(PluginEventPanelTest, PressesSelectTheTrackExceptAMenuPressOnTheSelectedOne) {
+  tracks_.AddSingerTrack("Other");
+  PluginEventPanel other(1, tracks_, false, 0.0, 100.0, boxes_);
+  other.setSize(800, 60);
+  const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
+  MouseGesture(other, right).Press(10, 10).Release();
+  MouseGesture(other).Press(10, 10).Release();
+  MouseGesture(*lane_).Press(10, 10).Release();
+  MouseGesture(*lane_, right).Press(10, 10).Release();
+  EXPECT_EQ(tracks_.calls, (std::vector<std::string>{"SetSelected(1, true)", "SetSelected(1, true)",
+                                                     "SetSelected(0, true)"}));
+  EXPECT_EQ(boxes_.menus.size(), 2u);
+  other.UpdateTrackEvent();
+  EXPECT_FALSE(other.IsTrackSelected()) << "track 0 was selected last";
+}
+
 TEST_F(PluginEventPanelTest, TakesOnlySongFilesDroppedOnIt) {
   struct Case {
     const char* file;
     bool interested;
   };
-  const Case cases[] = {{"/a/b.qpx", true},  {"/a/b.qpxt", true}, {"/a/b.mid", true},     {"/a/b.midi", true},
+  const Case cases[] = {{"/a/b.qpx", true},  {"/a/b.qpxt", true},     {"/a/b.mid", true},    {"/a/b.midi", true},
                         {"/a/b.xml", true},  {"/a/b.musicxml", true}, {"/a/b.dwsprj", true}, {"/a/b.MID", false},
                         {"/a/b.wav", false}, {"/a/b", false}};
   for (const Case& c : cases) {
@@ -115,9 +132,10 @@ TEST_F(PluginEventPanelTest, TakesOnlySongFilesDroppedOnIt) {
 }
 
 TEST_F(PluginEventPanelTest, ReportsEachLoadFailureWithItsOwnTranslation) {
-  Translate("\"Failed to read QPX file.\" = \"QPX-READ\"\n\"No singer track in QPX file.\" = \"QPX-NONE\"\n"
-            "\"Failed to Load QPX.\" = \"QPX-COPY\"\n\"Failed to open MIDI file.\" = \"MIDI-OPEN\"\n"
-            "\"Invalid midi file format.\" = \"MIDI-FORMAT\"");
+  Translate(
+      "\"Failed to read QPX file.\" = \"QPX-READ\"\n\"No singer track in QPX file.\" = \"QPX-NONE\"\n"
+      "\"Failed to Load QPX.\" = \"QPX-COPY\"\n\"Failed to open MIDI file.\" = \"MIDI-OPEN\"\n"
+      "\"Invalid midi file format.\" = \"MIDI-FORMAT\"");
   struct Case {
     const char* name;
     std::string path;
@@ -126,8 +144,8 @@ TEST_F(PluginEventPanelTest, ReportsEachLoadFailureWithItsOwnTranslation) {
   const Case cases[] = {
       {"unreadable QPX", Write("bad.qpx", "not a project"), "QPX-READ"},
       {"missing QPX", dir_.File("missing.qpx"), "QPX-READ"},
-      {"QPX without song tracks",
-       Write("talk.qpxt", Qpx("", R"(<Group Id="t" Category="TextVocal" Name="Talk"/>)")), "QPX-NONE"},
+      {"QPX without song tracks", Write("talk.qpxt", Qpx("", R"(<Group Id="t" Category="TextVocal" Name="Talk"/>)")),
+       "QPX-NONE"},
       {"missing MIDI", dir_.File("missing.mid"), "Failed to open MIDI file."},
       {"MIDI of type 2", Write("two.mid", Midi(2, 2)), "Invalid midi file format."},
       {"MIDI of type 2 without tracks", Write("empty2.mid", Midi(2, 0)), "Invalid midi file format."},
@@ -145,8 +163,7 @@ TEST_F(PluginEventPanelTest, ReportsEachLoadFailureWithItsOwnTranslation) {
 
 TEST_F(PluginEventPanelTest, QpxTemplateLoadsThroughTheDialog) {
   Translate("\"Failed to Load QPX.\" = \"QPX-COPY\"");
-  const std::string qpxt =
-      Write("song.qpxt", Qpx(kSongHead, R"(<Group Id="a" Category="SingerSong" Name="Lead"/>)"));
+  const std::string qpxt = Write("song.qpxt", Qpx(kSongHead, R"(<Group Id="a" Category="SingerSong" Name="Lead"/>)"));
   lane_->filesDropped({juce::String(qpxt)}, 0, 0);
   ASSERT_EQ(boxes_.dialogs.size(), 1u) << Messages().joinIntoString(",");
   EXPECT_EQ(boxes_.dialogs[0].title, "QPX Import Setting");
@@ -207,7 +224,8 @@ TEST_F(PluginEventPanelTest, MusicXmlAndTrackDataAskWhetherToKeepTheMarks) {
   const std::string xml = Write("song.xml", "<score-partwise/>");
   juce::MemoryOutputStream tree;
   juce::ValueTree("SingerTrack").writeToStream(tree);
-  const std::string dwsprj = Write("track.dwsprj", std::string(static_cast<const char*>(tree.getData()), tree.getDataSize()));
+  const std::string dwsprj =
+      Write("track.dwsprj", std::string(static_cast<const char*>(tree.getData()), tree.getDataSize()));
   const std::string broken = Write("broken.dwsprj", "\x05\xff\xff\xff\x7f");
   const std::string lyric = Config::GetInstance().GetInitialLyric().toStdString();
   const std::string adjust = Config::GetInstance().GetAdjustingBackgroundAndLyrics() ? "true" : "false";

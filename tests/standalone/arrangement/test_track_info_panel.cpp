@@ -151,6 +151,25 @@ TEST_F(HeaderFixture, FirstTrackShowsNumberZero) {
   EXPECT_GT(textPixels, 5);
 }
 
+TEST_F(HeaderFixture, FreezeSwitchAndOutlineColours) {
+  tracks_.AddSingerTrack("Vocal");
+  TrackInfoPanel& header = Build(0);
+  TrackInfoPanel::FreezeButton& freeze = *header.GetFreezeButton();
+  // Left of the image, inside the rounded body.
+  const auto body = [&freeze] { return PaintedImage(freeze).getPixelAt(2, freeze.getHeight() / 2); };
+  EXPECT_EQ(body(), juce::Colour(0xFF505050)) << "grey keeps its colour at 0.9 saturation";
+  freeze.setToggleState(true, juce::dontSendNotification);
+  EXPECT_EQ(body(), look_and_feel_.findColour(0).withMultipliedSaturation(0.9f));
+
+  // An unselected header is outlined in colour 21; a selected one in the accent colour, over its children.
+  EXPECT_EQ(PaintedImage(header).getPixelAt(150, 0), look_and_feel_.findColour(21));
+  tracks_.tracks[0].info.selected = true;
+  header.UpdateTrackInfo();
+  const juce::Image selected = PaintedImage(header);
+  EXPECT_EQ(selected.getPixelAt(150, 1), look_and_feel_.findColour(0));
+  EXPECT_EQ(selected.getPixelAt(50, 2), look_and_feel_.findColour(0)) << "over the voice picker";
+}
+
 TEST_F(HeaderFixture, SliderDragRecordsOneUndoStep) {
   tracks_.AddAudioTrack("Drums");
   tracks_.tracks[0].info.volume = -6.0;

@@ -75,6 +75,12 @@ TEST_F(PanelFixture, ScrollRangeCoversEveryRow) {
   TrackPanel& panel = Build(3);  // 344 high: 300 visible
   EXPECT_EQ(ScrollLimits(), juce::Range<double>(0.0, 300.0));
   EXPECT_EQ(panel.GetVerticalScrollBar().getCurrentRange(), juce::Range<double>(0.0, 300.0));
+  // An update re-reads the headers it has; a rebuild makes one per track.
+  TrackInfoPanel* first = &Content().GetHeader(0);
+  tracks_.tracks[0].info.name = "Renamed";
+  panel.UpdateTrackInfo(false);
+  EXPECT_EQ(&Content().GetHeader(0), first);
+  EXPECT_EQ(first->GetNameLabel().getText(), "Renamed");
   for (int i = 3; i < 10; ++i) tracks_.AddAudioTrack("More");
   panel.UpdateTrackInfo(true);
   EXPECT_EQ(Content().GetNumHeaders(), 10);
@@ -161,6 +167,9 @@ TEST_F(PanelFixture, RightColumnMakesRoomForTheZoomControls) {
   panel.setSize(800, 1200);
   EXPECT_EQ(panel.GetVerticalScaleBar().getHeight(), 140);
   EXPECT_EQ(panel.GetTrackListArea().getWidth(), 200) << "the list keeps its minimum width";
+  // The add button sits in the title row's right corner; the headers leave a 12-pixel strip at the bottom.
+  EXPECT_EQ(panel.GetTrackListArea().GetAddButton().getBounds(), juce::Rectangle<int>(175, 5, 20, 20));
+  EXPECT_EQ(Content().getBounds(), juce::Rectangle<int>(0, 30, 200, 1200 - 30 - 12));
 }
 
 TEST_F(PanelFixture, AddTrackMenuAppends) {
