@@ -182,8 +182,12 @@ class MainComponent : public juce::AudioAppComponent,
 
   const juce::ValueTree& GetProjectSnapshot() const { return project_tree_; }
   std::int64_t GetSavedStateStamp() const { return last_saved_time_; }
-  // Where questions, choosers and dialogs go; `boxes` must outlive the component.
-  void SetMessageBoxes(MessageBoxes& boxes) { message_boxes_ = &boxes; }
+  // Where the component's and its audio controller's boxes, questions, choosers and dialogs go; `boxes` must
+  // outlive the component.
+  void SetMessageBoxes(MessageBoxes& boxes) {
+    message_boxes_ = &boxes;
+    audio_controller_->SetMessageBoxes(boxes);
+  }
   // The wall clock in milliseconds, for the repeat filter and the save stamp; tests drive their own.
   void SetClock(std::function<std::int64_t()> clock) { clock_ = std::move(clock); }
 

@@ -13,8 +13,6 @@
 class AudioController;
 class Score;
 
-inline const juce::String project_file_extension{".dwsln"};
-
 // Everything before the last slash of `projectPath`; empty for a new project.
 juce::String ProjectFolderOf(const juce::String& projectPath);
 

@@ -34,6 +34,7 @@ class HostAppApplicationTest : public ::testing::Test {
   juce::File WriteSong() {
     juce::ApplicationCommandManager commands;
     MainComponent source(commands, true, false);
+    // One audio track: a singer track without an installed voice would stop the load with a box.
     EXPECT_TRUE(source.GetAudioController().DeleteTrack(0));
     const juce::File song(folder_.File("song.dwsln"));
     EXPECT_TRUE(WriteProjectFile(source.CreateProjectInformation(), song));
