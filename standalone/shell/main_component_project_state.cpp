@@ -1,5 +1,6 @@
 #include "app/document/host_tags.h"
 #include "app/document/score.h"
+#include "standalone/arrangement/track_panel.h"
 #include "standalone/shell/main_component.h"
 
 // The project tree of the open project, and its load with the newer-version warning and the choice of the track
@@ -49,8 +50,8 @@ class ProjectLoaderHost : public ProjectStateLoader::Host {
                             true);
   }
 
-  void LoadArrangementState(const juce::ValueTree&) override {
-    // The arrangement view keeps no zoom or grid of its own yet; the project's stays in the held tree.
+  void LoadArrangementState(const juce::ValueTree& guiStatus) override {
+    if (TrackPanel* view = owner_.GetTrackPanel()) view->LoadStateInformation(guiStatus);
   }
 
   void UpdateTitleBarText() override { owner_.UpdateTitleBarText(); }
@@ -71,7 +72,8 @@ ProjectStateLoader& MainComponent::ProjectLoader() {
 }
 
 juce::ValueTree MainComponent::CreateProjectInformation() const {
-  return CreateProjectTree(audio_controller_.get(), project_path_, juce::ValueTree());
+  return CreateProjectTree(audio_controller_.get(), project_path_,
+                           track_panel_ != nullptr ? track_panel_->CreateStateInformation() : juce::ValueTree());
 }
 
 void MainComponent::LoadStateInformation(const juce::ValueTree& tree, const juce::String& projectPath,

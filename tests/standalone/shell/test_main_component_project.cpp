@@ -2,6 +2,7 @@
 
 #include "app/document/host_tags.h"
 #include "app/document/singer_tags.h"
+#include "standalone/arrangement/track_panel.h"
 #include "tests/standalone/shell/main_component_rig.h"
 
 namespace dwtest {
@@ -16,6 +17,9 @@ TEST_F(MainComponentProjectTest, TheProjectTreeLoadsBackIntoTheSameTracks) {
   EXPECT_EQ(tree[ATTRIBUTE_VERSION_OF_APP_FILE_SAVED].toString(), "1.12.2.1");
   ASSERT_EQ(tree.getNumChildren(), 3);
   EXPECT_EQ(tree.getChildWithName(TAG_TRACKS).getNumChildren(), 2);
+  const juce::ValueTree view = tree.getChildWithName(TAG_GUI_STATUS);
+  EXPECT_TRUE(view.isEquivalentTo(main_->GetTrackPanel()->CreateStateInformation())) << "the arrangement's zoom";
+  EXPECT_TRUE(view[ATTRIBUTE_GRID_MODE].isInt());
 
   Controller().ResetAudioState();
   ASSERT_TRUE(Controller().AddTrack(ITrackControl::AUDIO, -1, {}));
