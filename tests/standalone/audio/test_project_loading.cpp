@@ -22,6 +22,8 @@ class RecordingMessageBoxes : public MessageBoxes {
     shown.add(title + "|" + text);
   }
   void ShowWarning(const juce::String& title, const juce::String& text) override { shown.add(title + "|" + text); }
+  void AskYesNoCancel(const juce::String&, const juce::String&, juce::Component*, std::function<void(int)>) override {}
+  juce::DialogWindow* LaunchDialog(juce::DialogWindow::LaunchOptions&) override { return nullptr; }
   juce::StringArray shown;
 };
 
