@@ -39,6 +39,9 @@ class ControlPanelStatus {
   int main_panel_ = -1;
   // 0 selection, 1 bulk selection, 2 draw, 3 line, 4 eraser, 5 split and join.
   int edit_tool_ = 0;
+  // Whether recording from the host writes notes and tempo; the plug-in editors act on them.
+  bool record_note_ = false;
+  bool record_tempo_ = false;
   bool is_timing_shown_ = false;
   bool is_c0_shown_ = false;
   bool is_logf0_shown_ = false;
@@ -48,9 +51,10 @@ class ControlPanelStatus {
   juce::ListenerList<QuantizationListener> quantization_listeners_;
   juce::ListenerList<DisplayPanelListener> display_panel_listeners_;
 
- private:
   // The shown flag of a lane; null for an id that names none.
   bool* ShownFlag(int id);
+
+ private:
   void ClearShownFlags();
   void StepQuantization(int step);
   void NotifyQuantization();

@@ -279,6 +279,8 @@ class DWSingerWrapper : public IDurationParameter,
   juce::UndoManager& GetUndoManager() { return *undo_manager_; }
   SingerConstants::VoiceLanguageID GetVoiceLanguageID() const { return voice_language_id_; }
   const juce::ValueTree& GetVoiceInformation() const { return voice_information_; }
+  // True while the voice files are being checked.
+  bool IsCheckingVoiceHash() const { return is_checking_voice_hash_.load(); }
   // The track's identity among the process's tracks.
   juce::Uuid GetInstanceId() const { return instance_id_; }
 

@@ -59,3 +59,14 @@ void PluginStatus::UpdatePositionFromEditor(double seconds) {
 bool PluginStatus::EditorMayControl() const {
   return transport_state_ != HOST_PLAYING && transport_state_ != HOST_RECORDING;
 }
+
+std::int64_t PluginStatus::GetTransportState() {
+  const std::lock_guard hold(lock_);
+  return transport_state_;
+}
+
+std::optional<double> PluginStatus::GetPositionSeconds() {
+  const std::lock_guard hold(lock_);
+  if (const auto seconds = position_.getTimeInSeconds()) return *seconds;
+  return std::nullopt;
+}

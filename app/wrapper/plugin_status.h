@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include <pthread.h>
 
@@ -37,6 +38,9 @@ class PluginStatus {
   void SetToPlayModeFromEditor();
   void StopFromEditor();
   void UpdatePositionFromEditor(double seconds);
+  // Under lock_: the transport state, and the play position in seconds when it is known.
+  std::int64_t GetTransportState();
+  std::optional<double> GetPositionSeconds();
 
   const bool is_plugin_;
   std::int64_t transport_state_ = STOPPED;           // guarded by lock_

@@ -1,0 +1,80 @@
+#include "standalone/arrangement/singer_editor.h"
+
+#include "app/document/singer_editor_tags.h"
+#include "app/editor/editor_view_state.h"
+#include "standalone/audio/singer_processor.h"
+
+namespace {
+
+constexpr int kPanelBackgroundColourId = 15;
+
+}  // namespace
+
+SingerEditor::SingerEditor(SingerProcessor& processor, juce::ApplicationCommandManager& commandManager,
+                           IPlayControl& playControl)
+    : juce::AudioProcessorEditor(processor),
+      processor_(processor),
+      singer_(processor.GetSinger()),
+      plugin_status_(&processor.GetPluginStatus()),
+      command_manager_(commandManager),
+      play_control_(playControl),
+      self_(this) {
+  if (singer_ != nullptr) {
+    controller_ = std::make_unique<SingerPanelController>(
+        processor_, *singer_, *plugin_status_, command_manager_, play_control_,
+        processor_.GetVoiceCatalogue().speakers, clipboard_, processor_.GetKeyboardState());
+    addAndMakeVisible(*controller_);
+  }
+  setResizeLimits(MIN_WIDTH, MIN_HEIGHT, MAX_SIZE, MAX_SIZE);
+  setResizable(true, false);
+  setSize(DEFAULT_WIDTH, DEFAULT_HEIGHT);
+  RestoreState();
+  processor_.AddCommandListener(this);
+}
+
+SingerEditor::~SingerEditor() {
+  juce::PopupMenu::dismissAllActiveMenus();
+  processor_.RemoveCommandListener(this);
+  AddStateInformation(processor_.GetStateTree());
+  controller_.reset();
+}
+
+void SingerEditor::InstallEditorFactory() {
+  SingerProcessor::SetEditorFactory([](SingerProcessor& processor) -> juce::AudioProcessorEditor* {
+    return new SingerEditor(processor, processor.GetCommandManager(), processor.GetTransport());
+  });
+}
+
+void SingerEditor::AddStateInformation(juce::ValueTree& trackState) const {
+  WriteEditorSize(trackState, getWidth(), getHeight());
+  if (controller_ == nullptr) return;
+  WriteEditorViewState(trackState, controller_->ViewParts());
+}
+
+void SingerEditor::CommandRecieved(ProcessorCommandIDs::CommandID id) {
+  juce::MessageManager::callAsync([editor = self_, id] {
+    if (editor != nullptr) editor->handleCommandMessage(id);
+  });
+}
+
+void SingerEditor::handleCommandMessage(int commandId) {
+  if (commandId == ProcessorCommandIDs::STATE_LOADED) {
+    RestoreState();
+  } else if (controller_ != nullptr) {
+    controller_->handleCommandMessage(commandId);
+  }
+}
+
+void SingerEditor::RestoreState() {
+  const juce::ValueTree& state = processor_.GetStateTree();
+  if (controller_ != nullptr && state.getChildWithName(TAG_EDITOR).isValid())
+    controller_->LoadStateInformation(state);
+}
+
+void SingerEditor::paint(juce::Graphics& g) { g.fillAll(findColour(kPanelBackgroundColourId)); }
+
+void SingerEditor::focusOfChildComponentChanged(FocusChangeType) { repaint(); }
+
+void SingerEditor::resized() {
+  if (controller_ != nullptr) controller_->setBounds(getLocalBounds());
+}

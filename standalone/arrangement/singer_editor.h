@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "app/editor/clipboard.h"
+#include "app/editor/editor_state.h"
+#include "app/editor/processor_command_ids.h"
+#include "app/wrapper/plugin_status.h"
+#include "app/wrapper/singer.h"
+#include "standalone/arrangement/singer_panel_controller.h"
+#include "standalone/audio/play_control.h"
+
+class SingerProcessor;
+
+// The editor window of a singer track's node: the track's controller filling it, the node's messages moved to
+// the message thread, and the editor settings saved into the track's state tree when it closes and restored
+// when it opens.
+class SingerEditor : public juce::AudioProcessorEditor, public ProcessorCommandIDListener, public IEditorState {
+ public:
+  static constexpr int DEFAULT_WIDTH = 1024;
+  static constexpr int DEFAULT_HEIGHT = 576;
+  static constexpr int MIN_WIDTH = 720;
+  static constexpr int MIN_HEIGHT = 400;
+  static constexpr int MAX_SIZE = 32768;
+
+  SingerEditor(SingerProcessor& processor, juce::ApplicationCommandManager& commandManager,
+               IPlayControl& playControl);
+  // Writes the editor state into the track's state tree.
+  ~SingerEditor() override;
+
+  // Makes the editor of every singer track a SingerEditor over the track's command manager and transport.
+  static void InstallEditorFactory();
+
+  void AddStateInformation(juce::ValueTree& trackState) const override;
+  // Any thread: the message reaches handleCommandMessage on the message thread while the editor lives.
+  void CommandRecieved(ProcessorCommandIDs::CommandID id) override;
+
+  SingerPanelController* GetController() const { return controller_.get(); }
+
+  void paint(juce::Graphics& g) override;
+  void focusOfChildComponentChanged(FocusChangeType cause) override;
+  void resized() override;
+  void handleCommandMessage(int commandId) override;
+
+ private:
+  // Restores the editor settings when the track's state tree holds them.
+  void RestoreState();
+
+  SingerProcessor& processor_;
+  Singer* singer_;
+  PluginStatus* plugin_status_;
+  juce::SharedResourcePointer<Clipboard> clipboard_;
+  std::unique_ptr<SingerPanelController> controller_;
+  juce::ApplicationCommandManager& command_manager_;
+  IPlayControl& play_control_;
+  // Taken on the message thread; copies of it carry the node's messages there.
+  juce::Component::SafePointer<SingerEditor> self_;
+};
