@@ -138,16 +138,11 @@ void SingerPanelController::OpenTuningPitchDialog() {
 
 void SingerPanelController::LaunchDialog(juce::DialogWindow::LaunchOptions& options,
                                          std::function<void(int)> onEnd) {
-  juce::DialogWindow* dialog = message_boxes_->LaunchDialog(options);
-  open_dialog_ = dialog;
-  if (dialog == nullptr) return;
-  juce::ModalComponentManager::getInstance()->attachCallback(
-      dialog, juce::ModalCallbackFunction::create(
-                  [controller = self_, onEnd = std::move(onEnd)](int result) {
-                    if (controller == nullptr) return;
-                    controller->open_dialog_ = nullptr;
-                    onEnd(result);
-                  }));
+  open_dialog_ = message_boxes_->LaunchDialog(options, [controller = self_, onEnd = std::move(onEnd)](int result) {
+    if (controller == nullptr) return;
+    controller->open_dialog_ = nullptr;
+    onEnd(result);
+  });
 }
 
 void SingerPanelController::handleCommandMessage(int commandId) {

@@ -9,6 +9,8 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "standalone/arrangement/singer_panel_controller.h"
 #include "tests/standalone/audio/singer_processor_rig.h"
@@ -16,6 +18,54 @@
 #include "tests/support/dw_recording_status_bar.h"
 
 namespace dwtest {
+
+// Opens dialogs as real modal windows kept off the desktop, so that a content's buttons end them as on screen and
+// the editor can end them itself; questions are answered in the order asked.
+class WindowedMessageBoxes : public RecordingMessageBoxes {
+ public:
+  ~WindowedMessageBoxes() override {
+    for (auto& window : windows)
+      if (window != nullptr && window->isCurrentlyModal(false)) window->exitModalState(0);
+    DispatchPendingMessages();
+  }
+
+  juce::DialogWindow* LaunchDialog(juce::DialogWindow::LaunchOptions& options,
+                                   std::function<void(int)> finished) override {
+    auto* window = new juce::DialogWindow(options.dialogTitle, options.dialogBackgroundColour,
+                                          options.escapeKeyTriggersCloseButton, false);
+    juce::Component* content = options.content.get();
+    if (options.content.willDeleteObject())
+      window->setContentOwned(options.content.release(), true);
+    else
+      window->setContentNonOwned(content, true);
+    window->enterModalState(false, juce::ModalCallbackFunction::create(std::move(finished)), true);
+    dialogs.push_back({options.dialogTitle, content, nullptr});
+    windows.emplace_back(window);
+    return window;
+  }
+
+  // Answers the oldest question still open with 1 (yes), 2 (no) or 0 (cancel); false when none is open.
+  bool Answer(int answer) {
+    for (Question& question : questions) {
+      if (!question.answered) continue;
+      std::exchange(question.answered, nullptr)(answer);
+      return true;
+    }
+    return false;
+  }
+  // The last dialog opened, while its window exists.
+  juce::DialogWindow* LastDialog() const { return windows.empty() ? nullptr : windows.back().getComponent(); }
+  // Ends the last dialog with `result` and runs the messages that deliver its completion; false when it is closed.
+  bool EndLastDialog(int result) {
+    juce::DialogWindow* window = LastDialog();
+    if (window == nullptr || !window->isCurrentlyModal(false)) return false;
+    window->exitModalState(result);
+    DispatchPendingMessages();
+    return true;
+  }
+
+  std::vector<juce::Component::SafePointer<juce::DialogWindow>> windows;
+};
 
 // Claims the command ids of the singer editor, so that invoking one reaches the command manager's listeners.
 class EditorCommandTarget : public juce::ApplicationCommandTarget {
@@ -124,7 +174,7 @@ class SingerEditorBehaviourTest : public SingerProcessorTest {
 
   EditorCommandTarget command_target_{command_manager_};
   juce::SharedResourcePointer<Clipboard> clipboard_;
-  RecordingMessageBoxes boxes_;
+  WindowedMessageBoxes boxes_;
   RecordingStatusBarParent parent_;
   std::unique_ptr<SingerPanelController> controller_;
   int plugin_state_updates_ = 0;

@@ -154,7 +154,7 @@ TEST_F(CommandsTest, InsertMeasuresAsksForACountAndInsertsAtTheCommandsTick) {
   SetTransport(PluginStatus::STOPPED, 2.0);  // tick 3840 at 120 bpm
   Invoke(26);
   ASSERT_NE(boxes_.LastDialog(), nullptr);
-  EXPECT_EQ(boxes_.dialog_titles.back(), "Insert Measures");
+  EXPECT_EQ(boxes_.dialogs.back().title, "Insert Measures");
   EXPECT_NE(dynamic_cast<EditMeasuresSettingsComponent*>(boxes_.LastDialog()->getContentComponent()), nullptr);
   EXPECT_EQ(controller_->open_dialog_.getComponent(), boxes_.LastDialog());
   ASSERT_TRUE(boxes_.EndLastDialog(0));
@@ -185,7 +185,7 @@ TEST_F(CommandsTest, RefusedInsertionIsReportedAsIs) {
 TEST_F(CommandsTest, TuningPitchDialogEditsTheVocoderShift) {
   Invoke(55);
   ASSERT_NE(boxes_.LastDialog(), nullptr);
-  EXPECT_EQ(boxes_.dialog_titles.back(), "Tuning Pitch");
+  EXPECT_EQ(boxes_.dialogs.back().title, "Tuning Pitch");
   TuningPitchContent* content = controller_->tuning_pitch_content_.get();
   ASSERT_NE(content, nullptr);
   EXPECT_EQ(boxes_.LastDialog()->getContentComponent(), content);

@@ -79,7 +79,7 @@ class FilesTest : public SingerEditorBehaviourTest {
   // What the last drop opened: the dialog's or the question's title, or "" for nothing.
   juce::String Opened() {
     juce::String opened;
-    if (boxes_.dialogs.size() > dialogs_seen_) opened = boxes_.dialog_titles.back();
+    if (boxes_.dialogs.size() > dialogs_seen_) opened = boxes_.dialogs.back().title;
     if (boxes_.questions.size() > questions_seen_) opened = boxes_.questions.back().title;
     dialogs_seen_ = boxes_.dialogs.size();
     questions_seen_ = boxes_.questions.size();
@@ -296,18 +296,17 @@ TEST_F(FilesTest, TrackDataLoadsAndTellsOfAReplacedVoice) {
   for (const Case& c : {Case{"cancel", 0, {}}, Case{"yes", 1, {7680}}}) {
     SCOPED_TRACE(c.name);
     Notes().removeAllChildren(nullptr);
-    boxes_.information.clear();
+    boxes_.shown.clear();
     Drop({path});
     ASSERT_EQ(Opened(), "Load dwsprj");
     ASSERT_TRUE(boxes_.Answer(c.answer));
     EXPECT_EQ(NoteClocks(), c.clocks);
-    ASSERT_EQ(boxes_.information.size(), c.clocks.empty() ? 0u : 1u);
-    if (!c.clocks.empty()) {
-      EXPECT_EQ(boxes_.information[0].title, "Arvelle");
-      EXPECT_EQ(boxes_.information[0].text,
-                "The following tracks are assigned different voice libraries because the voice libraries do not "
-                "exist in the current environment.");
-    }
+    const juce::StringArray expected =
+        c.clocks.empty()
+            ? juce::StringArray()
+            : juce::StringArray("Arvelle|The following tracks are assigned different voice libraries because the voice "
+                                "libraries do not exist in the current environment.");
+    EXPECT_EQ(boxes_.shown, expected);
   }
 }
 
