@@ -28,6 +28,7 @@
 #include "app/wrapper/plugin_status.h"
 #include "app/wrapper/singer.h"
 #include "standalone/arrangement/singer_control_panel.h"
+#include "standalone/arrangement/song_file_reading.h"
 #include "standalone/audio/play_control.h"
 
 class MidiImportSettingComponent;
@@ -203,8 +204,7 @@ class SingerPanelController : public juce::Component,
   // The second halves of the file roads, after the user's answer.
   void LoadChosenQPXTrack(int result);
   void ImportTrackData(const juce::ValueTree& state, bool keepMarks);
-  void LoadChosenMidiTrack(int result, const juce::MidiFile& file, const juce::MidiMessageSequence& tempoEvents,
-                           const juce::MidiMessageSequence& timeSignatureEvents);
+  void LoadChosenMidiTrack(int result, const SongFileReading::MidiSong& song);
   void LoadFromMusicXML(const juce::String& path);
 
   JuceMessageBoxes juce_message_boxes_;

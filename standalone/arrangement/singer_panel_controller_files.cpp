@@ -1,14 +1,13 @@
 // Files dropped on a singer editor: QPX projects and templates, track data, MIDI and MusicXML, each loaded into
 // the editor's own track after the user's choices.
 
-#include <fstream>
-
 #include "app/editor/midi_import_setting_component.h"
 #include "app/editor/qpx_import_setting_component.h"
 #include "app/services/checked_value_tree_reader.h"
 #include "app/services/config.h"
 #include "datalib/dw_synthesis_data_manager.h"
 #include "standalone/arrangement/singer_panel_controller.h"
+#include "standalone/arrangement/song_file_reading.h"
 #include "standalone/audio/singer_processor.h"
 
 namespace {
@@ -18,10 +17,6 @@ const juce::StringArray qpx_and_qpxt_extensions{"qpx", "qpxt"};
 const juce::StringArray dwsprj_extensions{"dwsprj"};
 const juce::StringArray midi_extensions{"mid", "midi"};
 const juce::StringArray xml_extensions{"xml", "musicxml"};
-
-constexpr unsigned long kSongTrack = 1;
-// Note grid of a MIDI import without quantisation, in ticks.
-constexpr double kUnquantizedGrid = 40.0;
 
 enum class Road { NONE, QPX, DWSPRJ, MIDI, MUSIC_XML };
 
@@ -57,19 +52,10 @@ void SingerPanelController::filesDropped(const juce::StringArray& files, int, in
 
 void SingerPanelController::LoadFromQPX(const juce::String& path) {
   held_data_manager_ = std::make_unique<dwsynthesisdata::DWSynthesisDataManager>();
-  std::ifstream in(path.toStdString(), std::ios::binary);
-  if (!in || held_data_manager_->LoadFromQPX(in) != 0) {
-    SendStatusMessage(StatusBar::MESSAGE_ERROR, juce::translate("Failed to read QPX file."));
+  if (const juce::String error = SongFileReading::ReadQPX(path, *held_data_manager_); error.isNotEmpty()) {
+    SendStatusMessage(StatusBar::MESSAGE_ERROR, error);
     return;
   }
-  bool hasSongTrack = false;
-  for (size_t i = 0; i < held_data_manager_->Size() && !hasSongTrack; ++i)
-    hasSongTrack = held_data_manager_->GetTrackType(i) == kSongTrack;
-  if (!hasSongTrack) {
-    SendStatusMessage(StatusBar::MESSAGE_ERROR, juce::translate("No singer track in QPX file."));
-    return;
-  }
-
   qpx_dialog_content_ = std::make_unique<QPXImportSettingComponent>(*held_data_manager_, true);
   juce::DialogWindow::LaunchOptions options;
   QPXImportSettingComponent::InitializeLaunchOptions(options, juce::translate("QPX Import Setting"),
@@ -78,11 +64,11 @@ void SingerPanelController::LoadFromQPX(const juce::String& path) {
 }
 
 void SingerPanelController::LoadChosenQPXTrack(int result) {
-  if (result < 1 || held_data_manager_ == nullptr || qpx_dialog_content_ == nullptr) return;
-  const auto index = static_cast<size_t>(result - 1);
-  if (held_data_manager_->Size() <= index || held_data_manager_->GetTrackType(index) != kSongTrack) return;
+  if (held_data_manager_ == nullptr || qpx_dialog_content_ == nullptr) return;
+  const std::optional<std::size_t> index = SongFileReading::ChosenSongTrack(result, *held_data_manager_);
+  if (!index) return;
   dwsynthesisdata::DWSingerData data;
-  if (held_data_manager_->GetParameter(index, data) != 0) {
+  if (held_data_manager_->GetParameter(*index, data) != 0) {
     SendStatusMessage(StatusBar::MESSAGE_ERROR, juce::translate("Failed to Load QPX."));
     return;
   }
@@ -115,48 +101,28 @@ void SingerPanelController::ImportTrackData(const juce::ValueTree& state, bool k
 }
 
 void SingerPanelController::LoadFromMIDI(const juce::String& path) {
-  juce::FileInputStream in{juce::File(path)};
-  if (!in.openedOk()) {
-    SendStatusMessage(StatusBar::MESSAGE_ERROR, "Failed to open MIDI file.");
+  SongFileReading::MidiSong song;
+  if (const juce::String error = SongFileReading::ReadMidi(path, song); error.isNotEmpty()) {
+    SendStatusMessage(StatusBar::MESSAGE_ERROR, error);
     return;
   }
-  juce::MidiFile file;
-  int fileType = 0;
-  file.readFrom(in, true, &fileType);
-  if (fileType >= 2 || file.getNumTracks() == 0) {
-    SendStatusMessage(StatusBar::MESSAGE_ERROR, "Invalid midi file format.");
-    return;
-  }
-  juce::MidiMessageSequence tempoEvents;
-  juce::MidiMessageSequence timeSignatureEvents;
-  file.findAllTempoEvents(tempoEvents);
-  file.findAllTimeSigEvents(timeSignatureEvents);
-
-  midi_dialog_content_ = std::make_unique<MidiImportSettingComponent>(file, false, true);
+  midi_dialog_content_ = std::make_unique<MidiImportSettingComponent>(song.file, false, true);
   juce::DialogWindow::LaunchOptions options;
   MidiImportSettingComponent::InitializeLaunchOptions(options, juce::translate("MIDI Import Setting"),
                                                       midi_dialog_content_.get(), getTopLevelComponent());
-  LaunchDialog(options, [this, file, tempoEvents, timeSignatureEvents](int result) {
-    LoadChosenMidiTrack(result, file, tempoEvents, timeSignatureEvents);
-  });
+  // The completion loads from its own copy of the file that opened the dialog.
+  LaunchDialog(options, [this, song](int result) { LoadChosenMidiTrack(result, song); });
 }
 
-void SingerPanelController::LoadChosenMidiTrack(int result, const juce::MidiFile& file,
-                                                const juce::MidiMessageSequence& tempoEvents,
-                                                const juce::MidiMessageSequence& timeSignatureEvents) {
+void SingerPanelController::LoadChosenMidiTrack(int result, const SongFileReading::MidiSong& song) {
   if (result != 1 || midi_dialog_content_ == nullptr) return;
-  const MidiImportSettingComponent& dialog = *midi_dialog_content_;
-  Config& config = Config::GetInstance();
-  const bool quantize = dialog.auto_quantize_toggle.getToggleState();
-  config.SetNeedingToQuantize(quantize);
-  const double grid = quantize ? dialog.quantize_box.getSelectedId() : kUnquantizedGrid;
-  const std::vector<int> indices = dialog.GetSelectedTrackIndices();
-  if (indices.empty()) return;
-  const int track = std::min(indices.front(), file.getNumTracks() - 1);
-  const bool loadMarks = dialog.tempo_option_toggle.getToggleState();
-  if (!singer_.LoadFromMIDI(file.getTrack(track), tempoEvents, timeSignatureEvents, file.getTimeFormat(), grid,
-                            !loadMarks, !loadMarks, config.GetAdjustingBackgroundAndLyrics(),
-                            config.GetInitialLyric(), true))
+  const std::optional<SongFileReading::MidiChoice> choice =
+      SongFileReading::TakeMidiChoice(*midi_dialog_content_, song.file);
+  if (!choice) return;
+  const Config& config = Config::GetInstance();
+  if (!singer_.LoadFromMIDI(song.file.getTrack(choice->track), song.tempo, song.time_signatures,
+                            song.file.getTimeFormat(), choice->grid, choice->keep_marks, choice->keep_marks,
+                            config.GetAdjustingBackgroundAndLyrics(), config.GetInitialLyric(), true))
     SendStatusMessage(StatusBar::MESSAGE_ERROR, "Failed to Load MIDI.");
 }
 
