@@ -28,7 +28,7 @@ SingerEditor::SingerEditor(SingerProcessor& processor, juce::ApplicationCommandM
   setResizeLimits(MIN_WIDTH, MIN_HEIGHT, MAX_SIZE, MAX_SIZE);
   setResizable(true, false);
   setSize(DEFAULT_WIDTH, DEFAULT_HEIGHT);
-  RestoreState();
+  LoadStateInformation(processor_.GetStateTree());
   processor_.AddCommandListener(this);
 }
 
@@ -59,14 +59,13 @@ void SingerEditor::CommandRecieved(ProcessorCommandIDs::CommandID id) {
 
 void SingerEditor::handleCommandMessage(int commandId) {
   if (commandId == ProcessorCommandIDs::STATE_LOADED) {
-    RestoreState();
+    LoadStateInformation(processor_.GetStateTree());
   } else if (controller_ != nullptr) {
     controller_->handleCommandMessage(commandId);
   }
 }
 
-void SingerEditor::RestoreState() {
-  const juce::ValueTree& state = processor_.GetStateTree();
+void SingerEditor::LoadStateInformation(const juce::ValueTree& state) {
   if (controller_ != nullptr && state.getChildWithName(TAG_EDITOR).isValid())
     controller_->LoadStateInformation(state);
 }

@@ -34,6 +34,9 @@ class SingerEditor : public juce::AudioProcessorEditor, public ProcessorCommandI
   static void InstallEditorFactory();
 
   void AddStateInformation(juce::ValueTree& trackState) const override;
+  // Applies the editor state held in `state` (the track's tree, or one carried from another editor); nothing
+  // unless the tree has a "SongEditor" child.
+  void LoadStateInformation(const juce::ValueTree& state);
   // Any thread: the message reaches handleCommandMessage on the message thread while the editor lives.
   void CommandRecieved(ProcessorCommandIDs::CommandID id) override;
 
@@ -45,9 +48,6 @@ class SingerEditor : public juce::AudioProcessorEditor, public ProcessorCommandI
   void handleCommandMessage(int commandId) override;
 
  private:
-  // Restores the editor settings when the track's state tree holds them.
-  void RestoreState();
-
   SingerProcessor& processor_;
   Singer* singer_;
   PluginStatus* plugin_status_;

@@ -193,16 +193,16 @@ void SingerPanelController::UpdateLayout() {
   const int rowHeight = bottom - top;
   int remaining = (width - left) - std::min(width - left, kRightMargin);
   int rightEdge = left + remaining;
-  for (juce::Button* button : {static_cast<juce::Button*>(&property_button_), static_cast<juce::Button*>(&lyric_button_),
-                               static_cast<juce::Button*>(&global_parameter_button_)}) {
+  juce::Button* const fromRight[] = {&property_button_, &lyric_button_, &global_parameter_button_};
+  for (juce::Button* button : fromRight) {
     const int w = std::min(remaining, kPanelButtonWidth);
     rightEdge -= w;
     remaining -= w;
     button->setBounds(rightEdge, top, w, rowHeight);
   }
   int leftEdge = left;
-  for (juce::Button* button : {static_cast<juce::Button*>(&tempo_button_), static_cast<juce::Button*>(&beat_button_),
-                               static_cast<juce::Button*>(&key_button_), static_cast<juce::Button*>(&dynamics_button_)}) {
+  juce::Button* const fromLeft[] = {&tempo_button_, &beat_button_, &key_button_, &dynamics_button_};
+  for (juce::Button* button : fromLeft) {
     const int w = std::min(remaining, kPanelButtonWidth);
     button->setBounds(leftEdge, top, w, rowHeight);
     leftEdge += w;
@@ -216,6 +216,7 @@ void SingerPanelController::UpdateLayout() {
   juce::Component& hidden = full ? static_cast<juce::Component&>(*simplified_adjust_tool_bar_) : *adjust_tool_bar_;
   const int barWidth = full ? std::min(tabs * 100, gap) : std::min(gap, kSimplifiedBarWidth);
   hidden.setVisible(false);
+  hidden.setBounds({});
   shown.setVisible(true);
   shown.setBounds(leftEdge + (gap - barWidth) / 2, top + (rowHeight - kToolBarHeight) / 2, barWidth, kToolBarHeight);
 
