@@ -1,7 +1,6 @@
 #include "standalone/arrangement/plugin_event_panel.h"
 
 #include <algorithm>
-#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -10,12 +9,11 @@
 #include "app/services/config.h"
 #include "datalib/dw_singer_data.h"
 #include "standalone/arrangement/import_file_types.h"
+#include "standalone/arrangement/song_file_reading.h"
 
 namespace {
 
 constexpr int kNoteColourId = 0;
-constexpr unsigned long kSongTrackType = 1;
-constexpr double kUnquantizedTicks = 40.0;
 
 }  // namespace
 
@@ -58,16 +56,8 @@ void PluginEventPanel::LoadQPX(const juce::String& path) {
   // The old dialog lists the old project: it goes before the project does.
   qpx_import_dialog_.reset();
   synthesis_data_manager_ = std::make_unique<dwsynthesisdata::DWSynthesisDataManager>();
-  std::ifstream in(path.toStdString(), std::ios::binary);
-  if (!in || synthesis_data_manager_->LoadFromQPX(in) != 0) {
-    ReportError(TRANS("Failed to read QPX file."));
-    return;
-  }
-  bool anySong = false;
-  for (std::size_t i = 0; i < synthesis_data_manager_->Size(); ++i)
-    anySong = anySong || synthesis_data_manager_->GetTrackType(i) == kSongTrackType;
-  if (!anySong) {
-    ReportError(TRANS("No singer track in QPX file."));
+  if (const juce::String error = SongFileReading::ReadQPX(path, *synthesis_data_manager_); error.isNotEmpty()) {
+    ReportError(error);
     return;
   }
   qpx_import_dialog_ = std::make_unique<QPXImportSettingComponent>(*synthesis_data_manager_, true);
@@ -78,12 +68,11 @@ void PluginEventPanel::LoadQPX(const juce::String& path) {
 }
 
 void PluginEventPanel::FinishQPX(int result) {
-  if (result < 1 || synthesis_data_manager_ == nullptr || qpx_import_dialog_ == nullptr) return;
-  const std::size_t index = static_cast<std::size_t>(result - 1);
-  if (synthesis_data_manager_->Size() <= index || synthesis_data_manager_->GetTrackType(index) != kSongTrackType)
-    return;
+  if (synthesis_data_manager_ == nullptr || qpx_import_dialog_ == nullptr) return;
+  const std::optional<std::size_t> index = SongFileReading::ChosenSongTrack(result, *synthesis_data_manager_);
+  if (!index) return;
   dwsynthesisdata::DWSingerData data;
-  if (synthesis_data_manager_->GetParameter(index, data) != 0) {
+  if (synthesis_data_manager_->GetParameter(*index, data) != 0) {
     ReportError(TRANS("Failed to Load QPX."));
     return;
   }
@@ -92,52 +81,28 @@ void PluginEventPanel::FinishQPX(int result) {
 }
 
 void PluginEventPanel::LoadMidi(const juce::String& path) {
-  juce::FileInputStream in{juce::File(path)};
-  if (!in.openedOk()) {
-    ReportError("Failed to open MIDI file.");
+  SongFileReading::MidiSong song;
+  if (const juce::String error = SongFileReading::ReadMidi(path, song); error.isNotEmpty()) {
+    ReportError(error);
     return;
   }
-  juce::MidiFile file;
-  int fileType = 0;
-  // A file that cannot be parsed is left without tracks, which is reported below.
-  file.readFrom(in, true, &fileType);
-  if (fileType >= 2) {
-    ReportError("Invalid midi file format.");
-    return;
-  }
-  juce::MidiMessageSequence tempo;
-  juce::MidiMessageSequence timeSignatures;
-  file.findAllTempoEvents(tempo);
-  file.findAllTimeSigEvents(timeSignatures);
-  if (file.getNumTracks() == 0) {
-    ReportError("Invalid midi file format.");
-    return;
-  }
-  midi_import_dialog_ = std::make_unique<MidiImportSettingComponent>(file, false, true);
+  midi_import_dialog_ = std::make_unique<MidiImportSettingComponent>(song.file, false, true);
   juce::DialogWindow::LaunchOptions options;
   MidiImportSettingComponent::InitializeLaunchOptions(options, TRANS("MIDI Import Setting"), midi_import_dialog_.get(),
                                                       getTopLevelComponent());
   // The completion keeps its own copies of what it loads.
-  LaunchDialog(options,
-               [file, tempo, timeSignatures, format = file.getTimeFormat()](PluginEventPanel& lane, int result) {
-                 lane.FinishMidi(result, file, tempo, timeSignatures, format);
-               });
+  LaunchDialog(options, [song](PluginEventPanel& lane, int result) { lane.FinishMidi(result, song); });
 }
 
-void PluginEventPanel::FinishMidi(int result, const juce::MidiFile& file, const juce::MidiMessageSequence& tempo,
-                                  const juce::MidiMessageSequence& timeSignatures, short timeFormat) {
+void PluginEventPanel::FinishMidi(int result, const SongFileReading::MidiSong& song) {
   if (result != 1 || midi_import_dialog_ == nullptr) return;
-  Config& config = Config::GetInstance();
-  const bool quantize = midi_import_dialog_->auto_quantize_toggle.getToggleState();
-  config.SetNeedingToQuantize(quantize);
-  const double quantizeTicks =
-      quantize ? static_cast<double>(midi_import_dialog_->quantize_box.getSelectedId()) : kUnquantizedTicks;
-  const std::vector<int> selected = midi_import_dialog_->GetSelectedTrackIndices();
-  if (selected.empty()) return;
-  const int index = std::min(selected.front(), file.getNumTracks() - 1);
-  const bool loadTempo = midi_import_dialog_->tempo_option_toggle.getToggleState();
-  if (!track_control_.LoadMidi(track_index_, file.getTrack(index), tempo, timeSignatures, timeFormat, quantizeTicks,
-                               !loadTempo, config.GetAdjustingBackgroundAndLyrics(), config.GetInitialLyric()))
+  const std::optional<SongFileReading::MidiChoice> choice =
+      SongFileReading::TakeMidiChoice(*midi_import_dialog_, song.file);
+  if (!choice) return;
+  const Config& config = Config::GetInstance();
+  if (!track_control_.LoadMidi(track_index_, song.file.getTrack(choice->track), song.tempo, song.time_signatures,
+                               song.file.getTimeFormat(), choice->grid, choice->keep_marks,
+                               config.GetAdjustingBackgroundAndLyrics(), config.GetInitialLyric()))
     ReportError("Failed to Load MIDI.");
 }
 

@@ -9,6 +9,7 @@
 #include "app/services/message_boxes.h"
 #include "datalib/dw_synthesis_data_manager.h"
 #include "standalone/arrangement/file_drag_highlight.h"
+#include "standalone/arrangement/song_file_reading.h"
 #include "standalone/arrangement/track_event_panel.h"
 
 // The lane of a singer track: a miniature of the track's notes. A QPX project or template, a MIDI file, a
@@ -45,8 +46,7 @@ class PluginEventPanel : public TrackEventPanel, public FileDragHighlight {
 
  private:
   void FinishQPX(int result);
-  void FinishMidi(int result, const juce::MidiFile& file, const juce::MidiMessageSequence& tempo,
-                  const juce::MidiMessageSequence& timeSignatures, short timeFormat);
+  void FinishMidi(int result, const SongFileReading::MidiSong& song);
   // Asks whether the file's tempo, time signatures and keys come along; `load` receives keep-current.
   void AskKeepMarks(const juce::String& title, std::function<void(PluginEventPanel&, bool)> load);
   // Shows the dialog; its completion runs `finished` unless the lane is gone by then.

@@ -17,8 +17,10 @@
 #include "app/lanes/global_parameter_panel.h"
 #include "app/lanes/simplified_adjust_tool_bar.h"
 #include "app/lanes/status_bar.h"
+#include "app/services/message_boxes.h"
 #include "app/services/special_symbol_information.h"
 #include "app/services/voice_catalogue.h"
+#include "app/symbols/abstract_property_content.h"
 #include "app/symbols/musical_symbol_panel.h"
 #include "app/symbols/object_property_panel.h"
 #include "app/wrapper/control_panel_status.h"
@@ -26,6 +28,7 @@
 #include "app/wrapper/plugin_status.h"
 #include "app/wrapper/singer.h"
 #include "standalone/arrangement/singer_control_panel.h"
+#include "standalone/arrangement/song_file_reading.h"
 #include "standalone/audio/play_control.h"
 
 class MidiImportSettingComponent;
@@ -184,4 +187,28 @@ class SingerPanelController : public juce::Component,
   int PlayPositionTick() const;
   // Shows the first-bar warning when a note starts inside the first measure; refreshes the lyric count.
   void CheckScore();
+
+  // Commands, selection and file loads.
+ public:
+  // Where questions, information boxes and dialogs go; JUCE's windows unless replaced.
+  void SetMessageBoxes(MessageBoxes& boxes) { message_boxes_ = &boxes; }
+
+ private:
+  // Opens a dialog through the message boxes and keeps it as the open dialog; `onEnd` gets its result once it
+  // ends, unless the controller is gone by then.
+  void LaunchDialog(juce::DialogWindow::LaunchOptions& options, std::function<void(int)> onEnd);
+  // Hands `content` (null: none) to the property panel, storing the main panel's selection before it edits.
+  void ShowPropertyContent(std::unique_ptr<AbstractPropertyContent> content);
+  // The editor of a tempo, time-signature, key or dynamics mark; null for another type.
+  std::unique_ptr<AbstractPropertyContent> CreateMarkPropertyContent(const juce::ValueTree& mark, int index);
+  // The second halves of the file roads, after the user's answer.
+  void LoadChosenQPXTrack(int result);
+  void ImportTrackData(const juce::ValueTree& state, bool keepMarks);
+  void LoadChosenMidiTrack(int result, const SongFileReading::MidiSong& song);
+  void LoadFromMusicXML(const juce::String& path);
+
+  JuceMessageBoxes juce_message_boxes_;
+  MessageBoxes* message_boxes_ = &juce_message_boxes_;
+  // Made on the message thread with the controller, so that other threads can post with a copy.
+  const juce::Component::SafePointer<SingerPanelController> self_{this};
 };

@@ -10,6 +10,7 @@
 #include "app/services/config.h"
 #include "standalone/arrangement/singer_panel_controller.h"
 #include "tests/standalone/audio/singer_processor_rig.h"
+#include "tests/support/dw_recording_message_boxes.h"
 #include "tests/support/dw_recording_status_bar.h"
 
 namespace dwtest {
@@ -53,6 +54,7 @@ class SingerEditorTest : public SingerProcessorTest {
     controller_ = std::make_unique<SingerPanelController>(*processor_, *node_, processor_->GetPluginStatus(),
                                                           command_manager_, transport_, catalogue_.speakers,
                                                           clipboard_, processor_->GetKeyboardState());
+    controller_->SetMessageBoxes(boxes_);
     controller_->setLookAndFeel(&look_);
     parent_.addAndMakeVisible(*controller_);
     controller_->setSize(width, height);
@@ -71,6 +73,8 @@ class SingerEditorTest : public SingerProcessorTest {
   LookAndFeel_DW look_;
   juce::SharedResourcePointer<Clipboard> clipboard_;
   EditorNodeWrapper* node_ = nullptr;
+  // Dialogs the controller opens are recorded, never shown.
+  RecordingMessageBoxes boxes_;
   std::unique_ptr<SingerPanelController> controller_;
   int split_mode_ = 0;
 };

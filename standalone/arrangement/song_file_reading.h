@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include "app/editor/midi_import_setting_component.h"
+#include "datalib/dw_synthesis_data_manager.h"
+
+// The reading and checking steps shared by the two places that load a song file into one singer track: the
+// singer lanes of the arrangement and the singer editor. Message thread only.
+namespace SongFileReading {
+
+// Reads the QPX project or template at `path` into `project`. The translated error to show, or an empty text
+// when the project holds a song track.
+juce::String ReadQPX(const juce::String& path, dwsynthesisdata::DWSynthesisDataManager& project);
+// The project index of the song track that a QPX import dialog's result (index + 1, or 0) names; none for a
+// cancelled dialog, an index past the tracks or a track of another kind.
+std::optional<std::size_t> ChosenSongTrack(int result, const dwsynthesisdata::DWSynthesisDataManager& project);
+
+// A MIDI file read for import, with its tempo and time-signature events.
+struct MidiSong {
+  juce::MidiFile file;
+  juce::MidiMessageSequence tempo;
+  juce::MidiMessageSequence time_signatures;
+};
+// Reads the MIDI file at `path`. The error to show as it stands, or an empty text when the file is of type 0 or
+// 1 and has tracks.
+juce::String ReadMidi(const juce::String& path, MidiSong& song);
+
+// What the MIDI import dialog asks to load once "Import" is pressed.
+struct MidiChoice {
+  int track;
+  // The note grid in ticks: the chosen quantisation, or 40 without one.
+  double grid;
+  bool keep_marks;
+};
+// Stores the dialog's "Auto Quantize" choice as the setting and reads its choice for `file`; none when no track
+// is chosen.
+std::optional<MidiChoice> TakeMidiChoice(const MidiImportSettingComponent& dialog, const juce::MidiFile& file);
+
+}  // namespace SongFileReading
