@@ -15,6 +15,7 @@ class TestSinger : public Singer {
   using Singer::all_track_notes_map_;
   using Singer::analyzer_;
   using Singer::frame_parameter_changes_;
+  using Singer::freeze_file_hash_;
   using Singer::freeze_file_path_;
   using Singer::freeze_reader_;
   using Singer::freeze_state_;
@@ -31,6 +32,7 @@ class TestSinger : public Singer {
   using Singer::singer_;
   using Singer::state_at_freeze_;
   using Singer::undo_manager_;
+  using Singer::voice_hash_check_thread_;
   using Singer::voice_information_;
   using Singer::voice_language_id_;
 
