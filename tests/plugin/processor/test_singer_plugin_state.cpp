@@ -34,10 +34,11 @@ class FakeEditor : public juce::AudioProcessorEditor, public IEditorState {
 void WriteCatalogue(const std::vector<juce::String>& versions) {
   juce::Array<juce::var> files;
   for (const juce::String& version : versions) {
-    InstallVoice("a.voice", version);
+    const juce::ValueTree installed = InstallVoice("a.voice", version);
     auto* file = new juce::DynamicObject();
     file->setProperty("name", "a.voice");
     file->setProperty("version", version);
+    file->setProperty("hash", installed[ATTRIBUTE_VOICE_HASH]);
     files.add(juce::var(file));
   }
   auto* speaker = new juce::DynamicObject();
@@ -543,6 +544,48 @@ TEST_F(PluginStateTest, SavingWhileRestoringOnOtherThreadsIsSerialised) {
   restorer.join();
   EXPECT_EQ(readable.load(), 50);
   EXPECT_EQ(Count(3), 50u);
+}
+
+}  // namespace
+}  // namespace dwtest
+
+namespace dwtest {
+namespace {
+
+// The host's document may come after the instance is prepared; the binding waits for it and follows its first
+// context, or the first one added later.
+TEST_F(PluginStateTest, AnEditorViewBindsToTheDocumentOnceItExists) {
+  Make();
+  host_.Bind(*processor_, EDITOR_ROLES);
+  Prepare(RATE);
+  EXPECT_TRUE(processor_->isTimerRunning());
+  processor_->timerCallback();
+  EXPECT_TRUE(processor_->isTimerRunning()) << "no document yet";
+
+  host_.MakeDocument();
+  processor_->timerCallback();
+  EXPECT_FALSE(processor_->isTimerRunning()) << "a document without contexts ends the binding too";
+  EXPECT_EQ(processor_->GetMusicalContext(), nullptr);
+  FakeMusicalContext& first = host_.AddContext();
+  host_.AddContext();
+  EXPECT_EQ(processor_->GetMusicalContext(), &first) << "a context added while one is followed is not followed";
+
+  processor_->releaseResources();
+  EXPECT_EQ(processor_->GetMusicalContext(), nullptr);
+  EXPECT_FALSE(first.hasListener(processor_.get()));
+  Prepare(RATE);
+  EXPECT_TRUE(processor_->isTimerRunning()) << "the next prepare binds again";
+  processor_->timerCallback();
+  EXPECT_EQ(processor_->GetMusicalContext(), &first);
+  host_.DestroyDocument();
+  EXPECT_EQ(processor_->GetMusicalContext(), nullptr);
+}
+
+TEST_F(PluginStateTest, OnlyAnEditorViewStartsTheBinding) {
+  Make();
+  host_.Bind(*processor_, Role::PLAYBACK_RENDERER | Role::EDITOR_RENDERER);
+  Prepare(RATE);
+  EXPECT_FALSE(processor_->isTimerRunning());
 }
 
 }  // namespace
