@@ -24,6 +24,7 @@ class TestSinger : public Singer {
   using Singer::is_analyzer_valid_;
   using Singer::last_error_;
   using Singer::neural_voice_;
+  using Singer::pending_parameter_changes_;
   using Singer::phoneme_sequence_;
   using Singer::play_position_;
   using Singer::sampling_frequency_;

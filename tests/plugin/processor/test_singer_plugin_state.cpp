@@ -314,7 +314,12 @@ TEST_F(PluginStateTest, RestoreChoosesTheStoredVoiceThenTheLastChosenThenTheNewe
     EXPECT_EQ(Count(13), c.loaded.isEmpty() ? 1u : 0u);
     // The song and the parameter edits arrive whatever became of the voice.
     EXPECT_EQ(singer_->score_.note_track_.events_.getNumChildren(), 1);
-    EXPECT_EQ(singer_->GetVocoderLogF0Shift(), c.loaded.isEmpty() ? 0.0 : 0.25);
+    // Without a voice the edits wait in the track for the next one.
+    if (c.loaded.isEmpty()) {
+      EXPECT_EQ(singer_->pending_parameter_changes_[ATTRIBUTE_VOCODER_LOGF0], juce::var(0.25));
+    } else {
+      EXPECT_EQ(singer_->GetVocoderLogF0Shift(), 0.25);
+    }
     if (singer_->voice_hash_check_thread_ != nullptr) singer_->voice_hash_check_thread_->waitForThreadToExit(-1);
     processor_->RemoveCommandListener(&commands_);
     processor_.reset();
