@@ -7,23 +7,14 @@
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
 #include "app/services/checked_value_tree_reader.h"
-#include "app/services/message_boxes.h"
 #include "app/wrapper/singer_parameter_formatter.h"
 #include "datalib/dw_synthesis_data_manager.h"
 #include "tests/standalone/audio/audio_controller_rig.h"
 #include "tests/standalone/audio/sound_file_fixtures.h"
+#include "tests/support/dw_recording_message_boxes.h"
 
 namespace dwtest {
 namespace {
-
-class RecordingMessageBoxes : public MessageBoxes {
- public:
-  void ShowInformation(const juce::String& title, const juce::String& text) override {
-    shown.add(title + "|" + text);
-  }
-  void ShowWarning(const juce::String& title, const juce::String& text) override { shown.add(title + "|" + text); }
-  juce::StringArray shown;
-};
 
 juce::ValueTree Track(const juce::var& type, const juce::String& name = {}, const juce::var& pluginData = {}) {
   juce::ValueTree track(TAG_TRACK);
