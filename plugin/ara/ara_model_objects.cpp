@@ -31,7 +31,8 @@ ARAMusicalContext& ARADocument::addMusicalContext(std::unique_ptr<ARAMusicalCont
 }
 
 void ARADocument::removeMusicalContext(ARAMusicalContext& context) {
-  const auto owned = std::find_if(contexts_.begin(), contexts_.end(), [&](const auto& c) { return c.get() == &context; });
+  const auto owned =
+      std::find_if(contexts_.begin(), contexts_.end(), [&](const auto& c) { return c.get() == &context; });
   if (owned == contexts_.end()) return;
   listeners_.call([this, &context](ARADocumentListener& l) { l.willRemoveMusicalContextFromDocument(this, &context); });
   order_.erase(std::find(order_.begin(), order_.end(), &context));

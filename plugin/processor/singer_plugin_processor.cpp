@@ -512,9 +512,14 @@ void SingerPluginProcessor::setStateInformation(const void* data, int sizeInByte
 
 juce::ValueTree SingerPluginProcessor::ChooseVoice() const {
   juce::ValueTree stored = state_.getChildWithName(TAG_VOICE_INFORMATION);
-  if (!VoiceCatalogue::IsVoiceInformationValid(stored)) stored = Config::GetInstance().GetLastSelectedVoiceInformation();
-  // The catalogue completes its argument in place: a copy keeps the state tree as it was.
-  if (VoiceCatalogue::IsVoiceInformationValid(stored)) return catalogue_.ReshapeVoiceInformation(stored.createCopy(), SINGER_KIND);
+  if (!VoiceCatalogue::IsVoiceInformationValid(stored)) {
+    stored = Config::GetInstance().GetLastSelectedVoiceInformation();
+  }
+  // The catalogue completes its argument in place: a copy keeps the state tree as it was. A voice it does not
+  // list resolves to nothing.
+  if (VoiceCatalogue::IsVoiceInformationValid(stored)) {
+    return catalogue_.ReshapeVoiceInformation(stored.createCopy(), SINGER_KIND);
+  }
   return catalogue_.GetValidVoiceInformation(SINGER_KIND);
 }
 
@@ -542,7 +547,8 @@ void SingerPluginProcessor::RestoreFreeze() {
 
 void SingerPluginProcessor::LoadStateInformation() {
   const bool dirty = is_state_information_dirty_;
-  AddBreadcrumb(false, juce::String("LoadStateInformation is_state_information_dirty_ = ") + (dirty ? "true" : "false"));
+  AddBreadcrumb(false,
+                juce::String("LoadStateInformation is_state_information_dirty_ = ") + (dirty ? "true" : "false"));
   if (!dirty) return;
   SuspendProcessing();
   Singer& singer = *singer_;

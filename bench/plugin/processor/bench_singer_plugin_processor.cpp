@@ -34,7 +34,8 @@ class BenchSinger : public Singer {
   // A fake voice singing eight quarter notes after the first measure.
   void Sing() {
     for (int i = 0; i < 8; ++i) {
-      score_.note_track_.AddEvent(NoteTrack::CreateNote(3840 + 960 * i, 960, "la", 60, 0, 0, false, false, false, false),
+      const int clock = 3840 + 960 * i;
+      score_.note_track_.AddEvent(NoteTrack::CreateNote(clock, 960, "la", 60, 0, 0, false, false, false, false),
                                   nullptr);
     }
     const juce::TemporaryFile file(".voice");
@@ -64,11 +65,15 @@ class BenchSinger : public Singer {
       std::unique_ptr<juce::AudioFormatWriter> writer(
           format.createWriterFor(new juce::FileOutputStream(wav), RATE, 1, 16, {}, 0));
       const float* channels[] = {samples.data()};
-      if (writer == nullptr || !writer->writeFromFloatArrays(channels, 1, static_cast<int>(samples.size()))) std::abort();
+      if (writer == nullptr || !writer->writeFromFloatArrays(channels, 1, static_cast<int>(samples.size()))) {
+        std::abort();
+      }
     }
     juce::WavAudioFormat format;
     freeze_reader_.reset(format.createMemoryMappedReader(wav));
-    if (freeze_reader_ == nullptr || !freeze_reader_->mapSectionOfFile({0, freeze_reader_->lengthInSamples})) std::abort();
+    if (freeze_reader_ == nullptr || !freeze_reader_->mapSectionOfFile({0, freeze_reader_->lengthInSamples})) {
+      std::abort();
+    }
     freeze_file_path_ = wav.getFullPathName();
     freeze_state_ = 2;
     state_at_freeze_ = juce::ValueTree("StateAtFreeze");

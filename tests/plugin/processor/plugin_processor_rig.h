@@ -32,7 +32,8 @@ class TestPluginProcessor : public SingerPluginProcessor {
  public:
   using EditorMaker = std::function<juce::AudioProcessorEditor*(SingerPluginProcessor&)>;
   TestPluginProcessor(CrashReporterFactory makeCrashReporter, SingerFactory makeSinger, EditorMaker makeEditor)
-      : SingerPluginProcessor(std::move(makeCrashReporter), std::move(makeSinger)), make_editor_(std::move(makeEditor)) {}
+      : SingerPluginProcessor(std::move(makeCrashReporter), std::move(makeSinger)),
+        make_editor_(std::move(makeEditor)) {}
   juce::AudioProcessorEditor* createEditor() override {
     return make_editor_ ? make_editor_(*this) : SingerPluginProcessor::createEditor();
   }

@@ -72,7 +72,8 @@ juce::ValueTree AnnVoice(const juce::String& version) {
 // A 16-bit WAV of `samples` at 48 kHz.
 void WriteWav(const juce::File& file, const std::vector<float>& samples) {
   juce::WavAudioFormat wav;
-  std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(new juce::FileOutputStream(file), RATE, 1, 16, {}, 0));
+  std::unique_ptr<juce::AudioFormatWriter> writer(
+      wav.createWriterFor(new juce::FileOutputStream(file), RATE, 1, 16, {}, 0));
   ASSERT_NE(writer, nullptr);
   const float* channels[] = {samples.data()};
   ASSERT_TRUE(writer->writeFromFloatArrays(channels, 1, static_cast<int>(samples.size())));
@@ -333,7 +334,9 @@ TEST_F(PluginStateTest, RestoreRunsSuspendedAndEndsWithStateLoaded) {
   struct Watcher : ProcessorCommandIDListener {
     SingerPluginProcessor* processor;
     std::vector<std::pair<int, bool>>* seen;
-    void CommandRecieved(ProcessorCommandIDs::CommandID id) override { seen->emplace_back(id, processor->isSuspended()); }
+    void CommandRecieved(ProcessorCommandIDs::CommandID id) override {
+      seen->emplace_back(id, processor->isSuspended());
+    }
   } watcher;
   watcher.processor = processor_.get();
   watcher.seen = &seen;
