@@ -173,15 +173,15 @@ void DWSingerWrapper::SettleStyleRatios() {
   if (singer_.GetGlobalInterpolationRatio(ratios, false) != 0) {
     AddBreadcrumb(true, "Failed to get global interpolation ratio");
   }
-  juce::ValueTree built(TAG_EMOTION_LIST);
+  // An empty list is filled where it stands, so that a record saved and loaded again keeps its order.
+  juce::ValueTree built = styles.isValid() ? styles : juce::ValueTree(TAG_EMOTION_LIST);
   for (size_t i = 0; i < ratios.size(); ++i) {
     juce::ValueTree style(TAG_EMOTION);
     style.setProperty(ATTRIBUTE_LABEL, "Style" + juce::String(static_cast<int>(i) + 1), nullptr);
     style.setProperty(ATTRIBUTE_RATIO, ratios[i], nullptr);
     built.appendChild(style, nullptr);
   }
-  if (styles.isValid()) voice_information_.removeChild(styles, nullptr);
-  voice_information_.appendChild(built, nullptr);
+  if (!styles.isValid()) voice_information_.appendChild(built, nullptr);
 }
 
 void DWSingerWrapper::SettleGlobalParameters() {

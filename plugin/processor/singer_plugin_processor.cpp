@@ -7,6 +7,7 @@
 
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
+#include "app/editor/editor_state.h"
 #include "app/services/checked_value_tree_reader.h"
 #include "app/services/config.h"
 
@@ -17,6 +18,10 @@ constexpr double FROM_SIXTEEN_BIT = 0.000030517578125;
 constexpr double MIN_SAMPLE_RATE = 240.0;
 constexpr double MAX_SAMPLE_RATE = 192000.0;
 constexpr double DEFAULT_TEMPO = 120.0;
+// Speaker kind of the singing voices in the catalogue.
+constexpr int SINGER_KIND = 1;
+constexpr int BINDING_INTERVAL_MS = 100;
+constexpr int EXPORT_BUFFER_SIZE = 16384;
 
 juce::File LogFolder() {
   return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile("Duskwell").getChildFile("Singer");
@@ -73,7 +78,9 @@ SingerPluginProcessor::SingerPluginProcessor(CrashReporterFactory makeCrashRepor
 
 SingerPluginProcessor::~SingerPluginProcessor() {
   AddBreadcrumb(false, "~SingerPluginProcessor");
+  stopTimer();
   const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
+  LeaveDocument();
   download_manager_->RemoveListener(this);
   singer_->undo_manager_->removeChangeListener(this);
   singer_->voice_listeners_.remove(this);
@@ -106,7 +113,7 @@ void SingerPluginProcessor::MakeCrashReporter(const CrashReporterFactory& makeCr
 void SingerPluginProcessor::InstallHooks() {
   juce::WeakReference<SingerPluginProcessor> self(this);
   singer_->before_change_ = [self] {
-    if (auto* processor = self.get()) processor->suspendProcessing(true);
+    if (auto* processor = self.get()) processor->SuspendProcessing();
   };
   singer_->after_change_ = [self] {
     auto* processor = self.get();
@@ -120,17 +127,27 @@ void SingerPluginProcessor::InstallHooks() {
       std::vector<double> timing;
       singer.GetElapsedTimeParameter(timing, true);
     }
-    processor->suspendProcessing(false);
+    processor->ResumeProcessing();
   };
   singer_->on_voice_set_ = [self] {
     if (auto* processor = self.get()) processor->ResetPreviewToSine();
   };
   singer_->on_freeze_begin_ = [self] {
-    if (auto* processor = self.get()) processor->suspendProcessing(true);
+    if (auto* processor = self.get()) processor->SuspendProcessing();
   };
   singer_->on_freeze_end_ = [self] {
-    if (auto* processor = self.get()) processor->suspendProcessing(false);
+    if (auto* processor = self.get()) processor->ResumeProcessing();
   };
+}
+
+void SingerPluginProcessor::SuspendProcessing() {
+  const juce::ScopedLock lock(suspension_lock_);
+  if (suspensions_++ == 0) suspendProcessing(true);
+}
+
+void SingerPluginProcessor::ResumeProcessing() {
+  const juce::ScopedLock lock(suspension_lock_);
+  if (suspensions_ > 0 && --suspensions_ == 0) suspendProcessing(false);
 }
 
 void SingerPluginProcessor::AddBreadcrumb(bool problem, const juce::String& text) const {
@@ -154,6 +171,7 @@ bool SingerPluginProcessor::isBusesLayoutSupported(const BusesLayout& layouts) c
 
 void SingerPluginProcessor::prepareToPlay(double sampleRate, int maximumBlockSize) {
   AddBreadcrumb(false, "prepareToPlay");
+  if (isPlaybackRendererOnly()) return;
   {
     const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
     if (is_state_information_dirty_) LoadStateInformation();
@@ -185,11 +203,56 @@ void SingerPluginProcessor::prepareToPlay(double sampleRate, int maximumBlockSiz
       }
     }
   }
+  if (!isTimerRunning() && musical_context_ == nullptr && isEditorView()) startTimer(BINDING_INTERVAL_MS);
 }
 
 void SingerPluginProcessor::releaseResources() {
   AddBreadcrumb(false, "releaseResources");
+  if (isPlaybackRendererOnly()) return;
+  LeaveDocument();
   preview_source_.ClearSoundsAndVoices();
+}
+
+void SingerPluginProcessor::LeaveDocument() {
+  if (dwara::ARADocumentController* controller = getDocumentController()) {
+    if (dwara::ARADocument* document = controller->getDocument()) document->removeListener(this);
+  }
+  SelectMusicalContext(nullptr);
+}
+
+void SingerPluginProcessor::timerCallback() {
+  if (musical_context_ == nullptr) {
+    dwara::ARADocumentController* controller = getDocumentController();
+    dwara::ARADocument* document = controller != nullptr ? controller->getDocument() : nullptr;
+    // The host may make its document after preparing the instance: ask again at the next tick.
+    if (document == nullptr) return;
+    if (!document->hasListener(this)) document->addListener(this);
+    if (!document->getMusicalContexts().empty()) SelectMusicalContext(document->getMusicalContexts().front());
+  }
+  stopTimer();
+}
+
+void SingerPluginProcessor::SelectMusicalContext(dwara::ARAMusicalContext* context) {
+  dwara::ARAMusicalContext* const previous = musical_context_.exchange(context);
+  if (previous == context) return;
+  if (previous != nullptr) previous->removeListener(this);
+  if (context == nullptr) return;
+  if (!context->hasListener(this)) context->addListener(this);
+  PostCommandMessageToEditor(ProcessorCommandIDs::MUSICAL_CONTEXT_CHANGED);
+}
+
+void SingerPluginProcessor::didAddMusicalContextToDocument(dwara::ARADocument*, dwara::ARAMusicalContext* context) {
+  if (musical_context_ == nullptr) SelectMusicalContext(context);
+}
+
+void SingerPluginProcessor::willRemoveMusicalContextFromDocument(dwara::ARADocument*, dwara::ARAMusicalContext*) {
+  SelectMusicalContext(nullptr);
+}
+
+void SingerPluginProcessor::willDestroyDocument(dwara::ARADocument* document) { document->removeListener(this); }
+
+void SingerPluginProcessor::willDestroyMusicalContext(dwara::ARAMusicalContext* context) {
+  if (context == musical_context_) SelectMusicalContext(nullptr);
 }
 
 void SingerPluginProcessor::DropFreeze() {
@@ -242,6 +305,7 @@ void SingerPluginProcessor::VoiceHashCheckCompleted(bool ok) {
 
 void SingerPluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) {
   const juce::ScopedNoDenormals noDenormals;
+  if (isPlaybackRendererOnly()) return;
   // Before the first prepareToPlay nothing is set up to render: the host gets silence.
   if (getSampleRate() <= 0.0) {
     buffer.clear();
@@ -330,7 +394,7 @@ void SingerPluginProcessor::Render(juce::AudioBuffer<float>& buffer, bool editor
 
 void SingerPluginProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) {
   buffer.clear();
-  UpdatePositionInfo();
+  if (!isPlaybackRendererOnly()) UpdatePositionInfo();
 }
 
 void SingerPluginProcessor::UpdatePositionInfo() {
@@ -386,47 +450,129 @@ void SingerPluginProcessor::UpdatePositionInfo() {
   PostCommandMessageToEditor(ProcessorCommandIDs::UPDATE_POSITION);
 }
 
+void SingerPluginProcessor::RefreshStateAttributes() {
+  // Editor components are read on the message thread only; elsewhere the view state in the tree is written.
+  if (juce::MessageManager::existsAndIsCurrentThread()) {
+    if (const auto* editor = dynamic_cast<const IEditorState*>(getActiveEditor())) editor->AddStateInformation(state_);
+  }
+  state_.setProperty(ATTRIBUTE_TEMPO_SYNC, IsTempoSyncActive(), nullptr);
+  state_.setProperty(ATTRIBUTE_VERSION_OF_APP_FILE_SAVED, VERSION, nullptr);
+}
+
 void SingerPluginProcessor::getStateInformation(juce::MemoryBlock& destData) {
   AddBreadcrumb(false, "getStateInformation");
+  if (isPlaybackRendererOnly()) return;
   const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
-  if (singer_->voice_information_.isValid()) singer_->AddStateInformation(state_, true);
-  state_.setProperty("VersionOfAppFileSaved", VERSION, nullptr);
+  RefreshStateAttributes();
+  // Without a ready voice the track elements of the last restore or save stay.
+  if (singer_->is_analyzer_valid_ && singer_->voice_information_.isValid()) singer_->AddStateInformation(state_, true);
   juce::MemoryOutputStream stream(destData, true);
   state_.writeToStream(stream);
 }
 
+bool SingerPluginProcessor::GetStateInformation(const juce::String& path) {
+  if (!juce::File::isAbsolutePath(path)) return false;
+  const juce::File target(path);
+  if (target.isDirectory()) return false;
+  // The tree goes to a sibling first: a write that fails leaves the old file whole.
+  const juce::TemporaryFile temporary(target);
+  juce::int64 written = 0;
+  {
+    juce::FileOutputStream out(temporary.getFile(), EXPORT_BUFFER_SIZE);
+    if (!out.openedOk()) return false;
+    const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
+    RefreshStateAttributes();
+    singer_->AddStateInformation(state_, true);
+    state_.writeToStream(out);
+    written = out.getPosition();
+    out.flush();
+    if (out.getStatus().failed()) return false;
+  }
+  // A short write (a full disk) does not always show in the stream's status: the sibling must hold it all.
+  if (temporary.getFile().getSize() != written) return false;
+  return temporary.overwriteTargetFileWithTemporary();
+}
+
 void SingerPluginProcessor::setStateInformation(const void* data, int sizeInBytes) {
-  if (data == nullptr || sizeInBytes <= 0) return;
+  AddBreadcrumb(false, "setStateInformation");
+  if (isPlaybackRendererOnly() || data == nullptr) return;
   // The host hands back whatever bytes it stored: they are checked before JUCE builds a tree from them.
-  const juce::ValueTree tree = ReadCheckedValueTree(data, static_cast<size_t>(sizeInBytes));
+  const juce::ValueTree tree = ReadCheckedValueTree(data, static_cast<size_t>(std::max(sizeInBytes, 0)));
   if (!tree.hasType(TAG_PLUGIN_ROOT)) {
     AddBreadcrumb(true, "setStateInformation: not a state");
     return;
   }
   const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
+  // An equivalent tree is ignored, so the track keeps its undo history.
   if (tree.isEquivalentTo(state_)) return;
   state_ = tree;
   is_state_information_dirty_ = true;
+  LoadStateInformation();
+}
+
+juce::ValueTree SingerPluginProcessor::ChooseVoice() const {
+  juce::ValueTree stored = state_.getChildWithName(TAG_VOICE_INFORMATION);
+  if (!VoiceCatalogue::IsVoiceInformationValid(stored)) {
+    stored = Config::GetInstance().GetLastSelectedVoiceInformation();
+  }
+  // The catalogue completes its argument in place: a copy keeps the state tree as it was. A voice it does not
+  // list resolves to nothing.
+  if (VoiceCatalogue::IsVoiceInformationValid(stored)) {
+    return catalogue_.ReshapeVoiceInformation(stored.createCopy(), SINGER_KIND);
+  }
+  return catalogue_.GetValidVoiceInformation(SINGER_KIND);
+}
+
+void SingerPluginProcessor::RestoreFreeze() {
+  juce::ValueTree config = state_.getChildWithName(singer_->config_tag_);
+  const juce::var* snapshot = config.getPropertyPointer(ATTRIBUTE_SNAPSHOT);
+  if (snapshot == nullptr || !snapshot->isString()) {
+    singer_->Unlock();
+    return;
+  }
+  Singer& singer = *singer_;
+  const juce::String hash = snapshot->toString();
+  singer.freeze_file_hash_ = hash;
+  // The first WAV directly in the freeze folder with the saved digest is the track's freeze.
+  for (const juce::File& file : DEFAULT_FREEZE_FILE_DIR().findChildFiles(juce::File::findFiles, false, "*.wav")) {
+    if (VoiceFileDigest(file) != hash) continue;
+    singer.freeze_file_path_ = file.getFullPathName();
+    if (singer.MapFreezeFile()) return;
+    break;
+  }
+  // A freeze file that is gone or changed is no longer claimed by the next save.
+  singer.Unlock();
+  config.removeProperty(ATTRIBUTE_SNAPSHOT, nullptr);
 }
 
 void SingerPluginProcessor::LoadStateInformation() {
-  AddBreadcrumb(false, "LoadStateInformation is_state_information_dirty_ = true");
-  suspendProcessing(true);
+  const bool dirty = is_state_information_dirty_;
+  AddBreadcrumb(false,
+                juce::String("LoadStateInformation is_state_information_dirty_ = ") + (dirty ? "true" : "false"));
+  if (!dirty) return;
+  SuspendProcessing();
   Singer& singer = *singer_;
   const juce::ValueTree globals = state_.getChildWithName(TAG_GLOBAL_PARAMETERS);
-  if (globals.isValid()) singer.global_parameters_.copyPropertiesFrom(globals, nullptr);
-  const juce::ValueTree voice = state_.getChildWithName(TAG_VOICE_INFORMATION);
-  if (voice.isValid() && !singer.LoadVoice(voice)) PostCommandMessageToEditor(ProcessorCommandIDs::VOICE_LOAD_FAILED);
-  const juce::ValueTree song = state_.getChildWithName(TAG_SONG);
-  if (song.isValid()) {
-    singer.score_.LoadScore(song, nullptr, false, false);
-    singer.SetScoreToDWSinger();
+  if (globals.isValid() && globals != singer.global_parameters_) {
+    singer.global_parameters_.copyPropertiesFrom(globals, nullptr);
   }
+  // The installed voices may have changed since the last load.
+  catalogue_.FillFromSongVoiceDir();
+  if (!singer.LoadVoice(ChooseVoice())) PostCommandMessageToEditor(ProcessorCommandIDs::VOICE_LOAD_FAILED);
+  const juce::ValueTree song = state_.getChildWithName(TAG_SONG);
+  if (song.isValid()) singer.score_.LoadScore(song, nullptr, false, false);
+  if (singer.is_analyzer_valid_ && singer.voice_information_.isValid() && !singer.SetScoreToDWSinger()) {
+    AddBreadcrumb(true, "Failed to set score.");
+  }
+  singer.CheckAndRemovePastAnalyzedPhoneme();
+  singer.SetScoreToDWSinger();
   const juce::ValueTree parameter = state_.getChildWithName(TAG_PARAMETER);
   if (parameter.isValid()) singer.LoadParameterChanges(parameter);
-  singer.Unlock();
+  // A root without children says nothing about tempo sync; children without the attribute mean off.
+  if (state_.getNumChildren() > 0) tempo_sync_ = static_cast<bool>(state_.getProperty(ATTRIBUTE_TEMPO_SYNC, false));
+  RestoreFreeze();
   singer.undo_manager_->clearUndoHistory();
   is_state_information_dirty_ = false;
-  suspendProcessing(false);
   PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
+  ResumeProcessing();
 }

@@ -18,6 +18,7 @@
 #include "app/services/zelbrook_api_client.h"
 #include "app/wrapper/plugin_status.h"
 #include "app/wrapper/singer.h"
+#include "plugin/ara/ara_instance_roles.h"
 
 // The web-service client every instance of the process shares.
 struct SharedServiceClient {
@@ -29,7 +30,11 @@ struct SharedServiceClient {
 // thread renders the song block by block in step with the host's transport; the editor's play button plays it
 // while the host stands still. Editors hear about position, play state and failures through the broadcaster.
 class SingerPluginProcessor : public juce::AudioProcessor,
+                              public dwara::AudioProcessorARAExtension,
+                              public dwara::ARAMusicalContextListener,
+                              public dwara::ARADocumentListener,
                               public SpeakerDataDownloadManager::Listener,
+                              public juce::Timer,
                               public ProcessorCommandIDBroadcaster,
                               public DWSingerWrapper::VoiceListener,
                               public juce::ChangeListener {
@@ -70,11 +75,31 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
   // Silence, with the transport record still following the host.
   void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+  // Appends the state tree, refreshed from the editor (on the message thread), the tempo sync and the track.
   void getStateInformation(juce::MemoryBlock& destData) override;
+  // Applies a state tree unless it is the one held already; bytes that hold no state tree change nothing.
   void setStateInformation(const void* data, int sizeInBytes) override;
+  // Writes the state tree, with the track's state in any case, to the file at `path`, replacing it only once the
+  // whole tree is written. False when nothing was replaced.
+  bool GetStateInformation(const juce::String& path);
 
   // Takes the host's position into the transport record and derives the play state from it.
   void UpdatePositionInfo();
+
+  // The followed musical context: the host's document listed it first or added it while none was followed.
+  void didAddMusicalContextToDocument(dwara::ARADocument* document, dwara::ARAMusicalContext* context) override;
+  void willRemoveMusicalContextFromDocument(dwara::ARADocument* document, dwara::ARAMusicalContext* context) override;
+  void willDestroyDocument(dwara::ARADocument* document) override;
+  void willDestroyMusicalContext(dwara::ARAMusicalContext* context) override;
+  // Binds to the host's document once it exists and follows its first context.
+  void timerCallback() override;
+  // Follows `context` (none allowed), listening to it alone, and tells the editors of a new one.
+  void SelectMusicalContext(dwara::ARAMusicalContext* context);
+  dwara::ARAMusicalContext* GetMusicalContext() const { return musical_context_; }
+  // The tempo-sync switch; it takes effect only while a context is followed.
+  void SetTempoSync(bool on) { tempo_sync_ = on; }
+  bool GetTempoSync() const { return tempo_sync_; }
+  bool IsTempoSyncActive() const { return tempo_sync_ && musical_context_ != nullptr; }
 
   // Drops a freeze that the song no longer matches; changes of other broadcasters are ignored.
   void changeListenerCallback(juce::ChangeBroadcaster* source) override;
@@ -103,6 +128,10 @@ class SingerPluginProcessor : public juce::AudioProcessor,
  private:
   void MakeCrashReporter(const CrashReporterFactory& makeCrashReporter);
   void InstallHooks();
+  // Audio processing stops at the first of nested suspensions and comes back at the last resumption, so that an
+  // edit inside a state load does not let the host render a half-loaded track.
+  void SuspendProcessing();
+  void ResumeProcessing();
   void AddBreadcrumb(bool problem, const juce::String& text) const;
   // All keys up, pending events dropped, only the sine tone left.
   void ResetPreviewToSine();
@@ -111,8 +140,16 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   // Asks the message thread to give an untouched song the host's tempo.
   void FollowHostTempo();
   void Render(juce::AudioBuffer<float>& buffer, bool editorPlaying);
-  // Applies the tree waiting since the last setStateInformation; caller holds state_lock_.
+  // Applies a pending state tree to the track; caller holds state_lock_.
   void LoadStateInformation();
+  // The voice a state tree asks for: its own record, else the last chosen one, else the newest installed.
+  juce::ValueTree ChooseVoice() const;
+  // Freezes the track on the freeze folder's WAV whose digest the state names; unfreezes it otherwise.
+  void RestoreFreeze();
+  // The editor's view state (on the message thread), the tempo sync and the saving version into the tree.
+  void RefreshStateAttributes();
+  // Leaves the host document's listeners and stops following a context.
+  void LeaveDocument();
   // Stops and unlocks the track and tells the editors.
   void DropFreeze();
 
@@ -126,13 +163,17 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   juce::SharedResourcePointer<Clipboard> clipboard_;
   std::unique_ptr<SentryWrapper> crash_reporter_;
   std::atomic<bool> is_state_information_dirty_{true};
-  juce::ValueTree state_;
+  juce::ValueTree state_;  // guarded by state_lock_
   std::unique_ptr<Singer> singer_;
   juce::AudioParameterInt* state_parameter_ = nullptr;  // owned by the processor's parameter tree
   std::vector<double> samples_;  // one block's render; reserved in prepareToPlay
   // The host tempo last asked of the message thread; the song's first tempo until then.
   std::atomic<double> requested_tempo_{120.0};
   PluginStatus::Mutex state_lock_;
+  std::atomic<dwara::ARAMusicalContext*> musical_context_{nullptr};  // changed on the message thread
+  std::atomic<bool> tempo_sync_{true};
+  juce::CriticalSection suspension_lock_;
+  int suspensions_ = 0;  // guarded by suspension_lock_
 
   JUCE_DECLARE_WEAK_REFERENCEABLE(SingerPluginProcessor)
 };

@@ -15,6 +15,7 @@ class TestSinger : public Singer {
   using Singer::all_track_notes_map_;
   using Singer::analyzer_;
   using Singer::frame_parameter_changes_;
+  using Singer::freeze_file_hash_;
   using Singer::freeze_file_path_;
   using Singer::freeze_reader_;
   using Singer::freeze_state_;
@@ -23,6 +24,7 @@ class TestSinger : public Singer {
   using Singer::is_analyzer_valid_;
   using Singer::last_error_;
   using Singer::neural_voice_;
+  using Singer::pending_parameter_changes_;
   using Singer::phoneme_sequence_;
   using Singer::play_position_;
   using Singer::sampling_frequency_;
@@ -31,6 +33,7 @@ class TestSinger : public Singer {
   using Singer::singer_;
   using Singer::state_at_freeze_;
   using Singer::undo_manager_;
+  using Singer::voice_hash_check_thread_;
   using Singer::voice_information_;
   using Singer::voice_language_id_;
 

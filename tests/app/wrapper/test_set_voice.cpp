@@ -198,6 +198,16 @@ TEST_F(SetVoiceTest, NormalisesStyleRatiosAndKeepsLabels) {
     const juce::ValueTree listed = wrapper.voice_information_.getChildWithName(TAG_EMOTION_LIST);
     ASSERT_EQ(listed.getNumChildren(), static_cast<int>(c.expected.size()));
     EXPECT_EQ(listed.getChild(0)[ATTRIBUTE_LABEL].toString(), "Style1");
+
+    // An empty list is filled where it stands: the record keeps its order.
+    juce::ValueTree emptyFirst = Install("c.voice", "1.0");
+    emptyFirst.appendChild(juce::ValueTree(TAG_EMOTION_LIST), nullptr);
+    emptyFirst.appendChild(juce::ValueTree(TAG_SPECIAL_SYMBOL), nullptr);
+    ASSERT_TRUE(wrapper.SetVoice(emptyFirst));
+    ASSERT_EQ(wrapper.voice_information_.getNumChildren(), 2);
+    EXPECT_EQ(wrapper.voice_information_.getChild(0).getType(), TAG_EMOTION_LIST);
+    EXPECT_EQ(wrapper.voice_information_.getChild(0).getNumChildren(), static_cast<int>(c.expected.size()));
+    EXPECT_EQ(wrapper.voice_information_.getChild(1).getType(), TAG_SPECIAL_SYMBOL);
     FinishCheck(wrapper);
   }
 }

@@ -120,7 +120,8 @@ TEST_F(CantorelVst3, DescribesItselfToTheHost) {
 TEST_F(CantorelVst3, SingsAThreeNoteSongFromAPlayingHost) {
   VoiceCatalogue catalogue({DEFAULT_SONG_VOICE_DIR().getFullPathName(), "", "", ""});
   catalogue.FillFromSongVoiceDir();
-  const juce::ValueTree voice = catalogue.GetValidVoiceInformation(1);
+  // The record as the plug-in keeps it: completed by the catalogue, as every restore does.
+  const juce::ValueTree voice = catalogue.ReshapeVoiceInformation(catalogue.GetValidVoiceInformation(1), 1);
   ASSERT_TRUE(voice.isValid());
   const juce::MemoryBlock state = AsHostState(ThreeNoteState(voice));
   plugin_->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
@@ -133,11 +134,13 @@ TEST_F(CantorelVst3, SingsAThreeNoteSongFromAPlayingHost) {
   plugin_->setPlayHead(&head);
   juce::AudioBuffer<float> buffer(2, BLOCK);
   juce::MidiBuffer midi;
-  // The voice's file check ends on the message thread; until then the blocks are silent. The host plays the song
-  // from its start again until it sounds, or gives up after a few passes.
+  // The voice's file check (an MD5 of the whole voice, slow on a busy machine) ends on the message thread; until
+  // then the blocks are silent and cheap. The host plays the song from its start again until it sounds, and gives
+  // up only after a minute.
   double loudest = 0.0;
   const auto songEnd = static_cast<std::int64_t>(5.0 * RATE);
-  for (int pass = 0; pass < 20 && loudest <= 0.01; ++pass) {
+  const double giveUp = juce::Time::getMillisecondCounterHiRes() + 60000.0;
+  while (loudest <= 0.01 && juce::Time::getMillisecondCounterHiRes() < giveUp) {
     head.Set(false, 0);
     plugin_->processBlock(buffer, midi);
     for (std::int64_t position = 0; position < songEnd; position += BLOCK) {

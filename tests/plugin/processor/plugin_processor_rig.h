@@ -4,7 +4,9 @@
 // scripted play head and a recording editor.
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,32 @@
 #include "tests/support/dw_scripted_play_head.h"
 
 namespace dwtest {
+
+inline constexpr double RATE = 48000.0;
+
+// The bytes of a tree as a host keeps them.
+inline juce::MemoryBlock Bytes(const juce::ValueTree& tree) {
+  juce::MemoryBlock bytes;
+  juce::MemoryOutputStream stream(bytes, false);
+  tree.writeToStream(stream);
+  stream.flush();
+  return bytes;
+}
+
+// A processor whose editor the test makes.
+class TestPluginProcessor : public SingerPluginProcessor {
+ public:
+  using EditorMaker = std::function<juce::AudioProcessorEditor*(SingerPluginProcessor&)>;
+  TestPluginProcessor(CrashReporterFactory makeCrashReporter, SingerFactory makeSinger, EditorMaker makeEditor)
+      : SingerPluginProcessor(std::move(makeCrashReporter), std::move(makeSinger)),
+        make_editor_(std::move(makeEditor)) {}
+  juce::AudioProcessorEditor* createEditor() override {
+    return make_editor_ ? make_editor_(*this) : SingerPluginProcessor::createEditor();
+  }
+
+ private:
+  EditorMaker make_editor_;
+};
 
 class PluginProcessorTest : public WrapperTest {
  protected:
@@ -24,7 +52,7 @@ class PluginProcessorTest : public WrapperTest {
 
   // A processor whose crash reporter is the test's recording one, handed over when the settings ask for one.
   std::unique_ptr<SingerPluginProcessor> MakeProcessor() {
-    return std::make_unique<SingerPluginProcessor>(
+    return std::make_unique<TestPluginProcessor>(
         [this](const juce::String& release, std::unique_ptr<juce::FileLogger>) {
           releases_.push_back(release);
           return std::move(reporter_);
@@ -33,7 +61,8 @@ class PluginProcessorTest : public WrapperTest {
           auto singer = std::make_unique<TestSinger>(reporter, TrackVariant::PLUGIN);
           singer_ = singer.get();
           return singer;
-        });
+        },
+        make_editor_);
   }
 
   void Make() {
@@ -72,6 +101,7 @@ class PluginProcessorTest : public WrapperTest {
     return {buffer_.getReadPointer(0), buffer_.getReadPointer(0) + length};
   }
 
+  TestPluginProcessor::EditorMaker make_editor_;
   std::vector<juce::String> releases_;
   ScriptedPlayHead play_head_;
   RecordingCommands commands_;

@@ -6,8 +6,6 @@
 namespace dwtest {
 namespace {
 
-constexpr double RATE = 48000.0;
-
 size_t Calls(const std::string& op) { return FakeEngine::Get().Calls(op).size(); }
 
 constexpr const char* CURVES_PUSHED = "SetFrameParametersToDWSinger";
@@ -189,6 +187,14 @@ TEST_F(PluginProcessorTest, HostTransportDrivesThePlayState) {
   Process();
   EXPECT_EQ(processor_->GetPluginStatus().transport_state_, PluginStatus::STOPPED);
   EXPECT_EQ(commands_.received, (std::vector<int>{5, 1}));
+
+  // The engine refuses the curves at the next start: the editors hear of the failure and playback goes on.
+  RefuseNextCall("SetParameters");
+  commands_.received.clear();
+  play_head_.Set(true, 1024);
+  Process();
+  EXPECT_EQ(processor_->GetPluginStatus().transport_state_, PluginStatus::HOST_PLAYING);
+  EXPECT_EQ(commands_.received, (std::vector<int>{5, 12, 1}));
 }
 
 TEST_F(PluginProcessorTest, EditorPlaybackRendersAndAdvancesWhileTheHostStands) {
@@ -311,24 +317,15 @@ TEST_F(PluginProcessorTest, UntouchedSongTakesTheHostTempoOnTheMessageThread) {
 namespace dwtest {
 namespace {
 
-juce::MemoryBlock Bytes(const juce::ValueTree& tree) {
-  juce::MemoryBlock bytes;
-  juce::MemoryOutputStream stream(bytes, false);
-  tree.writeToStream(stream);
-  stream.flush();
-  return bytes;
-}
-
-TEST_F(PluginProcessorTest, HostStateIsAppliedOnceAtTheNextPrepareAndAnEquivalentOneIsIgnored) {
+TEST_F(PluginProcessorTest, HostStateIsAppliedAtOnceAndAnEquivalentOneIsIgnored) {
   MakeSinging();
   juce::ValueTree state(TAG_PLUGIN_ROOT);
   state.setProperty("TempoSync", false, nullptr);
   const juce::MemoryBlock bytes = Bytes(state);
   processor_->setStateInformation(bytes.getData(), static_cast<int>(bytes.getSize()));
-  EXPECT_TRUE(processor_->IsStateInformationDirty());
+  EXPECT_FALSE(processor_->IsStateInformationDirty());
   Prepare(RATE);
-  Prepare(RATE);
-  EXPECT_EQ(std::count(commands_.received.begin(), commands_.received.end(), 3), 1) << "applied once over two calls";
+  EXPECT_EQ(std::count(commands_.received.begin(), commands_.received.end(), 3), 1) << "applied once";
   EXPECT_EQ(commands_.received.back(), 3);
 
   juce::UndoManager& history = *singer_->undo_manager_;
@@ -337,7 +334,6 @@ TEST_F(PluginProcessorTest, HostStateIsAppliedOnceAtTheNextPrepareAndAnEquivalen
   commands_.received.clear();
   processor_->setStateInformation(bytes.getData(), static_cast<int>(bytes.getSize()));
   Prepare(RATE);
-  EXPECT_FALSE(processor_->IsStateInformationDirty());
   EXPECT_TRUE(std::find(commands_.received.begin(), commands_.received.end(), 3) == commands_.received.end());
   EXPECT_TRUE(history.canUndo()) << "the same chunk reloads nothing";
 }

@@ -1,0 +1,70 @@
+#pragma once
+
+// How a plug-in instance takes part in a host's ARA document: the document controller it is bound to, the roles
+// it plays (playback renderer, editor renderer, editor view) and, for an editor view, the host's transport.
+
+#include <atomic>
+#include <memory>
+
+#include "plugin/ara/ara_model_objects.h"
+
+namespace dwara {
+
+// The host's transport as an ARA editor view may drive it.
+class ARAHostPlaybackController {
+ public:
+  virtual ~ARAHostPlaybackController() = default;
+  virtual void requestStartPlayback() = 0;
+  virtual void requestStopPlayback() = 0;
+  virtual void requestSetPlaybackPosition(double timePosition) = 0;
+};
+
+// The plug-in's side of one ARA document. The document may come later than the controller.
+class ARADocumentController {
+ public:
+  virtual ~ARADocumentController() = default;
+  // The host's document; null until the host has made it.
+  virtual ARADocument* getDocument() const = 0;
+  // The host's transport; null when the host offers none.
+  virtual ARAHostPlaybackController* getHostPlaybackController() const = 0;
+};
+
+// The editor-view role of an instance: its way to the document and the host's transport.
+class ARAEditorView {
+ public:
+  explicit ARAEditorView(ARADocumentController& controller) : controller_(controller) {}
+  ARADocumentController& getDocumentController() const { return controller_; }
+
+ private:
+  ARADocumentController& controller_;
+};
+
+// The roles of a plug-in instance. Unbound after construction; the host binds an instance at most once, on the
+// message thread, before it prepares it.
+class AudioProcessorARAExtension {
+ public:
+  enum Role : unsigned { PLAYBACK_RENDERER = 1u, EDITOR_RENDERER = 2u, EDITOR_VIEW = 4u };
+
+  virtual ~AudioProcessorARAExtension() = default;
+
+  // `roles` is a combination of Role values.
+  void bindToARA(ARADocumentController& controller, unsigned roles);
+
+  bool isBoundToARA() const noexcept { return controller_ != nullptr; }
+  bool isPlaybackRenderer() const noexcept { return (roles_ & PLAYBACK_RENDERER) != 0; }
+  bool isEditorRenderer() const noexcept { return (roles_ & EDITOR_RENDERER) != 0; }
+  bool isEditorView() const noexcept { return editor_view_ != nullptr; }
+  // A playback renderer without the editor renderer role: the host renders the document's audio through it, so
+  // it neither sings the track nor keeps its state.
+  bool isPlaybackRendererOnly() const noexcept { return isPlaybackRenderer() && !isEditorRenderer(); }
+
+  ARADocumentController* getDocumentController() const noexcept { return controller_; }
+  ARAEditorView* getEditorView() const noexcept { return editor_view_.get(); }
+
+ private:
+  ARADocumentController* controller_ = nullptr;
+  std::atomic<unsigned> roles_{0};
+  std::unique_ptr<ARAEditorView> editor_view_;
+};
+
+}  // namespace dwara

@@ -1,0 +1,68 @@
+#pragma once
+
+// A scripted ARA host: a document controller whose document, musical contexts and transport the test makes and
+// changes, and which binds plug-in instances in the roles the test names.
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "plugin/ara/ara_instance_roles.h"
+
+namespace dwtest {
+
+// A musical context whose tempo map the test sets.
+class FakeMusicalContext : public dwara::ARAMusicalContext {
+ public:
+  FakeMusicalContext(dwara::ARADocument& document, std::vector<dwara::ARAContentTempoEntry> entries)
+      : ARAMusicalContext(document), tempo_entries(std::move(entries)) {}
+
+  bool isTempoEntriesContentAvailable() const override { return available; }
+  std::vector<dwara::ARAContentTempoEntry> readTempoEntries() const override {
+    return available ? tempo_entries : std::vector<dwara::ARAContentTempoEntry>{};
+  }
+
+  std::vector<dwara::ARAContentTempoEntry> tempo_entries;
+  bool available = true;
+};
+
+// The host's transport, recording each request as "start", "stop" or "locate <seconds>".
+class FakeHostPlaybackController : public dwara::ARAHostPlaybackController {
+ public:
+  void requestStartPlayback() override { requests.push_back("start"); }
+  void requestStopPlayback() override { requests.push_back("stop"); }
+  void requestSetPlaybackPosition(double timePosition) override {
+    requests.push_back("locate " + std::to_string(timePosition));
+  }
+
+  std::vector<std::string> requests;
+};
+
+class FakeDocumentController : public dwara::ARADocumentController {
+ public:
+  ~FakeDocumentController() override { DestroyDocument(); }
+
+  dwara::ARADocument* getDocument() const override { return document_.get(); }
+  dwara::ARAHostPlaybackController* getHostPlaybackController() const override {
+    return has_playback_controller ? &playback_controller : nullptr;
+  }
+
+  // The host makes its document, or destroys it with its contexts.
+  dwara::ARADocument& MakeDocument();
+  void DestroyDocument() { document_.reset(); }
+  // A context appended to the document (made first when absent).
+  FakeMusicalContext& AddContext(std::vector<dwara::ARAContentTempoEntry> entries = {{0.0, 0.0}, {0.5, 1.0}});
+  void RemoveContext(dwara::ARAMusicalContext& context) { document_->removeMusicalContext(context); }
+
+  // Binds `instance` to this controller in `roles` (AudioProcessorARAExtension::Role values).
+  void Bind(dwara::AudioProcessorARAExtension& instance, unsigned roles) { instance.bindToARA(*this, roles); }
+
+  mutable FakeHostPlaybackController playback_controller;
+  bool has_playback_controller = true;
+
+ private:
+  std::unique_ptr<dwara::ARADocument> document_;
+};
+
+}  // namespace dwtest
