@@ -37,6 +37,8 @@ MainWindow::~MainWindow() {
 #if JUCE_MAC
   juce::MenuBarModel::setMacMainMenu(nullptr);
 #endif
+  // The menu bar calls back into this model as it goes, so it leaves while the model is still whole.
+  setMenuBar(nullptr);
   setApplicationCommandManagerToWatch(nullptr);
   if (auto* mappings = command_manager_.getKeyMappings()) mappings->removeChangeListener(this);
   clearContentComponent();

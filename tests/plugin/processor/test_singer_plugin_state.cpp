@@ -324,6 +324,7 @@ TEST_F(PluginStateTest, RestoreChoosesTheStoredVoiceThenTheLastChosenThenTheNewe
     if (singer_->voice_hash_check_thread_ != nullptr) singer_->voice_hash_check_thread_->waitForThreadToExit(-1);
     processor_->RemoveCommandListener(&commands_);
     processor_.reset();
+    singer_ = nullptr;  // went with the processor
     commands_.received.clear();
   }
 }
@@ -459,6 +460,7 @@ TEST_F(PluginFreezeTest, AFreezeFileNotFoundUnfreezesTheTrackAndLeavesTheSnapsho
     EXPECT_FALSE(Save().getChildWithName(TAG_SINGER_CONFIG).hasProperty(ATTRIBUTE_SNAPSHOT));
     processor_->RemoveCommandListener(&commands_);
     processor_.reset();
+    singer_ = nullptr;  // went with the processor
     SetUp();
   }
 }
