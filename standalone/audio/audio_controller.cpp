@@ -577,6 +577,9 @@ void AudioController::PrepareToPlay(int samplesPerBlockExpected, double sampleRa
 void AudioController::ProcessBlock(const juce::AudioSourceChannelInfo& info) {
   const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
   if (info.buffer == nullptr) return;
+  // An offline renderer has the graph, and the transport waits for it. Checked under the lock, which whoever
+  // switches the graph offline takes: a block that began before the switch has finished by then.
+  if (graph_->isNonRealtime()) return;
   if (!graph_->isSuspended()) {
     if (!info.buffer->hasBeenCleared()) info.clearActiveBufferRegion();
     juce::MidiBuffer midi;

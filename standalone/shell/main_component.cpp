@@ -119,6 +119,8 @@ MainComponent::MainComponent(juce::ApplicationCommandManager& commandManager, bo
 }
 
 MainComponent::~MainComponent() {
+  // A running export stops before anything it renders goes.
+  export_job_.reset();
   Config& config = Config::GetInstance();
   config.SetRecentFiles(recent_files_.getAllFilenames().joinIntoString("\n"));
   bool changed = false;

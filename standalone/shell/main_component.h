@@ -21,8 +21,10 @@
 #include "app/services/zelbrook_api_client.h"
 #include "standalone/arrangement/control_panel.h"
 #include "standalone/audio/audio_controller.h"
+#include "standalone/shell/export_wav_process.h"
 #include "standalone/shell/project_information.h"
 #include "standalone/shell/update_checker.h"
+#include "standalone/shell/wav_export_setting_component.h"
 
 class EditorPanel;
 class SingerPanelController;
@@ -227,4 +229,48 @@ class MainComponent : public juce::AudioAppComponent,
   std::unique_ptr<ProjectStateLoader> project_loader_;
   std::unique_ptr<JuceUpdateCheckerHost> update_host_;
   std::unique_ptr<UpdateChecker> update_checker_;
+
+  // ---- WAV export: main_component_wav_export.cpp ----
+ public:
+  // The mixdown: asks for format, range and file, then renders every track as playback would sound into one
+  // WAV file. Nothing without a track or with a project that ends at 0 s; a playing transport stops first.
+  void ExportWAVFile();
+  // One WAV file per chosen track in one folder, each track rendered alone, with a phoneme timing label file
+  // beside each singer track's when asked. Nothing under the same conditions as the mixdown.
+  void ExportWAVFilePerTrack();
+  // The dialogs' completions: with result 1, the export the dialog describes, over `loopRange` (seconds, as it
+  // was when the dialog opened) when "Between Loop" is on.
+  void CompleteWAVExport(int result, juce::Range<double> loopRange);
+  void CompleteWAVExportPerTrack(int result, juce::Range<double> loopRange);
+  WavExportSettingComponent* GetWavExportSettingComponent() const { return wav_export_setting_component_.get(); }
+  WavPerTrackExportSettingComponent* GetWavPerTrackExportSettingComponent() const {
+    return wav_per_track_export_setting_component_.get();
+  }
+  // Runs an export's rendering for `settings` from `head`, then calls `ended` on the message thread with whether
+  // it was cancelled. Unset, the export job renders on its own thread behind its progress window; tests render
+  // in place.
+  using ExportRunner = std::function<void(std::unique_ptr<AudioController>& controller, HostAudioPlayHead& head,
+                                          const ExportWAVSettings& settings, std::function<void(bool)> ended)>;
+  void SetExportRunner(ExportRunner runner) { export_runner_ = std::move(runner); }
+
+ private:
+  // The end of the latest-ending track in seconds; 0 without tracks.
+  double ProjectLength() const;
+  // Clears the playing flag of the transport's play head, leaving its position and listeners alone.
+  void StopPlayHead();
+  // Takes the graph offline with a play head of its own at the transport's rate from 0 s.
+  void BeginOfflineRendering();
+  // Fills the format and range of `settings` from a dialog's controls.
+  template <typename Dialog>
+  void ReadFormatAndRange(const Dialog& dialog, juce::Range<double> loopRange, ExportWAVSettings& settings) const;
+  // Runs the job for `settings`; when it has ended, the graph gets the transport's play head and realtime back.
+  void RunExportJob(const ExportWAVSettings& settings);
+  void EndOfflineRendering();
+
+  std::unique_ptr<WavExportSettingComponent> wav_export_setting_component_;
+  std::unique_ptr<WavPerTrackExportSettingComponent> wav_per_track_export_setting_component_;
+  // The running or last export's play head and job; both go once the job has been told it ended.
+  std::unique_ptr<HostAudioPlayHead> export_play_head_;
+  std::unique_ptr<ExportWAVProcess> export_job_;
+  ExportRunner export_runner_;
 };

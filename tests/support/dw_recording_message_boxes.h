@@ -57,6 +57,11 @@ class RecordingMessageBoxes : public MessageBoxes {
     juce::Component* content;
     std::function<void(int)> finished;
   };
+  struct FolderRequest {
+    juce::String title;
+    juce::File start;
+    std::function<void(const juce::File&)> chosen;
+  };
 
   void ShowInformation(const juce::String& title, const juce::String& text) override { shown.add(title + "|" + text); }
   void ShowWarning(const juce::String& title, const juce::String& text) override { shown.add(title + "|" + text); }
@@ -94,6 +99,16 @@ class RecordingMessageBoxes : public MessageBoxes {
     dialogs.push_back({options.dialogTitle, content, std::move(finished)});
     return nullptr;
   }
+  // Recorded with the questions.
+  void AskOkCancel(const juce::String& title, const juce::String& text, juce::Component* associated,
+                   std::function<void(int)> answered) override {
+    questions.push_back({title, text, associated, std::move(answered)});
+  }
+  std::unique_ptr<juce::FileChooser> ChooseFolder(const juce::String& title, const juce::File& start,
+                                                  std::function<void(const juce::File&)> chosen) override {
+    folder_requests.push_back({title, start, std::move(chosen)});
+    return nullptr;
+  }
 
   // Texts of the menu's items in order, separators and headers left out.
   static juce::StringArray ItemTexts(const juce::PopupMenu& menu) {
@@ -110,6 +125,7 @@ class RecordingMessageBoxes : public MessageBoxes {
   std::vector<FileRequest> file_requests;
   std::vector<SaveRequest> save_requests;
   std::vector<Dialog> dialogs;
+  std::vector<FolderRequest> folder_requests;
 
  private:
   class ProgressHandle : public ProgressWindow {

@@ -27,6 +27,20 @@ class RecordingPlayListener : public AudioController::PlayControlListener {
   juce::StringArray events;
 };
 
+// Gives a singer track's node a voice and a two-note song: "la" from 2 s and "li" from 2.5 s, half a second each.
+inline void SingTwoNotes(SingerProcessor& processor, const juce::ValueTree& voice) {
+  juce::ValueTree state(TAG_PLUGIN_ROOT);
+  state.appendChild(voice.createCopy(), nullptr);
+  juce::ValueTree song(TAG_SONG);
+  juce::ValueTree notes(TAG_SCORE);
+  notes.appendChild(Note(3840, 960, "la"), nullptr);
+  notes.appendChild(Note(4800, 960, "li"), nullptr);
+  song.appendChild(notes, nullptr);
+  state.appendChild(song, nullptr);
+  bool replaced = false;
+  processor.ImportStateInformation(state, true, true, replaced);
+}
+
 class ControllerTest : public WrapperTest {
  protected:
   void SetUp() override {
@@ -83,18 +97,7 @@ class ControllerTest : public WrapperTest {
   juce::ValueTree VoiceRecord(const juce::String& fileName) { return AddCatalogueVoice(catalogue_, fileName); }
 
   // Gives singer track `index` a voice and a two-note song.
-  void Sing(int index, const juce::ValueTree& voice) {
-    juce::ValueTree state(TAG_PLUGIN_ROOT);
-    state.appendChild(voice.createCopy(), nullptr);
-    juce::ValueTree song(TAG_SONG);
-    juce::ValueTree notes(TAG_SCORE);
-    notes.appendChild(Note(3840, 960, "la"), nullptr);
-    notes.appendChild(Note(4800, 960, "li"), nullptr);
-    song.appendChild(notes, nullptr);
-    state.appendChild(song, nullptr);
-    bool replaced = false;
-    controller_->GetSingerProcessor(index)->ImportStateInformation(state, true, true, replaced);
-  }
+  void Sing(int index, const juce::ValueTree& voice) { SingTwoNotes(*controller_->GetSingerProcessor(index), voice); }
 
   // What the track's document would save.
   juce::ValueTree DocumentState(int index) {

@@ -1,8 +1,11 @@
 #include "tests/standalone/audio/sound_file_fixtures.h"
 
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
+
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include "tests/support/dw_command_output.h"
 
@@ -44,6 +47,17 @@ std::string WriteSoundFile(const TempDir& dir, const std::string& name, int rate
                 " '" + path + "' 2>&1");
   if (!std::filesystem::exists(path)) throw std::runtime_error("sox did not write " + path);
   return path;
+}
+
+juce::AudioBuffer<float> ReadWavFile(const juce::File& file, double* rate, int* bits) {
+  std::unique_ptr<juce::AudioFormatReader> reader(
+      juce::WavAudioFormat().createReaderFor(file.createInputStream().release(), true));
+  if (reader == nullptr) return {};
+  juce::AudioBuffer<float> samples(static_cast<int>(reader->numChannels), static_cast<int>(reader->lengthInSamples));
+  reader->read(&samples, 0, samples.getNumSamples(), 0, true, true);
+  if (rate != nullptr) *rate = reader->sampleRate;
+  if (bits != nullptr) *bits = static_cast<int>(reader->bitsPerSample);
+  return samples;
 }
 
 std::int64_t SoxFrameCount(const std::string& path) {

@@ -23,6 +23,9 @@ std::int64_t FrameIndexOf(float left, float right);
 // into `name` with the output options `soxOptions` (for example "-b 24"). Returns the file's path.
 std::string WriteSoundFile(const TempDir& dir, const std::string& name, int rate, std::int64_t frames,
                            const std::string& soxOptions = "");
+// Every sample of a WAV file as JUCE's reader gives it, with its rate and bits per sample when asked; an empty
+// buffer when the file cannot be read.
+juce::AudioBuffer<float> ReadWavFile(const juce::File& file, double* rate = nullptr, int* bits = nullptr);
 // The number of frames sox's soxi reports for a file; -1 when it cannot tell.
 std::int64_t SoxFrameCount(const std::string& path);
 

@@ -24,17 +24,6 @@ class CancellingPlayHead : public HostAudioPlayHead {
   mutable std::atomic<bool> stop{false};
 };
 
-juce::AudioBuffer<float> ReadWav(const juce::File& file, double* rate = nullptr, int* bits = nullptr) {
-  juce::WavAudioFormat format;
-  std::unique_ptr<juce::AudioFormatReader> reader(format.createReaderFor(file.createInputStream().release(), true));
-  if (reader == nullptr) return {};
-  juce::AudioBuffer<float> samples(static_cast<int>(reader->numChannels), static_cast<int>(reader->lengthInSamples));
-  reader->read(&samples, 0, samples.getNumSamples(), 0, true, true);
-  if (rate != nullptr) *rate = reader->sampleRate;
-  if (bits != nullptr) *bits = static_cast<int>(reader->bitsPerSample);
-  return samples;
-}
-
 class ExportTest : public ControllerTest {
  protected:
   void SetUp() override {
@@ -127,7 +116,7 @@ TEST_F(ExportTest, AtTheRenderRateTheFileHoldsTheGraphOutputInWholeBlocks) {
     EXPECT_DOUBLE_EQ(Export(Mixdown(file.getFileName(), c.bits)), 1.0);
     double rate = 0.0;
     int bits = 0;
-    const juce::AudioBuffer<float> written = ReadWav(file, &rate, &bits);
+    const juce::AudioBuffer<float> written = ReadWavFile(file, &rate, &bits);
     EXPECT_EQ(rate, 48000.0);
     EXPECT_EQ(bits, c.bits);
     ASSERT_EQ(written.getNumChannels(), 2);
@@ -158,7 +147,7 @@ TEST_F(ExportTest, AnotherRateScalesTheLengthAndKeepsEverySample) {
 
   // The left channel is a ramp of one step per input sample: resampled, output j lies at input j * 48 / 44.1,
   // so a lost piece of input would shift everything after it.
-  const juce::AudioBuffer<float> written = ReadWav(juce::File(path));
+  const juce::AudioBuffer<float> written = ReadWavFile(juce::File(path));
   const juce::AudioBuffer<float> graph = RenderGraph(10);
   for (const int j : {100, 2000, 4000}) {
     SCOPED_TRACE(j);
@@ -176,8 +165,8 @@ TEST_F(ExportTest, MonoIsTheAverageOfLeftAndRight) {
   ExportWAVSettings mono = Mixdown("mono.wav");
   mono.is_mono = true;
   Export(mono);
-  const juce::AudioBuffer<float> stereo = ReadWav(folder_.getChildFile("stereo.wav"));
-  const juce::AudioBuffer<float> single = ReadWav(folder_.getChildFile("mono.wav"));
+  const juce::AudioBuffer<float> stereo = ReadWavFile(folder_.getChildFile("stereo.wav"));
+  const juce::AudioBuffer<float> single = ReadWavFile(folder_.getChildFile("mono.wav"));
   ASSERT_EQ(single.getNumChannels(), 1);
   ASSERT_EQ(single.getNumSamples(), stereo.getNumSamples());
   for (int i = 0; i < single.getNumSamples(); i += 97) {
@@ -196,9 +185,9 @@ TEST_F(ExportTest, PerTrackFilesRenderEachTrackAloneAndRestoreTheRouting) {
                            {folder_.getChildFile("mix.wav"), -1}};
   EXPECT_DOUBLE_EQ(Export(settings), 1.0);
   EXPECT_TRUE(RoutingIsNormal());
-  const juce::AudioBuffer<float> first = ReadWav(folder_.getChildFile("0.wav"));
-  const juce::AudioBuffer<float> second = ReadWav(folder_.getChildFile("1.wav"));
-  const juce::AudioBuffer<float> mix = ReadWav(folder_.getChildFile("mix.wav"));
+  const juce::AudioBuffer<float> first = ReadWavFile(folder_.getChildFile("0.wav"));
+  const juce::AudioBuffer<float> second = ReadWavFile(folder_.getChildFile("1.wav"));
+  const juce::AudioBuffer<float> mix = ReadWavFile(folder_.getChildFile("mix.wav"));
   ASSERT_EQ(first.getNumSamples(), mix.getNumSamples());
   ASSERT_EQ(second.getNumSamples(), mix.getNumSamples());
   EXPECT_NE(first.getSample(0, 1000), second.getSample(0, 1000));
@@ -222,7 +211,7 @@ TEST_F(ExportTest, CancelDiscardsTheEntryBeingWrittenAndKeepsEarlierFiles) {
   ExportWAVRenderer renderer(controller_, head, settings);
   renderer.Render([&head] { return head.stop.load(); }, [](double) {});
 
-  EXPECT_EQ(ReadWav(first).getNumSamples(), 10 * kBlock);
+  EXPECT_EQ(ReadWavFile(first).getNumSamples(), 10 * kBlock);
   EXPECT_EQ(second.loadFileAsString(), "earlier export");
   EXPECT_EQ(FolderContent(), juce::StringArray({"0.wav", "1.wav"})) << "no temporary file stays";
   EXPECT_TRUE(RoutingIsNormal());
@@ -249,8 +238,8 @@ TEST_F(ExportTest, AnEmptyRangeStillWritesOneBlockWithFiniteProgress) {
   settings.start_seconds = settings.end_seconds = 0.5;
   settings.output_files.push_back({folder_.getChildFile("b.wav"), -1});
   EXPECT_DOUBLE_EQ(Export(settings), 1.0);
-  EXPECT_EQ(ReadWav(folder_.getChildFile("a.wav")).getNumSamples(), kBlock);
-  EXPECT_EQ(ReadWav(folder_.getChildFile("b.wav")).getNumSamples(), kBlock);
+  EXPECT_EQ(ReadWavFile(folder_.getChildFile("a.wav")).getNumSamples(), kBlock);
+  EXPECT_EQ(ReadWavFile(folder_.getChildFile("b.wav")).getNumSamples(), kBlock);
 }
 
 TEST(ExportProgress, CountsEntriesAndGuardsAnEmptyRange) {
