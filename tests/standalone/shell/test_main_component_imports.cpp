@@ -4,6 +4,7 @@
 
 #include "app/document/host_tags.h"
 #include "app/editor/midi_import_setting_component.h"
+#include "standalone/arrangement/track_panel.h"
 #include "standalone/shell/musical_symbol_merge_component.h"
 #include "tests/standalone/audio/sound_file_fixtures.h"
 #include "tests/standalone/shell/import_fixtures.h"
@@ -100,6 +101,22 @@ TEST_F(MainComponentImportTest, TheImportActionOffersEightPatternsAndGoesByExact
   main_->ImportFile();
   boxes_.file_requests.back().chosen(juce::File());
   EXPECT_EQ(Tracks(), 2) << "a cancelled chooser";
+}
+
+TEST_F(MainComponentImportTest, FilesDroppedOnTheTimelineTakeTheSameRoads) {
+  const std::pair<std::string, const char*> drops[] = {
+      {WriteQpx(temp_, "x.qpx", {100.0}), "Import QPX"},
+      {WriteSongMidi(temp_, "x.mid", {60}), "MIDI Import Setting"},
+      {temp_.Write("x.musicxml", "<score-partwise />"), "Load MusicXML"},
+      {WriteBytes(temp_, "x.dwsprj", TrackStateBytes(100.0)), "Load dwsprj"},
+  };
+  for (const auto& [path, asked] : drops) {
+    SCOPED_TRACE(asked);
+    boxes_.questions.clear();
+    boxes_.dialogs.clear();
+    main_->GetTrackPanel()->GetEventDisplayArea().GetContent().filesDropped({juce::String(path)}, 10, 10);
+    EXPECT_EQ(Asked(), juce::StringArray(asked));
+  }
 }
 
 TEST_F(MainComponentImportTest, AProjectWithTracksAsksWhetherTheFilesMarksAreLoaded) {
