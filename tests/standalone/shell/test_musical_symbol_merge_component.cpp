@@ -271,7 +271,22 @@ TEST_F(MergeDialogTest, CancelOrNoChoiceReturnsZero) {
   EXPECT_EQ(modal.Press(empty.ok_button), 0);
 }
 
-TEST_F(MergeDialogTest, OnlyCancelAndTheHeadingAreTranslated) {
+TEST_F(MergeDialogTest, LaunchOptionsOwnTheContentAndFixTheWindow) {
+  juce::DialogWindow::LaunchOptions options;
+  auto* content = TwoTracks().release();
+  juce::Component centre;
+  MusicalSymbolMergeComponent::InitializeLaunchOptions(options, "Merge", content, &centre);
+  EXPECT_EQ(options.content.get(), content);
+  EXPECT_TRUE(options.content.willDeleteObject());
+  EXPECT_EQ(options.dialogTitle, "Merge");
+  EXPECT_EQ(options.dialogBackgroundColour, look_and_feel_.findColour(15));
+  EXPECT_EQ(options.componentToCentreAround, &centre);
+  EXPECT_FALSE(options.escapeKeyTriggersCloseButton);
+  EXPECT_FALSE(options.useNativeTitleBar);
+  EXPECT_FALSE(options.resizable);
+}
+
+TEST_F(MergeDialogTest, OkAndTheRowCaptionsStayUntranslated) {
   juce::LocalisedStrings::setCurrentMappings(new juce::LocalisedStrings(
       "\"OK\" = \"Okay\"\n\"Cancel\" = \"Abbrechen\"\n\"Tempo\" = \"WWWWWWWW\"\n", false));
   const std::unique_ptr<MusicalSymbolMergeComponent> translated = TwoTracks();
