@@ -6,7 +6,7 @@
 
 namespace dwtest {
 
-// A dialog window kept off the desktop, modal around a content, recording its modal result.
+// A dialog kept off the desktop, modal around a content, recording its modal result.
 struct ModalDialog {
   explicit ModalDialog(juce::Component& content) : window("dialog", juce::Colours::black, false, false) {
     window.setContentNonOwned(&content, true);
@@ -19,7 +19,8 @@ struct ModalDialog {
   // Presses the button and runs the messages that follow; the dialog's result, or -1 while it is open.
   int Press(juce::Button& button) {
     button.triggerClick();
-    return Result();
+    DispatchPendingMessages();
+    return result;
   }
   // The result once the messages that deliver it have run; -1 while the dialog is open.
   int Result() {
