@@ -27,6 +27,7 @@ struct SingerPeek : Singer {
   using Singer::end_time_;
   using Singer::is_end_time_valid_;
   using Singer::last_error_;
+  using Singer::voice_information_;
 };
 
 juce::MemoryBlock Bytes(const juce::File& file) {
@@ -153,7 +154,9 @@ TEST_F(ExportsTest, TrackDataIsTheTrackStateAndReplacesTheWholeFile) {
 TEST_F(ExportsTest, MusicXmlReadsBackWithTheSameScore) {
   AddNote(0, 3840, 960, 60, "la");
   AddNote(0, 4800, 480, 67, "li");
-  ASSERT_FALSE(SongOf(0).GetVoiceInformation().getChildWithName(TAG_SPECIAL_SYMBOL).isValid());
+  // A voice record without a special-symbol list.
+  SongOf(0).*(&SingerPeek::voice_information_) =
+      juce::ValueTree("VoiceInformation", {{"CharacterName", "Test"}, {"VoiceFileName", "test.voice"}});
   const juce::File target = Folder().getChildFile("song.xml");
   main_->ExportMusicXML();
   Finish(0, target);
