@@ -103,3 +103,23 @@ std::unique_ptr<juce::Drawable> CreateDrawable(const char* svg) {
 }
 
 }  // namespace SvgData
+
+namespace SvgData {
+
+const char* const play_button_svg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path d="M8 5 L19 12 L8 19 Z" fill="#ffffff"/></svg>)";
+
+const char* const stop_button_svg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><rect x="6" y="6" width="12" height="12")"
+    R"( fill="#ffffff"/></svg>)";
+
+const char* const to_start_button_svg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><rect x="5" y="5" width="2.5" height="14")"
+    R"( fill="#ffffff"/><path d="M19 5 L8.5 12 L19 19 Z" fill="#ffffff"/></svg>)";
+
+const char* const menu_svg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><rect x="4" y="6" width="16" height="2")"
+    R"( fill="#ffffff"/><rect x="4" y="11" width="16" height="2" fill="#ffffff"/><rect x="4" y="16" width="16")"
+    R"( height="2" fill="#ffffff"/></svg>)";
+
+}  // namespace SvgData

@@ -36,3 +36,11 @@ extern const char* const freeze_button_svg;
 std::unique_ptr<juce::Drawable> CreateDrawable(const char* svg);
 
 }  // namespace SvgData
+
+// The plug-in editor's transport and menu icons, drawn in white.
+namespace SvgData {
+extern const char* const play_button_svg;
+extern const char* const stop_button_svg;
+extern const char* const to_start_button_svg;
+extern const char* const menu_svg;
+}  // namespace SvgData
