@@ -26,11 +26,9 @@ bool PanelController::ChangeVoice(const VoiceInformation_V2& voice) {
         SendMessageToStatusBar(StatusBar::MESSAGE_ERROR, juce::translate("Not Selectable: ") + speaker.name);
         return false;
       }
-      // Loading tells this controller of the new voice, which may rebuild the picker holding `voice`.
-      const juce::String speakerName = speaker.name;
       const juce::ValueTree tree = candidate.ConvertToValueTree(speaker.name, speaker.language);
       if (tree.isValid() && singer_.LoadVoice(tree)) return true;
-      SendMessageToStatusBar(StatusBar::MESSAGE_ERROR, juce::translate("Failed to load voice: ") + speakerName);
+      SendMessageToStatusBar(StatusBar::MESSAGE_ERROR, juce::translate("Failed to load voice: ") + speaker.name);
       return false;
     }
   }
