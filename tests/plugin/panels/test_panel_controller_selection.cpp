@@ -184,8 +184,9 @@ TEST_F(PanelControllerSelection, EveryEditStoresTheSelectionOnce) {
     const int other = list.getItemId(list.getSelectedItemIndex() == 0 ? 1 : 0);
     list.setSelectedId(other, juce::sendNotificationSync);
     EXPECT_EQ(stores, 1);
-    if (Notes().selected_notes_ != nullptr && !Notes().selected_notes_->empty())
+    if (Notes().selected_notes_ != nullptr && !Notes().selected_notes_->empty()) {
       EXPECT_EQ(Notes().notes_to_reselect_.size(), Notes().selected_notes_->labels_.size());
+    }
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include <juce_cryptography/juce_cryptography.h>
+
 #include "app/document/singer_tags.h"
 #include "tests/plugin/panels/panel_controller_rig.h"
 #include "tests/support/dw_gate.h"
@@ -87,13 +89,17 @@ TEST_F(PanelControllerVoices, ChangeVoiceLoadsOnlyAnInstalledSingingVoice) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PanelController& controller = Make();
-    if (c.refuse_load) dwtest::RefuseNextCall("Load");
+    if (c.refuse_load) dwtest::RefuseNextCall("VoiceLoad");
     EXPECT_EQ(controller.ChangeVoice(c.voice), c.changed);
     EXPECT_EQ(StatusText(), c.message);
-    if (*c.message != 0) EXPECT_EQ(StatusType(), StatusBar::MESSAGE_ERROR);
+    if (*c.message != 0) {
+      EXPECT_EQ(StatusType(), StatusBar::MESSAGE_ERROR);
+    }
     const juce::ValueTree& voice = singer_->GetVoiceInformation();
     EXPECT_EQ(voice[ATTRIBUTE_VOICE_VERSION].toString(), c.changed ? "2.0" : "");
-    if (c.changed) EXPECT_EQ(voice[ATTRIBUTE_CHARACTER_NAME].toString(), "Ann");
+    if (c.changed) {
+      EXPECT_EQ(voice[ATTRIBUTE_CHARACTER_NAME].toString(), "Ann");
+    }
   }
 }
 
@@ -163,7 +169,8 @@ TEST_F(PanelControllerVoices, DeleteVoiceFileRemovesNothingOutsideOneVoiceVersio
 }
 
 TEST_F(PanelControllerVoices, DownloadQuestionsReachTheDownloadManagerWithTheCatalogue) {
-  const VoiceInformation_V2 ann = Voice("ann.dat", "2.0");
+  VoiceInformation_V2 ann = Voice("ann.dat", "2.0");
+  ann.hash = juce::MD5(juce::String("ann voice").toUTF8()).toHexString();
   const VoiceInformation_V2 unlisted = Voice("zed.dat", "1.0");
   AddSpeaker("Ann", {ann});
   dwtest::LoopbackHttpServer files;
@@ -180,8 +187,10 @@ TEST_F(PanelControllerVoices, DownloadQuestionsReachTheDownloadManagerWithTheCat
   EXPECT_TRUE(controller.IsVoiceDownloading(ann));
   EXPECT_EQ(controller.GetVoiceDownloadProgress(ann), 0);
   hold->Open();
-  dwtest::DispatchMessagesUntil([&] { return !controller.IsVoiceDownloading(ann); });
+  dwtest::DispatchMessagesUntil([&] { return downloads_->GetLastFinishedVoiceText().isNotEmpty(); });
+  EXPECT_FALSE(controller.IsVoiceDownloading(ann));
   EXPECT_EQ(downloads_->GetLastFinishedVoiceText(), "Ann 2.0");
+  EXPECT_FALSE(downloads_->HasLastFinishedVoiceFailed());
   EXPECT_EQ((voice_root_.getChildFile("ann/2.0/ann.dat").loadFileAsString()), "ann voice");
 }
 
@@ -231,6 +240,8 @@ TEST_F(PanelControllerVoices, VoiceCheckFromAnotherThreadShowsTheSpinnerAndRemem
   const VoiceInformation_V2 ann = Voice("ann.dat", "1.0");
   AddSpeaker("Ann", {ann});
   juce::ValueTree voice = Tree(ann);
+  while (voice.getChildWithName(TAG_SPECIAL_SYMBOL).isValid())
+    voice.removeChild(voice.getChildWithName(TAG_SPECIAL_SYMBOL), nullptr);
   juce::ValueTree firstSymbols(TAG_SPECIAL_SYMBOL);
   firstSymbols.setProperty("Name", "first", nullptr);
   juce::ValueTree secondSymbols(TAG_SPECIAL_SYMBOL);
@@ -256,9 +267,15 @@ TEST_F(PanelControllerVoices, VoiceCheckFromAnotherThreadShowsTheSpinnerAndRemem
   const juce::ValueTree remembered = Config::GetInstance().GetLastSelectedVoiceInformation();
   ASSERT_TRUE(remembered.isValid());
   EXPECT_EQ(remembered[ATTRIBUTE_VOICE_VERSION].toString(), "1.0");
-  ASSERT_EQ(remembered.getNumChildren(), 1);
-  EXPECT_EQ(remembered.getChild(0)["Name"].toString(), "second");
-  EXPECT_EQ(singer_->GetVoiceInformation().getNumChildren(), 2) << "the track's own tree keeps both";
+  const auto symbolLists = [](const juce::ValueTree& tree) {
+    juce::StringArray names;
+    for (const juce::ValueTree& child : tree)
+      if (child.hasType(TAG_SPECIAL_SYMBOL)) names.add(child["Name"].toString());
+    return names;
+  };
+  EXPECT_EQ(symbolLists(remembered), juce::StringArray("second"));
+  EXPECT_EQ(symbolLists(singer_->GetVoiceInformation()), juce::StringArray("first", "second"))
+      << "the track's own tree keeps both";
 }
 
 TEST_F(PanelControllerVoices, FailedVoiceCheckEmptiesThePickerAndRemembersNothing) {
