@@ -1,4 +1,4 @@
-// The voice picker's operations on the track and the track's voice notices.
+// The voice picker's operations on the track and the track's voice notices, and file drops.
 
 #include "app/document/singer_tags.h"
 #include "app/editor/voice_display.h"
@@ -110,3 +110,8 @@ void PanelController::ShowVoiceCheckResult(bool ok) {
 void PanelController::GlobalInterpolationRatioChanged(juce::ValueTree styleRatios) {
   global_parameter_panel_->SetGlobalInterpolationRatio(styleRatios);
 }
+
+// File drops are not taken yet.
+bool PanelController::isInterestedInFileDrag(const juce::StringArray&) { return false; }
+
+void PanelController::filesDropped(const juce::StringArray&, int, int) {}
