@@ -5,6 +5,7 @@
 #include <juce_cryptography/juce_cryptography.h>
 
 #include "app/document/singer_tags.h"
+#include "app/services/all_selected_voices_map.h"
 #include "tests/plugin/panels/panel_controller_rig.h"
 #include "tests/support/dw_gate.h"
 #include "tests/support/dw_loopback_http_server.h"
@@ -192,6 +193,17 @@ TEST_F(PanelControllerVoices, DownloadQuestionsReachTheDownloadManagerWithTheCat
   EXPECT_EQ(downloads_->GetLastFinishedVoiceText(), "Ann 2.0");
   EXPECT_FALSE(downloads_->HasLastFinishedVoiceFailed());
   EXPECT_EQ((voice_root_.getChildFile("ann/2.0/ann.dat").loadFileAsString()), "ann voice");
+}
+
+TEST_F(PanelControllerVoices, VoicesInUseComeFromTheProcessWideMap) {
+  const juce::SharedResourcePointer<AllSelectedVoicesMap> voices;
+  const juce::Uuid other;
+  const juce::File file = DEFAULT_SONG_VOICE_DIR().getChildFile("bob/1.0/bob.dat");
+  voices->SetVoice(other, file);
+  const std::map<juce::Uuid, juce::File> inUse = Make().GetAllSelectedVoicesMap();
+  voices->RemoveVoice(other);
+  ASSERT_EQ(inUse.count(other), 1u);
+  EXPECT_EQ(inUse.at(other), file);
 }
 
 TEST_F(PanelControllerVoices, VoiceChangedShowsTheCatalogueSpeakersRangesAndSymbols) {
