@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -20,12 +21,14 @@
 #include "app/services/voice_catalogue.h"
 #include "app/services/zelbrook_api_client.h"
 #include "standalone/arrangement/control_panel.h"
+#include "standalone/arrangement/file_import_target.h"
 #include "standalone/audio/audio_controller.h"
 #include "standalone/shell/project_information.h"
 #include "standalone/shell/update_checker.h"
 
 class EditorPanel;
 class SingerPanelController;
+class TrackDataExportSettingComponent;
 class TrackPanel;
 
 class MainComponent : public juce::AudioAppComponent,
@@ -33,7 +36,8 @@ class MainComponent : public juce::AudioAppComponent,
                       public StatusBarContainer,
                       public juce::ChangeListener,
                       public SpeakerDataDownloadManager::Listener,
-                      public juce::MultiTimer {
+                      public juce::MultiTimer,
+                      public FileImportTarget {
  public:
   // Timer ids: fast-forward and rewind while their key is held, and the installer download's progress.
   static constexpr int FAST_FORWARD_TIMER = 1;
@@ -227,4 +231,72 @@ class MainComponent : public juce::AudioAppComponent,
   std::unique_ptr<ProjectStateLoader> project_loader_;
   std::unique_ptr<JuceUpdateCheckerHost> update_host_;
   std::unique_ptr<UpdateChecker> update_checker_;
+
+  // ---- Imports and the tempo and key merge dialog: main_component_imports.cpp ----
+ public:
+  // The File menu's import: asks for a QPX project or template, MusicXML, MIDI, track-data or mobile project file
+  // and imports it by its extension, compared case-sensitively; a file of any other extension is ignored.
+  void ImportFile();
+  // Each adds the tracks of the file at `path` to the project. Those with a question ask, when the project has
+  // tracks, whether the file's tempo, time-signature and key marks replace the project's; Cancel imports nothing.
+  // Unreadable files are ignored without a message.
+  void ImportQPX(const juce::String& path) override;
+  void ImportMIDI(const juce::String& path) override;
+  void ImportMusicXML(const juce::String& path) override;
+  void ImportDwsprj(const juce::String& path) override;
+  // A mobile project with a recording needs a project folder for it: a project never saved is saved first.
+  void ImportMobileProject(const juce::String& path);
+  // The merge dialog over the candidate tracks' names and songs; `chosen` receives the 1-based position picked,
+  // or 0 for Cancel or when the component goes first.
+  void ChooseMarkTrack(const std::vector<juce::String>& names, std::vector<std::unique_ptr<Score>> scores,
+                       std::function<void(int position)> chosen);
+
+ private:
+  // Runs `import` with the keep-marks flag: false at once without tracks, else after the question in a box
+  // titled `title` (Yes false, No true, Cancel no import).
+  void AskKeepMarks(const juce::String& title, std::function<void(bool keepMarks)> import);
+  // Imports the QPX data with the marks of one of its song tracks, asking which when they differ.
+  void ImportQPXWithChosenMarks(std::shared_ptr<const dwsynthesisdata::DWSynthesisDataManager> data,
+                                const juce::File& folder);
+
+  // ---- Track and project exports: main_component_exports.cpp ----
+ public:
+  // The one-track exports of the Export menu: a settings dialog over the singer tracks; the chosen track is
+  // written when it ends with OK. Nothing happens without a singer track. Every file is written beside its
+  // destination first and replaces it only when complete.
+  void ExportDwsprj();
+  void ExportQPXT();
+  void ExportMusicXML();
+  // One singer track and one audio clip or none as a mobile project file.
+  void ExportDwmsln();
+  // The whole arrangement as a QPX project, or its singer tracks as a MIDI file, at a file the user picks.
+  void ExportQPX();
+  void ExportMIDI();
+
+ private:
+  using TrackExportWriter = void (MainComponent::*)(int track, const juce::File& destination);
+  // The singer tracks' names and indices, in arrangement order.
+  void CollectSingerTracks(std::vector<juce::String>& names, std::vector<int>& indices) const;
+  // Shows the one-track export dialog for `extensions`; OK hands the chosen track and path to `write`.
+  void OpenTrackExportDialog(const juce::StringArray& extensions, TrackExportWriter write);
+  using ExportSettingsChosen =
+      std::function<void(TrackDataExportSettingComponent& dialog, int track, const juce::File& destination)>;
+  // Keeps `dialog` in `holder` and shows it; OK with a row of `indices` and an absolute path hands the dialog, the
+  // row's track index and the path to `chosen`.
+  void ShowExportSettings(std::unique_ptr<juce::Component>& holder,
+                          std::unique_ptr<TrackDataExportSettingComponent> dialog, const std::vector<int>& indices,
+                          ExportSettingsChosen chosen);
+  void WriteTrackData(int track, const juce::File& destination);
+  void WriteQPXTemplate(int track, const juce::File& destination);
+  void WriteMusicXML(int track, const juce::File& destination);
+  // The mobile project of singer track `track` and clip `clip` of track `clipTrack` (negative: no clip).
+  void WriteMobileProject(int track, int clipTrack, int clip, const juce::File& destination);
+  // Asks for the destination of a whole-project export and hands it to `write`.
+  void ChooseProjectExportFile(const juce::String& title, const juce::String& filter,
+                               std::function<juce::File(const juce::File&)> destinationOf,
+                               std::function<void(const juce::File&)> write);
+  void WriteQPXProject(const juce::File& destination);
+  void WriteMidiFile(const juce::File& destination);
+
+  std::unique_ptr<juce::FileChooser> export_chooser_;  // the QPX or MIDI chooser while it is shown
 };
