@@ -107,12 +107,6 @@ juce::DialogWindow* JuceMessageBoxes::LaunchDialog(juce::DialogWindow::LaunchOpt
   return window;
 }
 
-void JuceMessageBoxes::AskOkCancel(const juce::String& title, const juce::String& text, juce::Component* associated,
-                                   std::function<void(int)> answered) {
-  juce::NativeMessageBox::showOkCancelBox(juce::MessageBoxIconType::WarningIcon, title, text, associated,
-                                          juce::ModalCallbackFunction::create(std::move(answered)));
-}
-
 std::unique_ptr<juce::FileChooser> JuceMessageBoxes::ChooseFolder(const juce::String& title, const juce::File& start,
                                                                   std::function<void(const juce::File&)> chosen) {
   auto chooser = std::make_unique<juce::FileChooser>(title, start);

@@ -66,9 +66,6 @@ class MessageBoxes {
   // was made.
   virtual juce::DialogWindow* LaunchDialog(juce::DialogWindow::LaunchOptions& options,
                                            std::function<void(int)> finished) = 0;
-  // A warning with "OK" and "Cancel" buttons; `answered` receives 1 for OK and 0 for Cancel.
-  virtual void AskOkCancel(const juce::String& title, const juce::String& text, juce::Component* associated,
-                           std::function<void(int)> answered) = 0;
   // A chooser for one folder, starting at `start`; `chosen` receives the folder, or a default File when cancelled.
   // The returned chooser as above.
   virtual std::unique_ptr<juce::FileChooser> ChooseFolder(const juce::String& title, const juce::File& start,
@@ -100,8 +97,6 @@ class JuceMessageBoxes : public MessageBoxes {
                                                       std::function<void(const juce::File&)> chosen) override;
   juce::DialogWindow* LaunchDialog(juce::DialogWindow::LaunchOptions& options,
                                    std::function<void(int)> finished) override;
-  void AskOkCancel(const juce::String& title, const juce::String& text, juce::Component* associated,
-                   std::function<void(int)> answered) override;
   std::unique_ptr<juce::FileChooser> ChooseFolder(const juce::String& title, const juce::File& start,
                                                   std::function<void(const juce::File&)> chosen) override;
 };

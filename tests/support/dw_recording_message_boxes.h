@@ -106,11 +106,6 @@ class RecordingMessageBoxes : public MessageBoxes {
     dialogs.push_back({options.dialogTitle, content, std::move(finished)});
     return nullptr;
   }
-  // Recorded with the questions.
-  void AskOkCancel(const juce::String& title, const juce::String& text, juce::Component* associated,
-                   std::function<void(int)> answered) override {
-    questions.push_back({title, text, associated, std::move(answered)});
-  }
   std::unique_ptr<juce::FileChooser> ChooseFolder(const juce::String& title, const juce::File& start,
                                                   std::function<void(const juce::File&)> chosen) override {
     folder_requests.push_back({title, start, std::move(chosen)});
