@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -20,6 +21,7 @@
 #include "app/services/voice_catalogue.h"
 #include "app/services/zelbrook_api_client.h"
 #include "standalone/arrangement/control_panel.h"
+#include "standalone/arrangement/file_import_target.h"
 #include "standalone/audio/audio_controller.h"
 #include "standalone/shell/project_information.h"
 #include "standalone/shell/update_checker.h"
@@ -33,7 +35,8 @@ class MainComponent : public juce::AudioAppComponent,
                       public StatusBarContainer,
                       public juce::ChangeListener,
                       public SpeakerDataDownloadManager::Listener,
-                      public juce::MultiTimer {
+                      public juce::MultiTimer,
+                      public FileImportTarget {
  public:
   // Timer ids: fast-forward and rewind while their key is held, and the installer download's progress.
   static constexpr int FAST_FORWARD_TIMER = 1;
@@ -227,4 +230,31 @@ class MainComponent : public juce::AudioAppComponent,
   std::unique_ptr<ProjectStateLoader> project_loader_;
   std::unique_ptr<JuceUpdateCheckerHost> update_host_;
   std::unique_ptr<UpdateChecker> update_checker_;
+
+  // ---- Imports and the tempo and key merge dialog: main_component_imports.cpp ----
+ public:
+  // The File menu's import: asks for a QPX project or template, MusicXML, MIDI, track-data or mobile project file
+  // and imports it by its extension, compared case-sensitively; a file of any other extension is ignored.
+  void ImportFile();
+  // Each adds the tracks of the file at `path` to the project. Those with a question ask, when the project has
+  // tracks, whether the file's tempo, time-signature and key marks replace the project's; Cancel imports nothing.
+  // Unreadable files are ignored without a message.
+  void ImportQPX(const juce::String& path) override;
+  void ImportMIDI(const juce::String& path) override;
+  void ImportMusicXML(const juce::String& path) override;
+  void ImportDwsprj(const juce::String& path) override;
+  // A mobile project with a recording needs a project folder for it: a project never saved is saved first.
+  void ImportMobileProject(const juce::String& path);
+  // The merge dialog over the candidate tracks' names and songs; `chosen` receives the 1-based position picked,
+  // or 0 for Cancel or when the component goes first.
+  void ChooseMarkTrack(const std::vector<juce::String>& names, std::vector<std::unique_ptr<Score>> scores,
+                       std::function<void(int position)> chosen);
+
+ private:
+  // Runs `import` with the keep-marks flag: false at once without tracks, else after the question in a box
+  // titled `title` (Yes false, No true, Cancel no import).
+  void AskKeepMarks(const juce::String& title, std::function<void(bool keepMarks)> import);
+  // Imports the QPX data with the marks of one of its song tracks, asking which when they differ.
+  void ImportQPXWithChosenMarks(std::shared_ptr<const dwsynthesisdata::DWSynthesisDataManager> data,
+                                const juce::File& folder);
 };

@@ -185,6 +185,12 @@ TEST_F(DialogBasePanelTest, DimsTheEditorAndBacksTheContent) {
   EXPECT_EQ(panel->getComponentAt(1000, 560), panel.get());
   EXPECT_EQ(panel->getComponentAt(512, 288), content.get());
   EXPECT_EQ(panel->getComponentAt(1000, 20), &panel->CloseButton());
+
+  // Without a content only the dimmed backdrop and the button are painted.
+  panel->SetContent(nullptr, false);
+  const juce::Image empty = PaintedImage(*panel);
+  EXPECT_EQ(empty.getPixelAt(512, 288), dim);
+  EXPECT_EQ(empty.getPixelAt(192, 73), dim);
 }
 
 class FrameTuningTest : public DialogBasePanelTest {};
