@@ -35,6 +35,12 @@ void JuceMessageBoxes::AskYesNo(const juce::String& title, const juce::String& t
                                        juce::ModalCallbackFunction::create(std::move(answered)));
 }
 
+void JuceMessageBoxes::AskOkCancel(const juce::String& title, const juce::String& text, juce::Component* associated,
+                                   std::function<void(int)> answered) {
+  juce::AlertWindow::showOkCancelBox(juce::MessageBoxIconType::WarningIcon, title, text, TRANS("OK"), TRANS("Cancel"),
+                                     associated, juce::ModalCallbackFunction::create(std::move(answered)));
+}
+
 namespace {
 
 class AlertProgressWindow : public MessageBoxes::ProgressWindow {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,6 +31,12 @@ class MessageBoxes {
   // user has closed it.
   virtual void ShowWarningThen(const juce::String& title, const juce::String& text, juce::Component* associated,
                                std::function<void()> dismissed) = 0;
+  // A warning with "OK" and "Cancel" buttons; `answered` receives 1 for OK and 0 otherwise. Boxes that do not
+  // tell the two apart take it as a yes/no question.
+  virtual void AskOkCancel(const juce::String& title, const juce::String& text, juce::Component* associated,
+                           std::function<void(int)> answered) {
+    AskYesNo(title, text, associated, std::move(answered));
+  }
   // A question with "Yes", "No" and "Cancel" buttons; `answered` receives an Answer.
   virtual void AskYesNoCancel(const juce::String& title, const juce::String& text, juce::Component* associated,
                               std::function<void(int)> answered) = 0;
@@ -77,6 +84,8 @@ class JuceMessageBoxes : public MessageBoxes {
                       std::function<void(int)> answered) override;
   void AskYesNo(const juce::String& title, const juce::String& text, juce::Component* associated,
                 std::function<void(int)> answered) override;
+  void AskOkCancel(const juce::String& title, const juce::String& text, juce::Component* associated,
+                   std::function<void(int)> answered) override;
   std::unique_ptr<ProgressWindow> ShowProgress(const juce::String& title, const juce::String& text, double& progress,
                                                std::function<void(int)> closed) override;
   void ShowMenu(const juce::PopupMenu& menu, std::function<void(int)> chosen) override;

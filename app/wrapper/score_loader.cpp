@@ -50,8 +50,9 @@ void ScoreLoader::Initialize(double grid, bool recordTempo, bool recordNotes, bo
   capture_clock_ = INT_MAX;
   note_open_ = false;
   open_note_clock_ = 0;
-  tempo_track_.Clear(nullptr);
-  time_signature_track_.Clear(nullptr);
+  // Empty, not the default marks: a capture's marks start from the song's own at its first block.
+  tempo_track_.events_.removeAllChildren(nullptr);
+  time_signature_track_.events_.removeAllChildren(nullptr);
   note_track_.Clear(nullptr);
   grid_ = grid;
   record_tempo_ = recordTempo;

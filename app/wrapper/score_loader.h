@@ -22,7 +22,7 @@ class ScoreLoader {
   ScoreLoader(const ScoreLoader&) = delete;
   ScoreLoader& operator=(const ScoreLoader&) = delete;
 
-  // Starts a capture: no capture start, no open note, no marks, no notes; `grid` is the quantize step in ticks
+  // Starts a capture: no capture start, no open note, empty tracks; `grid` is the quantize step in ticks
   // (0 for none); the two switches say what a commit merges; every note gets `lyric`, or its scale-degree
   // syllable when it is empty.
   void Initialize(double grid, bool recordTempo, bool recordNotes, bool keyAwareDoReMi, const juce::String& lyric);

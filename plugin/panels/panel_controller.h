@@ -191,9 +191,7 @@ class PanelController : public juce::Component,
 
  private:
   // Command reactions.
-  static void TogglePanelButton(juce::Button& button);
   void SelectEditTool(int tool);
-  void ShowNeighbourTab(int step);
   // The tick of the status's play position; 0 without one.
   int PlayPositionTick();
   void InsertMeasureAtPlayPosition();

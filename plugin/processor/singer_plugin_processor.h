@@ -127,6 +127,8 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   VoiceCatalogue& GetVoiceCatalogue() { return catalogue_; }
   Clipboard& GetClipboard() { return *clipboard_; }
   ZelbrookApiClient& GetServiceClient() { return *service_client_->client; }
+  SpeakerDataDownloadManager& GetDownloadManager() { return *download_manager_; }
+  juce::SharedResourcePointer<Clipboard>& GetSharedClipboard() { return clipboard_; }
   SentryWrapper* GetCrashReporter() const { return crash_reporter_.get(); }
   juce::AudioParameterInt& GetStateParameter() const { return *state_parameter_; }
   juce::ValueTree& GetStateTree() { return state_; }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/document/singer_tags.h"
+#include "app/editor/editor_command_actions.h"
 #include "app/editor/midi_import_setting_component.h"
 #include "app/editor/qpx_import_setting_component.h"
 #include "app/editor/status_bar_container.h"
@@ -350,10 +351,7 @@ void SingerPanelController::ApplyPlayState() {
   const std::int64_t state = plugin_status_.GetTransportState();
   control_panel_->SetTempoEditable(state == PluginStatus::STOPPED);
   const bool editable = state != PluginStatus::HOST_RECORDING;
-  if (GlobalParameterPanel::Content* content = global_parameter_panel_->GetContent()) {
-    content->setEnabled(editable);
-    for (juce::Component* child : content->getChildren()) child->setEnabled(editable);
-  }
+  EditorCommandActions::SetGlobalParametersEnabled(*global_parameter_panel_, editable);
   main_panel_->ChangePluginMode(editable);
   repaint();
 }
