@@ -60,10 +60,6 @@ void PanelController::SelectedNoteChanged(std::vector<juce::ValueTree>, std::vec
 
 void PanelController::SelectedSymbolChanged(std::vector<juce::ValueTree>, std::vector<int>) {}
 
-bool PanelController::isInterestedInFileDrag(const juce::StringArray&) { return false; }
-
-void PanelController::filesDropped(const juce::StringArray&, int, int) {}
-
 void PanelController::VoiceChanged(juce::ValueTree, juce::ValueTree styleRatios) {
   lyric_editor_->ChangeVoiceLanguage(singer_.GetVoiceLanguageID());
   global_parameter_panel_->SetGlobalInterpolationRatio(styleRatios);
