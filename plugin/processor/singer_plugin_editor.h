@@ -52,7 +52,7 @@ class SingerPluginEditor : public juce::AudioProcessorEditor,
   // Writes the view state (size, then the controller's switches, panels, zoom and scroll) into the processor's
   // state tree, replacing earlier elements.
   void AddStateInformation() const;
-  // The processor's own tree while it saves: the same as AddStateInformation().
+  // The same into `state`; the processor passes its own tree while it saves.
   void AddStateInformation(juce::ValueTree& state) const override;
   // Applies the view state held in the processor's state tree; types that do not match are ignored.
   void LoadStateInformation();

@@ -10,6 +10,7 @@
 #include "app/editor/editor_state.h"
 #include "app/services/checked_value_tree_reader.h"
 #include "app/services/config.h"
+#include "plugin/processor/singer_plugin_editor.h"
 
 namespace {
 
@@ -160,9 +161,7 @@ void SingerPluginProcessor::ResetPreviewToSine() {
   preview_source_.SetDefaultSound();
 }
 
-juce::AudioProcessorEditor* SingerPluginProcessor::createEditor() {
-  return new juce::GenericAudioProcessorEditor(*this);
-}
+juce::AudioProcessorEditor* SingerPluginProcessor::createEditor() { return new SingerPluginEditor(*this); }
 
 bool SingerPluginProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const {
   const juce::AudioChannelSet output = layouts.getMainOutputChannelSet();
