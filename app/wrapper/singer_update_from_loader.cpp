@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "app/document/singer_tags.h"

@@ -116,6 +116,8 @@ ControlPanel::ControlPanel(dwara::ARAEditorView* view, Singer& singer, PluginSta
   beat_value_.addMouseListener(this, false);
   tuning_value_.addMouseListener(this, false);
 
+  play_controls_ = std::make_unique<PlayControlPanel>(view, plugin_status_, command_manager_);
+  addAndMakeVisible(*play_controls_);
   addAndMakeVisible(edit_tool_bar_);
 
   freeze_button_.addListener(this);
@@ -155,9 +157,7 @@ void ControlPanel::ChangePluginMode() {
   if (transfer_button_ != nullptr)
     transfer_button_->setToggleState(state == PluginStatus::HOST_RECORDING, juce::dontSendNotification);
   if (record_settings_button_ != nullptr) record_settings_button_->setEnabled(state != PluginStatus::HOST_RECORDING);
-  if (play_controls_ != nullptr)
-    play_controls_->setEnabled(has_ara_view_ || state == PluginStatus::STOPPED ||
-                               state == PluginStatus::EDITOR_PLAYING);
+  play_controls_->setEnabled(has_ara_view_ || state == PluginStatus::STOPPED || state == PluginStatus::EDITOR_PLAYING);
   command_manager_.commandStatusChanged();
 }
 
@@ -300,11 +300,9 @@ void ControlPanel::resized() {
     place(*value, kInset, std::min(valueTop, y + size), inner, y + size, kValueHeight);
   }
 
-  if (play_controls_ != nullptr) {
-    fromTop(2);
-    const auto [y, size] = fromTop(width / 3);
-    play_controls_->setBounds(kInset, y, inner, size);
-  }
+  fromTop(2);
+  const auto [playTop, playSize] = fromTop(width / 3);
+  play_controls_->setBounds(kInset, playTop, inner, playSize);
 
   const auto [quantizeTop, quantizeSize] = fromTop(density.labelled ? kLabelledSection : kCompactQuantizeSection);
   const int quantizeEnd = quantizeTop + quantizeSize;

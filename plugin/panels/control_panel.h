@@ -17,6 +17,7 @@
 #include "app/wrapper/plugin_status.h"
 #include "app/wrapper/singer.h"
 #include "plugin/ara/ara_instance_roles.h"
+#include "plugin/panels/play_control_panel.h"
 #include "plugin/panels/record_settings_button.h"
 #include "plugin/panels/transfer_button.h"
 
@@ -97,7 +98,7 @@ class ControlPanel : public juce::Component,
   juce::Label tempo_value_;
   juce::Label beat_value_;
   juce::Label tuning_value_;
-  std::unique_ptr<juce::Component> play_controls_;
+  std::unique_ptr<PlayControlPanel> play_controls_;
   EditToolBar edit_tool_bar_;
   juce::DrawableButton freeze_button_{"freeze button", juce::DrawableButton::ImageOnButtonBackground};
   bool tempo_synced_ = false;

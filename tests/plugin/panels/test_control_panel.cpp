@@ -65,6 +65,10 @@ TEST_F(ControlPanelTest, TallBarLaysOutLabelledSections) {
   EXPECT_EQ(Bar().time_caption_.getBounds(), juce::Rectangle<int>(4, 53, 52, 11));
   EXPECT_EQ(Bar().time_value_.getBounds(), juce::Rectangle<int>(4, 64, 52, 30));
   EXPECT_EQ(Bar().tuning_value_.getBounds(), juce::Rectangle<int>(4, 51 + 3 * 46 + 13, 52, 30));
+  EXPECT_EQ(Bar().play_controls_->getBounds(), juce::Rectangle<int>(4, 51 + 184 + 2, 52, 20));
+  EXPECT_EQ(Bar().quantize_caption_.getBounds(), juce::Rectangle<int>(4, 257 + 2, 52, 11));
+  EXPECT_EQ(Bar().quantize_combo_box_.getBounds(), juce::Rectangle<int>(4, 257 + 16, 52, 30));
+  EXPECT_EQ(Bar().edit_tool_bar_.getBounds(), juce::Rectangle<int>(4, 257 + 46 + 5, 52, 414 - 308));
   EXPECT_EQ(Bar().transfer_button_->getBounds(), juce::Rectangle<int>(4, 470, 32, 30));
   EXPECT_EQ(Bar().record_settings_button_->getBounds(), juce::Rectangle<int>(36, 470, 20, 30));
   EXPECT_EQ(Bar().freeze_button_.getBounds(), juce::Rectangle<int>(17, 419, 26, 46));
@@ -86,7 +90,8 @@ TEST_F(ControlPanelTest, ShortBarHidesCaptionsAndShrinksSections) {
     EXPECT_FALSE(caption->isVisible());
   EXPECT_EQ(Bar().time_value_.getBounds(), juce::Rectangle<int>(4, 35, 52, 30));
   EXPECT_EQ(Bar().tempo_value_.getBounds(), juce::Rectangle<int>(4, 68, 52, 30));
-  EXPECT_EQ(Bar().quantize_combo_box_.getBounds(), juce::Rectangle<int>(4, 35 + 132 + 3, 52, 30));
+  EXPECT_EQ(Bar().play_controls_->getBounds(), juce::Rectangle<int>(4, 35 + 132 + 2, 52, 20));
+  EXPECT_EQ(Bar().quantize_combo_box_.getBounds(), juce::Rectangle<int>(4, 35 + 132 + 2 + 20 + 3, 52, 30));
   const juce::Colour box = look_.findColour(ControlPanel::INFO_BOX_COLOUR_ID);
   EXPECT_EQ(image.getPixelAt(4, 35), box);
   EXPECT_EQ(image.getPixelAt(55, 166), box);
@@ -153,10 +158,8 @@ TEST_F(ControlPanelTest, PluginModeFollowsTheTransportState) {
       EXPECT_EQ(Bar().freeze_button_.isEnabled(), c.freezeEnabled);
       EXPECT_EQ(Bar().transfer_button_->getToggleState(), c.transferOn);
       EXPECT_EQ(Bar().record_settings_button_->isEnabled(), c.settingsEnabled);
-      if (Bar().play_controls_ != nullptr) {
-        const bool playable = view || c.state == PluginStatus::STOPPED || c.state == PluginStatus::EDITOR_PLAYING;
-        EXPECT_EQ(Bar().play_controls_->isEnabled(), playable);
-      }
+      const bool playable = view || c.state == PluginStatus::STOPPED || c.state == PluginStatus::EDITOR_PLAYING;
+      EXPECT_EQ(Bar().play_controls_->isEnabled(), playable);
     }
     controller_.reset();
   }
