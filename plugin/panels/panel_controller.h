@@ -194,5 +194,11 @@ class PanelController : public juce::Component,
   JuceMessageBoxes juce_message_boxes_;
   MessageBoxes* message_boxes_ = &juce_message_boxes_;
 
+  // Voices and selection.
+  // Hides the spinner after a voice-file check; remembers a voice that passed, empties the picker otherwise.
+  void ShowVoiceCheckResult(bool ok);
+  // Made on the message thread with the controller, so that the voice-check thread can post with a copy.
+  const juce::Component::SafePointer<PanelController> voice_check_target_{this};
+
   JUCE_DECLARE_NON_COPYABLE(PanelController)
 };

@@ -102,9 +102,17 @@ TEST_F(PanelControllerMessages, FinishedVoiceDownloadIsNamedWithItsVersion) {
   speaker.name = "Ann";
   speaker.voices = {voice};
   speakers_ = {speaker};
+  // The processor hears of the finished download as this listener does, and then sends command 7.
+  struct Finished : SpeakerDataDownloadManager::Listener {
+    void VoiceDownloadCompleted() override { voice = true; }
+    void ImageDownloadCompleted() override {}
+    bool voice = false;
+  } finished;
+  downloads_->AddListener(&finished);
   PanelController& controller = Make();
   controller.StartDownloadingVoice(voice);
-  dwtest::DispatchMessagesUntil([&] { return !downloads_->IsVoiceDownloading(voice); });
+  dwtest::DispatchMessagesUntil([&] { return finished.voice; });
+  downloads_->RemoveListener(&finished);
 
   controller.handleCommandMessage(ProcessorCommandIDs::VOICE_DOWNLOADED);
   EXPECT_EQ(StatusType(), StatusBar::MESSAGE_INFORMATION);
