@@ -152,7 +152,7 @@ MainComponent::~MainComponent() {
 }
 
 void MainComponent::ChangeLanguage(const juce::String& code) {
-  juce::LocalisedStrings::setCurrentMappings(MakeTranslations(code).release());
+  InstallTranslations(code);
 }
 
 void MainComponent::UpdateTitleBarText() {
