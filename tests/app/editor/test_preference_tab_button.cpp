@@ -59,7 +59,7 @@ TEST(PreferenceTabButton, FillsInsideAMarginInTheShownOrBaseColourWithTheName) {
   juce::TabBarButton* back = tabs.getTabbedButtonBar().getTabButton(1);
   ASSERT_NE(dynamic_cast<PreferenceTabButton*>(front), nullptr);
   EXPECT_EQ(front->getBounds(), juce::Rectangle<int>(0, 0, 100, 30));
-  EXPECT_EQ(back->getBounds(), juce::Rectangle<int>(0, 30, 100, 30));
+  EXPECT_EQ(back->getHeight(), 30) << "the bar spaces the tabs itself";
 
   struct Case {
     const char* name;

@@ -265,6 +265,14 @@ TEST_F(PreferenceTest, LookAndFeelChangeRecoloursTabsAndRebuildsTheDeviceSelecto
   const juce::Colour light = look_and_feel_.findColour(15);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(window.getTabBackgroundColour(i), light) << i;
   EXPECT_EQ(window.getTabContentComponent(3)->findColour(juce::KeyMappingEditorComponent::backgroundColourId), light);
+
+  // Inside a dialog window the title is translated again; the window lets go of the content when it goes.
+  juce::DialogWindow dialog("Old title", juce::Colours::black, false, false);
+  dialog.setContentNonOwned(&window, false);
+  dialog.sendLookAndFeelChange();
+  EXPECT_EQ(dialog.getName(), "Preference");
+  window_.reset();
+  EXPECT_EQ(dialog.getContentComponent(), nullptr);
 }
 
 TEST_F(PreferenceTest, EachTabRendersIntoASnapshot) {
