@@ -69,7 +69,14 @@ void JuceMessageBoxes::ShowMenu(const juce::PopupMenu& menu, std::function<void(
 std::unique_ptr<juce::FileChooser> JuceMessageBoxes::ChooseFileToOpen(const juce::String& title,
                                                                       const juce::String& patterns,
                                                                       std::function<void(const juce::File&)> chosen) {
-  auto chooser = std::make_unique<juce::FileChooser>(title, juce::File(), patterns);
+  return ChooseFileToOpen(title, juce::File(), patterns, std::move(chosen));
+}
+
+std::unique_ptr<juce::FileChooser> JuceMessageBoxes::ChooseFileToOpen(const juce::String& title,
+                                                                      const juce::File& start,
+                                                                      const juce::String& patterns,
+                                                                      std::function<void(const juce::File&)> chosen) {
+  auto chooser = std::make_unique<juce::FileChooser>(title, start, patterns);
   chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                        [chosen = std::move(chosen)](const juce::FileChooser& done) { chosen(done.getResult()); });
   return chooser;

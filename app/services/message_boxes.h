@@ -42,6 +42,14 @@ class MessageBoxes {
   // keeps the returned chooser until the next one (none when no chooser window was made).
   virtual std::unique_ptr<juce::FileChooser> ChooseFileToOpen(const juce::String& title, const juce::String& patterns,
                                                               std::function<void(const juce::File&)> chosen) = 0;
+  // The same chooser for one existing file, starting in the folder `start`; without its own form, where the
+  // chooser starts is left to the implementation.
+  virtual std::unique_ptr<juce::FileChooser> ChooseFileToOpen(const juce::String& title, const juce::File& start,
+                                                              const juce::String& patterns,
+                                                              std::function<void(const juce::File&)> chosen) {
+    (void)start;
+    return ChooseFileToOpen(title, patterns, std::move(chosen));
+  }
   // A chooser for a file to write, starting at `start` and asking before an existing file is replaced; `chosen`
   // and the returned chooser as above.
   virtual std::unique_ptr<juce::FileChooser> ChooseFileToSave(const juce::String& title, const juce::File& start,
@@ -67,6 +75,9 @@ class JuceMessageBoxes : public MessageBoxes {
                                                std::function<void(int)> closed) override;
   void ShowMenu(const juce::PopupMenu& menu, std::function<void(int)> chosen) override;
   std::unique_ptr<juce::FileChooser> ChooseFileToOpen(const juce::String& title, const juce::String& patterns,
+                                                      std::function<void(const juce::File&)> chosen) override;
+  std::unique_ptr<juce::FileChooser> ChooseFileToOpen(const juce::String& title, const juce::File& start,
+                                                      const juce::String& patterns,
                                                       std::function<void(const juce::File&)> chosen) override;
   std::unique_ptr<juce::FileChooser> ChooseFileToSave(const juce::String& title, const juce::File& start,
                                                       const juce::String& patterns,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -20,6 +21,7 @@
 #include "app/services/voice_catalogue.h"
 #include "app/services/zelbrook_api_client.h"
 #include "standalone/arrangement/control_panel.h"
+#include "standalone/arrangement/file_import_target.h"
 #include "standalone/audio/audio_controller.h"
 #include "standalone/shell/project_information.h"
 #include "standalone/shell/update_checker.h"
@@ -33,7 +35,8 @@ class MainComponent : public juce::AudioAppComponent,
                       public StatusBarContainer,
                       public juce::ChangeListener,
                       public SpeakerDataDownloadManager::Listener,
-                      public juce::MultiTimer {
+                      public juce::MultiTimer,
+                      public FileImportTarget {
  public:
   // Timer ids: fast-forward and rewind while their key is held, and the installer download's progress.
   static constexpr int FAST_FORWARD_TIMER = 1;
@@ -232,9 +235,8 @@ class MainComponent : public juce::AudioAppComponent,
  public:
   // The menu bar's items of recent projects: 257 for the first entry of the list, up to 266.
   static constexpr int FIRST_RECENT_FILE_ITEM = 257;
-  // The File menu's import and export items, whose work other parts of the component do.
+  // The File menu's export items, whose work other parts of the component do.
   enum class FileMenuAction {
-    kImport,
     kAudioMixdown,
     kQPX,
     kMIDI,
@@ -260,7 +262,7 @@ class MainComponent : public juce::AudioAppComponent,
   // Opens the recent project of a menu item; an entry whose file has gone is taken off the list instead, with
   // "File does not exist." in the status bar. Other items are left to their commands and actions.
   void menuItemSelected(int menuItemID);
-  // What the File menu's import or export item runs; an item without one does nothing.
+  // What the File menu's export item runs; an item without one does nothing.
   void SetFileMenuAction(FileMenuAction action, std::function<void()> run);
   void SetHelpPages(HelpPages pages) { help_pages_ = std::move(pages); }
   // The "Preference" item: a new preference window, launched asynchronously; the content stays here until the
@@ -286,4 +288,31 @@ class MainComponent : public juce::AudioAppComponent,
   std::function<void()> file_menu_actions_[static_cast<int>(FileMenuAction::kCount)];
   HelpPages help_pages_ = DefaultHelpPages();
   juce::Component::SafePointer<juce::DialogWindow> system_info_window_;
+
+  // ---- Imports and the tempo and key merge dialog: main_component_imports.cpp ----
+ public:
+  // The File menu's import: asks for a QPX project or template, MusicXML, MIDI, track-data or mobile project file
+  // and imports it by its extension, compared case-sensitively; a file of any other extension is ignored.
+  void ImportFile();
+  // Each adds the tracks of the file at `path` to the project. Those with a question ask, when the project has
+  // tracks, whether the file's tempo, time-signature and key marks replace the project's; Cancel imports nothing.
+  // Unreadable files are ignored without a message.
+  void ImportQPX(const juce::String& path) override;
+  void ImportMIDI(const juce::String& path) override;
+  void ImportMusicXML(const juce::String& path) override;
+  void ImportDwsprj(const juce::String& path) override;
+  // A mobile project with a recording needs a project folder for it: a project never saved is saved first.
+  void ImportMobileProject(const juce::String& path);
+  // The merge dialog over the candidate tracks' names and songs; `chosen` receives the 1-based position picked,
+  // or 0 for Cancel or when the component goes first.
+  void ChooseMarkTrack(const std::vector<juce::String>& names, std::vector<std::unique_ptr<Score>> scores,
+                       std::function<void(int position)> chosen);
+
+ private:
+  // Runs `import` with the keep-marks flag: false at once without tracks, else after the question in a box
+  // titled `title` (Yes false, No true, Cancel no import).
+  void AskKeepMarks(const juce::String& title, std::function<void(bool keepMarks)> import);
+  // Imports the QPX data with the marks of one of its song tracks, asking which when they differ.
+  void ImportQPXWithChosenMarks(std::shared_ptr<const dwsynthesisdata::DWSynthesisDataManager> data,
+                                const juce::File& folder);
 };

@@ -72,7 +72,9 @@ juce::PopupMenu MainComponent::FileMenu() {
   AddCommandItem(menu, SAVE, false);
   AddCommandItem(menu, SAVE_AS, true);
   menu.addSeparator();
-  menu.addItem(juce::translate("Import") + "...", action(FileMenuAction::kImport));
+  menu.addItem(juce::translate("Import") + "...", [self] {
+    if (self != nullptr) self->ImportFile();
+  });
 
   // The export formats are shown by their own names, untranslated.
   juce::PopupMenu exports;

@@ -12,10 +12,6 @@ namespace {
 class ProjectLoaderHost : public ProjectStateLoader::Host {
  public:
   explicit ProjectLoaderHost(MainComponent& owner) : owner_(owner) {}
-  // An open choice ends as Cancel, which loads nothing.
-  ~ProjectLoaderHost() override {
-    if (choice_window_ != nullptr) choice_window_->exitModalState(0);
-  }
 
   void ShowNewerVersionWarning(const juce::String& text, std::function<void()> closed) override {
     juce::AlertWindow::showAsync(juce::MessageBoxOptions()
@@ -27,27 +23,9 @@ class ProjectLoaderHost : public ProjectStateLoader::Host {
                                  [closed = std::move(closed)](int) { closed(); });
   }
 
-  // The tracks by name in a list; OK answers the chosen row, Cancel 0.
-  void ChooseMarkTrack(const std::vector<juce::String>& names, std::vector<std::unique_ptr<Score>>,
+  void ChooseMarkTrack(const std::vector<juce::String>& names, std::vector<std::unique_ptr<Score>> scores,
                        std::function<void(int row)> chosen) override {
-    auto* window = new juce::AlertWindow(TRANS("Musical Symbol Merge Setting"),
-                                         TRANS("Track to load tempo, time signature, and key signature"),
-                                         juce::MessageBoxIconType::NoIcon, &owner_);
-    juce::StringArray items;
-    for (const juce::String& name : names) items.add(name);
-    window->addComboBox("track", items);
-    window->getComboBoxComponent("track")->setSelectedItemIndex(0, juce::dontSendNotification);
-    window->addButton(TRANS("OK"), 1, juce::KeyPress(juce::KeyPress::returnKey));
-    window->addButton(TRANS("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    const juce::Component::SafePointer<juce::AlertWindow> safe(window);
-    choice_window_ = window;
-    window->enterModalState(true, juce::ModalCallbackFunction::create([safe, chosen = std::move(chosen)](int result) {
-                              const int row = result == 1 && safe != nullptr
-                                                  ? safe->getComboBoxComponent("track")->getSelectedItemIndex() + 1
-                                                  : 0;
-                              chosen(row);
-                            }),
-                            true);
+    owner_.ChooseMarkTrack(names, std::move(scores), std::move(chosen));
   }
 
   void LoadArrangementState(const juce::ValueTree& guiStatus) override {
@@ -58,7 +36,6 @@ class ProjectLoaderHost : public ProjectStateLoader::Host {
 
  private:
   MainComponent& owner_;
-  juce::Component::SafePointer<juce::AlertWindow> choice_window_;
 };
 
 }  // namespace

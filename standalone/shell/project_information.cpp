@@ -12,6 +12,7 @@
 #include "standalone/audio/audio_controller.h"
 #include "standalone/audio/audio_file_processor.h"
 #include "standalone/audio/audio_track_processor.h"
+#include "standalone/shell/musical_symbol_merge_component.h"
 
 namespace {
 
@@ -72,12 +73,6 @@ juce::ValueTree TrackTree(AudioController& controller, int index, const juce::St
     }
   }
   return track;
-}
-
-bool SameMarks(const Score& a, const Score& b) {
-  return a.tempo_track_->events_.isEquivalentTo(b.tempo_track_->events_) &&
-         a.time_signature_track_->events_.isEquivalentTo(b.time_signature_track_->events_) &&
-         a.key_track_->events_.isEquivalentTo(b.key_track_->events_);
 }
 
 }  // namespace
@@ -168,7 +163,7 @@ void ProjectStateLoader::ChooseAndLoad(const juce::ValueTree& tree, const juce::
   }
   std::vector<Candidate> candidates = SingerCandidates(tree);
   const bool agree = std::all_of(candidates.begin(), candidates.end(), [&candidates](const Candidate& c) {
-    return SameMarks(*candidates.front().score, *c.score);
+    return HaveSameMusicalSymbols(*candidates.front().score, *c.score);
   });
   if (agree) {
     Finish(tree, -1, projectPath, done);

@@ -45,6 +45,7 @@ class RecordingMessageBoxes : public MessageBoxes {
     juce::String title;
     juce::String patterns;
     std::function<void(const juce::File&)> chosen;
+    juce::File start;  // none when the chooser was not given one
   };
   struct SaveRequest {
     juce::String title;
@@ -78,7 +79,13 @@ class RecordingMessageBoxes : public MessageBoxes {
   }
   std::unique_ptr<juce::FileChooser> ChooseFileToOpen(const juce::String& title, const juce::String& patterns,
                                                       std::function<void(const juce::File&)> chosen) override {
-    file_requests.push_back({title, patterns, std::move(chosen)});
+    file_requests.push_back({title, patterns, std::move(chosen), juce::File()});
+    return nullptr;
+  }
+  std::unique_ptr<juce::FileChooser> ChooseFileToOpen(const juce::String& title, const juce::File& start,
+                                                      const juce::String& patterns,
+                                                      std::function<void(const juce::File&)> chosen) override {
+    file_requests.push_back({title, patterns, std::move(chosen), start});
     return nullptr;
   }
   std::unique_ptr<juce::FileChooser> ChooseFileToSave(const juce::String& title, const juce::File& start,

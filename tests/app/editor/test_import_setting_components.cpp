@@ -7,32 +7,14 @@
 #include "app/editor/qpx_import_setting_component.h"
 #include "app/services/config.h"
 #include "tests/support/dw_message_pump.h"
+#include "tests/support/dw_modal_dialog.h"
 
 namespace {
 
 using dwsynthesisdata::DWSingerData;
 using dwsynthesisdata::DWSynthesisDataManager;
 
-// A dialog kept off the desktop, modal around a content, recording its modal result.
-struct ModalDialog {
-  explicit ModalDialog(juce::Component& content) : window("dialog", juce::Colours::black, false, false) {
-    window.setContentNonOwned(&content, true);
-    window.enterModalState(false, juce::ModalCallbackFunction::create([this](int r) { result = r; }), false);
-  }
-  ~ModalDialog() {
-    if (window.isCurrentlyModal(false)) window.exitModalState(-2);
-    dwtest::DispatchPendingMessages();
-  }
-  // Presses the button and runs the messages that follow; the dialog's result, or -1 while it is open.
-  int Press(juce::Button& button) {
-    button.triggerClick();
-    dwtest::DispatchPendingMessages();
-    return result;
-  }
-
-  juce::DialogWindow window;
-  int result = -1;
-};
+using dwtest::ModalDialog;
 
 // Song tracks "Lead" at 0 and "Harmony" at 2 around an audio track, and a header without a track kind.
 void FillProject(DWSynthesisDataManager& project, int songs = 2) {

@@ -135,21 +135,25 @@ TEST_F(MenusTest, FourMenusInOrderAndNothingBeyond) {
   EXPECT_EQ(Menu(2).getNumItems(), 0);
 }
 
-TEST_F(MenusTest, ExportItemsRunTheirActionsInMenuOrder) {
+TEST_F(MenusTest, ImportAndExportItemsRunTheirActionsInMenuOrder) {
   using Action = MainComponent::FileMenuAction;
   std::vector<int> ran;
   for (int a = 0; a < static_cast<int>(Action::kCount); ++a)
     main_->SetFileMenuAction(static_cast<Action>(a), [&ran, a] { ran.push_back(a); });
   const juce::PopupMenu file = Menu(0);
-  Find(file, "Import...")->action();
   for (juce::PopupMenu::MenuItemIterator it(*Find(file, "Export")->subMenu); it.next();)
     if (!it.getItem().isSeparator) it.getItem().action();
-  EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
 
   // An item whose action nobody installed does nothing.
   main_->SetFileMenuAction(Action::kQPX, nullptr);
   Find(*Find(Menu(0), "Export")->subMenu, "QPX...")->action();
-  EXPECT_EQ(ran.size(), 9u);
+  EXPECT_EQ(ran.size(), 8u);
+
+  // Import asks for the file to import.
+  Find(file, "Import...")->action();
+  ASSERT_EQ(dialogs_.file_requests.size(), 1u);
+  EXPECT_EQ(dialogs_.file_requests[0].title, "Import File");
 }
 
 TEST_F(MenusTest, EditItemsNameTheTransactionsAndFollowTheHistory) {

@@ -1,0 +1,353 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "app/document/host_tags.h"
+#include "app/editor/midi_import_setting_component.h"
+#include "standalone/arrangement/track_panel.h"
+#include "standalone/shell/musical_symbol_merge_component.h"
+#include "tests/standalone/audio/sound_file_fixtures.h"
+#include "tests/standalone/shell/import_fixtures.h"
+#include "tests/standalone/shell/main_component_rig.h"
+#include "tests/standalone/shell/shell_test_rig.h"
+
+namespace dwtest {
+namespace {
+
+const juce::String KEEP_QUESTION = "Load tempo, time signature, and key signature?";
+
+class MainComponentImportTest : public MainComponentTest {
+ protected:
+  void SetUp() override {
+    WriteQuietSettings();
+    MainComponentTest::SetUp();
+  }
+  void TearDown() override {
+    MainComponentTest::TearDown();
+    RemoveSettings();
+  }
+
+  // A project without tracks whose tempo is `bpm`.
+  void EmptyProject(double bpm = 90.0) {
+    Controller().ResetAudioState();
+    SetTempo(bpm);
+  }
+  void SetTempo(double bpm) {
+    Controller().GetTempoTrack().Clear(nullptr);
+    Controller().GetTempoTrack().events_.getChild(0).setProperty(ATTRIBUTE_TEMPO, bpm, nullptr);
+  }
+  double Tempo() {
+    double bpm = 0.0;
+    Controller().GetTempoTrack().GetTempo(0, bpm);
+    return bpm;
+  }
+  int Tracks() { return Controller().GetNumTracks(); }
+
+  // The titles of the questions and dialogs so far, in order.
+  juce::StringArray Asked() const {
+    juce::StringArray titles;
+    for (const auto& question : boxes_.questions) titles.add(question.title);
+    for (const auto& dialog : boxes_.dialogs) titles.add(dialog.title);
+    return titles;
+  }
+  void Answer(int answer) {
+    ASSERT_FALSE(boxes_.questions.empty());
+    boxes_.questions.back().answered(answer);
+  }
+
+  TempDir temp_;
+};
+
+TEST_F(MainComponentImportTest, TheImportActionOffersEightPatternsAndGoesByExactExtension) {
+  Config::GetInstance().SetDefaultChooserDir(juce::String(temp_.Path().string()));
+  const std::string qpx = WriteQpx(temp_, "x.qpxt", {100.0});
+  const std::string midi = WriteSongMidi(temp_, "x.mid", {60});
+  const std::string mobile = WriteTree(temp_, "x.dwmsln", MobileProject(100.0));
+  struct Case {
+    const char* file;
+    std::string copyOf;  // the file's content comes from here; empty: no content needed
+    const char* asked;   // the title of the first question or dialog; empty for none
+  };
+  const Case cases[] = {
+      {"x.qpxt", qpx, "Import QPX"},      {"x.qpx", qpx, "Import QPX"},
+      {"x.musicxml", "", "Load MusicXML"}, {"x.xml", "", "Load MusicXML"},
+      {"x.mid", midi, "MIDI Import Setting"}, {"x.midi", midi, "MIDI Import Setting"},
+      {"x.dwsprj", "", "Load dwsprj"},     {"x.dwmsln", mobile, "Load dwmsln"},
+      {"song.MID", midi, ""},              {"x.QPX", qpx, ""},
+      {"x.txt", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const juce::File file(juce::String(temp_.File(std::string("chosen/") + c.file)));
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    if (!c.copyOf.empty()) {
+      ASSERT_TRUE(juce::File(juce::String(c.copyOf)).copyFileTo(file));
+    }
+    boxes_.questions.clear();
+    boxes_.dialogs.clear();
+    main_->ImportFile();
+    ASSERT_EQ(boxes_.file_requests.size(), 1u);
+    const RecordingMessageBoxes::FileRequest request = boxes_.file_requests.back();
+    boxes_.file_requests.clear();
+    EXPECT_EQ(request.title, "Import File");
+    EXPECT_EQ(request.patterns, "*.qpx;*.qpxt;*.xml;*.musicxml;*.mid;*.midi;*.dwsprj;*.dwmsln");
+    EXPECT_EQ(request.start, juce::File(juce::String(temp_.Path().string())));
+    request.chosen(file);
+    EXPECT_EQ(Asked(), std::string(c.asked).empty() ? juce::StringArray() : juce::StringArray(c.asked));
+    EXPECT_EQ(Tracks(), 2) << "nothing imported before an answer";
+  }
+  EXPECT_EQ(Config::GetInstance().GetDefaultChooserDir(), juce::String(temp_.Path().string()))
+      << "the chosen folder is not kept";
+  main_->ImportFile();
+  boxes_.file_requests.back().chosen(juce::File());
+  EXPECT_EQ(Tracks(), 2) << "a cancelled chooser";
+}
+
+TEST_F(MainComponentImportTest, FilesDroppedOnTheTimelineTakeTheSameRoads) {
+  const std::pair<std::string, const char*> drops[] = {
+      {WriteQpx(temp_, "x.qpx", {100.0}), "Import QPX"},
+      {WriteSongMidi(temp_, "x.mid", {60}), "MIDI Import Setting"},
+      {temp_.Write("x.musicxml", "<score-partwise />"), "Load MusicXML"},
+      {WriteBytes(temp_, "x.dwsprj", TrackStateBytes(100.0)), "Load dwsprj"},
+  };
+  for (const auto& [path, asked] : drops) {
+    SCOPED_TRACE(asked);
+    boxes_.questions.clear();
+    boxes_.dialogs.clear();
+    main_->GetTrackPanel()->GetEventDisplayArea().GetContent().filesDropped({juce::String(path)}, 10, 10);
+    EXPECT_EQ(Asked(), juce::StringArray(asked));
+  }
+}
+
+TEST_F(MainComponentImportTest, AProjectWithTracksAsksWhetherTheFilesMarksAreLoaded) {
+  const std::string qpx = WriteQpx(temp_, "song.qpx", {100.0});
+  const std::string dwsprj = WriteBytes(temp_, "track.dwsprj", TrackStateBytes(100.0));
+  const std::string mobile = WriteTree(temp_, "phone.dwmsln", MobileProject(100.0));
+  const std::string xml = temp_.Write("song.musicxml", "<score-partwise />");
+  struct Kind {
+    const char* title;
+    std::function<void()> import;
+    bool marksShow;  // whether the file's tempo reaches the project without a voice
+  };
+  const std::vector<Kind> kinds{
+      {"Import QPX", [&] { main_->ImportQPX(juce::String(qpx)); }, true},
+      {"Load MusicXML", [&] { main_->ImportMusicXML(juce::String(xml)); }, false},
+      {"Load dwsprj", [&] { main_->ImportDwsprj(juce::String(dwsprj)); }, true},
+      {"Load dwmsln", [&] { main_->ImportMobileProject(juce::String(mobile)); }, true},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.title);
+    // Empty project: the file's marks without a question.
+    EmptyProject();
+    boxes_.questions.clear();
+    kind.import();
+    EXPECT_TRUE(boxes_.questions.empty());
+    EXPECT_EQ(Tracks(), 1);
+    if (kind.marksShow) {
+      EXPECT_DOUBLE_EQ(Tempo(), 100.0);
+    }
+
+    struct Answered {
+      int answer;
+      int tracks;
+      double tempo;
+    };
+    for (const Answered& a : {Answered{MessageBoxes::kYes, 2, 100.0}, Answered{MessageBoxes::kNo, 2, 90.0},
+                              Answered{MessageBoxes::kCancel, 1, 90.0}}) {
+      SCOPED_TRACE(a.answer);
+      EmptyProject();
+      ASSERT_TRUE(Controller().AddTrack(ITrackControl::AUDIO, -1, {}));
+      boxes_.questions.clear();
+      kind.import();
+      ASSERT_EQ(boxes_.questions.size(), 1u);
+      EXPECT_EQ(boxes_.questions[0].title, kind.title);
+      EXPECT_EQ(boxes_.questions[0].text, KEEP_QUESTION);
+      EXPECT_EQ(boxes_.questions[0].associated, main_.get());
+      EXPECT_EQ(Tracks(), 1);
+      Answer(a.answer);
+      EXPECT_TRUE(boxes_.dialogs.empty());
+      EXPECT_EQ(Tracks(), a.tracks);
+      if (kind.marksShow) {
+        EXPECT_DOUBLE_EQ(Tempo(), a.tempo);
+      }
+    }
+  }
+}
+
+TEST_F(MainComponentImportTest, QpxSongTracksThatDisagreeLetTheUserPickWhoseMarksAreKept) {
+  // Equal marks: no dialog, the first song track's marks.
+  EmptyProject();
+  main_->ImportQPX(juce::String(WriteQpx(temp_, "same.qpx", {140.0, 140.0})));
+  EXPECT_TRUE(Asked().isEmpty());
+  EXPECT_EQ(Tracks(), 2);
+  EXPECT_DOUBLE_EQ(Tempo(), 140.0);
+
+  const juce::String differing(WriteQpx(temp_, "differ.qpx", {100.0, std::nullopt, 140.0}));
+  struct Case {
+    int result;
+    int tracks;
+    double tempo;
+  };
+  for (const Case& c : {Case{2, 2, 140.0}, Case{1, 2, 100.0}, Case{0, 0, 90.0}}) {
+    SCOPED_TRACE(c.result);
+    EmptyProject();
+    boxes_.dialogs.clear();
+    main_->ImportQPX(differing);
+    ASSERT_EQ(boxes_.dialogs.size(), 1u);
+    EXPECT_EQ(boxes_.dialogs[0].title, "Musical Symbol Merge Setting");
+    auto* merge = dynamic_cast<MusicalSymbolMergeComponent*>(boxes_.dialogs[0].content);
+    ASSERT_NE(merge, nullptr);
+    ASSERT_EQ(merge->radio_buttons.size(), 2u) << "the talk track is no candidate";
+    EXPECT_EQ(merge->radio_buttons[1]->getButtonText(), "Song 2");
+    EXPECT_EQ(Tracks(), 0);
+    boxes_.dialogs[0].finished(c.result);
+    EXPECT_EQ(Tracks(), c.tracks);
+    EXPECT_DOUBLE_EQ(Tempo(), c.tempo);
+  }
+
+  // With tracks, No keeps the project's marks without a dialog; Yes leads to the choice.
+  EmptyProject();
+  ASSERT_TRUE(Controller().AddTrack(ITrackControl::AUDIO, -1, {}));
+  boxes_.dialogs.clear();
+  main_->ImportQPX(differing);
+  Answer(MessageBoxes::kNo);
+  EXPECT_TRUE(boxes_.dialogs.empty());
+  EXPECT_EQ(Tracks(), 3);
+  EXPECT_DOUBLE_EQ(Tempo(), 90.0);
+  main_->ImportQPX(differing);
+  Answer(MessageBoxes::kYes);
+  EXPECT_EQ(boxes_.dialogs.size(), 1u);
+}
+
+TEST_F(MainComponentImportTest, AProjectWhoseSingersDisagreeOpensTheMergeDialog) {
+  juce::ValueTree project(TAG_HOST_ROOT);
+  juce::ValueTree tracks(TAG_TRACKS);
+  for (const auto& [name, bpm] : {std::pair<const char*, double>{"Lead", 100.0}, {"Harmony", 140.0}}) {
+    juce::ValueTree track(TAG_TRACK);
+    track.setProperty(ATTRIBUTE_TRACK_TYPE, static_cast<int>(ITrackControl::SINGER), nullptr);
+    track.setProperty(ATTRIBUTE_TRACK_NAME, name, nullptr);
+    track.setProperty(ATTRIBUTE_PLUGIN_DATA, TrackStateBytes(bpm), nullptr);
+    tracks.appendChild(track, nullptr);
+  }
+  project.appendChild(tracks, nullptr);
+  std::optional<bool> loaded;
+  main_->LoadStateInformation(project, juce::String(temp_.File("song.dwsln")), [&loaded](bool ok) { loaded = ok; });
+  ASSERT_EQ(boxes_.dialogs.size(), 1u);
+  EXPECT_EQ(boxes_.dialogs[0].title, "Musical Symbol Merge Setting");
+  auto* merge = dynamic_cast<MusicalSymbolMergeComponent*>(boxes_.dialogs[0].content);
+  ASSERT_NE(merge, nullptr);
+  ASSERT_EQ(merge->radio_buttons.size(), 2u);
+  EXPECT_EQ(merge->radio_buttons[0]->getButtonText(), "Lead");
+  EXPECT_FALSE(loaded.has_value());
+  boxes_.dialogs[0].finished(2);
+  EXPECT_EQ(loaded, std::optional<bool>(true));
+  EXPECT_EQ(Tracks(), 2);
+  EXPECT_DOUBLE_EQ(Tempo(), 140.0);
+}
+
+TEST_F(MainComponentImportTest, UnreadableFilesImportNothing) {
+  const std::string missing = temp_.File("missing.qpx");
+  const std::string broken = temp_.Write("broken.qpx", "<Scenario><Groups><Group Id=\"s\" Category=\"SingerSong\" />"
+                                                       "</Groups></Scenario>");
+  const std::string notTree = temp_.Write("broken.dwmsln", "not a tree");
+  const std::string otherRoot = WriteTree(temp_, "other.dwmsln", juce::ValueTree("Other"));
+  const std::string type2 = WriteMidi(temp_, "two.mid",
+                                      "0, 0, Header, 2, 1, 480\n1, 0, Start_track\n1, 0, Note_on_c, 0, 60, 100\n"
+                                      "1, 480, Note_off_c, 0, 60, 0\n1, 480, End_track\n0, 0, End_of_file\n");
+  const std::string noTracks = WriteMidi(temp_, "none.mid", "0, 0, Header, 1, 0, 480\n0, 0, End_of_file\n");
+  const std::pair<const char*, std::function<void()>> imports[] = {
+      {"missing QPX", [&] { main_->ImportQPX(juce::String(missing)); }},
+      {"QPX status 5", [&] { main_->ImportQPX(juce::String(broken)); }},
+      {"empty path", [&] { main_->ImportQPX({}); }},
+      {"mobile file of no tree", [&] { main_->ImportMobileProject(juce::String(notTree)); }},
+      {"mobile file of another root", [&] { main_->ImportMobileProject(juce::String(otherRoot)); }},
+      {"MIDI type 2", [&] { main_->ImportMIDI(juce::String(type2)); }},
+      {"MIDI without tracks", [&] { main_->ImportMIDI(juce::String(noTracks)); }},
+      {"missing MIDI", [&] { main_->ImportMIDI(juce::String(missing)); }},
+  };
+  for (const auto& [name, import] : imports) {
+    SCOPED_TRACE(name);
+    import();
+    EXPECT_TRUE(Asked().isEmpty());
+    EXPECT_EQ(Tracks(), 2);
+  }
+}
+
+TEST_F(MainComponentImportTest, MidiTracksChosenInTheDialogArriveAsOneStep) {
+  const juce::String path(WriteSongMidi(temp_, "song.mid", {60, 62, 64}));
+  main_->ImportMIDI(path);
+  ASSERT_EQ(boxes_.dialogs.size(), 1u);
+  EXPECT_EQ(boxes_.dialogs[0].title, "MIDI Import Setting");
+  auto* dialog = dynamic_cast<MidiImportSettingComponent*>(boxes_.dialogs[0].content);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_EQ(dialog->track_toggles.size(), 4u);
+  EXPECT_EQ(dialog->track_toggles[1]->getRadioGroupId(), 0) << "several tracks can be ticked";
+  EXPECT_TRUE(dialog->tempo_option_toggle.isVisible());
+  boxes_.dialogs[0].finished(0);
+  EXPECT_EQ(Tracks(), 2) << "Cancel";
+
+  main_->ImportMIDI(path);
+  ASSERT_EQ(boxes_.dialogs.size(), 2u);
+  dialog = dynamic_cast<MidiImportSettingComponent*>(boxes_.dialogs[1].content);
+  ASSERT_NE(dialog, nullptr);
+  for (size_t i = 0; i < 4; ++i) dialog->track_toggles[i]->setToggleState(i > 0, juce::dontSendNotification);
+  dialog->auto_quantize_toggle.setToggleState(false, juce::dontSendNotification);
+  boxes_.dialogs[1].finished(1);
+  ASSERT_EQ(Tracks(), 5);
+  for (int i = 2; i < 5; ++i) {
+    ITrackControl::TrackInfo info;
+    ASSERT_TRUE(Controller().GetTrackInfo(i, info));
+    EXPECT_EQ(info.name, "Singer" + juce::String(i));
+    EXPECT_EQ(info.type, ITrackControl::SINGER);
+  }
+  EXPECT_FALSE(Config::GetInstance().GetNeedingToQuantize());
+  EXPECT_EQ(Controller().GetUndoManager().getUndoDescription(), "Load MIDI");
+  ASSERT_TRUE(Controller().GetUndoManager().undo());
+  EXPECT_EQ(Tracks(), 2);
+}
+
+TEST_F(MainComponentImportTest, AMobileProjectWithARecordingNeedsASavedProject) {
+  juce::MemoryBlock flac;
+  ASSERT_TRUE(juce::File(juce::String(WriteSoundFile(temp_, "take.flac", 44100, 4410))).loadFileAsData(flac));
+  const juce::String path(WriteTree(temp_, "phone.dwmsln", MobileProject(100.0, flac.toBase64Encoding())));
+
+  main_->ImportMobileProject(path);
+  ASSERT_EQ(boxes_.questions.size(), 1u);
+  EXPECT_EQ(boxes_.questions[0].title, "Arvelle");
+  EXPECT_EQ(boxes_.questions[0].text, "Save the current project?");
+  Answer(0);
+  EXPECT_EQ(Tracks(), 2) << "No";
+  EXPECT_TRUE(boxes_.save_requests.empty());
+
+  main_->ImportMobileProject(path);
+  Answer(1);
+  ASSERT_EQ(boxes_.save_requests.size(), 1u);
+  boxes_.save_requests[0].chosen(juce::File());
+  EXPECT_EQ(Tracks(), 2) << "Save As cancelled";
+  EXPECT_EQ(boxes_.questions.size(), 2u);
+
+  main_->ImportMobileProject(path);
+  Answer(1);
+  const juce::File project(juce::String(temp_.File("projects/song.dwsln")));
+  ASSERT_TRUE(project.getParentDirectory().createDirectory());
+  boxes_.save_requests.back().chosen(project);
+  EXPECT_EQ(main_->GetProjectPath(), project.getFullPathName());
+  ASSERT_EQ(boxes_.questions.size(), 4u);
+  EXPECT_EQ(boxes_.questions.back().title, "Load dwmsln");
+  Answer(MessageBoxes::kYes);
+  ASSERT_EQ(Tracks(), 4);
+  ITrackControl::TrackInfo info;
+  ASSERT_TRUE(Controller().GetTrackInfo(2, info));
+  EXPECT_EQ(info.name, "phone");
+  EXPECT_EQ(info.type, ITrackControl::SINGER);
+  ITrackControl::EventInfo clip;
+  ASSERT_TRUE(Controller().GetEventInfo(3, 0, clip));
+  EXPECT_EQ(juce::File(clip.path).getParentDirectory(), project.getParentDirectory().getChildFile("phone_Audio"));
+
+  // A saved project takes the recording without asking to save.
+  main_->ImportMobileProject(path);
+  EXPECT_EQ(boxes_.questions.back().title, "Load dwmsln");
+}
+
+}  // namespace
+}  // namespace dwtest
