@@ -22,6 +22,7 @@ class BasePanel : public juce::Component,
             MainPanelStatus& mainStatus);
 
   virtual void SetEditable(bool editable);
+  bool IsEditable() const { return editable_; }
   // Drops the lane's own selected range.
   virtual void ClearSelectedState();
   // Positions snap to the grid unless Option (alt) is held.

@@ -49,6 +49,8 @@ class CollectiveSelectionPanel : public juce::Component,
 
   // False while the host records.
   bool editable_;
+  // Whether bulk deletes and pastes leave the tempo marks of the range alone: the host owns the tempo.
+  bool keep_tempo_ = false;
 
  private:
   static constexpr int kBulkSelectionTool = 1;
@@ -67,8 +69,6 @@ class CollectiveSelectionPanel : public juce::Component,
   MainPanelStatus& main_panel_status_;
   // The range fixed by the last plain press; shift-presses and drags extend from it.
   juce::Range<int> anchor_{0, 0};
-  // Whether bulk edits keep the tempo marks of the range; nothing sets it yet.
-  bool keep_tempo_ = false;
   // Set by a press with the command key: the band stays hidden until the next press without it.
   bool hidden_by_command_press_ = false;
 };

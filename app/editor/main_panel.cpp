@@ -27,18 +27,18 @@ constexpr int kZoomOutVertical = 45;
 MainPanel::MainPanel(Singer& singer, const PluginStatus& pluginStatus, ControlPanelStatus& controlStatus,
                      juce::ApplicationCommandManager& commandManager, AbstractPanelController& panelController,
                      juce::SharedResourcePointer<Clipboard>& clipboard, juce::MidiKeyboardState& keyboardState,
-                     bool /*showsTempoSync*/, bool /*tempoSyncOn*/)
+                     bool hasMusicalContext, bool tempoSyncEnabled)
     : singer_(singer),
       command_manager_(commandManager),
       panel_controller_(panelController),
       plugin_status_(pluginStatus),
       control_panel_status_(controlStatus),
       symbol_panel_(singer, IsEditable(), singer.GetScore(), PlayTime(), main_panel_status_, controlStatus,
-                    commandManager, kKeyWidth, kMarkLaneHeight, kRulerHeight, false, false),
+                    commandManager, kKeyWidth, kMarkLaneHeight, kRulerHeight, hasMusicalContext, tempoSyncEnabled),
       piano_keys_(main_panel_status_, PlayState() == PluginStatus::STOPPED),
       background_(singer.GetScore(), main_panel_status_, controlStatus.quantization_.ticks),
       note_editor_(singer, singer.GetScore(), IsEditable(), PlayTime(), controlStatus, main_panel_status_,
-                   commandManager, keyboardState, false),
+                   commandManager, keyboardState, hasMusicalContext && tempoSyncEnabled),
       other_notes_(&*all_track_notes_map_, main_panel_status_, singer.GetInstanceId(),
                    all_track_notes_map_->GetNotesMap()),
       timing_lane_(singer, singer.GetScore(), IsEditable(), PlayTime(), controlStatus, main_panel_status_),
@@ -58,6 +58,7 @@ MainPanel::MainPanel(Singer& singer, const PluginStatus& pluginStatus, ControlPa
       play_line_(main_panel_status_),
       clipboard_(clipboard) {
   background_.UpdateLookAndFeels();
+  ApplyHostTempoLock();
   overlay_.setEnabled(false);
   overlay_.setInterceptsMouseClicks(false, false);
 
@@ -345,12 +346,8 @@ void MainPanel::changeListenerCallback(juce::ChangeBroadcaster* source) {
 }
 
 void MainPanel::ChangePluginMode(bool editable) {
-  for (SubMusicalSymbolPanel* lane : {&symbol_panel_.GetTempoLane(), &symbol_panel_.GetBeatLane(),
-                                      &symbol_panel_.GetKeyLane(), &symbol_panel_.GetDynamicsLane()})
-    lane->SetEditable(editable);
-  symbol_panel_.UpdateTooltip();
+  symbol_panel_.SetEditable(editable);
   if (!editable) {
-    symbol_panel_.ClearSelectedState();
     note_editor_.selected_notes_.reset();
     note_editor_.pending_note_ = juce::ValueTree();
   }
@@ -362,9 +359,8 @@ void MainPanel::ChangePluginMode(bool editable) {
   piano_keys_.click_enable_ = editable;
   bulk_panel_.editable_ = editable;
   ClearCollectiveSelectedRange();
+  // The vibrato lane passes the flag on to its detailed and simplified views.
   for (BasePanel* lane : AdjustmentLanes()) lane->SetEditable(editable);
-  vibrato_lane_.simple_panel().SetEditable(editable);
-  vibrato_lane_.detailed_panel().SetEditable(editable);
 }
 
 void MainPanel::UpdateEditToolStatus(unsigned long tool) {

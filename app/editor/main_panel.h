@@ -44,11 +44,13 @@ class MainPanel : public juce::Component,
                   public juce::ApplicationCommandManagerListener,
                   public juce::Timer {
  public:
-  // The two tempo-sync flags belong to the plug-in editors; this panel accepts them and offers no tempo sync.
+  // `hasMusicalContext`: the host supplies a tempo; `tempoSyncEnabled`: the song's tempo follows it. Both true
+  // lock the tempo to the host: the tempo lane is read-only and bulk edits keep the tempo marks. The standalone
+  // gives both false.
   MainPanel(Singer& singer, const PluginStatus& pluginStatus, ControlPanelStatus& controlStatus,
             juce::ApplicationCommandManager& commandManager, AbstractPanelController& panelController,
             juce::SharedResourcePointer<Clipboard>& clipboard, juce::MidiKeyboardState& keyboardState,
-            bool showsTempoSync, bool tempoSyncOn);
+            bool hasMusicalContext, bool tempoSyncEnabled);
   ~MainPanel() override;
 
   void UpdateLayout();
@@ -56,7 +58,15 @@ class MainPanel : public juce::Component,
   void UpdateDisplayRange(bool horizontal);
   void UpdateInfoPanelStatus(bool force);
   void MoveDisplayArea(double ticks, double vertical);
+  // Makes the song editable or read-only (while MIDI is captured from the host): the lanes, the notes and their
+  // lyrics, the piano keys and the bulk-selection layer; read-only drops the note and mark selection. Either way
+  // the bulk range is cleared.
   void ChangePluginMode(bool editable);
+  // The host tempo state, changed in place without rebuilding the panel.
+  void SetHasMusicalContext(bool hasMusicalContext);
+  void SetTempoSyncEnabled(bool tempoSyncEnabled);
+  bool HasMusicalContext() const { return symbol_panel_.HasHostTempo(); }
+  bool TempoSyncEnabled() const { return symbol_panel_.FollowsHostTempo(); }
   void UpdateEditToolStatus(unsigned long tool);
   void StoreSelectedState();
   void ClearCollectiveSelectedRange();
@@ -142,4 +152,6 @@ class MainPanel : public juce::Component,
   void AutoScrollDrag(const juce::MouseEvent& e);
   void RulerDrag(const juce::MouseEvent& e);
   void RunCommand(int id);
+  // Bulk edits of the note editor and the bulk-selection layer keep the tempo marks while the host owns them.
+  void ApplyHostTempoLock();
 };

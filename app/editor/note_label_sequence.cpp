@@ -46,11 +46,12 @@ bool IsTrue(const juce::ValueTree& note, const juce::Identifier& attribute) {
 NoteLabelSequence::NoteLabelSequence(Singer& singer, const Score& score, bool editable, double playPositionSeconds,
                                      const ControlPanelStatus& controlStatus, MainPanelStatus& mainStatus,
                                      juce::ApplicationCommandManager& commandManager,
-                                     juce::MidiKeyboardState& keyboardState, bool)
+                                     juce::MidiKeyboardState& keyboardState, bool keepTempo)
     : BasePanel(score, editable, playPositionSeconds, controlStatus, mainStatus),
       singer_(singer),
       command_manager_(commandManager),
-      keyboard_state_(keyboardState) {
+      keyboard_state_(keyboardState),
+      keep_tempo_(keepTempo) {
   keyboard_state_.allNotesOff(0);
   Initialize();
   command_manager_.addListener(this);

@@ -39,7 +39,7 @@ class NoteLabelSequence : public BasePanel,
   NoteLabelSequence(Singer& singer, const Score& score, bool editable, double playPositionSeconds,
                     const ControlPanelStatus& controlStatus, MainPanelStatus& mainStatus,
                     juce::ApplicationCommandManager& commandManager, juce::MidiKeyboardState& keyboardState,
-                    bool unused);
+                    bool keepTempo);
   ~NoteLabelSequence() override;
 
   // Rebuilds labels, icons and selection from the score.
@@ -157,6 +157,8 @@ class NoteLabelSequence : public BasePanel,
   bool play_sound_when_editing_ = false;
   int piano_key_sound_type_ = 1;
   bool adjust_background_and_lyrics_ = false;
+  // Whether bulk moves leave the tempo marks of the range alone: the host owns the tempo.
+  bool keep_tempo_ = false;
   juce::String initial_lyric_;
   bool input_note_on_click_ = true;
   juce::String display_language_;

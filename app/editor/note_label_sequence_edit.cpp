@@ -373,7 +373,7 @@ bool NoteLabelSequence::BulkMove(bool copy, juce::Point<int> delta) {
   if (!singer_.MoveCollectiveSelection(clip, delta, {kLowestPitchIndex, kHighestPitchIndex + 1},
                                        {kLowestLogF0, kHighestLogF0}, adjust_background_and_lyrics_))
     return false;
-  singer_.ChangeCollectiveSelection({copy ? juce::Range<int>(-1, -1) : range}, clip, false);
+  singer_.ChangeCollectiveSelection({copy ? juce::Range<int>(-1, -1) : range}, clip, keep_tempo_);
   return true;
 }
 

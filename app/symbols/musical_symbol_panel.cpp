@@ -49,6 +49,7 @@ MusicalSymbolPanel::MusicalSymbolPanel(IMusicalMark& marks, bool editable, const
                      controlStatus, commandManager, dynamics_setting),
       shows_tempo_sync_button_(showsTempoSyncButton),
       tempo_sync_on_(tempoSyncOn),
+      editable_(editable),
       header_width_(headerWidth),
       lane_height_(laneHeight),
       ruler_height_(rulerHeight) {
@@ -103,7 +104,8 @@ void MusicalSymbolPanel::UpdateTooltip() {
 }
 
 void MusicalSymbolPanel::SetEditable(bool editable) {
-  tempo_lane_.SetEditable(editable && !(shows_tempo_sync_button_ && tempo_sync_on_));
+  editable_ = editable;
+  tempo_lane_.SetEditable(editable && !IsHostTempoLocked());
   beat_lane_.SetEditable(editable);
   key_lane_.SetEditable(editable);
   dynamics_lane_.SetEditable(editable);

@@ -63,7 +63,17 @@ class MusicalSymbolPanel : public juce::Component,
 
   void UpdateLayout();
   void UpdateTooltip();
+  // Sets the lanes' editability, the tempo lane's only while the song does not follow the host's tempo, and
+  // keeps it to re-apply when the host tempo state changes.
   void SetEditable(bool editable);
+  // The host tempo state, changed in place: whether the host supplies a tempo, and whether the song follows it.
+  void SetHostTempoAvailable(bool available);
+  void SetFollowsHostTempo(bool follows);
+  bool HasHostTempo() const { return shows_tempo_sync_button_; }
+  bool FollowsHostTempo() const { return tempo_sync_on_; }
+  // The song's tempo comes from the host and is not edited here.
+  bool IsHostTempoLocked() const { return shows_tempo_sync_button_ && tempo_sync_on_; }
+  bool StoredEditable() const { return editable_; }
   void ClearSelectedState();
   bool IsMarkSelected() const;
   // Takes the visible range of the main panel's status and places the marks in it.
@@ -132,6 +142,8 @@ class MusicalSymbolPanel : public juce::Component,
   TempoSyncButton tempo_sync_button_;
   bool shows_tempo_sync_button_;
   bool tempo_sync_on_;
+  // The editability last given, re-applied when the host tempo state changes.
+  bool editable_;
   bool command_held_ = false;
   bool command_held_on_press_ = false;
   int header_width_;

@@ -9,6 +9,7 @@
 #include "app/services/config.h"
 #include "app/symbols/mark_label.h"
 #include "tests/app/editor/note_lane_rig.h"
+#include "tests/app/editor/range_recorder.h"
 #include "tests/support/dw_mouse_events.h"
 #include "tests/support/dw_snapshot.h"
 
@@ -101,7 +102,7 @@ class MainPanelTest : public testing::Test {
   MainPanel& MakePanel(const std::vector<juce::ValueTree>& notes = {}, int width = 800, int height = 600) {
     for (const juce::ValueTree& note : notes) EXPECT_TRUE(singer_.score_.note_track_.AddEvent(note, nullptr));
     panel_ = std::make_unique<MainPanel>(singer_, plugin_status_, control_, commands_, controller_, clipboard_,
-                                         keyboard_, false, false);
+                                         keyboard_, has_musical_context_, tempo_sync_enabled_);
     panel_->setLookAndFeel(&look_);
     for (SubMusicalSymbolPanel* lane : MarkLanes()) lane->setVisible(true);
     panel_->setSize(width, height);
@@ -130,6 +131,9 @@ class MainPanelTest : public testing::Test {
   juce::MidiKeyboardState keyboard_;
   LookAndFeel_DW look_;
   std::unique_ptr<MainPanel> panel_;
+  // The host tempo flags the next panel is built with; the standalone's by default.
+  bool has_musical_context_ = false;
+  bool tempo_sync_enabled_ = false;
   bool wheel_[3] = {false, false, false};
   bool auto_scroll_ = true;
   int auto_scroll_mode_ = 0;
@@ -706,6 +710,261 @@ TEST_F(MainPanelTest, SnapshotOfTheWholePanel) {
     // The bar strips on the right and the bottom carry the theme's colour 16.
     EXPECT_EQ(image.getPixelAt(895, 60).getARGB(), look_.findColour(16).getARGB());
   }
+}
+
+
+// Records what the symbol panel tells its listeners.
+struct SymbolSelectionRecorder : MusicalSymbolPanel::Listener {
+  void SelectedSymbolChanged(std::vector<juce::ValueTree> marks, std::vector<int> indices) override {
+    calls.push_back({marks.size(), indices.size()});
+  }
+  std::vector<std::pair<std::size_t, std::size_t>> calls;
+};
+
+class HostTempoPanelTest : public MainPanelTest {
+ protected:
+  MainPanel& MakeHostPanel(bool context, bool sync, PluginStatus::TransportState state,
+                           const std::vector<juce::ValueTree>& notes = {}) {
+    has_musical_context_ = context;
+    tempo_sync_enabled_ = sync;
+    SetState(state);
+    return MakePanel(notes);
+  }
+  void SetState(PluginStatus::TransportState state) {
+    const std::lock_guard lock(plugin_status_.lock_);
+    plugin_status_.transport_state_ = state;
+  }
+  // Whether a press on the middle of the piano keys sounds a note.
+  bool KeysSound() {
+    keyboard_.allNotesOff(0);
+    PianoKeys& keys = panel_->piano_keys_;
+    const juce::Point<float> at(10.0f, keys.getHeight() / 2.0f);
+    keys.mouseDown(MakeMouseEvent(keys, at, juce::ModifierKeys::leftButtonModifier, at, juce::Time(), false));
+    bool sounding = false;
+    for (int n = 0; n < 128; ++n) sounding = sounding || keyboard_.isNoteOnForChannels(0xffff, n);
+    keys.mouseUp(MakeMouseEvent(keys, at, {}, at, juce::Time(), false));
+    return sounding;
+  }
+  std::vector<bool> MarkLanesEditable() {
+    std::vector<bool> editable;
+    for (SubMusicalSymbolPanel* lane : MarkLanes()) editable.push_back(lane->IsEditable());
+    return editable;
+  }
+};
+
+TEST_F(HostTempoPanelTest, HostTempoFlagsAndTransportStateSetUpTheLanes) {
+  using State = PluginStatus::TransportState;
+  struct Case {
+    const char* name;
+    bool context, sync;
+    State state;
+    std::vector<bool> lanesBuilt;  // tempo, beat, key, dynamics
+    bool buttonShown, keepTempo, notesEditable, keys;
+    std::vector<bool> lanesAfterEditable;
+  };
+  const Case cases[] = {
+      {"standalone", false, false, State::STOPPED, {true, true, true, true}, false, false, true, true,
+       {true, true, true, true}},
+      {"plain instrument host", false, true, State::STOPPED, {false, true, true, true}, false, false, true, true,
+       {true, true, true, true}},
+      {"host tempo followed", true, true, State::STOPPED, {false, true, true, true}, true, true, true, true,
+       {false, true, true, true}},
+      {"host tempo not followed", true, false, State::STOPPED, {true, true, true, true}, true, false, true, true,
+       {true, true, true, true}},
+      {"host playing", true, true, State::HOST_PLAYING, {false, true, true, true}, true, true, true, false,
+       {false, true, true, true}},
+      {"opened while capturing", false, false, State::HOST_RECORDING, {false, false, false, false}, false, false,
+       false, false, {true, true, true, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MainPanel& panel = MakeHostPanel(c.context, c.sync, c.state, {LaneNote(3840, 960, "a")});
+    MusicalSymbolPanel::TempoSyncButton& button = panel.symbol_panel_.GetTempoSyncButton();
+    EXPECT_EQ(MarkLanesEditable(), c.lanesBuilt);
+    EXPECT_EQ(button.isVisible(), c.buttonShown);
+    EXPECT_EQ(button.getToggleState(), !c.sync);
+    EXPECT_EQ(panel.note_editor_.keep_tempo_, c.keepTempo);
+    EXPECT_EQ(panel.bulk_panel_.keep_tempo_, c.keepTempo);
+    EXPECT_EQ(panel.note_editor_.IsEditable(), c.notesEditable);
+    EXPECT_EQ(panel.bulk_panel_.editable_, c.notesEditable);
+    EXPECT_EQ(panel.timing_lane_.IsEditable(), c.notesEditable);
+    EXPECT_EQ(KeysSound(), c.keys);
+    if (c.buttonShown) {
+      // In the tempo lane's row, below the ruler.
+      const juce::Rectangle<int> row = panel.symbol_panel_.GetTempoLane().getBounds();
+      EXPECT_EQ(button.getBounds(), juce::Rectangle<int>(2, row.getY() + 2, row.getHeight() - 4, row.getHeight() - 4));
+      EXPECT_EQ(button.getTooltip(), c.sync ? "Enable tempo edit in the editor only" : "Tracks the tempo set by the host");
+    }
+    SetState(State::STOPPED);
+    panel.ChangePluginMode(true);
+    EXPECT_EQ(MarkLanesEditable(), c.lanesAfterEditable);
+    EXPECT_TRUE(panel.note_editor_.IsEditable());
+    EXPECT_TRUE(KeysSound());
+    panel_->setLookAndFeel(nullptr);
+    panel_.reset();
+    singer_.score_.note_track_.events_.removeAllChildren(nullptr);
+  }
+}
+
+TEST_F(HostTempoPanelTest, BulkDeleteKeepsTheTempoMarksOnlyUnderTheHostTempo) {
+  struct Case {
+    bool context, sync;
+    const char* tempoClocks;
+  };
+  const Case cases[] = {{true, true, "0,4800"}, {true, false, "0,7680"}, {false, true, "0,7680"}};
+  ASSERT_TRUE(singer_.score_.tempo_track_->AddEvent(TempoTrack::CreateTempoMark(4800, 90), nullptr));
+  ASSERT_TRUE(singer_.score_.key_track_->AddEvent(KeyTrack::CreateKeyMark(5000, 0, 2), nullptr));
+  const auto clocks = [](const juce::ValueTree& events) {
+    juce::StringArray found;
+    for (const juce::ValueTree& event : events) found.add(event[ATTRIBUTE_CLOCK].toString());
+    return found.joinIntoString(",");
+  };
+  std::vector<juce::ValueTree> notes = {LaneNote(3840, 960, "a"), LaneNote(4800, 960, "i"), LaneNote(9600, 960, "u")};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.context << c.sync);
+    MainPanel& panel = MakeHostPanel(c.context, c.sync, PluginStatus::STOPPED, notes);
+    notes.clear();
+    singer_.SingScore();
+    control_.edit_tool_ = 1;
+    panel.main_panel_status_.SetCollectiveSelectedRangeX({3840, 7680});
+    Invoke(juce::StandardApplicationCommandIDs::del);
+
+    EXPECT_EQ(clocks(singer_.score_.note_track_.events_), "9600");
+    EXPECT_EQ(clocks(singer_.score_.tempo_track_->events_), juce::String(c.tempoClocks));
+    // The key mark inside the range governs again from the range's end.
+    EXPECT_EQ(clocks(singer_.score_.key_track_->events_), "0,7680");
+    ASSERT_TRUE(singer_.GetUndoManager().undo());
+    ASSERT_EQ(clocks(singer_.score_.tempo_track_->events_), "0,4800");
+    panel_->setLookAndFeel(nullptr);
+    panel_.reset();
+  }
+}
+
+TEST_F(HostTempoPanelTest, HostTempoChangesApplyInPlace) {
+  MainPanel& panel = MakeHostPanel(false, true, PluginStatus::STOPPED, {LaneNote(3840, 960, "a")});
+  panel.ChangePluginMode(true);
+  MusicalSymbolPanel& symbols = panel.symbol_panel_;
+  MusicalSymbolPanel::TempoSyncButton& button = symbols.GetTempoSyncButton();
+  const MarkLabel* tempoMark = symbols.GetTempoLane().GetLabels().front().get();
+  const NoteLabel* note = panel.note_editor_.note_labels_.front().get();
+  ASSERT_TRUE(symbols.GetTempoLane().IsEditable());
+
+  // The host binds its tempo: the button shows and the tempo lane locks.
+  panel.SetHasMusicalContext(true);
+  EXPECT_TRUE(panel.HasMusicalContext());
+  EXPECT_TRUE(button.isVisible());
+  EXPECT_FALSE(symbols.GetTempoLane().IsEditable());
+  EXPECT_TRUE(panel.note_editor_.keep_tempo_ && panel.bulk_panel_.keep_tempo_);
+
+  // Sync off: the button toggles on, the lane opens, bulk edits move tempo marks again.
+  panel.SetTempoSyncEnabled(false);
+  EXPECT_FALSE(panel.TempoSyncEnabled());
+  EXPECT_TRUE(button.getToggleState());
+  EXPECT_EQ(button.getTooltip(), "Tracks the tempo set by the host");
+  EXPECT_TRUE(symbols.GetTempoLane().IsEditable());
+  EXPECT_FALSE(panel.note_editor_.keep_tempo_ || panel.bulk_panel_.keep_tempo_);
+
+  // The host drops its tempo: the button goes.
+  panel.SetTempoSyncEnabled(true);
+  panel.SetHasMusicalContext(false);
+  EXPECT_FALSE(button.isVisible());
+  EXPECT_TRUE(symbols.GetTempoLane().IsEditable());
+  EXPECT_FALSE(panel.note_editor_.keep_tempo_);
+
+  // Nothing was rebuilt.
+  EXPECT_EQ(symbols.GetTempoLane().GetLabels().front().get(), tempoMark);
+  EXPECT_EQ(panel.note_editor_.note_labels_.front().get(), note);
+
+  // During a capture the changes keep every lane locked.
+  panel.ChangePluginMode(false);
+  panel.SetHasMusicalContext(true);
+  panel.SetTempoSyncEnabled(false);
+  EXPECT_EQ(MarkLanesEditable(), (std::vector<bool>{false, false, false, false}));
+  panel.ChangePluginMode(true);
+  EXPECT_EQ(MarkLanesEditable(), (std::vector<bool>{true, true, true, true}));
+}
+
+TEST_F(HostTempoPanelTest, AnEditorOpenedWhileCapturingUnlocksAfterwards) {
+  MainPanel& panel = MakeHostPanel(true, true, PluginStatus::HOST_RECORDING);
+  SetState(PluginStatus::STOPPED);
+  panel.ChangePluginMode(true);
+  panel.SetTempoSyncEnabled(false);
+  EXPECT_EQ(MarkLanesEditable(), (std::vector<bool>{true, true, true, true}));
+}
+
+TEST_F(HostTempoPanelTest, ReadOnlyDropsSelectionsAndRefusesEdits) {
+  MainPanel& panel = MakeHostPanel(false, false, PluginStatus::STOPPED,
+                                   {LaneNote(3840, 960, "a"), LaneNote(4800, 960, "i")});
+  SymbolSelectionRecorder symbols;
+  panel.symbol_panel_.AddListener(&symbols);
+  RangeRecorder ranges;
+  panel.main_panel_status_.collective_selected_range_listeners_.add(&ranges);
+
+  NoteLabel& label = *panel.note_editor_.note_labels_.front();
+  const juce::MouseEvent doubleClick = MakeMouseEvent(label, {5, 5}, juce::ModifierKeys::leftButtonModifier,
+                                                      {5, 5}, juce::Time(), false);
+  static_cast<juce::Component&>(label).mouseDoubleClick(doubleClick);
+  ASSERT_TRUE(label.isBeingEdited());
+  label.hideEditor(true);
+
+  MarkLabel& mark = *MarkLanes()[1]->GetLabels().front();
+  mark.selected = true;
+  panel.note_editor_.SetNoteSelected(0, true, juce::Time::getCurrentTime());
+  panel.note_editor_.pending_note_ = LaneNote(0, 960, "a");
+  panel.ChangePluginMode(false);
+
+  EXPECT_TRUE(panel.note_editor_.selected_notes_ == nullptr);
+  EXPECT_FALSE(panel.note_editor_.pending_note_.isValid());
+  EXPECT_FALSE(mark.selected);
+  EXPECT_EQ(MarkLanesEditable(), (std::vector<bool>{false, false, false, false}));
+  EXPECT_EQ(symbols.calls, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 0}}));
+  static_cast<juce::Component&>(label).mouseDoubleClick(doubleClick);
+  EXPECT_FALSE(label.isBeingEdited());
+  EXPECT_FALSE(label.getWantsKeyboardFocus());
+  EXPECT_FALSE(KeysSound());
+  for (BasePanel* lane : {static_cast<BasePanel*>(&panel.timing_lane_), static_cast<BasePanel*>(&panel.c0_lane_),
+                          static_cast<BasePanel*>(&panel.vibrato_lane_),
+                          static_cast<BasePanel*>(&panel.vibrato_lane_.simple_panel()),
+                          static_cast<BasePanel*>(&panel.vibrato_lane_.detailed_panel()),
+                          static_cast<BasePanel*>(&panel.husky_lane_)})
+    EXPECT_FALSE(lane->IsEditable());
+
+  // A bulk range goes whichever way the mode changes, and its listeners hear of it.
+  for (bool editable : {true, false}) {
+    panel.main_panel_status_.SetCollectiveSelectedRangeX({3840, 4800});
+    ranges.seen.clear();
+    panel.ChangePluginMode(editable);
+    EXPECT_EQ(ranges.seen, (std::vector<juce::Range<int>>{{-1, -1}})) << editable;
+  }
+  // Without a range nobody is told.
+  ranges.seen.clear();
+  panel.ChangePluginMode(true);
+  EXPECT_TRUE(ranges.seen.empty());
+  EXPECT_TRUE(label.getWantsKeyboardFocus());
+  panel.main_panel_status_.collective_selected_range_listeners_.remove(&ranges);
+  panel.symbol_panel_.RemoveListener(&symbols);
+}
+
+TEST_F(HostTempoPanelTest, SnapshotUnderTheHostTempo) {
+  singer_.score_.tempo_track_->AddEvent(TempoTrack::CreateTempoMark(5760, 96), nullptr);
+  MainPanel& panel = MakeHostPanel(true, true, PluginStatus::STOPPED,
+                                   {LaneNote(3840, 960, "sa", 60), LaneNote(4800, 480, "ku", 62),
+                                    LaneNote(5280, 480, "ra", 64), LaneNote(5760, 1920, "sa", 67)});
+  panel.setSize(900, 520);
+  panel.ChangePluginMode(true);
+  panel.horizontal_scroll_.setCurrentRangeStart(2880.0, juce::sendNotificationSync);
+  dwtest::DispatchPendingMessages();
+  juce::Image image(juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+  {
+    juce::Graphics g(image);
+    panel.paintEntireComponent(g, true);
+  }
+  const juce::Image shot = dwtest::WriteSnapshot(image, juce::File(DW_SNAPSHOT_DIR), "main_panel_host_tempo.png");
+  ASSERT_TRUE(shot.isValid());
+  // The sync button stands in the tempo lane's header.
+  const juce::Rectangle<int> button = panel.symbol_panel_.GetTempoSyncButton().getBounds();
+  EXPECT_TRUE(panel.symbol_panel_.GetTempoSyncButton().isVisible());
+  EXPECT_LT(button.getRight(), 78);
 }
 
 }  // namespace

@@ -332,6 +332,32 @@ TEST_F(NoteEditing, ABulkMoveTransposesTheKeysInItsRange) {
   }
 }
 
+TEST_F(NoteEditing, ABulkMoveLeavesTheTempoMarksAloneWhenKeepingTheTempo) {
+  struct Case {
+    bool keepTempo;
+    const char* tempoClocks;
+  };
+  for (const Case c : {Case{false, "0,4480"}, Case{true, "0,4000"}}) {
+    SCOPED_TRACE(c.keepTempo);
+    singer_.score_.note_track_.Clear(nullptr);
+    singer_.score_.tempo_track_->Clear(nullptr);
+    ASSERT_TRUE(singer_.score_.tempo_track_->AddEvent(TempoTrack::CreateTempoMark(0, 120), nullptr));
+    ASSERT_TRUE(singer_.score_.tempo_track_->AddEvent(TempoTrack::CreateTempoMark(4000, 90), nullptr));
+    NoteLabelSequence& lane = Lane(Notes(2));
+    lane.keep_tempo_ = c.keepTempo;
+    control_status_.edit_tool_ = 1;
+    main_status_.collective_selected_range_ = {3840, 5760};
+    lane.CollectiveSelectedRangeChanged(main_status_.collective_selected_range_);
+    lane.command_at_press_ = false;
+    lane.selected_notes_->delta_ = {480, 0};
+    ExpectOneStep([&] { EXPECT_TRUE(lane.ChangeNotes(false)); }, "Change Notes and Adjustment Values");
+    juce::StringArray clocks;
+    for (const juce::ValueTree& mark : singer_.score_.tempo_track_->events_) clocks.add(mark[ATTRIBUTE_CLOCK].toString());
+    EXPECT_EQ(clocks.joinIntoString(","), c.tempoClocks);
+    EXPECT_EQ(static_cast<int>(NoteAt(0)[ATTRIBUTE_CLOCK]), 4320);
+  }
+}
+
 TEST_F(NoteEditing, PianoKeysSoundWhateverTheEditingSetting) {
   NoteLabelSequence& lane = Lane({});
   PlayedNotes played;

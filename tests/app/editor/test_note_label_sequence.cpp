@@ -472,5 +472,30 @@ TEST_F(PhonemeEditor, ClosesOnAPressOnTheLane) {
   lane.mouseUp(MouseAt(lane, {300.0f, 20.0f}));
 }
 
+TEST_F(NoteLane, RebuildSelectsTheStoredNotesAgainByClock) {
+  NoteLabelSequence& lane =
+      MakeLane({LaneNote(0, 480, "a"), LaneNote(960, 480, "i"), LaneNote(1920, 480, "u"), LaneNote(2880, 480, "e")});
+  struct Case {
+    const char* name;
+    std::vector<int> clocks;
+    std::vector<int> selected;
+  };
+  const Case cases[] = {
+      {"unsorted copies", {2880, 0, 1920}, {0, 2, 3}},
+      {"equal clocks select once", {960, 960, 2880}, {1, 3}},
+      {"missing ones are skipped", {480, 960, 5000, 2880, 100}, {1, 3}},
+      {"none left", {5000}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lane.selected_notes_.reset();
+    lane.notes_to_reselect_.clear();
+    for (int clock : c.clocks) lane.notes_to_reselect_.push_back(LaneNote(clock, 480, "x"));
+    lane.Initialize();
+    EXPECT_EQ(SelectedIndices(lane), c.selected);
+    EXPECT_TRUE(lane.notes_to_reselect_.empty());
+  }
+}
+
 }  // namespace
 }  // namespace dwtest

@@ -110,6 +110,55 @@ TEST_F(SymbolPanelTest, SyncButtonAsksToSwitchAndExplainsItself) {
   EXPECT_EQ(button.getTooltip(), "Tracks the tempo set by the host");
 }
 
+TEST_F(SymbolPanelTest, HostTempoChangesReapplyTheLastEditability) {
+  auto panel = MakePanel(true, false, true);
+  MusicalSymbolPanel::TempoSyncButton& button = panel->GetTempoSyncButton();
+  panel->SetEditable(true);
+  ASSERT_TRUE(panel->GetTempoLane().IsEditable());
+
+  panel->SetHostTempoAvailable(true);
+  EXPECT_TRUE(panel->HasHostTempo());
+  EXPECT_TRUE(panel->IsHostTempoLocked());
+  EXPECT_TRUE(button.isVisible());
+  EXPECT_EQ(button.getBounds(), juce::Rectangle<int>(2, 26, 20, 20));
+  EXPECT_FALSE(panel->GetTempoLane().IsEditable());
+  EXPECT_TRUE(panel->GetKeyLane().IsEditable());
+
+  panel->SetFollowsHostTempo(false);
+  EXPECT_FALSE(panel->FollowsHostTempo());
+  EXPECT_TRUE(button.getToggleState());
+  EXPECT_EQ(button.getTooltip(), "Tracks the tempo set by the host");
+  EXPECT_TRUE(panel->GetTempoLane().IsEditable());
+  EXPECT_TRUE(recorder_.selections.empty());
+  EXPECT_TRUE(commands_.invoked.empty());
+
+  // Read-only is kept through later host tempo changes, and lifted by the next SetEditable.
+  panel->SetEditable(false);
+  EXPECT_FALSE(panel->StoredEditable());
+  panel->SetHostTempoAvailable(false);
+  EXPECT_FALSE(button.isVisible());
+  panel->SetFollowsHostTempo(true);
+  EXPECT_FALSE(button.getToggleState());
+  EXPECT_EQ(button.getTooltip(), "Enable tempo edit in the editor only");
+  for (SubMusicalSymbolPanel* lane :
+       {&panel->GetTempoLane(), &panel->GetBeatLane(), &panel->GetKeyLane(), &panel->GetDynamicsLane()})
+    EXPECT_FALSE(lane->IsEditable());
+  // Each read-only application tells the listeners that no mark is selected.
+  EXPECT_EQ(recorder_.selections, (std::vector<std::vector<int>>{{}, {}, {}}));
+
+  // An unchanged value re-applies nothing.
+  recorder_.selections.clear();
+  panel->SetHostTempoAvailable(false);
+  panel->SetFollowsHostTempo(true);
+  EXPECT_TRUE(recorder_.selections.empty());
+
+  auto built = MakePanel(false, true, true);
+  EXPECT_FALSE(built->StoredEditable());
+  built->SetEditable(true);
+  built->SetFollowsHostTempo(false);
+  EXPECT_TRUE(built->GetTempoLane().IsEditable());
+}
+
 TEST_F(SymbolPanelTest, LaysOutVisibleLanesInRows) {
   auto panel = MakePanel(true, true, false);
   const int w = kWidth;
