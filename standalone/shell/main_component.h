@@ -28,6 +28,7 @@
 
 class EditorPanel;
 class SingerPanelController;
+class TrackDataExportSettingComponent;
 class TrackPanel;
 
 class MainComponent : public juce::AudioAppComponent,
@@ -315,4 +316,45 @@ class MainComponent : public juce::AudioAppComponent,
   // Imports the QPX data with the marks of one of its song tracks, asking which when they differ.
   void ImportQPXWithChosenMarks(std::shared_ptr<const dwsynthesisdata::DWSynthesisDataManager> data,
                                 const juce::File& folder);
+
+  // ---- Track and project exports: main_component_exports.cpp ----
+ public:
+  // The one-track exports of the Export menu: a settings dialog over the singer tracks; the chosen track is
+  // written when it ends with OK. Nothing happens without a singer track. Every file is written beside its
+  // destination first and replaces it only when complete.
+  void ExportDwsprj();
+  void ExportQPXT();
+  void ExportMusicXML();
+  // One singer track and one audio clip or none as a mobile project file.
+  void ExportDwmsln();
+  // The whole arrangement as a QPX project, or its singer tracks as a MIDI file, at a file the user picks.
+  void ExportQPX();
+  void ExportMIDI();
+
+ private:
+  using TrackExportWriter = void (MainComponent::*)(int track, const juce::File& destination);
+  // The singer tracks' names and indices, in arrangement order.
+  void CollectSingerTracks(std::vector<juce::String>& names, std::vector<int>& indices) const;
+  // Shows the one-track export dialog for `extensions`; OK hands the chosen track and path to `write`.
+  void OpenTrackExportDialog(const juce::StringArray& extensions, TrackExportWriter write);
+  using ExportSettingsChosen =
+      std::function<void(TrackDataExportSettingComponent& dialog, int track, const juce::File& destination)>;
+  // Keeps `dialog` in `holder` and shows it; OK with a row of `indices` and an absolute path hands the dialog, the
+  // row's track index and the path to `chosen`.
+  void ShowExportSettings(std::unique_ptr<juce::Component>& holder,
+                          std::unique_ptr<TrackDataExportSettingComponent> dialog, const std::vector<int>& indices,
+                          ExportSettingsChosen chosen);
+  void WriteTrackData(int track, const juce::File& destination);
+  void WriteQPXTemplate(int track, const juce::File& destination);
+  void WriteMusicXML(int track, const juce::File& destination);
+  // The mobile project of singer track `track` and clip `clip` of track `clipTrack` (negative: no clip).
+  void WriteMobileProject(int track, int clipTrack, int clip, const juce::File& destination);
+  // Asks for the destination of a whole-project export and hands it to `write`.
+  void ChooseProjectExportFile(const juce::String& title, const juce::String& filter,
+                               std::function<juce::File(const juce::File&)> destinationOf,
+                               std::function<void(const juce::File&)> write);
+  void WriteQPXProject(const juce::File& destination);
+  void WriteMidiFile(const juce::File& destination);
+
+  std::unique_ptr<juce::FileChooser> export_chooser_;  // the QPX or MIDI chooser while it is shown
 };

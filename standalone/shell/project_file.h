@@ -6,6 +6,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include "app/services/replace_file_contents.h"
+
 // The extension of project files, dot included; compared exactly, case included.
 inline constexpr char PROJECT_FILE_EXTENSION[] = ".dwsln";
 
@@ -30,10 +32,6 @@ bool IsProjectFilePath(const juce::String& path);
 // The project tree held by `file`: invalid when the file cannot be read or does not hold a well-formed tree
 // with the root "DWSolution".
 juce::ValueTree ReadProjectFile(const juce::File& file);
-
-// Makes `bytes` the whole content of `file`: they go to a temporary file beside it first, which replaces `file`
-// only once every byte is on disk. False, with `file` untouched, when that fails.
-bool WriteFileThroughTemporary(const juce::File& file, const juce::MemoryBlock& bytes);
 
 // Writes `tree` as the whole content of `file` in JUCE's binary value-tree form, through a temporary file
 // as above.

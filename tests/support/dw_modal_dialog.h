@@ -22,6 +22,11 @@ struct ModalDialog {
     DispatchPendingMessages();
     return result;
   }
+  // The result once the messages that deliver it have run; -1 while the dialog is open.
+  int Result() {
+    DispatchPendingMessages();
+    return result;
+  }
 
   juce::DialogWindow window;
   int result = -1;

@@ -1,0 +1,9 @@
+#pragma once
+
+// Writing a whole file so that a failure never leaves it half written.
+
+#include <juce_core/juce_core.h>
+
+// Makes `bytes` the whole content of `file`: they go to a temporary file beside it first, which replaces `file`
+// only once every byte is on disk. False, with `file` untouched, when that fails.
+bool WriteFileThroughTemporary(const juce::File& file, const juce::MemoryBlock& bytes);

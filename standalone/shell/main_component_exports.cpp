@@ -1,0 +1,250 @@
+// The main component's exports: one singer track as track data, a QPX template, MusicXML or a mobile project,
+// and the whole arrangement as a QPX project or a MIDI file.
+#include <utility>
+#include <vector>
+
+#include "app/document/singer_editor_tags.h"
+#include "app/document/singer_tags.h"
+#include "app/services/config.h"
+#include "app/services/midi_track_writer.h"
+#include "app/services/replace_file_contents.h"
+#include "datalib/dw_synthesis_data_manager.h"
+#include "engine/synthesis/api/dw_score.h"
+#include "standalone/audio/singer_processor.h"
+#include "standalone/shell/main_component.h"
+#include "standalone/shell/track_data_export_setting_component.h"
+
+namespace {
+
+bool WriteBytes(const juce::File& destination, const std::vector<unsigned char>& bytes) {
+  return WriteFileThroughTemporary(destination, juce::MemoryBlock(bytes.data(), bytes.size()));
+}
+
+bool WriteTree(const juce::File& destination, const juce::ValueTree& tree) {
+  juce::MemoryOutputStream bytes;
+  tree.writeToStream(bytes);
+  return WriteFileThroughTemporary(destination, bytes.getMemoryBlock());
+}
+
+// The whole of `file` as a 16-bit FLAC stream at its own rate and channel count, in JUCE's sized base-64 text;
+// empty when the file cannot be read or encoded.
+juce::String EncodeAsFlacText(const juce::File& file) {
+  if (!file.existsAsFile()) return {};
+  juce::AudioFormatManager formats;
+  formats.registerBasicFormats();
+  const std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
+  if (reader == nullptr) return {};
+  juce::MemoryBlock encoded;
+  bool copied = false;
+  {
+    juce::FlacAudioFormat flac;
+    // The writer owns the stream from here, also when it fails to start (16 bits is always offered).
+    std::unique_ptr<juce::AudioFormatWriter> writer(flac.createWriterFor(new juce::MemoryOutputStream(encoded, false),
+                                                                         reader->sampleRate, reader->numChannels,
+                                                                         16, {}, 0));
+    if (writer == nullptr) return {};
+    copied = writer->writeFromAudioReader(*reader, 0, -1);
+  }
+  // The stream is complete once the writer is gone.
+  return copied ? encoded.toBase64Encoding() : juce::String();
+}
+
+}  // namespace
+
+void MainComponent::CollectSingerTracks(std::vector<juce::String>& names, std::vector<int>& indices) const {
+  for (int i = 0; i < audio_controller_->GetNumTracks(); ++i) {
+    ITrackControl::TrackInfo info;
+    if (!audio_controller_->GetTrackInfo(i, info) || info.type != ITrackControl::SINGER) continue;
+    names.push_back(info.name);
+    indices.push_back(i);
+  }
+}
+
+void MainComponent::ExportDwsprj() { OpenTrackExportDialog({"dwsprj"}, &MainComponent::WriteTrackData); }
+
+void MainComponent::ExportQPXT() { OpenTrackExportDialog({"qpxt"}, &MainComponent::WriteQPXTemplate); }
+
+void MainComponent::ExportMusicXML() { OpenTrackExportDialog({"xml", "musicxml"}, &MainComponent::WriteMusicXML); }
+
+void MainComponent::OpenTrackExportDialog(const juce::StringArray& extensions, TrackExportWriter write) {
+  if (audio_controller_ == nullptr) return;
+  std::vector<juce::String> names;
+  std::vector<int> indices;
+  CollectSingerTracks(names, indices);
+  if (indices.empty()) return;
+
+  ShowExportSettings(track_data_export_settings_,
+                     std::make_unique<TrackDataExportSettingComponent>(extensions, names, *message_boxes_), indices,
+                     [this, write](TrackDataExportSettingComponent&, int track, const juce::File& destination) {
+                       (this->*write)(track, destination);
+                     });
+}
+
+void MainComponent::ShowExportSettings(std::unique_ptr<juce::Component>& holder,
+                                       std::unique_ptr<TrackDataExportSettingComponent> dialog,
+                                       const std::vector<int>& indices, ExportSettingsChosen chosen) {
+  const juce::Component::SafePointer<TrackDataExportSettingComponent> shown(dialog.get());
+  holder = std::move(dialog);
+  juce::DialogWindow::LaunchOptions options;
+  TrackDataExportSettingComponent::InitializeLaunchOptions(options, juce::translate("Export Settings"),
+                                                           shown.getComponent(), getTopLevelComponent());
+  // The dialog lives in this component, so while it exists this component does too.
+  message_boxes_->LaunchDialog(options, [shown, indices, chosen = std::move(chosen)](int result) {
+    if (result != 1 || shown == nullptr) return;
+    const int row = shown->GetExportTrackIndex();
+    const juce::String path = shown->GetFilePath();
+    if (row < 0 || row >= static_cast<int>(indices.size()) || !juce::File::isAbsolutePath(path)) return;
+    chosen(*shown, indices[static_cast<size_t>(row)], juce::File(path));
+  });
+}
+
+void MainComponent::WriteTrackData(int track, const juce::File& destination) {
+  SingerProcessor* processor = audio_controller_->GetSingerProcessor(track);
+  if (processor == nullptr) return;
+  juce::MemoryBlock state;
+  processor->getStateInformation(state);
+  WriteFileThroughTemporary(destination, state);
+}
+
+void MainComponent::WriteQPXTemplate(int track, const juce::File& destination) {
+  dwsynthesisdata::DWSynthesisDataManager data;
+  audio_controller_->ExportSynthesisData(data, destination.getParentDirectory());
+  std::vector<unsigned char> bytes;
+  if (data.SaveToQPXT(bytes, static_cast<std::size_t>(track)) == 0) WriteBytes(destination, bytes);
+}
+
+void MainComponent::WriteMusicXML(int track, const juce::File& destination) {
+  SingerProcessor* processor = audio_controller_->GetSingerProcessor(track);
+  Singer* singer = processor == nullptr ? nullptr : processor->GetSinger();
+  if (singer == nullptr) return;
+  const juce::ValueTree specialSymbols = singer->GetVoiceInformation().getChildWithName(TAG_SPECIAL_SYMBOL);
+  dwsinger2::DWScore score;
+  if (!singer->GetScore().CopyToDWScore(score, specialSymbols, false, false)) {
+    singer->SetError("Failed to copy score.", true);
+    return;
+  }
+  std::vector<unsigned char> bytes;
+  if (score.SaveToMusicXML(bytes) != 0 || !WriteBytes(destination, bytes)) singer->SetError("Failed to save score.", true);
+}
+
+void MainComponent::ExportDwmsln() {
+  if (audio_controller_ == nullptr) return;
+  std::vector<juce::String> songNames;
+  std::vector<int> songIndices;
+  CollectSingerTracks(songNames, songIndices);
+  if (songIndices.empty()) return;
+  std::vector<juce::String> clipNames;
+  std::vector<std::pair<int, int>> clips;
+  for (int i = 0; i < audio_controller_->GetNumTracks(); ++i) {
+    ITrackControl::TrackInfo info;
+    if (!audio_controller_->GetTrackInfo(i, info) || info.type != ITrackControl::AUDIO) continue;
+    for (int j = 0; j < audio_controller_->GetNumEvents(i); ++j) {
+      ITrackControl::EventInfo event;
+      if (!audio_controller_->GetEventInfo(i, j, event)) continue;
+      clipNames.push_back(info.name + " - " + juce::File(event.path).getFileName());
+      clips.emplace_back(i, j);
+    }
+  }
+
+  ShowExportSettings(mobile_export_settings_,
+                     std::make_unique<MobileFileExportSettingComponent>(juce::StringArray{"dwmsln"}, songNames,
+                                                                        clipNames, *message_boxes_),
+                     songIndices,
+                     [this, clips](TrackDataExportSettingComponent& dialog, int track, const juce::File& destination) {
+                       const int row = static_cast<MobileFileExportSettingComponent&>(dialog).GetExportAudioEventIndex();
+                       const bool hasClip = row >= 0 && row < static_cast<int>(clips.size());
+                       const std::pair<int, int> clip =
+                           hasClip ? clips[static_cast<size_t>(row)] : std::pair<int, int>{-1, -1};
+                       WriteMobileProject(track, clip.first, clip.second, destination);
+                     });
+}
+
+void MainComponent::WriteMobileProject(int track, int clipTrack, int clip, const juce::File& destination) {
+  juce::ValueTree root(TAG_MOBILE_EDITOR);
+  ITrackControl::TrackInfo info;
+  SingerProcessor* processor = audio_controller_->GetSingerProcessor(track);
+  if (audio_controller_->GetTrackInfo(track, info) && info.type == ITrackControl::SINGER && processor != nullptr) {
+    juce::MemoryBlock state;
+    processor->getStateInformation(state);
+    root.appendChild(juce::ValueTree(TAG_MOBILE_SINGER_TRACK, {{ATTRIBUTE_MOBILE_SINGER_DATA, state}}), nullptr);
+  }
+  ITrackControl::EventInfo event;
+  ITrackControl::TrackInfo audio;
+  if (clipTrack >= 0 && audio_controller_->GetEventInfo(clipTrack, clip, event) &&
+      audio_controller_->GetTrackInfo(clipTrack, audio)) {
+    juce::ValueTree recording(TAG_MOBILE_AUDIO_TRACK);
+    recording.setProperty(ATTRIBUTE_MOBILE_OFFSET, audio_controller_->GetTempoTrack().SecondsToTicks(event.offset),
+                          nullptr);
+    recording.setProperty(ATTRIBUTE_MOBILE_VOLUME, static_cast<double>(static_cast<float>(audio.volume)), nullptr);
+    if (juce::File::isAbsolutePath(event.path)) {
+      const juce::String encoded = EncodeAsFlacText(juce::File(event.path));
+      if (encoded.isNotEmpty()) recording.setProperty(ATTRIBUTE_MOBILE_AUDIO_DATA, encoded, nullptr);
+    }
+    root.appendChild(recording, nullptr);
+  }
+  WriteTree(destination, root);
+}
+
+void MainComponent::ChooseProjectExportFile(const juce::String& title, const juce::String& filter,
+                                            std::function<juce::File(const juce::File&)> destinationOf,
+                                            std::function<void(const juce::File&)> write) {
+  const juce::String folder = Config::GetInstance().GetDefaultChooserDir();
+  const juce::File start = juce::File::isAbsolutePath(folder) ? juce::File(folder) : juce::File();
+  const juce::Component::SafePointer<MainComponent> self(this);
+  export_chooser_ = message_boxes_->ChooseFileToSave(
+      title, start, filter,
+      [self, destinationOf = std::move(destinationOf), write = std::move(write)](const juce::File& chosen) {
+        if (self == nullptr || chosen.getFullPathName().isEmpty()) return;
+        Config::GetInstance().SetDefaultChooserDir(chosen.getParentDirectory().getFullPathName());
+        write(destinationOf(chosen));
+      });
+}
+
+void MainComponent::ExportQPX() {
+  ChooseProjectExportFile(
+      juce::translate("Export QPX File"), "*.qpx",
+      [](const juce::File& chosen) {
+        // Exactly ".qpx": another case gets the extension added.
+        return chosen.getFileExtension() == ".qpx" ? chosen : juce::File(chosen.getFullPathName() + ".qpx");
+      },
+      [this](const juce::File& destination) { WriteQPXProject(destination); });
+}
+
+void MainComponent::WriteQPXProject(const juce::File& destination) {
+  dwsynthesisdata::DWSynthesisDataManager data;
+  if (audio_controller_ != nullptr) audio_controller_->ExportSynthesisData(data, destination.getParentDirectory());
+  std::vector<unsigned char> bytes;
+  if (data.SaveToQPX(bytes) == 0) WriteBytes(destination, bytes);
+}
+
+void MainComponent::ExportMIDI() {
+  ChooseProjectExportFile(
+      juce::translate("Export MIDI File"), "*.midi;*.mid",
+      [](const juce::File& chosen) {
+        return chosen.hasFileExtension("midi;mid") ? chosen : juce::File(chosen.getFullPathName() + ".midi");
+      },
+      [this](const juce::File& destination) { WriteMidiFile(destination); });
+}
+
+void MainComponent::WriteMidiFile(const juce::File& destination) {
+  if (audio_controller_ == nullptr) return;
+  if (crash_reporter_ != nullptr) crash_reporter_->AddBreadcrumb(false, "ExportMIDIData");
+  std::vector<MidiSongTrack> songs;
+  for (int i = 0; i < audio_controller_->GetNumTracks(); ++i) {
+    ITrackControl::TrackInfo info;
+    SingerProcessor* processor = audio_controller_->GetSingerProcessor(i);
+    if (!audio_controller_->GetTrackInfo(i, info) || info.type != ITrackControl::SINGER || processor == nullptr)
+      continue;
+    MidiSongTrack& song = songs.emplace_back();
+    Singer* singer = processor->GetSinger();
+    if (singer == nullptr) continue;
+    const Score& score = singer->GetScore();
+    song.tempo_marks = score.tempo_track_->events_;
+    song.time_signature_marks = score.time_signature_track_->events_;
+    song.notes = score.note_track_.events_;
+    double seconds = 0.0;
+    if (singer->GetEndTime(seconds)) song.end_tick = score.tempo_track_->SecondsToTicks(seconds);
+  }
+  juce::MemoryOutputStream bytes;
+  if (WriteSongMidiFile(songs, bytes)) WriteFileThroughTemporary(destination, bytes.getMemoryBlock());
+}
