@@ -64,6 +64,11 @@ juce::PopupMenu MainComponent::FileMenu() {
       if (self != nullptr) self->RunFileMenuAction(which);
     };
   };
+  const auto call = [self](void (MainComponent::*method)()) {
+    return [self, method] {
+      if (self != nullptr) (self.getComponent()->*method)();
+    };
+  };
 
   juce::PopupMenu menu;
   AddCommandItem(menu, NEW_PROJECT, false);
@@ -72,21 +77,19 @@ juce::PopupMenu MainComponent::FileMenu() {
   AddCommandItem(menu, SAVE, false);
   AddCommandItem(menu, SAVE_AS, true);
   menu.addSeparator();
-  menu.addItem(juce::translate("Import") + "...", [self] {
-    if (self != nullptr) self->ImportFile();
-  });
+  menu.addItem(juce::translate("Import") + "...", call(&MainComponent::ImportFile));
 
   // The export formats are shown by their own names, untranslated.
   juce::PopupMenu exports;
   exports.addItem(juce::translate("Audio Mixdown") + "...", action(FileMenuAction::kAudioMixdown));
   exports.addSeparator();
-  exports.addItem("QPX...", action(FileMenuAction::kQPX));
-  exports.addItem("MIDI...", action(FileMenuAction::kMIDI));
-  exports.addItem("dwmsln...", action(FileMenuAction::kDwmsln));
+  exports.addItem("QPX...", call(&MainComponent::ExportQPX));
+  exports.addItem("MIDI...", call(&MainComponent::ExportMIDI));
+  exports.addItem("dwmsln...", call(&MainComponent::ExportDwmsln));
   exports.addSeparator();
-  exports.addItem("dwsprj...", action(FileMenuAction::kDwsprj));
-  exports.addItem("QPXT...", action(FileMenuAction::kQPXT));
-  exports.addItem("MusicXML...", action(FileMenuAction::kMusicXML));
+  exports.addItem("dwsprj...", call(&MainComponent::ExportDwsprj));
+  exports.addItem("QPXT...", call(&MainComponent::ExportQPXT));
+  exports.addItem("MusicXML...", call(&MainComponent::ExportMusicXML));
   exports.addItem("WAV...", action(FileMenuAction::kWAVPerTrack));
   menu.addSubMenu(juce::translate("Export"), exports);
   menu.addSeparator();

@@ -135,25 +135,42 @@ TEST_F(MenusTest, FourMenusInOrderAndNothingBeyond) {
   EXPECT_EQ(Menu(2).getNumItems(), 0);
 }
 
-TEST_F(MenusTest, ImportAndExportItemsRunTheirActionsInMenuOrder) {
+TEST_F(MenusTest, ImportAndExportItemsStartTheirWork) {
   using Action = MainComponent::FileMenuAction;
-  std::vector<int> ran;
-  for (int a = 0; a < static_cast<int>(Action::kCount); ++a)
-    main_->SetFileMenuAction(static_cast<Action>(a), [&ran, a] { ran.push_back(a); });
+  std::vector<Action> ran;
+  for (const Action a : {Action::kAudioMixdown, Action::kWAVPerTrack})
+    main_->SetFileMenuAction(a, [&ran, a] { ran.push_back(a); });
+
+  // Each item opens its own chooser or settings dialog: "text" followed by what it asked for.
+  const auto asked = [this] {
+    juce::StringArray all;
+    for (const auto& r : dialogs_.file_requests) all.add("open " + r.title);
+    for (const auto& r : dialogs_.save_requests) all.add("save " + r.title);
+    for (const auto& d : dialogs_.dialogs) all.add("dialog " + d.title);
+    return all;
+  };
   const juce::PopupMenu file = Menu(0);
-  for (juce::PopupMenu::MenuItemIterator it(*Find(file, "Export")->subMenu); it.next();)
-    if (!it.getItem().isSeparator) it.getItem().action();
-  EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+  const juce::PopupMenu& exports = *Find(file, "Export")->subMenu;
+  juce::StringArray seen;
+  for (const char* item : {"Import...", "QPX...", "MIDI...", "dwmsln...", "dwsprj...", "QPXT...", "MusicXML..."}) {
+    SCOPED_TRACE(item);
+    const juce::PopupMenu::Item* found = Find(file, item) != nullptr ? Find(file, item) : Find(exports, item);
+    ASSERT_NE(found, nullptr);
+    found->action();
+    const juce::StringArray now = asked();
+    EXPECT_EQ(now.size(), seen.size() + 1);
+    seen = now;
+  }
+  EXPECT_TRUE(ran.empty());
+  Find(exports, "Audio Mixdown...")->action();
+  Find(exports, "WAV...")->action();
+  EXPECT_EQ(ran, (std::vector<Action>{Action::kAudioMixdown, Action::kWAVPerTrack}));
 
   // An item whose action nobody installed does nothing.
-  main_->SetFileMenuAction(Action::kQPX, nullptr);
-  Find(*Find(Menu(0), "Export")->subMenu, "QPX...")->action();
-  EXPECT_EQ(ran.size(), 8u);
-
-  // Import asks for the file to import.
-  Find(file, "Import...")->action();
-  ASSERT_EQ(dialogs_.file_requests.size(), 1u);
-  EXPECT_EQ(dialogs_.file_requests[0].title, "Import File");
+  main_->SetFileMenuAction(Action::kWAVPerTrack, nullptr);
+  Find(exports, "WAV...")->action();
+  EXPECT_EQ(ran.size(), 2u);
+  EXPECT_EQ(asked().size(), seen.size());
 }
 
 TEST_F(MenusTest, EditItemsNameTheTransactionsAndFollowTheHistory) {
