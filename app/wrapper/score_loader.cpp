@@ -12,6 +12,18 @@ namespace {
 constexpr int MIDI_TO_SONG = 12;
 constexpr int LOWEST_MIDI_NOTE = 16;
 constexpr int HIGHEST_MIDI_NOTE = 115;
+// Host beat types beyond this are no notation: a whole note of 960 × 4 ticks no longer splits into them.
+constexpr int HIGHEST_BEAT_TYPE = 64;
+// A captured tempo this close to the one in force is the same tempo.
+constexpr double TEMPO_TOLERANCE = 0.001;
+
+// Copies into `target` the marks of `source` in force at `tick` and before, in Clock order.
+void CopyMarksUpTo(const EventTrack& source, EventTrack& target, int tick) {
+  for (const juce::ValueTree& mark : source.events_) {
+    if (ClockOf(mark) > tick) break;
+    target.AddEvent(mark, nullptr);
+  }
+}
 
 }  // namespace
 
@@ -33,18 +45,37 @@ ScoreLoader::ScoreLoader(const Score& score) : score_(score) {
   note_track_.Clear(nullptr);
 }
 
-void ScoreLoader::Initialize(double quantize, bool optionFirst, bool optionSecond, bool keyAwareDoReMi,
+void ScoreLoader::Initialize(double grid, bool recordTempo, bool recordNotes, bool keyAwareDoReMi,
                              const juce::String& lyric) {
+  capture_clock_ = INT_MAX;
   note_open_ = false;
   open_note_clock_ = 0;
-  tempo_track_.Clear(nullptr);
-  time_signature_track_.Clear(nullptr);
+  // Empty, not the default marks: a capture's marks start from the song's own at its first block.
+  tempo_track_.events_.removeAllChildren(nullptr);
+  time_signature_track_.events_.removeAllChildren(nullptr);
   note_track_.Clear(nullptr);
-  quantize_ = quantize;
-  capture_option_first_ = optionFirst;
-  capture_option_second_ = optionSecond;
+  grid_ = grid;
+  record_tempo_ = recordTempo;
+  record_notes_ = recordNotes;
   lyric_follows_key_ = keyAwareDoReMi;
   lyric_ = lyric;
+}
+
+void ScoreLoader::CaptureBlock(int tick, double tempo, int beats, int beatType) {
+  if (capture_clock_ > tick) {
+    // The first block, or the host jumped back before the start: the marks begin with the song's in force.
+    capture_clock_ = tick;
+    time_signature_track_.events_.removeAllChildren(nullptr);
+    tempo_track_.events_.removeAllChildren(nullptr);
+    CopyMarksUpTo(*score_.time_signature_track_, time_signature_track_, tick);
+    CopyMarksUpTo(*score_.tempo_track_, tempo_track_, tick);
+  }
+  AddBeat(tick, beats, beatType);
+  double inForce = 0.0;
+  tempo_track_.GetTempo(tick, inForce);
+  if (std::abs(inForce - tempo) > TEMPO_TOLERANCE) {
+    tempo_track_.AddEvent(TempoTrack::CreateTempoMark(tick, tempo), nullptr);
+  }
 }
 
 void ScoreLoader::NoteOn(int clock, int noteNumber) {
@@ -74,13 +105,14 @@ void ScoreLoader::NoteOff(double clock, int noteNumber, SingerConstants::VoiceLa
 }
 
 void ScoreLoader::AddBeat(int clock, int beats, int beatType) {
+  // A measure without length would divide every later measure computation by zero.
+  if (beats < 1 || beatType < 1 || beatType > HIGHEST_BEAT_TYPE) return;
   const int measure = static_cast<int>(std::round(time_signature_track_.GetMeasureIndex(clock)));
   const int start = time_signature_track_.GetMeasureClock(measure);
   int inForceBeats = 0;
   int inForceBeatType = 0;
   time_signature_track_.GetTimeSignature(start, inForceBeats, inForceBeatType);
   if (inForceBeats == beats && inForceBeatType == beatType) return;
-  if (beats < 0 || beatType < 0) return;
   time_signature_track_.AddEvent(
       TimeSignatureTrack::CreateBeatMark(start, static_cast<unsigned long>(beats), static_cast<unsigned long>(beatType)),
       nullptr);
@@ -94,8 +126,8 @@ void ScoreLoader::QuantizeAndJoin() {
     int quantized_end;
     bool removed;
   };
-  const double grid = quantize_ == 0 ? 1.0 : quantize_;
-  const int shortest = static_cast<int>(quantize_);
+  const double grid = grid_ == 0 ? 1.0 : grid_;
+  const int shortest = static_cast<int>(grid_);
   const auto snap = [grid](long long clock) {
     const double snapped = std::round(static_cast<double>(clock) / grid) * grid;
     return static_cast<int>(std::clamp(snapped, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));

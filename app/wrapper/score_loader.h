@@ -12,7 +12,8 @@
 void KeySyllableShift(const KeyTrack& keys, int clock, int& shift, bool& major);
 
 // Collects captured MIDI notes, tempo and time signatures on tracks of its own before they become score events;
-// the bound score is only read (for its key). What it collects reaches a song when its caller copies it there.
+// the bound score is only read (for its key and the marks in force where a capture starts). What it collects
+// reaches a song when its caller copies it there.
 class ScoreLoader {
  public:
   // Starts with no open note, an empty note track and cleared tempo and time-signature tracks, whatever `score`
@@ -21,22 +22,28 @@ class ScoreLoader {
   ScoreLoader(const ScoreLoader&) = delete;
   ScoreLoader& operator=(const ScoreLoader&) = delete;
 
-  // Starts a capture: no open note, the default tempo and time signature, no notes; `quantize` is the grid in
-  // ticks (0 for none); every note gets `lyric`, or its scale-degree syllable when it is empty.
-  void Initialize(double quantize, bool optionFirst, bool optionSecond, bool keyAwareDoReMi, const juce::String& lyric);
+  // Starts a capture: no capture start, no open note, empty tracks; `grid` is the quantize step in ticks
+  // (0 for none); the two switches say what a commit merges; every note gets `lyric`, or its scale-degree
+  // syllable when it is empty.
+  void Initialize(double grid, bool recordTempo, bool recordNotes, bool keyAwareDoReMi, const juce::String& lyric);
+  // One host block at `tick` (on the 40-tick grid) playing `tempo` in `beats`/`beatType`. A block before the
+  // capture start restarts the marks from the score's marks in force there; then the time signature is added
+  // at the nearest measure start and the tempo when it differs from the captured one by more than 0.001.
+  void CaptureBlock(int tick, double tempo, int beats, int beatType);
   // Opens a note, dropping one still open.
   void NoteOn(int clock, int noteNumber);
   // Closes the open note of that number into a note of the song (MIDI 60 is song note 48); notes outside MIDI 16
   // to 115 and notes without length are dropped.
   void NoteOff(double clock, int noteNumber, SingerConstants::VoiceLanguageID language);
-  // A time signature from the nearest measure start on, when it changes what is in force there.
+  // A time signature from the nearest measure start on, when it changes what is in force there. Beats below 1
+  // or a beat type outside 1 to 64 are not recorded.
   void AddBeat(int clock, int beats, int beatType);
   // Puts the notes on the grid; a note shorter than one grid is lengthened to it, or, starting within one grid
   // of its predecessor's end, joined to that predecessor.
   void QuantizeAndJoin();
 
   const Score& score_;
-  // Kept for live MIDI capture; no capture reads it.
+  // The earliest block tick of the current capture; INT_MAX before its first block.
   int capture_clock_ = INT_MAX;
   bool note_open_ = false;  // a note-on was seen and its note-off not yet
   int open_note_clock_ = 0;
@@ -44,15 +51,14 @@ class ScoreLoader {
   TempoTrack tempo_track_;
   TimeSignatureTrack time_signature_track_;
   NoteTrack note_track_;
-  // Captured notes shorter than this many ticks are lengthened or joined with the previous one.
-  double join_threshold_ = 40.0;
-  // Two options of live MIDI capture; no capture reads them.
-  bool capture_option_first_ = true;
-  bool capture_option_second_ = true;
+  // The quantize step in ticks (0: none); captured notes shorter than it are lengthened or joined with the
+  // previous one.
+  double grid_ = 40.0;
+  // What a commit merges into the song: tempo and time signatures, notes.
+  bool record_tempo_ = true;
+  bool record_notes_ = true;
   // Scale-degree syllables count from the key signature's tonic instead of C.
   bool lyric_follows_key_ = false;
   // The lyric of every captured note; empty gives each note its scale-degree syllable.
   juce::String lyric_;
-  // The quantize grid in ticks; 0 for none.
-  double quantize_ = 0.0;
 };

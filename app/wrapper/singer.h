@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
@@ -55,6 +56,16 @@ class Singer : public DWSingerWrapper, public juce::ChangeListener {
                     bool keepTempo, bool keepTimeAndKey, bool keyAwareDoReMi, const juce::String& lyric,
                     bool newTransaction);
 
+  // The scratch score of host MIDI capture.
+  ScoreLoader& GetScoreLoader() { return score_loader_; }
+  // Merges the capture into the song as one undoable step "Transfer MIDI": tempo and time-signature marks
+  // replace the song's over the captured span, quantised notes replace, repitch or join the song's notes
+  // there. Without an analyser and a voice nothing is merged and last_error_ says so.
+  void UpdateScoreFromScoreLoader();
+  // Replaces every tempo mark of the song by `marks` (tempo marks, in Clock order) as one undoable step
+  // "Change Mark", under the synthesis lock. A refused step or mark leaves a problem breadcrumb.
+  void ReplaceTempoMarks(const std::vector<juce::ValueTree>& marks);
+
  protected:
   // Fills a QPX track record (DWSingerData or a stand-in with the same setters); false, with the failed step's
   // breadcrumb, at the first refusal. Defined in singer_qpx_record.h.
@@ -66,6 +77,9 @@ class Singer : public DWSingerWrapper, public juce::ChangeListener {
   // dynamics marks and notes. False when the replay stopped at a refused item.
   static bool ReplaceSong(Score& target, const dwsinger2::DWScore& song, juce::UndoManager* um, bool keepTempo,
                           bool keepTimeAndKey);
+  // The quantised captured notes into the song: song notes they overlap go, song notes of the same span take
+  // their pitch, song notes between them go.
+  void MergeCapturedNotes();
   // Gives notes without lyric that do not directly follow another note `defaultLyric` or a do-re-mi syllable.
   void FillMissingLyrics(bool keyAwareDoReMi, const juce::String& defaultLyric);
 

@@ -34,6 +34,9 @@ bool Singer::LoadFromMIDI(const juce::MidiMessageSequence* notes, const juce::Mi
   Score captured(nullptr, nullptr, nullptr);
   ScoreLoader loader(captured);
   loader.Initialize(quantize, true, true, keyAwareDoReMi, lyric);
+  // The file's marks count from the default tempo and time signature.
+  loader.tempo_track_.Clear(nullptr);
+  loader.time_signature_track_.Clear(nullptr);
   for (const juce::MidiMessageSequence::MidiEventHolder* event : *notes) {
     const juce::MidiMessage& message = event->message;
     const std::optional<int> clock = ClockOfEvent(message.getTimeStamp(), scale);

@@ -239,6 +239,7 @@ void SingerPluginProcessor::SelectMusicalContext(dwara::ARAMusicalContext* conte
   if (context == nullptr) return;
   if (!context->hasListener(this)) context->addListener(this);
   PostCommandMessageToEditor(ProcessorCommandIDs::MUSICAL_CONTEXT_CHANGED);
+  if (tempo_sync_) UpdateTempo();
 }
 
 void SingerPluginProcessor::didAddMusicalContextToDocument(dwara::ARADocument*, dwara::ARAMusicalContext* context) {
@@ -303,7 +304,7 @@ void SingerPluginProcessor::VoiceHashCheckCompleted(bool ok) {
   });
 }
 
-void SingerPluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) {
+void SingerPluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) {
   const juce::ScopedNoDenormals noDenormals;
   if (isPlaybackRendererOnly()) return;
   // Before the first prepareToPlay nothing is set up to render: the host gets silence.
@@ -325,7 +326,10 @@ void SingerPluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
   if (hostPlaying || state == PluginStatus::EDITOR_PLAYING) {
     for (int channel = 1; channel <= 16; ++channel) keyboard_state_.allNotesOff(channel);
     // Capturing host MIDI keeps the block silent.
-    if (state == PluginStatus::HOST_RECORDING) return;
+    if (state == PluginStatus::HOST_RECORDING) {
+      CaptureHostBlock(midi);
+      return;
+    }
     Render(buffer, state == PluginStatus::EDITOR_PLAYING);
     return;
   }
@@ -421,7 +425,9 @@ void SingerPluginProcessor::UpdatePositionInfo() {
   }
   last_host_time_ = seconds;
   if (state == PluginStatus::HOST_RECORDING && wasPlaying && !playing) {
-    // The capture ends with the host's stop; the next step turns the state to stopped and reports it.
+    // The capture ends with the host's stop; its commit is posted before the play-state command, so the
+    // editor sees the merged song. The next step turns the state to stopped and reports it.
+    PostCaptureCommit();
     const std::lock_guard<PluginStatus::Mutex> lock(plugin_status_.lock_);
     plugin_status_.transport_state_ = PluginStatus::HOST_PLAYING;
   }

@@ -19,6 +19,7 @@
 #include "app/wrapper/plugin_status.h"
 #include "app/wrapper/singer.h"
 #include "plugin/ara/ara_instance_roles.h"
+#include "plugin/processor/host_midi_capture.h"
 
 // The web-service client every instance of the process shares.
 struct SharedServiceClient {
@@ -96,6 +97,14 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   // Follows `context` (none allowed), listening to it alone, and tells the editors of a new one.
   void SelectMusicalContext(dwara::ARAMusicalContext* context);
   dwara::ARAMusicalContext* GetMusicalContext() const { return musical_context_; }
+  // With tempo sync on, the followed context's new content becomes the song's tempo marks.
+  void doUpdateMusicalContextContent(dwara::ARAMusicalContext* context, dwara::ARAContentUpdateScopes scopes) override;
+  // Makes the song's tempo marks those of the followed context's tempo map, as one undoable step; nothing
+  // when they are already equal or no context is followed.
+  void UpdateTempo();
+  // Message thread: feeds what the audio thread captured so far, then merges the capture into the song (the
+  // tool bar's early end of a capture).
+  void CommitCapture();
   // The tempo-sync switch; it takes effect only while a context is followed.
   void SetTempoSync(bool on) { tempo_sync_ = on; }
   bool GetTempoSync() const { return tempo_sync_; }
@@ -152,6 +161,15 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   void LeaveDocument();
   // Stops and unlocks the track and tells the editors.
   void DropFreeze();
+  // Audio thread: the block's tempo, time signature and notes into the capture queue.
+  void CaptureHostBlock(const juce::MidiBuffer& midi);
+  // Audio thread, at the host's stop: the message thread commits the capture at its next turn.
+  void PostCaptureCommit();
+  // Message thread: queued capture records into the track's capture while it runs or awaits its commit
+  // (records of a capture already ended are dropped), then the posted commit.
+  void DrainCapture();
+  // Message thread: the queued capture records into the track's capture.
+  void FeedCapture();
 
   VoiceCatalogue catalogue_;
   juce::SharedResourcePointer<SharedServiceClient> service_client_;
@@ -174,6 +192,9 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   std::atomic<bool> tempo_sync_{true};
   juce::CriticalSection suspension_lock_;
   int suspensions_ = 0;  // guarded by suspension_lock_
+  // Set by the audio thread at the host's stop, taken by the message thread's drain.
+  std::atomic<bool> capture_commit_pending_{false};
+  HostMidiCapture capture_{[this] { DrainCapture(); }};
 
   JUCE_DECLARE_WEAK_REFERENCEABLE(SingerPluginProcessor)
 };

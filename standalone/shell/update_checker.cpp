@@ -79,6 +79,8 @@ void UpdateChecker::PollDownload() {
     }
     return;
   }
+  // The last poll may have seen only part of the transfer: a finished download fills the bar.
+  if (state.succeeded) progress_ = 1.0;
   host_.SetPolling(false);
   host_.CloseProgressWindow();
   if (task_ == nullptr) return;

@@ -97,8 +97,8 @@ TEST_F(SingerDocument, AFreshScoreLoaderHoldsNothingOfItsScore) {
   EXPECT_EQ(loader.open_note_clock_, 0);
   EXPECT_EQ(loader.open_note_key_, 0);
   EXPECT_EQ(loader.capture_clock_, 2147483647);
-  EXPECT_EQ(loader.join_threshold_, 40.0);
-  EXPECT_TRUE(loader.capture_option_first_ && loader.capture_option_second_);
+  EXPECT_EQ(loader.grid_, 40.0);
+  EXPECT_TRUE(loader.record_tempo_ && loader.record_notes_);
   EXPECT_FALSE(loader.lyric_follows_key_);
   EXPECT_TRUE(loader.lyric_.isEmpty());
 }

@@ -242,15 +242,16 @@ TEST_F(SongLoaders, WithoutAnalyserOrVoiceNothingHappens) {
 }
 
 // "clock:duration:song note:lyric", with "*" after a do-re-mi note, for every note.
-juce::String NotesOf(const Score& score) {
+juce::String NotesOf(const NoteTrack& track) {
   juce::StringArray notes;
-  for (const juce::ValueTree& note : score.note_track_.events_) {
+  for (const juce::ValueTree& note : track.events_) {
     const int number = static_cast<int>(note[ATTRIBUTE_PITCH_STEP]) + 12 * static_cast<int>(note[ATTRIBUTE_PITCH_OCTAVE]);
     notes.add(note[ATTRIBUTE_CLOCK].toString() + ":" + note[ATTRIBUTE_DURATION].toString() + ":" + juce::String(number) +
               ":" + note[ATTRIBUTE_LYRIC].toString() + (static_cast<bool>(note[ATTRIBUTE_DOREMI]) ? "*" : ""));
   }
   return notes.joinIntoString(",");
 }
+juce::String NotesOf(const Score& score) { return NotesOf(score.note_track_); }
 
 // "clock:value" of each mark; time signatures as "clock:beats/type".
 juce::String MarksOf(const EventTrack& track) {
@@ -852,6 +853,262 @@ TEST_F(PluginLoaders, EachRefusedStepOfTheRecordIsNamed) {
   }
   RefusingRecord none{""};
   EXPECT_TRUE(singer_.FillSingerData(none));
+}
+
+// --- Host MIDI capture and its commit
+
+juce::String Syllable(int number, bool major = true, SingerConstants::VoiceLanguageID language = SingerConstants::ENGLISH) {
+  return juce::String::fromUTF8(SingerUtilities::GetMusicalScale(static_cast<std::uint64_t>(number), major, language));
+}
+
+TEST_F(SongLoaders, CaptureOperationsBuildTheScratchSong) {
+  // The song the capture starts from: 100 from 0, 90 from 3840, 3/4, D major.
+  Score& score = singer_.score_;
+  ASSERT_TRUE(score.tempo_track_->AddEvent(TempoTrack::CreateTempoMark(0, 100), nullptr));
+  ASSERT_TRUE(score.tempo_track_->AddEvent(TempoTrack::CreateTempoMark(3840, 90), nullptr));
+  ASSERT_TRUE(score.time_signature_track_->ChangeEvent(0, TimeSignatureTrack::CreateBeatMark(0, 3, 4), nullptr));
+  ASSERT_TRUE(score.key_track_->AddEvent(KeyTrack::CreateKeyMark(0, 0, 2), nullptr));
+  struct Case {
+    const char* name;
+    const char* lyric;
+    bool keyRelative;
+    SingerConstants::VoiceLanguageID language;
+    std::function<void(ScoreLoader&)> capture;
+    juce::String notes;
+    const char* tempo;
+    const char* signatures;
+  };
+  const auto english = SingerConstants::ENGLISH;
+  const Case cases[] = {
+      {"the first block starts from the song's marks in force", "a", false, english,
+       [](ScoreLoader& l) { l.CaptureBlock(1920, 100, 3, 4); }, "", "0:100.00", "0:3/4"},
+      {"a later block adds the host's tempo", "a", false, english,
+       [](ScoreLoader& l) {
+         l.CaptureBlock(1920, 100, 3, 4);
+         l.CaptureBlock(7680, 80, 3, 4);
+       },
+       "", "0:100.00,7680:80.00", "0:3/4"},
+      {"a jump back before the start begins again from the song's marks there", "a", false, english,
+       [](ScoreLoader& l) {
+         l.CaptureBlock(3840, 70, 3, 4);
+         l.CaptureBlock(0, 100, 3, 4);
+       },
+       "", "0:100.00", "0:3/4"},
+      {"120.0005 over 120 is the same tempo", "a", false, english,
+       [](ScoreLoader& l) {
+         l.CaptureBlock(0, 120, 4, 4);
+         l.CaptureBlock(960, 120.0005, 4, 4);
+       },
+       "", "0:120.00", "0:4/4"},
+      {"120.01 over 120 is a new tempo", "a", false, english,
+       [](ScoreLoader& l) {
+         l.CaptureBlock(0, 120, 4, 4);
+         l.CaptureBlock(960, 120.01, 4, 4);
+       },
+       "", "0:120.00,960:120.01", "0:4/4"},
+      {"3/4 after half a 4/4 measure lands on the next measure start", "a", false, english,
+       [](ScoreLoader& l) {
+         l.CaptureBlock(0, 120, 4, 4);
+         l.CaptureBlock(5760, 120, 3, 4);
+       },
+       "", "0:120.00", "0:4/4,7680:3/4"},
+      {"3/4 early in a 4/4 measure lands on its start", "a", false, english,
+       [](ScoreLoader& l) {
+         l.CaptureBlock(0, 120, 4, 4);
+         l.CaptureBlock(5000, 120, 3, 4);
+       },
+       "", "0:120.00", "0:4/4,3840:3/4"},
+      {"signatures without a measure length are not recorded, 64ths are", "a", false, english,
+       [](ScoreLoader& l) {
+         l.CaptureBlock(0, 120, 4, 4);
+         l.AddBeat(3840, 0, 4);
+         l.AddBeat(3840, 3, 0);
+         l.AddBeat(3840, 3, 65);
+         l.AddBeat(3840, -1, 4);
+         l.AddBeat(7680, 3, 64);
+       },
+       "", "0:120.00", "0:4/4,7680:3/64"},
+      {"key 60 without lyric", "", false, SingerConstants::JAPANESE,
+       [](ScoreLoader& l) {
+         l.NoteOn(0, 60);
+         l.NoteOff(960, 60, SingerConstants::JAPANESE);
+       },
+       "0:960:48:" + Syllable(48, true, SingerConstants::JAPANESE) + "*", "", ""},
+      {"key-relative in D major: D sings the tonic", "", true, english,
+       [](ScoreLoader& l) {
+         l.NoteOn(0, 62);
+         l.NoteOff(960, 62, SingerConstants::ENGLISH);
+       },
+       "0:960:50:" + Syllable(60) + "*", "", ""},
+      {"a second note-on replaces the open note", "a", false, english,
+       [](ScoreLoader& l) {
+         l.NoteOn(0, 60);
+         l.NoteOn(480, 62);
+         l.NoteOff(960, 60, SingerConstants::ENGLISH);
+         l.NoteOff(960, 62, SingerConstants::ENGLISH);
+       },
+       "480:480:50:a", "", ""},
+      {"keys 15 and 116 are dropped", "a", false, english,
+       [](ScoreLoader& l) {
+         l.NoteOn(0, 15);
+         l.NoteOff(960, 15, SingerConstants::ENGLISH);
+         l.NoteOn(960, 116);
+         l.NoteOff(1920, 116, SingerConstants::ENGLISH);
+       },
+       "", "", ""},
+      {"a short note within one grid of the previous end is joined", "a", false, english,
+       [](ScoreLoader& l) {
+         l.NoteOn(0, 60);
+         l.NoteOff(400, 60, SingerConstants::ENGLISH);
+         l.NoteOn(405, 62);
+         l.NoteOff(415, 62, SingerConstants::ENGLISH);
+         l.QuantizeAndJoin();
+       },
+       "0:400:48:a", "", ""},
+      {"a short note further away becomes one grid long", "a", false, english,
+       [](ScoreLoader& l) {
+         l.NoteOn(0, 60);
+         l.NoteOff(400, 60, SingerConstants::ENGLISH);
+         l.NoteOn(500, 62);
+         l.NoteOff(510, 62, SingerConstants::ENGLISH);
+         l.QuantizeAndJoin();
+       },
+       "0:400:48:a,520:40:50:a", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScoreLoader& loader = singer_.score_loader_;
+    loader.Initialize(40, true, true, c.keyRelative, c.lyric);
+    EXPECT_EQ(loader.capture_clock_, INT_MAX);
+    c.capture(loader);
+    EXPECT_EQ(NotesOf(loader.note_track_), c.notes);
+    EXPECT_EQ(MarksOf(loader.tempo_track_), c.tempo);
+    EXPECT_EQ(MarksOf(loader.time_signature_track_), c.signatures);
+  }
+}
+
+class TransferMidi : public SongLoaders {
+ public:
+  // Arms a capture with lyric "x" and grid 40.
+  ScoreLoader& Arm(bool recordTempo = true, bool recordNotes = true) {
+    ScoreLoader& loader = singer_.score_loader_;
+    loader.Initialize(40, recordTempo, recordNotes, false, "x");
+    return loader;
+  }
+  static void Capture(ScoreLoader& loader, int start, int end, int key) {
+    loader.NoteOn(start, key);
+    loader.NoteOff(end, key, SingerConstants::ENGLISH);
+  }
+  void AddSongNote(int clock, int length, const std::string& lyric, int number, bool doremi = false) {
+    ASSERT_TRUE(singer_.score_.note_track_.AddEvent(
+        NoteTrack::CreateNote(clock, length, lyric, static_cast<unsigned long>(number), 0, 0, false, false, false, doremi),
+        nullptr));
+  }
+};
+
+TEST_F(TransferMidi, NothingIsMergedWithoutAVoiceOrWithBothSwitchesOff) {
+  ScoreLoader& loader = Arm();
+  loader.CaptureBlock(0, 90, 4, 4);
+  Capture(loader, 0, 960, 60);
+  const SongPicture before = SongPicture::Of(singer_);
+  singer_.is_analyzer_valid_ = false;
+  singer_.UpdateScoreFromScoreLoader();
+  EXPECT_EQ(singer_.last_error_, "Analyzer or voice is not valid.");
+  EXPECT_EQ(Breadcrumbs().back(), (std::pair<std::string, std::string>{"Problem", "Analyzer or voice is not valid."}));
+  EXPECT_TRUE(SongPicture::Of(singer_) == before);
+  EXPECT_FALSE(undo_.canUndo());
+
+  singer_.is_analyzer_valid_ = true;
+  singer_.last_error_ = "";
+  loader.record_tempo_ = loader.record_notes_ = false;
+  singer_.UpdateScoreFromScoreLoader();
+  EXPECT_TRUE(SongPicture::Of(singer_) == before);
+  EXPECT_FALSE(undo_.canUndo());
+  EXPECT_TRUE(hooks_.empty());
+  EXPECT_EQ(singer_.last_error_, "");
+}
+
+TEST_F(TransferMidi, CapturedTempoMarksReplaceTheSongsOverTheirSpan) {
+  Score& score = singer_.score_;
+  ASSERT_TRUE(score.tempo_track_->AddEvent(TempoTrack::CreateTempoMark(1920, 100), nullptr));
+  ASSERT_TRUE(score.tempo_track_->AddEvent(TempoTrack::CreateTempoMark(7680, 80), nullptr));
+  ScoreLoader& loader = Arm(true, false);
+  loader.CaptureBlock(0, 120, 4, 4);
+  loader.CaptureBlock(3840, 90, 3, 4);
+  ASSERT_EQ(MarksOf(loader.tempo_track_), "0:120.00,3840:90.00");
+  ExpectUndoableStep(singer_, undo_, [&] { singer_.UpdateScoreFromScoreLoader(); }, "Transfer MIDI");
+  EXPECT_EQ(MarksOf(*score.tempo_track_), "0:120.00,3840:90.00,7680:80.00");
+  EXPECT_EQ(MarksOf(*score.time_signature_track_), "0:4/4,3840:3/4");
+  EXPECT_EQ(hooks_, (std::vector<std::string>{"before", "after"}));
+}
+
+TEST_F(TransferMidi, CapturedNotesReplaceRepitchOrJoinTheSongsNotes) {
+  struct Case {
+    const char* name;
+    std::function<void(TransferMidi&)> song;
+    std::vector<std::array<int, 3>> captured;  // start, end, MIDI key
+    juce::String expected;
+  };
+  const Case cases[] = {
+      {"notes before and after the captured span stay",
+       [](TransferMidi& t) {
+         t.AddSongNote(0, 960, "early", 48);
+         t.AddSongNote(7680, 960, "late", 48);
+       },
+       {{1920, 2880, 62}}, "0:960:48:early,1920:960:50:x,7680:960:48:late"},
+      {"an overlapped note goes",
+       [](TransferMidi& t) { t.AddSongNote(1440, 960, "old", 48); }, {{1920, 2880, 62}}, "1920:960:50:x"},
+      {"a note between captured notes goes",
+       [](TransferMidi& t) { t.AddSongNote(3000, 480, "between", 48); }, {{1920, 2880, 62}, {3840, 4800, 64}},
+       "1920:960:50:x,3840:960:52:x"},
+      {"the same span in another pitch keeps its lyric",
+       [](TransferMidi& t) { t.AddSongNote(1920, 960, "kept", 48); }, {{1920, 2880, 62}}, "1920:960:50:kept"},
+      {"the same span and pitch changes nothing",
+       [](TransferMidi& t) { t.AddSongNote(1920, 960, "kept", 50); }, {{1920, 2880, 62}}, "1920:960:50:kept"},
+      {"a generated syllable follows the new pitch",
+       [](TransferMidi& t) { t.AddSongNote(1920, 960, Syllable(48).toStdString(), 48, true); }, {{1920, 2880, 62}},
+       "1920:960:50:" + Syllable(50) + "*"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    singer_.score_.note_track_.Clear(nullptr);
+    c.song(*this);
+    ScoreLoader& loader = Arm(false, true);
+    for (const auto& [start, end, key] : c.captured) Capture(loader, start, end, key);
+    singer_.UpdateScoreFromScoreLoader();
+    EXPECT_EQ(NotesOf(singer_.score_), c.expected);
+  }
+}
+
+TEST_F(TransferMidi, OneUndoRestoresNotesMarksTimingAndCurves) {
+  ExistingSong();
+  singer_.frame_parameter_changes_[0] = std::vector<double>(100, 1.0);
+  ScoreLoader& loader = Arm();
+  loader.CaptureBlock(0, 90, 4, 4);
+  Capture(loader, 960, 1920, 60);
+  Capture(loader, 2900, 3840, 62);
+  ExpectUndoableStep(singer_, undo_, [&] { singer_.UpdateScoreFromScoreLoader(); }, "Transfer MIDI");
+  EXPECT_EQ(NotesOf(singer_.score_), "960:960:48:x,2920:920:50:x");
+}
+
+TEST_F(TransferMidi, ARefusedStepIsNamedByWhatIsRecordedAndTheMergeGoesOn) {
+  const std::pair<std::array<bool, 2>, const char*> cases[] = {
+      {{true, true}, "Failed to scan tempo, time signature, and note events"},
+      {{true, false}, "Failed to scan tempo and time signature events"},
+      {{false, true}, "Failed to scan note events"},
+  };
+  for (const auto& [switches, text] : cases) {
+    SCOPED_TRACE(text);
+    singer_.score_.note_track_.Clear(nullptr);
+    ScoreLoader& loader = Arm(switches[0], switches[1]);
+    loader.CaptureBlock(0, 90, 4, 4);
+    Capture(loader, 960, 1920, 60);
+    RefuseNextCall("Analyze");  // the snapshot after the merge
+    const size_t crumbs = Breadcrumbs().size();
+    singer_.UpdateScoreFromScoreLoader();
+    EXPECT_EQ(ProblemsSince(crumbs), (Crumbs{{"Problem", "Failed to analyze score."}, {"Problem", text}}));
+    EXPECT_EQ(NotesOf(singer_.score_), switches[1] ? "960:960:48:x" : "");
+  }
 }
 
 }  // namespace

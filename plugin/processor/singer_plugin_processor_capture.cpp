@@ -1,0 +1,39 @@
+#include "plugin/processor/singer_plugin_processor.h"
+
+void SingerPluginProcessor::CaptureHostBlock(const juce::MidiBuffer& midi) {
+  juce::AudioPlayHead::PositionInfo position;
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(plugin_status_.lock_);
+    position = plugin_status_.position_;
+  }
+  capture_.CaptureBlock(position, getSampleRate(), midi);
+}
+
+void SingerPluginProcessor::PostCaptureCommit() {
+  capture_commit_pending_ = true;
+  capture_.RequestDrain();
+}
+
+void SingerPluginProcessor::DrainCapture() {
+  // The state is read before the commit flag: the audio thread sets the flag before it ends the state.
+  const bool capturing = plugin_status_.GetTransportState() == PluginStatus::HOST_RECORDING;
+  const bool commit = capture_commit_pending_.exchange(false);
+  if (!capturing && !commit) {
+    capture_.Discard();
+    return;
+  }
+  FeedCapture();
+  if (commit) singer_->UpdateScoreFromScoreLoader();
+}
+
+void SingerPluginProcessor::CommitCapture() {
+  // A commit the host's stop posted is this one.
+  capture_commit_pending_ = false;
+  FeedCapture();
+  singer_->UpdateScoreFromScoreLoader();
+}
+
+void SingerPluginProcessor::FeedCapture() {
+  const std::size_t lost = capture_.Feed(singer_->GetScoreLoader(), singer_->GetVoiceLanguageID());
+  if (lost > 0) AddBreadcrumb(true, "Host MIDI capture lost " + juce::String(static_cast<juce::int64>(lost)) + " events");
+}
