@@ -40,6 +40,8 @@ int MeasureLengthAt(const TimeSignatureTrack& track, int clock) {
   int beats = 0;
   int beatType = 0;
   track.GetTimeSignature(clock, beats, beatType);
+  // A damaged stored mark must not divide by zero.
+  if (beats < 1 || beatType < 1) beats = beatType = 4;
   return beats * TICKS_PER_WHOLE_NOTE / beatType;
 }
 

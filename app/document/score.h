@@ -106,9 +106,10 @@ class Score : public juce::ChangeBroadcaster {
   DynamicsTrack dynamics_track_;
   NoteTrack note_track_;
 
+  // Length of the first measure, which is never sung. A time signature with Beats or BeatType below 1 counts
+  // as 4/4.
+  int FirstMeasureEnd() const;
+
  private:
   TrackVariant variant_;
-
-  // Length of the first measure, which is never sung.
-  int FirstMeasureEnd() const;
 };

@@ -91,11 +91,16 @@ void ReadAdjustToolBarStatus(const juce::ValueTree& node, ControlPanelStatus& st
     status.SetAsMainPanel(main == kOldVibratoFrequencyPanel ? kVibratoPanel : main);
   int bits = 0;
   if (!ReadInt(node, ATTRIBUTE_SUB_PANRL, bits)) return;
+  bool collected = false;
   for (size_t row = 0; row < adjust_tool_parts_list.size() && row < 31; ++row) {
+    if ((bits & (1 << row)) == 0) continue;
+    collected = true;
     const int id = adjust_tool_parts_list[row].panel_id;
-    if ((bits & (1 << row)) == 0 || !IsSubPanelId(id)) continue;
+    if (!IsSubPanelId(id)) continue;
     if (bool* shown = status.ShownFlag(id)) *shown = true;
   }
+  // A mask naming no entry changes nothing, so nobody is told.
+  if (!collected) return;
   status.display_panel_listeners_.call(
       [&status](ControlPanelStatus::DisplayPanelListener& listener) { listener.MainOrSubPanelChanged(status); });
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include "app/services/config.h"
 
 namespace {
@@ -27,6 +30,19 @@ struct ColourItem {
 };
 
 // Ids below 0x1000000 are the application's own colours; the others are JUCE's.
+// Whether FreeType makes a face of `bytes`. JUCE dereferences a face it could not make, so bytes that hold no
+// font must never reach it.
+bool HoldsFont(const juce::MemoryBlock& bytes) {
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return false;
+  FT_Face face = nullptr;
+  const bool ok = FT_New_Memory_Face(library, static_cast<const FT_Byte*>(bytes.getData()),
+                                     static_cast<FT_Long>(bytes.getSize()), 0, &face) == 0;
+  if (face != nullptr) FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  return ok;
+}
+
 const ColourItem colour_table[] = {
     {0, accent_colour, light_accent_colour},
     {1, accent_colour, light_accent_colour},
@@ -139,7 +155,7 @@ void LookAndFeel_DW::ApplyTheme() {
 
 bool LookAndFeel_DW::LoadTypeface(const juce::File& fontFile) {
   juce::MemoryBlock bytes;
-  if (!fontFile.loadFileAsData(bytes) || bytes.isEmpty()) return false;
+  if (!fontFile.loadFileAsData(bytes) || bytes.isEmpty() || !HoldsFont(bytes)) return false;
   juce::Typeface::Ptr typeface = juce::Typeface::createSystemTypefaceFor(bytes.getData(), bytes.getSize());
   if (typeface == nullptr) return false;
   typeface_ = typeface;

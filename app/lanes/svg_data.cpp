@@ -78,9 +78,48 @@ const char* const split_button_svg =
     R"(<rect x="2" y="8" width="8" height="8" fill="#ffffff"/><rect x="14" y="8" width="8" height="8")"
     R"( fill="#ffffff"/><path d="M12 3 V7 M12 10 V14 M12 17 V21" stroke="#ffffff" stroke-width="2"/></svg>)";
 
+const char* const undo_button_svg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">)"
+    R"(<path d="M9 4 L3 9 L9 14 V11 H15 A4 4 0 0 1 15 19 H8 V21 H15 A6 6 0 0 0 15 7 H9 Z" fill="#ffffff"/></svg>)";
+
+const char* const redo_button_svg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">)"
+    R"(<path d="M15 4 L21 9 L15 14 V11 H9 A4 4 0 0 0 9 19 H16 V21 H9 A6 6 0 0 1 9 7 H15 Z" fill="#ffffff"/></svg>)";
+
+const char* const gear_svg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">)"
+    R"(<path d="M10 2 H14 L14.6 5 L17.3 6.6 L20.2 5.6 L22.2 9 L19.9 11 V13 L22.2 15 L20.2 18.4 L17.3 17.4 )"
+    R"(L14.6 19 L14 22 H10 L9.4 19 L6.7 17.4 L3.8 18.4 L1.8 15 L4.1 13 V11 L1.8 9 L3.8 5.6 L6.7 6.6 L9.4 5 Z )"
+    R"(M12 8.5 A3.5 3.5 0 1 0 12 15.5 A3.5 3.5 0 1 0 12 8.5 Z" fill="#ffffff" fill-rule="evenodd"/></svg>)";
+
+const char* const freeze_button_svg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">)"
+    R"(<path d="M11 2 H13 V22 H11 Z M2 11 H22 V13 H2 Z M4.2 5.6 L5.6 4.2 L19.8 18.4 L18.4 19.8 Z )"
+    R"(M18.4 4.2 L19.8 5.6 L5.6 19.8 L4.2 18.4 Z" fill="#ffffff"/></svg>)";
+
 std::unique_ptr<juce::Drawable> CreateDrawable(const char* svg) {
   const std::unique_ptr<juce::XmlElement> xml = juce::parseXML(juce::String::fromUTF8(svg));
   return xml == nullptr ? nullptr : juce::Drawable::createFromSVG(*xml);
 }
+
+}  // namespace SvgData
+
+namespace SvgData {
+
+const char* const play_button_svg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path d="M8 5 L19 12 L8 19 Z" fill="#ffffff"/></svg>)";
+
+const char* const stop_button_svg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><rect x="6" y="6" width="12" height="12")"
+    R"( fill="#ffffff"/></svg>)";
+
+const char* const to_start_button_svg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><rect x="5" y="5" width="2.5" height="14")"
+    R"( fill="#ffffff"/><path d="M19 5 L8.5 12 L19 19 Z" fill="#ffffff"/></svg>)";
+
+const char* const menu_svg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><rect x="4" y="6" width="16" height="2")"
+    R"( fill="#ffffff"/><rect x="4" y="11" width="16" height="2" fill="#ffffff"/><rect x="4" y="16" width="16")"
+    R"( height="2" fill="#ffffff"/></svg>)";
 
 }  // namespace SvgData

@@ -26,7 +26,21 @@ extern const char* const line_button_svg;
 extern const char* const eraser_button_svg;
 extern const char* const split_button_svg;
 
+// The plug-in tool bar's undo, redo, recording-options and freeze icons.
+extern const char* const undo_button_svg;
+extern const char* const redo_button_svg;
+extern const char* const gear_svg;
+extern const char* const freeze_button_svg;
+
 // The drawable of an SVG text; null when the text does not parse.
 std::unique_ptr<juce::Drawable> CreateDrawable(const char* svg);
 
+}  // namespace SvgData
+
+// The plug-in editor's transport and menu icons, drawn in white.
+namespace SvgData {
+extern const char* const play_button_svg;
+extern const char* const stop_button_svg;
+extern const char* const to_start_button_svg;
+extern const char* const menu_svg;
 }  // namespace SvgData

@@ -71,6 +71,11 @@ const juce::File& OLD_DEFAULT_CONFIG_FILE_DIR() {
 
 const juce::File& DEFAULT_HOST_USER_DIR() { return DEFAULT_CONFIG_FILE_DIR(); }
 
+const juce::File& DEFAULT_SONG_USER_DIR() {
+  static const juce::File dir = DEFAULT_USER_APP_ROOT_DIR().getChildFile("Arvelle").getChildFile("Singer");
+  return dir;
+}
+
 const juce::File& DEFAULT_SONG_DICT_DIR() {
   static const juce::File dir = DEFAULT_APP_ROOT_DIR().getChildFile("dic").getChildFile("Singer");
   return dir;

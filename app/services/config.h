@@ -11,6 +11,8 @@ const juce::File& DEFAULT_USER_APP_ROOT_DIR();
 const juce::File& DEFAULT_CONFIG_FILE_DIR();
 const juce::File& OLD_DEFAULT_CONFIG_FILE_DIR();
 const juce::File& DEFAULT_HOST_USER_DIR();
+// The instrument plug-in's own settings folder (its key mappings).
+const juce::File& DEFAULT_SONG_USER_DIR();
 const juce::File& DEFAULT_SONG_DICT_DIR();
 const juce::File& DEFAULT_SONG_VOICE_DIR();
 const juce::File& DEFAULT_SONG_VOCODER_DIR();

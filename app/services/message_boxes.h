@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -26,6 +27,16 @@ class MessageBoxes {
   virtual void ShowInformation(const juce::String& title, const juce::String& text) = 0;
   // A warning box with one "OK" button, returning once the user has closed it.
   virtual void ShowWarning(const juce::String& title, const juce::String& text) = 0;
+  // An asynchronous warning box with one "OK" button over `associated` (may be null); `dismissed` runs once the
+  // user has closed it.
+  virtual void ShowWarningThen(const juce::String& title, const juce::String& text, juce::Component* associated,
+                               std::function<void()> dismissed) = 0;
+  // A warning with "OK" and "Cancel" buttons; `answered` receives 1 for OK and 0 otherwise. Boxes that do not
+  // tell the two apart take it as a yes/no question.
+  virtual void AskOkCancel(const juce::String& title, const juce::String& text, juce::Component* associated,
+                           std::function<void(int)> answered) {
+    AskYesNo(title, text, associated, std::move(answered));
+  }
   // A question with "Yes", "No" and "Cancel" buttons; `answered` receives an Answer.
   virtual void AskYesNoCancel(const juce::String& title, const juce::String& text, juce::Component* associated,
                               std::function<void(int)> answered) = 0;
@@ -67,10 +78,14 @@ class JuceMessageBoxes : public MessageBoxes {
   void ShowInformation(const juce::String& title, const juce::String& text) override;
   // Modal where JUCE allows modal loops; otherwise shown asynchronously.
   void ShowWarning(const juce::String& title, const juce::String& text) override;
+  void ShowWarningThen(const juce::String& title, const juce::String& text, juce::Component* associated,
+                       std::function<void()> dismissed) override;
   void AskYesNoCancel(const juce::String& title, const juce::String& text, juce::Component* associated,
                       std::function<void(int)> answered) override;
   void AskYesNo(const juce::String& title, const juce::String& text, juce::Component* associated,
                 std::function<void(int)> answered) override;
+  void AskOkCancel(const juce::String& title, const juce::String& text, juce::Component* associated,
+                   std::function<void(int)> answered) override;
   std::unique_ptr<ProgressWindow> ShowProgress(const juce::String& title, const juce::String& text, double& progress,
                                                std::function<void(int)> closed) override;
   void ShowMenu(const juce::PopupMenu& menu, std::function<void(int)> chosen) override;

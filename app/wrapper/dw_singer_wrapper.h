@@ -281,6 +281,12 @@ class DWSingerWrapper : public IDurationParameter,
   const juce::ValueTree& GetVoiceInformation() const { return voice_information_; }
   // True while the voice files are being checked.
   bool IsCheckingVoiceHash() const { return is_checking_voice_hash_.load(); }
+  // The render state editors show: the freeze (0 none, 1 freezing, 2 frozen), whether a WAV export renders, the
+  // samples rendered so far and the output rate.
+  int GetFreezeState() const { return freeze_state_.load(); }
+  bool IsRenderingToFile() const { return is_rendering_to_file_.load(); }
+  std::int64_t GetSynthesizedSampleCount() const { return synthesized_sample_count_.load(); }
+  double GetOutputSampleRate() const { return static_cast<double>(sampling_frequency_.load()); }
   // The track's identity among the process's tracks.
   juce::Uuid GetInstanceId() const { return instance_id_; }
 

@@ -2,13 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
-#include "app/document/musical_symbol_utilities.h"
 #include "app/editor/zelbrook_styles.h"
-#include "app/symbols/mark_choosers.h"
+#include "app/symbols/tool_bar_info_values.h"
 #include "standalone/arrangement/singer_panel_controller.h"
 
 namespace {
@@ -97,14 +93,8 @@ void SingerControlPanel::UpdateInfoPanelStatus() {
   if (!PlayPosition(seconds)) return;
   const Score& score = singer_.GetScore();
   const int tick = score.tempo_track_->SecondsToTicks(seconds);
-  double tempo = 120.0;
-  score.tempo_track_->GetTempo(tick, tempo);
-  tempo_text_.setText(juce::String(tempo, 2), juce::dontSendNotification);
-  int beats = 4;
-  int beatType = 4;
-  score.time_signature_track_->GetTimeSignature(tick, beats, beatType);
-  beat_text_.setText(juce::String::formatted("%u/%u", static_cast<unsigned>(beats), static_cast<unsigned>(beatType)),
-                     juce::dontSendNotification);
+  tempo_text_.setText(ToolBarInfoValues::TempoText(score, tick), juce::dontSendNotification);
+  beat_text_.setText(ToolBarInfoValues::TimeSignatureText(score, tick), juce::dontSendNotification);
 }
 
 void SingerControlPanel::UpdateTuningValue() {
@@ -120,14 +110,9 @@ void SingerControlPanel::UpdateEditToolStatus(std::size_t tool) {
 void SingerControlPanel::ApplyTypedTempo() {
   double seconds = 0.0;
   if (!PlayPosition(seconds)) return;
-  const Score& score = singer_.GetScore();
-  const int tick = score.tempo_track_->SecondsToTicks(seconds);
-  int index = -1;
-  juce::ValueTree mark = score.tempo_track_->GetEvent(tick, index);
-  if (!mark.isValid()) return;
-  MusicalSymbolUtilities::UpdateTempoMark(mark, tempo_text_.getText());
-  singer_.ChangeMark(index, mark, false);
-  if (tempo_edit_callback_) tempo_edit_callback_(mark);
+  const juce::ValueTree mark = ToolBarInfoValues::ApplyTypedTempo(
+      singer_, singer_.GetScore().tempo_track_->SecondsToTicks(seconds), tempo_text_.getText());
+  if (mark.isValid() && tempo_edit_callback_) tempo_edit_callback_(mark);
 }
 
 void SingerControlPanel::changeListenerCallback(juce::ChangeBroadcaster* source) {
@@ -146,16 +131,8 @@ void SingerControlPanel::mouseDoubleClick(const juce::MouseEvent& event) {
   if (event.eventComponent == &beat_text_) {
     double seconds = 0.0;
     if (!PlayPosition(seconds) || PlayState() != PluginStatus::STOPPED) return;
-    const Score& score = singer_.GetScore();
-    const int tick = score.tempo_track_->SecondsToTicks(seconds);
-    int index = -1;
-    const juce::ValueTree mark = score.time_signature_track_->GetEvent(tick, index);
-    if (index < 0) return;
-    juce::PopupMenu menu;
-    menu.addCustomItem(1, std::make_unique<TimeSignaturePopupComponent>(singer_, mark, index, nullptr), nullptr, {});
-    menu.showMenuAsync(juce::PopupMenu::Options()
-                           .withParentComponent(findParentComponentOfClass<juce::AudioProcessorEditor>())
-                           .withTargetComponent(&beat_text_));
+    ToolBarInfoValues::ShowTimeSignatureChooser(singer_, singer_.GetScore().tempo_track_->SecondsToTicks(seconds),
+                                                beat_text_);
   } else if (event.eventComponent == &tuning_text_) {
     command_manager_.invokeDirectly(kChangeTuningPitchCommand, true);
   }

@@ -5,9 +5,11 @@
 #include <utility>
 
 #include "app/document/singer_tags.h"
+#include "app/editor/editor_command_actions.h"
 #include "app/editor/midi_import_setting_component.h"
 #include "app/editor/qpx_import_setting_component.h"
 #include "app/editor/status_bar_container.h"
+#include "app/editor/voice_display.h"
 #include "app/lanes/command_tooltip.h"
 #include "app/lanes/tuning_pitch_content.h"
 #include "app/services/config.h"
@@ -318,42 +320,17 @@ void SingerPanelController::ApplyBatchLyrics(const juce::StringArray& lyrics) {
 }
 
 void SingerPanelController::ApplyVoice(const juce::ValueTree& voice) {
-  PianoKeys& keys = main_panel_->piano_keys_;
-  PianoRollBackground& background = main_panel_->background_;
-  MusicalSymbolPanel& symbols = main_panel_->symbol_panel_;
-  NoteLabelSequence& sequence = main_panel_->note_editor_;
-  keys.SetRecommendedRange(0, 0);
-  background.SetRecommendedRange(0, 0);
-  symbols.recommendedTempoMin = symbols.recommendedTempoMax = 0;
-  sequence.voice_symbols_.clear();
-  voice_tempo_min_ = voice_tempo_max_ = 0;
-  voice_special_symbols_.clear();
-
-  if (const std::optional<VoiceInformation_V2> record = VoiceInformation_V2::ConvertVoiceInfo(voice, speakers_)) {
-    for (const SpeakerInformation_V2& speaker : speakers_) {
-      for (const VoiceInformation_V2& version : speaker.voices) {
-        if (!version.Equals(*record)) continue;
-        keys.SetRecommendedRange(speaker.lower_note_number, speaker.upper_note_number);
-        background.SetRecommendedRange(speaker.lower_note_number, speaker.upper_note_number);
-        symbols.recommendedTempoMin = voice_tempo_min_ = speaker.lower_bpm;
-        symbols.recommendedTempoMax = voice_tempo_max_ = speaker.upper_bpm;
-        sequence.voice_symbols_ = voice_special_symbols_ = version.special_symbols;
-      }
-    }
-  }
-  keys.repaint();
-  background.repaint();
-  sequence.UpdateSpecialSymbolObject();
+  const VoiceDisplay::Shown shown = VoiceDisplay::ShowOnMainPanel(*main_panel_, voice, speakers_);
+  voice_tempo_min_ = shown.lower_bpm;
+  voice_tempo_max_ = shown.upper_bpm;
+  voice_special_symbols_ = shown.special_symbols;
 }
 
 void SingerPanelController::ApplyPlayState() {
   const std::int64_t state = plugin_status_.GetTransportState();
   control_panel_->SetTempoEditable(state == PluginStatus::STOPPED);
   const bool editable = state != PluginStatus::HOST_RECORDING;
-  if (GlobalParameterPanel::Content* content = global_parameter_panel_->GetContent()) {
-    content->setEnabled(editable);
-    for (juce::Component* child : content->getChildren()) child->setEnabled(editable);
-  }
+  EditorCommandActions::SetGlobalParametersEnabled(*global_parameter_panel_, editable);
   main_panel_->ChangePluginMode(editable);
   repaint();
 }

@@ -20,7 +20,6 @@
 #include "app/services/message_boxes.h"
 #include "app/services/special_symbol_information.h"
 #include "app/services/voice_catalogue.h"
-#include "app/symbols/abstract_property_content.h"
 #include "app/symbols/musical_symbol_panel.h"
 #include "app/symbols/object_property_panel.h"
 #include "app/wrapper/control_panel_status.h"
@@ -28,7 +27,7 @@
 #include "app/wrapper/plugin_status.h"
 #include "app/wrapper/singer.h"
 #include "standalone/arrangement/singer_control_panel.h"
-#include "standalone/arrangement/song_file_reading.h"
+#include "app/editor/song_file_reading.h"
 #include "standalone/audio/play_control.h"
 
 class MidiImportSettingComponent;
@@ -197,10 +196,6 @@ class SingerPanelController : public juce::Component,
   // Opens a dialog through the message boxes and keeps it as the open dialog; `onEnd` gets its result once it
   // ends, unless the controller is gone by then.
   void LaunchDialog(juce::DialogWindow::LaunchOptions& options, std::function<void(int)> onEnd);
-  // Hands `content` (null: none) to the property panel, storing the main panel's selection before it edits.
-  void ShowPropertyContent(std::unique_ptr<AbstractPropertyContent> content);
-  // The editor of a tempo, time-signature, key or dynamics mark; null for another type.
-  std::unique_ptr<AbstractPropertyContent> CreateMarkPropertyContent(const juce::ValueTree& mark, int index);
   // The second halves of the file roads, after the user's answer.
   void LoadChosenQPXTrack(int result);
   void ImportTrackData(const juce::ValueTree& state, bool keepMarks);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/editor/dialog_content.h"
+#include "app/editor/editor_command_actions.h"
 #include "app/editor/processor_command_ids.h"
 #include "app/lanes/tuning_pitch_content.h"
 #include "app/symbols/edit_measures_settings_component.h"
@@ -68,11 +69,7 @@ void SingerPanelController::applicationCommandInvoked(const juce::ApplicationCom
     default: break;
   }
   if (id >= EDIT_SCORE && id <= EDIT_HUSKINESS) {
-    for (const AdjustToolBar::AdjustToolParts& row : adjust_tool_parts_list) {
-      if (row.command_id != id) continue;
-      control_panel_status_.SetAsMainPanel(row.panel_id);
-      UpdatePluginState();
-    }
+    if (EditorCommandActions::ShowAdjustPanelOfCommand(control_panel_status_, id)) UpdatePluginState();
   } else if (id >= SELECTION_TOOL && id <= SPLIT_AND_JOIN_TOOL) {
     SelectEditTool(id - SELECTION_TOOL);
   }
@@ -80,9 +77,7 @@ void SingerPanelController::applicationCommandInvoked(const juce::ApplicationCom
 
 void SingerPanelController::applicationCommandListChanged() {}
 
-void SingerPanelController::TogglePanelButton(juce::Button& button) {
-  button.setToggleState(!button.getToggleState(), juce::sendNotification);
-}
+void SingerPanelController::TogglePanelButton(juce::Button& button) { EditorCommandActions::TogglePanelButton(button); }
 
 void SingerPanelController::SelectEditTool(int tool) {
   control_panel_status_.edit_tool_ = tool;
@@ -92,13 +87,7 @@ void SingerPanelController::SelectEditTool(int tool) {
 }
 
 void SingerPanelController::ShowNeighbourTab(int step) {
-  const int count = static_cast<int>(adjust_tool_parts_list.size());
-  for (int row = 0; row < count; ++row) {
-    if (adjust_tool_parts_list[static_cast<size_t>(row)].panel_id != control_panel_status_.main_panel_) continue;
-    const int next = (row + step + count) % count;
-    control_panel_status_.SetAsMainPanel(adjust_tool_parts_list[static_cast<size_t>(next)].panel_id);
-    return;
-  }
+  EditorCommandActions::ShowNeighbourTab(control_panel_status_, step);
 }
 
 int SingerPanelController::PlayPositionTick() const {
@@ -182,23 +171,11 @@ void SingerPanelController::changeListenerCallback(juce::ChangeBroadcaster* sour
 
 void SingerPanelController::CheckScore() {
   const Score& score = singer_.GetScore();
-  int beats = 4;
-  int beatType = 4;
-  score.time_signature_track_->GetTimeSignature(0, beats, beatType);
-  const std::int64_t measure = beatType > 0 ? std::int64_t{beats} * 3840 / beatType : 0;
-  const juce::ValueTree& notes = score.note_track_.events_;
-  for (const juce::ValueTree& note : notes) {
-    if (ClockOf(note) < measure) {
-      SendStatusMessage(StatusBar::MESSAGE_WARNING,
-                        juce::translate("The notes in the first bar will not play. Please make changes."));
-      break;
-    }
-  }
-  const std::unique_ptr<SelectedNoteLabel>& selection = main_panel_->note_editor_.selected_notes_;
-  if (selection != nullptr && !selection->empty()) return;
-  lyric_editor_->SetMaximumNotes(notes.getNumChildren());
-  lyric_editor_->SetFromSelected(false);
-  lyric_editor_->repaint();
+  if (EditorCommandActions::HasNoteInFirstBar(score))
+    SendStatusMessage(StatusBar::MESSAGE_WARNING,
+                      juce::translate("The notes in the first bar will not play. Please make changes."));
+  EditorCommandActions::RetargetLyricEditor(*lyric_editor_, main_panel_->note_editor_,
+                                            score.note_track_.events_.getNumChildren());
 }
 
 void SingerPanelController::VoiceChanged(juce::ValueTree voice, juce::ValueTree styleRatios) {

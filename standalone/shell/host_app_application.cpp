@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/editor/key_mapping_file.h"
 #include "app/services/application_version.h"
 #include "app/services/config.h"
 #include "app/document/host_tags.h"
@@ -74,10 +75,7 @@ void HostAppApplication::initialise(const juce::String& commandLine) {
   if (splash_ != nullptr) splash_->deleteAfterDelay(juce::RelativeTime(), false);
 
   juce::KeyPressMappingSet& mappings = *command_manager_.getKeyMappings();
-  const juce::File keyMap = DEFAULT_HOST_USER_DIR().getChildFile(STANDALONE_KEYMAP_FILE_NAME);
-  if (keyMap.existsAsFile()) {
-    if (const std::unique_ptr<juce::XmlElement> xml = juce::parseXML(keyMap)) mappings.restoreFromXml(*xml);
-  }
+  RestoreKeyMappings(mappings, DEFAULT_HOST_USER_DIR().getChildFile(STANDALONE_KEYMAP_FILE_NAME));
   mappings.addChangeListener(main_window_.get());
 
   if (environment_.hand_over_socket != juce::File()) {

@@ -1,6 +1,7 @@
 #include "standalone/shell/main_window.h"
 
 #include "app/editor/application_command_table.h"
+#include "app/editor/key_mapping_file.h"
 #include "app/services/config.h"
 #include "standalone/shell/main_component.h"
 #include "standalone/shell/project_file.h"
@@ -119,12 +120,7 @@ void MainWindow::changeListenerCallback(juce::ChangeBroadcaster* source) {
 }
 
 bool WriteKeyMappingFile(const juce::KeyPressMappingSet& mappings, const juce::File& folder) {
-  const std::unique_ptr<juce::XmlElement> xml = mappings.createXml(true);
-  if (xml == nullptr || !folder.createDirectory().wasOk()) return false;
-  juce::MemoryOutputStream text;
-  juce::XmlElement::TextFormat format;
-  format.lineWrapLength = 60;
-  format.newLineChars = "\r\n";
-  xml->writeTo(text, format);
-  return WriteFileThroughTemporary(folder.getChildFile(STANDALONE_KEYMAP_FILE_NAME), text.getMemoryBlock());
+  const std::optional<juce::MemoryBlock> text = KeyMappingText(mappings);
+  if (!text.has_value() || !folder.createDirectory().wasOk()) return false;
+  return WriteFileThroughTemporary(folder.getChildFile(STANDALONE_KEYMAP_FILE_NAME), *text);
 }

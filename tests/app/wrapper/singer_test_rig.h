@@ -21,6 +21,9 @@ class TestSinger : public Singer {
   using Singer::freeze_state_;
   using Singer::global_parameters_;
   using Singer::instance_id_;
+  using Singer::is_rendering_to_file_;
+  using Singer::end_time_;
+  using Singer::is_end_time_valid_;
   using Singer::is_analyzer_valid_;
   using Singer::last_error_;
   using Singer::neural_voice_;

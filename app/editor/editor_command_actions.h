@@ -1,0 +1,29 @@
+#pragma once
+
+// Command reactions that the standalone's singer editor and the plug-in's panel controller share.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "app/document/score.h"
+#include "app/editor/lyric_editor_component.h"
+#include "app/editor/note_label_sequence.h"
+#include "app/lanes/global_parameter_panel.h"
+#include "app/wrapper/control_panel_status.h"
+
+namespace EditorCommandActions {
+
+// Sets the opposite toggle state, with the click and state notifications a mouse click sends.
+void TogglePanelButton(juce::Button& button);
+// Makes the adjust panel of an edit-mode command (27 to 33) the main panel; false for any other command.
+bool ShowAdjustPanelOfCommand(ControlPanelStatus& status, juce::CommandID id);
+// Moves the main panel `step` entries along the adjust tab list, wrapping at both ends; nothing when the main
+// panel is not in the list.
+void ShowNeighbourTab(ControlPanelStatus& status, int step);
+// Whether a note starts inside the first measure, which is never sung.
+bool HasNoteInFirstBar(const Score& score);
+// After a song change the lyric editor writes to all notes, unless the note editor holds a selection.
+void RetargetLyricEditor(LyricEditorComponent& lyrics, const NoteLabelSequence& notes, int noteCount);
+// Enables or disables the global-parameter sliders and their content.
+void SetGlobalParametersEnabled(GlobalParameterPanel& panel, bool enabled);
+
+}  // namespace EditorCommandActions

@@ -1,0 +1,37 @@
+#include "app/editor/key_mapping_file.h"
+
+namespace {
+
+constexpr size_t kWriteBufferBytes = 16384;
+
+}  // namespace
+
+bool RestoreKeyMappings(juce::KeyPressMappingSet& mappings, const juce::File& file) {
+  if (!file.existsAsFile()) return false;
+  const std::unique_ptr<juce::XmlElement> xml = juce::parseXML(file);
+  return xml != nullptr && mappings.restoreFromXml(*xml);
+}
+
+std::optional<juce::MemoryBlock> KeyMappingText(const juce::KeyPressMappingSet& mappings) {
+  const std::unique_ptr<juce::XmlElement> xml = mappings.createXml(true);
+  if (xml == nullptr) return std::nullopt;
+  juce::MemoryOutputStream text;
+  juce::XmlElement::TextFormat format;
+  format.lineWrapLength = 60;
+  format.newLineChars = "\r\n";
+  xml->writeTo(text, format);
+  return text.getMemoryBlock();
+}
+
+bool WriteKeyMappings(const juce::KeyPressMappingSet& mappings, const juce::File& file) {
+  const std::optional<juce::MemoryBlock> text = KeyMappingText(mappings);
+  if (!text.has_value() || !file.getParentDirectory().createDirectory().wasOk()) return false;
+  juce::TemporaryFile temporary(file);
+  {
+    juce::FileOutputStream out(temporary.getFile(), kWriteBufferBytes);
+    if (!out.openedOk() || !out.write(text->getData(), text->getSize())) return false;
+    out.flush();
+    if (out.getStatus().failed()) return false;
+  }
+  return temporary.overwriteTargetFileWithTemporary();
+}

@@ -1,0 +1,221 @@
+#pragma once
+
+// The content of the instrument plug-in's editor window: the whole editing surface of its one singer track,
+// where the track document, the host-side processor and the user interface meet. Message thread only.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "app/editor/abstract_panel_controller.h"
+#include "app/editor/clipboard.h"
+#include "app/editor/editor_view_state.h"
+#include "app/editor/loading_spinner_component.h"
+#include "app/editor/lyric_editor_component.h"
+#include "app/editor/main_panel.h"
+#include "app/editor/note_label.h"
+#include "app/editor/song_file_reading.h"
+#include "app/editor/status_bar_container.h"
+#include "app/lanes/global_parameter_panel.h"
+#include "app/lanes/status_bar.h"
+#include "app/services/message_boxes.h"
+#include "app/services/special_symbol_information.h"
+#include "app/services/speaker_control.h"
+#include "app/services/speaker_data_download_manager.h"
+#include "app/services/speaker_selection_box.h"
+#include "app/services/voice_catalogue.h"
+#include "app/symbols/musical_symbol_panel.h"
+#include "app/symbols/object_property_panel.h"
+#include "app/wrapper/control_panel_status.h"
+#include "app/wrapper/dw_singer_wrapper.h"
+#include "app/wrapper/plugin_status.h"
+#include "app/wrapper/singer.h"
+#include "plugin/ara/ara_instance_roles.h"
+
+class ControlPanel;
+class DialogBasePanel;
+class IAudioProcessor;
+class MidiImportSettingComponent;
+class ProgressComponent;
+namespace dwsynthesisdata {
+class DWSynthesisDataManager;
+}
+
+class PanelController : public juce::Component,
+                        public juce::ChangeListener,
+                        public juce::FileDragAndDropTarget,
+                        public juce::ApplicationCommandManagerListener,
+                        public DWSingerWrapper::VoiceListener,
+                        public juce::MultiTimer,
+                        public AbstractPanelController,
+                        public StatusBarContainer,
+                        public SelectedNoteLabel::Listener,
+                        public MusicalSymbolPanel::Listener,
+                        public ISpeakerControl {
+ public:
+  // The controller's timers.
+  enum TimerId : int { RENDER_PROGRESS_TIMER = 1, FOCUS_TIMER = 2, DOWNLOAD_PROGRESS_TIMER = 3, INFO_REFRESH_TIMER = 4 };
+  static constexpr int PROGRESS_INTERVAL_MS = 150;
+  static constexpr int FOCUS_INTERVAL_MS = 3;
+  // Cancel ids of the progress panel: a file-export render, a freeze, an installer download.
+  enum CancelId : int { STOP_RENDERING = 65536, CANCEL_FREEZING = 65537, CANCEL_INSTALLER_DOWNLOAD = 65538 };
+  // Adjust panel id of the score.
+  static constexpr int SCORE_PANEL = -1;
+
+  // `view` is the host's ARA editor view, null when the host has none. The track, status, command manager,
+  // download manager and processor outlive the controller.
+  PanelController(dwara::ARAEditorView* view, IAudioProcessor& editor, SpeakerDataDownloadManager& downloadManager,
+                  Singer& singer, PluginStatus& pluginStatus, juce::ApplicationCommandManager& commandManager,
+                  bool tempoSyncAvailable, bool tempoSyncOn, const std::vector<SpeakerInformation_V2>& speakers,
+                  juce::SharedResourcePointer<Clipboard>& clipboard, juce::MidiKeyboardState& keyboardState);
+  // Stops the timers, leaves every listener list, cancels an installer download; saves nothing.
+  ~PanelController() override;
+
+  // Places the children.
+  void UpdateLayout();
+  // Applies colours and texts again.
+  void UpdateLookAndFeels();
+  // Arms the capture of host MIDI: recording state, the track's score loader prepared with the grid and the
+  // tool bar's options, editing locked.
+  void InitializeLoader();
+  // Shows the dialog panel always on top over the whole controller.
+  void ShowDialogPanel();
+  // Not visible, not always on top.
+  void HideDialogPanel();
+  // Hides the progress panel after resetting it.
+  void HideProgressPanel();
+  // Enables or disables the voice picker, the global-parameter sliders and the score's lanes.
+  void SetEditingEnabled(bool enabled);
+  // The tools, zoom and scroll bars and panel buttons whose settings are kept with the editor state.
+  EditorViewParts ViewParts();
+  // Where questions go; JUCE's boxes unless replaced.
+  void SetMessageBoxes(MessageBoxes& boxes) { message_boxes_ = &boxes; }
+  MessageBoxes& GetMessageBoxes() const { return *message_boxes_; }
+
+  // juce::Component
+  void lookAndFeelChanged() override;
+  void resized() override;
+  // Processor commands and the controller's own command messages.
+  void handleCommandMessage(int commandId) override;
+
+  // juce::ApplicationCommandManagerListener
+  void applicationCommandInvoked(const juce::ApplicationCommandTarget::InvocationInfo& info) override;
+  void applicationCommandListChanged() override;
+  // AbstractPanelController: the main panel asks to move the play position.
+  void PlayPositionChanged(double seconds) override;
+  // ISpeakerControl
+  bool ChangeVoice(const VoiceInformation_V2& voice) override;
+  void StartDownloadingImage(const juce::URL& url, const SpeakerInformation_V2& speaker) override;
+  bool IsVoiceDownloading(const VoiceInformation_V2& voice) const override;
+  int GetVoiceDownloadProgress(const VoiceInformation_V2& voice) const override;
+  void StartDownloadingVoice(const VoiceInformation_V2& voice) override;
+  void DeleteVoiceFile(const VoiceInformation_V2& voice) override;
+  std::map<juce::Uuid, juce::File> GetAllSelectedVoicesMap() const override;
+  // StatusBarContainer
+  void SendMessageToStatusBar(StatusBar::MessageType type, const juce::String& text) override;
+  // Tells the editor that the saved plug-in state changed; nothing until it set its callback.
+  void UpdatePluginState() override;
+  void SelectedNoteChanged(std::vector<juce::ValueTree> notes, std::vector<int> indices, int firstIndex) override;
+  void SelectedSymbolChanged(std::vector<juce::ValueTree> marks, std::vector<int> indices) override;
+  // juce::MultiTimer: render progress, focus, download progress, info refresh.
+  void timerCallback(int timerId) override;
+  // The track's score and the track's undo history.
+  void changeListenerCallback(juce::ChangeBroadcaster* source) override;
+  bool isInterestedInFileDrag(const juce::StringArray& files) override;
+  void filesDropped(const juce::StringArray& files, int x, int y) override;
+  // DWSingerWrapper::VoiceListener
+  void VoiceChanged(juce::ValueTree voice, juce::ValueTree styleRatios) override;
+  void VoiceHashCheckStarted() override;
+  void VoiceHashCheckCompleted(bool ok) override;
+  void GlobalInterpolationRatioChanged(juce::ValueTree styleRatios) override;
+
+  // File drops and loading.
+  // The kinds of file the editor loads, told by their extension (any case).
+  enum class FileKind { QPX, PLUGIN_STATE, MIDI, MUSIC_XML, MOBILE_PROJECT, NONE };
+  static FileKind KindOfFile(const juce::String& path);
+  // A QPX project or template: its one singer track loads at once, several open the choice dialog. False, with
+  // a status message, when nothing was loaded and no dialog opened.
+  bool LoadFromQPX(const juce::String& path);
+  // Opens the MIDI import dialog; the track loads on its Import. False, with a status message, for a file that
+  // cannot be opened or is of type 2.
+  bool LoadFromMIDI(const juce::String& path);
+  // Imports the first singer track of a mobile project file; false when it holds none.
+  bool LoadFromDwmsln(const juce::String& path);
+
+  // Set by the editor after construction: the plug-in state changed; is a newer version out (its text by
+  // reference); download the installer into a folder.
+  std::function<void()> plugin_state_changed_callback_;
+  std::function<bool(juce::String&)> newer_version_query_;
+  std::function<std::unique_ptr<juce::URL::DownloadTask>(const juce::File&)> installer_download_callback_;
+  // Shows a finished installer to the user.
+  std::function<void(const juce::File&)> reveal_file_ = [](const juce::File& file) { file.revealToUser(); };
+
+  dwara::ARAEditorView* const ara_editor_view_;
+  IAudioProcessor& editor_;
+  SpeakerDataDownloadManager& download_manager_;
+  Singer& singer_;
+  juce::ApplicationCommandManager& command_manager_;
+  std::unique_ptr<SpeakerSelectionBox> speaker_selection_box_;
+  PluginStatus* const plugin_status_;
+  // Quantization, adjust panels, recording options and the edit tool (0 selection, 1 bulk selection, 2 draw,
+  // 3 line, 4 eraser, 5 split and join).
+  ControlPanelStatus control_panel_status_;
+  const std::vector<SpeakerInformation_V2> speakers_;
+  // The current voice's recommended tempo in bpm; (0, 0) when unknown.
+  juce::Range<int> recommended_tempo_range_;
+  std::vector<SpecialSymbolInformation> special_symbols_;
+  std::unique_ptr<ControlPanel> control_panel_;
+  std::unique_ptr<MainPanel> main_panel_;
+  StatusBar status_bar_;
+  LoadingSpinnerComponent loading_spinner_;
+  std::unique_ptr<DialogBasePanel> dialog_panel_;
+  IconButton lyric_button_{"lyric button"};
+  IconButton global_parameter_button_{"global parameter button"};
+  IconButton property_button_{"property button"};
+  IconButton tempo_button_{"tempo button"};
+  IconButton beat_button_{"beat button"};
+  IconButton key_button_{"key button"};
+  IconButton dynamics_button_{"dynamics button"};
+  std::unique_ptr<MidiImportSettingComponent> midi_import_dialog_;
+  std::unique_ptr<dwsynthesisdata::DWSynthesisDataManager> qpx_data_manager_;
+  std::unique_ptr<LyricEditorComponent> lyric_editor_;
+  std::unique_ptr<GlobalParameterPanel> global_parameter_panel_;
+  std::unique_ptr<ObjectPropertyPanel> property_panel_;
+  bool tempo_sync_available_;
+  bool tempo_sync_on_;
+  std::unique_ptr<ProgressComponent> progress_panel_;
+  std::unique_ptr<juce::URL::DownloadTask> installer_download_;
+  int info_refresh_interval_ms_ = 40;
+
+ private:
+  // Command reactions.
+  void SelectEditTool(int tool);
+  // The tick of the status's play position; 0 without one.
+  int PlayPositionTick();
+  void InsertMeasureAtPlayPosition();
+  void OpenInsertMeasuresDialog();
+  void OpenTuningPitchDialog();
+  void UndoOrRedo(bool undo);
+  // The first-bar warning and the lyric editor's target after a score change.
+  void CheckScore();
+  // Re-derives the editing locks from the transport state.
+  void ApplyPlayState();
+  void CancelInstallerDownload();
+  void RefreshInfoPanels(bool bringPositionIntoView);
+  // File drops and loading: the choice dialogs' Import actions.
+  void ImportQPXTrack(int result);
+  void ImportMidiTrack(const SongFileReading::MidiSong& song);
+
+  JuceMessageBoxes juce_message_boxes_;
+  MessageBoxes* message_boxes_ = &juce_message_boxes_;
+
+  // Voices and selection.
+  // Hides the spinner after a voice-file check; remembers a voice that passed, empties the picker otherwise.
+  void ShowVoiceCheckResult(bool ok);
+  // Made on the message thread with the controller, so that the voice-check thread can post with a copy.
+  const juce::Component::SafePointer<PanelController> voice_check_target_{this};
+
+  JUCE_DECLARE_NON_COPYABLE(PanelController)
+};
