@@ -1,10 +1,6 @@
 #include "app/editor/key_mapping_file.h"
 
-namespace {
-
-constexpr size_t kWriteBufferBytes = 16384;
-
-}  // namespace
+#include "app/services/replace_file_contents.h"
 
 bool RestoreKeyMappings(juce::KeyPressMappingSet& mappings, const juce::File& file) {
   if (!file.existsAsFile()) return false;
@@ -26,12 +22,5 @@ std::optional<juce::MemoryBlock> KeyMappingText(const juce::KeyPressMappingSet& 
 bool WriteKeyMappings(const juce::KeyPressMappingSet& mappings, const juce::File& file) {
   const std::optional<juce::MemoryBlock> text = KeyMappingText(mappings);
   if (!text.has_value() || !file.getParentDirectory().createDirectory().wasOk()) return false;
-  juce::TemporaryFile temporary(file);
-  {
-    juce::FileOutputStream out(temporary.getFile(), kWriteBufferBytes);
-    if (!out.openedOk() || !out.write(text->getData(), text->getSize())) return false;
-    out.flush();
-    if (out.getStatus().failed()) return false;
-  }
-  return temporary.overwriteTargetFileWithTemporary();
+  return WriteFileThroughTemporary(file, *text);
 }

@@ -45,7 +45,9 @@ SystemInfoComponent::SystemInfoComponent(bool ara, const juce::String& pluginTyp
   report_ = ComposeReport(provider(), ara_, plugin_type_, host_);
   editor_.setText(report_, false);
   copy_button_.setButtonText(TRANS("Copy to clipboard"));
-  copy_button_.onClick = [this] { juce::SystemClipboard::copyTextToClipboard(report_); };
+  copy_button_.onClick = [this] {
+    if (copier_) copier_(report_);
+  };
   addAndMakeVisible(editor_);
   addAndMakeVisible(copy_button_);
 }

@@ -32,6 +32,8 @@ class SystemInfoComponent : public juce::Component {
   juce::String GetText() const { return report_; }
   juce::TextEditor& GetEditor() { return editor_; }
   juce::TextButton& GetCopyButton() { return copy_button_; }
+  // Where "Copy to clipboard" puts the report: the system clipboard unless replaced (tests record).
+  void SetTextCopier(std::function<void(const juce::String&)> copier) { copier_ = std::move(copier); }
 
   void paint(juce::Graphics& g) override;
   void resized() override;
@@ -44,4 +46,7 @@ class SystemInfoComponent : public juce::Component {
   juce::String host_;
   bool ara_;
   juce::String report_;
+  std::function<void(const juce::String&)> copier_ = [](const juce::String& text) {
+    juce::SystemClipboard::copyTextToClipboard(text);
+  };
 };

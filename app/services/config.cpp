@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "app/services/system_language.h"
+
 #ifndef DW_SERVER_URL
 #define DW_SERVER_URL ""
 #endif
@@ -221,7 +223,7 @@ void Config::Write(const juce::Identifier& key, const juce::var& value) {
 
 juce::String Config::GetDisplayLanguage() const {
   const juce::String language = Read("display_language", juce::String()).toString();
-  return language.isNotEmpty() ? language : juce::SystemStats::getUserLanguage();
+  return language.isNotEmpty() ? language : SystemUserLanguage();
 }
 void Config::SetDisplayLanguage(const juce::String& language) { Write("display_language", language); }
 

@@ -14,6 +14,14 @@ void JuceMessageBoxes::ShowWarning(const juce::String& title, const juce::String
 #endif
 }
 
+void JuceMessageBoxes::ShowWarningThen(const juce::String& title, const juce::String& text,
+                                       juce::Component* associated, std::function<void()> dismissed) {
+  juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, title, text, "OK", associated,
+                                         juce::ModalCallbackFunction::create([dismissed = std::move(dismissed)](int) {
+                                           if (dismissed) dismissed();
+                                         }));
+}
+
 void JuceMessageBoxes::AskYesNoCancel(const juce::String& title, const juce::String& text, juce::Component* associated,
                                       std::function<void(int)> answered) {
   juce::AlertWindow::showYesNoCancelBox(juce::MessageBoxIconType::QuestionIcon, title, text, TRANS("Yes"), TRANS("No"),

@@ -27,6 +27,10 @@ class MessageBoxes {
   virtual void ShowInformation(const juce::String& title, const juce::String& text) = 0;
   // A warning box with one "OK" button, returning once the user has closed it.
   virtual void ShowWarning(const juce::String& title, const juce::String& text) = 0;
+  // An asynchronous warning box with one "OK" button over `associated` (may be null); `dismissed` runs once the
+  // user has closed it.
+  virtual void ShowWarningThen(const juce::String& title, const juce::String& text, juce::Component* associated,
+                               std::function<void()> dismissed) = 0;
   // A warning with "OK" and "Cancel" buttons; `answered` receives 1 for OK and 0 otherwise. Boxes that do not
   // tell the two apart take it as a yes/no question.
   virtual void AskOkCancel(const juce::String& title, const juce::String& text, juce::Component* associated,
@@ -78,6 +82,8 @@ class JuceMessageBoxes : public MessageBoxes {
   void ShowInformation(const juce::String& title, const juce::String& text) override;
   // Modal where JUCE allows modal loops; otherwise shown asynchronously.
   void ShowWarning(const juce::String& title, const juce::String& text) override;
+  void ShowWarningThen(const juce::String& title, const juce::String& text, juce::Component* associated,
+                       std::function<void()> dismissed) override;
   void AskYesNoCancel(const juce::String& title, const juce::String& text, juce::Component* associated,
                       std::function<void(int)> answered) override;
   void AskYesNo(const juce::String& title, const juce::String& text, juce::Component* associated,

@@ -16,6 +16,7 @@
 #include "app/editor/lyric_editor_component.h"
 #include "app/editor/main_panel.h"
 #include "app/editor/note_label.h"
+#include "app/editor/song_file_reading.h"
 #include "app/editor/status_bar_container.h"
 #include "app/lanes/global_parameter_panel.h"
 #include "app/lanes/status_bar.h"
@@ -130,6 +131,19 @@ class PanelController : public juce::Component,
   void VoiceHashCheckCompleted(bool ok) override;
   void GlobalInterpolationRatioChanged(juce::ValueTree styleRatios) override;
 
+  // File drops and loading.
+  // The kinds of file the editor loads, told by their extension (any case).
+  enum class FileKind { QPX, PLUGIN_STATE, MIDI, MUSIC_XML, MOBILE_PROJECT, NONE };
+  static FileKind KindOfFile(const juce::String& path);
+  // A QPX project or template: its one singer track loads at once, several open the choice dialog. False, with
+  // a status message, when nothing was loaded and no dialog opened.
+  bool LoadFromQPX(const juce::String& path);
+  // Opens the MIDI import dialog; the track loads on its Import. False, with a status message, for a file that
+  // cannot be opened or is of type 2.
+  bool LoadFromMIDI(const juce::String& path);
+  // Imports the first singer track of a mobile project file; false when it holds none.
+  bool LoadFromDwmsln(const juce::String& path);
+
   // Set by the editor after construction: the plug-in state changed; is a newer version out (its text by
   // reference); download the installer into a folder.
   std::function<void()> plugin_state_changed_callback_;
@@ -190,6 +204,9 @@ class PanelController : public juce::Component,
   void ApplyPlayState();
   void CancelInstallerDownload();
   void RefreshInfoPanels(bool bringPositionIntoView);
+  // File drops and loading: the choice dialogs' Import actions.
+  void ImportQPXTrack(int result);
+  void ImportMidiTrack(const SongFileReading::MidiSong& song);
 
   JuceMessageBoxes juce_message_boxes_;
   MessageBoxes* message_boxes_ = &juce_message_boxes_;

@@ -110,8 +110,3 @@ void PanelController::ShowVoiceCheckResult(bool ok) {
 void PanelController::GlobalInterpolationRatioChanged(juce::ValueTree styleRatios) {
   global_parameter_panel_->SetGlobalInterpolationRatio(styleRatios);
 }
-
-// File drops are not taken yet.
-bool PanelController::isInterestedInFileDrag(const juce::StringArray&) { return false; }
-
-void PanelController::filesDropped(const juce::StringArray&, int, int) {}

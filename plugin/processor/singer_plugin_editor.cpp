@@ -1,7 +1,5 @@
 #include "plugin/processor/singer_plugin_editor.h"
 
-#include <limits>
-
 #include "app/editor/editor_appearance.h"
 #include "app/editor/key_mapping_file.h"
 #include "app/services/config.h"
@@ -56,22 +54,14 @@ SingerPluginEditor::~SingerPluginEditor() {
 
 bool SingerPluginEditor::GetStateInformation(const juce::String& path) { return processor_.GetStateInformation(path); }
 
-void SingerPluginEditor::SetStateInformation(const juce::String& path) {
-  if (!juce::File::isAbsolutePath(path)) return;
-  juce::FileInputStream input{juce::File(path)};
-  if (input.openedOk()) SetStateInformation(input);
-}
+// Imports go through the track-data import, which keeps the undo history; the host restore does not.
+void SingerPluginEditor::SetStateInformation(const juce::String& path) { processor_.SetStateInformation(path); }
 
 void SingerPluginEditor::GetStateInformation(juce::MemoryBlock& destination) {
   processor_.getStateInformation(destination);
 }
 
-void SingerPluginEditor::SetStateInformation(juce::InputStream& input) {
-  juce::MemoryBlock bytes;
-  input.readIntoMemoryBlock(bytes);
-  if (bytes.getSize() > static_cast<size_t>(std::numeric_limits<int>::max())) return;
-  processor_.setStateInformation(bytes.getData(), static_cast<int>(bytes.getSize()));
-}
+void SingerPluginEditor::SetStateInformation(juce::InputStream& input) { processor_.SetStateInformation(input); }
 
 void SingerPluginEditor::SetTempoSyncEnable(bool enable) {
   processor_.SetTempoSync(enable);

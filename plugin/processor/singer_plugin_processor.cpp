@@ -515,8 +515,8 @@ void SingerPluginProcessor::setStateInformation(const void* data, int sizeInByte
   LoadStateInformation();
 }
 
-juce::ValueTree SingerPluginProcessor::ChooseVoice() const {
-  juce::ValueTree stored = state_.getChildWithName(TAG_VOICE_INFORMATION);
+juce::ValueTree SingerPluginProcessor::ChooseVoice(const juce::ValueTree& state) const {
+  juce::ValueTree stored = state.getChildWithName(TAG_VOICE_INFORMATION);
   if (!VoiceCatalogue::IsVoiceInformationValid(stored)) {
     stored = Config::GetInstance().GetLastSelectedVoiceInformation();
   }
@@ -535,19 +535,22 @@ void SingerPluginProcessor::RestoreFreeze() {
     singer_->Unlock();
     return;
   }
+  if (FreezeOnSnapshot(snapshot->toString())) return;
+  // A freeze file that is gone or changed is no longer claimed by the next save.
+  singer_->Unlock();
+  config.removeProperty(ATTRIBUTE_SNAPSHOT, nullptr);
+}
+
+bool SingerPluginProcessor::FreezeOnSnapshot(const juce::String& hash) {
   Singer& singer = *singer_;
-  const juce::String hash = snapshot->toString();
   singer.freeze_file_hash_ = hash;
   // The first WAV directly in the freeze folder with the saved digest is the track's freeze.
   for (const juce::File& file : DEFAULT_FREEZE_FILE_DIR().findChildFiles(juce::File::findFiles, false, "*.wav")) {
     if (VoiceFileDigest(file) != hash) continue;
     singer.freeze_file_path_ = file.getFullPathName();
-    if (singer.MapFreezeFile()) return;
-    break;
+    return singer.MapFreezeFile();
   }
-  // A freeze file that is gone or changed is no longer claimed by the next save.
-  singer.Unlock();
-  config.removeProperty(ATTRIBUTE_SNAPSHOT, nullptr);
+  return false;
 }
 
 void SingerPluginProcessor::LoadStateInformation() {
@@ -563,7 +566,7 @@ void SingerPluginProcessor::LoadStateInformation() {
   }
   // The installed voices may have changed since the last load.
   catalogue_.FillFromSongVoiceDir();
-  if (!singer.LoadVoice(ChooseVoice())) PostCommandMessageToEditor(ProcessorCommandIDs::VOICE_LOAD_FAILED);
+  if (!singer.LoadVoice(ChooseVoice(state_))) PostCommandMessageToEditor(ProcessorCommandIDs::VOICE_LOAD_FAILED);
   const juce::ValueTree song = state_.getChildWithName(TAG_SONG);
   if (song.isValid()) singer.score_.LoadScore(song, nullptr, false, false);
   if (singer.is_analyzer_valid_ && singer.voice_information_.isValid() && !singer.SetScoreToDWSinger()) {

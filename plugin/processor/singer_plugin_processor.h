@@ -12,6 +12,7 @@
 #include "app/editor/clipboard.h"
 #include "app/editor/piano_keys_audio_source.h"
 #include "app/editor/processor_command_ids.h"
+#include "app/services/message_boxes.h"
 #include "app/services/sentry_wrapper.h"
 #include "app/services/speaker_data_download_manager.h"
 #include "app/services/voice_catalogue.h"
@@ -136,6 +137,15 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   // The host program's file name without extension, taken once per process.
   static juce::String HostName();
 
+  // Track-data import (menu, dropped file, mobile project).
+  // Imports the track-data file at `path`; nothing for a path that is not an existing file.
+  void SetStateInformation(const juce::String& path);
+  // Imports the state tree `input` holds as one undoable step "Load Project", after a warning when a newer
+  // version wrote it. Bytes without a state tree change nothing and show an error box.
+  void SetStateInformation(juce::InputStream& input);
+  // Where the import's boxes go; JUCE's boxes unless replaced.
+  void SetMessageBoxes(MessageBoxes& boxes) { message_boxes_ = &boxes; }
+
  private:
   void MakeCrashReporter(const CrashReporterFactory& makeCrashReporter);
   void InstallHooks();
@@ -154,9 +164,19 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   // Applies a pending state tree to the track; caller holds state_lock_.
   void LoadStateInformation();
   // The voice a state tree asks for: its own record, else the last chosen one, else the newest installed.
-  juce::ValueTree ChooseVoice() const;
+  juce::ValueTree ChooseVoice(const juce::ValueTree& state) const;
   // Freezes the track on the freeze folder's WAV whose digest the state names; unfreezes it otherwise.
   void RestoreFreeze();
+  // Stores `hash` as the freeze digest and freezes the track on the freeze folder's WAV with that digest;
+  // false when none is found or it cannot be mapped.
+  bool FreezeOnSnapshot(const juce::String& hash);
+  // Track-data import: the tree into the track, then the view-state elements, then the notices.
+  void ImportStateInformation(const juce::ValueTree& tree);
+  // The "Load Project" step: voice, song, globals, tuning, timing, curves and freeze of `tree`.
+  void LoadProject(const juce::ValueTree& tree, const juce::ValueTree& voice, bool tempoSyncActive);
+  // The stored timing and curves of `parameter` as undoable changes; `stored` is the song the file holds.
+  void LoadProjectParameters(const juce::ValueTree& parameter, const Score& stored, bool tempoSyncActive,
+                             const std::function<void(juce::UndoableAction*)>& perform);
   // The editor's view state (on the message thread), the tempo sync and the saving version into the tree.
   void RefreshStateAttributes();
   // Leaves the host document's listeners and stops following a context.
@@ -197,6 +217,8 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   // Set by the audio thread at the host's stop, taken by the message thread's drain.
   std::atomic<bool> capture_commit_pending_{false};
   HostMidiCapture capture_{[this] { DrainCapture(); }};
+  JuceMessageBoxes juce_message_boxes_;
+  MessageBoxes* message_boxes_ = &juce_message_boxes_;
 
   JUCE_DECLARE_WEAK_REFERENCEABLE(SingerPluginProcessor)
 };

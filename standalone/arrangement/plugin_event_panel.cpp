@@ -9,7 +9,7 @@
 #include "app/services/config.h"
 #include "datalib/dw_singer_data.h"
 #include "standalone/arrangement/import_file_types.h"
-#include "standalone/arrangement/song_file_reading.h"
+#include "app/editor/song_file_reading.h"
 
 namespace {
 

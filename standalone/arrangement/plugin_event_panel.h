@@ -9,7 +9,7 @@
 #include "app/services/message_boxes.h"
 #include "datalib/dw_synthesis_data_manager.h"
 #include "standalone/arrangement/file_drag_highlight.h"
-#include "standalone/arrangement/song_file_reading.h"
+#include "app/editor/song_file_reading.h"
 #include "standalone/arrangement/track_event_panel.h"
 
 // The lane of a singer track: a miniature of the track's notes. A QPX project or template, a MIDI file, a

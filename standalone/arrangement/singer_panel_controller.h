@@ -27,7 +27,7 @@
 #include "app/wrapper/plugin_status.h"
 #include "app/wrapper/singer.h"
 #include "standalone/arrangement/singer_control_panel.h"
-#include "standalone/arrangement/song_file_reading.h"
+#include "app/editor/song_file_reading.h"
 #include "standalone/audio/play_control.h"
 
 class MidiImportSettingComponent;

@@ -7,7 +7,7 @@
 #include "app/services/config.h"
 #include "datalib/dw_synthesis_data_manager.h"
 #include "standalone/arrangement/singer_panel_controller.h"
-#include "standalone/arrangement/song_file_reading.h"
+#include "app/editor/song_file_reading.h"
 #include "standalone/audio/singer_processor.h"
 
 namespace {

@@ -72,7 +72,9 @@ MainComponent::MainComponent(juce::ApplicationCommandManager& commandManager, bo
     if (self != nullptr) self->ShowVersionInformation();
   });
   app_menu_.addSeparator();
-  app_menu_.addItem(TRANS("Preference"), true, false, [] {});
+  app_menu_.addItem(TRANS("Preference"), [self] {
+    if (self != nullptr) self->ShowPreference();
+  });
 
   control_panel_ = std::make_unique<ControlPanel>(*audio_controller_, command_manager_);
   addAndMakeVisible(*control_panel_);
@@ -154,7 +156,7 @@ MainComponent::~MainComponent() {
 }
 
 void MainComponent::ChangeLanguage(const juce::String& code) {
-  juce::LocalisedStrings::setCurrentMappings(MakeTranslations(code).release());
+  InstallTranslations(code);
 }
 
 void MainComponent::UpdateTitleBarText() {

@@ -234,6 +234,54 @@ class MainComponent : public juce::AudioAppComponent,
   std::unique_ptr<JuceUpdateCheckerHost> update_host_;
   std::unique_ptr<UpdateChecker> update_checker_;
 
+  // ---- Menus, preference window and system information: main_component_menus.cpp ----
+ public:
+  // The menu bar's items of recent projects: 257 for the first entry of the list, up to 266.
+  static constexpr int FIRST_RECENT_FILE_ITEM = 257;
+  // The File menu's WAV export items, whose work another part of the component does.
+  enum class FileMenuAction { kAudioMixdown, kWAVPerTrack, kCount };
+  // The web pages the Help menu opens; an empty address opens nothing.
+  struct HelpPages {
+    juce::String manual;
+    juce::String terms_of_use;
+    juce::String japanese_terms_of_use;
+  };
+  // The build's pages: the manual and the terms of use, in English and in Japanese.
+  static HelpPages DefaultHelpPages();
+
+  // File (0), Edit (1), Transport (2) and Help (3) as they stand now: ticks, enabled states, the undo and redo
+  // texts and the recent projects; an empty menu for any other index.
+  juce::PopupMenu getMenuForIndex(int topLevelMenuIndex);
+  // Opens the recent project of a menu item; an entry whose file has gone is taken off the list instead, with
+  // "File does not exist." in the status bar. Other items are left to their commands and actions.
+  void menuItemSelected(int menuItemID);
+  // What the File menu's WAV export item runs; an item without one does nothing.
+  void SetFileMenuAction(FileMenuAction action, std::function<void()> run);
+  void SetHelpPages(HelpPages pages) { help_pages_ = std::move(pages); }
+  // The "Preference" item: a new preference window, launched asynchronously; the content stays here until the
+  // next window or the component's end.
+  void ShowPreference();
+  // The "System information" item: the report window, remembered until it closes or the next one opens.
+  void ShowSystemInformation();
+  juce::DialogWindow* GetSystemInfoWindow() const { return system_info_window_.getComponent(); }
+  juce::Component* GetPreferenceComponent() const { return preferences_content_.get(); }
+
+ private:
+  // A command's item, named `text`, or the command's translated short name with "..." when `ellipsis`; nothing
+  // for a command the command manager does not know.
+  void AddCommandItem(juce::PopupMenu& menu, juce::CommandID id, bool ellipsis, const juce::String& text = {});
+  // A command's item ticked exactly when `ticked`, whatever the command's own tick says.
+  void AddTickedCommandItem(juce::PopupMenu& menu, juce::CommandID id, bool ticked);
+  juce::PopupMenu FileMenu();
+  juce::PopupMenu EditMenu();
+  juce::PopupMenu TransportMenu();
+  juce::PopupMenu HelpMenu();
+  void RunFileMenuAction(FileMenuAction action);
+
+  std::function<void()> file_menu_actions_[static_cast<int>(FileMenuAction::kCount)];
+  HelpPages help_pages_ = DefaultHelpPages();
+  juce::Component::SafePointer<juce::DialogWindow> system_info_window_;
+
   // ---- Imports and the tempo and key merge dialog: main_component_imports.cpp ----
  public:
   // The File menu's import: asks for a QPX project or template, MusicXML, MIDI, track-data or mobile project file

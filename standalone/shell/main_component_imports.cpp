@@ -13,7 +13,7 @@
 #include "app/services/config.h"
 #include "datalib/dw_synthesis_data_manager.h"
 #include "standalone/arrangement/import_file_types.h"
-#include "standalone/arrangement/song_file_reading.h"
+#include "app/editor/song_file_reading.h"
 #include "standalone/shell/main_component.h"
 #include "standalone/shell/midi_track_import.h"
 #include "standalone/shell/musical_symbol_merge_component.h"

@@ -100,9 +100,14 @@ juce::StringArray MainWindow::getMenuBarNames() {
   return {juce::translate("File"), juce::translate("Edit"), juce::translate("Transport"), juce::translate("Help")};
 }
 
-juce::PopupMenu MainWindow::getMenuForIndex(int, const juce::String&) { return {}; }
+juce::PopupMenu MainWindow::getMenuForIndex(int topLevelMenuIndex, const juce::String&) {
+  MainComponent* main = GetMainComponent();
+  return main != nullptr ? main->getMenuForIndex(topLevelMenuIndex) : juce::PopupMenu();
+}
 
-void MainWindow::menuItemSelected(int, int) {}
+void MainWindow::menuItemSelected(int menuItemID, int) {
+  if (MainComponent* main = GetMainComponent()) main->menuItemSelected(menuItemID);
+}
 
 void MainWindow::closeButtonPressed() {
   if (auto* application = juce::JUCEApplicationBase::getInstance()) application->systemRequestedQuit();

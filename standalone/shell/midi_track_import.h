@@ -7,7 +7,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-#include "standalone/arrangement/song_file_reading.h"
+#include "app/editor/song_file_reading.h"
 
 class AudioController;
 class MidiImportSettingComponent;

@@ -66,6 +66,14 @@ class RecordingMessageBoxes : public MessageBoxes {
 
   void ShowInformation(const juce::String& title, const juce::String& text) override { shown.add(title + "|" + text); }
   void ShowWarning(const juce::String& title, const juce::String& text) override { shown.add(title + "|" + text); }
+  // Recorded as a question too; any answer dismisses it.
+  void ShowWarningThen(const juce::String& title, const juce::String& text, juce::Component* associated,
+                       std::function<void()> dismissed) override {
+    shown.add(title + "|" + text);
+    questions.push_back({title, text, associated, [dismissed = std::move(dismissed)](int) {
+                           if (dismissed) dismissed();
+                         }});
+  }
   void AskYesNoCancel(const juce::String& title, const juce::String& text, juce::Component* associated,
                       std::function<void(int)> answered) override {
     questions.push_back({title, text, associated, std::move(answered)});

@@ -117,6 +117,14 @@ TEST_F(CantorelVst3, DescribesItselfToTheHost) {
   EXPECT_FALSE(plugin_->checkBusesLayoutSupported(surround));
 }
 
+TEST_F(CantorelVst3, OpensItsEditorWindowWithoutADisplay) {
+  ASSERT_TRUE(plugin_->hasEditor());
+  const std::unique_ptr<juce::AudioProcessorEditor> editor(plugin_->createEditorIfNeeded());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->getWidth(), 1024);
+  EXPECT_EQ(editor->getHeight(), 576);
+}
+
 TEST_F(CantorelVst3, SingsAThreeNoteSongFromAPlayingHost) {
   VoiceCatalogue catalogue({DEFAULT_SONG_VOICE_DIR().getFullPathName(), "", "", ""});
   catalogue.FillFromSongVoiceDir();

@@ -27,12 +27,19 @@ namespace dwtest {
 class RecordingHostSide : public IAudioProcessor {
  public:
   bool GetStateInformation(const juce::String&) override { return true; }
-  void SetStateInformation(const juce::String&) override {}
+  void SetStateInformation(const juce::String& path) override { state_paths.push_back(path); }
   void GetStateInformation(juce::MemoryBlock&) override {}
-  void SetStateInformation(juce::InputStream&) override {}
+  void SetStateInformation(juce::InputStream& input) override {
+    juce::MemoryBlock bytes;
+    input.readIntoMemoryBlock(bytes);
+    state_streams.push_back(bytes);
+  }
   void SetTempoSyncEnable(bool enable) override { tempo_sync_requests.push_back(enable); }
 
   std::vector<bool> tempo_sync_requests;
+  // The imports asked for: track-data paths and the bytes of imported streams.
+  std::vector<juce::String> state_paths;
+  std::vector<juce::MemoryBlock> state_streams;
 };
 
 // The web service's download addresses by "kind/name/version"; others get 404.

@@ -305,6 +305,11 @@ TEST_F(SingerPluginEditorTest, TempoSyncMessagesLockTheTempoLaneAndOnlyTheSwitch
   PanelController& controller = *editor.GetPanelController();
   ASSERT_NE(controller.main_panel_, nullptr);
   MusicalSymbolPanel& lanes = controller.main_panel_->symbol_panel_;
+  ASSERT_NE(controller.control_panel_, nullptr);
+  juce::Label* tempoValue = nullptr;
+  for (juce::Component* child : controller.control_panel_->getChildren())
+    if (child->getName() == "tempo value") tempoValue = dynamic_cast<juce::Label*>(child);
+  ASSERT_NE(tempoValue, nullptr);
   EXPECT_FALSE(controller.tempo_sync_available_);
   EXPECT_TRUE(lanes.GetTempoLane().IsEditable());
 
@@ -315,6 +320,7 @@ TEST_F(SingerPluginEditorTest, TempoSyncMessagesLockTheTempoLaneAndOnlyTheSwitch
   EXPECT_TRUE(controller.tempo_sync_available_);
   EXPECT_FALSE(lanes.GetTempoLane().IsEditable());
   EXPECT_TRUE(lanes.GetBeatLane().IsEditable());
+  EXPECT_TRUE(tempoValue->isEditableOnDoubleClick()) << "the tool bar waits for the switch";
 
   // Tempo sync off: the sync button turns on, the lane is editable again.
   processor_->SetTempoSync(false);
@@ -322,12 +328,14 @@ TEST_F(SingerPluginEditorTest, TempoSyncMessagesLockTheTempoLaneAndOnlyTheSwitch
   EXPECT_FALSE(controller.tempo_sync_on_);
   EXPECT_TRUE(lanes.GetTempoSyncButton().getToggleState());
   EXPECT_TRUE(lanes.GetTempoLane().IsEditable());
+  EXPECT_TRUE(tempoValue->isEditableOnDoubleClick());
 
   processor_->SetTempoSync(true);
   editor.handleCommandMessage(ProcessorCommandIDs::TEMPO_SYNC_CHANGED);
   EXPECT_TRUE(controller.tempo_sync_on_);
   EXPECT_FALSE(lanes.GetTempoSyncButton().getToggleState());
   EXPECT_FALSE(lanes.GetTempoLane().IsEditable());
+  EXPECT_FALSE(tempoValue->isEditableOnDoubleClick());
   host_.DestroyDocument();
   DispatchPendingMessages();
 }

@@ -30,45 +30,6 @@ class FakeEditor : public juce::AudioProcessorEditor, public IEditorState {
   double width_;
 };
 
-// The speaker entries of the voice root's catalogue file, one speaker "Ann" with the given versions of a.voice.
-void WriteCatalogue(const std::vector<juce::String>& versions) {
-  juce::Array<juce::var> files;
-  for (const juce::String& version : versions) {
-    const juce::ValueTree installed = InstallVoice("a.voice", version);
-    auto* file = new juce::DynamicObject();
-    file->setProperty("name", "a.voice");
-    file->setProperty("version", version);
-    file->setProperty("hash", installed[ATTRIBUTE_VOICE_HASH]);
-    files.add(juce::var(file));
-  }
-  auto* speaker = new juce::DynamicObject();
-  speaker->setProperty("name", "Ann");
-  auto* language = new juce::DynamicObject();
-  language->setProperty("name", "en_US");
-  auto* type = new juce::DynamicObject();
-  type->setProperty("id", 1);
-  auto* voices = new juce::DynamicObject();
-  voices->setProperty("speaker", juce::var(speaker));
-  voices->setProperty("language", juce::var(language));
-  voices->setProperty("type", juce::var(type));
-  voices->setProperty("voicefiles", files);
-  auto* entry = new juce::DynamicObject();
-  entry->setProperty("voices", juce::var(voices));
-  DEFAULT_SONG_VOICE_DIR().createDirectory();
-  DEFAULT_SONG_VOICE_DIR()
-      .getChildFile(VoiceCatalogue::ENTRIES_FILE_NAME)
-      .replaceWithText(juce::JSON::toString(juce::Array<juce::var>{juce::var(entry)}));
-}
-
-juce::ValueTree AnnVoice(const juce::String& version) {
-  juce::ValueTree voice(TAG_VOICE_INFORMATION);
-  voice.setProperty(ATTRIBUTE_CHARACTER_NAME, "Ann", nullptr);
-  voice.setProperty(ATTRIBUTE_VOICE_FILE_NAME, "a.voice", nullptr);
-  voice.setProperty(ATTRIBUTE_LANGUAGE, "en_US", nullptr);
-  voice.setProperty(ATTRIBUTE_VOICE_VERSION, version, nullptr);
-  return voice;
-}
-
 // A 16-bit WAV of `samples` at 48 kHz.
 void WriteWav(const juce::File& file, const std::vector<float>& samples) {
   juce::WavAudioFormat wav;

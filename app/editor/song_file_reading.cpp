@@ -1,4 +1,4 @@
-#include "standalone/arrangement/song_file_reading.h"
+#include "app/editor/song_file_reading.h"
 
 #include <algorithm>
 #include <fstream>
@@ -29,16 +29,22 @@ std::optional<std::size_t> ChosenSongTrack(int result, const dwsynthesisdata::DW
   return index;
 }
 
-juce::String ReadMidi(const juce::String& path, MidiSong& song) {
+juce::String ReadMidiFile(const juce::String& path, MidiSong& song) {
   juce::FileInputStream in{juce::File(path)};
   if (!in.openedOk()) return "Failed to open MIDI file.";
   int fileType = 0;
-  // A file that cannot be parsed is left without tracks, which is refused below.
+  // A file that cannot be parsed is left without tracks.
   song.file.readFrom(in, true, &fileType);
-  if (fileType >= 2 || song.file.getNumTracks() == 0) return "Invalid midi file format.";
+  if (fileType >= 2) return "Invalid midi file format.";
   song.file.findAllTempoEvents(song.tempo);
   song.file.findAllTimeSigEvents(song.time_signatures);
   return {};
+}
+
+juce::String ReadMidi(const juce::String& path, MidiSong& song) {
+  const juce::String error = ReadMidiFile(path, song);
+  if (error.isEmpty() && song.file.getNumTracks() == 0) return "Invalid midi file format.";
+  return error;
 }
 
 std::optional<MidiChoice> TakeMidiChoice(const MidiImportSettingComponent& dialog, const juce::MidiFile& file) {

@@ -8,8 +8,8 @@
 #include "app/editor/midi_import_setting_component.h"
 #include "datalib/dw_synthesis_data_manager.h"
 
-// The reading and checking steps shared by the two places that load a song file into one singer track: the
-// singer lanes of the arrangement and the singer editor. Message thread only.
+// The reading and checking steps shared by the places that load a song file into one singer track: the
+// standalone's singer lanes and singer editor, and the plug-in's editor. Message thread only.
 namespace SongFileReading {
 
 // Reads the QPX project or template at `path` into `project`. The translated error to show, or an empty text
@@ -25,8 +25,10 @@ struct MidiSong {
   juce::MidiMessageSequence tempo;
   juce::MidiMessageSequence time_signatures;
 };
-// Reads the MIDI file at `path`. The error to show as it stands, or an empty text when the file is of type 0 or
-// 1 and has tracks.
+// Reads the MIDI file at `path`. The error to show as it stands, or an empty text when the file opened and is of
+// type 0 or 1; content that is not a standard MIDI file leaves it without tracks.
+juce::String ReadMidiFile(const juce::String& path, MidiSong& song);
+// As ReadMidiFile, and a file without tracks is refused too.
 juce::String ReadMidi(const juce::String& path, MidiSong& song);
 
 // What the MIDI import dialog asks to load once "Import" is pressed.

@@ -1,0 +1,184 @@
+// Bringing a saved track into the plug-in's track: a track-data file, or the singer data of a mobile project.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "app/document/singer_editor_tags.h"
+#include "app/document/singer_tags.h"
+#include "app/services/checked_value_tree_reader.h"
+#include "app/services/common_utilities.h"
+#include "app/wrapper/parameter_change_actions.h"
+#include "app/wrapper/singer_parameter_formatter.h"
+#include "app/wrapper/snapshot_actions.h"
+#include "plugin/processor/singer_plugin_processor.h"
+
+namespace {
+
+// Speaker kind of the singing voices in the catalogue.
+constexpr int SINGER_KIND = 1;
+const char* const LOAD_FAILURE = "Failed to load musical score and parameters from project file.";
+
+// The editor's view elements an import takes over, in the order they are replaced.
+const std::array<juce::Identifier, 5>& ViewStateTags() {
+  static const std::array<juce::Identifier, 5> tags{TAG_EDITOR, TAG_PANEL_CONTROLLER_STATUS, TAG_CONTROL_PANEL_STATUS,
+                                                    TAG_ADJUST_TOOLBAR_STATUS, TAG_MAIN_PANEL_STATUS};
+  return tags;
+}
+
+// A numeric attribute as a double; 0 when absent or of another type.
+double NumberOr0(const juce::ValueTree& tree, const juce::Identifier& name) {
+  const juce::var* value = tree.getPropertyPointer(name);
+  if (value == nullptr || !(value->isDouble() || value->isInt() || value->isInt64())) return 0.0;
+  return static_cast<double>(*value);
+}
+
+}  // namespace
+
+void SingerPluginProcessor::SetStateInformation(const juce::String& path) {
+  if (!juce::File::isAbsolutePath(path)) return;
+  const juce::File file(path);
+  if (!file.existsAsFile()) return;
+  juce::FileInputStream input(file);
+  if (!input.openedOk()) return;
+  SetStateInformation(input);
+}
+
+void SingerPluginProcessor::SetStateInformation(juce::InputStream& input) {
+  if (singer_ == nullptr) return;
+  juce::MemoryBlock bytes;
+  input.readIntoMemoryBlock(bytes);
+  const juce::ValueTree tree = ReadCheckedValueTree(bytes);
+  if (!tree.hasType(TAG_PLUGIN_ROOT)) {
+    // Nothing of the track or the editor changes for bytes that hold no track state.
+    AddBreadcrumb(true, "SetStateInformation: not a state");
+    message_boxes_->ShowWarningThen(juce::translate("Error"), juce::translate("Failed to load the track data file."),
+                                    getActiveEditor(), {});
+    return;
+  }
+  const juce::var* version = tree.getPropertyPointer(ATTRIBUTE_VERSION_OF_APP_FILE_SAVED);
+  if (version != nullptr && CommonUtilities::CompareVersionNumber(VERSION, version->toString()) < 0) {
+    const juce::String text =
+        juce::translate("This file was created with a newer version of Arvelle (XXX) and some information may not be "
+                        "loaded correctly.\nPlease get the latest version of Arvelle from the website.")
+            .replace("XXX", version->toString());
+    juce::WeakReference<SingerPluginProcessor> self(this);
+    message_boxes_->ShowWarningThen(juce::translate("Warning"), text, getActiveEditor(), [self, tree] {
+      if (auto* processor = self.get()) processor->ImportStateInformation(tree);
+    });
+    return;
+  }
+  ImportStateInformation(tree);
+}
+
+void SingerPluginProcessor::ImportStateInformation(const juce::ValueTree& tree) {
+  catalogue_.FillFromSongVoiceDir();
+  juce::ValueTree voice = ChooseVoice(tree);
+  const bool substituted = !voice.isValid();
+  if (substituted) voice = catalogue_.GetValidVoiceInformation(SINGER_KIND);
+
+  // The file's tempo sync counts only where a musical context can be followed.
+  if (tree.getNumChildren() > 0 && musical_context_ != nullptr) {
+    const juce::var* sync = tree.getPropertyPointer(ATTRIBUTE_TEMPO_SYNC);
+    tempo_sync_ = sync != nullptr && sync->isBool() && static_cast<bool>(*sync);
+    if (tempo_sync_) UpdateTempo();
+    PostCommandMessageToEditor(ProcessorCommandIDs::TEMPO_SYNC_CHANGED);
+  }
+  AddBreadcrumb(false, "LoadProject");
+  LoadProject(tree, voice, IsTempoSyncActive());
+
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
+    for (const juce::Identifier& tag : ViewStateTags()) {
+      const juce::ValueTree old = state_.getChildWithName(tag);
+      if (old.isValid()) state_.removeChild(old, nullptr);
+      const juce::ValueTree given = tree.getChildWithName(tag);
+      if (given.isValid()) state_.appendChild(given.createCopy(), nullptr);
+    }
+  }
+  PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
+  if (substituted) {
+    message_boxes_->ShowInformation("Arvelle",
+                                    juce::translate("The following tracks are assigned different voice libraries "
+                                                    "because the voice libraries do not exist in the current "
+                                                    "environment."));
+  }
+}
+
+void SingerPluginProcessor::LoadProject(const juce::ValueTree& tree, const juce::ValueTree& voice,
+                                        bool tempoSyncActive) {
+  Singer& singer = *singer_;
+  juce::UndoManager& undo = *singer.undo_manager_;
+  const auto perform = [this, &undo](juce::UndoableAction* action) {
+    if (!undo.perform(action)) AddBreadcrumb(true, LOAD_FAILURE);
+  };
+  if (singer.before_change_) singer.before_change_();
+  singer.is_end_time_valid_ = false;
+
+  const juce::ValueTree globals = tree.getChildWithName(TAG_GLOBAL_PARAMETERS);
+  std::array<double, 5> loaded{};
+  for (size_t id = 0; id < loaded.size(); ++id) loaded[id] = NumberOr0(globals, global_param_attributes[id]);
+  const double shift = singer.GetVocoderLogF0Shift();
+  BufferForProjectLoadAction::Ptr snapshot = new BufferForProjectLoadAction(singer, loaded, shift);
+  undo.beginNewTransaction("Load Project");
+  perform(new ParameterChangeActionBeforeProjectLoad(singer, snapshot));
+  if (singer.before_mark_change_) singer.before_mark_change_(&singer);
+
+  // The song as the file holds it, with its own tempo, which the stored timing and 5 ms curves were laid on.
+  Score stored(nullptr, nullptr, nullptr);
+  const juce::ValueTree song = tree.getChildWithName(TAG_SONG);
+  if (song.isValid()) {
+    // With tempo sync the host's tempo rules the track.
+    singer.score_.LoadScore(song, &undo, tempoSyncActive, false);
+    stored.LoadScore(song, nullptr, false, false);
+  }
+  perform(new VoiceChange(singer, voice));
+  if (singer.after_mark_change_) singer.after_mark_change_(&singer);
+  perform(new ParameterChangeActionAfterProjectLoad(singer, snapshot));
+  singer.SetScoreToDWSinger();
+  singer.CheckAndRemovePastAnalyzedPhoneme();
+  singer.SetScoreToDWSinger();
+
+  const juce::ValueTree parameter = tree.getChildWithName(TAG_PARAMETER);
+  if (parameter.isValid()) LoadProjectParameters(parameter, stored, tempoSyncActive, perform);
+
+  const juce::var* freeze = tree.getChildWithName(singer.config_tag_).getPropertyPointer(ATTRIBUTE_SNAPSHOT);
+  // A digest that finds no usable freeze file unfreezes the track, so that no save claims a freeze.
+  if (freeze != nullptr && freeze->isString() && !FreezeOnSnapshot(freeze->toString())) singer.Unlock();
+  if (singer.after_change_) singer.after_change_();
+}
+
+void SingerPluginProcessor::LoadProjectParameters(const juce::ValueTree& parameter, const Score& stored,
+                                                  bool tempoSyncActive,
+                                                  const std::function<void(juce::UndoableAction*)>& perform) {
+  Singer& singer = *singer_;
+  if (const juce::var* vocoder = parameter.getPropertyPointer(ATTRIBUTE_VOCODER_LOGF0);
+      vocoder != nullptr && (vocoder->isDouble() || vocoder->isInt())) {
+    perform(new VocoderLogF0ShiftChange(singer, singer.GetVocoderLogF0Shift(), static_cast<double>(*vocoder)));
+  }
+  const juce::ValueTree timing = parameter.getChildWithName(TAG_TIMING);
+  if (timing.isValid()) {
+    std::vector<double> current;
+    singer.GetElapsedTimeParameter(current, false);
+    const std::vector<double> unset(current.size(), DW_DONT_OVERWRITE);
+    std::vector<double> values = unset;
+    SingerParameterFormatter::LoadDurationChanges(timing, unset, values);
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (values[i] == DW_DONT_OVERWRITE) {
+        values[i] = current[i];
+      } else if (tempoSyncActive) {
+        // Each phoneme keeps its place in ticks under the host's tempo.
+        values[i] = singer.score_.tempo_track_->TicksToSeconds(stored.tempo_track_->SecondsToTicks(values[i]));
+      }
+    }
+    perform(new DurationParameterChange(singer, values, 0, false));
+  }
+  for (const FrameParamAttribute& kind : FRAME_PARAM_ATTRIBUTE_TABLE) {
+    std::vector<double> curve;
+    SingerParameterFormatter::LoadSavedCurve(parameter, kind, *stored.tempo_track_, curve);
+    const auto firstSet = std::find_if(curve.begin(), curve.end(), [](double v) { return v != DW_DONT_OVERWRITE; });
+    const auto start = static_cast<std::uint64_t>(firstSet - curve.begin());
+    curve.erase(curve.begin(), firstSet);
+    perform(new FrameParameterChange(singer, kind.id, curve, start));
+  }
+}
