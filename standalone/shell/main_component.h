@@ -238,8 +238,6 @@ class MainComponent : public juce::AudioAppComponent,
  public:
   // The menu bar's items of recent projects: 257 for the first entry of the list, up to 266.
   static constexpr int FIRST_RECENT_FILE_ITEM = 257;
-  // The File menu's WAV export items, whose work another part of the component does.
-  enum class FileMenuAction { kAudioMixdown, kWAVPerTrack, kCount };
   // The web pages the Help menu opens; an empty address opens nothing.
   struct HelpPages {
     juce::String manual;
@@ -255,8 +253,6 @@ class MainComponent : public juce::AudioAppComponent,
   // Opens the recent project of a menu item; an entry whose file has gone is taken off the list instead, with
   // "File does not exist." in the status bar. Other items are left to their commands and actions.
   void menuItemSelected(int menuItemID);
-  // What the File menu's WAV export item runs; an item without one does nothing.
-  void SetFileMenuAction(FileMenuAction action, std::function<void()> run);
   void SetHelpPages(HelpPages pages) { help_pages_ = std::move(pages); }
   // The "Preference" item: a new preference window, launched asynchronously; the content stays here until the
   // next window or the component's end.
@@ -276,9 +272,7 @@ class MainComponent : public juce::AudioAppComponent,
   juce::PopupMenu EditMenu();
   juce::PopupMenu TransportMenu();
   juce::PopupMenu HelpMenu();
-  void RunFileMenuAction(FileMenuAction action);
 
-  std::function<void()> file_menu_actions_[static_cast<int>(FileMenuAction::kCount)];
   HelpPages help_pages_ = DefaultHelpPages();
   juce::Component::SafePointer<juce::DialogWindow> system_info_window_;
 

@@ -59,11 +59,6 @@ void MainComponent::AddTickedCommandItem(juce::PopupMenu& menu, juce::CommandID 
 
 juce::PopupMenu MainComponent::FileMenu() {
   const juce::Component::SafePointer<MainComponent> self(this);
-  const auto action = [self](FileMenuAction which) {
-    return [self, which] {
-      if (self != nullptr) self->RunFileMenuAction(which);
-    };
-  };
   const auto call = [self](void (MainComponent::*method)()) {
     return [self, method] {
       if (self != nullptr) (self.getComponent()->*method)();
@@ -81,7 +76,7 @@ juce::PopupMenu MainComponent::FileMenu() {
 
   // The export formats are shown by their own names, untranslated.
   juce::PopupMenu exports;
-  exports.addItem(juce::translate("Audio Mixdown") + "...", action(FileMenuAction::kAudioMixdown));
+  exports.addItem(juce::translate("Audio Mixdown") + "...", call(&MainComponent::ExportWAVFile));
   exports.addSeparator();
   exports.addItem("QPX...", call(&MainComponent::ExportQPX));
   exports.addItem("MIDI...", call(&MainComponent::ExportMIDI));
@@ -90,7 +85,7 @@ juce::PopupMenu MainComponent::FileMenu() {
   exports.addItem("dwsprj...", call(&MainComponent::ExportDwsprj));
   exports.addItem("QPXT...", call(&MainComponent::ExportQPXT));
   exports.addItem("MusicXML...", call(&MainComponent::ExportMusicXML));
-  exports.addItem("WAV...", action(FileMenuAction::kWAVPerTrack));
+  exports.addItem("WAV...", call(&MainComponent::ExportWAVFilePerTrack));
   menu.addSubMenu(juce::translate("Export"), exports);
   menu.addSeparator();
 
@@ -170,16 +165,6 @@ void MainComponent::menuItemSelected(int menuItemID) {
   remaining.removeString(path);
   recent_files_.restoreFromString(remaining.joinIntoString("\n"));
   SendMessageToStatusBar(StatusBar::MESSAGE_ERROR, juce::translate("File does not exist."));
-}
-
-void MainComponent::SetFileMenuAction(FileMenuAction action, std::function<void()> run) {
-  if (action == FileMenuAction::kCount) return;
-  file_menu_actions_[static_cast<int>(action)] = std::move(run);
-}
-
-void MainComponent::RunFileMenuAction(FileMenuAction action) {
-  if (action == FileMenuAction::kCount) return;
-  if (const std::function<void()>& run = file_menu_actions_[static_cast<int>(action)]) run();
 }
 
 void MainComponent::ShowPreference() {

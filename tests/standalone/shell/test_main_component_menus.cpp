@@ -10,6 +10,7 @@
 #include "standalone/shell/main_window.h"
 #include "standalone/shell/preference_component.h"
 #include "standalone/shell/project_file.h"
+#include "tests/standalone/audio/sound_file_fixtures.h"
 #include "tests/standalone/shell/main_component_rig.h"
 #include "tests/standalone/shell/shell_test_rig.h"
 #include "tests/support/dw_headless_gui.h"
@@ -136,10 +137,10 @@ TEST_F(MenusTest, FourMenusInOrderAndNothingBeyond) {
 }
 
 TEST_F(MenusTest, ImportAndExportItemsStartTheirWork) {
-  using Action = MainComponent::FileMenuAction;
-  std::vector<Action> ran;
-  for (const Action a : {Action::kAudioMixdown, Action::kWAVPerTrack})
-    main_->SetFileMenuAction(a, [&ran, a] { ran.push_back(a); });
+  // A one-second clip gives the WAV exports something to render.
+  const dwtest::TempDir clips;
+  ASSERT_TRUE(Controller().AddTrack(ITrackControl::AUDIO, true, -1, WriteSoundFile(clips, "clip.wav", 48000, 48000)));
+  dwtest::DispatchPendingMessages();
 
   // Each item opens its own chooser or settings dialog: "text" followed by what it asked for.
   const auto asked = [this] {
@@ -152,7 +153,8 @@ TEST_F(MenusTest, ImportAndExportItemsStartTheirWork) {
   const juce::PopupMenu file = Menu(0);
   const juce::PopupMenu& exports = *Find(file, "Export")->subMenu;
   juce::StringArray seen;
-  for (const char* item : {"Import...", "QPX...", "MIDI...", "dwmsln...", "dwsprj...", "QPXT...", "MusicXML..."}) {
+  for (const char* item : {"Import...", "Audio Mixdown...", "QPX...", "MIDI...", "dwmsln...", "dwsprj...", "QPXT...",
+                           "MusicXML...", "WAV..."}) {
     SCOPED_TRACE(item);
     const juce::PopupMenu::Item* found = Find(file, item) != nullptr ? Find(file, item) : Find(exports, item);
     ASSERT_NE(found, nullptr);
@@ -161,16 +163,6 @@ TEST_F(MenusTest, ImportAndExportItemsStartTheirWork) {
     EXPECT_EQ(now.size(), seen.size() + 1);
     seen = now;
   }
-  EXPECT_TRUE(ran.empty());
-  Find(exports, "Audio Mixdown...")->action();
-  Find(exports, "WAV...")->action();
-  EXPECT_EQ(ran, (std::vector<Action>{Action::kAudioMixdown, Action::kWAVPerTrack}));
-
-  // An item whose action nobody installed does nothing.
-  main_->SetFileMenuAction(Action::kWAVPerTrack, nullptr);
-  Find(exports, "WAV...")->action();
-  EXPECT_EQ(ran.size(), 2u);
-  EXPECT_EQ(asked().size(), seen.size());
 }
 
 TEST_F(MenusTest, EditItemsNameTheTransactionsAndFollowTheHistory) {
