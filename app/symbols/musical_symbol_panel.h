@@ -87,12 +87,6 @@ class MusicalSymbolPanel : public juce::Component,
   SubMusicalSymbolPanel& GetKeyLane() { return key_lane_; }
   SubMusicalSymbolPanel& GetDynamicsLane() { return dynamics_lane_; }
   TempoSyncButton& GetTempoSyncButton() { return tempo_sync_button_; }
-  // The plug-in's tempo-sync flags: the tempo lane stays locked while both hold. Setting them re-applies
-  // nothing; the caller re-applies the editability.
-  bool IsTempoSyncAvailable() const { return shows_tempo_sync_button_; }
-  void SetTempoSyncAvailable(bool available) { shows_tempo_sync_button_ = available; }
-  bool IsTempoSyncOn() const { return tempo_sync_on_; }
-  void SetTempoSyncOn(bool on) { tempo_sync_on_ = on; }
   // Whether the lanes take edits; the tempo lane may be locked besides.
   bool IsEditable() const { return beat_lane_.IsEditable(); }
 

@@ -1,5 +1,5 @@
 // The plug-in editor as command target, and the relay of processor commands to the message thread.
-#include "app/symbols/musical_symbol_panel.h"
+#include "app/editor/main_panel.h"
 #include "plugin/panels/control_panel.h"
 #include "plugin/panels/panel_controller.h"
 #include "plugin/processor/plugin_command_table.h"
@@ -55,13 +55,7 @@ void SingerPluginEditor::UpdateTempoSyncAvailability() {
   PanelController& controller = *panel_controller_;
   const bool available = processor_.GetMusicalContext() != nullptr;
   controller.tempo_sync_available_ = available;
-  if (controller.main_panel_ == nullptr) return;
-  MusicalSymbolPanel& lanes = controller.main_panel_->symbol_panel_;
-  if (lanes.IsTempoSyncAvailable() != available) {
-    lanes.SetTempoSyncAvailable(available);
-    lanes.SetEditable(lanes.IsEditable());
-    lanes.UpdateLayout();
-  }
+  if (controller.main_panel_ != nullptr) controller.main_panel_->SetHasMusicalContext(available);
 }
 
 void SingerPluginEditor::UpdateTempoSyncSwitch() {
@@ -69,13 +63,6 @@ void SingerPluginEditor::UpdateTempoSyncSwitch() {
   PanelController& controller = *panel_controller_;
   const bool on = processor_.GetTempoSync();
   controller.tempo_sync_on_ = on;
-  if (controller.main_panel_ != nullptr) {
-    MusicalSymbolPanel& lanes = controller.main_panel_->symbol_panel_;
-    if (lanes.IsTempoSyncOn() != on) {
-      lanes.SetTempoSyncOn(on);
-      lanes.GetTempoSyncButton().setToggleState(!on, juce::dontSendNotification);
-      lanes.SetEditable(lanes.IsEditable());
-    }
-  }
+  if (controller.main_panel_ != nullptr) controller.main_panel_->SetTempoSyncEnabled(on);
   if (controller.control_panel_ != nullptr) controller.control_panel_->SetTempoSynced(controller.tempo_sync_available_ && on);
 }

@@ -132,8 +132,6 @@ class MainComponent : public juce::AudioAppComponent,
   juce::SharedResourcePointer<juce::TooltipWindow> tooltip_window_;
   std::unique_ptr<SentryWrapper> crash_reporter_;
   // Dialog contents, each owned here while its dialog is open.
-  std::unique_ptr<juce::Component> mix_export_settings_;
-  std::unique_ptr<juce::Component> track_export_settings_;
   std::unique_ptr<juce::Component> track_data_export_settings_;
   std::unique_ptr<juce::Component> mobile_export_settings_;
   std::unique_ptr<juce::Component> preferences_content_;
