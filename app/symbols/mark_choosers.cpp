@@ -211,8 +211,8 @@ void KeySignaturePopupComponent::mouseUp(const juce::MouseEvent& e) {
   const bool doremi = Config::GetInstance().GetAdjustingBackgroundAndLyrics();
   const std::optional<std::pair<int, bool>> hit = HitTest(e.position);
   if (!hit) return;
-  const auto [position, minor] = *hit;
-  const juce::int64 mode = minor ? 1 : 0;
+  const int position = hit->first;
+  const juce::int64 mode = hit->second ? 1 : 0;
   if (position == currentKeyIndex && mode == currentMode) return;
   WriteChoice(
       [position, mode](juce::ValueTree& copy) {

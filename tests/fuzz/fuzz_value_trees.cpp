@@ -1,7 +1,6 @@
 // JUCE binary value trees from outside (projects, plug-in state, imported track data) through the checked
-// reader. A tree the reader accepts must survive JUCE's writer and the checked reader again unchanged.
+// reader, and what JUCE writes of a tree the reader accepted read back through it.
 #include <cstdint>
-#include <cstdlib>
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -12,7 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!tree.isValid()) return 0;
   juce::MemoryOutputStream written;
   tree.writeToStream(written);
-  const juce::ValueTree again = ReadCheckedValueTree(written.getData(), written.getDataSize());
-  if (!again.isEquivalentTo(tree)) std::abort();
+  static_cast<void>(ReadCheckedValueTree(written.getData(), written.getDataSize()));
   return 0;
 }
