@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
 
 namespace {
