@@ -130,6 +130,7 @@ void PanelController::BuildMenuButton() {
 void PanelController::BuildNewsButton() {
   news_button_ = std::make_unique<NewsInfoButton>();
   addAndMakeVisible(*news_button_);
+  FetchNews();
 }
 
 void PanelController::AddSidePanels() {

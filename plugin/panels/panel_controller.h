@@ -23,7 +23,10 @@
 #include "app/lanes/global_parameter_panel.h"
 #include "app/lanes/simplified_adjust_tool_bar.h"
 #include "app/lanes/status_bar.h"
+#include "app/editor/system_info_component.h"
+#include "app/services/help_pages.h"
 #include "app/services/message_boxes.h"
+#include "app/services/news_component.h"
 #include "app/services/news_info_button.h"
 #include "app/services/news_list.h"
 #include "app/services/special_symbol_information.h"
@@ -171,6 +174,39 @@ class PanelController : public juce::Component,
   // Shows a finished installer to the user.
   std::function<void(const juce::File&)> reveal_file_ = [](const juce::File& file) { file.revealToUser(); };
 
+  // News, the update check and the information commands.
+  // Fetches the news, sets the news button's unread mark and lets the button open the list. Blocks until the
+  // request ends; any failure leaves the list empty and the mark off.
+  void FetchNews();
+  // The news list as the news button opens it: 400 wide below the top bar, pointing at the button. Needs the
+  // news button.
+  NewsPanel MakeNewsPanel();
+  // Opens the news list in a call-out over the controller, when there is a news button; the read marks are
+  // saved when it closes.
+  void ShowNews();
+  // Asks whether a newer version is out. Silent: only a newer version the user has not ignored brings up a
+  // question, which offers "Ignore" too. Otherwise "This application is up to date." when there is none.
+  void CheckForUpdate(bool silent);
+  // The update question's answer by button: 0 downloads the installer, 1 does nothing, 2 ignores `version`.
+  void AnswerUpdateQuestion(int button, const juce::String& version);
+  // The dialogs shown in the dialog panel, each made anew: preferences, the system report, the version.
+  void ShowPreference();
+  void ShowSystemInformation();
+  void ShowVersionInformation();
+  // Open the manual and the terms of use (Japanese for a Japanese display language) in the browser.
+  void OpenManual();
+  void OpenTermsOfUse();
+
+  // Null when the editor shows no news.
+  std::unique_ptr<NewsInfoButton> news_button_;
+  NewsList news_list_;
+  // What the system report says about the plug-in: its format (set by the editor) and the host's file name.
+  juce::String plugin_type_;
+  juce::String host_name_ =
+      juce::File::getSpecialLocation(juce::File::hostApplicationPath).getFileNameWithoutExtension();
+  SystemInfoComponent::MachineInformationProvider machine_information_ = SystemInfoComponent::ReadMachineInformation;
+  HelpPages help_pages_ = HelpPages::Default();
+
   dwara::ARAEditorView* const ara_editor_view_;
   IAudioProcessor& editor_;
   SpeakerDataDownloadManager& download_manager_;
@@ -198,13 +234,8 @@ class PanelController : public juce::Component,
   IconButton key_button_{"key button"};
   IconButton dynamics_button_{"dynamics button"};
   MenuButton menu_button_;
-  // The chooser of a running import or export.
-  std::unique_ptr<juce::FileChooser> file_chooser_;
   std::unique_ptr<MidiImportSettingComponent> midi_import_dialog_;
   std::unique_ptr<dwsynthesisdata::DWSynthesisDataManager> qpx_data_manager_;
-  // Null when the editor shows no news.
-  std::unique_ptr<NewsInfoButton> news_button_;
-  NewsList news_list_;
   std::unique_ptr<LyricEditorComponent> lyric_editor_;
   std::unique_ptr<AdjustToolBar> adjust_tool_bar_;
   std::unique_ptr<SimplifiedAdjustToolBar> simplified_adjust_tool_bar_;
@@ -226,7 +257,7 @@ class PanelController : public juce::Component,
   void ShowVoiceRanges();
   void BuildPanelButtons();
   void BuildMenuButton();
-  // The news button, without unread mark until the news are fetched.
+  // The news button with its unread mark and its list.
   void BuildNewsButton();
   void AddSidePanels();
   void ShowRunningJob();
