@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kSingingSpeakerType = 1;
 // Point size of the voice picker's speaker name.
 constexpr float kPickerFontHeight = 15.0f;
 
@@ -61,7 +60,7 @@ PanelController::PanelController(dwara::ARAEditorView* view, IAudioProcessor& ed
 void PanelController::BuildVoicePicker() {
   // Without a current voice the picker's own timer shows the download hint once it is on screen.
   speaker_selection_box_ = std::make_unique<SpeakerSelectionBox>(
-      *this, kSingingSpeakerType, DEFAULT_SONG_VOICE_DIR(),
+      *this, SINGING_SPEAKER_TYPE, DEFAULT_SONG_VOICE_DIR(),
       juce::Font(ZelbrookStyles::DEFAULT_LABEL_FONT, kPickerFontHeight, juce::Font::plain), speakers_,
       VoiceInformation_V2::ConvertVoiceInfo(singer_.GetVoiceInformation(), speakers_));
 }

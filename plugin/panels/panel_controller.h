@@ -72,6 +72,8 @@ class PanelController : public juce::Component,
   enum CancelId : int { STOP_RENDERING = 65536, CANCEL_FREEZING = 65537, CANCEL_INSTALLER_DOWNLOAD = 65538 };
   // Adjust panel id of the score.
   static constexpr int SCORE_PANEL = -1;
+  // The speaker type of singing voices in the catalogue.
+  static constexpr int SINGING_SPEAKER_TYPE = 1;
   // Layout in pixels: the left column (voice picker over the tool bar), the top row with the menu and news
   // buttons, the panel buttons inset from its top, the gap left of the news button, the side column.
   static constexpr int LEFT_COLUMN_WIDTH = 100;
