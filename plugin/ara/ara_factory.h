@@ -8,6 +8,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "plugin/ara/ara_region_objects.h"
+
 namespace dwara {
 
 // The plug-in's part of a document controller: its objects in the host's document archive.
@@ -17,6 +19,11 @@ class ARADocumentControllerSpecialisation {
   // False when the objects could not be written or read.
   virtual bool doStoreObjectsToStream(juce::OutputStream& output) = 0;
   virtual bool doRestoreObjectsFromStream(juce::InputStream& input) = 0;
+  // The plug-in's model of a track the host adds to `document`; a plain region sequence unless overridden.
+  virtual std::unique_ptr<ARARegionSequence> doCreateRegionSequence(ARADocument& document,
+                                                                    ARARegionSequenceHostRef hostRef) {
+    return std::make_unique<ARARegionSequence>(&document, hostRef);
+  }
 };
 
 // The plug-in's description and entry points, as the host reads them before it makes a document controller.
