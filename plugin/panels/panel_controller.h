@@ -16,11 +16,19 @@
 #include "app/editor/lyric_editor_component.h"
 #include "app/editor/main_panel.h"
 #include "app/editor/note_label.h"
+#include "app/editor/panel_buttons.h"
 #include "app/editor/song_file_reading.h"
 #include "app/editor/status_bar_container.h"
+#include "app/lanes/adjust_tool_bar.h"
 #include "app/lanes/global_parameter_panel.h"
+#include "app/lanes/simplified_adjust_tool_bar.h"
 #include "app/lanes/status_bar.h"
+#include "app/editor/system_info_component.h"
+#include "app/services/help_pages.h"
 #include "app/services/message_boxes.h"
+#include "app/services/news_component.h"
+#include "app/services/news_info_button.h"
+#include "app/services/news_list.h"
 #include "app/services/special_symbol_information.h"
 #include "app/services/speaker_control.h"
 #include "app/services/speaker_data_download_manager.h"
@@ -33,6 +41,7 @@
 #include "app/wrapper/plugin_status.h"
 #include "app/wrapper/singer.h"
 #include "plugin/ara/ara_instance_roles.h"
+#include "plugin/panels/menu_button.h"
 
 class ControlPanel;
 class DialogBasePanel;
@@ -63,6 +72,18 @@ class PanelController : public juce::Component,
   enum CancelId : int { STOP_RENDERING = 65536, CANCEL_FREEZING = 65537, CANCEL_INSTALLER_DOWNLOAD = 65538 };
   // Adjust panel id of the score.
   static constexpr int SCORE_PANEL = -1;
+  // The speaker type of singing voices in the catalogue.
+  static constexpr int SINGING_SPEAKER_TYPE = 1;
+  // Layout in pixels: the left column (voice picker over the tool bar), the top row with the menu and news
+  // buttons, the panel buttons inset from its top, the gap left of the news button, the side column.
+  static constexpr int LEFT_COLUMN_WIDTH = 100;
+  static constexpr int VOICE_PICKER_HEIGHT = 58;
+  static constexpr int TOP_ROW_HEIGHT = 34;
+  static constexpr int PANEL_BUTTON_WIDTH = 26;
+  static constexpr int PANEL_BUTTON_TOP = 8;
+  static constexpr int NEWS_BUTTON_GAP = 13;
+  static constexpr int ADJUST_TOOL_BAR_HEIGHT = 26;
+  static constexpr int SIDE_PANEL_WIDTH = 270;
 
   // `view` is the host's ARA editor view, null when the host has none. The track, status, command manager,
   // download manager and processor outlive the controller.
@@ -75,8 +96,11 @@ class PanelController : public juce::Component,
 
   // Places the children.
   void UpdateLayout();
-  // Applies colours and texts again.
+  // Applies the seven panel buttons' tooltips again.
   void UpdateLookAndFeels();
+  // "Hide <subject>" while `button` is on, else "Show <subject>", translated as one phrase, then " [key]" for
+  // every key mapped to `commandId`.
+  void UpdateTooltips(juce::Button& button, juce::String subject, int commandId);
   // Arms the capture of host MIDI: recording state, the track's score loader prepared with the grid and the
   // tool bar's options, editing locked.
   void InitializeLoader();
@@ -152,6 +176,39 @@ class PanelController : public juce::Component,
   // Shows a finished installer to the user.
   std::function<void(const juce::File&)> reveal_file_ = [](const juce::File& file) { file.revealToUser(); };
 
+  // News, the update check and the information commands.
+  // Fetches the news, sets the news button's unread mark and lets the button open the list. Blocks until the
+  // request ends; any failure leaves the list empty and the mark off.
+  void FetchNews();
+  // The news list as the news button opens it: 400 wide below the top bar, pointing at the button. Needs the
+  // news button.
+  NewsPanel MakeNewsPanel();
+  // Opens the news list in a call-out over the controller, when there is a news button; the read marks are
+  // saved when it closes.
+  void ShowNews();
+  // Asks whether a newer version is out. Silent: only a newer version the user has not ignored brings up a
+  // question, which offers "Ignore" too. Otherwise "This application is up to date." when there is none.
+  void CheckForUpdate(bool silent);
+  // The update question's answer by button: 0 downloads the installer, 1 does nothing, 2 ignores `version`.
+  void AnswerUpdateQuestion(int button, const juce::String& version);
+  // The dialogs shown in the dialog panel, each made anew: preferences, the system report, the version.
+  void ShowPreference();
+  void ShowSystemInformation();
+  void ShowVersionInformation();
+  // Open the manual and the terms of use (Japanese for a Japanese display language) in the browser.
+  void OpenManual();
+  void OpenTermsOfUse();
+
+  // Null when the editor shows no news.
+  std::unique_ptr<NewsInfoButton> news_button_;
+  NewsList news_list_;
+  // What the system report says about the plug-in: its format (set by the editor) and the host's file name.
+  juce::String plugin_type_;
+  juce::String host_name_ =
+      juce::File::getSpecialLocation(juce::File::hostApplicationPath).getFileNameWithoutExtension();
+  SystemInfoComponent::MachineInformationProvider machine_information_ = SystemInfoComponent::ReadMachineInformation;
+  HelpPages help_pages_ = HelpPages::Default();
+
   dwara::ARAEditorView* const ara_editor_view_;
   IAudioProcessor& editor_;
   SpeakerDataDownloadManager& download_manager_;
@@ -178,9 +235,12 @@ class PanelController : public juce::Component,
   IconButton beat_button_{"beat button"};
   IconButton key_button_{"key button"};
   IconButton dynamics_button_{"dynamics button"};
+  MenuButton menu_button_;
   std::unique_ptr<MidiImportSettingComponent> midi_import_dialog_;
   std::unique_ptr<dwsynthesisdata::DWSynthesisDataManager> qpx_data_manager_;
   std::unique_ptr<LyricEditorComponent> lyric_editor_;
+  std::unique_ptr<AdjustToolBar> adjust_tool_bar_;
+  std::unique_ptr<SimplifiedAdjustToolBar> simplified_adjust_tool_bar_;
   std::unique_ptr<GlobalParameterPanel> global_parameter_panel_;
   std::unique_ptr<ObjectPropertyPanel> property_panel_;
   bool tempo_sync_available_;
@@ -190,6 +250,32 @@ class PanelController : public juce::Component,
   int info_refresh_interval_ms_ = 40;
 
  private:
+  // Construction, in order: the voice picker; the tool bar, main panel, side panels, dialog and progress
+  // panels; the children with their listeners; the panel, menu and news buttons; the side panels; then the
+  // editing locks, a job already running and a track without a voice.
+  void BuildVoicePicker();
+  void BuildPanels(juce::SharedResourcePointer<Clipboard>& clipboard, juce::MidiKeyboardState& keyboardState);
+  void AddPanelsAndListeners();
+  void ShowVoiceRanges();
+  void BuildPanelButtons();
+  void BuildMenuButton();
+  // The news button with its unread mark and its list.
+  void BuildNewsButton();
+  void AddSidePanels();
+  void ShowRunningJob();
+  // The tool bar's controls and the editing locks follow the plug-in status.
+  void ApplyPluginMode();
+
+  // Callbacks of the children.
+  // The seven panel buttons.
+  PanelButtons::Buttons PanelButtonSet();
+  // The panel buttons' clicks: a side-panel button lays out again, a lane button also saves the shown lanes.
+  void InstallPanelButtonCallbacks();
+  // A typed tempo outside the voice's recommended range is warned of.
+  void WarnOfTempoOutsideRange(const juce::ValueTree& tempoMark);
+  // The batch lyric entry's texts, one per note from the first selected note on.
+  void ApplyBatchLyrics(const juce::StringArray& lyrics);
+
   // Command reactions.
   void SelectEditTool(int tool);
   // The tick of the status's play position; 0 without one.

@@ -7,19 +7,13 @@
 #include "app/services/voice_folder_removal.h"
 #include "plugin/panels/panel_controller.h"
 
-namespace {
-
-constexpr int kSingingSpeakerType = 1;
-
-}  // namespace
-
 void PanelController::StartDownloadingVoice(const VoiceInformation_V2& voice) {
   download_manager_.StartDownloadingVoice(voice, speakers_);
 }
 
 bool PanelController::ChangeVoice(const VoiceInformation_V2& voice) {
   for (const SpeakerInformation_V2& speaker : speakers_) {
-    if (speaker.type != kSingingSpeakerType) continue;
+    if (speaker.type != SINGING_SPEAKER_TYPE) continue;
     for (const VoiceInformation_V2& candidate : speaker.voices) {
       if (!candidate.Equals(voice)) continue;
       if (!candidate.IsSelectable(speaker.type)) {
