@@ -127,3 +127,9 @@ std::unique_ptr<juce::FileChooser> JuceMessageBoxes::ChooseFolder(const juce::St
                        [chosen = std::move(chosen)](const juce::FileChooser& done) { chosen(done.getResult()); });
   return chooser;
 }
+
+void JuceMessageBoxes::ShowNativeBox(const juce::MessageBoxOptions& options, std::function<void(int)> answered) {
+  juce::NativeMessageBox::showAsync(options, [answered = std::move(answered)](int button) {
+    if (answered) answered(button);
+  });
+}

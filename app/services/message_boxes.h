@@ -81,6 +81,9 @@ class MessageBoxes {
   // The returned chooser as above.
   virtual std::unique_ptr<juce::FileChooser> ChooseFolder(const juce::String& title, const juce::File& start,
                                                           std::function<void(const juce::File&)> chosen) = 0;
+  // The system's own box made from `options` (icon, title, text, buttons, associated component), shown
+  // asynchronously; `answered` receives the index of the button pressed, the first being 0.
+  virtual void ShowNativeBox(const juce::MessageBoxOptions& options, std::function<void(int)> answered) = 0;
 };
 
 // Shows each box, menu, chooser and dialog through JUCE, asynchronously.
@@ -114,4 +117,5 @@ class JuceMessageBoxes : public MessageBoxes {
                                    std::function<void(int)> finished) override;
   std::unique_ptr<juce::FileChooser> ChooseFolder(const juce::String& title, const juce::File& start,
                                                   std::function<void(const juce::File&)> chosen) override;
+  void ShowNativeBox(const juce::MessageBoxOptions& options, std::function<void(int)> answered) override;
 };

@@ -20,7 +20,12 @@
 #include "app/editor/status_bar_container.h"
 #include "app/lanes/global_parameter_panel.h"
 #include "app/lanes/status_bar.h"
+#include "app/editor/system_info_component.h"
+#include "app/services/help_pages.h"
 #include "app/services/message_boxes.h"
+#include "app/services/news_component.h"
+#include "app/services/news_info_button.h"
+#include "app/services/news_list.h"
 #include "app/services/special_symbol_information.h"
 #include "app/services/speaker_control.h"
 #include "app/services/speaker_data_download_manager.h"
@@ -193,6 +198,38 @@ class PanelController : public juce::Component,
   std::function<std::unique_ptr<juce::URL::DownloadTask>(const juce::File&)> installer_download_callback_;
   // Shows a finished installer to the user.
   std::function<void(const juce::File&)> reveal_file_ = [](const juce::File& file) { file.revealToUser(); };
+
+  // News, the update check and the information commands.
+  // Fetches the news, sets the news button's unread mark and lets the button open the list. Blocks until the
+  // request ends; any failure leaves the list empty and the mark off.
+  void FetchNews();
+  // The news list as the news button opens it: 400 wide below the top bar, pointing at the button. Needs the
+  // news button.
+  NewsPanel MakeNewsPanel();
+  // Opens the news list in a call-out over the controller, when there is a news button; the read marks are
+  // saved when it closes.
+  void ShowNews();
+  // Asks whether a newer version is out. Silent: only a newer version the user has not ignored brings up a
+  // question, which offers "Ignore" too. Otherwise "This application is up to date." when there is none.
+  void CheckForUpdate(bool silent);
+  // The update question's answer by button: 0 downloads the installer, 1 does nothing, 2 ignores `version`.
+  void AnswerUpdateQuestion(int button, const juce::String& version);
+  // The dialogs shown in the dialog panel, each made anew: preferences, the system report, the version.
+  void ShowPreference();
+  void ShowSystemInformation();
+  void ShowVersionInformation();
+  // Open the manual and the terms of use (Japanese for a Japanese display language) in the browser.
+  void OpenManual();
+  void OpenTermsOfUse();
+
+  std::unique_ptr<NewsInfoButton> news_button_;
+  NewsList news_list_;
+  // What the system report says about the plug-in: its format (set by the editor) and the host's file name.
+  juce::String plugin_type_;
+  juce::String host_name_ =
+      juce::File::getSpecialLocation(juce::File::hostApplicationPath).getFileNameWithoutExtension();
+  SystemInfoComponent::MachineInformationProvider machine_information_ = SystemInfoComponent::ReadMachineInformation;
+  HelpPages help_pages_ = HelpPages::Default();
 
   dwara::ARAEditorView* const ara_editor_view_;
   IAudioProcessor& editor_;
