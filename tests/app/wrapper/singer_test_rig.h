@@ -25,6 +25,7 @@ class TestSinger : public Singer {
   using Singer::end_time_;
   using Singer::default_elapsed_time_;
   using Singer::elapsed_time_;
+  using Singer::is_checking_voice_hash_;
   using Singer::is_end_time_valid_;
   using Singer::is_analyzer_valid_;
   using Singer::last_error_;
