@@ -76,8 +76,13 @@ std::unique_ptr<MessageBoxes::ProgressWindow> JuceMessageBoxes::ShowProgress(con
 }
 
 void JuceMessageBoxes::ShowMenu(const juce::PopupMenu& menu, std::function<void(int)> chosen) {
+  ShowMenu(menu, juce::PopupMenu::Options(), std::move(chosen));
+}
+
+void JuceMessageBoxes::ShowMenu(const juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
+                                std::function<void(int)> chosen) {
   juce::PopupMenu shown(menu);
-  shown.showMenuAsync(juce::PopupMenu::Options(), std::move(chosen));
+  shown.showMenuAsync(options, std::move(chosen));
 }
 
 std::unique_ptr<juce::FileChooser> JuceMessageBoxes::ChooseFileToOpen(const juce::String& title,

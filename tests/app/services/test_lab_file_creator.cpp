@@ -46,7 +46,7 @@ TEST(LabFileCreator, WritesOneLinePerCompletePhonemeAndMergesRests) {
     SCOPED_TRACE(c.name);
     dwtest::TempDir temp;
     const juce::File file(temp.File("take.lab"));
-    LabFileCreator::CreateLabFile(c.times, c.phonemes, file);
+    EXPECT_EQ(LabFileCreator::CreateLabFile(c.times, c.phonemes, file), c.expected.has_value());
     if (!c.expected) {
       EXPECT_FALSE(file.exists());
       continue;
@@ -80,7 +80,7 @@ TEST(LabFileCreator, AFolderAsTargetIsLeftAlone) {
   dwtest::TempDir temp;
   const juce::File folder(temp.File("take.lab"));
   ASSERT_TRUE(folder.createDirectory());
-  EXPECT_NO_THROW(LabFileCreator::CreateLabFile(Times(5), {"a"}, folder));
+  EXPECT_FALSE(LabFileCreator::CreateLabFile(Times(5), {"a"}, folder));
   EXPECT_TRUE(folder.isDirectory());
 }
 

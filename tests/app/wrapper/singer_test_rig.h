@@ -24,6 +24,9 @@ class TestSinger : public Singer {
   using Singer::is_rendering_to_file_;
   using Singer::default_elapsed_time_;
   using Singer::end_time_;
+  using Singer::default_elapsed_time_;
+  using Singer::elapsed_time_;
+  using Singer::is_checking_voice_hash_;
   using Singer::is_end_time_valid_;
   using Singer::is_analyzer_valid_;
   using Singer::is_checking_voice_hash_;
