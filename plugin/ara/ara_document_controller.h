@@ -9,12 +9,11 @@
 #include <juce_core/juce_core.h>
 
 #include "plugin/ara/ara_archive.h"
+#include "plugin/ara/ara_region_objects.h"
 
 namespace dwara {
 
 class ARADocumentControllerSpecialisation;
-class ARAPlaybackRegion;
-class ARARegionSequence;
 
 // The editor-renderer role of a plug-in instance: the region sequences and playback regions the host asks it to
 // render. It is listed by its document controller from construction to destruction, and the controller must
@@ -63,6 +62,12 @@ class ARADocumentControllerSpecialisation {
   // The host stores or restores the document: the archive behind a stream, handed to the plug-in's own code.
   bool storeObjectsToArchive(ARAArchiveWriter& writer, const StoreObjectsFilter* filter = nullptr);
   bool restoreObjectsFromArchive(ARAArchiveReader& reader, const RestoreObjectsFilter* filter = nullptr);
+
+  // The plug-in's model of a track the host adds to `document`; a plain region sequence unless overridden.
+  virtual std::unique_ptr<ARARegionSequence> doCreateRegionSequence(ARADocument& document,
+                                                                    ARARegionSequenceHostRef hostRef) {
+    return std::make_unique<ARARegionSequence>(&document, hostRef);
+  }
 
   // A plug-in instance takes the editor-renderer role; the instance owns what comes back.
   std::unique_ptr<ARAEditorRenderer> createEditorRenderer();
