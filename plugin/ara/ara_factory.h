@@ -8,23 +8,9 @@
 
 #include <juce_core/juce_core.h>
 
-#include "plugin/ara/ara_region_objects.h"
+#include "plugin/ara/ara_document_controller.h"
 
 namespace dwara {
-
-// The plug-in's part of a document controller: its objects in the host's document archive.
-class ARADocumentControllerSpecialisation {
- public:
-  virtual ~ARADocumentControllerSpecialisation() = default;
-  // False when the objects could not be written or read.
-  virtual bool doStoreObjectsToStream(juce::OutputStream& output) = 0;
-  virtual bool doRestoreObjectsFromStream(juce::InputStream& input) = 0;
-  // The plug-in's model of a track the host adds to `document`; a plain region sequence unless overridden.
-  virtual std::unique_ptr<ARARegionSequence> doCreateRegionSequence(ARADocument& document,
-                                                                    ARARegionSequenceHostRef hostRef) {
-    return std::make_unique<ARARegionSequence>(&document, hostRef);
-  }
-};
 
 // The plug-in's description and entry points, as the host reads them before it makes a document controller.
 struct ARAFactory {

@@ -19,8 +19,10 @@ class TestEffectController : public dwara::ARADocumentControllerSpecialisation {
  public:
   explicit TestEffectController(std::unique_ptr<SentryWrapper>& crashReporter) : crash_reporter_(crashReporter) {}
 
-  bool doStoreObjectsToStream(juce::OutputStream&) override { return true; }
-  bool doRestoreObjectsFromStream(juce::InputStream&) override { return true; }
+  bool doStoreObjectsToStream(dwara::ARAOutputStream&, const dwara::StoreObjectsFilter*) override { return true; }
+  bool doRestoreObjectsFromStream(dwara::ARAInputStream&, const dwara::RestoreObjectsFilter*) override {
+    return true;
+  }
   std::unique_ptr<dwara::ARARegionSequence> doCreateRegionSequence(dwara::ARADocument& document,
                                                                    dwara::ARARegionSequenceHostRef hostRef) override {
     return std::make_unique<VocettaRegionSequence>(&document, hostRef, crash_reporter_,
