@@ -66,14 +66,28 @@ TEST_F(VocettaVst3, WithoutARAPassesItsInputThroughAndKeepsNoState) {
   }
   plugin_->releaseResources();
 
-  // JUCE's host keeps the component's chunk as base64 inside its own XML: the chunk is empty.
+  // JUCE's host keeps the component's chunk in its own XML; JUCE's wrapper ends the chunk with its private
+  // data (after eight zero bytes), its size and a magic text. Before that comes the plug-in's own state: nothing.
   juce::MemoryBlock state;
   plugin_->getStateInformation(state);
   const std::unique_ptr<juce::XmlElement> xml =
       juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
   ASSERT_NE(xml, nullptr);
-  const juce::XmlElement* component = xml->getChildByName("IComponent");
-  EXPECT_TRUE(component == nullptr || component->getAllSubText().trim().isEmpty()) << xml->toString();
+  ASSERT_NE(xml->getChildByName("IComponent"), nullptr);
+  juce::MemoryBlock chunk;
+  ASSERT_TRUE(chunk.fromBase64Encoding(xml->getChildByName("IComponent")->getAllSubText()));
+  const juce::String magic = "JUCEPrivateData";
+  const auto magicSize = static_cast<size_t>(magic.length());
+  ASSERT_GE(chunk.getSize(), magicSize + sizeof(juce::int64));
+  EXPECT_EQ(juce::String::fromUTF8(static_cast<const char*>(chunk.getData()) + chunk.getSize() - magicSize,
+                                   static_cast<int>(magicSize)),
+            magic);
+  juce::int64 privateSize = 0;
+  std::memcpy(&privateSize, static_cast<const char*>(chunk.getData()) + chunk.getSize() - magicSize - sizeof(juce::int64),
+              sizeof(juce::int64));
+  EXPECT_EQ(static_cast<juce::int64>(chunk.getSize()) - privateSize - static_cast<juce::int64>(magicSize) -
+                2 * static_cast<juce::int64>(sizeof(juce::int64)),
+            0);
 }
 
 }  // namespace
