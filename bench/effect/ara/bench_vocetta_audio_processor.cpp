@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/document/note_track.h"
+#include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
 #include "effect/ara/vocetta_audio_processor.h"
 #include "effect/ara/vocetta_editor_renderer.h"
