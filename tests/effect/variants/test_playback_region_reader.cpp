@@ -244,6 +244,21 @@ TEST_F(RegionReading, AnotherRateIsCopiedTo16BitWavUntilTheNextRebuild) {
   EXPECT_EQ(CopyFolder().getNumberOfChildFiles(juce::File::findFiles), 0);
 }
 
+TEST_F(RegionReading, ARegionPastTheEndOfItsCopyReadsSilenceThere) {
+  GeneratedAudioSource& recording = Recording(44100.0, 0.5, [](int, std::int64_t) { return 0.5f; });
+  dwara::ARAPlaybackRegion& region = host_.AddRegion(track_, recording, 0.0, 1.0);
+  reader_.Rebuild({&region});
+  const std::int64_t end = SamplePositionOfTime(0.5, RATE);
+  for (int round = 0; round < 2; ++round) {
+    PlaybackRegionReader::Result result;
+    const juce::AudioBuffer<float> block = ReadBlock(end - 256, 512, &result);
+    EXPECT_TRUE(result.any_read);
+    EXPECT_TRUE(result.complete);
+    EXPECT_NEAR(block.getSample(0, 100), 0.5f, 1e-3);
+    EXPECT_EQ(block.getMagnitude(0, 300, 212), 0.0f);
+  }
+}
+
 TEST_F(RegionReading, ACopyThatCannotBeWrittenWholeLeavesTheSourceWithoutReader) {
   dwara::ARAPlaybackRegion& region = host_.AddRegion(track_, Recording(44100.0), 0.0, 1.0);
   {
