@@ -14,22 +14,21 @@ bool IsOwnPrivateFolder(const juce::String& path) {
          (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 
-juce::File MakeProcessFolder(const juce::File& temporaryRoot) {
-  std::string pattern =
-      temporaryRoot.getChildFile(juce::String(MAKER_TEMPORARY_FOLDER_NAME) + "-XXXXXX").getFullPathName().toStdString();
+juce::File MakeProcessFolder(const juce::File& temporaryRoot, const juce::String& name) {
+  std::string pattern = temporaryRoot.getChildFile(name + "-XXXXXX").getFullPathName().toStdString();
   if (::mkdtemp(pattern.data()) == nullptr) return {};
   return juce::File(juce::String::fromUTF8(pattern.c_str()));
 }
 
 }  // namespace
 
-juce::File GetPrivateTemporaryFolder(const juce::File& temporaryRoot) {
+juce::File GetPrivateTemporaryFolder(const juce::File& temporaryRoot, const juce::String& name) {
   if (temporaryRoot.getFullPathName().isEmpty()) return {};
-  const juce::File shared = temporaryRoot.getChildFile(MAKER_TEMPORARY_FOLDER_NAME);
+  const juce::File shared = temporaryRoot.getChildFile(name);
   const juce::String path = shared.getFullPathName();
   // mkdir never follows a link in the last component, so a folder it creates is ours alone.
   if (::mkdir(path.toRawUTF8(), S_IRWXU) == 0 || (errno == EEXIST && IsOwnPrivateFolder(path))) {
     if (IsOwnPrivateFolder(path)) return shared;
   }
-  return MakeProcessFolder(temporaryRoot);
+  return MakeProcessFolder(temporaryRoot, name);
 }

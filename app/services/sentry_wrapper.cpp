@@ -118,8 +118,13 @@ void SentryWrapper::ApplyUser(const juce::String& id) {
 }
 
 std::unique_ptr<SentryWrapper> StartSentryWrapper(const juce::String& release, std::unique_ptr<juce::FileLogger> logFile) {
+  return StartSentryWrapper(Config::GetInstance().GetCrashReportURL(), release, std::move(logFile));
+}
+
+std::unique_ptr<SentryWrapper> StartSentryWrapper(const juce::String& uploadUrl, const juce::String& release,
+                                                  std::unique_ptr<juce::FileLogger> logFile) {
   auto client = std::make_unique<SentryWrapper>(std::make_unique<LocalCrashReportBackend>(), std::move(logFile));
-  client->Start(Config::GetInstance().GetCrashReportURL(), release, DEFAULT_REPORTER_DIR(),
+  client->Start(uploadUrl, release, DEFAULT_REPORTER_DIR(),
                 juce::File::getSpecialLocation(juce::File::tempDirectory), CrashReportTags::ReadFromSystem());
   return client;
 }

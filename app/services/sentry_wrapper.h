@@ -79,3 +79,6 @@ class SentryWrapper : public juce::Thread::Listener {
 // The program's client: the local backend, sending to the setting "crash_report_url", with the reporter folder,
 // the system's temporary folder and this machine's tags; started. `logFile` may be empty.
 std::unique_ptr<SentryWrapper> StartSentryWrapper(const juce::String& release, std::unique_ptr<juce::FileLogger> logFile);
+// The same client sending to `uploadUrl`.
+std::unique_ptr<SentryWrapper> StartSentryWrapper(const juce::String& uploadUrl, const juce::String& release,
+                                                  std::unique_ptr<juce::FileLogger> logFile);

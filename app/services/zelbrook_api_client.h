@@ -42,6 +42,17 @@ class ZelbrookApiClient {
   // ("user:password"); empty on any failure.
   std::vector<NewsInformation> GetNews(const juce::String& credential, const juce::String& appVersion);
 
+  // Who the client speaks for: the application version, the application or host name, the client kind and the
+  // system description. Empty until its owner sets it.
+  struct Identity {
+    juce::String app_version;
+    juce::String host_name;
+    juce::String client_kind;
+    juce::String system_description;
+  };
+  void SetIdentity(const Identity& identity) { identity_ = identity; }
+  const Identity& GetIdentity() const { return identity_; }
+
  private:
   // `segments` appended to the base address with one "/" before each.
   juce::String Address(const juce::StringArray& segments) const;
@@ -56,6 +67,7 @@ class ZelbrookApiClient {
   std::unique_ptr<IHttpGetter> getter_;
   juce::String newer_app_download_url_;  // guarded by mutex_
   juce::CriticalSection mutex_;          // held for the whole of each request
+  Identity identity_;
 };
 
 // `text` as one escaped path segment: letters, digits and , $ _ - . * ! ' ( ) stay, every other UTF-8 byte

@@ -395,6 +395,7 @@ class DWSingerWrapper : public IDurationParameter,
   // audio controller unlocks freezes and brackets mark changes.
   friend class SingerProcessor;
   friend class SingerPluginProcessor;
+  friend class VocettaRegionSequence;
   friend class AudioController;
   friend class DurationParameterSave;
   friend class DurationParameterChange;

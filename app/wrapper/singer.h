@@ -65,6 +65,8 @@ class Singer : public DWSingerWrapper, public juce::ChangeListener {
   // Replaces every tempo mark of the song by `marks` (tempo marks, in Clock order) as one undoable step
   // "Change Mark", under the synthesis lock. A refused step or mark leaves a problem breadcrumb.
   void ReplaceTempoMarks(const std::vector<juce::ValueTree>& marks);
+  // ReplaceTempoMarks unless the song's tempo marks equal `marks` already; false when nothing changed.
+  bool FollowTempoMarks(const std::vector<juce::ValueTree>& marks);
 
  protected:
   // Fills a QPX track record (DWSingerData or a stand-in with the same setters); false, with the failed step's

@@ -18,3 +18,18 @@ void Singer::ReplaceTempoMarks(const std::vector<juce::ValueTree>& marks) {
   // Processing resumes whatever was refused.
   if (after_change_) after_change_();
 }
+
+bool Singer::FollowTempoMarks(const std::vector<juce::ValueTree>& marks) {
+  // An unchanged tempo map makes no undo step.
+  const juce::ValueTree& current = score_.tempo_track_->events_;
+  if (current.getNumChildren() == static_cast<int>(marks.size())) {
+    bool same = true;
+    for (int i = 0; same && i < current.getNumChildren(); ++i) {
+      const juce::ValueTree mark = current.getChild(i);
+      same = mark == marks[static_cast<size_t>(i)] || mark.isEquivalentTo(marks[static_cast<size_t>(i)]);
+    }
+    if (same) return false;
+  }
+  ReplaceTempoMarks(marks);
+  return true;
+}

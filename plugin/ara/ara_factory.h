@@ -8,16 +8,9 @@
 
 #include <juce_core/juce_core.h>
 
-namespace dwara {
+#include "plugin/ara/ara_document_controller.h"
 
-// The plug-in's part of a document controller: its objects in the host's document archive.
-class ARADocumentControllerSpecialisation {
- public:
-  virtual ~ARADocumentControllerSpecialisation() = default;
-  // False when the objects could not be written or read.
-  virtual bool doStoreObjectsToStream(juce::OutputStream& output) = 0;
-  virtual bool doRestoreObjectsFromStream(juce::InputStream& input) = 0;
-};
+namespace dwara {
 
 // The plug-in's description and entry points, as the host reads them before it makes a document controller.
 struct ARAFactory {

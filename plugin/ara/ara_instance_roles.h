@@ -7,8 +7,11 @@
 #include <memory>
 
 #include "plugin/ara/ara_model_objects.h"
+#include "plugin/ara/ara_renderers.h"
 
 namespace dwara {
+
+class ARAEditorRenderer;
 
 // The host's transport as an ARA editor view may drive it.
 class ARAHostPlaybackController {
@@ -27,6 +30,10 @@ class ARADocumentController {
   virtual ARADocument* getDocument() const = 0;
   // The host's transport; null when the host offers none.
   virtual ARAHostPlaybackController* getHostPlaybackController() const = 0;
+
+  // The renderer of each renderer role of an instance bound to this controller: a playback renderer that plays
+  // nothing by default.
+  virtual std::unique_ptr<ARAPlaybackRenderer> doCreatePlaybackRenderer();
 };
 
 // The editor-view role of an instance: its way to the document and the host's transport.
@@ -40,14 +47,18 @@ class ARAEditorView {
 };
 
 // The roles of a plug-in instance. Unbound after construction; the host binds an instance at most once, on the
-// message thread, before it prepares it.
+// message thread, before it prepares it. The instance owns the renderers its controller made for its roles.
 class AudioProcessorARAExtension {
  public:
   enum Role : unsigned { PLAYBACK_RENDERER = 1u, EDITOR_RENDERER = 2u, EDITOR_VIEW = 4u };
 
-  virtual ~AudioProcessorARAExtension() = default;
+  AudioProcessorARAExtension() = default;
+  // Lets go of the editor view, then the editor renderer, then the playback renderer.
+  virtual ~AudioProcessorARAExtension();
+  AudioProcessorARAExtension(const AudioProcessorARAExtension&) = delete;
+  AudioProcessorARAExtension& operator=(const AudioProcessorARAExtension&) = delete;
 
-  // `roles` is a combination of Role values.
+  // `roles` is a combination of Role values; the controller makes the renderer of each renderer role.
   void bindToARA(ARADocumentController& controller, unsigned roles);
 
   bool isBoundToARA() const noexcept { return controller_ != nullptr; }
@@ -60,10 +71,21 @@ class AudioProcessorARAExtension {
 
   ARADocumentController* getDocumentController() const noexcept { return controller_; }
   ARAEditorView* getEditorView() const noexcept { return editor_view_.get(); }
+  ARAPlaybackRenderer* getPlaybackRenderer() const noexcept { return playback_renderer_.get(); }
+
+ protected:
+  // A bound instance hands these on to its playback renderer, then to its editor renderer; an unbound one does
+  // nothing. processBlockForARA is false when unbound, so the caller knows the block was not given on.
+  void prepareToPlayForARA(double sampleRate, int samplesPerBlock, int numChannels,
+                           juce::AudioProcessor::ProcessingPrecision precision);
+  void releaseResourcesForARA();
+  bool processBlockForARA(juce::AudioBuffer<float>& buffer, juce::AudioProcessor::Realtime realtime,
+                          const juce::AudioPlayHead::PositionInfo& positionInfo);
 
  private:
   ARADocumentController* controller_ = nullptr;
   std::atomic<unsigned> roles_{0};
+  std::unique_ptr<ARAPlaybackRenderer> playback_renderer_;
   std::unique_ptr<ARAEditorView> editor_view_;
 };
 

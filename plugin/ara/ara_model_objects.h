@@ -13,6 +13,9 @@ namespace dwara {
 
 class ARADocument;
 class ARAMusicalContext;
+class ARAAudioSource;
+class ARARegionSequence;
+class ARADocumentControllerSpecialisation;
 
 // One point of a host tempo map.
 struct ARAContentTempoEntry {
@@ -68,14 +71,20 @@ class ARADocumentListener {
   virtual ~ARADocumentListener() = default;
   virtual void didAddMusicalContextToDocument(ARADocument*, ARAMusicalContext*) {}
   virtual void willRemoveMusicalContextFromDocument(ARADocument*, ARAMusicalContext*) {}
+  virtual void didAddRegionSequenceToDocument(ARADocument*, ARARegionSequence*) {}
+  virtual void willRemoveRegionSequenceFromDocument(ARADocument*, ARARegionSequence*) {}
+  virtual void didAddAudioSourceToDocument(ARADocument*, ARAAudioSource*) {}
+  virtual void willRemoveAudioSourceFromDocument(ARADocument*, ARAAudioSource*) {}
   virtual void willDestroyDocument(ARADocument*) {}
 };
 
-// The host's document: its musical contexts in the host's order.
+// The host's document: its musical contexts, audio sources and region sequences in the host's order, and the
+// plug-in's document controller that made its region sequences.
 class ARADocument {
  public:
-  ARADocument() = default;
-  // Tells the listeners, then destroys the contexts, each telling its own listeners.
+  explicit ARADocument(ARADocumentControllerSpecialisation* controller = nullptr);
+  // Tells the listeners, then destroys the audio sources (with their regions), the region sequences and the
+  // contexts, each telling its own listeners.
   ~ARADocument();
   ARADocument(const ARADocument&) = delete;
   ARADocument& operator=(const ARADocument&) = delete;
@@ -91,7 +100,27 @@ class ARADocument {
   ARAMusicalContext& addMusicalContext(std::unique_ptr<ARAMusicalContext> context);
   void removeMusicalContext(ARAMusicalContext& context);
 
+  // The plug-in's document controller of this document as a `Controller`; null when it is none or another kind.
+  template <typename Controller>
+  Controller* getDocumentController() const {
+    return dynamic_cast<Controller*>(controller_);
+  }
+
+  const std::vector<ARAAudioSource*>& getAudioSources() const { return source_order_; }
+  const std::vector<ARARegionSequence*>& getRegionSequences() const { return sequence_order_; }
+  // The host's edits: an object joins at the end of its order and is announced; a removal is announced, then the
+  // object is destroyed (an audio source with its regions, a region sequence after its regions).
+  ARAAudioSource& addAudioSource(std::unique_ptr<ARAAudioSource> source);
+  void removeAudioSource(ARAAudioSource& source);
+  ARARegionSequence& addRegionSequence(std::unique_ptr<ARARegionSequence> sequence);
+  void removeRegionSequence(ARARegionSequence& sequence);
+
  private:
+  ARADocumentControllerSpecialisation* controller_;
+  std::vector<std::unique_ptr<ARAAudioSource>> sources_;
+  std::vector<ARAAudioSource*> source_order_;
+  std::vector<std::unique_ptr<ARARegionSequence>> sequences_;
+  std::vector<ARARegionSequence*> sequence_order_;
   std::vector<std::unique_ptr<ARAMusicalContext>> contexts_;
   std::vector<ARAMusicalContext*> order_;
   juce::ListenerList<ARADocumentListener> listeners_;

@@ -8,9 +8,9 @@
 class PluginDocumentControllerSpecialisation : public dwara::ARADocumentControllerSpecialisation {
  public:
   // Writes nothing and succeeds.
-  bool doStoreObjectsToStream(juce::OutputStream&) override { return true; }
+  bool doStoreObjectsToStream(dwara::ARAOutputStream&, const dwara::StoreObjectsFilter*) override { return true; }
   // Reads nothing and succeeds.
-  bool doRestoreObjectsFromStream(juce::InputStream&) override { return true; }
+  bool doRestoreObjectsFromStream(dwara::ARAInputStream&, const dwara::RestoreObjectsFilter*) override { return true; }
 };
 
 // The instrument's factory record, filled once on the first call, from whichever thread.

@@ -14,15 +14,5 @@ void SingerPluginProcessor::UpdateTempo() {
   for (const dwara::TempoMapMark& mark : dwara::ReadTempoMarks(*context)) {
     marks.push_back(TempoTrack::CreateTempoMark(mark.clock, mark.tempo));
   }
-  // An unchanged tempo map makes no undo step.
-  const juce::ValueTree& current = singer_->score_.tempo_track_->events_;
-  if (current.getNumChildren() == static_cast<int>(marks.size())) {
-    bool same = true;
-    for (int i = 0; same && i < current.getNumChildren(); ++i) {
-      const juce::ValueTree mark = current.getChild(i);
-      same = mark == marks[static_cast<size_t>(i)] || mark.isEquivalentTo(marks[static_cast<size_t>(i)]);
-    }
-    if (same) return;
-  }
-  singer_->ReplaceTempoMarks(marks);
+  singer_->FollowTempoMarks(marks);
 }

@@ -5,7 +5,7 @@
 namespace dwtest {
 
 dwara::ARADocument& FakeDocumentController::MakeDocument() {
-  if (document_ == nullptr) document_ = std::make_unique<dwara::ARADocument>();
+  if (document_ == nullptr) document_ = std::make_unique<dwara::ARADocument>(specialisation_);
   return *document_;
 }
 

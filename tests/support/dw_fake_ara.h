@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "plugin/ara/ara_factory.h"
 #include "plugin/ara/ara_instance_roles.h"
 
 namespace dwtest {
@@ -60,6 +61,10 @@ class FakeDocumentController : public dwara::ARADocumentController {
 
   mutable FakeHostPlaybackController playback_controller;
   bool has_playback_controller = true;
+
+ protected:
+  // The plug-in's document controller that documents made from now on name; none by default.
+  dwara::ARADocumentControllerSpecialisation* specialisation_ = nullptr;
 
  private:
   std::unique_ptr<dwara::ARADocument> document_;

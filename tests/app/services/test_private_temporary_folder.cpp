@@ -64,6 +64,17 @@ TEST(PrivateTemporaryFolder, TheSharedFolderIsUsedOnlyWhenItIsTheUsersAlone) {
   }
 }
 
+TEST(PrivateTemporaryFolder, AnotherNameFollowsTheSameRule) {
+  dwtest::TempDir temp;
+  const juce::File root(temp.Path().string());
+  EXPECT_EQ(GetPrivateTemporaryFolder(root, "Duskwell"), root.getChildFile("Duskwell"));
+  ::chmod(root.getChildFile("Duskwell").getFullPathName().toRawUTF8(), 0777);
+  const juce::File own = GetPrivateTemporaryFolder(root, "Duskwell");
+  EXPECT_TRUE(own.getFileName().startsWith("Duskwell-"));
+  EXPECT_EQ(own.getFileName().length(), 15);
+  EXPECT_EQ(Mode(own), 0700u);
+}
+
 TEST(PrivateTemporaryFolder, NoFolderWithoutAUsableRoot) {
   dwtest::TempDir temp;
   EXPECT_EQ(GetPrivateTemporaryFolder(juce::File()), juce::File());

@@ -4,6 +4,7 @@
 
 #include "plugin/processor/plugin_document_controller.h"
 #include "tests/plugin/processor/plugin_processor_rig.h"
+#include "tests/support/dw_ara_archive.h"
 #include "tests/support/dw_fake_ara.h"
 
 namespace dwtest {
@@ -48,12 +49,13 @@ TEST(PluginDocumentController, FactoryDescribesTheInstrumentOnce) {
 
 TEST(PluginDocumentController, ArchiveStoresAndRestoresNothing) {
   PluginDocumentControllerSpecialisation controller;
-  juce::MemoryOutputStream out;
-  EXPECT_TRUE(controller.doStoreObjectsToStream(out));
-  EXPECT_EQ(out.getDataSize(), 0u);
-  juce::MemoryInputStream in("abc", 3, false);
-  EXPECT_TRUE(controller.doRestoreObjectsFromStream(in));
-  EXPECT_EQ(in.getPosition(), 0);
+  MemoryArchiveWriter out;
+  EXPECT_TRUE(controller.storeObjectsToArchive(out));
+  EXPECT_TRUE(out.bytes.empty());
+  MemoryArchiveReader in({'a', 'b', 'c'});
+  dwara::ARAInputStream stream(in);
+  EXPECT_TRUE(controller.doRestoreObjectsFromStream(stream, nullptr));
+  EXPECT_EQ(stream.getPosition(), 0);
 }
 
 class PluginAra : public PluginProcessorTest {

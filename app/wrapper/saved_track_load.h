@@ -1,0 +1,30 @@
+#pragma once
+
+// Steps shared by the plug-ins that bring a saved track state back into a track: the voice it asks for, the
+// freeze it names and its stored timing, tuning and curves.
+
+#include <functional>
+
+#include <juce_data_structures/juce_data_structures.h>
+
+class DWSingerWrapper;
+class Score;
+class VoiceCatalogue;
+
+// The voice a saved state asks for: its own record when valid, else the last chosen one from the settings, as the
+// catalogue lists it (empty when the catalogue lacks it); without either, the catalogue's usable singing voice
+// (empty when it has none).
+juce::ValueTree ChooseSavedVoice(const VoiceCatalogue& catalogue, const juce::ValueTree& state);
+
+// How looking for a saved freeze ended.
+enum class SavedFreeze { NOT_FOUND, FROZEN, UNREADABLE };
+
+// Keeps `hash` as the track's freeze digest and freezes the track on the first WAV directly in the freeze
+// folder with that digest. UNREADABLE when that file cannot be mapped; the track is then left as it was.
+SavedFreeze FreezeOnSavedDigest(DWSingerWrapper& wrapper, const juce::String& hash);
+
+// A saved "Parameter" tree as undoable changes handed to `perform`: vocoder shift, timing, then the six curves
+// in storage order (a curve the tree lacks gives an empty change). `stored` is the song as saved; with
+// `keepTempo` each saved time keeps its place in ticks under the track's own tempo.
+void LoadSavedParameters(DWSingerWrapper& wrapper, const juce::ValueTree& parameter, const Score& stored,
+                         bool keepTempo, const std::function<void(juce::UndoableAction*)>& perform);
