@@ -54,16 +54,8 @@ VoiceDirInfo DefaultVoiceFolders() {
 
 SharedServiceClient::SharedServiceClient() : client(MakeZelbrookApiClient(Config::GetInstance())) {}
 
-void SharedServiceClient::SetUpOnce(const Identity& identity) {
-  const std::lock_guard<std::mutex> lock(lock_);
-  if (is_set_up_) return;
-  identity_ = identity;
-  is_set_up_ = true;
-}
-
-SharedServiceClient::Identity SharedServiceClient::GetIdentity() const {
-  const std::lock_guard<std::mutex> lock(lock_);
-  return identity_;
+void SharedServiceClient::SetUpOnce(const ZelbrookApiClient::Identity& identity) {
+  std::call_once(set_up_, [&] { client->SetIdentity(identity); });
 }
 
 SingerPluginProcessor::SingerPluginProcessor() : SingerPluginProcessor(Build::INSTRUMENT) {}
@@ -203,6 +195,7 @@ bool SingerPluginProcessor::isBusesLayoutSupported(const BusesLayout& layouts) c
 
 void SingerPluginProcessor::prepareToPlay(double sampleRate, int maximumBlockSize) {
   AddBreadcrumb(false, "prepareToPlay");
+  prepareToPlayForARA(sampleRate, maximumBlockSize, getTotalNumOutputChannels(), getProcessingPrecision());
   if (isPlaybackRendererOnly()) return;
   {
     const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
@@ -241,6 +234,7 @@ void SingerPluginProcessor::prepareToPlay(double sampleRate, int maximumBlockSiz
 
 void SingerPluginProcessor::releaseResources() {
   AddBreadcrumb(false, "releaseResources");
+  releaseResourcesForARA();
   if (isPlaybackRendererOnly()) return;
   LeaveDocument();
   preview_source_.ClearSoundsAndVoices();

@@ -23,27 +23,17 @@
 #include "plugin/ara/ara_instance_roles.h"
 #include "plugin/processor/host_midi_capture.h"
 
-// The web-service client every instance of the process shares, and who the process's plug-in is, as the first
-// processor of the process tells it.
+// The web-service client every instance of the process shares. The first processor of the process tells it who
+// the plug-in is.
 struct SharedServiceClient {
-  struct Identity {
-    juce::String version;
-    juce::String host_name;
-    juce::String client_kind;  // "instrument" or "effect"
-    juce::String system_description;
-  };
-
   SharedServiceClient();
-  // Keeps `identity` unless an identity was set up before; any thread.
-  void SetUpOnce(const Identity& identity);
-  Identity GetIdentity() const;
+  // Gives the client `identity` unless an identity was set up before; any thread.
+  void SetUpOnce(const ZelbrookApiClient::Identity& identity);
 
   std::unique_ptr<ZelbrookApiClient> client;
 
  private:
-  mutable std::mutex lock_;
-  bool is_set_up_ = false;  // guarded by lock_
-  Identity identity_;       // guarded by lock_
+  std::once_flag set_up_;
 };
 
 // Owns the track's `Singer`, its transport record, the preview keyboard and the crash reporter. The host's audio
@@ -154,7 +144,6 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   VoiceCatalogue& GetVoiceCatalogue() { return catalogue_; }
   Clipboard& GetClipboard() { return *clipboard_; }
   ZelbrookApiClient& GetServiceClient() { return *service_client_->client; }
-  const SharedServiceClient& GetSharedServiceClient() const { return *service_client_; }
   SpeakerDataDownloadManager& GetDownloadManager() { return *download_manager_; }
   juce::SharedResourcePointer<Clipboard>& GetSharedClipboard() { return clipboard_; }
   SentryWrapper* GetCrashReporter() const { return crash_reporter_.get(); }

@@ -13,6 +13,13 @@ constexpr double TO_SIXTEEN_BIT = 32768.0;
 }  // namespace
 
 void SingerPluginProcessor::ProcessEffectBlock(juce::AudioBuffer<float>& buffer) {
+  juce::AudioPlayHead::PositionInfo position;  // 4/4, no time, not playing
+  if (juce::AudioPlayHead* head = getPlayHead()) {
+    if (const auto given = head->getPosition()) position = *given;
+  }
+  // The renderers put the host's audio of their regions into the block first.
+  processBlockForARA(buffer, isNonRealtime() ? juce::AudioProcessor::Realtime::no : juce::AudioProcessor::Realtime::yes,
+                     position);
   const juce::ScopedNoDenormals noDenormals;
   if (isPlaybackRendererOnly()) return;
   if (getSampleRate() <= 0.0) return;

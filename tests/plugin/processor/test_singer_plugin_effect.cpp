@@ -130,9 +130,9 @@ TEST_F(EffectProcessorTest, ConstructionMarksTheTrackTheClientAndTheRelease) {
   // An instrument made while the effect lives shares the client and leaves its identity alone.
   build_ = Build::INSTRUMENT;
   auto instrument = MakeProcessor();
-  const SharedServiceClient::Identity identity = instrument->GetSharedServiceClient().GetIdentity();
+  const ZelbrookApiClient::Identity& identity = instrument->GetServiceClient().GetIdentity();
   EXPECT_EQ(identity.client_kind, "effect");
-  EXPECT_EQ(identity.version, "1.12.2.1");
+  EXPECT_EQ(identity.app_version, "1.12.2.1");
   EXPECT_EQ(identity.host_name, SingerPluginProcessor::HostName());
   EXPECT_FALSE(identity.system_description.isEmpty());
 }
