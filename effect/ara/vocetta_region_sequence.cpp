@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
 
 namespace {
@@ -78,10 +79,11 @@ void VocettaRegionSequence::FinishChange() {
   Singer& singer = *singer_;
   singer.ClearSynthesizedBuffer(0);
   singer.SetFrameParametersToDWSinger();
-  // The audio thread must not refresh the end time or read the timing back: both are done here, still held back.
-  if (!singer.is_end_time_valid_) singer.UpdateEndTimeCache();
+  // The audio thread must not read the timing back or refresh the end time: both are done here, still held
+  // back. Reading the timing first, since a fresh read marks the end time stale.
   std::vector<double> timing;
   singer.GetElapsedTimeParameter(timing, true);
+  if (!singer.is_end_time_valid_) singer.UpdateEndTimeCache();
   ResumeRendering();
 }
 

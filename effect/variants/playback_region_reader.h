@@ -94,7 +94,7 @@ class PlaybackRegionReader {
   void Publish(std::unique_ptr<Table> table);
   void FreeRetired();
   // The audio thread's reading of one table.
-  static Result ReadRegions(Table& table, juce::AudioBuffer<float>& buffer, std::int64_t blockStart);
+  static Result ReadRegions(Table& table, juce::AudioBuffer<float>& buffer, juce::int64 blockStart);
 
   Format format_;
   juce::File temporary_root_;

@@ -39,6 +39,13 @@ void ARAEditorRenderer::removePlaybackRegion(ARAPlaybackRegion* region) {
   if (std::find(playback_regions_.begin(), playback_regions_.end(), region) == playback_regions_.end()) return;
   willRemovePlaybackRegion(region);
   Erase(playback_regions_, region);
+  didRemovePlaybackRegion(region);
+}
+
+bool ARAEditorRenderer::processBlock(juce::AudioBuffer<float>& buffer, juce::AudioProcessor::Realtime realtime,
+                                     const juce::AudioPlayHead::PositionInfo& positionInfo) noexcept {
+  juce::ignoreUnused(buffer, realtime, positionInfo);
+  return true;
 }
 
 bool ARADocumentControllerSpecialisation::storeObjectsToArchive(ARAArchiveWriter& writer,
@@ -63,6 +70,18 @@ void ARADocumentControllerSpecialisation::notifyArchivingProgress(float value) {
 
 void ARADocumentControllerSpecialisation::notifyUnarchivingProgress(float value) {
   if (archiving_controller_ != nullptr) archiving_controller_->notifyDocumentUnarchivingProgress(value);
+}
+
+void ARADocumentControllerSpecialisation::notifyAudioSourceAnalysisProgressStarted(ARAAudioSource* source) {
+  if (model_update_controller_ != nullptr) {
+    model_update_controller_->notifyAudioSourceAnalysisProgress(source, ARAAnalysisProgressState::started, 0.0f);
+  }
+}
+
+void ARADocumentControllerSpecialisation::notifyAudioSourceAnalysisProgressCompleted(ARAAudioSource* source) {
+  if (model_update_controller_ != nullptr) {
+    model_update_controller_->notifyAudioSourceAnalysisProgress(source, ARAAnalysisProgressState::completed, 1.0f);
+  }
 }
 
 const juce::String& HostApplicationName() {

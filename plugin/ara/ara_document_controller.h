@@ -9,7 +9,9 @@
 #include <juce_core/juce_core.h>
 
 #include "plugin/ara/ara_archive.h"
+#include "plugin/ara/ara_audio_source_reader.h"
 #include "plugin/ara/ara_region_objects.h"
+#include "plugin/ara/ara_renderers.h"
 
 namespace dwara {
 
@@ -17,8 +19,8 @@ class ARADocumentControllerSpecialisation;
 
 // The editor-renderer role of a plug-in instance: the region sequences and playback regions the host asks it to
 // render. It is listed by its document controller from construction to destruction, and the controller must
-// outlive it.
-class ARAEditorRenderer {
+// outlive it. This plain one leaves every block as it is.
+class ARAEditorRenderer : public ARARenderer {
  public:
   explicit ARAEditorRenderer(ARADocumentControllerSpecialisation& controller);
   virtual ~ARAEditorRenderer();
@@ -35,12 +37,17 @@ class ARAEditorRenderer {
   void addPlaybackRegion(ARAPlaybackRegion* region);
   void removePlaybackRegion(ARAPlaybackRegion* region);
 
+  bool processBlock(juce::AudioBuffer<float>& buffer, juce::AudioProcessor::Realtime realtime,
+                    const juce::AudioPlayHead::PositionInfo& positionInfo) noexcept override;
+
  protected:
   // Told after an assignment was added and before one is removed.
   virtual void didAddRegionSequence(ARARegionSequence*) {}
   virtual void willRemoveRegionSequence(ARARegionSequence*) {}
   virtual void didAddPlaybackRegion(ARAPlaybackRegion*) {}
   virtual void willRemovePlaybackRegion(ARAPlaybackRegion*) {}
+  // Told after a region was removed.
+  virtual void didRemovePlaybackRegion(ARAPlaybackRegion*) {}
 
  private:
   ARADocumentControllerSpecialisation& controller_;
@@ -58,6 +65,11 @@ class ARADocumentControllerSpecialisation {
 
   // The host's progress display; none until the host names one.
   void setArchivingController(ARAArchivingController* controller) { archiving_controller_ = controller; }
+  // The host's display of analysis progress; none until the host names one.
+  void setModelUpdateController(ARAModelUpdateController* controller) { model_update_controller_ = controller; }
+  // The plug-in starts, or has finished, reading the whole of `source`; the host hears of it when it listens.
+  void notifyAudioSourceAnalysisProgressStarted(ARAAudioSource* source);
+  void notifyAudioSourceAnalysisProgressCompleted(ARAAudioSource* source);
 
   // The host stores or restores the document: the archive behind a stream, handed to the plug-in's own code.
   bool storeObjectsToArchive(ARAArchiveWriter& writer, const StoreObjectsFilter* filter = nullptr);
@@ -91,6 +103,7 @@ class ARADocumentControllerSpecialisation {
 
   std::vector<ARAEditorRenderer*> editor_renderers_;
   ARAArchivingController* archiving_controller_ = nullptr;
+  ARAModelUpdateController* model_update_controller_ = nullptr;
 };
 
 // The host program's file name without extension, taken once per process.

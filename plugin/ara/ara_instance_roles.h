@@ -6,12 +6,11 @@
 #include <atomic>
 #include <memory>
 
+#include "plugin/ara/ara_document_controller.h"
 #include "plugin/ara/ara_model_objects.h"
 #include "plugin/ara/ara_renderers.h"
 
 namespace dwara {
-
-class ARAEditorRenderer;
 
 // The host's transport as an ARA editor view may drive it.
 class ARAHostPlaybackController {
@@ -34,6 +33,8 @@ class ARADocumentController {
   // The renderer of each renderer role of an instance bound to this controller: a playback renderer that plays
   // nothing by default.
   virtual std::unique_ptr<ARAPlaybackRenderer> doCreatePlaybackRenderer();
+  // None by default: only a plug-in's document controller makes editor renderers.
+  virtual std::unique_ptr<ARAEditorRenderer> doCreateEditorRenderer();
 };
 
 // The editor-view role of an instance: its way to the document and the host's transport.
@@ -72,6 +73,7 @@ class AudioProcessorARAExtension {
   ARADocumentController* getDocumentController() const noexcept { return controller_; }
   ARAEditorView* getEditorView() const noexcept { return editor_view_.get(); }
   ARAPlaybackRenderer* getPlaybackRenderer() const noexcept { return playback_renderer_.get(); }
+  ARAEditorRenderer* getEditorRenderer() const noexcept { return editor_renderer_.get(); }
 
  protected:
   // A bound instance hands these on to its playback renderer, then to its editor renderer; an unbound one does
@@ -86,6 +88,7 @@ class AudioProcessorARAExtension {
   ARADocumentController* controller_ = nullptr;
   std::atomic<unsigned> roles_{0};
   std::unique_ptr<ARAPlaybackRenderer> playback_renderer_;
+  std::unique_ptr<ARAEditorRenderer> editor_renderer_;
   std::unique_ptr<ARAEditorView> editor_view_;
 };
 

@@ -56,6 +56,11 @@ class FakeDocumentController : public dwara::ARADocumentController {
   FakeMusicalContext& AddContext(std::vector<dwara::ARAContentTempoEntry> entries = {{0.0, 0.0}, {0.5, 1.0}});
   void RemoveContext(dwara::ARAMusicalContext& context) { document_->removeMusicalContext(context); }
 
+  // The plug-in's document controller makes the editor renderers; none without one.
+  std::unique_ptr<dwara::ARAEditorRenderer> doCreateEditorRenderer() override {
+    return specialisation_ != nullptr ? specialisation_->createEditorRenderer() : nullptr;
+  }
+
   // Binds `instance` to this controller in `roles` (AudioProcessorARAExtension::Role values).
   void Bind(dwara::AudioProcessorARAExtension& instance, unsigned roles) { instance.bindToARA(*this, roles); }
 

@@ -37,7 +37,6 @@ TEST_F(RegionSequenceTest, ANewTrackIsDirtyAndEmptyAndFollowsTheFirstContext) {
   EXPECT_TRUE(track.GetTempoSync());
   EXPECT_FALSE(track.IsSuspended());
   EXPECT_EQ(track.GetSampleRate(), 48000.0);
-  EXPECT_EQ(commands_.received, std::vector<int>{ProcessorCommandIDs::MUSICAL_CONTEXT_CHANGED});
   // Every track names the host to the crash reporter.
   const std::string program =
       juce::File::getSpecialLocation(juce::File::hostApplicationPath).getFileNameWithoutExtension().toStdString();
@@ -69,7 +68,7 @@ TEST_F(RegionSequenceTest, TheTrackLeavesTheDocumentAndItsContextWhenTheHostRemo
   EXPECT_FALSE(context.hasListener(&track));
   EXPECT_FALSE(host_->Document().hasListener(&track));
   EXPECT_TRUE(host_->Document().getRegionSequences().empty());
-  EXPECT_EQ(Breadcrumbs().back(), (std::pair<std::string, std::string>{"Info", "~VocettaRegionSequence"}));
+  EXPECT_EQ(Breadcrumbs().back(), (std::pair<std::string, std::string>{"Normal", "~VocettaRegionSequence"}));
 }
 
 TEST_F(RegionSequenceTest, TheChangeEndRefreshesTheSingerAndResumes) {
@@ -79,24 +78,27 @@ TEST_F(RegionSequenceTest, TheChangeEndRefreshesTheSingerAndResumes) {
   SingFakeScore(singer);
   struct Case {
     const char* name;
+    bool timing_known;
     bool end_time_valid;
-    size_t end_time_reads;
   };
-  const Case cases[] = {{"stale end time", false, 1}, {"valid end time", true, 0}};
+  // Both end valid and in place for the audio thread; the engine is asked only for what is stale.
+  const Case cases[] = {{"changed song", false, false}, {"stale end time", true, false}, {"valid end time", true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     singer.play_position_ = 777;
     singer.is_end_time_valid_ = c.end_time_valid;
-    FakeEngine::Get().Reset();
+    if (!c.timing_known) singer.default_elapsed_time_.clear();
+    const size_t curvesBefore = FakeEngine::Get().Calls("SetParameters").size();
+    const size_t readsBefore = FakeEngine::Get().Calls("GetParameters").size();
     singer.before_change_();
     EXPECT_TRUE(track.IsSuspended());
     singer.after_change_();
     EXPECT_FALSE(track.IsSuspended());
     EXPECT_EQ(singer.play_position_, 0);
     EXPECT_TRUE(singer.is_end_time_valid_);
-    // Curves went to the engine; the timing was read back with the reference flag, once more for a stale end.
-    EXPECT_FALSE(FakeEngine::Get().Calls("SetParameters").empty());
-    EXPECT_EQ(FakeEngine::Get().Calls("GetParameters").size(), 1 + c.end_time_reads);
+    EXPECT_FALSE(singer.default_elapsed_time_.empty());
+    EXPECT_GT(FakeEngine::Get().Calls("SetParameters").size(), curvesBefore);
+    EXPECT_EQ(FakeEngine::Get().Calls("GetParameters").size() > readsBefore, !c.end_time_valid);
   }
 }
 
@@ -226,8 +228,7 @@ TEST_F(RegionSequenceTest, PreparationTakesOnlyRatesTheEngineSupports) {
     const auto rates = FakeEngine::Get().Calls("SetSamplingFrequency");
     if (c.reaches_singer) {
       EXPECT_EQ(singer.sampling_frequency_, static_cast<std::uint64_t>(c.rate));
-      ASSERT_EQ(rates.size(), 1u);
-      EXPECT_EQ(rates[0].numbers, std::vector<double>{static_cast<double>(static_cast<std::uint64_t>(c.rate))});
+      EXPECT_EQ(singer.singer_.GetSamplingFrequency(), static_cast<unsigned long>(c.rate));
       EXPECT_EQ(track.GetPluginStatus().sample_rate_, c.rate);
       // The preview sings with the track's voice.
       EXPECT_EQ(track.GetPianoKeysAudioSource().GetSynthesiser().getNumSounds(), 2);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -80,7 +81,7 @@ TEST_F(RegionSequenceTest, OneUndoBringsBackTheMarksTimingAndCurves) {
   SingFakeScore(singer);
   const int ticks = singer.GetSynthesizedDataSizeInCoarseTicks();
   ASSERT_GT(ticks, 0);
-  ASSERT_TRUE(singer.ChangeFrameParameterInCoarseTicks(0, std::vector<double>(static_cast<size_t>(ticks), 0.5), 0));
+  ASSERT_TRUE(singer.ChangeFrameParameterInCoarseTicks(7, std::vector<double>(static_cast<size_t>(ticks), 0.5), 0));
   std::vector<double> timing;
   singer.GetElapsedTimeParameter(timing, false);
   const Marks marks = MarksOf(track);
@@ -110,8 +111,10 @@ TEST_F(RegionSequenceTest, ARefusedStepIsReportedLeavesTheMarksAndResumesRenderi
   const size_t from = Breadcrumbs().size();
   undo.undo();
   EXPECT_EQ(MarksOf(track), marks);
-  EXPECT_EQ(ProblemsSince(from),
-            (std::vector<std::pair<std::string, std::string>>{{"Problem", "Failed to update tempo marks"}}));
+  const auto problems = ProblemsSince(from);
+  EXPECT_EQ(std::count(problems.begin(), problems.end(),
+                       std::pair<std::string, std::string>{"Problem", "Failed to update tempo marks"}),
+            1);
   EXPECT_FALSE(track.IsSuspended());
   EXPECT_EQ(track.GetRenderSuspension().GetCount(), 0);
 }

@@ -9,7 +9,7 @@ namespace dwtest {
 namespace {
 
 // Records the notices about tracks, regions and recordings as "<notice> <host ref or region start>".
-class Notices : public dwara::ARADocumentListener,
+class TrackNotices : public dwara::ARADocumentListener,
                 public dwara::ARARegionSequenceListener,
                 public dwara::ARAPlaybackRegionListener,
                 public dwara::ARAAudioSourceListener {
@@ -65,7 +65,7 @@ class PlainController : public dwara::ARADocumentControllerSpecialisation {
 TEST(ARARegionObjects, TheHostsEditsAreAnnouncedAndRegionsGoBeforeTheirTracks) {
   PlainController controller;
   AraTestHost host(controller);
-  Notices notices;
+  TrackNotices notices;
   host.Document().addListener(&notices);
   EXPECT_EQ(host.Document().getDocumentController<PlainController>(), &controller);
 
