@@ -9,8 +9,8 @@
 namespace dwtest {
 namespace {
 
-constexpr double RATE = 48000.0;
-constexpr int BLOCK = 256;
+constexpr double RENDER_RATE = 48000.0;
+constexpr int RENDER_BLOCK = 256;
 
 juce::AudioPlayHead::PositionInfo Playing(std::int64_t sample) {
   juce::AudioPlayHead::PositionInfo position;
@@ -21,17 +21,17 @@ juce::AudioPlayHead::PositionInfo Playing(std::int64_t sample) {
 
 class PlaybackRendererTest : public testing::Test {
  protected:
-  void Prepare() { renderer_.prepareToPlay(RATE, BLOCK, 1, juce::AudioProcessor::ProcessingPrecision::singlePrecision); }
+  void Prepare() { renderer_.prepareToPlay(RENDER_RATE, RENDER_BLOCK, 1, juce::AudioProcessor::ProcessingPrecision::singlePrecision); }
   // One block from `sample`, the buffer filled with 0.5 first; the renderer's result.
   bool Render(std::int64_t sample, bool playing = true) {
-    buffer_.setSize(1, BLOCK);
-    juce::FloatVectorOperations::fill(buffer_.getWritePointer(0), 0.5f, BLOCK);
+    buffer_.setSize(1, RENDER_BLOCK);
+    juce::FloatVectorOperations::fill(buffer_.getWritePointer(0), 0.5f, RENDER_BLOCK);
     juce::AudioPlayHead::PositionInfo position = Playing(sample);
     position.setIsPlaying(playing);
     return renderer_.processBlock(buffer_, juce::AudioProcessor::Realtime::yes, position);
   }
   float At(int i) const { return buffer_.getSample(0, i); }
-  bool Silent() const { return buffer_.getMagnitude(0, 0, BLOCK) == 0.0f; }
+  bool Silent() const { return buffer_.getMagnitude(0, 0, RENDER_BLOCK) == 0.0f; }
   // A track with one region of a one-second recording at `rate`, at `seconds` on the timeline.
   dwara::ARAPlaybackRegion& Region(GeneratedAudioSource& recording, double seconds) {
     return host_.AddRegion(track_, recording, seconds, 1.0);
@@ -45,7 +45,7 @@ class PlaybackRendererTest : public testing::Test {
 };
 
 TEST_F(PlaybackRendererTest, StoppedOrNothingUnderTheBlockClearsItAndSucceeds) {
-  GeneratedAudioSource& recording = host_.AddRecording(RATE, 1, 1.0, RampAudio(1.0f));
+  GeneratedAudioSource& recording = host_.AddRecording(RENDER_RATE, 1, 1.0, RampAudio(1.0f));
   renderer_.addPlaybackRegion(&Region(recording, 1.0));
   Prepare();
   EXPECT_TRUE(Render(48000, false));
@@ -60,21 +60,23 @@ TEST_F(PlaybackRendererTest, StoppedOrNothingUnderTheBlockClearsItAndSucceeds) {
 }
 
 TEST_F(PlaybackRendererTest, ARegionWithoutACopyLeavesTheOthersAndFails) {
-  GeneratedAudioSource& own = host_.AddRecording(RATE, 1, 1.0, RampAudio(1.0f));
+  // The copies' folder cannot be made under a plain file.
+  PluginPlaybackRenderer renderer{juce::File(temp_.Write("not-a-folder", "x"))};
+  GeneratedAudioSource& own = host_.AddRecording(RENDER_RATE, 1, 1.0, RampAudio(1.0f));
   GeneratedAudioSource& other = host_.AddRecording(44100.0, 1, 1.0, RampAudio(0.5f));
-  other.readable = false;  // its copy cannot be written
-  renderer_.addPlaybackRegion(&Region(own, 0.0));
-  renderer_.addPlaybackRegion(&Region(other, 0.0));
-  Prepare();
-  EXPECT_FALSE(renderer_.GetRegionReader().HasReader(&other));
-  EXPECT_TRUE(renderer_.GetRegionReader().GetCopies().empty());
-  EXPECT_FALSE(Render(0));
+  renderer.addPlaybackRegion(&Region(own, 0.0));
+  renderer.addPlaybackRegion(&Region(other, 0.0));
+  renderer.prepareToPlay(RENDER_RATE, RENDER_BLOCK, 1, juce::AudioProcessor::ProcessingPrecision::singlePrecision);
+  EXPECT_FALSE(renderer.GetRegionReader().HasReader(&other));
+  EXPECT_TRUE(renderer.GetRegionReader().GetCopies().empty());
+  buffer_.setSize(1, RENDER_BLOCK);
+  EXPECT_FALSE(renderer.processBlock(buffer_, juce::AudioProcessor::Realtime::yes, Playing(0)));
   EXPECT_EQ(At(10), RampAudio(1.0f)(0, 10));
 }
 
 TEST_F(PlaybackRendererTest, ARegionAddedAfterPreparingIsRead) {
   Prepare();
-  GeneratedAudioSource& recording = host_.AddRecording(RATE, 1, 1.0, RampAudio(1.0f));
+  GeneratedAudioSource& recording = host_.AddRecording(RENDER_RATE, 1, 1.0, RampAudio(1.0f));
   renderer_.addPlaybackRegion(&Region(recording, 0.0));
   EXPECT_TRUE(Render(512));
   EXPECT_EQ(At(3), RampAudio(1.0f)(0, 515));
@@ -102,7 +104,7 @@ TEST_F(PlaybackRendererTest, RemovingOneOfTwoRegionsOfASourceSilencesTheOtherUnt
 }
 
 TEST_F(PlaybackRendererTest, OnlyASourceAtAnotherRateIsCopiedAndTheCopyGoesWithTheNextPrepareOrRelease) {
-  GeneratedAudioSource& own = host_.AddRecording(RATE, 1, 1.0, RampAudio(1.0f));
+  GeneratedAudioSource& own = host_.AddRecording(RENDER_RATE, 1, 1.0, RampAudio(1.0f));
   renderer_.addPlaybackRegion(&Region(own, 0.0));
   Prepare();
   EXPECT_TRUE(renderer_.GetRegionReader().GetCopies().empty());
