@@ -9,6 +9,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "app/document/note_track.h"
+#include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
 #include "app/services/config.h"
 #include "app/services/voice_catalogue.h"
@@ -66,8 +67,9 @@ void Sawtooth(juce::AudioBuffer<float>& buffer, std::int64_t start, double hz) {
   }
 }
 
-// The median F0 of the voiced frames of `samples` (RAPT, 5 ms frames).
-double MedianF0(const std::vector<double>& samples) {
+// The median F0 of the voiced frames of `samples` (RAPT, 5 ms frames, on the 16-bit scale).
+double MedianF0(std::vector<double> samples) {
+  for (double& sample : samples) sample *= 32768.0;
   dwtest::SptkCommand sptk;
   std::vector<double> f0 = sptk.Run("pitch -a 0 -s 48 -p 240 -L 80 -H 500 -o 1", samples);
   f0.erase(std::remove_if(f0.begin(), f0.end(), [](double v) { return v <= 0.0; }), f0.end());
