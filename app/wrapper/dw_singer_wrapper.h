@@ -28,6 +28,8 @@
 #include "engine/synthesis/api/dw_notifier.h"
 #include "engine/synthesis/api/dw_singer.h"
 
+enum class SavedFreeze;
+
 // Freeze files kept with a saved project carry this prefix; the others go when the last track closes.
 inline const juce::String saved_freezed_file_prefix{"[SAVED]"};
 
@@ -410,6 +412,7 @@ class DWSingerWrapper : public IDurationParameter,
   friend class ParameterChangeActionAfterProjectLoad;
   friend class ParameterChangeActionBeforeQPXLoad;
   friend class ParameterChangeActionAfterQPXLoad;
+  friend SavedFreeze FreezeOnSavedDigest(DWSingerWrapper& wrapper, const juce::String& hash);
 
   // Passes the engine's render callbacks to the wrapper's own operations without a virtual call: a render that
   // runs on while a derived track is being destroyed never reads the object's changing type.

@@ -39,7 +39,7 @@ SavedFreeze FreezeOnSavedDigest(DWSingerWrapper& wrapper, const juce::String& ha
 }
 
 void LoadSavedParameters(DWSingerWrapper& wrapper, const juce::ValueTree& parameter, const Score& stored,
-                         bool keepTempo, const std::function<void(juce::UndoableAction*)>& perform) {
+                         bool keepTempo, bool engineTiming, const std::function<void(juce::UndoableAction*)>& perform) {
   if (const juce::var* vocoder = parameter.getPropertyPointer(ATTRIBUTE_VOCODER_LOGF0);
       vocoder != nullptr && (vocoder->isDouble() || vocoder->isInt())) {
     perform(new VocoderLogF0ShiftChange(wrapper, wrapper.GetVocoderLogF0Shift(), static_cast<double>(*vocoder)));
@@ -47,7 +47,7 @@ void LoadSavedParameters(DWSingerWrapper& wrapper, const juce::ValueTree& parame
   const juce::ValueTree timing = parameter.getChildWithName(TAG_TIMING);
   if (timing.isValid()) {
     std::vector<double> current;
-    wrapper.GetElapsedTimeParameter(current, true);
+    wrapper.GetElapsedTimeParameter(current, engineTiming);
     const std::vector<double> unset(current.size(), DW_DONT_OVERWRITE);
     std::vector<double> values = unset;
     SingerParameterFormatter::LoadDurationChanges(timing, unset, values);
@@ -56,7 +56,7 @@ void LoadSavedParameters(DWSingerWrapper& wrapper, const juce::ValueTree& parame
         values[i] = current[i];
       } else if (keepTempo) {
         // Each phoneme keeps its place in ticks under the track's tempo.
-        values[i] = wrapper.score_.tempo_track_->TicksToSeconds(stored.tempo_track_->SecondsToTicks(values[i]));
+        values[i] = wrapper.GetScore().tempo_track_->TicksToSeconds(stored.tempo_track_->SecondsToTicks(values[i]));
       }
     }
     perform(new DurationParameterChange(wrapper, values, 0, false));

@@ -24,7 +24,8 @@ enum class SavedFreeze { NOT_FOUND, FROZEN, UNREADABLE };
 SavedFreeze FreezeOnSavedDigest(DWSingerWrapper& wrapper, const juce::String& hash);
 
 // A saved "Parameter" tree as undoable changes handed to `perform`: vocoder shift, timing, then the six curves
-// in storage order (a curve the tree lacks gives an empty change). `stored` is the song as saved; with
-// `keepTempo` each saved time keeps its place in ticks under the track's own tempo.
+// in storage order (a curve the tree lacks gives an empty change). Timing entries the tree does not set take the
+// engine's own timing (`engineTiming`) or the timing in force. `stored` is the song as saved; with `keepTempo`
+// each saved time keeps its place in ticks under the track's own tempo.
 void LoadSavedParameters(DWSingerWrapper& wrapper, const juce::ValueTree& parameter, const Score& stored,
-                         bool keepTempo, const std::function<void(juce::UndoableAction*)>& perform);
+                         bool keepTempo, bool engineTiming, const std::function<void(juce::UndoableAction*)>& perform);

@@ -6,6 +6,7 @@
 
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
+#include "effect/ara/vocetta_document_controller.h"
 
 namespace {
 
@@ -105,6 +106,9 @@ void VocettaRegionSequence::DropFreeze() {
 
 void VocettaRegionSequence::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) {
   AddBreadcrumb(false, "prepareToPlay");
+  if (auto* controller = getDocument() != nullptr ? getDocument()->getDocumentController<VocettaDocumentController>() : nullptr) {
+    LoadStateInformation(controller->GetVoiceCatalogue());
+  }
   piano_keys_audio_source_.prepareToPlay(maximumExpectedSamplesPerBlock, sampleRate);
   if (sampleRate >= MIN_SAMPLE_RATE && sampleRate <= MAX_SAMPLE_RATE) {
     Singer& singer = *singer_;

@@ -13,6 +13,7 @@
 
 #include "app/editor/piano_keys_audio_source.h"
 #include "app/editor/processor_command_ids.h"
+#include "app/services/message_boxes.h"
 #include "app/services/sentry_wrapper.h"
 #include "app/services/voice_catalogue.h"
 #include "app/wrapper/plugin_status.h"
@@ -83,6 +84,12 @@ class VocettaRegionSequence : public dwara::ARARegionSequence,
   void SetStateInformation(juce::InputStream& stream, const VoiceCatalogue& catalogue);
   // Applies state_information_ to the singer while it is marked dirty.
   void LoadStateInformation(const VoiceCatalogue& catalogue);
+  // The host's archive restores `blob` as this track's state: a tree equivalent to the present one changes
+  // nothing; any other replaces it and is applied at once. Bytes that hold no tree change nothing. True when the
+  // state was replaced.
+  bool RestoreStateInformation(const juce::MemoryBlock& blob, const VoiceCatalogue& catalogue);
+  // Where the import's warning goes; JUCE's boxes unless replaced.
+  void SetMessageBoxes(MessageBoxes& boxes) { message_boxes_ = &boxes; }
 
   // Rendering is held back while the singer changes: the singer's change hooks call these, and so does any
   // other owner of a change; they nest.
@@ -108,6 +115,14 @@ class VocettaRegionSequence : public dwara::ARARegionSequence,
   void SetLastTimeInSeconds(double seconds) { last_time_in_seconds_ = seconds; }
 
  private:
+  // Message thread: the body of LoadStateInformation.
+  void ApplyStateInformation(const VoiceCatalogue& catalogue);
+  // A track-data import of `tree` into the track and the editor state, as one undoable "Load Project".
+  void ImportStateInformation(const juce::ValueTree& tree, const VoiceCatalogue& catalogue);
+  // The undoable part of an import: globals, song, excitation, voice, tuning, timing, curves and freeze.
+  void LoadProject(const juce::ValueTree& tree, const juce::ValueTree& voice, bool keepTempo);
+  // The saved freeze of the own tree's "SignerConfig" `config`; unfrozen and forgotten when no usable file has it.
+  void RestoreFreeze(juce::ValueTree& config);
   void InstallHooks();
   // The refresh after a change of the singer, done while rendering is still held back, then the resumption.
   void FinishChange();
@@ -129,6 +144,8 @@ class VocettaRegionSequence : public dwara::ARARegionSequence,
   std::atomic<bool> tempo_sync_{true};
   RenderSuspension suspension_;
   std::atomic<double> sample_rate_{48000.0};
+  JuceMessageBoxes juce_message_boxes_;
+  MessageBoxes* message_boxes_ = &juce_message_boxes_;
 
   JUCE_DECLARE_WEAK_REFERENCEABLE(VocettaRegionSequence)
 };

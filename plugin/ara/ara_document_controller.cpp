@@ -84,6 +84,15 @@ void ARADocumentControllerSpecialisation::notifyAudioSourceAnalysisProgressCompl
   }
 }
 
+ARARegionSequence* FindRegionSequence(const ARAEditorRenderer& renderer) {
+  const std::vector<ARARegionSequence*>& sequences = renderer.getRegionSequences();
+  if (!sequences.empty() && sequences.front() != nullptr) return sequences.front();
+  for (const ARAPlaybackRegion* region : renderer.getPlaybackRegions()) {
+    if (region != nullptr && region->getRegionSequence() != nullptr) return region->getRegionSequence();
+  }
+  return nullptr;
+}
+
 const juce::String& HostApplicationName() {
   static const juce::String name =
       juce::File::getSpecialLocation(juce::File::hostApplicationPath).getFileNameWithoutExtension();

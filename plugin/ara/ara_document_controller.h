@@ -106,6 +106,10 @@ class ARADocumentControllerSpecialisation {
   ARAModelUpdateController* model_update_controller_ = nullptr;
 };
 
+// The region sequence an editor renderer renders: the first sequence the host asked it to render, else the
+// sequence of its first playback region that has one; null when neither exists.
+ARARegionSequence* FindRegionSequence(const ARAEditorRenderer& renderer);
+
 // The host program's file name without extension, taken once per process.
 const juce::String& HostApplicationName();
 

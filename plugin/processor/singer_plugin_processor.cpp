@@ -10,6 +10,7 @@
 #include "app/editor/editor_state.h"
 #include "app/services/checked_value_tree_reader.h"
 #include "app/services/config.h"
+#include "app/wrapper/saved_track_load.h"
 #include "plugin/processor/singer_plugin_editor.h"
 
 namespace {
@@ -19,8 +20,6 @@ constexpr double FROM_SIXTEEN_BIT = 0.000030517578125;
 constexpr double MIN_SAMPLE_RATE = 240.0;
 constexpr double MAX_SAMPLE_RATE = 192000.0;
 constexpr double DEFAULT_TEMPO = 120.0;
-// Speaker kind of the singing voices in the catalogue.
-constexpr int SINGER_KIND = 1;
 constexpr int BINDING_INTERVAL_MS = 100;
 constexpr int EXPORT_BUFFER_SIZE = 16384;
 
@@ -560,16 +559,7 @@ void SingerPluginProcessor::setStateInformation(const void* data, int sizeInByte
 }
 
 juce::ValueTree SingerPluginProcessor::ChooseVoice(const juce::ValueTree& state) const {
-  juce::ValueTree stored = state.getChildWithName(TAG_VOICE_INFORMATION);
-  if (!VoiceCatalogue::IsVoiceInformationValid(stored)) {
-    stored = Config::GetInstance().GetLastSelectedVoiceInformation();
-  }
-  // The catalogue completes its argument in place: a copy keeps the state tree as it was. A voice it does not
-  // list resolves to nothing.
-  if (VoiceCatalogue::IsVoiceInformationValid(stored)) {
-    return catalogue_.ReshapeVoiceInformation(stored.createCopy(), SINGER_KIND);
-  }
-  return catalogue_.GetValidVoiceInformation(SINGER_KIND);
+  return ChooseSavedVoice(catalogue_, state);
 }
 
 void SingerPluginProcessor::RestoreFreeze() {
@@ -587,15 +577,7 @@ void SingerPluginProcessor::RestoreFreeze() {
 }
 
 bool SingerPluginProcessor::FreezeOnSnapshot(const juce::String& hash) {
-  Singer& singer = *singer_;
-  singer.freeze_file_hash_ = hash;
-  // The first WAV directly in the freeze folder with the saved digest is the track's freeze.
-  for (const juce::File& file : DEFAULT_FREEZE_FILE_DIR().findChildFiles(juce::File::findFiles, false, "*.wav")) {
-    if (VoiceFileDigest(file) != hash) continue;
-    singer.freeze_file_path_ = file.getFullPathName();
-    return singer.MapFreezeFile();
-  }
-  return false;
+  return FreezeOnSavedDigest(*singer_, hash) == SavedFreeze::FROZEN;
 }
 
 void SingerPluginProcessor::LoadStateInformation() {

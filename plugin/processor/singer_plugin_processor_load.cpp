@@ -9,6 +9,7 @@
 #include "app/services/checked_value_tree_reader.h"
 #include "app/services/common_utilities.h"
 #include "app/wrapper/parameter_change_actions.h"
+#include "app/wrapper/saved_track_load.h"
 #include "app/wrapper/singer_parameter_formatter.h"
 #include "app/wrapper/snapshot_actions.h"
 #include "plugin/processor/singer_plugin_processor.h"
@@ -152,34 +153,5 @@ void SingerPluginProcessor::LoadProject(const juce::ValueTree& tree, const juce:
 void SingerPluginProcessor::LoadProjectParameters(const juce::ValueTree& parameter, const Score& stored,
                                                   bool tempoSyncActive,
                                                   const std::function<void(juce::UndoableAction*)>& perform) {
-  Singer& singer = *singer_;
-  if (const juce::var* vocoder = parameter.getPropertyPointer(ATTRIBUTE_VOCODER_LOGF0);
-      vocoder != nullptr && (vocoder->isDouble() || vocoder->isInt())) {
-    perform(new VocoderLogF0ShiftChange(singer, singer.GetVocoderLogF0Shift(), static_cast<double>(*vocoder)));
-  }
-  const juce::ValueTree timing = parameter.getChildWithName(TAG_TIMING);
-  if (timing.isValid()) {
-    std::vector<double> current;
-    singer.GetElapsedTimeParameter(current, false);
-    const std::vector<double> unset(current.size(), DW_DONT_OVERWRITE);
-    std::vector<double> values = unset;
-    SingerParameterFormatter::LoadDurationChanges(timing, unset, values);
-    for (size_t i = 0; i < values.size(); ++i) {
-      if (values[i] == DW_DONT_OVERWRITE) {
-        values[i] = current[i];
-      } else if (tempoSyncActive) {
-        // Each phoneme keeps its place in ticks under the host's tempo.
-        values[i] = singer.score_.tempo_track_->TicksToSeconds(stored.tempo_track_->SecondsToTicks(values[i]));
-      }
-    }
-    perform(new DurationParameterChange(singer, values, 0, false));
-  }
-  for (const FrameParamAttribute& kind : FRAME_PARAM_ATTRIBUTE_TABLE) {
-    std::vector<double> curve;
-    SingerParameterFormatter::LoadSavedCurve(parameter, kind, *stored.tempo_track_, curve);
-    const auto firstSet = std::find_if(curve.begin(), curve.end(), [](double v) { return v != DW_DONT_OVERWRITE; });
-    const auto start = static_cast<std::uint64_t>(firstSet - curve.begin());
-    curve.erase(curve.begin(), firstSet);
-    perform(new FrameParameterChange(singer, kind.id, curve, start));
-  }
+  LoadSavedParameters(*singer_, parameter, stored, tempoSyncActive, false, perform);
 }

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "plugin/ara/ara_factory.h"
 #include "plugin/ara/ara_region_objects.h"
+#include "tests/support/dw_ara_archive.h"
 #include "tests/support/dw_fake_ara.h"
 
 namespace dwtest {
@@ -66,7 +68,22 @@ class AraTestHost : public FakeDocumentController {
 
   dwara::ARADocumentControllerSpecialisation& Controller() { return controller_; }
 
+  // A plug-in instance given the editor-renderer role, rendering `track` when one is named; the host keeps it
+  // until it removes it or closes.
+  dwara::ARAEditorRenderer& AddEditorRenderer(dwara::ARARegionSequence* track = nullptr);
+  void RemoveEditorRenderer(dwara::ARAEditorRenderer& renderer);
+  // Saving the document into `bytes`, the archive refusing any write that reaches byte `failAt`; the plug-in's
+  // answer.
+  bool Save(std::vector<std::uint8_t>& bytes, std::size_t failAt = std::numeric_limits<std::size_t>::max());
+  // Reopening a saved document: `bytes` restored into this host's tracks, the archive refusing any read that
+  // reaches byte `failAt`; the plug-in's answer.
+  bool Restore(std::vector<std::uint8_t> bytes, std::size_t failAt = std::numeric_limits<std::size_t>::max());
+
+  // What the host showed of storing and restoring.
+  RecordingArchivingController progress;
+
  private:
+  std::vector<std::unique_ptr<dwara::ARAEditorRenderer>> renderers_;
   dwara::ARADocumentControllerSpecialisation& controller_;
   dwara::ARARegionSequenceHostRef next_host_ref_ = 1;
 };

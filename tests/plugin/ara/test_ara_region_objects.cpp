@@ -58,8 +58,10 @@ class TrackNotices : public dwara::ARADocumentListener,
 
 class PlainController : public dwara::ARADocumentControllerSpecialisation {
  public:
-  bool doStoreObjectsToStream(juce::OutputStream&) override { return true; }
-  bool doRestoreObjectsFromStream(juce::InputStream&) override { return true; }
+  bool doStoreObjectsToStream(dwara::ARAOutputStream&, const dwara::StoreObjectsFilter*) override { return true; }
+  bool doRestoreObjectsFromStream(dwara::ARAInputStream&, const dwara::RestoreObjectsFilter*) override {
+    return true;
+  }
 };
 
 TEST(ARARegionObjects, TheHostsEditsAreAnnouncedAndRegionsGoBeforeTheirTracks) {

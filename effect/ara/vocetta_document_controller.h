@@ -1,0 +1,65 @@
+#pragma once
+
+// The effect's document controller: one per ARA document the host opens. It owns what every track of the document
+// shares (crash reporter with its optional log, web-service client, voice catalogue, voice downloads and the
+// process-wide clipboard), makes a VocettaRegionSequence for every host track, and keeps all tracks in the host's
+// document archive.
+
+#include <functional>
+#include <memory>
+
+#include "app/editor/clipboard.h"
+#include "app/services/sentry_wrapper.h"
+#include "app/services/speaker_data_download_manager.h"
+#include "app/services/voice_catalogue.h"
+#include "app/services/zelbrook_api_client.h"
+#include "effect/ara/vocetta_region_sequence.h"
+#include "plugin/ara/ara_factory.h"
+
+class VocettaDocumentController : public dwara::ARADocumentControllerSpecialisation {
+ public:
+  // Makes the crash reporter for the release text, handing it the log file when one was asked for.
+  using CrashReporterFactory =
+      std::function<std::unique_ptr<SentryWrapper>(const juce::String& release, std::unique_ptr<juce::FileLogger> log)>;
+
+  VocettaDocumentController();
+  // With the given makers of the crash reporter and of each track's singer (tests); an empty singer maker makes
+  // the effect's own singer.
+  VocettaDocumentController(const CrashReporterFactory& makeCrashReporter,
+                            VocettaRegionSequence::SingerFactory makeSinger);
+  // Leaves a last breadcrumb and closes the crash reporter first.
+  ~VocettaDocumentController() override;
+
+  // The archive: the number of editor renderers, then per renderer in creation order the byte length and the
+  // state of the track it renders (length 0 for none); every integer 64-bit little-endian.
+  bool doStoreObjectsToStream(dwara::ARAOutputStream& output, const dwara::StoreObjectsFilter* filter) override;
+  // Gives the i-th stored state to the track of the i-th editor renderer. A length that is negative, beyond the
+  // archive's end or beyond MAX_ARCHIVED_STATE_SIZE, or a read the host fails, stops the restore: false, with
+  // the entries before it applied.
+  bool doRestoreObjectsFromStream(dwara::ARAInputStream& input, const dwara::RestoreObjectsFilter* filter) override;
+  std::unique_ptr<dwara::ARARegionSequence> doCreateRegionSequence(dwara::ARADocument& document,
+                                                                   dwara::ARARegionSequenceHostRef hostRef) override;
+
+  // The largest track state a restore reads.
+  static constexpr juce::int64 MAX_ARCHIVED_STATE_SIZE = juce::int64{256} << 20;
+
+  SentryWrapper* GetCrashReporter() const { return crash_reporter_.get(); }
+  std::unique_ptr<SentryWrapper>& GetCrashReporterHolder() { return crash_reporter_; }
+  ZelbrookApiClient& GetServiceClient() { return *service_client_; }
+  VoiceCatalogue& GetVoiceCatalogue() { return catalogue_; }
+  SpeakerDataDownloadManager& GetDownloadManager() { return *download_manager_; }
+  Clipboard& GetClipboard() { return *clipboard_; }
+
+ private:
+  void MakeCrashReporter(const CrashReporterFactory& makeCrashReporter);
+
+  std::unique_ptr<SentryWrapper> crash_reporter_;
+  std::unique_ptr<ZelbrookApiClient> service_client_;
+  VoiceCatalogue catalogue_;
+  std::unique_ptr<SpeakerDataDownloadManager> download_manager_;
+  juce::SharedResourcePointer<Clipboard> clipboard_;
+  VocettaRegionSequence::SingerFactory make_singer_;
+};
+
+// The effect's ARA factory record, filled once on the first call, from whichever thread.
+const dwara::ARAFactory* createARAFactory();

@@ -1,0 +1,219 @@
+#include "effect/ara/vocetta_editor_renderer.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "effect/ara/render_suspension.h"
+#include "effect/variants/sixteen_bit_scale.h"
+
+namespace {
+
+VocettaRegionSequence* AsTrack(dwara::ARARegionSequence* sequence) {
+  return dynamic_cast<VocettaRegionSequence*>(sequence);
+}
+
+}  // namespace
+
+VocettaEditorRenderer::VocettaEditorRenderer(dwara::ARADocumentControllerSpecialisation& controller,
+                                             std::unique_ptr<SentryWrapper>& crashReporter,
+                                             const juce::File& temporaryRoot)
+    : dwara::ARAEditorRenderer(controller),
+      crash_reporter_(crashReporter),
+      region_reader_({sample_rate_, maximum_block_size_, channel_count_}, temporaryRoot) {}
+
+VocettaEditorRenderer::~VocettaEditorRenderer() {
+  AddBreadcrumb("~VocettaEditorRenderer");
+  ClearAudioSourceReaders();
+}
+
+void VocettaEditorRenderer::AddBreadcrumb(const juce::String& text) const {
+  if (crash_reporter_ != nullptr) crash_reporter_->AddBreadcrumb(false, text);
+}
+
+void VocettaEditorRenderer::ClearAudioSourceReaders() { region_reader_.Clear(); }
+
+void VocettaEditorRenderer::ResetAudioBuffer() {
+  region_reader_.SetFormat({sample_rate_, maximum_block_size_, channel_count_});
+  region_reader_.Rebuild(getPlaybackRegions());
+}
+
+void VocettaEditorRenderer::prepareToPlay(double sampleRate, int maximumSamplesPerBlock, int numChannels,
+                                          juce::AudioProcessor::ProcessingPrecision, AlwaysNonRealtime) {
+  AddBreadcrumb("prepareToPlay");
+  sample_rate_ = sampleRate;
+  maximum_block_size_ = maximumSamplesPerBlock;
+  channel_count_ = numChannels;
+  input_.reserve(static_cast<size_t>(std::max(maximumSamplesPerBlock, 0)));
+  output_.reserve(static_cast<size_t>(std::max(maximumSamplesPerBlock, 0)));
+  UpdateBoundRegionSequence();
+  if (VocettaRegionSequence* track = bound_.load()) track->prepareToPlay(sampleRate, maximumSamplesPerBlock);
+  ResetAudioBuffer();
+}
+
+void VocettaEditorRenderer::releaseResources() {
+  AddBreadcrumb("releaseResources");
+  SilencePreview(bound_.load());
+  ClearAudioSourceReaders();
+}
+
+void VocettaEditorRenderer::PrepareTrack(dwara::ARARegionSequence* sequence) const {
+  if (VocettaRegionSequence* track = AsTrack(sequence)) track->prepareToPlay(sample_rate_, maximum_block_size_);
+}
+
+void VocettaEditorRenderer::SilencePreview(dwara::ARARegionSequence* sequence) {
+  if (VocettaRegionSequence* track = AsTrack(sequence)) track->GetPianoKeysAudioSource().ClearSoundsAndVoices();
+}
+
+void VocettaEditorRenderer::didAddPlaybackRegion(dwara::ARAPlaybackRegion* region) {
+  if (region != nullptr) PrepareTrack(region->getRegionSequence());
+  UpdateBoundRegionSequence();
+  ResetAudioBuffer();
+}
+
+void VocettaEditorRenderer::willRemovePlaybackRegion(dwara::ARAPlaybackRegion* region) {
+  if (region != nullptr) SilencePreview(region->getRegionSequence());
+  UpdateBoundRegionSequence(nullptr, region);
+}
+
+void VocettaEditorRenderer::didRemovePlaybackRegion(dwara::ARAPlaybackRegion*) {
+  UpdateBoundRegionSequence();
+  ResetAudioBuffer();
+}
+
+void VocettaEditorRenderer::didAddRegionSequence(dwara::ARARegionSequence* sequence) {
+  PrepareTrack(sequence);
+  UpdateBoundRegionSequence();
+}
+
+void VocettaEditorRenderer::willRemoveRegionSequence(dwara::ARARegionSequence* sequence) {
+  SilencePreview(sequence);
+  UpdateBoundRegionSequence(sequence);
+}
+
+void VocettaEditorRenderer::UpdateBoundRegionSequence(const dwara::ARARegionSequence* leaving,
+                                                      const dwara::ARAPlaybackRegion* leavingRegion) {
+  // The lists as they are once the leaving entries are gone.
+  std::vector<dwara::ARARegionSequence*> sequences = getRegionSequences();
+  sequences.erase(std::remove(sequences.begin(), sequences.end(), leaving), sequences.end());
+  VocettaRegionSequence* bound = nullptr;
+  if (!sequences.empty() && sequences.front() != nullptr) {
+    bound = AsTrack(sequences.front());
+  } else {
+    for (dwara::ARAPlaybackRegion* region : getPlaybackRegions()) {
+      if (region == nullptr || region == leavingRegion || region->getRegionSequence() == nullptr) continue;
+      bound = AsTrack(region->getRegionSequence());
+      break;
+    }
+  }
+  bound_.store(bound);
+}
+
+bool VocettaEditorRenderer::processBlock(juce::AudioBuffer<float>& buffer, juce::AudioProcessor::Realtime realtime,
+                                         const juce::AudioPlayHead::PositionInfo& positionInfo) noexcept {
+  AddBreadcrumb("processBlock");
+  region_reader_.Read(buffer, positionInfo);
+
+  VocettaRegionSequence* track = bound_.load();
+  if (track == nullptr) return true;
+  const juce::ScopedNoDenormals noDenormals;
+  // The singer is rendered only while no other thread changes it.
+  const RenderSuspension::ScopedBlock block(track->GetRenderSuspension());
+  if (!block.CanRender() || track->GetSinger() == nullptr) {
+    buffer.clear();
+    return true;
+  }
+  if (!(track->GetSampleRate() > 0.0)) return true;
+
+  UpdatePosition(*track, positionInfo);
+  Singer& singer = *track->GetSinger();
+  // Without excitation the host's audio never reaches the output.
+  if (!singer.excitation_mode_.load()) buffer.clear();
+
+  PluginStatus& status = track->GetPluginStatus();
+  bool hostPlaying = false;
+  std::int64_t state = PluginStatus::STOPPED;
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(status.lock_);
+    hostPlaying = status.position_.getIsPlaying();
+    state = status.transport_state_;
+  }
+  if (hostPlaying || state == PluginStatus::EDITOR_PLAYING) {
+    Sing(*track, buffer, realtime == juce::AudioProcessor::Realtime::yes, state == PluginStatus::EDITOR_PLAYING);
+  } else {
+    track->GetPianoKeysAudioSource().getNextAudioBlock(juce::AudioSourceChannelInfo(&buffer, 0, buffer.getNumSamples()));
+  }
+  return true;
+}
+
+void VocettaEditorRenderer::UpdatePosition(VocettaRegionSequence& track,
+                                           const juce::AudioPlayHead::PositionInfo& position) {
+  PluginStatus& status = track.GetPluginStatus();
+  std::int64_t state = PluginStatus::STOPPED;
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(status.lock_);
+    if (position == status.position_) return;
+    state = status.transport_state_;
+  }
+  const bool playing = position.getIsPlaying();
+  const double seconds = position.getTimeInSeconds().orFallback(0.0);
+  const bool sameTime = position.getTimeInSeconds().hasValue() && seconds == track.GetLastTimeInSeconds();
+  if (!playing && (state == PluginStatus::EDITOR_PLAYING || (state != PluginStatus::HOST_PLAYING && sameTime))) {
+    track.SetLastTimeInSeconds(seconds);
+    return;
+  }
+  track.SetLastTimeInSeconds(seconds);
+  const std::int64_t newState = playing ? PluginStatus::HOST_PLAYING : PluginStatus::STOPPED;
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(status.lock_);
+    status.position_ = position;
+    status.transport_state_ = newState;
+  }
+  if (newState != state) {
+    track.PostCommandMessageToEditor(ProcessorCommandIDs::UPDATE_PLAY_STATE);
+    if (newState == PluginStatus::HOST_PLAYING) {
+      Singer& singer = *track.GetSinger();
+      singer.ClearSynthesizedBuffer(0);
+      if (!singer.SetFrameParametersToDWSinger()) {
+        track.PostCommandMessageToEditor(ProcessorCommandIDs::SYNTHESIS_FAILED);
+      }
+    }
+  }
+  track.PostCommandMessageToEditor(ProcessorCommandIDs::UPDATE_POSITION);
+}
+
+void VocettaEditorRenderer::Sing(VocettaRegionSequence& track, juce::AudioBuffer<float>& buffer, bool realtime,
+                                 bool editorPlaying) {
+  for (int channel = 1; channel <= 16; ++channel) track.GetKeyboardState().allNotesOff(channel);
+  buffer.setNotClear();
+  Singer& singer = *track.GetSinger();
+  if (buffer.getNumChannels() < 1 || !singer.IsGlobalParameterAvailable() || singer.IsCheckingVoiceHash()) return;
+  juce::Optional<juce::int64> samples;
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(track.GetPluginStatus().lock_);
+    samples = track.GetPluginStatus().position_.getTimeInSamples();
+  }
+  if (!samples.hasValue()) return;
+  // Only the low 32 bits of the host's position count, as a signed number.
+  const auto position = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(*samples)));
+  if (position < 0) return;
+
+  const int n = buffer.getNumSamples();
+  const double rate = track.GetSampleRate();
+  output_.clear();
+  bool sung = false;
+  if (singer.excitation_mode_.load()) {
+    ToSixteenBitScale(buffer, input_);
+    sung = singer.Synthesize(position, n, rate, realtime, input_, output_);
+  } else {
+    sung = singer.Synthesize(position, n, rate, realtime, output_);
+  }
+  if (!sung) {
+    track.PostCommandMessageToEditor(ProcessorCommandIDs::SYNTHESIS_FAILED);
+    return;
+  }
+  FromSixteenBitScale(output_, buffer);
+  if (editorPlaying) {
+    track.GetPluginStatus().MoveToNextPosition(n);
+    track.PostCommandMessageToEditor(ProcessorCommandIDs::UPDATE_POSITION);
+  }
+}

@@ -1,0 +1,254 @@
+// The track's saved state: written to a file or a memory block, imported from a file or stream as one undoable
+// "Load Project", and the deferred reload of the track's own tree.
+
+#include <array>
+
+#include "app/document/singer_editor_tags.h"
+#include "app/document/singer_tags.h"
+#include "app/services/application_version.h"
+#include "app/services/checked_value_tree_reader.h"
+#include "app/services/common_utilities.h"
+#include "app/services/replace_file_contents.h"
+#include "app/wrapper/parameter_change_actions.h"
+#include "app/wrapper/saved_track_load.h"
+#include "app/wrapper/snapshot_actions.h"
+#include "effect/ara/vocetta_region_sequence.h"
+
+namespace {
+
+const char* const LOAD_FAILURE = "Failed to load musical score and parameters from project file.";
+
+// The editor-state elements an import takes over, in the order they are replaced.
+const std::array<juce::Identifier, 5>& EditorStateTags() {
+  static const std::array<juce::Identifier, 5> tags{TAG_EDITOR, TAG_PANEL_CONTROLLER_STATUS, TAG_CONTROL_PANEL_STATUS,
+                                                    TAG_ADJUST_TOOLBAR_STATUS, TAG_MAIN_PANEL_STATUS};
+  return tags;
+}
+
+bool IsNumber(const juce::var* value) {
+  return value != nullptr && (value->isDouble() || value->isInt() || value->isInt64());
+}
+
+// A boolean attribute; false when absent.
+bool BoolOr(const juce::ValueTree& tree, const juce::Identifier& name) {
+  return static_cast<bool>(tree.getProperty(name, false));
+}
+
+}  // namespace
+
+void VocettaRegionSequence::GetStateInformation(const juce::String& path) {
+  if (singer_ == nullptr || !juce::File::isAbsolutePath(path)) return;
+  const juce::File target(path);
+  if (target.isDirectory()) return;
+  singer_->AddStateInformation(state_information_, true);
+  state_information_.setProperty(ATTRIBUTE_VERSION_OF_APP_FILE_SAVED, APPLICATION_VERSION, nullptr);
+  juce::MemoryBlock bytes;
+  {
+    juce::MemoryOutputStream stream(bytes, false);
+    state_information_.writeToStream(stream);
+  }
+  // A failed write leaves the earlier file whole.
+  WriteFileThroughTemporary(target, bytes);
+}
+
+void VocettaRegionSequence::GetStateInformation(juce::MemoryBlock& block) {
+  AddBreadcrumb(false, "GetStateInformation");
+  state_information_.setProperty(ATTRIBUTE_TEMPO_SYNC, tempo_sync_.load() && musical_context_ != nullptr, nullptr);
+  // A restored state not yet applied to the singer passes on unchanged.
+  if (singer_ != nullptr && singer_->is_analyzer_valid_ && singer_->voice_information_.isValid()) {
+    singer_->AddStateInformation(state_information_, true);
+  }
+  juce::MemoryOutputStream stream(block, true);
+  state_information_.writeToStream(stream);
+}
+
+void VocettaRegionSequence::SetStateInformation(const juce::String& path, const VoiceCatalogue& catalogue) {
+  if (!juce::File::isAbsolutePath(path)) return;
+  const juce::File file(path);
+  if (!file.existsAsFile()) return;
+  juce::FileInputStream input(file);
+  if (!input.openedOk()) return;
+  SetStateInformation(input, catalogue);
+}
+
+void VocettaRegionSequence::SetStateInformation(juce::InputStream& stream, const VoiceCatalogue& catalogue) {
+  if (singer_ == nullptr) return;
+  juce::MemoryBlock bytes;
+  stream.readIntoMemoryBlock(bytes);
+  const juce::ValueTree tree = ReadCheckedValueTree(bytes);
+  if (tree.isValid() && state_information_.isValid() && tree.isEquivalentTo(state_information_)) return;
+  const juce::var* version = tree.getPropertyPointer(ATTRIBUTE_VERSION_OF_APP_FILE_SAVED);
+  if (version != nullptr && CommonUtilities::CompareVersionNumber(APPLICATION_VERSION, version->toString()) < 0) {
+    const juce::String text =
+        juce::translate("This file was created with a newer version of Arvelle (XXX) and some information may not be "
+                        "loaded correctly.\nPlease get the latest version of Arvelle from the website.")
+            .replace("XXX", version->toString());
+    juce::WeakReference<VocettaRegionSequence> self(this);
+    const VoiceCatalogue* voices = &catalogue;
+    message_boxes_->ShowWarningThen(juce::translate("Warning"), text, nullptr, [self, tree, voices] {
+      if (auto* sequence = self.get()) sequence->ImportStateInformation(tree, *voices);
+    });
+    return;
+  }
+  ImportStateInformation(tree, catalogue);
+}
+
+void VocettaRegionSequence::ImportStateInformation(const juce::ValueTree& tree, const VoiceCatalogue& catalogue) {
+  const juce::ValueTree voice = ChooseSavedVoice(catalogue, tree);
+  // The file's tempo sync counts only where a musical context is followed.
+  if (tree.isValid() && tree.getNumChildren() > 0 && musical_context_ != nullptr) {
+    tempo_sync_ = BoolOr(tree, ATTRIBUTE_TEMPO_SYNC);
+    if (tempo_sync_) UpdateTempo();
+    PostCommandMessageToEditor(ProcessorCommandIDs::TEMPO_SYNC_CHANGED);
+  }
+  const bool keepTempo = musical_context_ != nullptr && tempo_sync_;
+  AddBreadcrumb(false, "LoadProject");
+  if (tree.isValid()) LoadProject(tree, voice, keepTempo);
+  for (const juce::Identifier& tag : EditorStateTags()) {
+    const juce::ValueTree old = state_information_.getChildWithName(tag);
+    if (old.isValid()) state_information_.removeChild(old, nullptr);
+    const juce::ValueTree given = tree.getChildWithName(tag);
+    if (given.isValid()) state_information_.appendChild(given.createCopy(), nullptr);
+  }
+  PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
+}
+
+void VocettaRegionSequence::LoadProject(const juce::ValueTree& tree, const juce::ValueTree& voice, bool keepTempo) {
+  Singer& singer = *singer_;
+  juce::UndoManager& undo = singer.GetUndoManager();
+  const auto perform = [this, &undo](juce::UndoableAction* action) {
+    if (!undo.perform(action)) AddBreadcrumb(true, LOAD_FAILURE);
+  };
+  if (singer.before_change_) singer.before_change_();
+  singer.is_end_time_valid_ = false;
+
+  // A global value the file lacks keeps the track's present one.
+  const juce::ValueTree globals = tree.getChildWithName(TAG_GLOBAL_PARAMETERS);
+  const bool available = singer.IsGlobalParameterAvailable();
+  std::array<double, 5> loaded{};
+  for (size_t id = 0; id < loaded.size(); ++id) {
+    const juce::var* value = globals.getPropertyPointer(global_param_attributes[id]);
+    const auto which = static_cast<DWGlobalParameterID>(id);
+    if (IsNumber(value)) {
+      loaded[id] = static_cast<double>(*value);
+    } else if (available) {
+      loaded[id] = singer.GetGlobalParameter(which);
+    } else {
+      loaded[id] = static_cast<double>(singer.global_parameters_.getProperty(global_param_attributes[id], 0.0));
+    }
+  }
+  BufferForProjectLoadAction::Ptr snapshot =
+      new BufferForProjectLoadAction(singer, loaded, singer.GetVocoderLogF0Shift());
+  undo.beginNewTransaction("Load Project");
+  perform(new ParameterChangeActionBeforeProjectLoad(singer, snapshot));
+  if (singer.before_mark_change_) singer.before_mark_change_(&singer);
+
+  // The song as the file holds it, with its own tempo, on which the saved timing and 5 ms curves were laid.
+  Score stored(nullptr, nullptr, nullptr);
+  const juce::ValueTree song = tree.getChildWithName(TAG_SONG);
+  if (song.isValid()) {
+    singer.score_.LoadScore(song, &undo, keepTempo, false);
+    stored.LoadScore(song, nullptr, false, false);
+  }
+  const juce::ValueTree config = tree.getChildWithName(singer.config_tag_);
+  if (config.hasProperty(ATTRIBUTE_EXCITATION)) singer.SetExcitationMode(BoolOr(config, ATTRIBUTE_EXCITATION));
+  perform(new VoiceChange(singer, voice));
+  if (singer.after_mark_change_) singer.after_mark_change_(&singer);
+  perform(new ParameterChangeActionAfterProjectLoad(singer, snapshot));
+  singer.SetScoreToDWSinger();
+  singer.CheckAndRemovePastAnalyzedPhoneme();
+  singer.SetScoreToDWSinger();
+
+  const juce::ValueTree parameter = tree.getChildWithName(TAG_PARAMETER);
+  if (parameter.isValid()) LoadSavedParameters(singer, parameter, stored, keepTempo, true, perform);
+
+  // A digest that names no file in the freeze folder leaves the freeze as it is.
+  const juce::var* freeze = config.getPropertyPointer(ATTRIBUTE_SNAPSHOT);
+  if (freeze != nullptr && freeze->isString() &&
+      FreezeOnSavedDigest(singer, freeze->toString()) == SavedFreeze::UNREADABLE) {
+    singer.Unlock();
+  }
+  if (singer.after_change_) singer.after_change_();
+}
+
+void VocettaRegionSequence::LoadStateInformation(const VoiceCatalogue& catalogue) {
+  if (juce::MessageManager::existsAndIsCurrentThread()) {
+    ApplyStateInformation(catalogue);
+    return;
+  }
+  // The host may prepare on another thread: the load waits for the message thread, where the editor reads the
+  // same score, voice and undo history, and the track stays silent until it has run.
+  SuspendRendering();
+  juce::WeakReference<VocettaRegionSequence> self(this);
+  const VoiceCatalogue* voices = &catalogue;
+  juce::MessageManager::callAsync([self, voices] {
+    if (auto* sequence = self.get()) {
+      sequence->ApplyStateInformation(*voices);
+      sequence->ResumeRendering();
+    }
+  });
+}
+
+void VocettaRegionSequence::ApplyStateInformation(const VoiceCatalogue& catalogue) {
+  const bool dirty = is_state_information_dirty_;
+  AddBreadcrumb(false, juce::String("LoadStateInformation is_state_information_dirty_ = ") + (dirty ? "true" : "false"));
+  if (!dirty || singer_ == nullptr) return;
+  SuspendRendering();
+  Singer& singer = *singer_;
+  const juce::ValueTree globals = state_information_.getChildWithName(TAG_GLOBAL_PARAMETERS);
+  if (globals.isValid() && globals != singer.global_parameters_) {
+    singer.global_parameters_.copyPropertiesFrom(globals, nullptr);
+  }
+  const juce::ValueTree song = state_information_.getChildWithName(TAG_SONG);
+  if (song.isValid()) singer.score_.LoadScore(song, nullptr, false, false);
+  if (singer.is_analyzer_valid_ && singer.voice_information_.isValid() && !singer.SetScoreToDWSinger()) {
+    AddBreadcrumb(true, "Failed to set score.");
+  }
+  singer.CheckAndRemovePastAnalyzedPhoneme();
+  singer.SetScoreToDWSinger();
+  if (!singer.LoadVoice(ChooseSavedVoice(catalogue, state_information_))) {
+    PostCommandMessageToEditor(ProcessorCommandIDs::VOICE_LOAD_FAILED);
+  }
+  const juce::ValueTree parameter = state_information_.getChildWithName(TAG_PARAMETER);
+  if (parameter.isValid()) singer.LoadParameterChanges(parameter);
+  // A root without children says nothing about tempo sync; children without the attribute mean off.
+  if (state_information_.getNumChildren() > 0) tempo_sync_ = BoolOr(state_information_, ATTRIBUTE_TEMPO_SYNC);
+  juce::ValueTree config = state_information_.getChildWithName(singer.config_tag_);
+  if (!config.isValid()) {
+    singer.Unlock();
+  } else {
+    if (config.hasProperty(ATTRIBUTE_EXCITATION)) singer.SetExcitationMode(BoolOr(config, ATTRIBUTE_EXCITATION));
+    RestoreFreeze(config);
+  }
+  singer.GetUndoManager().clearUndoHistory();
+  is_state_information_dirty_ = false;
+  PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
+  ResumeRendering();
+}
+
+void VocettaRegionSequence::RestoreFreeze(juce::ValueTree& config) {
+  const juce::var* snapshot = config.getPropertyPointer(ATTRIBUTE_SNAPSHOT);
+  if (snapshot != nullptr && snapshot->isString() &&
+      FreezeOnSavedDigest(*singer_, snapshot->toString()) == SavedFreeze::FROZEN) {
+    return;
+  }
+  singer_->Unlock();
+  // A freeze file that is gone or changed is no longer claimed by the next save.
+  config.removeProperty(ATTRIBUTE_SNAPSHOT, nullptr);
+}
+
+bool VocettaRegionSequence::RestoreStateInformation(const juce::MemoryBlock& blob, const VoiceCatalogue& catalogue) {
+  const juce::ValueTree tree = ReadCheckedValueTree(blob);
+  if (!tree.isValid()) {
+    // An unreadable blob would leave the track with no tree to save: the track keeps what it has.
+    AddBreadcrumb(true, "SetStateInformation: not a state tree");
+    return false;
+  }
+  if (tree == state_information_ || (state_information_.isValid() && tree.isEquivalentTo(state_information_))) {
+    return false;
+  }
+  state_information_ = tree;
+  is_state_information_dirty_ = true;
+  LoadStateInformation(catalogue);
+  return true;
+}

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "tests/effect/ara/vocetta_document_rig.h"
+
+namespace dwtest {
+namespace {
+
+const std::vector<float> QUARTERS = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
+
+class VocettaArchiveTest : public VocettaDocumentTest {
+ protected:
+  // A track with a voice and `notes` notes, rendered by an editor renderer of its own.
+  VocettaRegionSequence& SungTrack(int notes) {
+    VocettaRegionSequence& track = AddTrack();
+    TestSinger& singer = SingerOf(track);
+    LoadFakeVoice(singer);
+    for (int i = 0; i < notes; ++i) EXPECT_TRUE(singer.score_.note_track_.AddEvent(Note(3840 + 960 * i, 960, "la"), nullptr));
+    host_->AddEditorRenderer(&track);
+    return track;
+  }
+
+  static int NotesOf(VocettaRegionSequence& track) { return SingerOf(track).score_.note_track_.events_.getNumChildren(); }
+
+  // A second document of `renderers` tracks, each rendered by its own renderer, opened by the same host program.
+  struct Reopened {
+    std::unique_ptr<VocettaDocumentController> controller;
+    std::unique_ptr<AraTestHost> host;
+    std::vector<VocettaRegionSequence*> tracks;
+  };
+  Reopened Reopen(int renderers) {
+    Reopened reopened{MakeController(), nullptr, {}};
+    reopened.host = std::make_unique<AraTestHost>(*reopened.controller);
+    for (int i = 0; i < renderers; ++i) {
+      auto& track = reopened.host->AddTrackAs<VocettaRegionSequence>();
+      reopened.tracks.push_back(&track);
+      reopened.host->AddEditorRenderer(&track);
+    }
+    return reopened;
+  }
+
+  std::vector<std::uint8_t> Saved() {
+    std::vector<std::uint8_t> bytes;
+    EXPECT_TRUE(host_->Save(bytes));
+    return bytes;
+  }
+};
+
+TEST_F(VocettaArchiveTest, ADocumentWithoutRenderersStoresEightZeroBytes) {
+  Open();
+  AddTrack();
+  std::vector<std::uint8_t> bytes;
+  EXPECT_TRUE(host_->Save(bytes));
+  EXPECT_EQ(bytes, std::vector<std::uint8_t>(8, 0));
+  EXPECT_EQ(host_->progress.archiving, std::vector<float>{1.0f});
+}
+
+TEST_F(VocettaArchiveTest, ARendererWithoutATrackStoresLengthZeroAndIsSkippedOnRestore) {
+  Open();
+  host_->AddEditorRenderer();
+  const std::vector<std::uint8_t> bytes = Saved();
+  std::vector<std::uint8_t> expected;
+  AppendInt64(expected, 1);
+  AppendInt64(expected, 0);
+  EXPECT_EQ(bytes, expected);
+  const size_t restores = Crumbs("SetStateInformation");
+  EXPECT_TRUE(host_->Restore(bytes));
+  EXPECT_EQ(Crumbs("SetStateInformation"), restores);
+}
+
+TEST_F(VocettaArchiveTest, FourTracksReportQuartersBothWaysAndComeBackWithTheirSongs) {
+  Open();
+  for (int notes = 1; notes <= 4; ++notes) SungTrack(notes);
+  const std::vector<std::uint8_t> bytes = Saved();
+  EXPECT_EQ(host_->progress.archiving, QUARTERS);
+
+  Reopened reopened = Reopen(4);
+  EXPECT_TRUE(reopened.host->Restore(bytes));
+  EXPECT_EQ(reopened.host->progress.unarchiving, QUARTERS);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(NotesOf(*reopened.tracks[static_cast<size_t>(i)]), i + 1);
+    EXPECT_FALSE(reopened.tracks[static_cast<size_t>(i)]->IsStateInformationDirty());
+  }
+  reopened.host.reset();
+}
+
+TEST_F(VocettaArchiveTest, EntriesGoToRenderersByPosition) {
+  Open();
+  for (int notes = 1; notes <= 3; ++notes) SungTrack(notes);
+  const std::vector<std::uint8_t> bytes = Saved();
+  for (const int renderers : {2, 4}) {
+    SCOPED_TRACE(renderers);
+    Reopened reopened = Reopen(renderers);
+    EXPECT_TRUE(reopened.host->Restore(bytes));
+    EXPECT_EQ(NotesOf(*reopened.tracks[0]), 1);
+    EXPECT_EQ(NotesOf(*reopened.tracks[1]), 2);
+    if (renderers == 4) {
+      EXPECT_EQ(NotesOf(*reopened.tracks[2]), 3);
+      EXPECT_EQ(NotesOf(*reopened.tracks[3]), 0);
+      EXPECT_TRUE(reopened.tracks[3]->IsStateInformationDirty()) << "the fourth keeps its own state";
+    }
+    reopened.host.reset();
+  }
+}
+
+TEST_F(VocettaArchiveTest, RestoringEqualStatesReloadsNothingButLeavesOneBreadcrumbPerTrack) {
+  Open();
+  VocettaRegionSequence& first = SungTrack(1);
+  VocettaRegionSequence& second = SungTrack(2);
+  host_->AddEditorRenderer();
+  const std::vector<std::uint8_t> bytes = Saved();
+  ASSERT_TRUE(SingerOf(first).score_.note_track_.AddEvent(Note(9600, 960, "li"), nullptr));
+  const size_t restores = Crumbs("SetStateInformation");
+  const size_t reloads = Crumbs("LoadStateInformation is_state_information_dirty_ = true");
+  EXPECT_TRUE(host_->Restore(bytes));
+  EXPECT_EQ(Crumbs("SetStateInformation"), restores + 2);
+  EXPECT_EQ(Crumbs("LoadStateInformation is_state_information_dirty_ = true"), reloads);
+  EXPECT_EQ(NotesOf(first), 2) << "an equal tree is not loaded again";
+  EXPECT_EQ(NotesOf(second), 2);
+}
+
+TEST_F(VocettaArchiveTest, AWriteFailingAtAnyByteFailsTheSaveAndStillEndsTheProgress) {
+  Open();
+  SungTrack(1);
+  host_->AddEditorRenderer();
+  const size_t size = Saved().size();
+  for (size_t failAt = 0; failAt < size; ++failAt) {
+    SCOPED_TRACE(failAt);
+    host_->progress.archiving.clear();
+    std::vector<std::uint8_t> bytes;
+    EXPECT_FALSE(host_->Save(bytes, failAt));
+    ASSERT_FALSE(host_->progress.archiving.empty());
+    EXPECT_EQ(host_->progress.archiving.back(), 1.0f);
+  }
+}
+
+TEST_F(VocettaArchiveTest, AReadFailureEndsTheRestoreFalseAndKeepsTheEntriesBeforeIt) {
+  Open();
+  SungTrack(1);
+  SungTrack(2);
+  const std::vector<std::uint8_t> bytes = Saved();
+  Reopened reopened = Reopen(2);
+  EXPECT_FALSE(reopened.host->Restore(bytes, bytes.size() - 1));
+  EXPECT_EQ(NotesOf(*reopened.tracks[0]), 1);
+  EXPECT_EQ(NotesOf(*reopened.tracks[1]), 0);
+  EXPECT_EQ(reopened.host->progress.unarchiving.back(), 1.0f);
+  reopened.host.reset();
+}
+
+TEST_F(VocettaArchiveTest, ALengthTheArchiveCannotHoldStopsTheRestore) {
+  Open();
+  VocettaRegionSequence& first = SungTrack(1);
+  VocettaRegionSequence& second = SungTrack(2);
+  juce::MemoryBlock blob;
+  first.GetStateInformation(blob);
+  Reopened reopened = Reopen(3);
+  struct Case {
+    const char* name;
+    std::int64_t length;
+    std::size_t present;
+  };
+  const Case cases[] = {{"negative", -1, 0},
+                        {"beyond the archive", 100, 99},
+                        {"beyond the size limit", VocettaDocumentController::MAX_ARCHIVED_STATE_SIZE + 1, 0},
+                        {"cut short", 8, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> bytes;
+    AppendInt64(bytes, 3);
+    AppendInt64(bytes, static_cast<std::int64_t>(blob.getSize()));
+    bytes.insert(bytes.end(), static_cast<const std::uint8_t*>(blob.getData()),
+                 static_cast<const std::uint8_t*>(blob.getData()) + blob.getSize());
+    if (c.length == 8) {
+      bytes.push_back(8);  // a length that ends early
+    } else {
+      AppendInt64(bytes, c.length);
+      bytes.resize(bytes.size() + c.present, 0);
+    }
+    EXPECT_FALSE(reopened.host->Restore(bytes));
+    EXPECT_EQ(NotesOf(*reopened.tracks[0]), 1);
+    EXPECT_TRUE(reopened.tracks[1]->IsStateInformationDirty()) << "the bad entry is not applied";
+  }
+  (void)second;
+  reopened.host.reset();
+}
+
+TEST_F(VocettaArchiveTest, ABlobThatHoldsNoTreeLeavesTheTrackAsItIs) {
+  Open();
+  VocettaRegionSequence& track = SungTrack(2);
+  VocettaRegionSequence& next = SungTrack(1);
+  const std::vector<std::uint8_t> good = Saved();
+  juce::MemoryBlock before;
+  track.GetStateInformation(before);
+  const std::vector<std::uint8_t> garbage = {0xff, 0x01, 0x02, 0x03, 0x04};
+  std::vector<std::uint8_t> bytes;
+  AppendInt64(bytes, 2);
+  AppendInt64(bytes, static_cast<std::int64_t>(garbage.size()));
+  bytes.insert(bytes.end(), garbage.begin(), garbage.end());
+  bytes.insert(bytes.end(), good.begin() + 8 + 8 + static_cast<std::ptrdiff_t>(before.getSize()), good.end());
+  const size_t problems = ProblemsSince(0).size();
+  const size_t restores = Crumbs("SetStateInformation");
+
+  EXPECT_TRUE(host_->Restore(bytes));
+  EXPECT_EQ(ProblemsSince(0).size(), problems + 1);
+  EXPECT_EQ(Crumbs("SetStateInformation"), restores + 2) << "the entry after it is still read";
+  EXPECT_EQ(NotesOf(track), 2);
+  juce::MemoryBlock after;
+  track.GetStateInformation(after);
+  EXPECT_EQ(after, before) << "the next save still holds the song";
+  EXPECT_EQ(NotesOf(next), 1);
+}
+
+TEST_F(VocettaArchiveTest, ARendererStoresTheTrackItRendersElseTheTrackOfItsFirstRegion) {
+  Open();
+  VocettaRegionSequence& a = SungTrack(1);
+  VocettaRegionSequence& b = SungTrack(2);
+  GeneratedAudioSource& recording = host_->AddRecording(48000.0, 1, 1.0);
+  dwara::ARAPlaybackRegion& onA = host_->AddRegion(a, recording, 0.0, 0.5);
+  dwara::ARAPlaybackRegion& onB = host_->AddRegion(b, recording, 0.5, 0.5);
+
+  dwara::ARAEditorRenderer& named = host_->AddEditorRenderer(&b);
+  named.addPlaybackRegion(&onA);
+  dwara::ARAEditorRenderer& unnamed = host_->AddEditorRenderer();
+  unnamed.addRegionSequence(nullptr);
+  unnamed.addPlaybackRegion(nullptr);
+  unnamed.addPlaybackRegion(&onB);
+  dwara::ARAEditorRenderer& empty = host_->AddEditorRenderer();
+
+  EXPECT_EQ(dwara::FindRegionSequence(named), &b);
+  EXPECT_EQ(dwara::FindRegionSequence(unnamed), &b);
+  EXPECT_EQ(dwara::FindRegionSequence(empty), nullptr);
+  Reopened reopened = Reopen(5);
+  EXPECT_TRUE(reopened.host->Restore(Saved()));
+  const std::vector<int> expected = {1, 2, 2, 2, 0};
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(NotesOf(*reopened.tracks[i]), expected[i]) << i;
+  reopened.host.reset();
+}
+
+}  // namespace
+}  // namespace dwtest
