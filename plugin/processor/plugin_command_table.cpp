@@ -67,13 +67,17 @@ bool FillPluginCommandInfo(juce::CommandID id, const PluginCommandState& state, 
   if (id == UNDO || id == REDO) {
     if (state.undo_manager != nullptr) FillUndoDescription(id, *state.undo_manager, info);
   } else if (transport) {
-    info.setActive(state.has_editor_view || state.play_state != 1);
+    // Without an editor view the editor's transport yields to the host's and to the host's audio.
+    info.setActive(state.has_editor_view || (state.play_state != 1 && !state.excitation_mode));
   } else if (id == PLUGIN_SWITCH_TEMPO_SYNC) {
     info.setActive(state.follows_musical_context);
   } else if (id == INSERT_MEASURE || id == INSERT_MEASURES) {
     info.setActive(state.play_state == 0);
   } else if (IsEditingCommand(id)) {
     info.setActive(state.play_state != 2);
+  } else if (id == EDIT_PITCH || id == EDIT_VIBRATO || id == EDIT_HUSKINESS) {
+    // The host's audio gives the pitch, vibrato and huskiness while it drives the vocoder.
+    info.setActive(!state.excitation_mode);
   }
 
   if (id >= EDIT_SCORE && id <= EDIT_HUSKINESS && state.main_panel_kind.has_value()) {

@@ -15,6 +15,7 @@ struct PluginCommandState {
   std::optional<int> main_panel_kind;     // the controller's main panel kind; none without a controller
   std::optional<int> edit_tool;           // the controller's edit tool, 0 to 5; none without a controller
   const juce::UndoManager* undo_manager = nullptr;  // the track's; none without a track
+  bool excitation_mode = false;           // the host's audio drives the track's vocoder (the effect)
 };
 
 // The plug-in's 96 commands in the order the key-mapping editor lists them.

@@ -19,7 +19,10 @@ void SingerPluginEditor::getCommandInfo(juce::CommandID commandID, juce::Applica
     state.main_panel_kind = panel_controller_->control_panel_status_.main_panel_;
     state.edit_tool = panel_controller_->control_panel_status_.edit_tool_;
   }
-  if (Singer* singer = processor_.GetSinger()) state.undo_manager = &singer->GetUndoManager();
+  if (Singer* singer = processor_.GetSinger()) {
+    state.undo_manager = &singer->GetUndoManager();
+    state.excitation_mode = singer->excitation_mode_;
+  }
   FillPluginCommandInfo(commandID, state, result);
 }
 

@@ -36,6 +36,12 @@ std::unique_ptr<Singer> MakePluginSinger(std::unique_ptr<SentryWrapper>& crashRe
                                   TrackVariant::PLUGIN);
 }
 
+// The effect's track: no capture of host MIDI, excitation mode on.
+std::unique_ptr<Singer> MakeEffectSinger(std::unique_ptr<SentryWrapper>& crashReporter) {
+  return std::make_unique<Singer>(nullptr, nullptr, nullptr, nullptr, crashReporter, TAG_SINGER_CONFIG,
+                                  TrackVariant::EFFECT);
+}
+
 VoiceDirInfo DefaultVoiceFolders() {
   VoiceDirInfo folders;
   folders.song_voice_dir = DEFAULT_SONG_VOICE_DIR().getFullPathName();
@@ -47,13 +53,22 @@ VoiceDirInfo DefaultVoiceFolders() {
 
 SharedServiceClient::SharedServiceClient() : client(MakeZelbrookApiClient(Config::GetInstance())) {}
 
-SingerPluginProcessor::SingerPluginProcessor() : SingerPluginProcessor(StartCrashReporter, MakePluginSinger) {}
+void SharedServiceClient::SetUpOnce(const ZelbrookApiClient::Identity& identity) {
+  std::call_once(set_up_, [&] { client->SetIdentity(identity); });
+}
 
-SingerPluginProcessor::SingerPluginProcessor(CrashReporterFactory makeCrashReporter, SingerFactory makeSinger)
-    : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      catalogue_(DefaultVoiceFolders()) {
+SingerPluginProcessor::SingerPluginProcessor() : SingerPluginProcessor(Build::INSTRUMENT) {}
+
+SingerPluginProcessor::SingerPluginProcessor(Build build)
+    : SingerPluginProcessor(StartCrashReporter, build == Build::EFFECT ? MakeEffectSinger : MakePluginSinger, build) {}
+
+SingerPluginProcessor::SingerPluginProcessor(CrashReporterFactory makeCrashReporter, SingerFactory makeSinger,
+                                             Build build)
+    : juce::AudioProcessor(Buses(build)), build_(build), catalogue_(DefaultVoiceFolders()) {
   catalogue_.Clear();
   download_manager_ = std::make_unique<SpeakerDataDownloadManager>(*service_client_->client, DEFAULT_SONG_VOICE_DIR());
+  service_client_->SetUpOnce({VERSION, HostName(), IsEffect() ? "effect" : "instrument",
+                              juce::SystemStats::getOperatingSystemName()});
   MakeCrashReporter(makeCrashReporter);
   state_ = juce::ValueTree(TAG_PLUGIN_ROOT);
 
@@ -88,6 +103,12 @@ SingerPluginProcessor::~SingerPluginProcessor() {
   masterReference.clear();
 }
 
+juce::AudioProcessor::BusesProperties SingerPluginProcessor::Buses(Build build) {
+  BusesProperties buses;
+  if (build == Build::EFFECT) buses = buses.withInput("Input", juce::AudioChannelSet::stereo(), true);
+  return buses.withOutput("Output", juce::AudioChannelSet::stereo(), true);
+}
+
 juce::String SingerPluginProcessor::HostName() {
   static const juce::String name =
       juce::File::getSpecialLocation(juce::File::hostApplicationPath).getFileNameWithoutExtension();
@@ -106,7 +127,7 @@ void SingerPluginProcessor::MakeCrashReporter(const CrashReporterFactory& makeCr
   const juce::String host = HostName();
   // The log goes to the reporter with it; the host's line is written while the processor still holds it.
   if (log != nullptr) log->logMessage("HostType : " + host);
-  crash_reporter_ = makeCrashReporter(juce::String(NAME) + "@" + VERSION, std::move(log));
+  crash_reporter_ = makeCrashReporter(getName() + "@" + VERSION, std::move(log));
   if (crash_reporter_ != nullptr) crash_reporter_->SetHostName(host);
 }
 
@@ -119,7 +140,7 @@ void SingerPluginProcessor::InstallHooks() {
     auto* processor = self.get();
     if (processor == nullptr) return;
     Singer& singer = *processor->singer_;
-    singer.play_position_ = 0;
+    processor->RestartPlayback();
     singer.SetFrameParametersToDWSinger();
     if (!processor->isNonRealtime()) {
       // Taking the timing once now leaves the audio thread a valid end-time cache.
@@ -163,22 +184,28 @@ void SingerPluginProcessor::ResetPreviewToSine() {
 juce::AudioProcessorEditor* SingerPluginProcessor::createEditor() { return new SingerPluginEditor(*this); }
 
 bool SingerPluginProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const {
+  const auto monoOrStereo = [](const juce::AudioChannelSet& set) {
+    return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
+  };
   const juce::AudioChannelSet output = layouts.getMainOutputChannelSet();
-  return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
+  if (!monoOrStereo(output)) return false;
+  return !IsEffect() || monoOrStereo(layouts.getMainInputChannelSet());
 }
 
 void SingerPluginProcessor::prepareToPlay(double sampleRate, int maximumBlockSize) {
   AddBreadcrumb(false, "prepareToPlay");
+  prepareToPlayForARA(sampleRate, maximumBlockSize, getTotalNumOutputChannels(), getProcessingPrecision());
   if (isPlaybackRendererOnly()) return;
   {
     const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
     if (is_state_information_dirty_) LoadStateInformation();
     samples_.reserve(static_cast<size_t>(std::max(maximumBlockSize, 0)));
+    host_input_.reserve(static_cast<size_t>(std::max(maximumBlockSize, 0)));
     preview_source_.prepareToPlay(maximumBlockSize, sampleRate);
     if (sampleRate >= MIN_SAMPLE_RATE && sampleRate <= MAX_SAMPLE_RATE) {
       Singer& singer = *singer_;
       if (singer.before_change_) singer.before_change_();
-      singer.play_position_ = 0;
+      RestartPlayback();
       const auto rate = static_cast<std::uint64_t>(sampleRate);
       singer.sampling_frequency_ = rate;
       {
@@ -206,6 +233,7 @@ void SingerPluginProcessor::prepareToPlay(double sampleRate, int maximumBlockSiz
 
 void SingerPluginProcessor::releaseResources() {
   AddBreadcrumb(false, "releaseResources");
+  releaseResourcesForARA();
   if (isPlaybackRendererOnly()) return;
   LeaveDocument();
   preview_source_.ClearSoundsAndVoices();
@@ -303,6 +331,10 @@ void SingerPluginProcessor::VoiceHashCheckCompleted(bool ok) {
 }
 
 void SingerPluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) {
+  if (IsEffect()) {
+    ProcessEffectBlock(buffer);
+    return;
+  }
   const juce::ScopedNoDenormals noDenormals;
   if (isPlaybackRendererOnly()) return;
   // Before the first prepareToPlay nothing is set up to render: the host gets silence.
@@ -314,15 +346,8 @@ void SingerPluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
   FollowHostTempo();
   buffer.clear();
 
-  bool hostPlaying = false;
   std::int64_t state = PluginStatus::STOPPED;
-  {
-    const std::lock_guard<PluginStatus::Mutex> lock(plugin_status_.lock_);
-    hostPlaying = plugin_status_.position_.getIsPlaying();
-    state = plugin_status_.transport_state_;
-  }
-  if (hostPlaying || state == PluginStatus::EDITOR_PLAYING) {
-    for (int channel = 1; channel <= 16; ++channel) keyboard_state_.allNotesOff(channel);
+  if (IsSinging(state)) {
     // Capturing host MIDI keeps the block silent.
     if (state == PluginStatus::HOST_RECORDING) {
       CaptureHostBlock(midi);
@@ -332,6 +357,18 @@ void SingerPluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
     return;
   }
   preview_source_.getNextAudioBlock(juce::AudioSourceChannelInfo(&buffer, 0, buffer.getNumSamples()));
+}
+
+bool SingerPluginProcessor::IsSinging(std::int64_t& state) {
+  bool hostPlaying = false;
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(plugin_status_.lock_);
+    hostPlaying = plugin_status_.position_.getIsPlaying();
+    state = plugin_status_.transport_state_;
+  }
+  if (!hostPlaying && state != PluginStatus::EDITOR_PLAYING) return false;
+  for (int channel = 1; channel <= 16; ++channel) keyboard_state_.allNotesOff(channel);
+  return true;
 }
 
 bool SingerPluginProcessor::IsSongUntouched() const {
@@ -357,7 +394,7 @@ void SingerPluginProcessor::FollowHostTempo() {
   });
 }
 
-void SingerPluginProcessor::Render(juce::AudioBuffer<float>& buffer, bool editorPlaying) {
+void SingerPluginProcessor::Render(juce::AudioBuffer<float>& buffer, bool editorPlaying, bool hostExcitation) {
   Singer& singer = *singer_;
   if (buffer.getNumChannels() < 1 || !singer.is_analyzer_valid_ || !singer.voice_information_.isValid() ||
       singer.is_checking_voice_hash_) {
@@ -377,7 +414,10 @@ void SingerPluginProcessor::Render(juce::AudioBuffer<float>& buffer, bool editor
 
   const int length = buffer.getNumSamples();
   samples_.clear();
-  if (!singer.Synthesize(start, length, getSampleRate(), !isNonRealtime(), samples_)) {
+  const bool sung = hostExcitation
+                        ? singer.Synthesize(start, length, getSampleRate(), !isNonRealtime(), HostInput(buffer), samples_)
+                        : singer.Synthesize(start, length, getSampleRate(), !isNonRealtime(), samples_);
+  if (!sung) {
     PostCommandMessageToEditor(ProcessorCommandIDs::SYNTHESIS_FAILED);
     return;
   }
@@ -385,8 +425,11 @@ void SingerPluginProcessor::Render(juce::AudioBuffer<float>& buffer, bool editor
   float* first = buffer.getWritePointer(0);
   for (int i = 0; i < count; ++i) {
     const auto value = static_cast<float>(samples_[static_cast<size_t>(i)] * FROM_SIXTEEN_BIT);
-    first[i] = std::clamp(value, -1.0f, 1.0f);
+    // A NaN sample becomes the lowest value rather than reaching the host.
+    first[i] = std::isnan(value) ? -1.0f : std::clamp(value, -1.0f, 1.0f);
   }
+  // Past a short render nothing of the block's earlier audio stays.
+  for (int channel = 0; channel < buffer.getNumChannels(); ++channel) buffer.clear(channel, count, length - count);
   if (buffer.getNumChannels() >= 2) buffer.copyFrom(1, 0, buffer, 0, 0, length);
   if (editorPlaying) {
     plugin_status_.MoveToNextPosition(length);
@@ -395,7 +438,8 @@ void SingerPluginProcessor::Render(juce::AudioBuffer<float>& buffer, bool editor
 }
 
 void SingerPluginProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) {
-  buffer.clear();
+  // The bypassed effect passes the host's audio on.
+  if (!IsEffect()) buffer.clear();
   if (!isPlaybackRendererOnly()) UpdatePositionInfo();
 }
 
@@ -447,7 +491,7 @@ void SingerPluginProcessor::UpdatePositionInfo() {
   if (changed) {
     PostCommandMessageToEditor(ProcessorCommandIDs::UPDATE_PLAY_STATE);
     if (newState == PluginStatus::HOST_PLAYING) {
-      singer_->play_position_ = 0;
+      RestartPlayback();
       if (!singer_->SetFrameParametersToDWSinger()) PostCommandMessageToEditor(ProcessorCommandIDs::SYNTHESIS_FAILED);
     }
   }
@@ -520,6 +564,7 @@ juce::ValueTree SingerPluginProcessor::ChooseVoice(const juce::ValueTree& state)
 
 void SingerPluginProcessor::RestoreFreeze() {
   juce::ValueTree config = state_.getChildWithName(singer_->config_tag_);
+  ApplyExcitation(config);
   const juce::var* snapshot = config.getPropertyPointer(ATTRIBUTE_SNAPSHOT);
   if (snapshot == nullptr || !snapshot->isString()) {
     singer_->Unlock();

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -22,10 +23,17 @@
 #include "plugin/ara/ara_instance_roles.h"
 #include "plugin/processor/host_midi_capture.h"
 
-// The web-service client every instance of the process shares.
+// The web-service client every instance of the process shares. The first processor of the process tells it who
+// the plug-in is.
 struct SharedServiceClient {
   SharedServiceClient();
+  // Gives the client `identity` unless an identity was set up before; any thread.
+  void SetUpOnce(const ZelbrookApiClient::Identity& identity);
+
   std::unique_ptr<ZelbrookApiClient> client;
+
+ private:
+  std::once_flag set_up_;
 };
 
 // Owns the track's `Singer`, its transport record, the preview keyboard and the crash reporter. The host's audio
@@ -47,17 +55,25 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   // Makes the track's document over the processor's crash-reporter holder.
   using SingerFactory = std::function<std::unique_ptr<Singer>(std::unique_ptr<SentryWrapper>&)>;
 
+  // The instrument sings its song; the effect also takes the host's audio in, as the vocoder's excitation while
+  // its track's excitation mode is on.
+  enum class Build { INSTRUMENT, EFFECT };
+
   static constexpr const char* NAME = "Arvelle Song Editor";
+  static constexpr const char* EFFECT_NAME = "Arvelle Song Editor(Effect)";
   static constexpr const char* VERSION = "1.12.2.1";
 
   SingerPluginProcessor();
+  explicit SingerPluginProcessor(Build build);
   // With the given makers of the crash reporter and of the track's document (tests).
-  SingerPluginProcessor(CrashReporterFactory makeCrashReporter, SingerFactory makeSinger);
+  SingerPluginProcessor(CrashReporterFactory makeCrashReporter, SingerFactory makeSinger,
+                        Build build = Build::INSTRUMENT);
   ~SingerPluginProcessor() override;
 
-  const juce::String getName() const override { return NAME; }
+  bool IsEffect() const { return build_ == Build::EFFECT; }
+  const juce::String getName() const override { return IsEffect() ? EFFECT_NAME : NAME; }
   double getTailLengthSeconds() const override { return 0.0; }
-  bool acceptsMidi() const override { return true; }
+  bool acceptsMidi() const override { return !IsEffect(); }
   bool producesMidi() const override { return false; }
   bool isMidiEffect() const override { return false; }
   bool hasEditor() const override { return true; }
@@ -67,7 +83,8 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   void setCurrentProgram(int) override {}
   const juce::String getProgramName(int) override { return {}; }
   void changeProgramName(int, const juce::String&) override {}
-  // Mono or stereo main output; inputs are not looked at.
+  // Mono or stereo main output. The instrument does not look at inputs; the effect takes a mono or stereo main
+  // input.
   bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
   // Loads a pending state, then takes a rate of 240 to 192000 Hz into the engine and the transport record and
@@ -75,7 +92,7 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   void prepareToPlay(double sampleRate, int maximumBlockSize) override;
   void releaseResources() override;
   void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-  // Silence, with the transport record still following the host.
+  // The instrument's silence or the effect's untouched input, with the transport record still following the host.
   void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
   // Appends the state tree, refreshed from the editor (on the message thread), the tempo sync and the track.
   void getStateInformation(juce::MemoryBlock& destData) override;
@@ -147,7 +164,20 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   void SetMessageBoxes(MessageBoxes& boxes) { message_boxes_ = &boxes; }
 
  private:
+  // The buses of a build: the effect takes a stereo input before its stereo output.
+  static BusesProperties Buses(Build build);
   void MakeCrashReporter(const CrashReporterFactory& makeCrashReporter);
+  // The effect's block: the ARA renderers' or the host's audio in the buffer drives the song while excitation
+  // mode is on, and is cleared before singing while it is off.
+  void ProcessEffectBlock(juce::AudioBuffer<float>& buffer);
+  // The track renders from its start again; the effect's analysis of the host audio starts afresh too.
+  void RestartPlayback();
+  // The buffer's audio as the wrapper's excitation input: channel 0, or the mean of channels 0 and 1, on the
+  // 16-bit scale; zeros without a channel.
+  const std::vector<double>& HostInput(const juce::AudioBuffer<float>& buffer);
+  // The effect takes the excitation mode that a state's "SignerConfig" element carries; nothing when it carries
+  // none.
+  void ApplyExcitation(const juce::ValueTree& config);
   void InstallHooks();
   // Audio processing stops at the first of nested suspensions and comes back at the last resumption, so that an
   // edit inside a state load does not let the host render a half-loaded track.
@@ -156,11 +186,15 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   void AddBreadcrumb(bool problem, const juce::String& text) const;
   // All keys up, pending events dropped, only the sine tone left.
   void ResetPreviewToSine();
+  // True, with the preview's keys released, while the host or the editor plays; `state` is the play state then.
+  bool IsSinging(std::int64_t& state);
   // True while no event track of the song has been edited since the song was made.
   bool IsSongUntouched() const;
   // Asks the message thread to give an untouched song the host's tempo.
   void FollowHostTempo();
-  void Render(juce::AudioBuffer<float>& buffer, bool editorPlaying);
+  // Sings the block at the transport record's position into channel 0 and copies it to channel 1; with
+  // `hostExcitation` the buffer's audio first becomes the vocoder's excitation.
+  void Render(juce::AudioBuffer<float>& buffer, bool editorPlaying, bool hostExcitation = false);
   // Applies a pending state tree to the track; caller holds state_lock_.
   void LoadStateInformation();
   // The voice a state tree asks for: its own record, else the last chosen one, else the newest installed.
@@ -193,6 +227,7 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   // Message thread: the queued capture records into the track's capture.
   void FeedCapture();
 
+  const Build build_;
   VoiceCatalogue catalogue_;
   juce::SharedResourcePointer<SharedServiceClient> service_client_;
   std::unique_ptr<SpeakerDataDownloadManager> download_manager_;
@@ -207,6 +242,7 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   std::unique_ptr<Singer> singer_;
   juce::AudioParameterInt* state_parameter_ = nullptr;  // owned by the processor's parameter tree
   std::vector<double> samples_;  // one block's render; reserved in prepareToPlay
+  std::vector<double> host_input_;  // the effect's excitation input of one block; reserved in prepareToPlay
   // The host tempo last asked of the message thread; the song's first tempo until then.
   std::atomic<double> requested_tempo_{120.0};
   PluginStatus::Mutex state_lock_;

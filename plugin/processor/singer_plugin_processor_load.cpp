@@ -133,6 +133,7 @@ void SingerPluginProcessor::LoadProject(const juce::ValueTree& tree, const juce:
     singer.score_.LoadScore(song, &undo, tempoSyncActive, false);
     stored.LoadScore(song, nullptr, false, false);
   }
+  ApplyExcitation(tree.getChildWithName(singer.config_tag_));
   perform(new VoiceChange(singer, voice));
   if (singer.after_mark_change_) singer.after_mark_change_(&singer);
   perform(new ParameterChangeActionAfterProjectLoad(singer, snapshot));

@@ -16,8 +16,13 @@
 #include "tests/app/wrapper/end_to_end_data.h"
 #include "tests/support/dw_message_pump.h"
 #include "tests/support/dw_scripted_play_head.h"
+#include "tests/plugin/host/vst3_host_rig.h"
 
 namespace {
+
+using dwtest::AsHostState;
+using dwtest::FromHostState;
+using dwtest::Rms;
 
 constexpr double RATE = 48000.0;
 constexpr int BLOCK = 512;
@@ -48,29 +53,6 @@ juce::MemoryBlock ThreeNoteState(const juce::ValueTree& voice) {
   state.writeToStream(stream);
   stream.flush();
   return bytes;
-}
-
-// JUCE's VST3 host keeps a plug-in's state as XML holding the component's chunk in base64.
-juce::MemoryBlock AsHostState(const juce::MemoryBlock& chunk) {
-  juce::XmlElement state("VST3PluginState");
-  state.createNewChildElement("IComponent")->addTextElement(chunk.toBase64Encoding());
-  juce::MemoryBlock bytes;
-  juce::AudioProcessor::copyXmlToBinary(state, bytes);
-  return bytes;
-}
-
-// The plug-in's own state tree inside a host state.
-juce::ValueTree FromHostState(const juce::MemoryBlock& bytes) {
-  const std::unique_ptr<juce::XmlElement> state =
-      juce::AudioProcessor::getXmlFromBinary(bytes.getData(), static_cast<int>(bytes.getSize()));
-  if (state == nullptr || state->getChildByName("IComponent") == nullptr) return {};
-  juce::MemoryBlock chunk;
-  if (!chunk.fromBase64Encoding(state->getChildByName("IComponent")->getAllSubText())) return {};
-  return juce::ValueTree::readFromData(chunk.getData(), chunk.getSize());
-}
-
-double Rms(const juce::AudioBuffer<float>& buffer, int channel) {
-  return buffer.getRMSLevel(channel, 0, buffer.getNumSamples());
 }
 
 class CantorelVst3 : public testing::Test {

@@ -23,8 +23,9 @@ inline constexpr double RATE = 48000.0;
 class TestPluginProcessor : public SingerPluginProcessor {
  public:
   using EditorMaker = std::function<juce::AudioProcessorEditor*(SingerPluginProcessor&)>;
-  TestPluginProcessor(CrashReporterFactory makeCrashReporter, SingerFactory makeSinger, EditorMaker makeEditor)
-      : SingerPluginProcessor(std::move(makeCrashReporter), std::move(makeSinger)),
+  TestPluginProcessor(CrashReporterFactory makeCrashReporter, SingerFactory makeSinger, EditorMaker makeEditor,
+                      Build build = Build::INSTRUMENT)
+      : SingerPluginProcessor(std::move(makeCrashReporter), std::move(makeSinger), build),
         make_editor_(std::move(makeEditor)) {}
   juce::AudioProcessorEditor* createEditor() override {
     return make_editor_ ? make_editor_(*this) : SingerPluginProcessor::createEditor();
@@ -50,11 +51,12 @@ class PluginProcessorTest : public WrapperTest {
           return std::move(reporter_);
         },
         [this](std::unique_ptr<SentryWrapper>& reporter) {
-          auto singer = std::make_unique<TestSinger>(reporter, TrackVariant::PLUGIN);
+          const bool effect = build_ == SingerPluginProcessor::Build::EFFECT;
+          auto singer = std::make_unique<TestSinger>(reporter, effect ? TrackVariant::EFFECT : TrackVariant::PLUGIN);
           singer_ = singer.get();
           return singer;
         },
-        make_editor_);
+        make_editor_, build_);
   }
 
   void Make() {
@@ -94,6 +96,7 @@ class PluginProcessorTest : public WrapperTest {
   }
 
   TestPluginProcessor::EditorMaker make_editor_;
+  SingerPluginProcessor::Build build_ = SingerPluginProcessor::Build::INSTRUMENT;
   std::vector<juce::String> releases_;
   ScriptedPlayHead play_head_;
   RecordingCommands commands_;

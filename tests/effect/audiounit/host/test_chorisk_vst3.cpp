@@ -1,0 +1,251 @@
+// Loads the built effect bundle through JUCE's VST3 hosting and plays audio through it as a host would.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "app/document/note_track.h"
+#include "app/document/singer_editor_tags.h"
+#include "app/document/singer_tags.h"
+#include "app/services/config.h"
+#include "app/services/voice_catalogue.h"
+#include "app/wrapper/dw_singer_wrapper.h"
+#include "tests/app/wrapper/end_to_end_data.h"
+#include "tests/plugin/host/vst3_host_rig.h"
+#include "tests/support/dw_message_pump.h"
+#include "tests/support/dw_scripted_play_head.h"
+#include "tests/support/dw_sptk_command.h"
+
+namespace {
+
+constexpr double RATE = 48000.0;
+constexpr int BLOCK = 512;
+constexpr double INPUT_HZ = 220.0;
+
+class SongTrack : public DWSingerWrapper {
+ public:
+  explicit SongTrack(std::unique_ptr<SentryWrapper>& reporter)
+      : DWSingerWrapper(nullptr, nullptr, nullptr, nullptr, reporter, TAG_SINGER_CONFIG, TrackVariant::EFFECT) {}
+  using DWSingerWrapper::score_;
+};
+
+// A plug-in state holding `voice`, three quarter notes "la" of `noteNumber` after the unsung first measure and,
+// when given, the excitation mode.
+juce::MemoryBlock LaState(const juce::ValueTree& voice, int noteNumber, std::optional<bool> excitation) {
+  std::unique_ptr<SentryWrapper> noReporter;
+  SongTrack track(noReporter);
+  for (int clock : {3840, 4800, 5760}) {
+    EXPECT_TRUE(track.score_.note_track_.AddEvent(
+        NoteTrack::CreateNote(clock, 960, "la", noteNumber, 0, 0, false, false, false, false), nullptr));
+  }
+  juce::ValueTree state(TAG_PLUGIN_ROOT);
+  track.AddStateInformation(state, false);
+  juce::ValueTree config = state.getChildWithName(TAG_SINGER_CONFIG);
+  if (excitation) {
+    config.setProperty(ATTRIBUTE_EXCITATION, *excitation, nullptr);
+  } else {
+    config.removeProperty(ATTRIBUTE_EXCITATION, nullptr);
+  }
+  state.appendChild(voice.createCopy(), nullptr);
+  juce::MemoryBlock bytes;
+  juce::MemoryOutputStream stream(bytes, false);
+  state.writeToStream(stream);
+  stream.flush();
+  return dwtest::AsHostState(bytes);
+}
+
+// A sawtooth of 0.3 peak at `hz` from sample `start`, in every channel.
+void Sawtooth(juce::AudioBuffer<float>& buffer, std::int64_t start, double hz) {
+  for (int i = 0; i < buffer.getNumSamples(); ++i) {
+    const double phase = std::fmod(static_cast<double>(start + i) * hz / RATE, 1.0);
+    const auto value = static_cast<float>(0.6 * phase - 0.3);
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel) buffer.setSample(channel, i, value);
+  }
+}
+
+// The median F0 of the voiced frames of `samples` (RAPT, 5 ms frames, on the 16-bit scale).
+double MedianF0(std::vector<double> samples) {
+  for (double& sample : samples) sample *= 32768.0;
+  dwtest::SptkCommand sptk;
+  std::vector<double> f0 = sptk.Run("pitch -a 0 -s 48 -p 240 -L 80 -H 500 -o 1", samples);
+  f0.erase(std::remove_if(f0.begin(), f0.end(), [](double v) { return v <= 0.0; }), f0.end());
+  if (f0.empty()) return 0.0;
+  std::nth_element(f0.begin(), f0.begin() + static_cast<std::ptrdiff_t>(f0.size() / 2), f0.end());
+  return f0[f0.size() / 2];
+}
+
+double Cents(double hz, double reference) { return 1200.0 * std::log2(hz / reference); }
+
+class ChoriskVst3 : public testing::Test {
+ protected:
+  void SetUp() override {
+    Config::GetInstance().SetSendingReport(false);
+    dwtest::LinkDataFolders(juce::File(DW_END_TO_END_VOICE_ROOT), juce::File(DW_END_TO_END_DATA));
+    if (HasFatalFailure()) return;
+    juce::OwnedArray<juce::PluginDescription> types;
+    // The bundle holds its binary under Contents/<architecture>.
+    const juce::File bundle = juce::File(DW_CHORISK_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
+    format_.findAllTypesForFile(types, bundle.getFullPathName());
+    ASSERT_EQ(types.size(), 1) << bundle.getFullPathName();
+    description_ = *types[0];
+    plugin_ = Instance();
+    ASSERT_NE(plugin_, nullptr);
+  }
+  void TearDown() override {
+    plugin_.reset();
+    dwtest::DispatchPendingMessages();
+  }
+
+  std::unique_ptr<juce::AudioPluginInstance> Instance() {
+    juce::String error;
+    auto instance = format_.createInstanceFromDescription(description_, RATE, BLOCK, error);
+    EXPECT_NE(instance, nullptr) << error;
+    return instance;
+  }
+
+  static juce::ValueTree DemoVoice() {
+    VoiceCatalogue catalogue({DEFAULT_SONG_VOICE_DIR().getFullPathName(), "", "", ""});
+    catalogue.FillFromSongVoiceDir();
+    // The record as the plug-in keeps it: completed by the catalogue, as every restore does.
+    return catalogue.ReshapeVoiceInformation(catalogue.GetValidVoiceInformation(1), 1);
+  }
+
+  // Plays the song from its start with the sawtooth as the track's audio until the notes sound (the voice's
+  // file check ends on the message thread first; a minute at most) and answers the output under the notes.
+  std::vector<double> SingOverSawtooth(juce::AudioPluginInstance& plugin) {
+    plugin.setPlayConfigDetails(2, 2, RATE, BLOCK);
+    // An offline bounce: every block waits for its render, as the test feeds blocks faster than real time.
+    plugin.setNonRealtime(true);
+    plugin.prepareToPlay(RATE, BLOCK);
+    dwtest::ScriptedPlayHead head;
+    plugin.setPlayHead(&head);
+    juce::AudioBuffer<float> buffer(2, BLOCK);
+    juce::MidiBuffer midi;
+    std::vector<double> sung;
+    const auto notesStart = static_cast<std::int64_t>(2.2 * RATE);
+    const auto notesEnd = static_cast<std::int64_t>(3.4 * RATE);
+    double loudest = 0.0;
+    const double giveUp = juce::Time::getMillisecondCounterHiRes() + 60000.0;
+    while (loudest <= 0.01 && juce::Time::getMillisecondCounterHiRes() < giveUp) {
+      sung.clear();
+      head.Set(false, 0);
+      plugin.processBlock(buffer, midi);
+      for (std::int64_t position = 0; position < notesEnd; position += BLOCK) {
+        head.Set(true, position);
+        Sawtooth(buffer, position, INPUT_HZ);
+        plugin.processBlock(buffer, midi);
+        for (int i = 0; i < BLOCK; ++i) {
+          EXPECT_TRUE(std::isfinite(buffer.getSample(0, i)));
+          EXPECT_EQ(buffer.getSample(1, i), buffer.getSample(0, i));
+        }
+        if (position >= notesStart) {
+          loudest = std::max(loudest, dwtest::Rms(buffer, 0));
+          sung.insert(sung.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + BLOCK);
+        }
+        dwtest::DispatchPendingMessages();
+      }
+    }
+    EXPECT_GT(loudest, 0.01);
+    plugin.releaseResources();
+    return sung;
+  }
+
+  juce::VST3PluginFormat format_;
+  juce::PluginDescription description_;
+  std::unique_ptr<juce::AudioPluginInstance> plugin_;
+};
+
+TEST_F(ChoriskVst3, DescribesItselfAndTakesMonoOrStereoPairs) {
+  EXPECT_EQ(description_.name, "Arvelle Song Editor(Effect)");
+  EXPECT_FALSE(description_.isInstrument);
+  EXPECT_EQ(description_.manufacturerName, "Duskwell");
+  EXPECT_EQ(plugin_->getName(), "Arvelle Song Editor(Effect)");
+  EXPECT_EQ(plugin_->getTotalNumInputChannels(), 2);
+  EXPECT_EQ(plugin_->getTotalNumOutputChannels(), 2);
+  const juce::AudioChannelSet mono = juce::AudioChannelSet::mono();
+  const juce::AudioChannelSet stereo = juce::AudioChannelSet::stereo();
+  for (const auto& [input, output] : {std::pair{mono, mono}, std::pair{mono, stereo}, std::pair{stereo, mono},
+                                      std::pair{stereo, stereo}}) {
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add(input);
+    layout.outputBuses.add(output);
+    EXPECT_TRUE(plugin_->checkBusesLayoutSupported(layout)) << input.getDescription() << output.getDescription();
+  }
+  juce::AudioProcessor::BusesLayout surround;
+  surround.inputBuses.add(juce::AudioChannelSet::create5point1());
+  surround.outputBuses.add(stereo);
+  EXPECT_FALSE(plugin_->checkBusesLayoutSupported(surround));
+}
+
+TEST_F(ChoriskVst3, TheInputGivesThePitchUnlessExcitationIsOff) {
+  const juce::ValueTree voice = DemoVoice();
+  ASSERT_TRUE(voice.isValid());
+  struct Case {
+    const char* name;
+    int note;
+    std::optional<bool> excitation;
+    double hz;
+  };
+  const double fifthUp = 220.0 * std::pow(2.0, 7.0 / 12.0);
+  const Case cases[] = {{"A3, excitation by default", 57, std::nullopt, INPUT_HZ},
+                        {"a fifth up, excitation on", 64, true, INPUT_HZ},
+                        {"a fifth up, excitation off", 64, false, fifthUp}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<juce::AudioPluginInstance> plugin = Instance();
+    ASSERT_NE(plugin, nullptr);
+    const juce::MemoryBlock state = LaState(voice, c.note, c.excitation);
+    plugin->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    const std::vector<double> sung = SingOverSawtooth(*plugin);
+    const double f0 = MedianF0(sung);
+    EXPECT_NEAR(Cents(f0, c.hz), 0.0, 50.0) << f0 << " Hz";
+    if (c.excitation == std::optional<bool>(false)) {
+      juce::MemoryBlock saved;
+      plugin->getStateInformation(saved);
+      const juce::ValueTree tree = dwtest::FromHostState(saved);
+      EXPECT_EQ(tree.getChildWithName(TAG_SINGER_CONFIG)[ATTRIBUTE_EXCITATION], juce::var(false));
+    }
+  }
+}
+
+TEST_F(ChoriskVst3, BypassPassesTheInputAndTheStateComesBack) {
+  const juce::MemoryBlock state = LaState(DemoVoice(), 57, true);
+  plugin_->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+  plugin_->setPlayConfigDetails(2, 2, RATE, BLOCK);
+  plugin_->prepareToPlay(RATE, BLOCK);
+  dwtest::ScriptedPlayHead head;
+  head.Set(true, static_cast<std::int64_t>(2.5 * RATE));
+  plugin_->setPlayHead(&head);
+  juce::AudioBuffer<float> buffer(2, BLOCK);
+  Sawtooth(buffer, 0, INPUT_HZ);
+  juce::AudioBuffer<float> input(buffer);
+  juce::MidiBuffer midi;
+  plugin_->processBlockBypassed(buffer, midi);
+  for (int channel = 0; channel < 2; ++channel) {
+    for (int i = 0; i < BLOCK; ++i) ASSERT_EQ(buffer.getSample(channel, i), input.getSample(channel, i)) << i;
+  }
+  plugin_->releaseResources();
+  dwtest::DispatchPendingMessages();
+
+  juce::MemoryBlock saved;
+  plugin_->getStateInformation(saved);
+  const juce::ValueTree tree = dwtest::FromHostState(saved);
+  ASSERT_TRUE(tree.hasType(TAG_PLUGIN_ROOT));
+  EXPECT_EQ(tree.getChildWithName(TAG_SINGER_CONFIG)[ATTRIBUTE_EXCITATION], juce::var(true));
+  std::unique_ptr<juce::AudioPluginInstance> restored = Instance();
+  ASSERT_NE(restored, nullptr);
+  restored->setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+  restored->prepareToPlay(RATE, BLOCK);
+  dwtest::DispatchPendingMessages();
+  juce::MemoryBlock savedAgain;
+  restored->getStateInformation(savedAgain);
+  const juce::ValueTree again = dwtest::FromHostState(savedAgain);
+  EXPECT_TRUE(again.isEquivalentTo(tree)) << again.toXmlString() << tree.toXmlString();
+  restored->releaseResources();
+}
+
+}  // namespace
