@@ -79,7 +79,8 @@ void ReadControlPanelStatus(const juce::ValueTree& node, const EditorViewParts& 
   ReadBool(node, ATTRIBUTE_RECORD_NOTE, status.record_note_);
   ReadBool(node, ATTRIBUTE_RECORD_TEMPO, status.record_tempo_);
   int tool = 0;
-  if (ReadInt(node, ATTRIBUTE_EDIT_TOOL, tool)) {
+  // The tool indexes the tool bar's tables, so a stored number outside them is dropped.
+  if (ReadInt(node, ATTRIBUTE_EDIT_TOOL, tool) && tool >= 0 && tool < EditToolBar::NUM_TOOLS) {
     status.edit_tool_ = tool;
     if (parts.edit_tool_bar != nullptr) parts.edit_tool_bar->UpdateEditToolStatus(tool);
   }
@@ -109,7 +110,7 @@ void ReadMainPanelStatus(const juce::ValueTree& node, const EditorViewParts& par
   double value = 0.0;
   if (ReadDouble(node, ATTRIBUTE_SCALE_X_V2, value)) {
     parts.horizontal_zoom.setValue(value, juce::sendNotificationSync);
-  } else if (ReadDouble(node, ATTRIBUTE_SCALE_X, value) && std::isfinite(1.0 / value)) {
+  } else if (ReadDouble(node, ATTRIBUTE_SCALE_X, value) && value > 0.0 && std::isfinite(1.0 / value)) {
     parts.horizontal_zoom.setValue(1.0 / value, juce::sendNotificationSync);
   }
   if (ReadDouble(node, ATTRIBUTE_SCALE_Y, value)) parts.vertical_zoom.setValue(value, juce::sendNotificationSync);

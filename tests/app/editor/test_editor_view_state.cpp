@@ -152,6 +152,7 @@ TEST(EditorViewState, PropertiesOfAnotherTypeOrNotFiniteAreSkipped) {
       {"new zoom NaN falls back", {{"ScaleX_V2", nan}, {"ScaleX", 0.25}}, 4.0},
       {"infinite zoom", {{"ScaleX_V2", inf}}, 5.0},
       {"old zoom of 0", {{"ScaleX", 0.0}}, 5.0},
+      {"negative old zoom", {{"ScaleX", -0.25}}, 5.0},
       {"NaN old zoom", {{"ScaleX", nan}}, 5.0},
   };
   for (const Case& c : cases) {
@@ -203,6 +204,18 @@ TEST(EditorViewState, OutOfRangeNumbersAreHandledAsTheStatusDoes) {
     ReadEditorViewState(state, rig.Parts());
     EXPECT_EQ(rig.status.quantization_.id, c.expected_quantization);
     EXPECT_EQ(rig.status.main_panel_, c.expected_main);
+  }
+}
+
+TEST(EditorViewState, AnEditToolOutsideTheToolBarIsSkipped) {
+  for (const int tool : {-1, 6, 1000, 5, 0}) {
+    SCOPED_TRACE(tool);
+    ViewRig rig;
+    rig.status.edit_tool_ = 2;
+    juce::ValueTree state("StateInformation");
+    state.appendChild(juce::ValueTree(TAG_CONTROL_PANEL_STATUS, {{ATTRIBUTE_EDIT_TOOL, tool}}), nullptr);
+    ReadEditorViewState(state, rig.Parts());
+    EXPECT_EQ(rig.status.edit_tool_, tool >= 0 && tool <= 5 ? tool : 2);
   }
 }
 

@@ -98,6 +98,8 @@ TEST(PluginEditorCallbacks, ANewerVersionIsOnlyOneAboveOurs) {
       {"equal", dwtest::MakeAnswer(200, VersionAnswer("1.12.2.1", "https://a.example/x")), false},
       {"older", dwtest::MakeAnswer(200, VersionAnswer("1.11.0", "https://a.example/x")), false},
       {"newer", dwtest::MakeAnswer(200, VersionAnswer("1.13.0", "https://a.example/x")), true},
+      {"newer patch", dwtest::MakeAnswer(200, VersionAnswer("1.12.3", "https://a.example/x")), true},
+      {"empty version", dwtest::MakeAnswer(200, VersionAnswer("", "https://a.example/x")), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
