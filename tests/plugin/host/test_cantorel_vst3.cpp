@@ -84,6 +84,7 @@ class CantorelVst3 : public testing::Test {
 TEST_F(CantorelVst3, DescribesItselfToTheHost) {
   EXPECT_EQ(description_.name, "Arvelle Song Editor");
   EXPECT_TRUE(description_.isInstrument);
+  EXPECT_EQ(description_.category, "Instrument");
   EXPECT_EQ(plugin_->getName(), "Arvelle Song Editor");
   // Beside its own parameter the VST3 wrapper lists the MIDI controllers it maps to parameters.
   const auto& parameters = plugin_->getParameters();

@@ -162,6 +162,7 @@ class ChoriskVst3 : public testing::Test {
 TEST_F(ChoriskVst3, DescribesItselfAndTakesMonoOrStereoPairs) {
   EXPECT_EQ(description_.name, "Arvelle Song Editor(Effect)");
   EXPECT_FALSE(description_.isInstrument);
+  EXPECT_EQ(description_.category, "Fx");
   EXPECT_EQ(description_.manufacturerName, "Duskwell");
   EXPECT_EQ(plugin_->getName(), "Arvelle Song Editor(Effect)");
   EXPECT_EQ(plugin_->getTotalNumInputChannels(), 2);
