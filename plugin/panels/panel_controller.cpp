@@ -25,8 +25,9 @@ PanelController::PanelController(dwara::ARAEditorView* view, IAudioProcessor& ed
                                  bool tempoSyncAvailable, bool tempoSyncOn,
                                  const std::vector<SpeakerInformation_V2>& speakers,
                                  juce::SharedResourcePointer<Clipboard>& clipboard,
-                                 juce::MidiKeyboardState& keyboardState)
+                                 juce::MidiKeyboardState& keyboardState, bool effect)
     : ara_editor_view_(view),
+      effect_(effect),
       editor_(editor),
       download_manager_(downloadManager),
       singer_(singer),
@@ -48,10 +49,11 @@ PanelController::PanelController(dwara::ARAEditorView* view, IAudioProcessor& ed
   addAndMakeVisible(*speaker_selection_box_);
 
   control_panel_ = std::make_unique<ControlPanel>(view, singer_, pluginStatus, control_panel_status_, command_manager_,
-                                                  *this);
+                                                  *this, effect_);
   addAndMakeVisible(*control_panel_);
   main_panel_ = std::make_unique<MainPanel>(singer_, pluginStatus, control_panel_status_, command_manager_, *this,
-                                            clipboard, keyboardState, tempoSyncAvailable, tempoSyncOn);
+                                            clipboard, keyboardState, tempoSyncAvailable, tempoSyncOn,
+                                            effect_);
   addAndMakeVisible(*main_panel_);
   addAndMakeVisible(status_bar_);
   addChildComponent(loading_spinner_);
@@ -91,8 +93,12 @@ PanelController::PanelController(dwara::ARAEditorView* view, IAudioProcessor& ed
   singer_.GetScore().addChangeListener(this);
   command_manager_.addListener(this);
   singer_.voice_listeners_.add(this);
+  if (effect_) singer_.excitation_listeners_.add(this);
 
-  ApplyPlayState();
+  if (effect_)
+    ChangePluginMode();
+  else
+    ApplyPlayState();
   startTimer(FOCUS_TIMER, FOCUS_INTERVAL_MS);
   if (singer_.GetFreezeState() == 1 || singer_.IsRenderingToFile())
     startTimer(RENDER_PROGRESS_TIMER, PROGRESS_INTERVAL_MS);
@@ -107,6 +113,7 @@ PanelController::~PanelController() {
   singer_.GetScore().removeChangeListener(this);
   command_manager_.removeListener(this);
   singer_.GetScore().removeChangeListener(control_panel_.get());
+  if (effect_) singer_.excitation_listeners_.remove(this);
   singer_.voice_listeners_.remove(this);
   control_panel_status_.quantization_listeners_.remove(control_panel_.get());
   control_panel_status_.display_panel_listeners_.remove(control_panel_.get());
