@@ -38,3 +38,10 @@ void PreferenceTabButton::paint(juce::Graphics& g) {
 }
 
 int PreferenceTabButton::getBestTabLength(int) { return TAB_LENGTH; }
+
+void ColourKeyMappingEditor(juce::KeyMappingEditorComponent& editor, juce::Colour background, juce::Colour text) {
+  editor.setColour(juce::KeyMappingEditorComponent::backgroundColourId, background);
+  editor.setColour(juce::KeyMappingEditorComponent::textColourId, text);
+  for (juce::Component* child : editor.getChildren())
+    if (auto* tree = dynamic_cast<juce::TreeView*>(child)) tree->setColour(juce::TreeView::backgroundColourId, background);
+}

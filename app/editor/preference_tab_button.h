@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_gui_extra/juce_gui_extra.h>
 
 // A tab of a preference window's left-hand tab bar: a flat block in the look-and-feel's accent colour when shown
 // and its base background colour otherwise, lighter (dark theme) or darker (light theme) under the mouse, with the
@@ -19,3 +20,6 @@ class PreferenceTabButton : public juce::TabBarButton {
   void paint(juce::Graphics& g) override;
   int getBestTabLength(int depth) override;
 };
+
+// Colours a preference window's shortcut page: `background` behind it and its tree, `text` for its texts.
+void ColourKeyMappingEditor(juce::KeyMappingEditorComponent& editor, juce::Colour background, juce::Colour text);

@@ -2,6 +2,13 @@
 
 #include <algorithm>
 
+#include "app/services/application_version.h"
+
+juce::String VersionInformationText(const juce::String& productName) {
+  return productName + " Version " + APPLICATION_VERSION +
+         "\nDuskwell Singer Software\nCopyright (c) Duskwell. All rights reserved.";
+}
+
 VersionInfoContent::VersionInfoContent(const juce::String& versionText, const juce::String& licenseFolder)
     : license_folder_(licenseFolder) {
   label_.setText(versionText, juce::dontSendNotification);

@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+// The version window's text: `productName`, " Version ", the application's version and the maker's lines.
+juce::String VersionInformationText(const juce::String& productName);
+
 // The content of the "Version information" window: the version text and a button that shows the folder of
 // the third-party licence documents.
 class VersionInfoContent : public juce::Component, public juce::Button::Listener {

@@ -1,5 +1,6 @@
 #include "app/services/installer_download.h"
 
+#include "app/services/common_utilities.h"
 #include "app/services/http_download_task.h"
 #include "app/services/zelbrook_api_client.h"
 
@@ -8,6 +9,10 @@ namespace {
 constexpr int kAnswerTimeoutMs = 10000;
 
 }  // namespace
+
+bool IsIgnoredUpdate(const juce::String& ignored, const juce::String& offered) {
+  return ignored.isNotEmpty() && offered.isNotEmpty() && CommonUtilities::CompareVersionNumber(ignored, offered) >= 0;
+}
 
 std::optional<juce::File> InstallerTargetFor(const juce::URL& address, const juce::File& folder) {
   const juce::String name = address.getFileName();

@@ -9,6 +9,10 @@
 
 class ZelbrookApiClient;
 
+// Whether the check at start-up keeps quiet about the `offered` version: the user chose to ignore it or a later
+// one (`ignored`, compared over their common parts). Never when either is empty.
+bool IsIgnoredUpdate(const juce::String& ignored, const juce::String& offered);
+
 // The file an installer address downloads into: `folder`'s child named by the address's last path segment;
 // none when that segment is not one plain file name.
 std::optional<juce::File> InstallerTargetFor(const juce::URL& address, const juce::File& folder);

@@ -21,9 +21,9 @@ std::vector<Record> BuildRecords(const std::vector<double>& times, const std::ve
   return records;
 }
 
-void WriteLine(juce::OutputStream& out, double start, double end, const std::string& name) {
+bool WriteLine(juce::OutputStream& out, double start, double end, const std::string& name) {
   const std::string line = std::to_string(ToLabTime(start)) + ' ' + std::to_string(ToLabTime(end)) + ' ' + name + '\n';
-  out.write(line.data(), line.size());
+  return out.write(line.data(), line.size());
 }
 
 }  // namespace
@@ -36,10 +36,10 @@ juce::uint64 ToLabTime(double seconds) {
   return static_cast<juce::uint64>(units);
 }
 
-void CreateLabFile(const std::vector<double>& times, const std::vector<std::string>& phonemes, const juce::File& file) {
-  if (times.size() < 5 || phonemes.empty()) return;
+bool CreateLabFile(const std::vector<double>& times, const std::vector<std::string>& phonemes, const juce::File& file) {
+  if (times.size() < 5 || phonemes.empty()) return false;
   juce::FileOutputStream out(file, 16384);
-  if (out.failedToOpen() || !out.setPosition(0) || out.truncate().failed()) return;
+  if (out.failedToOpen() || !out.setPosition(0) || out.truncate().failed()) return false;
 
   const std::vector<Record> records = BuildRecords(times, phonemes);
   for (size_t i = 0; i < records.size();) {
@@ -48,10 +48,11 @@ void CreateLabFile(const std::vector<double>& times, const std::vector<std::stri
     if (record.name == "pau") {
       while (last + 2 < records.size() && records[last + 1].name == "pau") ++last;
     }
-    WriteLine(out, record.start, records[last].end, record.name);
+    if (!WriteLine(out, record.start, records[last].end, record.name)) return false;
     i = last + 1;
   }
   out.flush();
+  return out.getStatus().wasOk();
 }
 
 }  // namespace LabFileCreator

@@ -76,8 +76,13 @@ std::unique_ptr<MessageBoxes::ProgressWindow> JuceMessageBoxes::ShowProgress(con
 }
 
 void JuceMessageBoxes::ShowMenu(const juce::PopupMenu& menu, std::function<void(int)> chosen) {
+  ShowMenu(menu, juce::PopupMenu::Options(), std::move(chosen));
+}
+
+void JuceMessageBoxes::ShowMenu(const juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
+                                std::function<void(int)> chosen) {
   juce::PopupMenu shown(menu);
-  shown.showMenuAsync(juce::PopupMenu::Options(), std::move(chosen));
+  shown.showMenuAsync(options, std::move(chosen));
 }
 
 std::unique_ptr<juce::FileChooser> JuceMessageBoxes::ChooseFileToOpen(const juce::String& title,
@@ -121,4 +126,10 @@ std::unique_ptr<juce::FileChooser> JuceMessageBoxes::ChooseFolder(const juce::St
   chooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
                        [chosen = std::move(chosen)](const juce::FileChooser& done) { chosen(done.getResult()); });
   return chooser;
+}
+
+void JuceMessageBoxes::ShowNativeBox(const juce::MessageBoxOptions& options, std::function<void(int)> answered) {
+  juce::NativeMessageBox::showAsync(options, [answered = std::move(answered)](int button) {
+    if (answered) answered(button);
+  });
 }

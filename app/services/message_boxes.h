@@ -49,6 +49,13 @@ class MessageBoxes {
                                                        double& progress, std::function<void(int)> closed) = 0;
   // Shows `menu`; `chosen` receives the chosen item's id, 0 when the menu was dismissed.
   virtual void ShowMenu(const juce::PopupMenu& menu, std::function<void(int)> chosen) = 0;
+  // The same, placed by `options` (parent, target component, position); without its own form the options are
+  // left to the implementation.
+  virtual void ShowMenu(const juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
+                        std::function<void(int)> chosen) {
+    (void)options;
+    ShowMenu(menu, std::move(chosen));
+  }
   // A chooser for one existing file; `chosen` receives the file, or a default File when cancelled. The caller
   // keeps the returned chooser until the next one (none when no chooser window was made).
   virtual std::unique_ptr<juce::FileChooser> ChooseFileToOpen(const juce::String& title, const juce::String& patterns,
@@ -74,6 +81,9 @@ class MessageBoxes {
   // The returned chooser as above.
   virtual std::unique_ptr<juce::FileChooser> ChooseFolder(const juce::String& title, const juce::File& start,
                                                           std::function<void(const juce::File&)> chosen) = 0;
+  // The system's own box made from `options` (icon, title, text, buttons, associated component), shown
+  // asynchronously; `answered` receives the index of the button pressed, the first being 0.
+  virtual void ShowNativeBox(const juce::MessageBoxOptions& options, std::function<void(int)> answered) = 0;
 };
 
 // Shows each box, menu, chooser and dialog through JUCE, asynchronously.
@@ -93,6 +103,8 @@ class JuceMessageBoxes : public MessageBoxes {
   std::unique_ptr<ProgressWindow> ShowProgress(const juce::String& title, const juce::String& text, double& progress,
                                                std::function<void(int)> closed) override;
   void ShowMenu(const juce::PopupMenu& menu, std::function<void(int)> chosen) override;
+  void ShowMenu(const juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
+                std::function<void(int)> chosen) override;
   std::unique_ptr<juce::FileChooser> ChooseFileToOpen(const juce::String& title, const juce::String& patterns,
                                                       std::function<void(const juce::File&)> chosen) override;
   std::unique_ptr<juce::FileChooser> ChooseFileToOpen(const juce::String& title, const juce::File& start,
@@ -105,4 +117,5 @@ class JuceMessageBoxes : public MessageBoxes {
                                    std::function<void(int)> finished) override;
   std::unique_ptr<juce::FileChooser> ChooseFolder(const juce::String& title, const juce::File& start,
                                                   std::function<void(const juce::File&)> chosen) override;
+  void ShowNativeBox(const juce::MessageBoxOptions& options, std::function<void(int)> answered) override;
 };

@@ -192,7 +192,8 @@ void NewsContent::resized() {
   setSize(width, juce::jmax(minimum_height_, y));
 }
 
-NewsComponent::NewsComponent(const juce::Font& listFont) : list_font_(listFont) {
+NewsComponent::NewsComponent(const juce::Font& listFont, int titleHeight)
+    : list_font_(listFont), title_height_(titleHeight) {
   setName("NewsComponent");
   addAndMakeVisible(viewport_);
 }
@@ -212,40 +213,50 @@ void NewsComponent::paint(juce::Graphics& g) {
   const juce::LookAndFeel& lf = getLookAndFeel();
   g.fillAll(lf.findColour(kPanelBackgroundColourId));
   g.setColour(lf.findColour(kFrameLineColourId));
-  g.fillRect(juce::Rectangle<float>(10.0f, 30.5f, static_cast<float>(getWidth() - 20), 1.0f));
+  g.fillRect(juce::Rectangle<float>(10.0f, static_cast<float>(title_height_) - 0.5f,
+                                    static_cast<float>(getWidth() - 20), 1.0f));
   g.setColour(TextColour(*this));
   g.setFont(list_font_.boldened());
   g.drawText(TRANS("New Arrivals"),
              juce::Rectangle<int>(10, 10, juce::jmax(getWidth() - 20, 0),
-                                  juce::jmax(juce::jmin(getHeight(), kTitleHeight) - 20, 0)),
+                                  juce::jmax(juce::jmin(getHeight(), title_height_) - 20, 0)),
              juce::Justification::centredLeft, true);
 }
 
 void NewsComponent::resized() {
-  viewport_.setBounds(0, kTitleHeight, getWidth(), juce::jmax(getHeight() - kTitleHeight, 0));
+  viewport_.setBounds(0, title_height_, getWidth(), juce::jmax(getHeight() - title_height_, 0));
 }
 
-NewsPanel BuildNewsPanel(const juce::Component& bar, const NewsList& list, const Config& config,
-                         std::function<void(juce::Array<int>)> onReadMarks) {
-  const juce::Component* parent = bar.getParentComponent();
-  if (parent == nullptr) return {};
+std::unique_ptr<NewsComponent> MakeNewsComponent(const NewsList& list, const Config& config, const juce::Font& listFont,
+                                                 int titleHeight, int height,
+                                                 std::function<void(juce::Array<int>)> onReadMarks) {
   const juce::Array<int> readIds = config.GetAlreadyReadNewsList();
   const juce::String language = config.GetDisplayLanguage();
-  const juce::Font listFont(juce::Font::getDefaultSansSerifFontName(), 15.0f, juce::Font::plain);
-  const int panelHeight = juce::jmax(parent->getHeight() - kBarHeight, 0);
+  const int listHeight = juce::jmax(height - titleHeight, 0);
 
-  auto component = std::make_unique<NewsComponent>(listFont);
-  auto content = std::make_unique<NewsContent>(panelHeight - NewsComponent::kTitleHeight);
+  auto component = std::make_unique<NewsComponent>(listFont, titleHeight);
+  auto content = std::make_unique<NewsContent>(listHeight);
   for (const NewsInformation& item : list.items_)
     content->AddItem(std::make_unique<NewsItemComponent>(item, readIds.contains(item.id), listFont, language));
   content->setSize(kContentWidth, 0);
   juce::Viewport& viewport = component->GetViewport();
   NewsContent& shown = *content;
   viewport.setViewedComponent(content.release(), true);
-  if (viewport.isVerticalScrollBarShown() && shown.getHeight() > panelHeight - NewsComponent::kTitleHeight)
+  if (viewport.isVerticalScrollBarShown() && shown.getHeight() > listHeight)
     shown.setSize(kContentWidth - viewport.getScrollBarThickness(), shown.getHeight());
-  component->setSize(kContentWidth, panelHeight);
+  component->setSize(kContentWidth, height);
   component->SetReadMarksCallback(std::move(onReadMarks));
+  return component;
+}
+
+NewsPanel BuildNewsPanel(const juce::Component& bar, const NewsList& list, const Config& config,
+                         std::function<void(juce::Array<int>)> onReadMarks) {
+  const juce::Component* parent = bar.getParentComponent();
+  if (parent == nullptr) return {};
+  const juce::Font listFont(juce::Font::getDefaultSansSerifFontName(), 15.0f, juce::Font::plain);
+  const int panelHeight = juce::jmax(parent->getHeight() - kBarHeight, 0);
+  auto component =
+      MakeNewsComponent(list, config, listFont, NewsComponent::kTitleHeight, panelHeight, std::move(onReadMarks));
 
   const int side = juce::jmin(bar.getWidth(), bar.getHeight());
   const int width = juce::jmin(parent->getWidth(), kContentWidth);

@@ -73,10 +73,10 @@ class NewsContent : public juce::Component {
 // items marked read, in list order, to its read-marks callback.
 class NewsComponent : public juce::Component {
  public:
-  // Height of the title above the list.
+  // Height of the title above the list, unless given.
   static constexpr int kTitleHeight = 31;
 
-  explicit NewsComponent(const juce::Font& listFont);
+  explicit NewsComponent(const juce::Font& listFont, int titleHeight = kTitleHeight);
   ~NewsComponent() override;
 
   void SetReadMarksCallback(std::function<void(juce::Array<int>)> callback) { on_read_marks_ = std::move(callback); }
@@ -91,6 +91,7 @@ class NewsComponent : public juce::Component {
   std::function<void(juce::Array<int>)> on_read_marks_;
   juce::Viewport viewport_;
   const juce::Font list_font_;
+  const int title_height_;
 };
 
 // A news panel ready to show: the component, and where its call-out points and must fit, in the coordinates of
@@ -100,6 +101,13 @@ struct NewsPanel {
   juce::Rectangle<int> target;
   juce::Rectangle<int> area;
 };
+
+// The news panel of `list`, 400 wide and `height` high with a title `titleHeight` high over the scrolled items,
+// marked with the read marks and in the display language of `config`. The items are narrowed by the scroll bar
+// when they are taller than the list's area. `onReadMarks` receives the ids marked read when the panel closes.
+std::unique_ptr<NewsComponent> MakeNewsComponent(const NewsList& list, const Config& config, const juce::Font& listFont,
+                                                 int titleHeight, int height,
+                                                 std::function<void(juce::Array<int>)> onReadMarks);
 
 // Builds the panel for the news button at the right end of `bar`: the items of `list`, marked with the read
 // marks and in the display language of `config`, 400 wide and as tall as the bar's parent below 40 pixels.

@@ -1,6 +1,12 @@
 #include "app/services/replace_file_contents.h"
 
+#include <filesystem>
+#include <system_error>
+
 bool WriteFileThroughTemporary(const juce::File& file, const juce::MemoryBlock& bytes) {
+  // Only a regular file is replaced: a folder or a device at the path stays what it is.
+  std::error_code error;
+  if (file.exists() && !std::filesystem::is_regular_file(file.getFullPathName().toStdString(), error)) return false;
   const juce::TemporaryFile temporary(file);
   {
     juce::FileOutputStream out(temporary.getFile(), 16384);

@@ -244,6 +244,10 @@ class DWSingerWrapper : public IDurationParameter,
   // Starts a render of the whole song into the WAV at `path` on the engine's worker thread (`type` 0: 16-bit,
   // 1: 24-bit, 2: float samples), after handing the curves to the engine. True once the render runs.
   bool Synthesize(const std::string& path, size_t type);
+  // Renders the whole song into a temporary file beside `target` (an earlier one still held is deleted first),
+  // which replaces `target` only when the render ends complete. The export flag is set before the start and
+  // cleared, with the temporary file gone, when the engine refuses; false then.
+  bool StartRenderingToFile(const juce::File& target, size_t type);
   // One step back or forth in the track's history, between the owner's change hooks.
   bool Undo();
   bool Redo();
@@ -281,6 +285,8 @@ class DWSingerWrapper : public IDurationParameter,
   const juce::ValueTree& GetVoiceInformation() const { return voice_information_; }
   // True while the voice files are being checked.
   bool IsCheckingVoiceHash() const { return is_checking_voice_hash_.load(); }
+  // True once a voice and its analyser are loaded.
+  bool IsVoiceLoaded() const { return is_analyzer_valid_ && voice_information_.isValid(); }
   // The render state editors show: the freeze (0 none, 1 freezing, 2 frozen), whether a WAV export renders, the
   // samples rendered so far and the output rate.
   int GetFreezeState() const { return freeze_state_.load(); }

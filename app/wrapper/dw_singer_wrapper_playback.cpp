@@ -137,6 +137,19 @@ bool DWSingerWrapper::Synthesize(const std::string& path, size_t type) {
   return true;
 }
 
+bool DWSingerWrapper::StartRenderingToFile(const juce::File& target, size_t type) {
+  if (render_file_ != nullptr) render_file_->getFile().deleteFile();
+  render_file_ = std::make_unique<juce::TemporaryFile>(target);
+  // Set before the start, as for a freeze: no playback block renders once it runs, and a render ending at once
+  // finds the export under way.
+  is_rendering_to_file_ = true;
+  if (Synthesize(render_file_->getFile().getFullPathName().toStdString(), type)) return true;
+  is_rendering_to_file_ = false;
+  render_file_->getFile().deleteFile();
+  render_file_.reset();
+  return false;
+}
+
 void DWSingerWrapper::Begin() {
   if (on_freeze_begin_) on_freeze_begin_();
 }

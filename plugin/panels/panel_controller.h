@@ -20,7 +20,12 @@
 #include "app/editor/status_bar_container.h"
 #include "app/lanes/global_parameter_panel.h"
 #include "app/lanes/status_bar.h"
+#include "app/editor/system_info_component.h"
+#include "app/services/help_pages.h"
 #include "app/services/message_boxes.h"
+#include "app/services/news_component.h"
+#include "app/services/news_info_button.h"
+#include "app/services/news_list.h"
 #include "app/services/special_symbol_information.h"
 #include "app/services/speaker_control.h"
 #include "app/services/speaker_data_download_manager.h"
@@ -152,6 +157,48 @@ class PanelController : public juce::Component,
   // Imports the first singer track of a mobile project file; false when it holds none.
   bool LoadFromDwmsln(const juce::String& path);
 
+  // The menu and its file commands.
+  // The extensions of the editor's imports and exports, without the dot, in order of preference.
+  static const juce::StringArray qpx_extensions;
+  static const juce::StringArray qpxt_extensions;
+  static const juce::StringArray qpx_and_qpxt_extensions;
+  static const juce::StringArray xml_extensions;
+  static const juce::StringArray midi_extensions;
+  static const juce::StringArray dwsprj_extensions;
+  static const juce::StringArray dwmsln_extensions;
+  // Builds the menu for the track as it is now and shows it at the mouse; a choice runs its entry's action.
+  void ShowMenu();
+  // The menu: "Import...", the "Export" submenu, "Preference", "Check for Update" and the help entries, each
+  // enabled for the current recording state, voice and voice-file check.
+  juce::PopupMenu CreateMenu();
+  // Shows a file chooser starting in `initialFolder` for the extensions given (any file without), to open an
+  // existing file or name one to write. A confirmed choice becomes the remembered chooser folder; a name to
+  // write without one of the extensions gets the first; then `action` runs with the file, and `failureText`
+  // goes to the status bar as an error when it returns false. A file to open that is gone runs nothing.
+  void CreateFileChooserAndRunAction(const juce::StringArray& extensions, bool openMode,
+                                     std::function<bool(const juce::File&)> action, const std::string& failureText,
+                                     juce::File initialFolder);
+  // Loads a chosen file into the track by its extension (compared with case); false when nothing took it.
+  bool ImportChosenFile(const juce::File& file);
+  // The menu's commands: each opens a chooser in the remembered folder and runs its import or writer.
+  void ImportFile();
+  void ExportTrackData();
+  void ExportQPX(bool asTemplate);
+  void ExportMusicXML();
+  void ExportMIDI();
+  void ExportDwmsln();
+  // The writers of the export commands; false when the file was not written.
+  bool WriteMusicXML(const juce::File& file);
+  bool WriteMidiFile(const juce::File& file);
+  bool WriteDwmsln(const juce::File& file);
+  // Shows the WAV export settings in the dialog panel.
+  void OpenWavExportDialog();
+  // The WAV dialog's Export: remembers the label-file choice, writes the label file when asked and starts the
+  // render of the whole song into `path` with samples of `bitDepth` bits (16, 24, 32 float).
+  void ExportWav(const juce::String& path, bool createLabFile, int bitDepth);
+  // The engine's WAV sample type of a bit depth: 16-bit 0, 24-bit 1, 32-bit float 2, anything else 0.
+  static size_t WavSampleType(int bitDepth);
+
   // Set by the editor after construction: the plug-in state changed; is a newer version out (its text by
   // reference); download the installer into a folder.
   std::function<void()> plugin_state_changed_callback_;
@@ -159,6 +206,38 @@ class PanelController : public juce::Component,
   std::function<std::unique_ptr<juce::URL::DownloadTask>(const juce::File&)> installer_download_callback_;
   // Shows a finished installer to the user.
   std::function<void(const juce::File&)> reveal_file_ = [](const juce::File& file) { file.revealToUser(); };
+
+  // News, the update check and the information commands.
+  // Fetches the news, sets the news button's unread mark and lets the button open the list. Blocks until the
+  // request ends; any failure leaves the list empty and the mark off.
+  void FetchNews();
+  // The news list as the news button opens it: 400 wide below the top bar, pointing at the button. Needs the
+  // news button.
+  NewsPanel MakeNewsPanel();
+  // Opens the news list in a call-out over the controller, when there is a news button; the read marks are
+  // saved when it closes.
+  void ShowNews();
+  // Asks whether a newer version is out. Silent: only a newer version the user has not ignored brings up a
+  // question, which offers "Ignore" too. Otherwise "This application is up to date." when there is none.
+  void CheckForUpdate(bool silent);
+  // The update question's answer by button: 0 downloads the installer, 1 does nothing, 2 ignores `version`.
+  void AnswerUpdateQuestion(int button, const juce::String& version);
+  // The dialogs shown in the dialog panel, each made anew: preferences, the system report, the version.
+  void ShowPreference();
+  void ShowSystemInformation();
+  void ShowVersionInformation();
+  // Open the manual and the terms of use (Japanese for a Japanese display language) in the browser.
+  void OpenManual();
+  void OpenTermsOfUse();
+
+  std::unique_ptr<NewsInfoButton> news_button_;
+  NewsList news_list_;
+  // What the system report says about the plug-in: its format (set by the editor) and the host's file name.
+  juce::String plugin_type_;
+  juce::String host_name_ =
+      juce::File::getSpecialLocation(juce::File::hostApplicationPath).getFileNameWithoutExtension();
+  SystemInfoComponent::MachineInformationProvider machine_information_ = SystemInfoComponent::ReadMachineInformation;
+  HelpPages help_pages_ = HelpPages::Default();
 
   dwara::ARAEditorView* const ara_editor_view_;
   const bool effect_;
@@ -220,6 +299,26 @@ class PanelController : public juce::Component,
   // File drops and loading: the choice dialogs' Import actions.
   void ImportQPXTrack(int result);
   void ImportMidiTrack(const SongFileReading::MidiSong& song);
+
+  // The file commands.
+  // The remembered chooser folder; none when the setting holds no absolute path.
+  static juce::File DefaultChooserFolder();
+  void ExportThroughChooser(const juce::StringArray& extensions, std::function<bool(const juce::File&)> writer,
+                            const std::string& failureText);
+  // What a closed chooser does with its choice (none when cancelled).
+  void RunChosenFileAction(const juce::File& chosen, bool openMode, const juce::StringArray& extensions,
+                           const std::function<bool(const juce::File&)>& action, const std::string& failureText);
+  // A MusicXML file into the track, following the host tempo lock and the lyric settings of the moment.
+  bool LoadMusicXML(const juce::String& path);
+  // The phoneme label file beside the WAV `target`; false when it was not written.
+  bool WriteLabFile(const juce::File& target);
+  // Starts the render into `target` or, while a render or freeze runs, follows that one.
+  void RenderWav(const juce::File& target, int bitDepth);
+  // Shows the progress panel over the editor and polls the running render.
+  void ShowRenderProgress();
+  // The open chooser; replaced by the next. A choice reaches its action only while its chooser is the latest.
+  std::unique_ptr<juce::FileChooser> file_chooser_;
+  int chooser_serial_ = 0;
 
   JuceMessageBoxes juce_message_boxes_;
   MessageBoxes* message_boxes_ = &juce_message_boxes_;

@@ -59,12 +59,7 @@ void PanelController::filesDropped(const juce::StringArray& files, int, int) {
     case FileKind::QPX: LoadFromQPX(path); break;
     case FileKind::PLUGIN_STATE: editor_.SetStateInformation(path); break;
     case FileKind::MIDI: LoadFromMIDI(path); break;
-    case FileKind::MUSIC_XML: {
-      const Config& config = Config::GetInstance();
-      singer_.LoadFromMusicXML(path.toStdString(), tempo_sync_available_ && tempo_sync_on_, false,
-                               config.GetAdjustingBackgroundAndLyrics(), config.GetInitialLyric(), true);
-      break;
-    }
+    case FileKind::MUSIC_XML: LoadMusicXML(path); break;
     case FileKind::MOBILE_PROJECT: LoadFromDwmsln(path); break;
     case FileKind::NONE: break;
   }

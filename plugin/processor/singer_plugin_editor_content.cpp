@@ -13,6 +13,7 @@ void SingerPluginEditor::InitializeContent() {
   addAndMakeVisible(*panel_controller_);
   panel_controller_->setBounds(getLocalBounds());
   InstallControllerCallbacks();
+  panel_controller_->CheckForUpdate(true);
 }
 
 std::unique_ptr<PanelController> SingerPluginEditor::MakePanelController() {
@@ -27,6 +28,7 @@ std::unique_ptr<PanelController> SingerPluginEditor::MakePanelController() {
 void SingerPluginEditor::InstallControllerCallbacks() {
   PanelController& controller = *panel_controller_;
   SingerPluginProcessor& processor = processor_;
+  controller.plugin_type_ = juce::AudioProcessor::getWrapperTypeDescription(processor.wrapperType);
   controller.plugin_state_changed_callback_ = [&processor] { SignalPluginStateChanged(processor); };
   controller.newer_version_query_ = [&processor](juce::String& version) {
     return IsNewerVersionAvailable(processor.GetServiceClient(), version, SingerPluginProcessor::VERSION);

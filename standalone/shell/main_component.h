@@ -15,6 +15,7 @@
 #include "app/editor/look_and_feel_dw.h"
 #include "app/editor/status_bar_container.h"
 #include "app/lanes/status_bar.h"
+#include "app/services/help_pages.h"
 #include "app/services/message_boxes.h"
 #include "app/services/sentry_wrapper.h"
 #include "app/services/speaker_data_download_manager.h"
@@ -237,13 +238,7 @@ class MainComponent : public juce::AudioAppComponent,
   // The menu bar's items of recent projects: 257 for the first entry of the list, up to 266.
   static constexpr int FIRST_RECENT_FILE_ITEM = 257;
   // The web pages the Help menu opens; an empty address opens nothing.
-  struct HelpPages {
-    juce::String manual;
-    juce::String terms_of_use;
-    juce::String japanese_terms_of_use;
-  };
-  // The build's pages: the manual and the terms of use, in English and in Japanese.
-  static HelpPages DefaultHelpPages();
+  using HelpPages = ::HelpPages;
 
   // File (0), Edit (1), Transport (2) and Help (3) as they stand now: ticks, enabled states, the undo and redo
   // texts and the recent projects; an empty menu for any other index.
@@ -271,7 +266,7 @@ class MainComponent : public juce::AudioAppComponent,
   juce::PopupMenu TransportMenu();
   juce::PopupMenu HelpMenu();
 
-  HelpPages help_pages_ = DefaultHelpPages();
+  HelpPages help_pages_ = HelpPages::Default();
   juce::Component::SafePointer<juce::DialogWindow> system_info_window_;
 
   // ---- Imports and the tempo and key merge dialog: main_component_imports.cpp ----

@@ -1,7 +1,6 @@
 #include "app/document/host_tags.h"
 #include "app/editor/application_command_ids.h"
 #include "app/editor/version_info_content.h"
-#include "app/services/application_version.h"
 #include "app/services/config.h"
 #include "standalone/arrangement/editor_panel.h"
 #include "standalone/arrangement/singer_editor.h"
@@ -183,9 +182,8 @@ bool MainComponent::IsSelectedEditingTool(size_t tool) const {
 }
 
 void MainComponent::ShowVersionInformation() {
-  const juce::String text = HOST_APPLICATION_NAME + " Version " + APPLICATION_VERSION +
-                            "\nDuskwell Singer Software\nCopyright (c) Duskwell. All rights reserved.";
-  auto content = std::make_unique<VersionInfoContent>(text, DEFAULT_LICENSE_DIR().getFullPathName());
+  auto content = std::make_unique<VersionInfoContent>(VersionInformationText(HOST_APPLICATION_NAME),
+                                                      DEFAULT_LICENSE_DIR().getFullPathName());
   content->setSize(VERSION_WINDOW_WIDTH, VERSION_WINDOW_HEIGHT);
   juce::DialogWindow::LaunchOptions options;
   options.content.setOwned(content.release());

@@ -4,12 +4,11 @@
 #include <vector>
 
 #include "app/document/singer_editor_tags.h"
-#include "app/document/singer_tags.h"
+#include "app/editor/song_file_writing.h"
 #include "app/services/config.h"
 #include "app/services/midi_track_writer.h"
 #include "app/services/replace_file_contents.h"
 #include "datalib/dw_synthesis_data_manager.h"
-#include "engine/synthesis/api/dw_score.h"
 #include "standalone/audio/singer_processor.h"
 #include "standalone/shell/main_component.h"
 #include "standalone/shell/track_data_export_setting_component.h"
@@ -116,15 +115,7 @@ void MainComponent::WriteQPXTemplate(int track, const juce::File& destination) {
 void MainComponent::WriteMusicXML(int track, const juce::File& destination) {
   SingerProcessor* processor = audio_controller_->GetSingerProcessor(track);
   Singer* singer = processor == nullptr ? nullptr : processor->GetSinger();
-  if (singer == nullptr) return;
-  const juce::ValueTree specialSymbols = singer->GetVoiceInformation().getChildWithName(TAG_SPECIAL_SYMBOL);
-  dwsinger2::DWScore score;
-  if (!singer->GetScore().CopyToDWScore(score, specialSymbols, false, false)) {
-    singer->SetError("Failed to copy score.", true);
-    return;
-  }
-  std::vector<unsigned char> bytes;
-  if (score.SaveToMusicXML(bytes) != 0 || !WriteBytes(destination, bytes)) singer->SetError("Failed to save score.", true);
+  if (singer != nullptr) SongFileWriting::WriteMusicXML(*singer, destination);
 }
 
 void MainComponent::ExportDwmsln() {
@@ -235,15 +226,8 @@ void MainComponent::WriteMidiFile(const juce::File& destination) {
     SingerProcessor* processor = audio_controller_->GetSingerProcessor(i);
     if (!audio_controller_->GetTrackInfo(i, info) || info.type != ITrackControl::SINGER || processor == nullptr)
       continue;
-    MidiSongTrack& song = songs.emplace_back();
     Singer* singer = processor->GetSinger();
-    if (singer == nullptr) continue;
-    const Score& score = singer->GetScore();
-    song.tempo_marks = score.tempo_track_->events_;
-    song.time_signature_marks = score.time_signature_track_->events_;
-    song.notes = score.note_track_.events_;
-    double seconds = 0.0;
-    if (singer->GetEndTime(seconds)) song.end_tick = score.tempo_track_->SecondsToTicks(seconds);
+    songs.push_back(singer != nullptr ? SongFileWriting::MidiTrackOf(*singer) : MidiSongTrack{});
   }
   juce::MemoryOutputStream bytes;
   if (WriteSongMidiFile(songs, bytes)) WriteFileThroughTemporary(destination, bytes.getMemoryBlock());

@@ -1,7 +1,7 @@
 #include "app/editor/application_command_ids.h"
 #include "app/editor/system_info_component.h"
 #include "app/services/config.h"
-#include "app/services/web_page.h"
+#include "app/services/help_pages.h"
 #include "standalone/shell/main_component.h"
 #include "standalone/shell/preference_component.h"
 
@@ -12,16 +12,7 @@ using namespace ApplicationCommandIDs;
 constexpr int SYSTEM_INFO_WIDTH = 500;
 constexpr int SYSTEM_INFO_HEIGHT = 400;
 
-// Opens `address` in the browser; an empty address opens nothing.
-void OpenPage(const juce::String& address) {
-  if (address.isNotEmpty()) OpenWebPage(juce::URL(address));
-}
-
 }  // namespace
-
-MainComponent::HelpPages MainComponent::DefaultHelpPages() {
-  return {DEFAULT_MANUAL_URL(), DEFAULT_TERM_OF_USE_URL(), DEFAULT_JA_TERM_OF_USE_URL()};
-}
 
 juce::PopupMenu MainComponent::getMenuForIndex(int topLevelMenuIndex) {
   switch (topLevelMenuIndex) {
@@ -141,10 +132,9 @@ juce::PopupMenu MainComponent::HelpMenu() {
     if (self != nullptr) self->CheckForUpdate(false);
   });
   menu.addSeparator();
-  menu.addItem(juce::translate("View Manual"), [pages] { OpenPage(pages.manual); });
+  menu.addItem(juce::translate("View Manual"), [pages] { OpenWebAddress(pages.manual); });
   menu.addItem(juce::translate("Terms of Use"), [pages] {
-    const bool japanese = Config::GetInstance().GetDisplayLanguage().equalsIgnoreCase("ja");
-    OpenPage(japanese ? pages.japanese_terms_of_use : pages.terms_of_use);
+    OpenWebAddress(pages.TermsOfUseFor(Config::GetInstance().GetDisplayLanguage()));
   });
   menu.addItem(juce::translate("System information"), [self] {
     if (self != nullptr) self->ShowSystemInformation();

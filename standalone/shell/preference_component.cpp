@@ -49,12 +49,7 @@ std::unique_ptr<juce::AudioDeviceSelectorComponent> PreferenceComponent::MakeDev
 void PreferenceComponent::ColourKeyMappingEditor() {
   auto* editor = dynamic_cast<juce::KeyMappingEditorComponent*>(getTabContentComponent(SHORTCUTS_TAB));
   if (editor == nullptr) return;
-  const juce::Colour colour = TabColour();
-  editor->setColour(juce::KeyMappingEditorComponent::backgroundColourId, colour);
-  editor->setColour(juce::KeyMappingEditorComponent::textColourId,
-                    getLookAndFeel().findColour(juce::Label::textColourId));
-  for (juce::Component* child : editor->getChildren())
-    if (auto* tree = dynamic_cast<juce::TreeView*>(child)) tree->setColour(juce::TreeView::backgroundColourId, colour);
+  ::ColourKeyMappingEditor(*editor, TabColour(), getLookAndFeel().findColour(juce::Label::textColourId));
 }
 
 void PreferenceComponent::lookAndFeelChanged() {

@@ -29,10 +29,7 @@ void UpdateChecker::CheckForUpdate(bool silent) {
     return;
   }
   if (silent) {
-    const juce::String ignored = Config::GetInstance().GetAppVersionIgnoringUpdate();
-    if (ignored.isNotEmpty() && offered.isNotEmpty() && CommonUtilities::CompareVersionNumber(ignored, offered) >= 0) {
-      return;
-    }
+    if (IsIgnoredUpdate(Config::GetInstance().GetAppVersionIgnoringUpdate(), offered)) return;
   }
   juce::WeakReference<UpdateChecker> self(this);
   host_.OfferUpdate(silent, [self, offered](int button) {

@@ -678,8 +678,11 @@ unsigned long DWSinger::Synthesize(DWSynthCondition& condition, bool asynchronou
 }
 
 unsigned long DWSinger::Stop() {
+  const std::shared_ptr<dwtest::SingerState> state = dwtest::Singers().Of(this);
+  // Requested before the call is logged, so that a render a test holds until it sees "Stop" then stops.
+  state->stop = true;
   const unsigned long status = FakeEngine::Get().Enter("Stop");
-  dwtest::StopWorker(*dwtest::Singers().Of(this));
+  dwtest::StopWorker(*state);
   return status;
 }
 

@@ -58,6 +58,10 @@ class RecordingMessageBoxes : public MessageBoxes {
     juce::Component* content;
     std::function<void(int)> finished;
   };
+  struct NativeBox {
+    juce::MessageBoxOptions options;
+    std::function<void(int)> answered;
+  };
   struct FolderRequest {
     juce::String title;
     juce::File start;
@@ -120,6 +124,10 @@ class RecordingMessageBoxes : public MessageBoxes {
     return nullptr;
   }
 
+  void ShowNativeBox(const juce::MessageBoxOptions& options, std::function<void(int)> answered) override {
+    native_boxes.push_back({options, std::move(answered)});
+  }
+
   // Texts of the menu's items in order, separators and headers left out.
   static juce::StringArray ItemTexts(const juce::PopupMenu& menu) {
     juce::StringArray texts;
@@ -136,6 +144,7 @@ class RecordingMessageBoxes : public MessageBoxes {
   std::vector<SaveRequest> save_requests;
   std::vector<Dialog> dialogs;
   std::vector<FolderRequest> folder_requests;
+  std::vector<NativeBox> native_boxes;
 
  private:
   class ProgressHandle : public ProgressWindow {

@@ -23,6 +23,8 @@ class TestSinger : public Singer {
   using Singer::instance_id_;
   using Singer::is_rendering_to_file_;
   using Singer::end_time_;
+  using Singer::default_elapsed_time_;
+  using Singer::elapsed_time_;
   using Singer::is_end_time_valid_;
   using Singer::is_analyzer_valid_;
   using Singer::last_error_;

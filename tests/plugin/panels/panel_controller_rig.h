@@ -26,9 +26,12 @@ namespace dwtest {
 // The editor's host-side operations, recording the tempo-sync requests.
 class RecordingHostSide : public IAudioProcessor {
  public:
-  bool GetStateInformation(const juce::String&) override { return true; }
+  bool GetStateInformation(const juce::String& path) override {
+    state_exports.push_back(path);
+    return state_export_result;
+  }
   void SetStateInformation(const juce::String& path) override { state_paths.push_back(path); }
-  void GetStateInformation(juce::MemoryBlock&) override {}
+  void GetStateInformation(juce::MemoryBlock& destination) override { destination.append(state.getData(), state.getSize()); }
   void SetStateInformation(juce::InputStream& input) override {
     juce::MemoryBlock bytes;
     input.readIntoMemoryBlock(bytes);
@@ -40,6 +43,10 @@ class RecordingHostSide : public IAudioProcessor {
   // The imports asked for: track-data paths and the bytes of imported streams.
   std::vector<juce::String> state_paths;
   std::vector<juce::MemoryBlock> state_streams;
+  // The track-data exports asked for, what they report, and the state bytes the host gives.
+  std::vector<juce::String> state_exports;
+  bool state_export_result = true;
+  juce::MemoryBlock state;
 };
 
 // The web service's download addresses by "kind/name/version"; others get 404.

@@ -10,6 +10,7 @@
 #include "plugin/processor/singer_plugin_editor.h"
 #include "tests/plugin/processor/plugin_processor_rig.h"
 #include "tests/support/dw_fake_ara.h"
+#include "tests/support/dw_loopback_http_server.h"
 #include "tests/support/dw_message_pump.h"
 #include "tests/support/dw_snapshot.h"
 
@@ -234,6 +235,28 @@ TEST_F(SingerPluginEditorTest, RendersWithASmallSong) {
   const juce::Image image = editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
   EXPECT_EQ(image.getWidth(), 1024);
   EXPECT_TRUE(WriteSnapshot(image, juce::File(DW_SNAPSHOT_DIR), "plugin_editor.png").isValid());
+}
+
+TEST_F(SingerPluginEditorTest, OpeningChecksSilentlyForANewerVersionAndNamesThePluginType) {
+  // A processor whose web service is a loopback server, answering that this version is the newest.
+  LoopbackHttpServer server;
+  const juce::File settings = Config::GetInstance().GetConfigFile();
+  const juce::String saved = settings.loadFileAsString();
+  juce::var edited = juce::JSON::parse(saved);
+  ASSERT_NE(edited.getDynamicObject(), nullptr);
+  edited.getDynamicObject()->setProperty("server_url", juce::String(server.Url("/api")));
+  settings.replaceWithText(juce::JSON::toString(edited));
+  processor_->RemoveCommandListener(&commands_);
+  processor_.reset();
+  Make();
+  settings.replaceWithText(saved);
+  server.Answer(MakeAnswer(200, R"({"editor": {"version": "1.12.2.1"}, "download_url": "https://a.example/x"})"));
+
+  SingerPluginEditor& editor = Open();
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0].target, "/api/editors/DWSinger/latest/linux/");
+  ASSERT_NE(editor.GetPanelController(), nullptr);
+  EXPECT_EQ(editor.GetPanelController()->plugin_type_, "Undefined") << "a processor outside any plug-in format";
 }
 
 TEST_F(SingerPluginEditorTest, SwitchingTempoSyncStoresRebuildsAndTellsTheEditors) {

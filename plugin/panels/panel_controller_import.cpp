@@ -1,0 +1,46 @@
+// The menu's import: one chosen file into the track, by its extension.
+
+#include "app/services/config.h"
+#include "plugin/panels/i_audio_processor.h"
+#include "plugin/panels/panel_controller.h"
+
+const juce::StringArray PanelController::qpx_extensions{"qpx"};
+const juce::StringArray PanelController::qpxt_extensions{"qpxt"};
+const juce::StringArray PanelController::qpx_and_qpxt_extensions{"qpx", "qpxt"};
+const juce::StringArray PanelController::xml_extensions{"xml", "musicxml"};
+const juce::StringArray PanelController::midi_extensions{"mid", "midi"};
+const juce::StringArray PanelController::dwsprj_extensions{"dwsprj"};
+const juce::StringArray PanelController::dwmsln_extensions{"dwmsln"};
+
+void PanelController::ImportFile() {
+  juce::StringArray extensions;
+  for (const juce::StringArray* list :
+       {&qpx_and_qpxt_extensions, &xml_extensions, &midi_extensions, &dwsprj_extensions, &dwmsln_extensions}) {
+    extensions.addArray(*list);
+  }
+  CreateFileChooserAndRunAction(
+      extensions, true, [this](const juce::File& file) { return ImportChosenFile(file); }, "Failed to import file",
+      DefaultChooserFolder());
+}
+
+bool PanelController::ImportChosenFile(const juce::File& file) {
+  const juce::String extension = file.getFileExtension().substring(1);
+  const juce::String path = file.getFullPathName();
+  // Compared with case: the chooser's filter may let "MID" through, which no loader takes.
+  if (qpx_and_qpxt_extensions.contains(extension)) return LoadFromQPX(path);
+  if (xml_extensions.contains(extension)) return LoadMusicXML(path);
+  if (midi_extensions.contains(extension)) return LoadFromMIDI(path);
+  if (dwsprj_extensions.contains(extension)) {
+    // The processor reports a file that holds no state itself.
+    editor_.SetStateInformation(path);
+    return true;
+  }
+  if (dwmsln_extensions.contains(extension)) return LoadFromDwmsln(path);
+  return false;
+}
+
+bool PanelController::LoadMusicXML(const juce::String& path) {
+  const Config& config = Config::GetInstance();
+  return singer_.LoadFromMusicXML(path.toStdString(), tempo_sync_available_ && tempo_sync_on_, false,
+                                  config.GetAdjustingBackgroundAndLyrics(), config.GetInitialLyric(), true);
+}
