@@ -143,6 +143,9 @@ class PanelController : public juce::Component,
   // The effect's editing mode: every enabled and editable state from the transport, the excitation mode and the
   // host's tempo and view; adjust panels that the host's audio leaves without meaning go off the screen.
   void ChangePluginMode();
+  // The effect keeps its editor's view state in the track's state tree: replaces the four view-state elements
+  // of `tree` by the current settings, appended last. Nothing for an invalid tree.
+  void AddStateInformation(juce::ValueTree& tree);
 
   // File drops and loading.
   // The kinds of file the editor loads, told by their extension (any case).

@@ -35,3 +35,8 @@ bool PanelController::IsUsableWhenRestricted(juce::CommandID id) {
     if (part.command_id == id) return part.usable_when_restricted;
   return true;
 }
+
+void PanelController::AddStateInformation(juce::ValueTree& tree) {
+  if (!tree.isValid()) return;
+  WriteEditorViewState(tree, ViewParts());
+}
