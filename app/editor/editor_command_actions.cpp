@@ -1,6 +1,12 @@
 #include "app/editor/editor_command_actions.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "app/document/singer_tags.h"
 #include "app/lanes/adjust_tool_bar.h"
+#include "app/services/config.h"
+#include "app/wrapper/singer_utilities.h"
 
 namespace EditorCommandActions {
 
@@ -50,6 +56,53 @@ void SetGlobalParametersEnabled(GlobalParameterPanel& panel, bool enabled) {
   if (content == nullptr) return;
   content->setEnabled(enabled);
   for (juce::Component* child : content->getChildren()) child->setEnabled(enabled);
+}
+
+std::unique_ptr<LyricEditorComponent> CreateLyricEditor(int noteCount, SingerConstants::VoiceLanguageID language) {
+  auto editor = std::make_unique<LyricEditorComponent>(noteCount, language);
+  juce::ToggleButton& splitChoice = Config::GetInstance().GetLyricEditSplitMode() == 0
+                                        ? editor->GetSpaceButton()
+                                        : editor->GetPerSyllableButton();
+  splitChoice.setToggleState(true, juce::sendNotification);
+  editor->ChangeVoiceLanguage(language);
+  editor->UpdateLookAndFeels();
+  return editor;
+}
+
+juce::String TempoOutsideRangeWarning(const juce::ValueTree& mark, juce::Range<int> recommended) {
+  if (!mark.isValid() || recommended.isEmpty()) return {};
+  // The default rounding mode rounds halves to even.
+  const double tempo = std::nearbyint(static_cast<double>(mark[ATTRIBUTE_TEMPO]));
+  if (tempo >= recommended.getStart() && tempo <= recommended.getEnd()) return {};
+  return juce::translate(
+             "The tempo changed is outside the recommended tempo range for the currently selected voice library. "
+             "(XXX - YYY BPM)")
+      .replace("XXX", juce::String(recommended.getStart()))
+      .replace("YYY", juce::String(recommended.getEnd()));
+}
+
+void ApplyBatchLyrics(DWSingerWrapper& wrapper, NoteLabelSequence& notes, const juce::StringArray& lyrics) {
+  if (lyrics.isEmpty()) return;
+  int first = 0;
+  const std::unique_ptr<SelectedNoteLabel>& selection = notes.selected_notes_;
+  if (selection != nullptr && !selection->indices_.empty())
+    first = static_cast<int>(*std::min_element(selection->indices_.begin(), selection->indices_.end()));
+
+  const NoteTrack& track = wrapper.GetScore().note_track_;
+  const int count = track.events_.getNumChildren();
+  std::vector<int> indices;
+  std::vector<juce::ValueTree> changed;
+  for (int i = 0; i < lyrics.size() && first + i < count; ++i) {
+    juce::ValueTree note = track.CreateCopyOfEvent(first + i);
+    note.setProperty(ATTRIBUTE_LYRIC, SingerUtilities::ReplaceLyric(note[ATTRIBUTE_LYRIC].toString(), lyrics[i]),
+                     nullptr);
+    if (note[ATTRIBUTE_DOREMI].isBool()) note.removeProperty(ATTRIBUTE_DOREMI, nullptr);
+    note.removeProperty(ATTRIBUTE_PAST_ANALYZED_PHONEME, nullptr);
+    indices.push_back(first + i);
+    changed.push_back(note);
+  }
+  wrapper.ChangeNotes(indices, changed);
+  notes.notes_to_reselect_ = changed;
 }
 
 }  // namespace EditorCommandActions

@@ -2,6 +2,8 @@
 
 // Command reactions that the standalone's singer editor and the plug-in's panel controller share.
 
+#include <memory>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/document/score.h"
@@ -9,6 +11,7 @@
 #include "app/editor/note_label_sequence.h"
 #include "app/lanes/global_parameter_panel.h"
 #include "app/wrapper/control_panel_status.h"
+#include "app/wrapper/dw_singer_wrapper.h"
 
 namespace EditorCommandActions {
 
@@ -25,5 +28,14 @@ bool HasNoteInFirstBar(const Score& score);
 void RetargetLyricEditor(LyricEditorComponent& lyrics, const NoteLabelSequence& notes, int noteCount);
 // Enables or disables the global-parameter sliders and their content.
 void SetGlobalParametersEnabled(GlobalParameterPanel& panel, bool enabled);
+// The batch lyric entry of a track editor for `noteCount` notes in `language`, its split choice taken from the
+// setting "lyric_edit_split_mode" (0 or none: at spaces, else one note per syllable).
+std::unique_ptr<LyricEditorComponent> CreateLyricEditor(int noteCount, SingerConstants::VoiceLanguageID language);
+// The status-bar warning for a tempo mark whose "Tempo", rounded half to even, lies outside `recommended`
+// (bounds included); empty for an invalid mark, an empty range or a tempo inside it.
+juce::String TempoOutsideRangeWarning(const juce::ValueTree& mark, juce::Range<int> recommended);
+// Writes one lyric per note, from the first selected note (the first note without a selection) on, as one
+// change; lyrics beyond the last note are dropped. The changed notes become the selection kept over the edit.
+void ApplyBatchLyrics(DWSingerWrapper& wrapper, NoteLabelSequence& notes, const juce::StringArray& lyrics);
 
 }  // namespace EditorCommandActions

@@ -1,5 +1,13 @@
 #include "app/lanes/status_bar.h"
 
+namespace {
+
+constexpr float kFontHeight = 15.0f;
+
+}  // namespace
+
+int StatusBar::PreferredHeight() { return static_cast<int>(juce::Font(kFontHeight).getHeight() * 1.5f); }
+
 void StatusBar::SetMessage(MessageType type, const juce::String& text) {
   {
     const juce::ScopedLock hold(lock_);
@@ -62,7 +70,7 @@ void StatusBar::paint(juce::Graphics& g) {
     text_colour = getLookAndFeel().findColour(juce::Label::textColourId);
   }
   g.setColour(text_colour);
-  g.setFont(juce::Font(15.0f));
+  g.setFont(juce::Font(kFontHeight));
   g.drawText(text_, juce::Rectangle<int>(10, 0, std::max(getWidth() - 10, 0), getHeight()),
              juce::Justification::centredLeft, true);
 }

@@ -30,6 +30,9 @@ class StatusBar : public juce::Component, public juce::Timer {
   // Clears the message and stops the period.
   void timerCallback() override;
 
+  // The height that fits one line of the bar's font with room around it.
+  static int PreferredHeight();
+
   static juce::Colour ErrorColour();
   static juce::Colour WarningColour();
 

@@ -293,6 +293,8 @@ class DWSingerWrapper : public IDurationParameter,
   bool IsRenderingToFile() const { return is_rendering_to_file_.load(); }
   std::int64_t GetSynthesizedSampleCount() const { return synthesized_sample_count_.load(); }
   double GetOutputSampleRate() const { return static_cast<double>(sampling_frequency_.load()); }
+  // The text of the last failure stored by SetError or a failed voice load; empty when none was.
+  const juce::String& GetLastError() const { return last_error_; }
   // The track's identity among the process's tracks.
   juce::Uuid GetInstanceId() const { return instance_id_; }
 

@@ -4,6 +4,7 @@
 
 #include "app/editor/editor_command_actions.h"
 #include "app/editor/midi_import_setting_component.h"
+#include "app/editor/voice_display.h"
 #include "app/editor/zelbrook_styles.h"
 #include "app/services/config.h"
 #include "datalib/dw_synthesis_data_manager.h"
@@ -14,8 +15,8 @@
 namespace {
 
 constexpr int kSingingSpeakerType = 1;
-constexpr int kToolBarWidth = 60;
-constexpr int kStatusBarHeight = 20;
+// Point size of the voice picker's speaker name.
+constexpr float kPickerFontHeight = 15.0f;
 
 }  // namespace
 
@@ -36,72 +37,144 @@ PanelController::PanelController(dwara::ARAEditorView* view, IAudioProcessor& ed
       speakers_(speakers),
       tempo_sync_available_(tempoSyncAvailable),
       tempo_sync_on_(tempoSyncOn) {
+  BuildVoicePicker();
   control_panel_status_.quantization_ = SingerConstants::QUANTIZATION_INFOS[7];
   control_panel_status_.main_panel_ = SCORE_PANEL;
   control_panel_status_.edit_tool_ = 2;
   control_panel_status_.record_note_ = true;
   control_panel_status_.record_tempo_ = true;
+  BuildPanels(clipboard, keyboardState);
+  AddPanelsAndListeners();
+  BuildPanelButtons();
+  BuildMenuButton();
+  BuildNewsButton();
+  AddSidePanels();
+  ApplyPluginMode();
+  UpdateLookAndFeels();
+  // Added last, the progress panel covers every other child.
+  addChildComponent(*progress_panel_);
+  ShowRunningJob();
+  if (!singer_.GetVoiceInformation().isValid())
+    SendMessageToStatusBar(StatusBar::MESSAGE_ERROR, singer_.GetLastError());
+  startTimer(FOCUS_TIMER, FOCUS_INTERVAL_MS);
+}
 
+void PanelController::BuildVoicePicker() {
+  // Without a current voice the picker's own timer shows the download hint once it is on screen.
   speaker_selection_box_ = std::make_unique<SpeakerSelectionBox>(
       *this, kSingingSpeakerType, DEFAULT_SONG_VOICE_DIR(),
-      juce::Font(ZelbrookStyles::DEFAULT_LABEL_FONT, 16.0f, juce::Font::plain), speakers_,
+      juce::Font(ZelbrookStyles::DEFAULT_LABEL_FONT, kPickerFontHeight, juce::Font::plain), speakers_,
       VoiceInformation_V2::ConvertVoiceInfo(singer_.GetVoiceInformation(), speakers_));
-  addAndMakeVisible(*speaker_selection_box_);
+}
 
-  control_panel_ = std::make_unique<ControlPanel>(view, singer_, pluginStatus, control_panel_status_, command_manager_,
-                                                  *this, effect_);
+void PanelController::BuildPanels(juce::SharedResourcePointer<Clipboard>& clipboard,
+                                  juce::MidiKeyboardState& keyboardState) {
+  control_panel_ = std::make_unique<ControlPanel>(ara_editor_view_, singer_, *plugin_status_, control_panel_status_,
+                                                  command_manager_, *this, effect_);
+  main_panel_ = std::make_unique<MainPanel>(singer_, *plugin_status_, control_panel_status_, command_manager_, *this,
+                                            clipboard, keyboardState, tempo_sync_available_, tempo_sync_on_, effect_);
+  dialog_panel_ = std::make_unique<DialogBasePanel>(nullptr, false);
+  adjust_tool_bar_ = std::make_unique<AdjustToolBar>(control_panel_status_, command_manager_, adjust_tool_parts_list);
+  simplified_adjust_tool_bar_ =
+      std::make_unique<SimplifiedAdjustToolBar>(control_panel_status_, command_manager_, adjust_tool_parts_list);
+
+  lyric_editor_ = EditorCommandActions::CreateLyricEditor(singer_.GetScore().note_track_.events_.getNumChildren(),
+                                                         singer_.GetVoiceLanguageID());
+
+  global_parameter_panel_ = std::make_unique<GlobalParameterPanel>(singer_, global_parameter_parts_list);
+  property_panel_ = std::make_unique<ObjectPropertyPanel>();
+  property_panel_->GetViewport().setName("Content of property panel");
+  progress_panel_ = std::make_unique<ProgressComponent>();
+}
+
+void PanelController::AddPanelsAndListeners() {
   addAndMakeVisible(*control_panel_);
-  main_panel_ = std::make_unique<MainPanel>(singer_, pluginStatus, control_panel_status_, command_manager_, *this,
-                                            clipboard, keyboardState, tempoSyncAvailable, tempoSyncOn,
-                                            effect_);
+  addAndMakeVisible(*speaker_selection_box_);
+  ShowVoiceRanges();
   addAndMakeVisible(*main_panel_);
   addAndMakeVisible(status_bar_);
   addChildComponent(loading_spinner_);
   loading_spinner_.setAlwaysOnTop(true);
   loading_spinner_.setVisible(singer_.IsCheckingVoiceHash());
-
-  SetUpIconButton(lyric_button_, lyric_svg_, *this);
-  SetUpIconButton(global_parameter_button_, fader_svg_, *this);
-  SetUpIconButton(property_button_, property_svg_, *this);
-  SetUpIconButton(tempo_button_, tempo_svg_, *this);
-  SetUpIconButton(beat_button_, beat_svg_, *this);
-  SetUpIconButton(key_button_, key_svg_, *this);
-  SetUpIconButton(dynamics_button_, dynamics_svg_, *this);
-
-  lyric_editor_ = std::make_unique<LyricEditorComponent>(singer_.GetScore().note_track_.events_.getNumChildren(),
-                                                         singer_.GetVoiceLanguageID());
-  addChildComponent(*lyric_editor_);
-  global_parameter_panel_ = std::make_unique<GlobalParameterPanel>(singer_, global_parameter_parts_list);
-  addChildComponent(*global_parameter_panel_);
-  property_panel_ = std::make_unique<ObjectPropertyPanel>();
-  addChildComponent(*property_panel_);
-
-  dialog_panel_ = std::make_unique<DialogBasePanel>(nullptr, false);
   addChildComponent(*dialog_panel_);
-  progress_panel_ = std::make_unique<ProgressComponent>();
-  addChildComponent(*progress_panel_);
 
-  singer_.GetScore().addChangeListener(control_panel_.get());
   control_panel_status_.quantization_listeners_.add(control_panel_.get());
   control_panel_status_.display_panel_listeners_.add(control_panel_.get());
+  singer_.voice_listeners_.add(this);
+  if (effect_) singer_.excitation_listeners_.add(this);
+  singer_.GetScore().addChangeListener(control_panel_.get());
   control_panel_->freeze_button_.setToggleState(singer_.GetFreezeState() == 2, juce::dontSendNotification);
   control_panel_->SetTempoSynced(tempo_sync_available_ && tempo_sync_on_);
+  control_panel_->tempo_changed_callback_ = [this](juce::ValueTree mark) { WarnOfTempoOutsideRange(mark); };
+  command_manager_.addListener(this);
+  singer_.GetScore().addChangeListener(this);
+  singer_.GetUndoManager().addChangeListener(this);
+}
+
+void PanelController::ShowVoiceRanges() {
+  const VoiceDisplay::Shown shown = VoiceDisplay::ShowOnMainPanel(*main_panel_, singer_.GetVoiceInformation(), speakers_);
+  recommended_tempo_range_ = juce::Range<int>(shown.lower_bpm, shown.upper_bpm);
+  special_symbols_ = shown.special_symbols;
+}
+
+void PanelController::BuildPanelButtons() {
+  PanelButtons::SetUp(PanelButtonSet(), *this);
+  InstallPanelButtonCallbacks();
+}
+
+void PanelController::BuildMenuButton() {
+  menu_button_.setConnectedEdges(juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight |
+                                 juce::Button::ConnectedOnTop | juce::Button::ConnectedOnBottom);
+  menu_button_.UpdateLookAndFeel();
+  addAndMakeVisible(menu_button_);
+}
+
+void PanelController::BuildNewsButton() {
+  news_button_ = std::make_unique<NewsInfoButton>();
+  addAndMakeVisible(*news_button_);
+  FetchNews();
+}
+
+void PanelController::AddSidePanels() {
+  addAndMakeVisible(*adjust_tool_bar_);
+  // UpdateLayout decides which of the two adjust tool bars shows.
+  addChildComponent(*simplified_adjust_tool_bar_);
+  addAndMakeVisible(*lyric_editor_);
+  lyric_editor_->callback_ = [this](const juce::StringArray& lyrics) { ApplyBatchLyrics(lyrics); };
 
   main_panel_->note_editor_.selected_note_listeners_.add(this);
   main_panel_->symbol_panel_.AddListener(this);
-  singer_.GetUndoManager().addChangeListener(this);
-  singer_.GetScore().addChangeListener(this);
-  command_manager_.addListener(this);
-  singer_.voice_listeners_.add(this);
-  if (effect_) singer_.excitation_listeners_.add(this);
 
-  if (effect_)
+  addAndMakeVisible(*global_parameter_panel_);
+  global_parameter_panel_->SetGlobalInterpolationRatio(singer_.GetGlobalInterpolationRatio());
+  addAndMakeVisible(*property_panel_);
+}
+
+void PanelController::ApplyPluginMode() {
+  if (effect_) {
     ChangePluginMode();
-  else
-    ApplyPlayState();
-  startTimer(FOCUS_TIMER, FOCUS_INTERVAL_MS);
-  if (singer_.GetFreezeState() == 1 || singer_.IsRenderingToFile())
-    startTimer(RENDER_PROGRESS_TIMER, PROGRESS_INTERVAL_MS);
+    return;
+  }
+  control_panel_->ChangePluginMode();
+  SetEditingEnabled(plugin_status_->GetTransportState() != PluginStatus::HOST_RECORDING);
+}
+
+void PanelController::ShowRunningJob() {
+  const bool freezing = singer_.GetFreezeState() == 1;
+  if (!freezing && !singer_.IsRenderingToFile()) {
+    progress_panel_->setVisible(false);
+    return;
+  }
+  double endSeconds = 0.0;
+  const size_t total =
+      singer_.GetEndTime(endSeconds) ? static_cast<size_t>(endSeconds * singer_.GetOutputSampleRate()) : 0;
+  progress_panel_->Initialize(total, freezing ? CANCEL_FREEZING : STOP_RENDERING,
+                              freezing ? "Freezing now..." : "Synthesizing now....");
+  progress_panel_->SetProgress(static_cast<size_t>(std::max<std::int64_t>(0, singer_.GetSynthesizedSampleCount())));
+  // Over the spinner too, as when the tool bar starts a freeze.
+  progress_panel_->setAlwaysOnTop(true);
+  progress_panel_->setVisible(true);
+  startTimer(RENDER_PROGRESS_TIMER, PROGRESS_INTERVAL_MS);
 }
 
 PanelController::~PanelController() {
@@ -119,19 +192,6 @@ PanelController::~PanelController() {
   control_panel_status_.display_panel_listeners_.remove(control_panel_.get());
   installer_download_.reset();
 }
-
-void PanelController::UpdateLayout() {
-  const juce::Rectangle<int> area = getLocalBounds();
-  loading_spinner_.setBounds(area);
-  dialog_panel_->setBounds(area);
-  progress_panel_->setBounds(area);
-  juce::Rectangle<int> rest = area;
-  status_bar_.setBounds(rest.removeFromBottom(std::min(kStatusBarHeight, rest.getHeight())));
-  control_panel_->setBounds(rest.removeFromLeft(std::min(kToolBarWidth, rest.getWidth())));
-  main_panel_->setBounds(rest);
-}
-
-void PanelController::UpdateLookAndFeels() { control_panel_->UpdateLookAndFeels(); }
 
 void PanelController::ShowDialogPanel() {
   dialog_panel_->setBounds(getLocalBounds());
@@ -168,7 +228,3 @@ EditorViewParts PanelController::ViewParts() {
                          {&tempo_button_, &beat_button_, &key_button_, &dynamics_button_, &global_parameter_button_,
                           &lyric_button_, &property_button_}};
 }
-
-void PanelController::lookAndFeelChanged() { UpdateLookAndFeels(); }
-
-void PanelController::resized() { UpdateLayout(); }

@@ -16,9 +16,12 @@
 #include "app/editor/lyric_editor_component.h"
 #include "app/editor/main_panel.h"
 #include "app/editor/note_label.h"
+#include "app/editor/panel_buttons.h"
 #include "app/editor/song_file_reading.h"
 #include "app/editor/status_bar_container.h"
+#include "app/lanes/adjust_tool_bar.h"
 #include "app/lanes/global_parameter_panel.h"
+#include "app/lanes/simplified_adjust_tool_bar.h"
 #include "app/lanes/status_bar.h"
 #include "app/editor/system_info_component.h"
 #include "app/services/help_pages.h"
@@ -38,6 +41,7 @@
 #include "app/wrapper/plugin_status.h"
 #include "app/wrapper/singer.h"
 #include "plugin/ara/ara_instance_roles.h"
+#include "plugin/panels/menu_button.h"
 
 class ControlPanel;
 class DialogBasePanel;
@@ -69,6 +73,16 @@ class PanelController : public juce::Component,
   enum CancelId : int { STOP_RENDERING = 65536, CANCEL_FREEZING = 65537, CANCEL_INSTALLER_DOWNLOAD = 65538 };
   // Adjust panel id of the score.
   static constexpr int SCORE_PANEL = -1;
+  // Layout in pixels: the left column (voice picker over the tool bar), the top row with the menu and news
+  // buttons, the panel buttons inset from its top, the gap left of the news button, the side column.
+  static constexpr int LEFT_COLUMN_WIDTH = 100;
+  static constexpr int VOICE_PICKER_HEIGHT = 58;
+  static constexpr int TOP_ROW_HEIGHT = 34;
+  static constexpr int PANEL_BUTTON_WIDTH = 26;
+  static constexpr int PANEL_BUTTON_TOP = 8;
+  static constexpr int NEWS_BUTTON_GAP = 13;
+  static constexpr int ADJUST_TOOL_BAR_HEIGHT = 26;
+  static constexpr int SIDE_PANEL_WIDTH = 270;
 
   // `view` is the host's ARA editor view, null when the host has none. The track, status, command manager,
   // download manager and processor outlive the controller. The effect's editor (`effect`) hears the track's
@@ -83,8 +97,11 @@ class PanelController : public juce::Component,
 
   // Places the children.
   void UpdateLayout();
-  // Applies colours and texts again.
+  // Applies the seven panel buttons' tooltips again.
   void UpdateLookAndFeels();
+  // "Hide <subject>" while `button` is on, else "Show <subject>", translated as one phrase, then " [key]" for
+  // every key mapped to `commandId`.
+  void UpdateTooltips(juce::Button& button, juce::String subject, int commandId);
   // Arms the capture of host MIDI: recording state, the track's score loader prepared with the grid and the
   // tool bar's options, editing locked.
   void InitializeLoader();
@@ -233,6 +250,7 @@ class PanelController : public juce::Component,
   void OpenManual();
   void OpenTermsOfUse();
 
+  // Null when the editor shows no news.
   std::unique_ptr<NewsInfoButton> news_button_;
   NewsList news_list_;
   // What the system report says about the plug-in: its format (set by the editor) and the host's file name.
@@ -269,9 +287,12 @@ class PanelController : public juce::Component,
   IconButton beat_button_{"beat button"};
   IconButton key_button_{"key button"};
   IconButton dynamics_button_{"dynamics button"};
+  MenuButton menu_button_;
   std::unique_ptr<MidiImportSettingComponent> midi_import_dialog_;
   std::unique_ptr<dwsynthesisdata::DWSynthesisDataManager> qpx_data_manager_;
   std::unique_ptr<LyricEditorComponent> lyric_editor_;
+  std::unique_ptr<AdjustToolBar> adjust_tool_bar_;
+  std::unique_ptr<SimplifiedAdjustToolBar> simplified_adjust_tool_bar_;
   std::unique_ptr<GlobalParameterPanel> global_parameter_panel_;
   std::unique_ptr<ObjectPropertyPanel> property_panel_;
   bool tempo_sync_available_;
@@ -281,6 +302,32 @@ class PanelController : public juce::Component,
   int info_refresh_interval_ms_ = 40;
 
  private:
+  // Construction, in order: the voice picker; the tool bar, main panel, side panels, dialog and progress
+  // panels; the children with their listeners; the panel, menu and news buttons; the side panels; then the
+  // editing locks, a job already running and a track without a voice.
+  void BuildVoicePicker();
+  void BuildPanels(juce::SharedResourcePointer<Clipboard>& clipboard, juce::MidiKeyboardState& keyboardState);
+  void AddPanelsAndListeners();
+  void ShowVoiceRanges();
+  void BuildPanelButtons();
+  void BuildMenuButton();
+  // The news button with its unread mark and its list.
+  void BuildNewsButton();
+  void AddSidePanels();
+  void ShowRunningJob();
+  // The tool bar's controls and the editing locks follow the plug-in status.
+  void ApplyPluginMode();
+
+  // Callbacks of the children.
+  // The seven panel buttons.
+  PanelButtons::Buttons PanelButtonSet();
+  // The panel buttons' clicks: a side-panel button lays out again, a lane button also saves the shown lanes.
+  void InstallPanelButtonCallbacks();
+  // A typed tempo outside the voice's recommended range is warned of.
+  void WarnOfTempoOutsideRange(const juce::ValueTree& tempoMark);
+  // The batch lyric entry's texts, one per note from the first selected note on.
+  void ApplyBatchLyrics(const juce::StringArray& lyrics);
+
   // Command reactions.
   void SelectEditTool(int tool);
   // The effect while the host's audio drives the voice: pitch, vibrato and huskiness cannot be edited.

@@ -100,13 +100,10 @@ void PanelController::ImportQPXTrack(int result) {
   const std::optional<size_t> index = SongFileReading::ChosenSongTrack(result, *qpx_data_manager_);
   if (!index) return;
   dwsynthesisdata::DWSingerData data;
-  if (qpx_data_manager_->GetParameter(*index, data) != 0) {
-    SendMessageToStatusBar(StatusBar::MESSAGE_ERROR, juce::translate("Failed to Load QPX."));
+  if (qpx_data_manager_->GetParameter(*index, data) == 0 &&
+      singer_.LoadFromQPX(data, tempo_sync_available_ && tempo_sync_on_, false, true))
     return;
-  }
-  if (!singer_.LoadFromQPX(data, tempo_sync_available_ && tempo_sync_on_, false, true)) {
-    SendMessageToStatusBar(StatusBar::MESSAGE_ERROR, "Failed to Load QPX.");
-  }
+  SendMessageToStatusBar(StatusBar::MESSAGE_ERROR, juce::translate("Failed to Load QPX."));
 }
 
 bool PanelController::LoadFromMIDI(const juce::String& path) {

@@ -1,19 +1,17 @@
 #include "standalone/arrangement/singer_panel_controller.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "app/document/singer_tags.h"
 #include "app/editor/editor_command_actions.h"
+#include "app/editor/editor_panel_layout.h"
 #include "app/editor/midi_import_setting_component.h"
 #include "app/editor/qpx_import_setting_component.h"
 #include "app/editor/status_bar_container.h"
 #include "app/editor/voice_display.h"
-#include "app/lanes/command_tooltip.h"
 #include "app/lanes/tuning_pitch_content.h"
 #include "app/services/config.h"
-#include "app/wrapper/singer_utilities.h"
 #include "datalib/dw_synthesis_data_manager.h"
 #include "standalone/audio/singer_processor.h"
 
@@ -27,15 +25,6 @@ constexpr int kPanelButtonWidth = 26;
 constexpr int kToolBarHeight = 26;
 constexpr int kSimplifiedBarWidth = 126;
 constexpr int kSideColumnWidth = 270;
-
-// Commands whose key presses the panel buttons' tooltips list.
-constexpr int kLyricCommand = 10;
-constexpr int kGlobalParameterCommand = 13;
-constexpr int kTempoCommand = 14;
-constexpr int kBeatCommand = 15;
-constexpr int kKeyCommand = 16;
-constexpr int kDynamicsCommand = 54;
-constexpr int kPropertyCommand = 56;
 
 }  // namespace
 
@@ -66,16 +55,9 @@ SingerPanelController::SingerPanelController(SingerProcessor& processor, Singer&
   simplified_adjust_tool_bar_ =
       std::make_unique<SimplifiedAdjustToolBar>(control_panel_status_, command_manager_, adjust_tool_parts_list);
 
-  const Score& score = singer_.GetScore();
-  lyric_editor_ = std::make_unique<LyricEditorComponent>(score.note_track_.events_.getNumChildren(),
+  lyric_editor_ = EditorCommandActions::CreateLyricEditor(singer_.GetScore().note_track_.events_.getNumChildren(),
                                                          singer_.GetVoiceLanguage());
   lyric_editor_->SetFromSelected(false);
-  juce::ToggleButton& splitChoice = Config::GetInstance().GetLyricEditSplitMode() == 0
-                                        ? lyric_editor_->GetSpaceButton()
-                                        : lyric_editor_->GetPerSyllableButton();
-  splitChoice.setToggleState(true, juce::sendNotification);
-  lyric_editor_->ChangeVoiceLanguage(singer_.GetVoiceLanguage());
-  lyric_editor_->UpdateLookAndFeels();
 
   global_parameter_panel_ = std::make_unique<GlobalParameterPanel>(singer_, global_parameter_parts_list);
   global_parameter_panel_->GetViewport().setScrollBarThickness(12);
@@ -102,22 +84,9 @@ SingerPanelController::SingerPanelController(SingerProcessor& processor, Singer&
   singer_.GetScore().addChangeListener(this);
   singer_.GetUndoManager().addChangeListener(this);
 
-  SetUpIconButton(lyric_button_, lyric_svg_, *this);
-  SetUpIconButton(global_parameter_button_, fader_svg_, *this);
-  SetUpIconButton(property_button_, property_svg_, *this);
-  SetUpIconButton(tempo_button_, tempo_svg_, *this);
-  SetUpIconButton(beat_button_, beat_svg_, *this);
-  SetUpIconButton(key_button_, key_svg_, *this);
-  SetUpIconButton(dynamics_button_, dynamics_svg_, *this);
-  InstallButtonHandlers();
-
-  tempo_button_.setToggleState(true, juce::dontSendNotification);
-  key_button_.setToggleState(true, juce::dontSendNotification);
-  dynamics_button_.setToggleState(true, juce::dontSendNotification);
-  tempo_button_.setConnectedEdges(juce::Button::ConnectedOnRight);
-  beat_button_.setConnectedEdges(juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight);
-  key_button_.setConnectedEdges(juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight);
-  dynamics_button_.setConnectedEdges(juce::Button::ConnectedOnLeft);
+  PanelButtons::SetUp(PanelButtonSet(), *this);
+  PanelButtons::InstallClickHandlers(
+      PanelButtonSet(), *main_panel_, command_manager_, [this] { UpdateLayout(); }, [this] { UpdatePluginState(); });
 
   addAndMakeVisible(*adjust_tool_bar_);
   addChildComponent(*simplified_adjust_tool_bar_);
@@ -148,38 +117,9 @@ SingerPanelController::~SingerPanelController() {
   control_panel_status_.quantization_listeners_.remove(control_panel_.get());
 }
 
-void SingerPanelController::InstallButtonHandlers() {
-  const auto sidePanel = [this](juce::Button& button, const juce::String& name, int command) {
-    button.onClick = [this, &button, name, command] {
-      UpdateTooltips(button, name, command);
-      UpdateLayout();
-    };
-  };
-  sidePanel(lyric_button_, "Batch lyric entry", kLyricCommand);
-  sidePanel(global_parameter_button_, "Global Parameter", kGlobalParameterCommand);
-  sidePanel(property_button_, "Property", kPropertyCommand);
-
-  MusicalSymbolPanel& symbols = main_panel_->symbol_panel_;
-  const auto lane = [this](juce::Button& button, juce::Component& laneComponent, const juce::String& name,
-                           int command) {
-    button.onClick = [this, &button, &laneComponent, name, command] {
-      ShowLane(laneComponent, button, name, command);
-    };
-  };
-  lane(tempo_button_, symbols.GetTempoLane(), "Tempo", kTempoCommand);
-  lane(beat_button_, symbols.GetBeatLane(), "Time Signature", kBeatCommand);
-  lane(key_button_, symbols.GetKeyLane(), "Key Signature", kKeyCommand);
-  lane(dynamics_button_, symbols.GetDynamicsLane(), "Dynamics", kDynamicsCommand);
-}
-
-void SingerPanelController::ShowLane(juce::Component& lane, juce::Button& button, const juce::String& name,
-                                     int commandId) {
-  lane.setVisible(button.getToggleState());
-  main_panel_->symbol_panel_.UpdateLayout();
-  main_panel_->UpdateLayout();
-  UpdateTooltips(button, name, commandId);
-  UpdateLayout();
-  UpdatePluginState();
+PanelButtons::Buttons SingerPanelController::PanelButtonSet() {
+  return {lyric_button_, global_parameter_button_, property_button_, tempo_button_,
+          beat_button_,  key_button_,              dynamics_button_};
 }
 
 void SingerPanelController::UpdateLayout() {
@@ -192,78 +132,21 @@ void SingerPanelController::UpdateLayout() {
   control_panel_->setBounds(0, top, left, height - top);
 
   const int bottom = std::min(height, kToolRowBottom);
-  const int rowHeight = bottom - top;
-  int remaining = (width - left) - std::min(width - left, kRightMargin);
-  int rightEdge = left + remaining;
-  juce::Button* const fromRight[] = {&property_button_, &lyric_button_, &global_parameter_button_};
-  for (juce::Button* button : fromRight) {
-    const int w = std::min(remaining, kPanelButtonWidth);
-    rightEdge -= w;
-    remaining -= w;
-    button->setBounds(rightEdge, top, w, rowHeight);
-  }
-  int leftEdge = left;
-  juce::Button* const fromLeft[] = {&tempo_button_, &beat_button_, &key_button_, &dynamics_button_};
-  for (juce::Button* button : fromLeft) {
-    const int w = std::min(remaining, kPanelButtonWidth);
-    button->setBounds(leftEdge, top, w, rowHeight);
-    leftEdge += w;
-    remaining -= w;
-  }
-
-  const int gap = remaining;
-  const int tabs = adjust_tool_bar_->getNumTabs();
-  const bool full = gap > tabs * 50 + 10;
-  juce::Component& shown = full ? static_cast<juce::Component&>(*adjust_tool_bar_) : *simplified_adjust_tool_bar_;
-  juce::Component& hidden = full ? static_cast<juce::Component&>(*simplified_adjust_tool_bar_) : *adjust_tool_bar_;
-  const int barWidth = full ? std::min(tabs * 100, gap) : std::min(gap, kSimplifiedBarWidth);
-  hidden.setVisible(false);
-  hidden.setBounds({});
-  shown.setVisible(true);
-  shown.setBounds(leftEdge + (gap - barWidth) / 2, top + (rowHeight - kToolBarHeight) / 2, barWidth, kToolBarHeight);
-
-  const std::pair<juce::Button*, juce::Component*> sides[] = {
-      {&global_parameter_button_, global_parameter_panel_.get()},
-      {&lyric_button_, lyric_editor_.get()},
-      {&property_button_, property_panel_.get()},
-  };
-  const int count = static_cast<int>(
-      std::count_if(std::begin(sides), std::end(sides), [](const auto& side) { return side.first->getToggleState(); }));
-  int sideWidth = 0;
-  if (count > 0) {
-    sideWidth = std::min(width - left, kSideColumnWidth);
-    const int available = height - bottom;
-    int y = bottom;
-    for (const auto& [button, panel] : sides) {
-      if (!button->getToggleState()) {
-        panel->setVisible(false);
-        continue;
-      }
-      const int h = std::min(available / count, height - y);
-      panel->setBounds(width - sideWidth, y, sideWidth, h);
-      panel->setVisible(true);
-      y += h;
-    }
-  } else {
-    for (const auto& side : sides) side.second->setVisible(false);
-  }
-  main_panel_->setBounds(left, bottom, width - left - sideWidth, height - bottom);
+  const int room = (width - left) - std::min(width - left, kRightMargin);
+  const EditorPanelLayout::Parts parts{PanelButtonSet(),          adjust_tool_bar_.get(), simplified_adjust_tool_bar_.get(),
+                                       global_parameter_panel_.get(), lyric_editor_.get(),    property_panel_.get(),
+                                       main_panel_.get()};
+  EditorPanelLayout::LayOut(parts, left, room, top, bottom, width, height, kPanelButtonWidth, kToolBarHeight,
+                            kSimplifiedBarWidth, kSideColumnWidth);
 }
 
 void SingerPanelController::UpdateLookAndFeels() {
-  UpdateTooltips(lyric_button_, "Batch lyric entry", kLyricCommand);
-  UpdateTooltips(global_parameter_button_, "Global Parameter", kGlobalParameterCommand);
-  UpdateTooltips(property_button_, "Property", kPropertyCommand);
-  UpdateTooltips(tempo_button_, "Tempo", kTempoCommand);
-  UpdateTooltips(beat_button_, "Time Signature", kBeatCommand);
-  UpdateTooltips(key_button_, "Key Signature", kKeyCommand);
-  UpdateTooltips(dynamics_button_, "Dynamics", kDynamicsCommand);
+  PanelButtons::UpdateTooltips(PanelButtonSet(), command_manager_);
   need_auto_scroll_ = Config::GetInstance().GetNeedingAutoScroll();
 }
 
 void SingerPanelController::UpdateTooltips(juce::Button& button, juce::String name, int commandId) {
-  const juce::String text = (button.getToggleState() ? "Hide " : "Show ") + name;
-  button.setTooltip(CommandTooltip(command_manager_, text, commandId));
+  PanelButtons::UpdateTooltip(button, name, commandId, command_manager_);
 }
 
 EditorViewParts SingerPanelController::ViewParts() {
@@ -282,41 +165,13 @@ void SingerPanelController::LoadStateInformation(const juce::ValueTree& trackSta
 }
 
 void SingerPanelController::WarnOfTempoOutsideRange(const juce::ValueTree& mark) {
-  if (!mark.isValid() || voice_tempo_min_ == voice_tempo_max_) return;
-  // The default rounding mode rounds halves to even.
-  const double tempo = std::nearbyint(static_cast<double>(mark[ATTRIBUTE_TEMPO]));
-  if (tempo >= voice_tempo_min_ && tempo <= voice_tempo_max_) return;
   const juce::String text =
-      juce::translate(
-          "The tempo changed is outside the recommended tempo range for the currently selected voice library. "
-          "(XXX - YYY BPM)")
-          .replace("XXX", juce::String(voice_tempo_min_))
-          .replace("YYY", juce::String(voice_tempo_max_));
-  SendStatusMessage(StatusBar::MESSAGE_WARNING, text);
+      EditorCommandActions::TempoOutsideRangeWarning(mark, juce::Range<int>(voice_tempo_min_, voice_tempo_max_));
+  if (text.isNotEmpty()) SendStatusMessage(StatusBar::MESSAGE_WARNING, text);
 }
 
 void SingerPanelController::ApplyBatchLyrics(const juce::StringArray& lyrics) {
-  if (lyrics.isEmpty()) return;
-  int first = 0;
-  const std::unique_ptr<SelectedNoteLabel>& selection = main_panel_->note_editor_.selected_notes_;
-  if (selection != nullptr && !selection->indices_.empty())
-    first = static_cast<int>(*std::min_element(selection->indices_.begin(), selection->indices_.end()));
-
-  const NoteTrack& notes = singer_.GetScore().note_track_;
-  const int count = notes.events_.getNumChildren();
-  std::vector<int> indices;
-  std::vector<juce::ValueTree> changed;
-  for (int i = 0; i < lyrics.size() && first + i < count; ++i) {
-    juce::ValueTree note = notes.CreateCopyOfEvent(first + i);
-    note.setProperty(ATTRIBUTE_LYRIC, SingerUtilities::ReplaceLyric(note[ATTRIBUTE_LYRIC].toString(), lyrics[i]),
-                     nullptr);
-    if (note[ATTRIBUTE_DOREMI].isBool()) note.removeProperty(ATTRIBUTE_DOREMI, nullptr);
-    note.removeProperty(ATTRIBUTE_PAST_ANALYZED_PHONEME, nullptr);
-    indices.push_back(first + i);
-    changed.push_back(note);
-  }
-  singer_.ChangeNotes(indices, changed);
-  main_panel_->note_editor_.notes_to_reselect_ = changed;
+  EditorCommandActions::ApplyBatchLyrics(singer_, main_panel_->note_editor_, lyrics);
 }
 
 void SingerPanelController::ApplyVoice(const juce::ValueTree& voice) {

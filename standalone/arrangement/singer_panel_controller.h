@@ -13,6 +13,7 @@
 #include "app/editor/lyric_editor_component.h"
 #include "app/editor/main_panel.h"
 #include "app/editor/note_label.h"
+#include "app/editor/panel_buttons.h"
 #include "app/lanes/adjust_tool_bar.h"
 #include "app/lanes/global_parameter_panel.h"
 #include "app/lanes/simplified_adjust_tool_bar.h"
@@ -169,9 +170,8 @@ class SingerPanelController : public juce::Component,
   void ApplyPlayState();
   // Sends a message to the nearest status bar above the controller; nothing without one. Not translated here.
   void SendStatusMessage(StatusBar::MessageType type, const juce::String& text);
-  // Shows or hides a lane of the symbol panel after its button changed, then lays out again.
-  void ShowLane(juce::Component& lane, juce::Button& button, const juce::String& name, int commandId);
-  void InstallButtonHandlers();
+  // The seven panel buttons.
+  PanelButtons::Buttons PanelButtonSet();
 
   // Command reactions.
   // Sets the opposite toggle state, with the click and state notifications a mouse click sends.

@@ -17,7 +17,6 @@ namespace {
 constexpr int INITIAL_WIDTH = 960;
 constexpr int INITIAL_HEIGHT = 720;
 constexpr int CONTROL_PANEL_HEIGHT = 40;
-constexpr float STATUS_BAR_FONT_HEIGHT = 15.0f;
 constexpr int BACKGROUND_COLOUR_ID = 19;
 constexpr int LOG_MAX_INITIAL_BYTES = 128 * 1024;
 constexpr int PLAY_LINE_REPAINT_MS = 40;
@@ -183,8 +182,7 @@ void MainComponent::resized() {
   juce::Rectangle<int> area = getLocalBounds();
   if (control_panel_ != nullptr) control_panel_->setBounds(area.removeFromTop(std::min(area.getHeight(), CONTROL_PANEL_HEIGHT)));
   if (status_bar_ != nullptr) {
-    const int height = static_cast<int>(juce::Font(STATUS_BAR_FONT_HEIGHT).getHeight() * 1.5f);
-    status_bar_->setBounds(area.removeFromBottom(std::min(area.getHeight(), height)));
+    status_bar_->setBounds(area.removeFromBottom(std::min(area.getHeight(), StatusBar::PreferredHeight())));
   }
   juce::Component* items[] = {track_panel_.get(), &layout_bar_, editor_panel_.get()};
   layout_.layOutComponents(items, 3, area.getX(), area.getY(), area.getWidth(), area.getHeight(), true, true);

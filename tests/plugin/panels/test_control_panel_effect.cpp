@@ -19,6 +19,53 @@ class EffectToolBarTest : public dwtest::EffectPanelTest {
   }
 };
 
+// The first component named `name` among `root`'s descendants.
+juce::Component* FindNamed(juce::Component& root, const juce::String& name) {
+  for (juce::Component* child : root.getChildren()) {
+    if (child->getName() == name) return child;
+    if (juce::Component* found = FindNamed(*child, name)) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(EffectToolBarTest, ControllerBuildsTheEffectContentAndHearsTheMode) {
+  singer_->last_error_ = "voice_information is invalid";
+  PanelController& controller = MakeEffect();
+  for (const char* name : {"Excitation", "freeze button", "edit tool bar", "lyric button", "global parameter button",
+                           "property button", "tempo button", "beat button", "key button", "dynamics button",
+                           "menu button", "NewsInfoButton", "dismissButton"})
+    EXPECT_NE(FindNamed(controller, name), nullptr) << name;
+  for (const char* name : {"tranfser button", "record settings button"})
+    EXPECT_EQ(FindNamed(controller, name), nullptr) << name;
+  // Without a voice the track's last error shows as an error.
+  EXPECT_EQ(StatusType(), StatusBar::MESSAGE_ERROR);
+  EXPECT_EQ(StatusText(), "voice_information is invalid");
+  // The controller listens to the mode: switched off by the wrapper, the freeze button becomes usable.
+  EXPECT_FALSE(Bar().freeze_button_.isEnabled());
+  singer_->SetExcitationMode(false);
+  EXPECT_TRUE(Bar().freeze_button_.isEnabled());
+  controller_.reset();
+  // Once the controller is gone the wrapper tells nobody stale.
+  singer_->SetExcitationMode(true);
+
+  struct Case {
+    int freeze;
+    bool rendering;
+    const char* title;
+  };
+  for (const Case& c : {Case{1, false, "Freezing now..."}, Case{0, true, "Synthesizing now...."}}) {
+    SCOPED_TRACE(c.title);
+    singer_->freeze_state_ = c.freeze;
+    singer_->is_rendering_to_file_ = c.rendering;
+    PanelController& busy = MakeEffect();
+    EXPECT_TRUE(busy.progress_panel_->isVisible());
+    EXPECT_EQ(busy.progress_panel_->title_, c.title);
+    controller_.reset();
+  }
+  singer_->freeze_state_ = 0;
+  singer_->is_rendering_to_file_ = false;
+}
+
 TEST_F(EffectToolBarTest, HasTheExcitationSwitchInsteadOfTheTransfer) {
   for (const bool excitation : {true, false}) {
     SCOPED_TRACE(excitation);

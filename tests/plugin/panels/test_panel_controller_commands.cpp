@@ -52,11 +52,12 @@ TEST_F(PanelControllerCommands, HeldMouseButtonBlocksOnlyModeToolTabQuantizeAndT
   };
   using T = PanelControllerCommands;
   const auto status = [](T& t) -> ControlPanelStatus& { return t.controller_->control_panel_status_; };
+  // The tempo and dynamics lanes start shown, so their commands hide them.
   const Case cases[] = {
       {10, nullptr, [](T& t) { return t.controller_->lyric_button_.getToggleState(); }},
       {12, nullptr, [](T& t) { return t.controller_->property_button_.getToggleState(); }},
-      {14, nullptr, [](T& t) { return t.controller_->tempo_button_.getToggleState(); }},
-      {54, nullptr, [](T& t) { return t.controller_->dynamics_button_.getToggleState(); }},
+      {14, nullptr, [](T& t) { return !t.controller_->tempo_button_.getToggleState(); }},
+      {54, nullptr, [](T& t) { return !t.controller_->dynamics_button_.getToggleState(); }},
       {27, [&](T& t) { status(t).SetAsMainPanel(1); }, [&](T& t) { return status(t).main_panel_ == -1; }},
       {33, nullptr, [&](T& t) { return status(t).main_panel_ == 12; }},
       {34, nullptr, [&](T& t) { return status(t).edit_tool_ == 0; }},

@@ -90,6 +90,8 @@ TEST_F(PanelControllerVoices, ChangeVoiceLoadsOnlyAnInstalledSingingVoice) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PanelController& controller = Make();
+    // Opened on a track without a voice, the editor shows the error the case before left.
+    controller.SendMessageToStatusBar(StatusBar::MESSAGE_NONE, "");
     if (c.refuse_load) dwtest::RefuseNextCall("VoiceLoad");
     EXPECT_EQ(controller.ChangeVoice(c.voice), c.changed);
     EXPECT_EQ(StatusText(), c.message);

@@ -3,7 +3,6 @@
 #include <mutex>
 
 #include "app/services/config.h"
-#include "plugin/panels/control_panel.h"
 #include "plugin/panels/panel_controller.h"
 
 namespace {
@@ -23,6 +22,6 @@ void PanelController::InitializeLoader() {
   }
   singer_.GetScoreLoader().Initialize(grid, control_panel_status_.record_tempo_, control_panel_status_.record_note_,
                                       config.GetAdjustingBackgroundAndLyrics(), config.GetInitialLyric());
-  control_panel_->ChangePluginMode();
-  SetEditingEnabled(plugin_status_->GetTransportState() != PluginStatus::HOST_RECORDING);
+  // Recording locks the voice, the global parameters and the lanes until the host stops.
+  ApplyPluginMode();
 }
