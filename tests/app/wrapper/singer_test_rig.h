@@ -21,7 +21,6 @@ class TestSinger : public Singer {
   using Singer::freeze_state_;
   using Singer::global_parameters_;
   using Singer::instance_id_;
-  using Singer::is_checking_voice_hash_;
   using Singer::is_rendering_to_file_;
   using Singer::end_time_;
   using Singer::default_elapsed_time_;

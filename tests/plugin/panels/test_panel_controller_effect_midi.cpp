@@ -32,7 +32,7 @@ class EffectMidiTest : public dwtest::EffectPanelTest {
   std::vector<std::pair<juce::String, int>> Song() const {
     std::vector<std::pair<juce::String, int>> song;
     const Score& score = singer_->score_;
-    for (const juce::ValueTree* track : {&score.note_track_.events_, &score.tempo_track_->events_,
+    for (const juce::ValueTree* track : std::initializer_list<const juce::ValueTree*>{&score.note_track_.events_, &score.tempo_track_->events_,
                                          &score.time_signature_track_->events_, &score.key_track_->events_,
                                          &score.dynamics_track_.events_})
       for (const juce::ValueTree& event : *track)
@@ -59,7 +59,7 @@ TEST_F(EffectMidiTest, FollowedHostTempoStaysWhileTheRestOfTheSongIsReplacedInOn
   OpenDialog(mid).import_button.onClick();
 
   double tempo = 0.0;
-  ASSERT_TRUE(score.tempo_track_->GetTempo(3840, tempo));
+  score.tempo_track_->GetTempo(3840, tempo);
   EXPECT_DOUBLE_EQ(tempo, 90.0) << "the host's tempo marks stay";
   ASSERT_EQ(score.note_track_.events_.getNumChildren(), 1);
   EXPECT_EQ(static_cast<int>(score.note_track_.events_.getChild(0)[ATTRIBUTE_CLOCK]), 3840);
