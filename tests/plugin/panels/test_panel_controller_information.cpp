@@ -9,6 +9,7 @@
 #include "plugin/panels/preference_component.h"
 #include "tests/app/editor/painted_image.h"
 #include "tests/plugin/panels/panel_controller_rig.h"
+#include "tests/support/dw_headless_gui.h"
 #include "tests/support/dw_snapshot.h"
 
 namespace {
