@@ -23,11 +23,14 @@ bool ShowAdjustPanelOfCommand(ControlPanelStatus& status, juce::CommandID id) {
   return false;
 }
 
-void ShowNeighbourTab(ControlPanelStatus& status, int step) {
+void ShowNeighbourTab(ControlPanelStatus& status, int step, bool restricted) {
   const int count = static_cast<int>(adjust_tool_parts_list.size());
   for (int row = 0; row < count; ++row) {
     if (adjust_tool_parts_list[static_cast<size_t>(row)].panel_id != status.main_panel_) continue;
-    const int next = (row + step + count) % count;
+    int next = (row + step + count) % count;
+    // The score is always usable, so the search ends.
+    while (restricted && !adjust_tool_parts_list[static_cast<size_t>(next)].usable_when_restricted)
+      next = (next + step + count) % count;
     status.SetAsMainPanel(adjust_tool_parts_list[static_cast<size_t>(next)].panel_id);
     return;
   }

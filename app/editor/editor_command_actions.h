@@ -20,8 +20,8 @@ void TogglePanelButton(juce::Button& button);
 // Makes the adjust panel of an edit-mode command (27 to 33) the main panel; false for any other command.
 bool ShowAdjustPanelOfCommand(ControlPanelStatus& status, juce::CommandID id);
 // Moves the main panel `step` entries along the adjust tab list, wrapping at both ends; nothing when the main
-// panel is not in the list.
-void ShowNeighbourTab(ControlPanelStatus& status, int step);
+// panel is not in the list. `restricted` passes over the tabs not usable while restricted.
+void ShowNeighbourTab(ControlPanelStatus& status, int step, bool restricted = false);
 // Whether a note starts inside the first measure, which is never sung.
 bool HasNoteInFirstBar(const Score& score);
 // After a song change the lyric editor writes to all notes, unless the note editor holds a selection.

@@ -27,12 +27,13 @@ constexpr int kZoomOutVertical = 45;
 MainPanel::MainPanel(Singer& singer, const PluginStatus& pluginStatus, ControlPanelStatus& controlStatus,
                      juce::ApplicationCommandManager& commandManager, AbstractPanelController& panelController,
                      juce::SharedResourcePointer<Clipboard>& clipboard, juce::MidiKeyboardState& keyboardState,
-                     bool hasMusicalContext, bool tempoSyncEnabled)
+                     bool hasMusicalContext, bool tempoSyncEnabled, bool effect)
     : singer_(singer),
       command_manager_(commandManager),
       panel_controller_(panelController),
       plugin_status_(pluginStatus),
       control_panel_status_(controlStatus),
+      effect_(effect),
       symbol_panel_(singer, IsEditable(), singer.GetScore(), PlayTime(), main_panel_status_, controlStatus,
                     commandManager, kKeyWidth, kMarkLaneHeight, kRulerHeight, hasMusicalContext, tempoSyncEnabled),
       piano_keys_(main_panel_status_, PlayState() == PluginStatus::STOPPED),
@@ -199,7 +200,7 @@ int MainPanel::PlayState() const {
   return static_cast<int>(plugin_status_.transport_state_);
 }
 
-bool MainPanel::IsEditable() const { return PlayState() != PluginStatus::HOST_RECORDING; }
+bool MainPanel::IsEditable() const { return effect_ || PlayState() != PluginStatus::HOST_RECORDING; }
 
 double MainPanel::PlayTime() const {
   const std::lock_guard lock(const_cast<PluginStatus::Mutex&>(plugin_status_.lock_));

@@ -46,11 +46,11 @@ class MainPanel : public juce::Component,
  public:
   // `hasMusicalContext`: the host supplies a tempo; `tempoSyncEnabled`: the song's tempo follows it. Both true
   // lock the tempo to the host: the tempo lane is read-only and bulk edits keep the tempo marks. The standalone
-  // gives both false.
+  // gives both false. The effect's editor (`effect`) never records, so the host's transport never locks it.
   MainPanel(Singer& singer, const PluginStatus& pluginStatus, ControlPanelStatus& controlStatus,
             juce::ApplicationCommandManager& commandManager, AbstractPanelController& panelController,
             juce::SharedResourcePointer<Clipboard>& clipboard, juce::MidiKeyboardState& keyboardState,
-            bool hasMusicalContext, bool tempoSyncEnabled);
+            bool hasMusicalContext, bool tempoSyncEnabled, bool effect = false);
   ~MainPanel() override;
 
   void UpdateLayout();
@@ -102,6 +102,7 @@ class MainPanel : public juce::Component,
   AbstractPanelController& panel_controller_;
   const PluginStatus& plugin_status_;
   ControlPanelStatus& control_panel_status_;
+  const bool effect_;
   MainPanelStatus main_panel_status_;
   // The process's map of every track's notes, the one the singer publishes into.
   juce::SharedResourcePointer<AllTrackNotesMap> all_track_notes_map_;

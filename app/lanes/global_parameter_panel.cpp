@@ -7,13 +7,16 @@
 #include "app/lanes/slider_centre_mark.h"
 
 const std::vector<GlobalParameterPanel::GlobalParameterParts> global_parameter_parts_list = {
-    {GLOBAL_TUNE, -1.0, 1.0, 0.0, 0.0, false, 1.0, "TUNE", juce::Identifier("GlobalTune"), 10, "Edit Pitch Variation"},
+    {GLOBAL_TUNE, -1.0, 1.0, 0.0, 0.0, false, 1.0, "TUNE", juce::Identifier("GlobalTune"), 10, "Edit Pitch Variation",
+     false},
     {GLOBAL_VIBRATO_AMPLITUDE, 0.0, 10.0, 0.0, 1.0, false, 1.0, "VIA", juce::Identifier("GlobalVibAmp"), 11,
-     "Edit Vibrato Amplitude"},
+     "Edit Vibrato Amplitude", false},
     {GLOBAL_VIBRATO_FREQUENCY, 0.0, 2.0, 0.0, 1.0, false, 1.0, "VIF", juce::Identifier("GlobalVibFrq"), 12,
-     "Edit Vibrato Frequency"},
-    {GLOBAL_ALPHA, -1.0, 1.0, 0.05, 0.0, false, 1.0, "ALP", juce::Identifier("GlobalAlpha"), 13, "Edit Alpha Details"},
-    {GLOBAL_HUSKINESS, -10.0, 10.0, 0.0, 0.0, true, 0.5, "HUS", juce::Identifier("GlobalHusky"), 14, "Edit Huskiness"},
+     "Edit Vibrato Frequency", false},
+    {GLOBAL_ALPHA, -1.0, 1.0, 0.05, 0.0, false, 1.0, "ALP", juce::Identifier("GlobalAlpha"), 13, "Edit Alpha Details",
+     true},
+    {GLOBAL_HUSKINESS, -10.0, 10.0, 0.0, 0.0, true, 0.5, "HUS", juce::Identifier("GlobalHusky"), 14, "Edit Huskiness",
+     false},
 };
 
 namespace {

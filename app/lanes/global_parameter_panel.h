@@ -29,6 +29,8 @@ class GlobalParameterPanel : public juce::Component {
     juce::Identifier attribute;
     int colour_id;
     juce::String tooltip;
+    // Still usable while the host's audio drives the voice.
+    bool usable_when_restricted;
   };
 
   // A slider with a mark at the middle of its track, drawn at half opacity when disabled.

@@ -31,6 +31,7 @@ constexpr int kTransferRow = 30;
 constexpr int kRecordSettingsWidth = 20;
 constexpr const char* kFreezeTitle = "Freezing now...";
 constexpr const char* kQuestionTitle = "Arvelle Song Editor";
+constexpr const char* kEffectQuestionTitle = "Arvelle Song Editor(Effect)";
 
 void SetUpLabel(juce::Component& parent, juce::Label& label, const juce::String& name, const juce::String& text,
                 float height, juce::Justification justification) {
@@ -68,7 +69,7 @@ struct Density {
 
 ControlPanel::ControlPanel(dwara::ARAEditorView* view, Singer& singer, PluginStatus& pluginStatus,
                            ControlPanelStatus& controlStatus, juce::ApplicationCommandManager& commandManager,
-                           PanelController& owner)
+                           PanelController& owner, bool effect)
     : singer_(singer),
       plugin_status_(pluginStatus),
       control_panel_status_(controlStatus),
@@ -76,7 +77,8 @@ ControlPanel::ControlPanel(dwara::ARAEditorView* view, Singer& singer, PluginSta
       owner_(owner),
       quantize_combo_box_(controlStatus),
       edit_tool_bar_(commandManager),
-      has_ara_view_(view != nullptr) {
+      has_ara_view_(view != nullptr),
+      effect_(effect) {
   for (auto [button, command] : {std::pair{&undo_button_, UNDO_COMMAND}, std::pair{&redo_button_, REDO_COMMAND}}) {
     button->setCommandToTrigger(&command_manager_, command, true);
     button->setConnectedEdges(juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight);
@@ -84,7 +86,9 @@ ControlPanel::ControlPanel(dwara::ARAEditorView* view, Singer& singer, PluginSta
     addAndMakeVisible(*button);
   }
 
-  if (plugin_status_.is_plugin_) {
+  if (effect_) {
+    BuildExcitationButton();
+  } else if (plugin_status_.is_plugin_) {
     transfer_button_ = std::make_unique<TransferButton>("tranfser button");
     transfer_button_->setButtonText("Transfer");
     transfer_button_->addListener(this);
@@ -139,6 +143,7 @@ ControlPanel::~ControlPanel() {
   freeze_button_.removeListener(this);
   if (transfer_button_ != nullptr) transfer_button_->removeListener(this);
   if (record_settings_button_ != nullptr) record_settings_button_->removeListener(this);
+  if (excitation_button_ != nullptr) excitation_button_->removeListener(this);
   beat_value_.removeMouseListener(this);
   tuning_value_.removeMouseListener(this);
 }
@@ -151,6 +156,10 @@ void ControlPanel::SetTempoSynced(bool synced) {
 }
 
 void ControlPanel::ChangePluginMode() {
+  if (effect_) {
+    ApplyEffectMode(EffectEditingMode::Derive(EffectModeInputs()));
+    return;
+  }
   const int state = PlayState();
   tempo_value_.setEditable(false, !tempo_synced_ && state == PluginStatus::STOPPED, false);
   freeze_button_.setEnabled(state == PluginStatus::STOPPED);
@@ -192,6 +201,7 @@ void ControlPanel::UpdateLookAndFeels() {
   SetIcon(redo_button_, SvgData::redo_button_svg, icon);
   SetIcon(freeze_button_, SvgData::freeze_button_svg, icon);
   if (record_settings_button_ != nullptr) SetIcon(*record_settings_button_, SvgData::gear_svg, icon);
+  if (excitation_button_ != nullptr) UpdateExcitationLook(icon);
   const juce::Colour fill = getLookAndFeel().findColour(BUTTON_COLOUR_ID);
   for (juce::Button* button : {static_cast<juce::Button*>(&undo_button_), static_cast<juce::Button*>(&redo_button_),
                                static_cast<juce::Button*>(transfer_button_.get()),
@@ -237,13 +247,15 @@ void ControlPanel::MainOrSubPanelChanged(const ControlPanelStatus& status) {
 
 void ControlPanel::mouseDoubleClick(const juce::MouseEvent& event) {
   const int state = PlayState();
-  if (state == PluginStatus::HOST_RECORDING) return;
+  // The effect never records, so it never refuses for it.
+  if (state == PluginStatus::HOST_RECORDING && !effect_) return;
   if (event.eventComponent == &beat_value_) {
     const std::optional<double> seconds = plugin_status_.GetPositionSeconds();
     if (!seconds.has_value() || state != PluginStatus::STOPPED) return;
-    ToolBarInfoValues::ShowTimeSignatureChooser(singer_, singer_.GetScore().tempo_track_->SecondsToTicks(*seconds),
-                                                beat_value_);
+    show_time_signature_chooser_(singer_, singer_.GetScore().tempo_track_->SecondsToTicks(*seconds), beat_value_);
   } else if (event.eventComponent == &tuning_value_) {
+    // While the host's audio drives the voice the tuning pitch has no effect.
+    if (effect_ && singer_.excitation_mode_) return;
     command_manager_.invokeDirectly(CHANGE_TUNING_PITCH_COMMAND, true);
   }
 }
@@ -317,6 +329,7 @@ void ControlPanel::resized() {
   if (density.roomy) fromTop(kGap);
 
   const auto [transferTop, transferSize] = fromBottom(kTransferRow);
+  if (excitation_button_ != nullptr) excitation_button_->setBounds(kInset, transferTop, inner, transferSize);
   if (transfer_button_ != nullptr && record_settings_button_ != nullptr) {
     const int settings = std::min(kRecordSettingsWidth, inner);
     record_settings_button_->setBounds(kInset + inner - settings, transferTop, settings, transferSize);
@@ -335,6 +348,8 @@ void ControlPanel::buttonClicked(juce::Button* button) {
       FreezeTurnedOn();
     else
       FreezeTurnedOff();
+  } else if (excitation_button_ != nullptr && button == excitation_button_.get()) {
+    ExcitationClicked();
   } else if (transfer_button_ != nullptr && button == transfer_button_.get()) {
     if (record_settings_button_ == nullptr) return;
     if (transfer_button_->getToggleState())
@@ -385,7 +400,7 @@ void ControlPanel::FreezeTurnedOn() {
 }
 
 void ControlPanel::AskToUnlock(std::function<void(bool)> answered) {
-  owner_.GetMessageBoxes().AskYesNo(kQuestionTitle, juce::translate("Unlock the track?"), nullptr,
+  owner_.GetMessageBoxes().AskYesNo(effect_ ? kEffectQuestionTitle : kQuestionTitle, juce::translate("Unlock the track?"), nullptr,
                                     [self = self_, answered = std::move(answered)](int answer) {
                                       if (self != nullptr) answered(answer == MessageBoxes::kYes);
                                     });
@@ -409,14 +424,18 @@ void ControlPanel::TransferTurnedOn() {
     StartTransfer();
     return;
   }
-  AskToUnlock([this](bool yes) {
+  UnlockThen(*transfer_button_, [this] { StartTransfer(); });
+}
+
+void ControlPanel::UnlockThen(juce::Button& asking, std::function<void()> then) {
+  AskToUnlock([this, &asking, then = std::move(then)](bool yes) {
     if (!yes) {
-      transfer_button_->setToggleState(false, juce::dontSendNotification);
+      asking.setToggleState(false, juce::dontSendNotification);
       return;
     }
     singer_.Unlock();
     freeze_button_.setToggleState(false, juce::dontSendNotification);
-    StartTransfer();
+    then();
   });
 }
 

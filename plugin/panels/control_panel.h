@@ -13,10 +13,13 @@
 
 #include "app/lanes/edit_tool_bar.h"
 #include "app/lanes/quantize_combo_box.h"
+#include "app/symbols/tool_bar_info_values.h"
 #include "app/wrapper/control_panel_status.h"
 #include "app/wrapper/plugin_status.h"
 #include "app/wrapper/singer.h"
 #include "plugin/ara/ara_instance_roles.h"
+#include "plugin/panels/effect_editing_mode.h"
+#include "plugin/panels/excitation_button.h"
 #include "plugin/panels/play_control_panel.h"
 #include "plugin/panels/record_settings_button.h"
 #include "plugin/panels/transfer_button.h"
@@ -40,14 +43,20 @@ class ControlPanel : public juce::Component,
   // Record-settings menu items.
   enum RecordMenuItem : int { RECORD_NOTE_ITEM = 1, RECORD_TEMPO_ITEM = 2, AUTO_QUANTIZE_ITEM = 3 };
 
-  // `view` may be null.
+  // `view` may be null. The effect's bar (`effect`) has the excitation switch instead of the MIDI transfer and
+  // its options.
   ControlPanel(dwara::ARAEditorView* view, Singer& singer, PluginStatus& pluginStatus,
                ControlPanelStatus& controlStatus, juce::ApplicationCommandManager& commandManager,
-               PanelController& owner);
+               PanelController& owner, bool effect = false);
   ~ControlPanel() override;
 
-  // Re-derives which controls are usable from the transport state, then has the command states re-read.
+  // Re-derives which controls are usable from the transport state (and in the effect from the excitation mode),
+  // then has the command states re-read.
   void ChangePluginMode();
+  // The effect's rules for the bar's controls, then the command states re-read.
+  void ApplyEffectMode(const EffectEditingMode& mode);
+  // What the effect's rules read, as this bar and its track see it.
+  EffectEditingMode::Inputs EffectModeInputs();
   // Play position, tempo and time signature at the play position; nothing while the position is unknown.
   void UpdateInfoPanelStatus();
   // The vocoder's tuning pitch, "440.0 Hz" without a shift.
@@ -77,6 +86,9 @@ class ControlPanel : public juce::Component,
 
   // Called with the changed tempo mark after the user typed a tempo.
   std::function<void(juce::ValueTree)> tempo_changed_callback_;
+  // Opens the chooser of the time signature in force at a tick, under a target component.
+  std::function<void(Singer&, int, juce::Component&)> show_time_signature_chooser_ =
+      ToolBarInfoValues::ShowTimeSignatureChooser;
 
   Singer& singer_;
   PluginStatus& plugin_status_;
@@ -88,6 +100,8 @@ class ControlPanel : public juce::Component,
   // Only when the plug-in status may record host MIDI.
   std::unique_ptr<TransferButton> transfer_button_;
   std::unique_ptr<RecordSettingsButton> record_settings_button_;
+  // Only in the effect.
+  std::unique_ptr<ExcitationButton> excitation_button_;
   QuantizeComboBox quantize_combo_box_;
   juce::Label time_caption_;
   juce::Label tempo_caption_;
@@ -103,6 +117,7 @@ class ControlPanel : public juce::Component,
   juce::DrawableButton freeze_button_{"freeze button", juce::DrawableButton::ImageOnButtonBackground};
   bool tempo_synced_ = false;
   const bool has_ara_view_;
+  const bool effect_;
 
  private:
   void ApplyTypedTempo();
@@ -111,8 +126,14 @@ class ControlPanel : public juce::Component,
   void TransferTurnedOn();
   void TransferTurnedOff();
   void StartTransfer();
+  void BuildExcitationButton();
+  void ExcitationClicked();
+  void UpdateExcitationLook(juce::Colour icon);
   // Asks "Unlock the track?"; `answered` gets true for Yes, unless the bar is gone by then.
   void AskToUnlock(std::function<void(bool)> answered);
+  // Asks to unlock for the switch `asking` just turned on: Yes unlocks, turns the freeze switch off and runs
+  // `then`; No turns `asking` back off.
+  void UnlockThen(juce::Button& asking, std::function<void()> then);
   void OpenTimeSignaturePopup();
   int PlayState() const;
 

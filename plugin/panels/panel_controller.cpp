@@ -25,8 +25,9 @@ PanelController::PanelController(dwara::ARAEditorView* view, IAudioProcessor& ed
                                  bool tempoSyncAvailable, bool tempoSyncOn,
                                  const std::vector<SpeakerInformation_V2>& speakers,
                                  juce::SharedResourcePointer<Clipboard>& clipboard,
-                                 juce::MidiKeyboardState& keyboardState)
+                                 juce::MidiKeyboardState& keyboardState, bool effect)
     : ara_editor_view_(view),
+      effect_(effect),
       editor_(editor),
       download_manager_(downloadManager),
       singer_(singer),
@@ -68,9 +69,9 @@ void PanelController::BuildVoicePicker() {
 void PanelController::BuildPanels(juce::SharedResourcePointer<Clipboard>& clipboard,
                                   juce::MidiKeyboardState& keyboardState) {
   control_panel_ = std::make_unique<ControlPanel>(ara_editor_view_, singer_, *plugin_status_, control_panel_status_,
-                                                  command_manager_, *this);
+                                                  command_manager_, *this, effect_);
   main_panel_ = std::make_unique<MainPanel>(singer_, *plugin_status_, control_panel_status_, command_manager_, *this,
-                                            clipboard, keyboardState, tempo_sync_available_, tempo_sync_on_);
+                                            clipboard, keyboardState, tempo_sync_available_, tempo_sync_on_, effect_);
   dialog_panel_ = std::make_unique<DialogBasePanel>(nullptr, false);
   adjust_tool_bar_ = std::make_unique<AdjustToolBar>(control_panel_status_, command_manager_, adjust_tool_parts_list);
   simplified_adjust_tool_bar_ =
@@ -99,6 +100,7 @@ void PanelController::AddPanelsAndListeners() {
   control_panel_status_.quantization_listeners_.add(control_panel_.get());
   control_panel_status_.display_panel_listeners_.add(control_panel_.get());
   singer_.voice_listeners_.add(this);
+  if (effect_) singer_.excitation_listeners_.add(this);
   singer_.GetScore().addChangeListener(control_panel_.get());
   control_panel_->freeze_button_.setToggleState(singer_.GetFreezeState() == 2, juce::dontSendNotification);
   control_panel_->SetTempoSynced(tempo_sync_available_ && tempo_sync_on_);
@@ -148,6 +150,10 @@ void PanelController::AddSidePanels() {
 }
 
 void PanelController::ApplyPluginMode() {
+  if (effect_) {
+    ChangePluginMode();
+    return;
+  }
   control_panel_->ChangePluginMode();
   SetEditingEnabled(plugin_status_->GetTransportState() != PluginStatus::HOST_RECORDING);
 }
@@ -179,6 +185,7 @@ PanelController::~PanelController() {
   singer_.GetScore().removeChangeListener(this);
   command_manager_.removeListener(this);
   singer_.GetScore().removeChangeListener(control_panel_.get());
+  if (effect_) singer_.excitation_listeners_.remove(this);
   singer_.voice_listeners_.remove(this);
   control_panel_status_.quantization_listeners_.remove(control_panel_.get());
   control_panel_status_.display_panel_listeners_.remove(control_panel_.get());

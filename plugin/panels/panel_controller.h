@@ -57,6 +57,7 @@ class PanelController : public juce::Component,
                         public juce::FileDragAndDropTarget,
                         public juce::ApplicationCommandManagerListener,
                         public DWSingerWrapper::VoiceListener,
+                        public DWSingerWrapper::ExcitationListener,
                         public juce::MultiTimer,
                         public AbstractPanelController,
                         public StatusBarContainer,
@@ -86,11 +87,13 @@ class PanelController : public juce::Component,
   static constexpr int SIDE_PANEL_WIDTH = 270;
 
   // `view` is the host's ARA editor view, null when the host has none. The track, status, command manager,
-  // download manager and processor outlive the controller.
+  // download manager and processor outlive the controller. The effect's editor (`effect`) hears the track's
+  // excitation mode and lets the mode and the transport decide what can be used.
   PanelController(dwara::ARAEditorView* view, IAudioProcessor& editor, SpeakerDataDownloadManager& downloadManager,
                   Singer& singer, PluginStatus& pluginStatus, juce::ApplicationCommandManager& commandManager,
                   bool tempoSyncAvailable, bool tempoSyncOn, const std::vector<SpeakerInformation_V2>& speakers,
-                  juce::SharedResourcePointer<Clipboard>& clipboard, juce::MidiKeyboardState& keyboardState);
+                  juce::SharedResourcePointer<Clipboard>& clipboard, juce::MidiKeyboardState& keyboardState,
+                  bool effect = false);
   // Stops the timers, leaves every listener list, cancels an installer download; saves nothing.
   ~PanelController() override;
 
@@ -154,6 +157,14 @@ class PanelController : public juce::Component,
   void VoiceHashCheckStarted() override;
   void VoiceHashCheckCompleted(bool ok) override;
   void GlobalInterpolationRatioChanged(juce::ValueTree styleRatios) override;
+  // DWSingerWrapper::ExcitationListener: the effect re-derives what can be used.
+  void ExcitationChanged(bool excitation) override;
+  // The effect's editing mode: every enabled and editable state from the transport, the excitation mode and the
+  // host's tempo and view; adjust panels that the host's audio leaves without meaning go off the screen.
+  void ChangePluginMode();
+  // The effect keeps its editor's view state in the track's state tree: replaces the four view-state elements
+  // of `tree` by the current settings, appended last. Nothing for an invalid tree.
+  void AddStateInformation(juce::ValueTree& tree);
 
   // File drops and loading.
   // The kinds of file the editor loads, told by their extension (any case).
@@ -252,6 +263,7 @@ class PanelController : public juce::Component,
   HelpPages help_pages_ = HelpPages::Default();
 
   dwara::ARAEditorView* const ara_editor_view_;
+  const bool effect_;
   IAudioProcessor& editor_;
   SpeakerDataDownloadManager& download_manager_;
   Singer& singer_;
@@ -320,6 +332,10 @@ class PanelController : public juce::Component,
 
   // Command reactions.
   void SelectEditTool(int tool);
+  // The effect while the host's audio drives the voice: pitch, vibrato and huskiness cannot be edited.
+  bool IsRestricted() const;
+  // Whether the edit-mode command `id` (27 to 33) stays usable while restricted.
+  static bool IsUsableWhenRestricted(juce::CommandID id);
   // The tick of the status's play position; 0 without one.
   int PlayPositionTick();
   void InsertMeasureAtPlayPosition();

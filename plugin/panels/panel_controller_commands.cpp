@@ -37,8 +37,10 @@ void PanelController::applicationCommandInvoked(const juce::ApplicationCommandTa
     case SHOW_PROPERTY_PANEL: EditorCommandActions::TogglePanelButton(property_button_); return;
     case INSERT_MEASURE: InsertMeasureAtPlayPosition(); return;
     case INSERT_MEASURES: OpenInsertMeasuresDialog(); return;
-    case SHOW_NEXT_TAB: EditorCommandActions::ShowNeighbourTab(control_panel_status_, 1); return;
-    case SHOW_PREVIOUS_TAB: EditorCommandActions::ShowNeighbourTab(control_panel_status_, -1); return;
+    case SHOW_NEXT_TAB: EditorCommandActions::ShowNeighbourTab(control_panel_status_, 1, IsRestricted()); return;
+    case SHOW_PREVIOUS_TAB:
+      EditorCommandActions::ShowNeighbourTab(control_panel_status_, -1, IsRestricted());
+      return;
     case SELECT_NEXT_QUANTIZE: control_panel_status_.SetNextQuantization(); return;
     case SELECT_PREV_QUANTIZE: control_panel_status_.SetPrevQuantization(); return;
     case PLUGIN_PLAY:
@@ -66,6 +68,7 @@ void PanelController::applicationCommandInvoked(const juce::ApplicationCommandTa
     default: break;
   }
   if (id >= EDIT_SCORE && id <= EDIT_HUSKINESS) {
+    if (IsRestricted() && !IsUsableWhenRestricted(id)) return;
     if (EditorCommandActions::ShowAdjustPanelOfCommand(control_panel_status_, id)) UpdatePluginState();
   } else if (id >= SELECTION_TOOL && id <= SPLIT_AND_JOIN_TOOL) {
     SelectEditTool(id - SELECTION_TOOL);
@@ -106,7 +109,7 @@ void PanelController::OpenInsertMeasuresDialog() {
 }
 
 void PanelController::OpenTuningPitchDialog() {
-  if (plugin_status_->GetTransportState() == PluginStatus::HOST_RECORDING) return;
+  if (!effect_ && plugin_status_->GetTransportState() == PluginStatus::HOST_RECORDING) return;
   auto* content = new TuningPitchContent(TuningPitchContent::PitchOfShift(singer_.GetVocoderLogF0Shift()));
   content->on_change_ = [this](double pitch) {
     HideDialogPanel();
@@ -120,7 +123,7 @@ void PanelController::OpenTuningPitchDialog() {
 void PanelController::UndoOrRedo(bool undo) {
   juce::UndoManager& history = singer_.GetUndoManager();
   if (!(undo ? history.canUndo() : history.canRedo())) return;
-  if (plugin_status_->GetTransportState() == PluginStatus::HOST_RECORDING) return;
+  if (!effect_ && plugin_status_->GetTransportState() == PluginStatus::HOST_RECORDING) return;
   if (!(undo ? singer_.Undo() : singer_.Redo()))
     SendMessageToStatusBar(StatusBar::MESSAGE_ERROR, undo ? "Failed to undo." : "Failed to redo.");
 }

@@ -13,6 +13,7 @@ constexpr int kSystemInfoHeight = 400;
 constexpr int kVersionInfoWidth = 300;
 constexpr int kVersionInfoHeight = 200;
 const char* const kProductName = "Arvelle Song Editor";
+const char* const kEffectProductName = "Arvelle Song Editor(Effect)";
 
 }  // namespace
 
@@ -36,7 +37,7 @@ void PanelController::ShowSystemInformation() {
 }
 
 void PanelController::ShowVersionInformation() {
-  auto* content = new VersionInfoContent(VersionInformationText(kProductName), DEFAULT_LICENSE_DIR().getFullPathName());
+  auto* content = new VersionInfoContent(VersionInformationText(effect_ ? kEffectProductName : kProductName), DEFAULT_LICENSE_DIR().getFullPathName());
   content->setSize(kVersionInfoWidth, kVersionInfoHeight);
   dialog_panel_->SetContent(content, true);
   ShowDialogPanel();

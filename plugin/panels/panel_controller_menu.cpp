@@ -14,7 +14,8 @@ std::function<void()> Command(PanelController& controller, std::function<void(Pa
 }  // namespace
 
 juce::PopupMenu PanelController::CreateMenu() {
-  const bool recording = plugin_status_->GetTransportState() == PluginStatus::HOST_RECORDING;
+  // The effect never records; its WAV export renders without the host's audio, so not while that drives the voice.
+  const bool recording = !effect_ && plugin_status_->GetTransportState() == PluginStatus::HOST_RECORDING;
   const bool exportable = !recording && singer_.IsVoiceLoaded() && !singer_.IsCheckingVoiceHash();
 
   juce::PopupMenu exports;
@@ -23,7 +24,7 @@ juce::PopupMenu PanelController::CreateMenu() {
   exports.addItem("QPXT", Command(*this, [](PanelController& c) { c.ExportQPX(true); }));
   exports.addItem("MusicXML", Command(*this, [](PanelController& c) { c.ExportMusicXML(); }));
   exports.addItem("MIDI", Command(*this, [](PanelController& c) { c.ExportMIDI(); }));
-  exports.addItem("WAV", Command(*this, [](PanelController& c) { c.OpenWavExportDialog(); }));
+  exports.addItem("WAV", !IsRestricted(), false, Command(*this, [](PanelController& c) { c.OpenWavExportDialog(); }));
   exports.addItem("dwmsln", Command(*this, [](PanelController& c) { c.ExportDwmsln(); }));
 
   juce::PopupMenu menu;

@@ -18,6 +18,11 @@ void PanelController::handleCommandMessage(int commandId) {
       break;
     case ProcessorCommandIDs::REFRESH_INFO_PANELS: RefreshInfoPanels(true); break;
     case ProcessorCommandIDs::UPDATE_PLAY_STATE:
+      if (effect_) {
+        ChangePluginMode();
+        repaint();
+        break;
+      }
       control_panel_->ChangePluginMode();
       ApplyPlayState();
       break;

@@ -102,7 +102,7 @@ class MainPanelTest : public testing::Test {
   MainPanel& MakePanel(const std::vector<juce::ValueTree>& notes = {}, int width = 800, int height = 600) {
     for (const juce::ValueTree& note : notes) EXPECT_TRUE(singer_.score_.note_track_.AddEvent(note, nullptr));
     panel_ = std::make_unique<MainPanel>(singer_, plugin_status_, control_, commands_, controller_, clipboard_,
-                                         keyboard_, has_musical_context_, tempo_sync_enabled_);
+                                         keyboard_, has_musical_context_, tempo_sync_enabled_, effect_);
     panel_->setLookAndFeel(&look_);
     for (SubMusicalSymbolPanel* lane : MarkLanes()) lane->setVisible(true);
     panel_->setSize(width, height);
@@ -134,6 +134,8 @@ class MainPanelTest : public testing::Test {
   // The host tempo flags the next panel is built with; the standalone's by default.
   bool has_musical_context_ = false;
   bool tempo_sync_enabled_ = false;
+  // The effect's editor, which never records.
+  bool effect_ = false;
   bool wheel_[3] = {false, false, false};
   bool auto_scroll_ = true;
   int auto_scroll_mode_ = 0;
@@ -965,6 +967,91 @@ TEST_F(HostTempoPanelTest, SnapshotUnderTheHostTempo) {
   const juce::Rectangle<int> button = panel.symbol_panel_.GetTempoSyncButton().getBounds();
   EXPECT_TRUE(panel.symbol_panel_.GetTempoSyncButton().isVisible());
   EXPECT_LT(button.getRight(), 78);
+}
+
+class EffectMainPanelTest : public HostTempoPanelTest {
+ protected:
+  void SetUp() override {
+    HostTempoPanelTest::SetUp();
+    effect_ = true;
+  }
+  // Plays (or stops, with `state` 0) at `tick` of the song's tempo.
+  void At(PluginStatus::TransportState state, double tick) {
+    const std::lock_guard lock(plugin_status_.lock_);
+    plugin_status_.transport_state_ = state;
+    plugin_status_.position_.setTimeInSeconds(singer_.score_.tempo_track_->TicksToSeconds(static_cast<int>(tick)));
+  }
+};
+
+TEST_F(EffectMainPanelTest, OnlyTheFollowedTempoIsReadOnlyInEveryState) {
+  using State = PluginStatus::TransportState;
+  for (const bool sync : {false, true}) {
+    for (const State state : {State::STOPPED, State::HOST_PLAYING, State::HOST_RECORDING, State::EDITOR_PLAYING}) {
+      SCOPED_TRACE(testing::Message() << "sync " << sync << " state " << state);
+      MainPanel& panel = MakeHostPanel(true, sync, state, {LaneNote(3840, 960, "a")});
+      EXPECT_EQ(MarkLanesEditable(), (std::vector<bool>{!sync, true, true, true}));
+      EXPECT_TRUE(panel.symbol_panel_.IsEditable());
+      EXPECT_TRUE(panel.note_editor_.IsEditable());
+      EXPECT_TRUE(panel.bulk_panel_.editable_);
+      for (BasePanel* lane : std::initializer_list<BasePanel*>{&panel.timing_lane_, &panel.c0_lane_,
+                                                               &panel.log_f0_lane_, &panel.vibrato_lane_,
+                                                               &panel.alpha_lane_, &panel.husky_lane_})
+        EXPECT_TRUE(lane->IsEditable());
+      EXPECT_TRUE(panel.vibrato_lane_.detailed_panel().IsEditable());
+      EXPECT_TRUE(panel.vibrato_lane_.simple_panel().IsEditable());
+      panel_->setLookAndFeel(nullptr);
+      panel_.reset();
+      singer_.score_.note_track_.events_.removeAllChildren(nullptr);
+    }
+  }
+}
+
+TEST_F(EffectMainPanelTest, PlaybackScrollsByPageOrCentredWithinTheTotal) {
+  using State = PluginStatus::TransportState;
+  MainPanel& panel = MakePanel({}, 1000 + 78 + 14, 600);
+  // The zoom fixes the visible length; the total range is one granule.
+  const double length = panel.horizontal_scroll_.getCurrentRange().getLength();
+  const double total = MainPanel::kTotalGranule;
+  ASSERT_EQ(panel.horizontal_scroll_.getRangeLimit(), juce::Range<double>(0.0, total));
+  ASSERT_LT(length, 20000.0);
+  struct Case {
+    const char* name;
+    bool follow;
+    int mode;
+    State state;
+    bool force;
+    double visibleStart, tick;
+    double expectedStart;
+  };
+  const Case cases[] = {
+      {"page, inside", true, 0, State::HOST_PLAYING, false, 0, length - 30, 0},
+      {"page, within 20 of the end", true, 0, State::HOST_PLAYING, false, 0, length - 10, length - 10},
+      {"page, past the end", true, 0, State::EDITOR_PLAYING, false, 0, length + 5000, length + 5000},
+      {"page, before the start", true, 0, State::HOST_PLAYING, false, 40000, 5000, 5000},
+      {"page, near the total's end", true, 0, State::HOST_PLAYING, false, 80000, total - 1000, total - length},
+      {"centred", true, 1, State::HOST_PLAYING, false, 0, 50000, 50000 - length / 2},
+      {"centred near the start", true, 1, State::HOST_PLAYING, false, 40000, 1000, 0},
+      {"following off", false, 0, State::HOST_PLAYING, false, 0, length + 5000, 0},
+      {"following off, forced", false, 1, State::HOST_PLAYING, true, 0, length + 5000, length + 5000},
+      {"stopped, forced", true, 1, State::STOPPED, true, 0, length + 5000, length + 5000},
+      {"stopped", true, 0, State::STOPPED, false, 0, length + 5000, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    panel.need_auto_scroll_ = c.follow;
+    panel.auto_scroll_mode_ = c.mode;
+    At(State::STOPPED, 0);
+    const double shownLength = panel.horizontal_scroll_.getCurrentRange().getLength();
+    panel.horizontal_scroll_.setCurrentRange(c.visibleStart, shownLength, juce::sendNotificationSync);
+    At(c.state, c.tick);
+    panel.UpdateInfoPanelStatus(c.force);
+    const juce::Range<double> shown = panel.horizontal_scroll_.getCurrentRange();
+    EXPECT_NEAR(shown.getStart(), c.expectedStart, 1.0);
+    EXPECT_NEAR(shown.getLength(), shownLength, 1.0);
+    // The play line always moves.
+    EXPECT_NEAR(panel.play_line_.play_position_, c.tick, 1.0);
+  }
+
 }
 
 }  // namespace

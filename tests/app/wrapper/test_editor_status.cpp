@@ -201,4 +201,12 @@ TEST(PluginStatus, EditorTransportYieldsToTheHost) {
   EXPECT_EQ(*status.position_.getTimeInSeconds(), 1.25);
   status.StopFromEditor();
   EXPECT_EQ(status.transport_state_, PluginStatus::STOPPED);
+
+  // While the editor plays it still moves its own position; halves round away from zero both ways.
+  status.SetToPlayModeFromEditor();
+  status.SetToPlayModeFromEditor();
+  EXPECT_EQ(status.transport_state_, PluginStatus::EDITOR_PLAYING);
+  status.UpdatePositionFromEditor(-1.25);
+  EXPECT_EQ(*status.position_.getTimeInSamples(), -3);
+  EXPECT_EQ(*status.position_.getTimeInSeconds(), -1.25);
 }

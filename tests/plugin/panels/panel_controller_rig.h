@@ -66,6 +66,23 @@ class ServiceAddresses : public IHttpGetter {
   std::map<std::string, std::string> addresses;
 };
 
+// Performs the tuning command (55) and records every command performed.
+class TuningCommandTarget : public juce::ApplicationCommandTarget {
+ public:
+  juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+  void getAllCommands(juce::Array<juce::CommandID>& commands) override { commands.add(55); }
+  void getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info) override {
+    info = juce::ApplicationCommandInfo(id);
+    info.shortName = "Change Tuning Pitch";
+  }
+  bool perform(const InvocationInfo& info) override {
+    performed.push_back(info.commandID);
+    return true;
+  }
+
+  std::vector<int> performed;
+};
+
 class PanelControllerTest : public WrapperTest {
  public:
   void SetUp() override {
@@ -111,6 +128,22 @@ class PanelControllerTest : public WrapperTest {
   }
 
   std::int64_t State() { return status_.GetTransportState(); }
+
+  // A song of two sung notes, so that it has a length to render.
+  void MakeSingingSong() {
+    ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+    ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(4800, 960, "li"), nullptr));
+    SingFakeScore(*singer_);
+  }
+
+  // The one question asked since the last call.
+  RecordingMessageBoxes::Question TakeQuestion() {
+    EXPECT_EQ(boxes_.questions.size(), 1u);
+    if (boxes_.questions.empty()) return {};
+    RecordingMessageBoxes::Question question = boxes_.questions.back();
+    boxes_.questions.clear();
+    return question;
+  }
 
   // The song's end as the engine's timing would give it, so that measures can be inserted before it.
   void KnowSongEnd(double seconds = 1000.0) {

@@ -11,23 +11,6 @@ namespace {
 
 using dwtest::Note;
 
-// Records the commands the command manager performs.
-class RecordingTarget : public juce::ApplicationCommandTarget {
- public:
-  juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
-  void getAllCommands(juce::Array<juce::CommandID>& commands) override { commands.add(55); }
-  void getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info) override {
-    info = juce::ApplicationCommandInfo(id);
-    info.shortName = "Change Tuning Pitch";
-  }
-  bool perform(const InvocationInfo& info) override {
-    performed.push_back(info.commandID);
-    return true;
-  }
-
-  std::vector<int> performed;
-};
-
 class ControlPanelTest : public dwtest::PanelControllerTest {
  protected:
   // The bar alone, at `width` x `height`.
@@ -41,19 +24,6 @@ class ControlPanelTest : public dwtest::PanelControllerTest {
 
   void Click(juce::Button& button, bool on) { button.setToggleState(on, juce::sendNotificationSync); }
 
-  // A song of two sung notes, so that it has a length to render.
-  void MakeSingingSong() {
-    ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
-    ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(4800, 960, "li"), nullptr));
-    dwtest::SingFakeScore(*singer_);
-  }
-
-  dwtest::RecordingMessageBoxes::Question TakeQuestion() {
-    EXPECT_EQ(boxes_.questions.size(), 1u);
-    dwtest::RecordingMessageBoxes::Question question = boxes_.questions.back();
-    boxes_.questions.clear();
-    return question;
-  }
 };
 
 TEST_F(ControlPanelTest, TallBarLaysOutLabelledSections) {
@@ -403,7 +373,7 @@ TEST_F(ControlPanelTest, TypedTempoIsTakenWithinRangeAndReported) {
 }
 
 TEST_F(ControlPanelTest, TuningDoubleClickInvokesTheTuningCommandUnlessRecording) {
-  RecordingTarget target;
+  dwtest::TuningCommandTarget target;
   commands_.registerAllCommandsForTarget(&target);
   commands_.setFirstCommandTarget(&target);
   Make();
