@@ -24,12 +24,10 @@ class TestSinger : public Singer {
   using Singer::is_rendering_to_file_;
   using Singer::default_elapsed_time_;
   using Singer::end_time_;
-  using Singer::default_elapsed_time_;
   using Singer::elapsed_time_;
   using Singer::is_checking_voice_hash_;
   using Singer::is_end_time_valid_;
   using Singer::is_analyzer_valid_;
-  using Singer::is_checking_voice_hash_;
   using Singer::synthesized_sample_count_;
   using Singer::last_error_;
   using Singer::neural_voice_;
