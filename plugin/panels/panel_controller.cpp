@@ -125,6 +125,8 @@ void PanelController::BuildMenuButton() {
   menu_button_.setConnectedEdges(juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight |
                                  juce::Button::ConnectedOnTop | juce::Button::ConnectedOnBottom);
   menu_button_.UpdateLookAndFeel();
+  menu_button_.setClickingTogglesState(false);
+  menu_button_.onClick = [this] { ShowMenu(); };
   addAndMakeVisible(menu_button_);
 }
 

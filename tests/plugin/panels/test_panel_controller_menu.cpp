@@ -4,6 +4,7 @@
 #include "plugin/panels/export_setting_component.h"
 #include "plugin/panels/preference_component.h"
 #include "tests/plugin/panels/panel_controller_rig.h"
+#include "tests/support/dw_headless_gui.h"
 
 namespace dwtest {
 namespace {
@@ -114,9 +115,14 @@ TEST_F(PanelMenuTest, CheckForUpdateAsksInteractively) {
   EXPECT_EQ(boxes_.native_boxes[0].options.getMessage(), "This application is up to date.");
 }
 
-TEST_F(PanelMenuTest, ShowingTheMenuRunsNothingUntilAnEntryIsChosen) {
+TEST_F(PanelMenuTest, TheMenuButtonShowsTheMenuWhichRunsNothingUntilAnEntryIsChosen) {
   Make();
-  controller_->ShowMenu();
+  juce::Component* button = nullptr;
+  for (juce::Component* child : controller_->getChildren())
+    if (child->getName() == "menu button") button = child;
+  ASSERT_NE(button, nullptr);
+  Click(*button);
+  EXPECT_FALSE(dynamic_cast<juce::Button&>(*button).getToggleState());
   ASSERT_EQ(boxes_.menus.size(), 1u);
   // Entries carry their own actions: a dismissed menu has nothing to run.
   EXPECT_FALSE(boxes_.menus[0].chosen);
