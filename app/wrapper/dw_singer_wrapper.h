@@ -238,6 +238,8 @@ class DWSingerWrapper : public IDurationParameter,
   void SetExcitationMode(bool excitation);
   // Back to the song's start with a fresh analysis of the host audio. The argument is not used.
   void ClearSynthesizedBuffer(int unused);
+  // Renders at the host's rate from now on. Called between the owner's change hooks.
+  void SetHostSamplingFrequency(double rate);
   // Stops a running synthesis between the owner's change hooks.
   void Stop();
   // Renders the whole track into a new 16-bit WAV of the freeze folder on the engine's worker thread; playback

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstdlib>
 
 #include "app/wrapper/dw_singer_wrapper.h"
@@ -20,6 +21,13 @@ void DWSingerWrapper::SetExcitationMode(bool excitation) {
     if (SetScoreToDWSinger()) SetElapsedTimeParameterToDWSinger(timing);
   }
   if (after_change_) after_change_();
+}
+
+void DWSingerWrapper::SetHostSamplingFrequency(double rate) {
+  const auto frequency = static_cast<std::uint64_t>(rate);
+  sampling_frequency_ = frequency;
+  const juce::ScopedLock lock(synthesis_lock_);
+  singer_.SetSamplingFrequency(static_cast<unsigned long>(frequency));
 }
 
 void DWSingerWrapper::ClearSynthesizedBuffer(int) {

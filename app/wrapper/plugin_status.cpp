@@ -39,6 +39,13 @@ void PluginStatus::MoveToNextPosition(long long samples) {
   position_.setTimeInSeconds(static_cast<double>(next) / sample_rate_);
 }
 
+void PluginStatus::ChangeSampleRate(double rate) {
+  std::lock_guard<Mutex> guard(lock_);
+  sample_rate_ = rate;
+  if (const auto seconds = position_.getTimeInSeconds())
+    position_.setTimeInSamples(static_cast<std::int64_t>(*seconds * rate));
+}
+
 void PluginStatus::SetToPlayModeFromEditor() {
   std::lock_guard<Mutex> guard(lock_);
   if (EditorMayControl()) transport_state_ = EDITOR_PLAYING;

@@ -33,6 +33,8 @@ class PluginStatus {
 
   // Advances the position by a rendered block; nothing while the time in samples is unknown.
   void MoveToNextPosition(long long samples);
+  // A new host rate: the position keeps its time in seconds, counted again in samples at the new rate.
+  void ChangeSampleRate(double rate);
 
   // The editor's own transport. Ignored while the host plays or records: the host's transport has priority.
   void SetToPlayModeFromEditor();

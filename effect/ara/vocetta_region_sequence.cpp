@@ -114,20 +114,9 @@ void VocettaRegionSequence::prepareToPlay(double sampleRate, int maximumExpected
     Singer& singer = *singer_;
     if (singer.before_change_) singer.before_change_();
     singer.ClearSynthesizedBuffer(0);
-    const auto rate = static_cast<std::uint64_t>(sampleRate);
-    singer.sampling_frequency_ = rate;
-    {
-      const juce::ScopedLock lock(singer.synthesis_lock_);
-      singer.singer_.SetSamplingFrequency(static_cast<unsigned long>(rate));
-    }
+    singer.SetHostSamplingFrequency(sampleRate);
     if (singer.after_change_) singer.after_change_();
-    {
-      const std::lock_guard<PluginStatus::Mutex> lock(plugin_status_.lock_);
-      plugin_status_.sample_rate_ = sampleRate;
-      if (const auto seconds = plugin_status_.position_.getTimeInSeconds()) {
-        plugin_status_.position_.setTimeInSamples(static_cast<std::int64_t>(*seconds * sampleRate));
-      }
-    }
+    plugin_status_.ChangeSampleRate(sampleRate);
     const int freeze = singer.freeze_state_;
     const double freezeRate = singer.freeze_reader_ != nullptr ? singer.freeze_reader_->sampleRate : 0.0;
     if (freeze == 1 || (freeze == 2 && freezeRate != sampleRate)) DropFreeze();
