@@ -73,7 +73,8 @@ class VocettaAudioProcessorEditor : public juce::AudioProcessorEditor,
   // From any thread: carries `id` to the message thread, where it is dropped if this window is gone by then.
   void CommandRecieved(ProcessorCommandIDs::CommandID id) override;
 
-  // IAudioProcessor: each reaches the bound track; nothing without one or without an ARA host.
+  // IAudioProcessor: each reaches the bound track; nothing without one or without an ARA host. Writing to a path
+  // is reported done when the file is there afterwards.
   bool GetStateInformation(const juce::String& path) override;
   void SetStateInformation(const juce::String& path) override;
   void GetStateInformation(juce::MemoryBlock& destination) override;
@@ -100,8 +101,8 @@ class VocettaAudioProcessorEditor : public juce::AudioProcessorEditor,
   // Installs the translations of `languageCode` ("ja", "zh"; English for any other code) process-wide.
   static void ChangeLanguage(const juce::String& languageCode);
 
-  // The track a selection names: the track of its first playback region that has one of the effect's, else its
-  // first such track; null when neither exists.
+  // The track a selection names: the effect track of its first playback region that lies on one, else its first
+  // effect track; null when neither exists.
   static VocettaRegionSequence* ChooseRegionSequence(const dwara::ViewSelection& selection);
 
   PanelController* GetPanelController() const { return panel_controller_.get(); }

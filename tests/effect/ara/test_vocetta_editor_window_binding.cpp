@@ -199,6 +199,20 @@ TEST_F(EditorStateTest, RestoringNeverSavesTheStateBack) {
   EXPECT_DOUBLE_EQ(EditorElement(*a_, "MainPanelStatus")["ScaleX_V2"], 12.0);
 }
 
+TEST_F(EditorStateTest, ALoadedStateWaitingToBeAppliedIsNeitherSavedOverNorLostOnClosing) {
+  Window& window = OpenWindow();
+  PanelController& controller = ControllerOf(window);
+  controller.ViewParts().horizontal_zoom.setValue(25.0, juce::dontSendNotification);
+  Store(juce::ValueTree("MainPanelStatus", {{"ScaleX_V2", 30.0}}));
+  a_->PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);  // applied once the message arrives
+  controller.plugin_state_changed_callback_();                        // a save asked for meanwhile
+  EXPECT_DOUBLE_EQ(EditorElement(*a_, "MainPanelStatus")["ScaleX_V2"], 30.0);
+  windows_.clear();
+  EXPECT_DOUBLE_EQ(EditorElement(*a_, "MainPanelStatus")["ScaleX_V2"], 30.0);
+  DispatchPendingMessages();
+  EXPECT_TRUE(handled_.empty());
+}
+
 TEST_F(EditorStateTest, ClosingTheWindowSavesTheShownTracksState) {
   Window& window = OpenWindow();
   ControllerOf(window).ViewParts().horizontal_zoom.setValue(25.0, juce::dontSendNotification);
