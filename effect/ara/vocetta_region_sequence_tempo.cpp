@@ -29,10 +29,10 @@ void VocettaRegionSequence::SelectMusicalContext(dwara::ARAMusicalContext* conte
   musical_context_ = context;
   if (previous == context) return;
   if (previous != nullptr) previous->removeListener(this);
-  if (context != nullptr) {
-    if (!context->hasListener(this)) context->addListener(this);
-    PostCommandMessageToEditor(ProcessorCommandIDs::MUSICAL_CONTEXT_CHANGED);
-  }
+  if (context != nullptr && !context->hasListener(this)) context->addListener(this);
+  // Losing the context is announced too: an open editor would otherwise keep the tempo lane locked to a host
+  // tempo that no longer exists.
+  PostCommandMessageToEditor(ProcessorCommandIDs::MUSICAL_CONTEXT_CHANGED);
   if (tempo_sync_) UpdateTempo();
 }
 

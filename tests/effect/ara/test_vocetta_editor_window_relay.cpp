@@ -59,7 +59,6 @@ TEST_F(EditorWindowTest, ContextAndTempoSyncCommandsSetTheControllerAndLaneFlags
   EXPECT_TRUE(lanes.GetTempoLane().IsEditable());
 
   host_->RemoveContext(context);
-  a_->PostCommandMessageToEditor(ProcessorCommandIDs::MUSICAL_CONTEXT_CHANGED);
   DispatchPendingMessages();
   EXPECT_FALSE(controller.tempo_sync_available_);
   EXPECT_FALSE(lanes.HasHostTempo());

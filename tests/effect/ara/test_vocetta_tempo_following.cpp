@@ -141,8 +141,11 @@ TEST_F(RegionSequenceTest, TheFirstContextStaysFollowedUntilAnyContextIsRemoved)
   EXPECT_EQ(commands_.received, std::vector<int>{ProcessorCommandIDs::MUSICAL_CONTEXT_CHANGED});
   EXPECT_EQ(MarksOf(track), (Marks{{0, 60.0}}));
 
+  // Losing the followed context is announced as well, so an open editor unlocks its tempo lane.
+  commands_.received.clear();
   host_->RemoveContext(third);
   EXPECT_EQ(track.GetMusicalContext(), nullptr);
+  EXPECT_EQ(commands_.received, std::vector<int>{ProcessorCommandIDs::MUSICAL_CONTEXT_CHANGED});
 }
 
 TEST_F(RegionSequenceTest, WithTempoSyncOffTheHostsChangesWaitUntilItIsOnAgain) {
