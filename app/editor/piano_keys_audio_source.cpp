@@ -36,8 +36,7 @@ juce::String PreviewLyric(int note, float velocity, SingerConstants::VoiceLangua
   long shift = 5 * (v % 15) + 3 * (minor ? 1 : 0) - 35;
   while (shift < 0) shift += 12;
   const long value = std::max(0L, note + shift);
-  return juce::String::fromUTF8(
-      SingerUtilities::GetMusicalScale(static_cast<std::uint64_t>(value), !minor, language));
+  return SingerUtilities::GetMusicalScale(static_cast<std::uint64_t>(value), !minor, language);
 }
 
 }  // namespace

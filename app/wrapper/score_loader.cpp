@@ -97,7 +97,7 @@ void ScoreLoader::NoteOff(double clock, int noteNumber, SingerConstants::VoiceLa
   if (lyric_follows_key_) KeySyllableShift(*score_.key_track_, start, shift, major);
   const bool doremi = lyric_.isEmpty();
   const std::string lyric =
-      doremi ? SingerUtilities::GetMusicalScale(static_cast<std::uint64_t>(pitch + shift), major, language)
+      doremi ? SingerUtilities::GetMusicalScale(static_cast<std::uint64_t>(pitch + shift), major, language).toStdString()
              : lyric_.toStdString();
   note_track_.AddEvent(NoteTrack::CreateNote(start, static_cast<int>(length), lyric,
                                              static_cast<unsigned long>(pitch), 0, 0, false, false, false, doremi),

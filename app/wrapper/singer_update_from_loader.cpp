@@ -113,8 +113,8 @@ void Singer::MergeCapturedNotes() {
             const int number = static_cast<int>(copy[ATTRIBUTE_PITCH_STEP]) +
                                12 * static_cast<int>(copy[ATTRIBUTE_PITCH_OCTAVE]) + shift;
             copy.setProperty(ATTRIBUTE_LYRIC,
-                             juce::String(SingerUtilities::GetMusicalScale(static_cast<std::uint64_t>(std::max(number, 0)),
-                                                                           major, voice_language_id_)),
+                             SingerUtilities::GetMusicalScale(static_cast<std::uint64_t>(std::max(number, 0)), major,
+                                                              voice_language_id_),
                              nullptr);
           }
           changes.emplace_back(existing, copy);

@@ -86,10 +86,18 @@ const juce::StringArray SingerUtilities::english_phoneme_list_for_pallet{
     "g",  "hh", "ih", "iy",  "jh", "k",  "l",  "m",  "n",  "ng", "ow", "oy", "p",  "r",  "s",
     "sh", "t",  "th", "uh",  "uw", "v",  "w",  "y",  "z",  "zh", "tt", "dd", "cl"};
 
-const char* SingerUtilities::GetMusicalScale(std::uint64_t noteNumber, bool flag, VoiceLanguageID language) {
-  if (language < 0 || static_cast<size_t>(language) >= SCALE_SYLLABLES.size()) return "";
+juce::String SingerUtilities::GetMusicalScale(std::uint64_t noteNumber, bool flag, VoiceLanguageID language) {
+  // The syllables are UTF-8; each becomes a juce::String once, and callers share it.
+  static const auto syllables = [] {
+    std::array<std::array<juce::String, 7>, SCALE_SYLLABLES.size()> table;
+    for (size_t l = 0; l < table.size(); ++l) {
+      for (size_t d = 0; d < table[l].size(); ++d) table[l][d] = juce::String::fromUTF8(SCALE_SYLLABLES[l][d]);
+    }
+    return table;
+  }();
+  if (language < 0 || static_cast<size_t>(language) >= syllables.size()) return {};
   const auto semitone = static_cast<size_t>(noteNumber % 12);
-  return SCALE_SYLLABLES[language][flag ? FLAGGED_DEGREES[semitone] : DEGREES[semitone]];
+  return syllables[static_cast<size_t>(language)][static_cast<size_t>(flag ? FLAGGED_DEGREES[semitone] : DEGREES[semitone])];
 }
 
 VoiceLanguageID SingerUtilities::ConvertToVoiceLanguageID(const juce::String& code) {

@@ -14,7 +14,7 @@ class SingerUtilities {
   // The scale-degree syllable (do .. ti) of a note in the language. `flag` names the black keys 3, 8 and 10
   // (from C) after the degree below (re, so, la) instead of the one above (mi, la, ti); 1 and 6 are always do
   // and fa. Empty for an unknown language.
-  static const char* GetMusicalScale(std::uint64_t noteNumber, bool flag, SingerConstants::VoiceLanguageID language);
+  static juce::String GetMusicalScale(std::uint64_t noteNumber, bool flag, SingerConstants::VoiceLanguageID language);
   // "ja_JP" 0, "zh_CN" and "zh_TW" 2, "ko_KR" 3, anything else 1 (exact, case-sensitive).
   static SingerConstants::VoiceLanguageID ConvertToVoiceLanguageID(const juce::String& code);
 

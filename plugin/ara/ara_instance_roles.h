@@ -5,8 +5,10 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "plugin/ara/ara_document_controller.h"
+#include "plugin/ara/ara_editor_view.h"
 #include "plugin/ara/ara_model_objects.h"
 #include "plugin/ara/ara_renderers.h"
 
@@ -35,16 +37,13 @@ class ARADocumentController {
   virtual std::unique_ptr<ARAPlaybackRenderer> doCreatePlaybackRenderer();
   // None by default: only a plug-in's document controller makes editor renderers.
   virtual std::unique_ptr<ARAEditorRenderer> doCreateEditorRenderer();
-};
 
-// The editor-view role of an instance: its way to the document and the host's transport.
-class ARAEditorView {
- public:
-  explicit ARAEditorView(ARADocumentController& controller) : controller_(controller) {}
-  ARADocumentController& getDocumentController() const { return controller_; }
+  // The live editor views of the instances bound to this controller, in the order they were made.
+  const std::vector<ARAEditorView*>& getEditorViews() const { return editor_views_; }
 
  private:
-  ARADocumentController& controller_;
+  friend class ARAEditorView;
+  std::vector<ARAEditorView*> editor_views_;
 };
 
 // The roles of a plug-in instance. Unbound after construction; the host binds an instance at most once, on the

@@ -38,6 +38,15 @@ EffectEditingMode EffectEditingMode::Derive(const Inputs& in) {
   return mode;
 }
 
+void EffectEditingMode::ApplyToAdjustTabs(juce::TabbedButtonBar& tabs) const {
+  const int count = std::min(tabs.getNumTabs(), static_cast<int>(adjust_tabs_enabled.size()));
+  for (int i = 0; i < count; ++i) {
+    const std::optional<bool>& enabled = adjust_tabs_enabled[static_cast<size_t>(i)];
+    if (!enabled.has_value()) continue;
+    if (juce::TabBarButton* tab = tabs.getTabButton(i)) tab->setEnabled(*enabled);
+  }
+}
+
 std::vector<int> EffectEditingMode::ShownSubPanels(ControlPanelStatus& status) {
   std::vector<int> shown;
   for (const AdjustToolBar::AdjustToolParts& part : adjust_tool_parts_list) {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include "app/wrapper/control_panel_status.h"
 
 struct EffectEditingMode {
@@ -37,6 +39,8 @@ struct EffectEditingMode {
   std::vector<bool> global_rows_enabled;
 
   static EffectEditingMode Derive(const Inputs& inputs);
+  // Enables or disables the adjust tabs this mode decides, the tabs beyond either list left as they are.
+  void ApplyToAdjustTabs(juce::TabbedButtonBar& tabs) const;
   // The adjust panels `status` shows beside its main one.
   static std::vector<int> ShownSubPanels(ControlPanelStatus& status);
 };

@@ -15,6 +15,7 @@ void PanelController::ChangePluginMode() {
   speaker_selection_box_->setEnabled(mode.voice_picker_enabled);
   for (const int panel : mode.released_sub_panels) control_panel_status_.ReleaseFromSubPanel(panel);
   if (mode.main_panel_to_score) control_panel_status_.SetAsMainPanel(SCORE_PANEL);
+  mode.ApplyToAdjustTabs(*adjust_tool_bar_);
 
   EditorCommandActions::SetGlobalParametersEnabled(*global_parameter_panel_, true);
   if (GlobalParameterPanel::Content* content = global_parameter_panel_->GetContent()) {

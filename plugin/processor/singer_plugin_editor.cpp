@@ -1,33 +1,13 @@
 #include "plugin/processor/singer_plugin_editor.h"
 
 #include "app/editor/editor_appearance.h"
-#include "app/editor/key_mapping_file.h"
-#include "app/services/config.h"
 #include "plugin/panels/panel_controller.h"
+#include "plugin/processor/plugin_editor_frame.h"
 #include "plugin/processor/singer_plugin_processor.h"
-
-namespace {
-
-constexpr int kBackgroundColourId = 15;
-constexpr juce::uint8 kFocusShadeAlpha = 0x33;
-
-juce::File KeyMapFile() { return DEFAULT_SONG_USER_DIR().getChildFile(SingerPluginEditor::KEYMAP_FILE_NAME); }
-
-}  // namespace
 
 SingerPluginEditor::SingerPluginEditor(SingerPluginProcessor& processor)
     : juce::AudioProcessorEditor(processor), processor_(processor), plugin_status_(processor.GetPluginStatus()) {
-  const Config& config = Config::GetInstance();
-  ApplyLookAndFeelSettings(*look_and_feel_, config);
-  ChangeLanguage(config.GetDisplayLanguage());
-
-  command_manager_.registerAllCommandsForTarget(this);
-  juce::KeyPressMappingSet& mappings = *command_manager_.getKeyMappings();
-  RestoreKeyMappings(mappings, KeyMapFile());
-  getTopLevelComponent()->addKeyListener(&mappings);
-  mappings.addChangeListener(this);
-  tooltip_window_->setMillisecondsBeforeTipAppears(0);
-
+  PluginEditorFrame::Open(*this, *this, *this, command_manager_, *look_and_feel_, *tooltip_window_);
   InitializeContent();
 
   setResizeLimits(MIN_WIDTH, MIN_HEIGHT, MAX_SIZE, MAX_SIZE);
@@ -42,14 +22,7 @@ SingerPluginEditor::~SingerPluginEditor() {
   processor_.RemoveCommandListener(this);
   AddStateInformation();
   panel_controller_.reset();
-  juce::KeyPressMappingSet& mappings = *command_manager_.getKeyMappings();
-  mappings.removeChangeListener(this);
-  getTopLevelComponent()->removeKeyListener(&mappings);
-  command_manager_.clearCommands();
-  // The last editor takes the shared look and feel down with it: it must not stay the default.
-  if (look_and_feel_.getReferenceCount() == 1 && &juce::LookAndFeel::getDefaultLookAndFeel() == &*look_and_feel_) {
-    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-  }
+  PluginEditorFrame::Close(*this, *this, command_manager_, look_and_feel_);
 }
 
 bool SingerPluginEditor::GetStateInformation(const juce::String& path) { return processor_.GetStateInformation(path); }
@@ -72,29 +45,15 @@ void SingerPluginEditor::SetTempoSyncEnable(bool enable) {
 void SingerPluginEditor::ChangeLanguage(const juce::String& language) { InstallTranslations(language); }
 
 void SingerPluginEditor::changeListenerCallback(juce::ChangeBroadcaster* source) {
-  juce::KeyPressMappingSet* mappings = command_manager_.getKeyMappings();
-  if (source == nullptr || source != mappings) return;
-  // A failed write keeps the mappings in memory; the next change tries again.
-  WriteKeyMappings(*mappings, KeyMapFile());
+  PluginEditorFrame::SaveKeyMappings(command_manager_, source);
 }
 
-void SingerPluginEditor::lookAndFeelChanged() {
-  const Config& config = Config::GetInstance();
-  ChangeLanguage(config.GetDisplayLanguage());
-  look_and_feel_->ChangeColourTheme(config.GetColorMode() == 0);
-}
+void SingerPluginEditor::lookAndFeelChanged() { PluginEditorFrame::ApplyDisplaySettings(*look_and_feel_); }
 
-void SingerPluginEditor::paint(juce::Graphics& g) {
-  juce::LookAndFeel& lookAndFeel = getLookAndFeel();
-  g.fillAll(lookAndFeel.isColourSpecified(kBackgroundColourId) ? lookAndFeel.findColour(kBackgroundColourId)
-                                                               : juce::Colours::black);
-}
+void SingerPluginEditor::paint(juce::Graphics& g) { PluginEditorFrame::PaintBackground(*this, g); }
 
 void SingerPluginEditor::paintOverChildren(juce::Graphics& g) {
-  if (plugin_status_.GetTransportState() != PluginStatus::STOPPED) return;
-  const juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
-  if (focused != nullptr && (focused == this || isParentOf(focused))) return;
-  g.fillAll(findColour(juce::ToggleButton::tickDisabledColourId).withAlpha(kFocusShadeAlpha));
+  PluginEditorFrame::PaintFocusShade(*this, g, plugin_status_.GetTransportState() == PluginStatus::STOPPED);
 }
 
 void SingerPluginEditor::focusOfChildComponentChanged(FocusChangeType) { repaint(); }

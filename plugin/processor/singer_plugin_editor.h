@@ -30,7 +30,6 @@ class SingerPluginEditor : public juce::AudioProcessorEditor,
   static constexpr int MIN_WIDTH = 720;
   static constexpr int MIN_HEIGHT = 430;
   static constexpr int MAX_SIZE = 32768;
-  static constexpr const char* KEYMAP_FILE_NAME = "keymap.xml";
 
   explicit SingerPluginEditor(SingerPluginProcessor& processor);
   ~SingerPluginEditor() override;
@@ -99,5 +98,5 @@ class SingerPluginEditor : public juce::AudioProcessorEditor,
   juce::SharedResourcePointer<juce::TooltipWindow> tooltip_window_;
   juce::SharedResourcePointer<LookAndFeel_DW> look_and_feel_;
   // Made at construction on the message thread; the relay copies it on any thread.
-  const juce::Component::SafePointer<SingerPluginEditor> self_{this};
+  const juce::Component::SafePointer<juce::Component> self_{this};
 };

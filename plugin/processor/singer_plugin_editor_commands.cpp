@@ -1,8 +1,7 @@
 // The plug-in editor as command target, and the relay of processor commands to the message thread.
-#include "app/editor/main_panel.h"
-#include "plugin/panels/control_panel.h"
 #include "plugin/panels/panel_controller.h"
 #include "plugin/processor/plugin_command_table.h"
+#include "plugin/processor/plugin_editor_frame.h"
 #include "plugin/processor/singer_plugin_editor.h"
 #include "plugin/processor/singer_plugin_processor.h"
 
@@ -29,11 +28,7 @@ void SingerPluginEditor::getCommandInfo(juce::CommandID commandID, juce::Applica
 bool SingerPluginEditor::perform(const InvocationInfo&) { return true; }
 
 void SingerPluginEditor::CommandRecieved(ProcessorCommandIDs::CommandID id) {
-  // Only the handle made at construction is copied here: nothing of the editor is touched off the message
-  // thread.
-  juce::MessageManager::callAsync([self = self_, id] {
-    if (SingerPluginEditor* editor = self.getComponent()) editor->handleCommandMessage(id);
-  });
+  PluginEditorFrame::RelayCommand(self_, id);
 }
 
 void SingerPluginEditor::handleCommandMessage(int commandId) {
@@ -54,18 +49,10 @@ void SingerPluginEditor::handleCommandMessage(int commandId) {
 }
 
 void SingerPluginEditor::UpdateTempoSyncAvailability() {
-  if (panel_controller_ == nullptr) return;
-  PanelController& controller = *panel_controller_;
-  const bool available = processor_.GetMusicalContext() != nullptr;
-  controller.tempo_sync_available_ = available;
-  if (controller.main_panel_ != nullptr) controller.main_panel_->SetHasMusicalContext(available);
+  if (panel_controller_ != nullptr)
+    PluginEditorFrame::ApplyMusicalContext(*panel_controller_, processor_.GetMusicalContext() != nullptr);
 }
 
 void SingerPluginEditor::UpdateTempoSyncSwitch() {
-  if (panel_controller_ == nullptr) return;
-  PanelController& controller = *panel_controller_;
-  const bool on = processor_.GetTempoSync();
-  controller.tempo_sync_on_ = on;
-  if (controller.main_panel_ != nullptr) controller.main_panel_->SetTempoSyncEnabled(on);
-  if (controller.control_panel_ != nullptr) controller.control_panel_->SetTempoSynced(controller.tempo_sync_available_ && on);
+  if (panel_controller_ != nullptr) PluginEditorFrame::ApplyTempoSync(*panel_controller_, processor_.GetTempoSync());
 }

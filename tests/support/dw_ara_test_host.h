@@ -35,6 +35,15 @@ class GeneratedAudioSource : public dwara::ARAAudioSource {
   GeneratedAudio audio_;
 };
 
+// A plug-in document controller with nothing of its own to store or restore.
+class PlainDocumentController : public dwara::ARADocumentControllerSpecialisation {
+ public:
+  bool doStoreObjectsToStream(dwara::ARAOutputStream&, const dwara::StoreObjectsFilter*) override { return true; }
+  bool doRestoreObjectsFromStream(dwara::ARAInputStream&, const dwara::RestoreObjectsFilter*) override {
+    return true;
+  }
+};
+
 class AraTestHost : public FakeDocumentController {
  public:
   // `controller` makes the host's region sequences; it must outlive the host's document.

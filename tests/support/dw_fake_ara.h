@@ -64,6 +64,12 @@ class FakeDocumentController : public dwara::ARADocumentController {
   // Binds `instance` to this controller in `roles` (AudioProcessorARAExtension::Role values).
   void Bind(dwara::AudioProcessorARAExtension& instance, unsigned roles) { instance.bindToARA(*this, roles); }
 
+  // The user's selection in the host, told to every editor view of this controller: playback regions and tracks
+  // in the order given. Select({}, {}) is an empty selection.
+  void Select(std::vector<dwara::ARAPlaybackRegion*> regions, std::vector<dwara::ARARegionSequence*> tracks = {});
+  // The host hides these tracks (and shows every other), told to every editor view.
+  void HideTracks(std::vector<dwara::ARARegionSequence*> tracks);
+
   mutable FakeHostPlaybackController playback_controller;
   bool has_playback_controller = true;
 

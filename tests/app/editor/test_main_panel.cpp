@@ -50,6 +50,11 @@ class SingingSinger : public dwtest::LaneSinger {
     analysed.GetPhonemeSequence(phoneme_sequence_, false);
     ASSERT_EQ(singer_.SetScore(analysed), 0u);
   }
+  // The synthesized song's end, as the engine's timing would give it.
+  void KnowSongEnd(double seconds) {
+    end_time_ = seconds;
+    is_end_time_valid_ = true;
+  }
 };
 
 // One gesture on a child of the panel, delivered to the panel as the nested mouse listener it is.
@@ -1052,6 +1057,88 @@ TEST_F(EffectMainPanelTest, PlaybackScrollsByPageOrCentredWithinTheTotal) {
     EXPECT_NEAR(panel.play_line_.play_position_, c.tick, 1.0);
   }
 
+}
+
+
+TEST_F(EffectMainPanelTest, EditCommandsRunInEveryPlayState) {
+  using State = PluginStatus::TransportState;
+  // Recording never happens in the effect; forced, it still refuses nothing.
+  for (const State state : {State::STOPPED, State::HOST_PLAYING, State::HOST_RECORDING, State::EDITOR_PLAYING}) {
+    SCOPED_TRACE(state);
+    singer_.score_.note_track_.events_.removeAllChildren(nullptr);
+    At(state, 7680);
+    MainPanel& panel = MakePanel({LaneNote(3840, 960, "a"), LaneNote(4800, 960, "i")});
+    control_.main_panel_ = -1;
+    control_.edit_tool_ = 0;
+    Invoke(juce::StandardApplicationCommandIDs::selectAll);
+    ASSERT_TRUE(panel.note_editor_.selected_notes_ != nullptr);
+    EXPECT_EQ(panel.note_editor_.selected_notes_->labels_.size(), 2u);
+    Invoke(juce::StandardApplicationCommandIDs::copy);
+    EXPECT_TRUE(clipboard_->IsClipped(0));
+    Invoke(juce::StandardApplicationCommandIDs::del);
+    EXPECT_EQ(singer_.score_.note_track_.events_.getNumChildren(), 0);
+    // Paste lands at the stored play position, whoever moves it.
+    Invoke(juce::StandardApplicationCommandIDs::paste);
+    std::vector<int> clocks;
+    for (const juce::ValueTree& note : singer_.score_.note_track_.events_) clocks.push_back(ClockOf(note));
+    EXPECT_EQ(clocks, (std::vector<int>{7680, 8640}));
+    const double zoom = panel.horizontal_zoom_.getValue();
+    Invoke(42);
+    EXPECT_DOUBLE_EQ(panel.horizontal_zoom_.getValue(), zoom + 1.0);
+    panel_->setLookAndFeel(nullptr);
+    panel_.reset();
+  }
+}
+
+TEST_F(EffectMainPanelTest, SelectAllWithTheBulkToolSpansTheSynthesizedSong) {
+  At(PluginStatus::HOST_PLAYING, 3840);
+  MainPanel& panel = MakePanel({LaneNote(3840, 960, "a")});
+  // 6 s at 120 bpm end at tick 11520.
+  singer_.KnowSongEnd(6.0);
+  control_.edit_tool_ = 1;
+  for (const int kind : {-1, 7}) {
+    SCOPED_TRACE(kind);
+    control_.main_panel_ = kind;
+    panel.main_panel_status_.SetCollectiveSelectedRangeX({960, 1920});
+    Invoke(juce::StandardApplicationCommandIDs::selectAll);
+    EXPECT_EQ(panel.main_panel_status_.collective_selected_range_, juce::Range<int>(0, 11520));
+  }
+}
+
+TEST_F(EffectMainPanelTest, UnknownCommandsAndPanelKindsChangeNothing) {
+  struct Case {
+    int kind;
+    int command;
+  };
+  // Kind 10 stands for no lane of the editor; 9999 and 46 are no edit commands.
+  const Case cases[] = {{10, juce::StandardApplicationCommandIDs::selectAll},
+                        {10, juce::StandardApplicationCommandIDs::del},
+                        {10, juce::StandardApplicationCommandIDs::paste},
+                        {10, 17},
+                        {10, 42},
+                        {-1, 9999},
+                        {-1, 46},
+                        {7, 9999}};
+  At(PluginStatus::STOPPED, 7680);
+  MainPanel& panel = MakePanel({LaneNote(3840, 960, "a"), LaneNote(4800, 960, "i")});
+  control_.main_panel_ = -1;
+  Invoke(juce::StandardApplicationCommandIDs::selectAll);
+  Invoke(juce::StandardApplicationCommandIDs::copy);
+  singer_.GetUndoManager().clearUndoHistory();
+  const juce::ValueTree notes = singer_.score_.note_track_.events_.createCopy();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " command " << c.command);
+    control_.main_panel_ = c.kind;
+    const double zoom = panel.horizontal_zoom_.getValue();
+    const juce::Range<int> bulk = panel.main_panel_status_.collective_selected_range_;
+    Invoke(c.command);
+    EXPECT_TRUE(singer_.score_.note_track_.events_.isEquivalentTo(notes));
+    EXPECT_FALSE(singer_.GetUndoManager().canUndo());
+    EXPECT_DOUBLE_EQ(panel.horizontal_zoom_.getValue(), zoom);
+    EXPECT_EQ(panel.main_panel_status_.collective_selected_range_, bulk);
+    ASSERT_TRUE(panel.note_editor_.selected_notes_ != nullptr);
+    EXPECT_EQ(panel.note_editor_.selected_notes_->labels_.size(), 2u);
+  }
 }
 
 }  // namespace

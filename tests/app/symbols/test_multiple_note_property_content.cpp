@@ -4,7 +4,6 @@
 #include "app/document/singer_tags.h"
 #include "app/symbols/note_property_rows.h"
 #include "app/symbols/object_property_panel.h"
-#include "app/wrapper/singer_utilities.h"
 #include "tests/app/editor/painted_image.h"
 #include "tests/app/symbols/note_editor_fixture.h"
 #include "tests/support/dw_headless_gui.h"
@@ -101,7 +100,7 @@ TEST_F(MultipleNoteEditorTest, DoReMiNotesFollowACommonPitchInTheirKey) {
   auto editor = Over({first, At(1, "la")});
   editor->GetPitch().setSelectedId(62, juce::sendNotificationSync);
   // A minor: counted three semitones up, in minor.
-  EXPECT_EQ(Lyric(0), juce::String(SingerUtilities::GetMusicalScale(65, false, SingerConstants::JAPANESE)));
+  EXPECT_EQ(Lyric(0), juce::String::fromUTF8("ファ"));
   EXPECT_FALSE(Stored(0).hasProperty(ATTRIBUTE_PAST_ANALYZED_PHONEME));
   EXPECT_TRUE(Stored(0).hasProperty(ATTRIBUTE_DOREMI));
   EXPECT_EQ(Lyric(1), "la");

@@ -102,8 +102,8 @@ TEST_F(NoteEditorTest, DoReMiLyricFollowsThePitchInTheKey) {
     editor->GetPitch().setSelectedId(64, juce::sendNotificationSync);
     const juce::ValueTree stored = Stored(1);
     EXPECT_EQ(stored[ATTRIBUTE_LYRIC].toString(),
-              juce::String(SingerUtilities::GetMusicalScale(static_cast<std::uint64_t>(64 + c.offset), c.major,
-                                                            SingerConstants::JAPANESE)));
+              SingerUtilities::GetMusicalScale(static_cast<std::uint64_t>(64 + c.offset), c.major,
+                                               SingerConstants::JAPANESE));
     EXPECT_FALSE(stored.hasProperty(ATTRIBUTE_PAST_ANALYZED_PHONEME));
     EXPECT_TRUE(stored.hasProperty(ATTRIBUTE_DOREMI));
     ASSERT_TRUE(Undo().undo());

@@ -35,9 +35,8 @@ TEST(SingerUtilities, GetMusicalScaleNamesTheDegreeInTheLanguage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.note << " " << c.flag << " " << c.language);
-    EXPECT_STREQ(SingerUtilities::GetMusicalScale(c.note, c.flag,
-                                                  static_cast<SingerConstants::VoiceLanguageID>(c.language)),
-                 c.expected);
+    EXPECT_EQ(SingerUtilities::GetMusicalScale(c.note, c.flag, static_cast<SingerConstants::VoiceLanguageID>(c.language)),
+              juce::String::fromUTF8(c.expected));
   }
 }
 

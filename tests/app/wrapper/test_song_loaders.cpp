@@ -305,6 +305,14 @@ TEST_F(SongLoaders, MusicXmlNotesWithoutLyricGetOne) {
   EXPECT_EQ(Lyrics(), std::vector<juce::String>{"ka"});
 }
 
+TEST_F(SongLoaders, DoReMiLyricsOfAJapaneseVoiceKeepTheirCharacters) {
+  singer_.voice_language_id_ = SingerConstants::JAPANESE;
+  ASSERT_TRUE(LoadXml(MusicXml(0, "major", 120, {{Quarter("C"), REST, Quarter("F"), REST}, {Quarter("B"), Rest(3)}})));
+  EXPECT_EQ(Lyrics(), (std::vector<juce::String>{juce::String::fromUTF8("ド"), juce::String::fromUTF8("ファ"),
+                                                 juce::String::fromUTF8("シ")}));
+  EXPECT_TRUE(singer_.SetScoreToDWSinger());
+}
+
 TEST_F(SongLoaders, AnUnreadableMusicXmlChangesNothing) {
   ExistingSong();
   const SongPicture before = SongPicture::Of(singer_);
@@ -858,7 +866,7 @@ TEST_F(PluginLoaders, EachRefusedStepOfTheRecordIsNamed) {
 // --- Host MIDI capture and its commit
 
 juce::String Syllable(int number, bool major = true, SingerConstants::VoiceLanguageID language = SingerConstants::ENGLISH) {
-  return juce::String::fromUTF8(SingerUtilities::GetMusicalScale(static_cast<std::uint64_t>(number), major, language));
+  return SingerUtilities::GetMusicalScale(static_cast<std::uint64_t>(number), major, language);
 }
 
 TEST_F(SongLoaders, CaptureOperationsBuildTheScratchSong) {

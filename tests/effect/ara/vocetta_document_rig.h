@@ -20,6 +20,13 @@ namespace dwtest {
 class VocettaDocumentTest : public WrapperTest {
  protected:
   void TearDown() override {
+    CloseHost();
+    WrapperTest::TearDown();
+    DEFAULT_SONG_VOICE_DIR().deleteRecursively();
+  }
+
+  // The host closes the document once the tracks' voice checks have ended.
+  void CloseHost() {
     if (host_ != nullptr) {
       for (dwara::ARARegionSequence* track : host_->Document().getRegionSequences()) {
         TestSinger& singer = SingerOf(dynamic_cast<VocettaRegionSequence&>(*track));
@@ -28,8 +35,6 @@ class VocettaDocumentTest : public WrapperTest {
     }
     host_.reset();
     controller_.reset();
-    WrapperTest::TearDown();
-    DEFAULT_SONG_VOICE_DIR().deleteRecursively();
   }
 
   // A controller whose crash reporter is the test's recording one (handed over when the settings ask for one).

@@ -56,13 +56,7 @@ class TrackNotices : public dwara::ARADocumentListener,
   }
 };
 
-class PlainController : public dwara::ARADocumentControllerSpecialisation {
- public:
-  bool doStoreObjectsToStream(dwara::ARAOutputStream&, const dwara::StoreObjectsFilter*) override { return true; }
-  bool doRestoreObjectsFromStream(dwara::ARAInputStream&, const dwara::RestoreObjectsFilter*) override {
-    return true;
-  }
-};
+using PlainController = PlainDocumentController;
 
 TEST(ARARegionObjects, TheHostsEditsAreAnnouncedAndRegionsGoBeforeTheirTracks) {
   PlainController controller;

@@ -151,6 +151,15 @@ class PanelControllerTest : public WrapperTest {
     singer_->is_end_time_valid_ = true;
   }
 
+  // Invokes application command `id` on the controller, as the command manager does.
+  void Invoke(int id) { controller_->applicationCommandInvoked(juce::ApplicationCommandTarget::InvocationInfo(id)); }
+
+  std::vector<int> NoteClocks() const {
+    std::vector<int> clocks;
+    for (const juce::ValueTree& note : singer_->GetScore().note_track_.events_) clocks.push_back(ClockOf(note));
+    return clocks;
+  }
+
   juce::String StatusText() const { return controller_->status_bar_.GetMessageText(); }
   StatusBar::MessageType StatusType() const { return controller_->status_bar_.GetMessageType(); }
 

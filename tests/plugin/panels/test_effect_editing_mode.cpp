@@ -81,7 +81,16 @@ TEST(EffectEditingMode, ExcitationTakesPitchVibratoAndHuskinessOffTheScreen) {
   }
 }
 
-class EffectControllerModeTest : public dwtest::EffectPanelTest {};
+class EffectControllerModeTest : public dwtest::EffectPanelTest {
+ protected:
+  // The enabled state of every adjust tab, in tab order.
+  std::vector<bool> TabsEnabled() {
+    std::vector<bool> enabled;
+    AdjustToolBar& tabs = *controller_->adjust_tool_bar_;
+    for (int i = 0; i < tabs.getNumTabs(); ++i) enabled.push_back(tabs.getTabButton(i)->isEnabled());
+    return enabled;
+  }
+};
 
 TEST_F(EffectControllerModeTest, ExcitationChangesAreAppliedToEveryControl) {
   singer_->excitation_mode_ = false;
@@ -94,6 +103,9 @@ TEST_F(EffectControllerModeTest, ExcitationChangesAreAppliedToEveryControl) {
   controller.main_panel_->main_panel_status_.SetCollectiveSelectedRangeX({960, 1920});
   GlobalParameterPanel::Content& globals = *controller.global_parameter_panel_->GetContent();
   ASSERT_TRUE(Bar().freeze_button_.isEnabled());
+  ASSERT_EQ(TabsEnabled(), std::vector<bool>(7, true));
+  // A tab that stays usable keeps whatever state it had: the mode does not touch it.
+  controller.adjust_tool_bar_->getTabButton(1)->setEnabled(false);
 
   // The wrapper tells the controller; the controller re-derives everything.
   singer_->SetExcitationMode(true);
@@ -110,6 +122,11 @@ TEST_F(EffectControllerModeTest, ExcitationChangesAreAppliedToEveryControl) {
   EXPECT_TRUE(globals.isEnabled());
   EXPECT_EQ(controller.main_panel_->main_panel_status_.collective_selected_range_, juce::Range<int>(-1, -1));
   EXPECT_TRUE(controller.main_panel_->note_editor_.IsEditable());
+  // Tabs NOTE, TMG, VOL, PIT, VIB, ALP, HUS: pitch, vibrato and huskiness cannot be chosen.
+  EXPECT_EQ(TabsEnabled(), (std::vector<bool>{true, false, true, false, false, true, false}));
+  auto* pitchTab = dynamic_cast<AdjustToolButton*>(controller.adjust_tool_bar_->getTabButton(3));
+  ASSERT_NE(pitchTab, nullptr);
+  EXPECT_FALSE(pitchTab->GetSubPanelButton().isEnabled()) << "nor shown beside the main panel through its toggle";
 
   // Off again: everything usable, nothing moves back.
   singer_->SetExcitationMode(false);
@@ -118,6 +135,7 @@ TEST_F(EffectControllerModeTest, ExcitationChangesAreAppliedToEveryControl) {
   EXPECT_TRUE(Bar().play_controls_->isEnabled());
   EXPECT_EQ(panels.main_panel_, PanelController::SCORE_PANEL);
   for (int row = 0; row < 5; ++row) EXPECT_TRUE(globals.GetSlider(row).isEnabled()) << row;
+  EXPECT_EQ(TabsEnabled(), (std::vector<bool>{true, false, true, true, true, true, true}));
 }
 
 TEST_F(EffectControllerModeTest, PlayStateChangeReappliesTheMode) {
@@ -139,7 +157,6 @@ TEST_F(EffectControllerModeTest, PlayStateChangeReappliesTheMode) {
 
 class EffectCommandsTest : public dwtest::EffectPanelTest {
  protected:
-  void Invoke(int id) { controller_->applicationCommandInvoked(juce::ApplicationCommandTarget::InvocationInfo(id)); }
   int Main() const { return controller_->control_panel_status_.main_panel_; }
 };
 
@@ -157,6 +174,8 @@ TEST_F(EffectCommandsTest, ExcitationKeepsPitchVibratoAndHuskinessOutOfReach) {
       // Next (40) and previous (41) tab.
       {true, 40, 7, 6},   {true, 40, 6, -1},  {true, 41, 6, 7},   {true, 41, -1, 6},  {false, 40, 7, 8},
       {false, 41, 6, 9},  {false, 40, 12, -1},
+      // A main panel no tab stands for is left alone.
+      {true, 40, 5, 5},   {true, 41, 5, 5},   {false, 40, 5, 5},
   };
   for (const bool excitation : {true, false}) {
     singer_->excitation_mode_ = excitation;
@@ -165,6 +184,7 @@ TEST_F(EffectCommandsTest, ExcitationKeepsPitchVibratoAndHuskinessOutOfReach) {
       if (c.excitation != excitation) continue;
       SCOPED_TRACE(testing::Message() << "X " << c.excitation << " command " << c.command << " from " << c.from);
       controller_->control_panel_status_.SetAsMainPanel(c.from);
+      controller_->control_panel_status_.main_panel_ = c.from;
       Invoke(c.command);
       EXPECT_EQ(Main(), c.to);
     }

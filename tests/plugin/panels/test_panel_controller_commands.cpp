@@ -33,16 +33,7 @@ class HeldMouseButton {
   juce::ModifierKeys before_;
 };
 
-class PanelControllerCommands : public dwtest::PanelControllerTest {
- public:
-  void Invoke(int id) { controller_->applicationCommandInvoked(juce::ApplicationCommandTarget::InvocationInfo(id)); }
-
-  std::vector<int> NoteClocks() const {
-    std::vector<int> clocks;
-    for (const juce::ValueTree& note : singer_->GetScore().note_track_.events_) clocks.push_back(ClockOf(note));
-    return clocks;
-  }
-};
+class PanelControllerCommands : public dwtest::PanelControllerTest {};
 
 TEST_F(PanelControllerCommands, HeldMouseButtonBlocksOnlyModeToolTabQuantizeAndTransportCommands) {
   struct Case {

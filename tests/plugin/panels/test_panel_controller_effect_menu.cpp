@@ -122,6 +122,12 @@ TEST_F(EffectMenuTest, StateRecordReplacesTheFourViewElementsAndNothingElse) {
   juce::ValueTree invalid;
   controller.AddStateInformation(invalid);
   EXPECT_FALSE(invalid.isValid());
+
+  // The effect writes no editor size of its own.
+  juce::ValueTree fresh("StateInformation");
+  controller.AddStateInformation(fresh);
+  EXPECT_EQ(fresh.getNumChildren(), 4);
+  EXPECT_FALSE(fresh.getChildWithName("SongEditor").isValid());
 }
 
 }  // namespace
