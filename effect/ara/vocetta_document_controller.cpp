@@ -5,6 +5,7 @@
 
 #include "app/services/application_version.h"
 #include "app/services/config.h"
+#include "effect/ara/vocetta_editor_renderer.h"
 
 namespace {
 
@@ -86,6 +87,10 @@ std::unique_ptr<dwara::ARARegionSequence> VocettaDocumentController::doCreateReg
     dwara::ARADocument& document, dwara::ARARegionSequenceHostRef hostRef) {
   if (make_singer_) return std::make_unique<VocettaRegionSequence>(&document, hostRef, crash_reporter_, make_singer_);
   return std::make_unique<VocettaRegionSequence>(&document, hostRef, crash_reporter_);
+}
+
+dwara::ARAEditorRenderer* VocettaDocumentController::doCreateEditorRenderer() {
+  return new VocettaEditorRenderer(*this, crash_reporter_);
 }
 
 bool VocettaDocumentController::doStoreObjectsToStream(dwara::ARAOutputStream& output,

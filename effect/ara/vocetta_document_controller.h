@@ -50,6 +50,10 @@ class VocettaDocumentController : public dwara::ARADocumentControllerSpecialisat
   SpeakerDataDownloadManager& GetDownloadManager() { return *download_manager_; }
   Clipboard& GetClipboard() { return *clipboard_; }
 
+ protected:
+  // Every plug-in instance in the editor-renderer role sings through the effect's own renderer.
+  dwara::ARAEditorRenderer* doCreateEditorRenderer() override;
+
  private:
   void MakeCrashReporter(const CrashReporterFactory& makeCrashReporter);
 

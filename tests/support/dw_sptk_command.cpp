@@ -1,5 +1,7 @@
 #include "tests/support/dw_sptk_command.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -37,5 +39,19 @@ std::vector<double> SptkCommand::RoundToFloat(std::vector<double> values) {
   for (double& value : values) value = static_cast<float>(value);
   return values;
 }
+
+double MedianF0(std::vector<double> samples, double rate) {
+  for (double& sample : samples) sample *= 32768.0;
+  const SptkCommand sptk;
+  const std::string arguments = "pitch -a 0 -s " + std::to_string(rate / 1000.0) + " -p " +
+                                std::to_string(static_cast<int>(std::lround(rate * 0.005))) + " -L 80 -H 500 -o 1";
+  std::vector<double> f0 = sptk.Run(arguments, samples);
+  f0.erase(std::remove_if(f0.begin(), f0.end(), [](double v) { return v <= 0.0; }), f0.end());
+  if (f0.empty()) return 0.0;
+  std::nth_element(f0.begin(), f0.begin() + static_cast<std::ptrdiff_t>(f0.size() / 2), f0.end());
+  return f0[f0.size() / 2];
+}
+
+double Cents(double hz, double reference) { return 1200.0 * std::log2(hz / reference); }
 
 }  // namespace dwtest

@@ -27,4 +27,11 @@ class SptkCommand {
   mutable int files_ = 0;
 };
 
+// The median F0 of the voiced frames of `samples` (full scale 1, at `rate` Hz): SPTK's pitch (RAPT, 5 ms frames)
+// on the 16-bit scale; 0 when no frame is voiced.
+double MedianF0(std::vector<double> samples, double rate);
+
+// How far `hz` lies above `reference`, in cents.
+double Cents(double hz, double reference);
+
 }  // namespace dwtest

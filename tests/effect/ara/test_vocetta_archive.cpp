@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "effect/ara/vocetta_editor_renderer.h"
 #include "tests/effect/ara/vocetta_document_rig.h"
 
 namespace dwtest {
@@ -48,6 +49,18 @@ class VocettaArchiveTest : public VocettaDocumentTest {
     return bytes;
   }
 };
+
+TEST_F(VocettaArchiveTest, AnInstanceGivenATrackRendersItThroughTheEffectsRendererAndLoadsItsState) {
+  Open();
+  VocettaRegionSequence& track = AddTrack();
+  ASSERT_TRUE(track.IsStateInformationDirty());
+  const size_t loads = Crumbs("LoadStateInformation is_state_information_dirty_ = true");
+  auto* renderer = dynamic_cast<VocettaEditorRenderer*>(&host_->AddEditorRenderer(&track));
+  ASSERT_NE(renderer, nullptr);
+  EXPECT_EQ(renderer->GetBoundRegionSequence(), &track);
+  EXPECT_EQ(Crumbs("LoadStateInformation is_state_information_dirty_ = true"), loads + 1);
+  EXPECT_FALSE(track.IsStateInformationDirty()) << "attaching prepares the track, which loads its state";
+}
 
 TEST_F(VocettaArchiveTest, ADocumentWithoutRenderersStoresEightZeroBytes) {
   Open();
@@ -94,13 +107,14 @@ TEST_F(VocettaArchiveTest, EntriesGoToRenderersByPosition) {
   for (const int renderers : {2, 4}) {
     SCOPED_TRACE(renderers);
     Reopened reopened = Reopen(renderers);
+    const juce::ValueTree last = reopened.tracks.back()->GetStateInformationTree();
     EXPECT_TRUE(reopened.host->Restore(bytes));
     EXPECT_EQ(NotesOf(*reopened.tracks[0]), 1);
     EXPECT_EQ(NotesOf(*reopened.tracks[1]), 2);
     if (renderers == 4) {
       EXPECT_EQ(NotesOf(*reopened.tracks[2]), 3);
       EXPECT_EQ(NotesOf(*reopened.tracks[3]), 0);
-      EXPECT_TRUE(reopened.tracks[3]->IsStateInformationDirty()) << "the fourth keeps its own state";
+      EXPECT_EQ(reopened.tracks[3]->GetStateInformationTree(), last) << "the fourth keeps its own state";
     }
     reopened.host.reset();
   }
@@ -153,10 +167,11 @@ TEST_F(VocettaArchiveTest, AReadFailureEndsTheRestoreFalseAndKeepsTheEntriesBefo
 TEST_F(VocettaArchiveTest, ALengthTheArchiveCannotHoldStopsTheRestore) {
   Open();
   VocettaRegionSequence& first = SungTrack(1);
-  VocettaRegionSequence& second = SungTrack(2);
+  SungTrack(2);
   juce::MemoryBlock blob;
   first.GetStateInformation(blob);
   Reopened reopened = Reopen(3);
+  const juce::ValueTree second = reopened.tracks[1]->GetStateInformationTree();
   struct Case {
     const char* name;
     std::int64_t length;
@@ -179,11 +194,13 @@ TEST_F(VocettaArchiveTest, ALengthTheArchiveCannotHoldStopsTheRestore) {
       AppendInt64(bytes, c.length);
       bytes.resize(bytes.size() + c.present, 0);
     }
+    reopened.host->progress.unarchiving.clear();
     EXPECT_FALSE(reopened.host->Restore(bytes));
     EXPECT_EQ(NotesOf(*reopened.tracks[0]), 1);
-    EXPECT_TRUE(reopened.tracks[1]->IsStateInformationDirty()) << "the bad entry is not applied";
+    EXPECT_EQ(reopened.host->progress.unarchiving, (std::vector<float>{0.0f, 1.0f / 3.0f, 1.0f}))
+        << "reading stops at the bad entry";
+    EXPECT_EQ(reopened.tracks[1]->GetStateInformationTree(), second) << "the bad entry is not applied";
   }
-  (void)second;
   reopened.host.reset();
 }
 

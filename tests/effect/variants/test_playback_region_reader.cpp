@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "effect/variants/playback_region_reader.h"
@@ -310,6 +313,73 @@ TEST_F(RegionReading, RegionsComeAndGoOneByOne) {
   EXPECT_FALSE(result.any_read);
   EXPECT_FALSE(result.complete);
   EXPECT_EQ(block.getMagnitude(0, 64), 0.0f);
+}
+
+// The message thread changes the table while the audio thread reads blocks. Two recordings of constant levels
+// tell which regions a block holds: a alone 0.25, b alone 0.5, both 0.75, none 0. A block of one table is even
+// at one of those levels and read whole; anything else is counted.
+TEST_F(RegionReading, EveryBlockIsTheWholeOutputOfOneTableWhileAnotherThreadChangesIt) {
+  constexpr int BLOCK = 256;
+  constexpr int CHANGES = 600;
+  GeneratedAudioSource& a = Recording(RATE, 1.0, [](int, std::int64_t) { return 0.25f; });
+  GeneratedAudioSource& b = Recording(RATE, 1.0, [](int, std::int64_t) { return 0.5f; });
+  dwara::ARAPlaybackRegion* onA = &host_.AddRegion(track_, a, 0.0, 1.0);
+  dwara::ARAPlaybackRegion* onB = &host_.AddRegion(track_, b, 0.0, 1.0);
+  reader_.Rebuild({onA});
+
+  std::atomic<int> blocks{0};
+  std::atomic<bool> done{false};
+  int incomplete = 0;  // a region skipped: a reader or the mix buffer missing
+  int uneven = 0;      // samples of one block from different tables
+  int unknown = 0;     // a level no table gives
+  std::thread audio([&] {
+    std::int64_t start = 0;
+    while (!done.load()) {
+      PlaybackRegionReader::Result result;
+      const juce::AudioBuffer<float> block = ReadBlock(start, BLOCK, &result);
+      start = (start + BLOCK) % static_cast<std::int64_t>(RATE / 2);
+      const float level = block.getSample(0, 0);
+      bool even = true;
+      for (int c = 0; c < 2; ++c) {
+        for (int i = 0; i < BLOCK; ++i) even = even && block.getSample(c, i) == level;
+      }
+      incomplete += result.complete ? 0 : 1;
+      uneven += even ? 0 : 1;
+      unknown += level == 0.0f || level == 0.25f || level == 0.5f || level == 0.75f ? 0 : 1;
+      blocks.fetch_add(1);
+    }
+  });
+  // Each change waits until a block has been read since the one before.
+  const auto afterABlock = [&] {
+    const int seen = blocks.load();
+    while (blocks.load() == seen) std::this_thread::yield();
+  };
+  const std::vector<std::function<void()>> changes = {
+      [&] { reader_.AddRegion(onB); },       // a, b
+      [&] { reader_.RemoveRegion(onA); },    // b
+      [&] { reader_.AddRegion(onA); },       // b, a
+      [&] { reader_.Rebuild({onA}); },       // a
+      [&] { reader_.Rebuild({onB, onA}); },  // b, a
+      [&] { reader_.Clear(); },              // none
+      [&] { reader_.Rebuild({onB}); },       // b
+      [&] { reader_.RemoveRegion(onB); },    // none
+      [&] { reader_.Rebuild({onA, onB}); },  // a, b
+      [&] { reader_.RemoveRegion(onB); },    // a
+  };
+  for (int i = 0; i < CHANGES; ++i) {
+    afterABlock();
+    changes[static_cast<size_t>(i) % changes.size()]();
+  }
+  afterABlock();
+  done = true;
+  audio.join();
+
+  EXPECT_GT(blocks.load(), CHANGES);
+  EXPECT_EQ(incomplete, 0);
+  EXPECT_EQ(uneven, 0);
+  EXPECT_EQ(unknown, 0);
+  EXPECT_EQ(ReadBlock(0, BLOCK).getSample(1, BLOCK - 1), 0.25f) << "the last change left a alone";
+  EXPECT_FALSE(reader_.HasMixBuffer());
 }
 
 }  // namespace

@@ -8,12 +8,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "app/document/note_track.h"
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
 #include "app/services/config.h"
-#include "app/services/voice_catalogue.h"
-#include "app/wrapper/dw_singer_wrapper.h"
 #include "tests/app/wrapper/end_to_end_data.h"
 #include "tests/plugin/host/vst3_host_rig.h"
 #include "tests/support/dw_message_pump.h"
@@ -26,34 +23,12 @@ constexpr double RATE = 48000.0;
 constexpr int BLOCK = 512;
 constexpr double INPUT_HZ = 220.0;
 
-class SongTrack : public DWSingerWrapper {
- public:
-  explicit SongTrack(std::unique_ptr<SentryWrapper>& reporter)
-      : DWSingerWrapper(nullptr, nullptr, nullptr, nullptr, reporter, TAG_SINGER_CONFIG, TrackVariant::EFFECT) {}
-  using DWSingerWrapper::score_;
-};
-
 // A plug-in state holding `voice`, three quarter notes "la" of `noteNumber` after the unsung first measure and,
 // when given, the excitation mode.
 juce::MemoryBlock LaState(const juce::ValueTree& voice, int noteNumber, std::optional<bool> excitation) {
-  std::unique_ptr<SentryWrapper> noReporter;
-  SongTrack track(noReporter);
-  for (int clock : {3840, 4800, 5760}) {
-    EXPECT_TRUE(track.score_.note_track_.AddEvent(
-        NoteTrack::CreateNote(clock, 960, "la", noteNumber, 0, 0, false, false, false, false), nullptr));
-  }
-  juce::ValueTree state(TAG_PLUGIN_ROOT);
-  track.AddStateInformation(state, false);
-  juce::ValueTree config = state.getChildWithName(TAG_SINGER_CONFIG);
-  if (excitation) {
-    config.setProperty(ATTRIBUTE_EXCITATION, *excitation, nullptr);
-  } else {
-    config.removeProperty(ATTRIBUTE_EXCITATION, nullptr);
-  }
-  state.appendChild(voice.createCopy(), nullptr);
   juce::MemoryBlock bytes;
   juce::MemoryOutputStream stream(bytes, false);
-  state.writeToStream(stream);
+  dwtest::LaSongState(voice, noteNumber, excitation).writeToStream(stream);
   stream.flush();
   return dwtest::AsHostState(bytes);
 }
@@ -61,24 +36,10 @@ juce::MemoryBlock LaState(const juce::ValueTree& voice, int noteNumber, std::opt
 // A sawtooth of 0.3 peak at `hz` from sample `start`, in every channel.
 void Sawtooth(juce::AudioBuffer<float>& buffer, std::int64_t start, double hz) {
   for (int i = 0; i < buffer.getNumSamples(); ++i) {
-    const double phase = std::fmod(static_cast<double>(start + i) * hz / RATE, 1.0);
-    const auto value = static_cast<float>(0.6 * phase - 0.3);
+    const float value = dwtest::SawtoothSample(start + i, hz, RATE);
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel) buffer.setSample(channel, i, value);
   }
 }
-
-// The median F0 of the voiced frames of `samples` (RAPT, 5 ms frames, on the 16-bit scale).
-double MedianF0(std::vector<double> samples) {
-  for (double& sample : samples) sample *= 32768.0;
-  dwtest::SptkCommand sptk;
-  std::vector<double> f0 = sptk.Run("pitch -a 0 -s 48 -p 240 -L 80 -H 500 -o 1", samples);
-  f0.erase(std::remove_if(f0.begin(), f0.end(), [](double v) { return v <= 0.0; }), f0.end());
-  if (f0.empty()) return 0.0;
-  std::nth_element(f0.begin(), f0.begin() + static_cast<std::ptrdiff_t>(f0.size() / 2), f0.end());
-  return f0[f0.size() / 2];
-}
-
-double Cents(double hz, double reference) { return 1200.0 * std::log2(hz / reference); }
 
 class ChoriskVst3 : public testing::Test {
  protected:
@@ -105,13 +66,6 @@ class ChoriskVst3 : public testing::Test {
     auto instance = format_.createInstanceFromDescription(description_, RATE, BLOCK, error);
     EXPECT_NE(instance, nullptr) << error;
     return instance;
-  }
-
-  static juce::ValueTree DemoVoice() {
-    VoiceCatalogue catalogue({DEFAULT_SONG_VOICE_DIR().getFullPathName(), "", "", ""});
-    catalogue.FillFromSongVoiceDir();
-    // The record as the plug-in keeps it: completed by the catalogue, as every restore does.
-    return catalogue.ReshapeVoiceInformation(catalogue.GetValidVoiceInformation(1), 1);
   }
 
   // Plays the song from its start with the sawtooth as the track's audio until the notes sound (the voice's
@@ -183,7 +137,7 @@ TEST_F(ChoriskVst3, DescribesItselfAndTakesMonoOrStereoPairs) {
 }
 
 TEST_F(ChoriskVst3, TheInputGivesThePitchUnlessExcitationIsOff) {
-  const juce::ValueTree voice = DemoVoice();
+  const juce::ValueTree voice = dwtest::DemoVoice();
   ASSERT_TRUE(voice.isValid());
   struct Case {
     const char* name;
@@ -202,8 +156,8 @@ TEST_F(ChoriskVst3, TheInputGivesThePitchUnlessExcitationIsOff) {
     const juce::MemoryBlock state = LaState(voice, c.note, c.excitation);
     plugin->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
     const std::vector<double> sung = SingOverSawtooth(*plugin);
-    const double f0 = MedianF0(sung);
-    EXPECT_NEAR(Cents(f0, c.hz), 0.0, 50.0) << f0 << " Hz";
+    const double f0 = dwtest::MedianF0(sung, RATE);
+    EXPECT_NEAR(dwtest::Cents(f0, c.hz), 0.0, 50.0) << f0 << " Hz";
     if (c.excitation == std::optional<bool>(false)) {
       juce::MemoryBlock saved;
       plugin->getStateInformation(saved);
@@ -214,7 +168,7 @@ TEST_F(ChoriskVst3, TheInputGivesThePitchUnlessExcitationIsOff) {
 }
 
 TEST_F(ChoriskVst3, BypassPassesTheInputAndTheStateComesBack) {
-  const juce::MemoryBlock state = LaState(DemoVoice(), 57, true);
+  const juce::MemoryBlock state = LaState(dwtest::DemoVoice(), 57, true);
   plugin_->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
   plugin_->setPlayConfigDetails(2, 2, RATE, BLOCK);
   plugin_->prepareToPlay(RATE, BLOCK);
