@@ -215,15 +215,15 @@ TEST_F(EditorWindowTest, CommandStatesComeFromTheBoundTrackAndTheHostsView) {
   for (juce::CommandID id = SELECTION_TOOL; id <= SPLIT_AND_JOIN_TOOL; ++id)
     EXPECT_EQ(ticked(window, id), id == LINE_TOOL) << id;
 
-  // The host's tempo replaces the marks as one undoable step.
+  // The host's tempo replaces the marks of a sung song as one undoable step.
+  TestSinger& singer = SingerOf(*a_);
+  ASSERT_TRUE(singer.score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+  SingFakeScore(singer);
   host_->AddContext({{0.0, 0.0}, {0.4, 1.0}});
   DispatchPendingMessages();
   EXPECT_FALSE(disabled(window, PLUGIN_SWITCH_TEMPO_SYNC));
   EXPECT_EQ(info(window, UNDO).description, "Change Mark");
-  juce::UndoManager& undo = SingerOf(*a_).GetUndoManager();
-  undo.beginNewTransaction("Change Mark");
-  juce::ValueTree("Marks").setProperty("tempo", 120.0, &undo);
-  undo.undo();
+  ASSERT_TRUE(singer.Undo());
   EXPECT_EQ(info(window, REDO).description, "Change Mark");
 
   // The same processor without a host: the transport keys lose their Shift.
