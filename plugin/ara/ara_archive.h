@@ -3,6 +3,7 @@
 // The document archive as a plug-in sees it: the host's archive reader and writer behind JUCE-style streams that
 // remember a failed transfer, and the host's progress display for storing and restoring.
 
+#include <algorithm>
 #include <cstddef>
 
 #include <juce_core/juce_core.h>
@@ -56,10 +57,11 @@ class ARAOutputStream : public juce::OutputStream {
 };
 
 // Reads the host's archive. A read the host refuses delivers nothing and marks the stream failed; a read past
-// the archive's end delivers what is left.
+// the archive's end delivers what is left. A size the host reports below zero is an empty archive.
 class ARAInputStream : public juce::InputStream {
  public:
-  explicit ARAInputStream(ARAArchiveReader& reader) : reader_(reader), size_(reader.getArchiveSize()) {}
+  explicit ARAInputStream(ARAArchiveReader& reader)
+      : reader_(reader), size_(std::max<juce::int64>(reader.getArchiveSize(), 0)) {}
 
   bool failed() const noexcept { return failure_; }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "plugin/ara/ara_document_controller.h"
@@ -68,6 +70,38 @@ TEST(ARAArchive, InputStreamStaysInsideTheArchive) {
   char byte = 0;
   EXPECT_EQ(stream.read(&byte, 1), 0);
   EXPECT_FALSE(stream.failed());
+}
+
+// The bytes given, under whatever size the host claims for them.
+class MisreportingReader : public MemoryArchiveReader {
+ public:
+  MisreportingReader(std::vector<std::uint8_t> content, juce::int64 claimed)
+      : MemoryArchiveReader(std::move(content)), claimed_(claimed) {}
+  juce::int64 getArchiveSize() const override { return claimed_; }
+
+ private:
+  juce::int64 claimed_;
+};
+
+TEST(ARAArchive, ANegativeSizeFromTheHostIsAnEmptyArchive) {
+  for (const juce::int64 claimed : {juce::int64{-1}, juce::int64{-8}, std::numeric_limits<juce::int64>::min()}) {
+    SCOPED_TRACE(claimed);
+    MisreportingReader reader({1, 2, 3}, claimed);
+    dwara::ARAInputStream stream(reader);
+    EXPECT_EQ(stream.getTotalLength(), 0);
+    EXPECT_TRUE(stream.isExhausted());
+    for (const juce::int64 position : {juce::int64{5}, juce::int64{-3}, juce::int64{0}}) {
+      EXPECT_TRUE(stream.setPosition(position));
+      EXPECT_EQ(stream.getPosition(), 0) << position;
+    }
+    EXPECT_EQ(stream.readInt64(), 0);
+    EXPECT_EQ(stream.getPosition(), 0);
+    EXPECT_FALSE(stream.failed());
+
+    CountingController controller;
+    EXPECT_TRUE(controller.restoreObjectsFromArchive(reader));
+    EXPECT_EQ(controller.read, 0);
+  }
 }
 
 TEST(ARADocumentController, ListsEditorRenderersInCreationOrderWhileTheyLive) {
