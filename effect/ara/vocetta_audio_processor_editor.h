@@ -74,7 +74,7 @@ class VocettaAudioProcessorEditor : public juce::AudioProcessorEditor,
   void CommandRecieved(ProcessorCommandIDs::CommandID id) override;
 
   // IAudioProcessor: each reaches the bound track; nothing without one or without an ARA host. Writing to a path
-  // is reported done when the file is there afterwards.
+  // reports whether the track replaced the file.
   bool GetStateInformation(const juce::String& path) override;
   void SetStateInformation(const juce::String& path) override;
   void GetStateInformation(juce::MemoryBlock& destination) override;

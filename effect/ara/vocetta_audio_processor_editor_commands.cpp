@@ -72,8 +72,7 @@ void VocettaAudioProcessorEditor::ImageDownloadCompleted() { postCommandMessage(
 bool VocettaAudioProcessorEditor::GetStateInformation(const juce::String& path) {
   VocettaRegionSequence* track = region_sequence_.load();
   if (track == nullptr || GetDocumentController() == nullptr) return false;
-  track->GetStateInformation(path);
-  return juce::File::isAbsolutePath(path) && juce::File(path).existsAsFile();
+  return track->GetStateInformation(path);
 }
 
 void VocettaAudioProcessorEditor::SetStateInformation(const juce::String& path) {

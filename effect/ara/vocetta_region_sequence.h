@@ -78,7 +78,8 @@ class VocettaRegionSequence : public dwara::ARARegionSequence,
   void VoiceHashCheckCompleted(bool ok) override;
 
   // The track state (written and loaded with the singer's saved state, the tempo sync and the editor state).
-  void GetStateInformation(const juce::String& path);
+  // Writing to `path` replaces the file only once the whole state is written; false when nothing was replaced.
+  bool GetStateInformation(const juce::String& path);
   void GetStateInformation(juce::MemoryBlock& block);
   void SetStateInformation(const juce::String& path, const VoiceCatalogue& catalogue);
   void SetStateInformation(juce::InputStream& stream, const VoiceCatalogue& catalogue);

@@ -36,10 +36,10 @@ bool BoolOr(const juce::ValueTree& tree, const juce::Identifier& name) {
 
 }  // namespace
 
-void VocettaRegionSequence::GetStateInformation(const juce::String& path) {
-  if (singer_ == nullptr || !juce::File::isAbsolutePath(path)) return;
+bool VocettaRegionSequence::GetStateInformation(const juce::String& path) {
+  if (singer_ == nullptr || !juce::File::isAbsolutePath(path)) return false;
   const juce::File target(path);
-  if (target.isDirectory()) return;
+  if (target.isDirectory()) return false;
   singer_->AddStateInformation(state_information_, true);
   state_information_.setProperty(ATTRIBUTE_VERSION_OF_APP_FILE_SAVED, APPLICATION_VERSION, nullptr);
   juce::MemoryBlock bytes;
@@ -48,7 +48,7 @@ void VocettaRegionSequence::GetStateInformation(const juce::String& path) {
     state_information_.writeToStream(stream);
   }
   // A failed write leaves the earlier file whole.
-  WriteFileThroughTemporary(target, bytes);
+  return WriteFileThroughTemporary(target, bytes);
 }
 
 void VocettaRegionSequence::GetStateInformation(juce::MemoryBlock& block) {

@@ -6,6 +6,8 @@
 
 #include "app/editor/application_command_ids.h"
 #include "tests/effect/ara/vocetta_editor_window_rig.h"
+#include "tests/support/dw_file_size_limit.h"
+#include "tests/support/dw_temp_dir.h"
 
 namespace dwtest {
 namespace {
@@ -122,6 +124,23 @@ TEST_F(EditorWindowTest, TheStateOperationsReachTheBoundTrack) {
   DispatchPendingMessages();
   EXPECT_EQ(handled_, (std::vector<int>{ProcessorCommandIDs::STATE_LOADED}));
   EXPECT_DOUBLE_EQ(HorizontalZoom(window), 30.0);
+}
+
+TEST_F(EditorWindowTest, AnExportThatCannotReplaceAnExistingFileReportsFailureAndKeepsIt) {
+  Window& window = OpenWindow();
+  host_->Select({region_b_});
+  const TempDir folder;
+  const juce::File existing(folder.Write("existing.dwtrack", "old state"));
+  {
+    // A disk with room for no more than a few bytes.
+    FileSizeLimit cap(16);
+    if (!cap.Applied()) GTEST_SKIP() << "the system refused a file size limit";
+    EXPECT_FALSE(window.GetStateInformation(existing.getFullPathName()));
+  }
+  EXPECT_EQ(existing.loadFileAsString(), "old state");
+  EXPECT_FALSE(window.GetStateInformation(existing.getFullPathName() + "/inside.dwtrack"));
+  EXPECT_TRUE(window.GetStateInformation(existing.getFullPathName()));
+  EXPECT_NE(existing.loadFileAsString(), "old state");
 }
 
 TEST_F(EditorWindowTest, SwitchingTempoSyncOnReadsTheHostTempoAndOffKeepsTheMarks) {

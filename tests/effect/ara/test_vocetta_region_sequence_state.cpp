@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "app/document/singer_editor_tags.h"
 #include "app/wrapper/singer_parameter_formatter.h"
 #include "tests/effect/ara/vocetta_document_rig.h"
+#include "tests/support/dw_file_size_limit.h"
 #include "tests/support/dw_message_pump.h"
+#include "tests/support/dw_temp_dir.h"
 
 namespace dwtest {
 namespace {
@@ -426,6 +430,56 @@ TEST_F(VocettaStateTest, AnExportWritesTheVersionKeepsItAndReplacesTheFileWhole)
 
   track.GetStateInformation(file.getFullPathName() + "/inside/a/file");
   EXPECT_TRUE(file.existsAsFile());
+}
+
+TEST_F(VocettaStateTest, AnExportReportsWhetherItReplacedTheFileAndAFailureKeepsTheOldOne) {
+  VocettaRegionSequence& track = LoadedTrack();
+  const TempDir exports;
+  const juce::File folder(exports.Path().string());
+  const juce::File existing = folder.getChildFile("existing.bin");
+  const juce::File device = folder.getChildFile("device.bin");
+  std::filesystem::create_symlink("/dev/full", device.getFullPathName().toStdString());
+  ASSERT_TRUE(folder.getChildFile("subfolder.bin").createDirectory());
+  struct Case {
+    const char* name;
+    juce::String path;
+    size_t file_size_cap;  // 0: none
+    bool written;
+  };
+  const Case cases[] = {
+      {"a new file", folder.getChildFile("new.bin").getFullPathName(), 0, true},
+      {"an existing file", existing.getFullPathName(), 0, true},
+      {"an existing file on a full disk", existing.getFullPathName(), 16, false},
+      {"inside a regular file", existing.getFullPathName() + "/inside.bin", 0, false},
+      {"a folder", folder.getChildFile("subfolder.bin").getFullPathName(), 0, false},
+      {"a link to a device", device.getFullPathName(), 0, false},
+      {"a relative path", "relative.bin", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(existing.replaceWithText("old state"));
+    bool written = false;
+    {
+      std::optional<FileSizeLimit> cap;
+      if (c.file_size_cap > 0) {
+        cap.emplace(c.file_size_cap);
+        if (!cap->Applied()) GTEST_SKIP() << "the system refused a file size limit";
+      }
+      written = track.GetStateInformation(c.path);
+    }
+    EXPECT_EQ(written, c.written);
+    if (c.written) {
+      juce::FileInputStream input{juce::File(c.path)};
+      EXPECT_TRUE(juce::ValueTree::readFromStream(input).getChildWithName(TAG_SONG).isValid());
+    } else {
+      EXPECT_EQ(existing.loadFileAsString(), "old state");
+    }
+  }
+  EXPECT_TRUE(folder.getChildFile("subfolder.bin").isDirectory());
+  EXPECT_TRUE(std::filesystem::is_symlink(device.getFullPathName().toStdString()));
+  EXPECT_FALSE(juce::File("relative.bin").exists());
+  // Every failure took its temporary file away.
+  EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 4);
 }
 
 TEST_F(VocettaStateTest, AMemoryBlockWriteRefreshesTheSyncAndOnlyAReadyTrack) {
