@@ -77,6 +77,8 @@ TEST_F(EditorWindowTest, DownloadNoticesReachTheControllerOnlyWhileATrackIsBound
   window.ImageDownloadCompleted();
   DispatchPendingMessages();
   EXPECT_EQ(handled_, (std::vector<int>{7, 8}));
+  EXPECT_TRUE(ControllerOf(window).status_bar_.GetMessageText().startsWith("Voice downloaded : "))
+      << "the controller announced the voice";
 }
 
 TEST_F(EditorWindowTest, TheStateOperationsReachTheBoundTrack) {
@@ -102,6 +104,18 @@ TEST_F(EditorWindowTest, TheStateOperationsReachTheBoundTrack) {
   EXPECT_TRUE(window.GetStateInformation(file.getFullPathName()));
   EXPECT_TRUE(file.existsAsFile());
   EXPECT_FALSE(window.GetStateInformation("relative.dwtrack"));
+
+  // B's file read into A through A's window: A's song becomes B's.
+  ASSERT_TRUE(SingerOf(*b_).score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+  EXPECT_TRUE(window.GetStateInformation(file.getFullPathName()));
+  host_->Select({region_a_});
+  ASSERT_EQ(SingerOf(*a_).score_.note_track_.events_.getNumChildren(), 0);
+  window.SetStateInformation(file.getFullPathName());
+  EXPECT_EQ(SingerOf(*a_).score_.note_track_.events_.getNumChildren(), 1);
+  EXPECT_EQ(SingerOf(*b_).score_.note_track_.events_.getNumChildren(), 1);
+  handled_.clear();
+  DispatchPendingMessages();
+  EXPECT_EQ(handled_, (std::vector<int>{ProcessorCommandIDs::STATE_LOADED})) << "A told its window";
   file.deleteFile();
 
   // An imported state reaches C through C's window, and its editor state is applied once C says it loaded.
