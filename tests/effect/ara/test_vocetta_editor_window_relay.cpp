@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/editor/application_command_ids.h"
+#include "plugin/panels/control_panel.h"
 #include "tests/effect/ara/vocetta_editor_window_rig.h"
 
 namespace dwtest {
@@ -57,11 +58,21 @@ TEST_F(EditorWindowTest, ContextAndTempoSyncCommandsSetTheControllerAndLaneFlags
   EXPECT_FALSE(lanes.FollowsHostTempo());
   EXPECT_TRUE(lanes.GetTempoSyncButton().getToggleState());
   EXPECT_TRUE(lanes.GetTempoLane().IsEditable());
+  EXPECT_TRUE(controller.control_panel_->tempo_value_.isEditableOnDoubleClick());
+
+  // Switched on again, the tool bar's tempo follows the host as well.
+  a_->SetTempoSync(true);
+  a_->PostCommandMessageToEditor(ProcessorCommandIDs::TEMPO_SYNC_CHANGED);
+  DispatchPendingMessages();
+  EXPECT_TRUE(controller.tempo_sync_on_);
+  EXPECT_FALSE(lanes.GetTempoLane().IsEditable());
+  EXPECT_FALSE(controller.control_panel_->tempo_value_.isEditableOnDoubleClick());
 
   host_->RemoveContext(context);
   DispatchPendingMessages();
   EXPECT_FALSE(controller.tempo_sync_available_);
   EXPECT_FALSE(lanes.HasHostTempo());
+  EXPECT_TRUE(lanes.GetTempoLane().IsEditable());
 }
 
 TEST_F(EditorWindowTest, DownloadNoticesReachTheControllerOnlyWhileATrackIsBound) {
