@@ -70,7 +70,11 @@ SingerProcessor::SingerProcessor(VoiceCatalogue& catalogue, std::unique_ptr<Sent
 
 SingerProcessor::~SingerProcessor() {
   AddBreadcrumb(false, "~SingerProcessor");
-  if (singer_ != nullptr) singer_->voice_listeners_.remove(this);
+  if (singer_ != nullptr) {
+    // The engine's worker reaches this node through the freeze hook: its render ends while the node is whole.
+    singer_->StopRender();
+    singer_->voice_listeners_.remove(this);
+  }
   masterReference.clear();
 }
 

@@ -138,6 +138,20 @@ TEST_F(SingerProcessorTest, RefusedRenderPostsSynthesisFailed) {
   EXPECT_EQ(commands_.received.back(), ProcessorCommandIDs::SYNTHESIS_FAILED);
 }
 
+TEST_F(SingerProcessorTest, DeletingTheNodeStopsItsRenderBeforeTheNodeGoes) {
+  // The engine's worker reaches the node through its freeze hook while the graph deletes the node.
+  for (const bool freeze : {true, false}) {
+    SCOPED_TRACE(freeze ? "freeze" : "file render");
+    MakeSingingNode();
+    StartRenderAndWaitForItsBegin(*wrapper_, freeze, juce::File(temp_.Path().string()).getChildFile("take.wav"));
+    const size_t calls = FakeEngine::Get().Calls().size();
+    processor_->RemoveCommandListener(&commands_);
+    processor_.reset();
+    EXPECT_EQ(FirstStopOrFinalizeSince(calls), "Stop");
+    DispatchPendingMessages();
+  }
+}
+
 TEST_F(SingerProcessorTest, DeferredStateIsAppliedOnceOverTwoPreparations) {
   TempoTrack tempo;
   TimeSignatureTrack timeSignature;
