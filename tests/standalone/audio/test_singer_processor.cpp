@@ -152,6 +152,16 @@ TEST_F(SingerProcessorTest, DeletingTheNodeStopsItsRenderBeforeTheNodeGoes) {
   }
 }
 
+TEST_F(SingerProcessorTest, ReleasingTheSingerEndsItsRenderBeforeTheHooksGo) {
+  // A removed track gives up its document while the engine's worker runs the freeze hook.
+  MakeSingingNode();
+  StartRenderAndWaitForItsBegin(*wrapper_, true, {});
+  const std::unique_ptr<Singer> released = processor_->ReleaseSinger();
+  ASSERT_NE(released, nullptr);
+  EXPECT_FALSE(released->on_freeze_begin_ || released->on_freeze_end_);
+  DispatchPendingMessages();
+}
+
 TEST_F(SingerProcessorTest, DeferredStateIsAppliedOnceOverTwoPreparations) {
   TempoTrack tempo;
   TimeSignatureTrack timeSignature;
