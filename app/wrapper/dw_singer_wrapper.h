@@ -242,6 +242,9 @@ class DWSingerWrapper : public IDurationParameter,
   void SetHostSamplingFrequency(double rate);
   // Stops a running synthesis between the owner's change hooks.
   void Stop();
+  // Stops a render on the engine's worker thread and returns once none runs, without the change hooks. An owner
+  // whose hooks the worker reaches calls it first when it goes, while those hooks' targets are still whole.
+  void StopRender();
   // Renders the whole track into a new 16-bit WAV of the freeze folder on the engine's worker thread; playback
   // comes from that file once the render has ended complete. Does nothing while a render runs.
   void StartFreezing();

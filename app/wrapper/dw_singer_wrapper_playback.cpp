@@ -95,9 +95,13 @@ void DWSingerWrapper::Stop() {
   if (before_change_) before_change_();
   {
     const juce::ScopedLock lock(synthesis_lock_);
-    if (singer_.Stop() != 0) AddBreadcrumb(true, "Failed to stop.");
+    StopRender();
   }
   if (after_change_) after_change_();
+}
+
+void DWSingerWrapper::StopRender() {
+  if (singer_.Stop() != 0) AddBreadcrumb(true, "Failed to stop.");
 }
 
 void DWSingerWrapper::StartFreezing() {

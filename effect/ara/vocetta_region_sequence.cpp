@@ -50,6 +50,8 @@ VocettaRegionSequence::VocettaRegionSequence(dwara::ARADocument* document, dwara
 
 VocettaRegionSequence::~VocettaRegionSequence() {
   AddBreadcrumb(false, "~VocettaRegionSequence");
+  // The engine's worker reaches this track through the freeze hook: its render ends while the track is whole.
+  singer_->StopRender();
   SelectMusicalContext(nullptr);
   if (dwara::ARADocument* document = getDocument()) document->removeListener(this);
   singer_->GetUndoManager().removeChangeListener(this);

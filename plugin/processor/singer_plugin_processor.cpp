@@ -94,6 +94,9 @@ SingerPluginProcessor::SingerPluginProcessor(CrashReporterFactory makeCrashRepor
 SingerPluginProcessor::~SingerPluginProcessor() {
   AddBreadcrumb(false, "~SingerPluginProcessor");
   stopTimer();
+  // The engine's worker reaches this processor through the freeze hook: its render ends while the processor is
+  // whole.
+  singer_->StopRender();
   const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
   LeaveDocument();
   download_manager_->RemoveListener(this);

@@ -70,7 +70,11 @@ SingerProcessor::SingerProcessor(VoiceCatalogue& catalogue, std::unique_ptr<Sent
 
 SingerProcessor::~SingerProcessor() {
   AddBreadcrumb(false, "~SingerProcessor");
-  if (singer_ != nullptr) singer_->voice_listeners_.remove(this);
+  if (singer_ != nullptr) {
+    // The engine's worker reaches this node through the freeze hook: its render ends while the node is whole.
+    singer_->StopRender();
+    singer_->voice_listeners_.remove(this);
+  }
   masterReference.clear();
 }
 
@@ -80,6 +84,11 @@ std::unique_ptr<Singer> SingerProcessor::ReleaseSinger() {
   // The sung preview reads the document's voice and analyser.
   ResetPreviewToSine();
   singer.voice_listeners_.remove(this);
+  // Finalizing ends a render first: the engine's worker no longer runs the freeze hook once the hooks go.
+  {
+    const juce::ScopedLock lock(singer.synthesis_lock_);
+    singer.singer_.Finalize();
+  }
   singer.before_change_ = nullptr;
   singer.after_change_ = nullptr;
   singer.on_voice_set_ = nullptr;
@@ -87,10 +96,6 @@ std::unique_ptr<Singer> SingerProcessor::ReleaseSinger() {
   singer.after_mark_change_ = nullptr;
   singer.on_freeze_begin_ = nullptr;
   singer.on_freeze_end_ = nullptr;
-  {
-    const juce::ScopedLock lock(singer.synthesis_lock_);
-    singer.singer_.Finalize();
-  }
   singer.neural_voice_.Clear();
   singer.analyzer_.Clear();
   singer.selected_voices_->RemoveVoice(singer.instance_id_);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "app/wrapper/dw_singer_wrapper.h"
 #include "engine/synthesis/api/dw_analyzed_score.h"
 #include "tests/support/dw_fake_engine.h"
+#include "tests/support/dw_gate.h"
 #include "tests/support/dw_message_pump.h"
 #include "tests/support/dw_recording_crash_report_backend.h"
 #include "tests/support/dw_temp_dir.h"
@@ -148,6 +150,33 @@ inline juce::ValueTree InstallVoice(const juce::String& fileName, const juce::St
     voice.setProperty(ATTRIBUTE_VOICE_LIB_HASH, VoiceFileDigest(folder.getChildFile(library)), nullptr);
   }
   return voice;
+}
+
+// Starts a render of `wrapper` (a freeze, else a 16-bit render into `target`) and returns once the engine's worker
+// has begun it and is about to run the freeze hook its owner installed; the worker runs that hook on its own.
+template <typename Wrapper>
+void StartRenderAndWaitForItsBegin(Wrapper& wrapper, bool freeze, const juce::File& target) {
+  auto begun = std::make_shared<Gate>();
+  const std::function<void()> ownerHook = wrapper.on_freeze_begin_;
+  wrapper.on_freeze_begin_ = [begun, ownerHook] {
+    begun->Open();
+    if (ownerHook) ownerHook();
+  };
+  if (freeze) {
+    wrapper.StartFreezing();
+  } else {
+    ASSERT_TRUE(wrapper.StartRenderingToFile(target, 0));
+  }
+  begun->Wait();
+}
+
+// The first of the engine's "Stop" and "Finalize" calls from its `from`th call on; empty when there is none.
+inline std::string FirstStopOrFinalizeSince(size_t from) {
+  const std::vector<FakeEngineCall> calls = FakeEngine::Get().Calls();
+  for (size_t i = from; i < calls.size(); ++i) {
+    if (calls[i].op == "Stop" || calls[i].op == "Finalize") return calls[i].op;
+  }
+  return {};
 }
 
 class WrapperTest : public testing::Test {

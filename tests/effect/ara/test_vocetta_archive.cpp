@@ -136,6 +136,25 @@ TEST_F(VocettaArchiveTest, RestoringEqualStatesReloadsNothingButLeavesOneBreadcr
   EXPECT_EQ(NotesOf(second), 2);
 }
 
+TEST_F(VocettaArchiveTest, ATrackOfTwoRenderersIsStoredTwiceAndReloadedOnce) {
+  Open();
+  VocettaRegionSequence& track = SungTrack(1);
+  host_->AddEditorRenderer(&track);
+  const std::vector<std::uint8_t> bytes = Saved();
+  juce::MemoryBlock blob;
+  track.GetStateInformation(blob);
+  EXPECT_EQ(bytes.size(), 8 + 2 * (8 + blob.getSize()));
+  ASSERT_TRUE(SingerOf(track).score_.note_track_.AddEvent(Note(9600, 960, "li"), nullptr));
+  track.GetStateInformation(blob);  // the track's tree now holds the second note
+
+  const size_t restores = Crumbs("SetStateInformation");
+  const size_t reloads = Crumbs("LoadStateInformation is_state_information_dirty_ = true");
+  EXPECT_TRUE(host_->Restore(bytes));
+  EXPECT_EQ(Crumbs("SetStateInformation"), restores + 2);
+  EXPECT_EQ(Crumbs("LoadStateInformation is_state_information_dirty_ = true"), reloads + 1);
+  EXPECT_EQ(NotesOf(track), 1);
+}
+
 TEST_F(VocettaArchiveTest, AWriteFailingAtAnyByteFailsTheSaveAndStillEndsTheProgress) {
   Open();
   SungTrack(1);

@@ -133,11 +133,14 @@ TEST_F(EditorRendererTest, TheBlockPathFollowsTheTracksState) {
        true, 0, silence, silence},
       {"a short render: zeros after it", [] { FakeEngine::Get().SetShortCount(100); }, true, 100,
        silence, silence},
+      {"voice check running: the host's audio unchanged", [this] { Singer().is_checking_voice_hash_ = true; }, true,
+       0, LEFT, RIGHT},
       {"stopped: the idle preview", [] {}, false, 0, silence, silence},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeEngine::Get().SetShortCount(-1);
+    Singer().is_checking_voice_hash_ = false;
     Singer().excitation_mode_ = true;
     SingFakeScore(Singer());
     track_->prepareToPlay(RATE, 1024);
@@ -199,6 +202,19 @@ TEST_F(EditorRendererTest, APositionPast31BitsIsNotSung) {
   EXPECT_EQ(FakeEngine::Get().Calls("Synthesize").size(), calls);
   // Far past the region: the host's audio there is silence.
   EXPECT_EQ(block.getMagnitude(0, BLOCK), 0.0f);
+}
+
+TEST_F(EditorRendererTest, APlayingHostWithoutASamplePositionIsNotSung) {
+  const size_t calls = FakeEngine::Get().Calls("Synthesize").size();
+  juce::AudioPlayHead::PositionInfo position;
+  position.setIsPlaying(true);
+  position.setTimeInSeconds(2.5);
+  juce::AudioBuffer<float> block(2, BLOCK);
+  EXPECT_TRUE(renderer_->processBlock(block, juce::AudioProcessor::Realtime::no, position));
+  EXPECT_EQ(FakeEngine::Get().Calls("Synthesize").size(), calls);
+  // The regions are read from the timeline's start: the host's audio stays.
+  EXPECT_TRUE(Holds(block, 0, Level(LEFT)));
+  EXPECT_TRUE(Holds(block, 1, Level(RIGHT)));
 }
 
 TEST_F(EditorRendererTest, AStoppedHostHearsThePreviewOnly) {

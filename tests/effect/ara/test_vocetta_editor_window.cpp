@@ -204,6 +204,21 @@ TEST_F(EditorWindowTest, RendersBoundToASmallSong) {
   const juce::Image image = window.createComponentSnapshot(window.getLocalBounds(), true, 1.0f);
   EXPECT_EQ(image.getWidth(), 960);
   EXPECT_TRUE(WriteSnapshot(image, juce::File(DW_SNAPSHOT_DIR), "vocetta_editor.png").isValid());
+
+  // The song editor fills the window, and both notes are drawn whole inside it, in the note colour.
+  EXPECT_EQ(ControllerOf(window).getBounds(), window.getLocalBounds());
+  const std::vector<std::unique_ptr<NoteLabel>>& notes = ControllerOf(window).main_panel_->note_editor_.note_labels_;
+  ASSERT_EQ(notes.size(), 2u);
+  for (const std::unique_ptr<NoteLabel>& note : notes) {
+    SCOPED_TRACE(note->getText());
+    EXPECT_TRUE(note->isVisible());
+    const juce::Rectangle<int> area = window.getLocalArea(note.get(), note->getLocalBounds());
+    EXPECT_FALSE(area.isEmpty());
+    EXPECT_TRUE(window.getLocalBounds().contains(area)) << area.toString();
+    const juce::Colour inside = image.getPixelAt(area.getX() + 2, area.getY() + 2);
+    const juce::Colour below = image.getPixelAt(area.getX() + 2, area.getBottom() + 3);
+    EXPECT_NE(inside, below) << "the note stands out from the lane";
+  }
 }
 
 // The document's web service is a loopback server.

@@ -35,6 +35,16 @@ TEST_F(EditorWindowTest, TheSelectionNamesTheTrackOfItsFirstRegionElseItsFirstTr
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Window::ChooseRegionSequence(dwara::ViewSelection(c.regions, c.tracks)), c.chosen);
   }
+
+  // A region on a track this plug-in does not model is passed over, through the host's own selection too.
+  dwara::ARARegionSequence foreign(nullptr, 999);
+  dwara::ARAPlaybackRegion& elsewhere = host_->AddRegion(foreign, host_->AddRecording(48000.0, 1, 1.0), 0.0, 1.0);
+  EXPECT_EQ(Window::ChooseRegionSequence(dwara::ViewSelection({&elsewhere, region_b_}, {})), b_);
+  EXPECT_EQ(Window::ChooseRegionSequence(dwara::ViewSelection({&elsewhere}, {&foreign, c_})), c_);
+  host_->Select({&elsewhere, region_b_});
+  EXPECT_TRUE(Bound(OpenWindow(), b_));
+  host_->Select({});
+  host_->RemoveRegion(elsewhere);
 }
 
 TEST_F(EditorWindowTest, OpensOnTheSelectedTrackAndListensToIt) {

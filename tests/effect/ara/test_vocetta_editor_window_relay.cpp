@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/editor/application_command_ids.h"
+#include "plugin/panels/control_panel.h"
 #include "tests/effect/ara/vocetta_editor_window_rig.h"
 #include "tests/support/dw_file_size_limit.h"
 #include "tests/support/dw_temp_dir.h"
@@ -59,11 +60,21 @@ TEST_F(EditorWindowTest, ContextAndTempoSyncCommandsSetTheControllerAndLaneFlags
   EXPECT_FALSE(lanes.FollowsHostTempo());
   EXPECT_TRUE(lanes.GetTempoSyncButton().getToggleState());
   EXPECT_TRUE(lanes.GetTempoLane().IsEditable());
+  EXPECT_TRUE(controller.control_panel_->tempo_value_.isEditableOnDoubleClick());
+
+  // Switched on again, the tool bar's tempo follows the host as well.
+  a_->SetTempoSync(true);
+  a_->PostCommandMessageToEditor(ProcessorCommandIDs::TEMPO_SYNC_CHANGED);
+  DispatchPendingMessages();
+  EXPECT_TRUE(controller.tempo_sync_on_);
+  EXPECT_FALSE(lanes.GetTempoLane().IsEditable());
+  EXPECT_FALSE(controller.control_panel_->tempo_value_.isEditableOnDoubleClick());
 
   host_->RemoveContext(context);
   DispatchPendingMessages();
   EXPECT_FALSE(controller.tempo_sync_available_);
   EXPECT_FALSE(lanes.HasHostTempo());
+  EXPECT_TRUE(lanes.GetTempoLane().IsEditable());
 }
 
 TEST_F(EditorWindowTest, DownloadNoticesReachTheControllerOnlyWhileATrackIsBound) {
@@ -79,6 +90,8 @@ TEST_F(EditorWindowTest, DownloadNoticesReachTheControllerOnlyWhileATrackIsBound
   window.ImageDownloadCompleted();
   DispatchPendingMessages();
   EXPECT_EQ(handled_, (std::vector<int>{7, 8}));
+  EXPECT_TRUE(ControllerOf(window).status_bar_.GetMessageText().startsWith("Voice downloaded : "))
+      << "the controller announced the voice";
 }
 
 TEST_F(EditorWindowTest, TheStateOperationsReachTheBoundTrack) {
@@ -104,6 +117,18 @@ TEST_F(EditorWindowTest, TheStateOperationsReachTheBoundTrack) {
   EXPECT_TRUE(window.GetStateInformation(file.getFullPathName()));
   EXPECT_TRUE(file.existsAsFile());
   EXPECT_FALSE(window.GetStateInformation("relative.dwtrack"));
+
+  // B's file read into A through A's window: A's song becomes B's.
+  ASSERT_TRUE(SingerOf(*b_).score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+  EXPECT_TRUE(window.GetStateInformation(file.getFullPathName()));
+  host_->Select({region_a_});
+  ASSERT_EQ(SingerOf(*a_).score_.note_track_.events_.getNumChildren(), 0);
+  window.SetStateInformation(file.getFullPathName());
+  EXPECT_EQ(SingerOf(*a_).score_.note_track_.events_.getNumChildren(), 1);
+  EXPECT_EQ(SingerOf(*b_).score_.note_track_.events_.getNumChildren(), 1);
+  handled_.clear();
+  DispatchPendingMessages();
+  EXPECT_EQ(handled_, (std::vector<int>{ProcessorCommandIDs::STATE_LOADED})) << "A told its window";
   file.deleteFile();
 
   // An imported state reaches C through C's window, and its editor state is applied once C says it loaded.

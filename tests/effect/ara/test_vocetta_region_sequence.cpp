@@ -324,5 +324,21 @@ TEST_F(RegionSequenceTest, NoticesAndHooksThatComeAfterTheTrackIsGoneDoNothing) 
   SUCCEED();
 }
 
+TEST_F(RegionSequenceTest, RemovingATrackStopsItsRenderBeforeTheTrackGoes) {
+  // The engine's worker reaches the track through its freeze hook while the host removes the track.
+  for (const bool freeze : {true, false}) {
+    SCOPED_TRACE(freeze ? "freeze" : "file render");
+    VocettaRegionSequence& track = AddTrack();
+    TestSinger& singer = SingerOf(track);
+    ASSERT_TRUE(singer.score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+    SingFakeScore(singer);
+    StartRenderAndWaitForItsBegin(singer, freeze, juce::File(temp_.Path().string()).getChildFile("take.wav"));
+    const size_t calls = FakeEngine::Get().Calls().size();
+    host_->RemoveTrack(track);
+    EXPECT_EQ(FirstStopOrFinalizeSince(calls), "Stop");
+    DispatchPendingMessages();
+  }
+}
+
 }  // namespace
 }  // namespace dwtest

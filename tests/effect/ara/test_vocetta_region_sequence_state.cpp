@@ -364,6 +364,67 @@ TEST_F(VocettaStateTest, TheReloadRunsOnceSuspendedClearsTheHistoryAndPostsState
   EXPECT_TRUE(Commands().empty());
 }
 
+TEST_F(VocettaStateTest, TheReloadAppliesTheSongBeforeTheVoiceAndTheModeAndFreezeAfterTheParameters) {
+  const juce::File take = WriteFreezeFile("take.wav");
+  VocettaRegionSequence& track = AddTrack();
+  track_ = &track;
+  track.SetTempoSync(true);
+  ASSERT_TRUE(Singer().excitation_mode_.load());
+  juce::ValueTree state = State({{3840, "la"}, {4800, "li"}}, AnnVoice("1.0"), 0.5);
+  state.setProperty(ATTRIBUTE_TEMPO_SYNC, false, nullptr);
+  state.getChildWithName(TAG_GLOBAL_PARAMETERS).setProperty("GlobalTune", 0.3, nullptr);
+  juce::ValueTree config = state.getChildWithName(TAG_SINGER_CONFIG);
+  config.setProperty(ATTRIBUTE_EXCITATION, false, nullptr);
+  config.setProperty(ATTRIBUTE_SNAPSHOT, VoiceFileDigest(take), nullptr);
+
+  // What the track holds each time a voice is set: the reload's own, then the one of the mode switch.
+  struct Seen {
+    double tune;
+    int notes;
+    double shift;
+    bool sync;
+    bool excitation;
+    int freeze;
+  };
+  std::vector<Seen> seen;
+  Singer().on_voice_set_ = [&] {
+    seen.push_back({static_cast<double>(Singer().global_parameters_["GlobalTune"]), Notes(),
+                    Singer().GetVocoderLogF0Shift(), track.GetTempoSync(), Singer().excitation_mode_.load(),
+                    Singer().freeze_state_.load()});
+  };
+  ASSERT_TRUE(track.RestoreStateInformation(Bytes(state), Catalogue()));
+  Singer().on_voice_set_ = nullptr;
+
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_DOUBLE_EQ(seen[0].tune, 0.3) << "the globals come first";
+  EXPECT_EQ(seen[0].notes, 2) << "then the song";
+  EXPECT_NE(seen[0].shift, 0.5) << "the parameters follow the voice";
+  EXPECT_TRUE(seen[0].sync);
+  EXPECT_TRUE(seen[0].excitation);
+  EXPECT_DOUBLE_EQ(seen[1].shift, 0.5) << "the parameters come before the mode";
+  EXPECT_FALSE(seen[1].sync) << "so does the tempo sync";
+  EXPECT_FALSE(seen[1].excitation);
+  EXPECT_EQ(seen[1].freeze, 0) << "the freeze comes last";
+  EXPECT_EQ(Singer().freeze_state_.load(), 2);
+  EXPECT_FALSE(Singer().excitation_mode_.load());
+}
+
+TEST_F(VocettaStateTest, AnImportSetsTheNewVoiceWithTheLoadedModeInPlace) {
+  LoadedTrack();
+  WriteCatalogue({"1.0", "2.0"});
+  ASSERT_TRUE(Singer().excitation_mode_.load());
+  juce::ValueTree state = State({{3840, "la"}, {4800, "li"}}, AnnVoice("2.0"));
+  state.getChildWithName(TAG_SINGER_CONFIG).setProperty(ATTRIBUTE_EXCITATION, false, nullptr);
+  std::vector<bool> modes;
+  Singer().on_voice_set_ = [&] { modes.push_back(Singer().excitation_mode_.load()); };
+  Import(state);
+  Singer().on_voice_set_ = nullptr;
+  EXPECT_EQ(Singer().voice_information_[ATTRIBUTE_VOICE_VERSION].toString(), "2.0");
+  ASSERT_FALSE(modes.empty());
+  EXPECT_EQ(std::count(modes.begin(), modes.end(), true), 0) << "no voice is set before the mode is loaded";
+  if (Singer().voice_hash_check_thread_ != nullptr) Singer().voice_hash_check_thread_->waitForThreadToExit(-1);
+}
+
 TEST_F(VocettaStateTest, AFreshTrackTakesTheLastChosenOrTheCataloguesVoiceAndKeepsItsSync) {
   struct Case {
     const char* name;
@@ -480,6 +541,28 @@ TEST_F(VocettaStateTest, AnExportReportsWhetherItReplacedTheFileAndAFailureKeeps
   EXPECT_FALSE(juce::File("relative.bin").exists());
   // Every failure took its temporary file away.
   EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 4);
+}
+
+TEST_F(VocettaStateTest, AnExportThatCannotBeWrittenWholeLeavesTheEarlierFile) {
+  VocettaRegionSequence& track = LoadedTrack();
+  const juce::File folder = juce::File(temp_.Path().string()).getChildFile("exports");
+  ASSERT_TRUE(folder.createDirectory());
+  const juce::File file = folder.getChildFile("track.bin");
+  track.GetStateInformation(file.getFullPathName());
+  juce::MemoryBlock earlier;
+  ASSERT_TRUE(file.loadFileAsData(earlier));
+  ASSERT_GT(earlier.getSize(), 512u);
+  ASSERT_TRUE(Singer().score_.note_track_.AddEvent(Note(9600, 960, "lo"), nullptr));
+  {
+    // The disk takes 512 bytes of any file.
+    const FileSizeLimit limit(512);
+    if (!limit.Applied()) GTEST_SKIP() << "the file size limit is refused";
+    track.GetStateInformation(file.getFullPathName());
+  }
+  juce::MemoryBlock after;
+  ASSERT_TRUE(file.loadFileAsData(after));
+  EXPECT_EQ(after, earlier);
+  EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFiles), 1) << "no partial file is left";
 }
 
 TEST_F(VocettaStateTest, AMemoryBlockWriteRefreshesTheSyncAndOnlyAReadyTrack) {

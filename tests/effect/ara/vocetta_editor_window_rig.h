@@ -2,10 +2,12 @@
 
 // The effect's editor window in the test host: a document with three tracks A, B and C on fake-engine singers, a
 // region on A and on B, and a processor instance bound as the host's editor view. Windows record every command
-// message they handle, into a list that outlives them.
+// message they handle, into a list that outlives them, and check that it reaches them on the message thread.
 
 #include <memory>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "app/services/config.h"
 #include "effect/ara/vocetta_audio_processor.h"
@@ -22,6 +24,7 @@ class RecordingWindow : public VocettaAudioProcessorEditor {
   RecordingWindow(VocettaAudioProcessor& processor, std::vector<int>& handled)
       : VocettaAudioProcessorEditor(processor), handled_(handled) {}
   void handleCommandMessage(int id) override {
+    EXPECT_TRUE(juce::MessageManager::getInstance()->isThisTheMessageThread()) << "command " << id;
     handled_.push_back(id);
     VocettaAudioProcessorEditor::handleCommandMessage(id);
   }

@@ -268,6 +268,31 @@ TEST_F(EffectApplicationCommandsTest, TransportCommandsPostTheirRefresh) {
   }
 }
 
+TEST_F(EffectApplicationCommandsTest, UndoAndRedoThatFindNothingLeftAreReported) {
+  // The history is emptied as the change begins (the owner's hook runs first), so the undo manager has no step
+  // left to take by the time it is asked.
+  struct Case {
+    int command;
+    const char* message;
+  };
+  for (const Case& c : {Case{4104, "Failed to undo."}, Case{4105, "Failed to redo."}}) {
+    SCOPED_TRACE(c.message);
+    singer_ = std::make_unique<dwtest::TestSinger>(reporter_, TrackVariant::EFFECT);
+    MakeEffect();
+    juce::UndoManager& history = singer_->GetUndoManager();
+    ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(3840, 960, "la"), &history));
+    if (c.command == 4105) {
+      ASSERT_TRUE(history.undo());
+    }
+    singer_->before_change_ = [&history] { history.clearUndoHistory(); };
+    Invoke(c.command);
+    EXPECT_EQ(StatusType(), StatusBar::MESSAGE_ERROR);
+    EXPECT_EQ(StatusText(), c.message);
+    singer_->before_change_ = nullptr;
+    controller_.reset();
+  }
+}
+
 TEST_F(EffectApplicationCommandsTest, TempoSyncSwitchNeedsAMusicalContext) {
   MakeEffect(false, false, false);
   Invoke(51);

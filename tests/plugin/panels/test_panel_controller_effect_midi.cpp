@@ -52,6 +52,7 @@ TEST_F(EffectMidiTest, FollowedHostTempoStaysWhileTheRestOfTheSongIsReplacedInOn
   ASSERT_TRUE(score.dynamics_track_.AddEvent(DynamicsTrack::CreateSuddenDynamicsMark(3840, 7), nullptr));
   ASSERT_TRUE(score.note_track_.AddEvent(dwtest::Note(7680, 960, "la"), nullptr));
   const std::vector<std::pair<juce::String, int>> before = Song();
+  const juce::ValueTree tempoBefore = score.tempo_track_->events_.createCopy();
   const std::string mid = dwtest::WriteMidi(dir_, "song.mid",
                                             "0, 0, Header, 1, 1, 480\n1, 0, Start_track\n1, 0, Tempo, 333333\n"
                                             "1, 0, Time_signature, 3, 2, 24, 8\n1, 1920, Note_on_c, 0, 60, 100\n"
@@ -61,6 +62,7 @@ TEST_F(EffectMidiTest, FollowedHostTempoStaysWhileTheRestOfTheSongIsReplacedInOn
   double tempo = 0.0;
   score.tempo_track_->GetTempo(3840, tempo);
   EXPECT_DOUBLE_EQ(tempo, 90.0) << "the host's tempo marks stay";
+  EXPECT_TRUE(score.tempo_track_->events_.isEquivalentTo(tempoBefore)) << "the file's 180 bpm is not taken";
   ASSERT_EQ(score.note_track_.events_.getNumChildren(), 1);
   EXPECT_EQ(static_cast<int>(score.note_track_.events_.getChild(0)[ATTRIBUTE_CLOCK]), 3840);
   ASSERT_EQ(score.time_signature_track_->events_.getNumChildren(), 1);

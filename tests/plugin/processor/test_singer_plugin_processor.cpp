@@ -117,6 +117,20 @@ TEST_F(PluginProcessorTest, EditHooksSuspendAndResumeWithFreshCurvesAndEndTime) 
   EXPECT_FALSE(processor_->isSuspended());
 }
 
+TEST_F(PluginProcessorTest, DestroyingTheProcessorStopsItsRenderBeforeTheProcessorGoes) {
+  // The engine's worker reaches the processor through its freeze hook while the host deletes the processor.
+  for (const bool freeze : {true, false}) {
+    SCOPED_TRACE(freeze ? "freeze" : "file render");
+    MakeSinging();
+    StartRenderAndWaitForItsBegin(*singer_, freeze, juce::File(temp_.Path().string()).getChildFile("take.wav"));
+    const size_t calls = FakeEngine::Get().Calls().size();
+    processor_->RemoveCommandListener(&commands_);
+    processor_.reset();
+    EXPECT_EQ(FirstStopOrFinalizeSince(calls), "Stop");
+    DispatchPendingMessages();
+  }
+}
+
 TEST_F(PluginProcessorTest, PrepareTakesOnlyRatesFrom240To192000) {
   struct Case {
     double rate;

@@ -138,6 +138,30 @@ TEST_F(SingerProcessorTest, RefusedRenderPostsSynthesisFailed) {
   EXPECT_EQ(commands_.received.back(), ProcessorCommandIDs::SYNTHESIS_FAILED);
 }
 
+TEST_F(SingerProcessorTest, DeletingTheNodeStopsItsRenderBeforeTheNodeGoes) {
+  // The engine's worker reaches the node through its freeze hook while the graph deletes the node.
+  for (const bool freeze : {true, false}) {
+    SCOPED_TRACE(freeze ? "freeze" : "file render");
+    MakeSingingNode();
+    StartRenderAndWaitForItsBegin(*wrapper_, freeze, juce::File(temp_.Path().string()).getChildFile("take.wav"));
+    const size_t calls = FakeEngine::Get().Calls().size();
+    processor_->RemoveCommandListener(&commands_);
+    processor_.reset();
+    EXPECT_EQ(FirstStopOrFinalizeSince(calls), "Stop");
+    DispatchPendingMessages();
+  }
+}
+
+TEST_F(SingerProcessorTest, ReleasingTheSingerEndsItsRenderBeforeTheHooksGo) {
+  // A removed track gives up its document while the engine's worker runs the freeze hook.
+  MakeSingingNode();
+  StartRenderAndWaitForItsBegin(*wrapper_, true, {});
+  const std::unique_ptr<Singer> released = processor_->ReleaseSinger();
+  ASSERT_NE(released, nullptr);
+  EXPECT_FALSE(released->on_freeze_begin_ || released->on_freeze_end_);
+  DispatchPendingMessages();
+}
+
 TEST_F(SingerProcessorTest, DeferredStateIsAppliedOnceOverTwoPreparations) {
   TempoTrack tempo;
   TimeSignatureTrack timeSignature;
