@@ -5,6 +5,7 @@
 
 #include "app/document/singer_tags.h"
 #include "app/wrapper/dw_singer_wrapper.h"
+#include "app/wrapper/singer_utilities.h"
 
 namespace {
 
@@ -165,7 +166,8 @@ bool DurationParameterSave::GetEventSequence(const std::vector<std::string>& pho
     if (clock < threshold) continue;
     const juce::String text = note[ATTRIBUTE_PHONEME].toString();
     if (text.isEmpty()) continue;
-    const juce::StringArray names = juce::StringArray::fromTokens(text, ",", "");
+    juce::StringArray names;
+    if (!SingerUtilities::SplitPhonemeNames(text, names)) return false;
     size_t s = p;
     for (int k = 0; k < names.size(); ++k) {
       const auto found = std::find(phonemes.begin() + static_cast<std::ptrdiff_t>(p), phonemes.end(),

@@ -2,6 +2,7 @@
 
 #include "app/document/singer_tags.h"
 #include "app/wrapper/dw_singer_wrapper.h"
+#include "app/wrapper/singer_utilities.h"
 
 namespace {
 
@@ -168,8 +169,9 @@ bool FindPhonemeOfNote(const Score& score, const juce::ValueTree& note, std::vec
     return false;
   }
   juce::StringArray names;
-  names.addTokens(note.getProperty(ATTRIBUTE_PHONEME).toString(), ",", "");
-  if (names.isEmpty()) return false;
+  if (!SingerUtilities::SplitPhonemeNames(note.getProperty(ATTRIBUTE_PHONEME).toString(), names) || names.isEmpty()) {
+    return false;
+  }
   auto start = first;
   for (;;) {
     auto match = std::find(start, last, names[0].toStdString());

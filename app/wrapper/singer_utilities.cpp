@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "app/wrapper/singer_resources.h"
 
@@ -193,6 +194,17 @@ juce::StringArray SingerUtilities::GetPhonemeListForPallet(int language) {
     case SingerConstants::KOREAN: return KoreanInventory();
     default: return {};
   }
+}
+
+bool SingerUtilities::SplitPhonemeNames(const juce::String& text, juce::StringArray& names) {
+  names.clear();
+  const size_t bytes = text.getNumBytesAsUTF8();
+  if (bytes > static_cast<size_t>(std::numeric_limits<int>::max()) ||
+      !juce::CharPointer_UTF8::isValidString(text.toRawUTF8(), static_cast<int>(bytes))) {
+    return false;
+  }
+  names.addTokens(text, ",", "");
+  return true;
 }
 
 void SingerUtilities::JoinMultipleRanges(std::vector<juce::Range<int>>& ranges) {

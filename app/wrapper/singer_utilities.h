@@ -45,6 +45,10 @@ class SingerUtilities {
   // False for an unknown language.
   static bool IsValidPhoneme(const juce::String& text, int language);
 
+  // The names in a note's comma-separated phoneme text. False, `names` empty, when the text is not valid UTF-8:
+  // JUCE's tokeniser reads stray bytes as other characters and can step outside the text.
+  static bool SplitPhonemeNames(const juce::String& text, juce::StringArray& names);
+
   // The phonemes the palette offers, in display order; empty for an unknown language.
   static juce::StringArray GetPhonemeListForPallet(int language);
 

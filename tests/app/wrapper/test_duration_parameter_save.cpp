@@ -160,6 +160,21 @@ TEST(DurationEvents, SplitsTheSequenceIntoNotesAndThePausesBeforeThem) {
   EXPECT_FALSE(DurationParameterSave::GetEventSequence({"sil", "a", "b", "c"}, score, events));
 }
 
+TEST(DurationEvents, PhonemeTextThatIsNotUtf8FindsNoEvents) {
+  // Bytes of a multibyte character taken one by one: a lone 0xAC reads as "," to JUCE's tokeniser, which then
+  // steps back before the token's start.
+  const std::string lone = "\xAC";
+  for (const std::string& bytes : {"a," + lone, lone, "\xE3\x83," + lone}) {
+    SCOPED_TRACE(juce::String::toHexString(bytes.data(), static_cast<int>(bytes.size())));
+    Score score;
+    juce::ValueTree n = Note(3840, 480, "la");
+    n.setProperty(ATTRIBUTE_PHONEME, juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size())), nullptr);
+    ASSERT_TRUE(score.note_track_.AddEvent(n, nullptr));
+    std::vector<DurationParameterSave::Event> events;
+    EXPECT_FALSE(DurationParameterSave::GetEventSequence({"sil", "a", lone, "sil"}, score, events));
+  }
+}
+
 using AdjustTiming = WrapperTest;
 
 TEST_F(AdjustTiming, CarriesSavedValuesOntoTodaysPhonemes) {

@@ -313,6 +313,18 @@ TEST_F(SongLoaders, DoReMiLyricsOfAJapaneseVoiceKeepTheirCharacters) {
   EXPECT_TRUE(singer_.SetScoreToDWSinger());
 }
 
+TEST_F(SongLoaders, ASongOverJapaneseDoReMiPhonemesLoads) {
+  // The fake analyser splits a lyric into single bytes, so each load leaves phoneme names that are not UTF-8
+  // and the next load's timing snapshot reads them.
+  singer_.voice_language_id_ = SingerConstants::JAPANESE;
+  const std::string song = MusicXml(0, "major", 120, {{Rest(4)}, {Quarter("D"), Rest(3)}, {Quarter("E"), Rest(3)}});
+  ASSERT_TRUE(LoadXml(song));
+  ASSERT_TRUE(LoadXml(song));
+  EXPECT_EQ(Lyrics(), (std::vector<juce::String>{juce::String::fromUTF8("レ"), juce::String::fromUTF8("ミ")}));
+  ASSERT_TRUE(undo_.undo());
+  EXPECT_EQ(Lyrics().size(), 2u);
+}
+
 TEST_F(SongLoaders, AnUnreadableMusicXmlChangesNothing) {
   ExistingSong();
   const SongPicture before = SongPicture::Of(singer_);

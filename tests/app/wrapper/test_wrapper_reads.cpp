@@ -187,6 +187,9 @@ TEST_F(WrapperReads, FindsANotesPhonemesAsARun) {
     int count;
   };
   juce::ValueTree withoutPhoneme = Note(3840, 480, "la");
+  // A lone byte of a multibyte character, which JUCE's tokeniser reads as "," and then steps back from.
+  juce::ValueTree notUtf8 = Note(3840, 480, "la");
+  notUtf8.setProperty(ATTRIBUTE_PHONEME, juce::String::fromUTF8("a,\xAC"), nullptr);
   const Case cases[] = {
       {"restarts after a broken run", PhonemeNote(3840, "a,b"), {"a", "x", "a", "b"}, 2, 2},
       {"one name", PhonemeNote(3840, "x"), {"a", "x", "a"}, 1, 1},
@@ -195,6 +198,7 @@ TEST_F(WrapperReads, FindsANotesPhonemesAsARun) {
       {"first measure", PhonemeNote(3839, "a"), {"a"}, -1, 0},
       {"no phoneme", withoutPhoneme, {"a"}, -1, 0},
       {"empty phoneme", PhonemeNote(3840, ""), {"a"}, -1, 0},
+      {"not UTF-8", notUtf8, {"a", "\xAC"}, -1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
