@@ -129,12 +129,16 @@ TEST_F(EffectProcessorTest, ConstructionMarksTheTrackTheClientAndTheRelease) {
   EXPECT_TRUE(singer_->excitation_mode_.load());
   // An instrument made while the effect lives shares the client and leaves its identity alone.
   build_ = Build::INSTRUMENT;
+  TestSinger* const effectSinger = singer_;
   auto instrument = MakeProcessor();
   const ZelbrookApiClient::Identity& identity = instrument->GetServiceClient().GetIdentity();
   EXPECT_EQ(identity.client_kind, "effect");
   EXPECT_EQ(identity.app_version, "1.12.2.1");
   EXPECT_EQ(identity.host_name, SingerPluginProcessor::HostName());
   EXPECT_FALSE(identity.system_description.isEmpty());
+  // The fixture's singer is the effect's again once the instrument is gone.
+  instrument.reset();
+  singer_ = effectSinger;
 }
 
 // A singing effect at 48 kHz, host playing from 0.
