@@ -54,7 +54,8 @@ bool CorrectVowelTiming(const Score& score, const std::vector<std::string>& phon
     int first = 0;
     int count = 0;
     if (!GetPhonemeIndex(score, i, phonemes, first, count) || first <= 0) continue;
-    const juce::StringArray parts = juce::StringArray::fromTokens(note[ATTRIBUTE_PHONEME].toString(), ",", "");
+    juce::StringArray parts;
+    if (!SingerUtilities::SplitPhonemeNames(note[ATTRIBUTE_PHONEME].toString(), parts)) continue;
     for (int p = 0; p < count && p < parts.size(); ++p) {
       if (!vowels.contains(parts[p].removeCharacters(ignored))) continue;
       const int j = first + p;
