@@ -29,6 +29,7 @@
 #include "engine/synthesis/api/dw_singer.h"
 
 enum class SavedFreeze;
+struct SavedTrackLoadRules;
 
 // Freeze files kept with a saved project carry this prefix; the others go when the last track closes.
 inline const juce::String saved_freezed_file_prefix{"[SAVED]"};
@@ -426,6 +427,8 @@ class DWSingerWrapper : public IDurationParameter,
   friend class ParameterChangeActionBeforeQPXLoad;
   friend class ParameterChangeActionAfterQPXLoad;
   friend SavedFreeze FreezeOnSavedDigest(DWSingerWrapper& wrapper, const juce::String& hash);
+  friend void LoadSavedTrack(DWSingerWrapper& wrapper, const juce::ValueTree& tree, const juce::ValueTree& voice,
+                             bool keepTempo, const SavedTrackLoadRules& rules);
 
   // Passes the engine's render callbacks to the wrapper's own operations without a virtual call: a render that
   // runs on while a derived track is being destroyed never reads the object's changing type.

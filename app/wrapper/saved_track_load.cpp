@@ -1,6 +1,7 @@
 #include "app/wrapper/saved_track_load.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -10,11 +11,37 @@
 #include "app/wrapper/dw_singer_wrapper.h"
 #include "app/wrapper/parameter_change_actions.h"
 #include "app/wrapper/singer_parameter_formatter.h"
+#include "app/wrapper/snapshot_actions.h"
 
 namespace {
 
 // Speaker kind of the singing voices in the catalogue.
 constexpr int SINGER_KIND = 1;
+const char* const LOAD_FAILURE = "Failed to load musical score and parameters from project file.";
+
+bool IsNumber(const juce::var* value) {
+  return value != nullptr && (value->isDouble() || value->isInt() || value->isInt64());
+}
+
+// The global values for the load: the file's, else what the rules give a missing one.
+std::array<double, 5> LoadedGlobals(DWSingerWrapper& wrapper, const juce::ValueTree& globals,
+                                    const juce::ValueTree& present, bool keepPresent) {
+  const bool available = wrapper.IsGlobalParameterAvailable();
+  std::array<double, 5> loaded{};
+  for (size_t id = 0; id < loaded.size(); ++id) {
+    const juce::var* value = globals.getPropertyPointer(global_param_attributes[id]);
+    if (IsNumber(value)) {
+      loaded[id] = static_cast<double>(*value);
+    } else if (!keepPresent) {
+      loaded[id] = 0.0;
+    } else if (available) {
+      loaded[id] = wrapper.GetGlobalParameter(static_cast<DWGlobalParameterID>(id));
+    } else {
+      loaded[id] = static_cast<double>(present.getProperty(global_param_attributes[id], 0.0));
+    }
+  }
+  return loaded;
+}
 
 }  // namespace
 
@@ -70,4 +97,50 @@ void LoadSavedParameters(DWSingerWrapper& wrapper, const juce::ValueTree& parame
     curve.erase(curve.begin(), firstSet);
     perform(new FrameParameterChange(wrapper, kind.id, curve, start));
   }
+}
+
+void LoadSavedTrack(DWSingerWrapper& wrapper, const juce::ValueTree& tree, const juce::ValueTree& voice,
+                    bool keepTempo, const SavedTrackLoadRules& rules) {
+  juce::UndoManager& undo = wrapper.GetUndoManager();
+  const auto perform = [&rules, &undo](juce::UndoableAction* action) {
+    if (!undo.perform(action)) rules.report(LOAD_FAILURE);
+  };
+  if (wrapper.before_change_) wrapper.before_change_();
+  wrapper.is_end_time_valid_ = false;
+
+  const std::array<double, 5> loaded = LoadedGlobals(wrapper, tree.getChildWithName(TAG_GLOBAL_PARAMETERS),
+                                                     wrapper.global_parameters_, rules.keepPresentGlobals);
+  BufferForProjectLoadAction::Ptr snapshot =
+      new BufferForProjectLoadAction(wrapper, loaded, wrapper.GetVocoderLogF0Shift());
+  undo.beginNewTransaction("Load Project");
+  perform(new ParameterChangeActionBeforeProjectLoad(wrapper, snapshot));
+  if (wrapper.before_mark_change_) wrapper.before_mark_change_(&wrapper);
+
+  // The song as the file holds it, with its own tempo, on which the saved timing and 5 ms curves were laid.
+  Score stored(nullptr, nullptr, nullptr);
+  const juce::ValueTree song = tree.getChildWithName(TAG_SONG);
+  if (song.isValid()) {
+    wrapper.score_.LoadScore(song, &undo, keepTempo, false);
+    stored.LoadScore(song, nullptr, false, false);
+  }
+  const juce::ValueTree config = tree.getChildWithName(wrapper.config_tag_);
+  rules.applyExcitation(config);
+  perform(new VoiceChange(wrapper, voice));
+  if (wrapper.after_mark_change_) wrapper.after_mark_change_(&wrapper);
+  perform(new ParameterChangeActionAfterProjectLoad(wrapper, snapshot));
+  wrapper.SetScoreToDWSinger();
+  wrapper.CheckAndRemovePastAnalyzedPhoneme();
+  wrapper.SetScoreToDWSinger();
+
+  const juce::ValueTree parameter = tree.getChildWithName(TAG_PARAMETER);
+  if (parameter.isValid()) LoadSavedParameters(wrapper, parameter, stored, keepTempo, rules.engineTiming, perform);
+
+  const juce::var* freeze = config.getPropertyPointer(ATTRIBUTE_SNAPSHOT);
+  if (freeze != nullptr && freeze->isString()) {
+    const SavedFreeze found = FreezeOnSavedDigest(wrapper, freeze->toString());
+    if (found == SavedFreeze::UNREADABLE || (found == SavedFreeze::NOT_FOUND && rules.unfreezeWhenNotFound)) {
+      wrapper.Unlock();
+    }
+  }
+  if (wrapper.after_change_) wrapper.after_change_();
 }

@@ -29,3 +29,24 @@ SavedFreeze FreezeOnSavedDigest(DWSingerWrapper& wrapper, const juce::String& ha
 // each saved time keeps its place in ticks under the track's own tempo.
 void LoadSavedParameters(DWSingerWrapper& wrapper, const juce::ValueTree& parameter, const Score& stored,
                          bool keepTempo, bool engineTiming, const std::function<void(juce::UndoableAction*)>& perform);
+
+// What the instrument and the effect do differently when they load a saved track.
+struct SavedTrackLoadRules {
+  // A global value the file lacks keeps the track's present one (the engine's when it has one); else it is 0.
+  bool keepPresentGlobals = false;
+  // Takes the excitation mode that the file's config element carries.
+  std::function<void(const juce::ValueTree& config)> applyExcitation;
+  // Passed on to LoadSavedParameters as `engineTiming`.
+  bool engineTiming = false;
+  // A digest that finds no file in the freeze folder unfreezes the track too; one naming an unreadable file
+  // always does.
+  bool unfreezeWhenNotFound = false;
+  // Told, with the breadcrumb text, of each loading step the undo manager refuses.
+  std::function<void(const juce::String& problem)> report;
+};
+
+// The saved track state `tree` into the track as one undoable "Load Project" transaction, between the track's
+// change hooks: global values and tuning, the song (its tempo marks kept with `keepTempo`), the excitation mode,
+// `voice`, the stored tuning shift, timing and curves, then the freeze the state names.
+void LoadSavedTrack(DWSingerWrapper& wrapper, const juce::ValueTree& tree, const juce::ValueTree& voice,
+                    bool keepTempo, const SavedTrackLoadRules& rules);

@@ -9,24 +9,16 @@
 #include "app/services/checked_value_tree_reader.h"
 #include "app/services/common_utilities.h"
 #include "app/services/replace_file_contents.h"
-#include "app/wrapper/parameter_change_actions.h"
 #include "app/wrapper/saved_track_load.h"
-#include "app/wrapper/snapshot_actions.h"
 #include "effect/ara/vocetta_region_sequence.h"
 
 namespace {
-
-const char* const LOAD_FAILURE = "Failed to load musical score and parameters from project file.";
 
 // The editor-state elements an import takes over, in the order they are replaced.
 const std::array<juce::Identifier, 5>& EditorStateTags() {
   static const std::array<juce::Identifier, 5> tags{TAG_EDITOR, TAG_PANEL_CONTROLLER_STATUS, TAG_CONTROL_PANEL_STATUS,
                                                     TAG_ADJUST_TOOLBAR_STATUS, TAG_MAIN_PANEL_STATUS};
   return tags;
-}
-
-bool IsNumber(const juce::var* value) {
-  return value != nullptr && (value->isDouble() || value->isInt() || value->isInt64());
 }
 
 // A boolean attribute; false when absent.
@@ -115,60 +107,16 @@ void VocettaRegionSequence::ImportStateInformation(const juce::ValueTree& tree, 
 
 void VocettaRegionSequence::LoadProject(const juce::ValueTree& tree, const juce::ValueTree& voice, bool keepTempo) {
   Singer& singer = *singer_;
-  juce::UndoManager& undo = singer.GetUndoManager();
-  const auto perform = [this, &undo](juce::UndoableAction* action) {
-    if (!undo.perform(action)) AddBreadcrumb(true, LOAD_FAILURE);
+  SavedTrackLoadRules rules;
+  rules.keepPresentGlobals = true;
+  rules.applyExcitation = [&singer](const juce::ValueTree& config) {
+    if (config.hasProperty(ATTRIBUTE_EXCITATION)) singer.SetExcitationMode(BoolOr(config, ATTRIBUTE_EXCITATION));
   };
-  if (singer.before_change_) singer.before_change_();
-  singer.is_end_time_valid_ = false;
-
-  // A global value the file lacks keeps the track's present one.
-  const juce::ValueTree globals = tree.getChildWithName(TAG_GLOBAL_PARAMETERS);
-  const bool available = singer.IsGlobalParameterAvailable();
-  std::array<double, 5> loaded{};
-  for (size_t id = 0; id < loaded.size(); ++id) {
-    const juce::var* value = globals.getPropertyPointer(global_param_attributes[id]);
-    const auto which = static_cast<DWGlobalParameterID>(id);
-    if (IsNumber(value)) {
-      loaded[id] = static_cast<double>(*value);
-    } else if (available) {
-      loaded[id] = singer.GetGlobalParameter(which);
-    } else {
-      loaded[id] = static_cast<double>(singer.global_parameters_.getProperty(global_param_attributes[id], 0.0));
-    }
-  }
-  BufferForProjectLoadAction::Ptr snapshot =
-      new BufferForProjectLoadAction(singer, loaded, singer.GetVocoderLogF0Shift());
-  undo.beginNewTransaction("Load Project");
-  perform(new ParameterChangeActionBeforeProjectLoad(singer, snapshot));
-  if (singer.before_mark_change_) singer.before_mark_change_(&singer);
-
-  // The song as the file holds it, with its own tempo, on which the saved timing and 5 ms curves were laid.
-  Score stored(nullptr, nullptr, nullptr);
-  const juce::ValueTree song = tree.getChildWithName(TAG_SONG);
-  if (song.isValid()) {
-    singer.score_.LoadScore(song, &undo, keepTempo, false);
-    stored.LoadScore(song, nullptr, false, false);
-  }
-  const juce::ValueTree config = tree.getChildWithName(singer.config_tag_);
-  if (config.hasProperty(ATTRIBUTE_EXCITATION)) singer.SetExcitationMode(BoolOr(config, ATTRIBUTE_EXCITATION));
-  perform(new VoiceChange(singer, voice));
-  if (singer.after_mark_change_) singer.after_mark_change_(&singer);
-  perform(new ParameterChangeActionAfterProjectLoad(singer, snapshot));
-  singer.SetScoreToDWSinger();
-  singer.CheckAndRemovePastAnalyzedPhoneme();
-  singer.SetScoreToDWSinger();
-
-  const juce::ValueTree parameter = tree.getChildWithName(TAG_PARAMETER);
-  if (parameter.isValid()) LoadSavedParameters(singer, parameter, stored, keepTempo, true, perform);
-
+  rules.engineTiming = true;
   // A digest that names no file in the freeze folder leaves the freeze as it is.
-  const juce::var* freeze = config.getPropertyPointer(ATTRIBUTE_SNAPSHOT);
-  if (freeze != nullptr && freeze->isString() &&
-      FreezeOnSavedDigest(singer, freeze->toString()) == SavedFreeze::UNREADABLE) {
-    singer.Unlock();
-  }
-  if (singer.after_change_) singer.after_change_();
+  rules.unfreezeWhenNotFound = false;
+  rules.report = [this](const juce::String& problem) { AddBreadcrumb(true, problem); };
+  LoadSavedTrack(singer, tree, voice, keepTempo, rules);
 }
 
 void VocettaRegionSequence::LoadStateInformation(const VoiceCatalogue& catalogue) {

@@ -208,9 +208,6 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   void ImportStateInformation(const juce::ValueTree& tree);
   // The "Load Project" step: voice, song, globals, tuning, timing, curves and freeze of `tree`.
   void LoadProject(const juce::ValueTree& tree, const juce::ValueTree& voice, bool tempoSyncActive);
-  // The stored timing and curves of `parameter` as undoable changes; `stored` is the song the file holds.
-  void LoadProjectParameters(const juce::ValueTree& parameter, const Score& stored, bool tempoSyncActive,
-                             const std::function<void(juce::UndoableAction*)>& perform);
   // The editor's view state (on the message thread), the tempo sync and the saving version into the tree.
   void RefreshStateAttributes();
   // Leaves the host document's listeners and stops following a context.

@@ -1,37 +1,24 @@
 // Bringing a saved track into the plug-in's track: a track-data file, or the singer data of a mobile project.
 
-#include <algorithm>
 #include <array>
-#include <cstdint>
 
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
 #include "app/services/checked_value_tree_reader.h"
 #include "app/services/common_utilities.h"
-#include "app/wrapper/parameter_change_actions.h"
 #include "app/wrapper/saved_track_load.h"
-#include "app/wrapper/singer_parameter_formatter.h"
-#include "app/wrapper/snapshot_actions.h"
 #include "plugin/processor/singer_plugin_processor.h"
 
 namespace {
 
 // Speaker kind of the singing voices in the catalogue.
 constexpr int SINGER_KIND = 1;
-const char* const LOAD_FAILURE = "Failed to load musical score and parameters from project file.";
 
 // The editor's view elements an import takes over, in the order they are replaced.
 const std::array<juce::Identifier, 5>& ViewStateTags() {
   static const std::array<juce::Identifier, 5> tags{TAG_EDITOR, TAG_PANEL_CONTROLLER_STATUS, TAG_CONTROL_PANEL_STATUS,
                                                     TAG_ADJUST_TOOLBAR_STATUS, TAG_MAIN_PANEL_STATUS};
   return tags;
-}
-
-// A numeric attribute as a double; 0 when absent or of another type.
-double NumberOr0(const juce::ValueTree& tree, const juce::Identifier& name) {
-  const juce::var* value = tree.getPropertyPointer(name);
-  if (value == nullptr || !(value->isDouble() || value->isInt() || value->isInt64())) return 0.0;
-  return static_cast<double>(*value);
 }
 
 }  // namespace
@@ -108,50 +95,10 @@ void SingerPluginProcessor::ImportStateInformation(const juce::ValueTree& tree) 
 
 void SingerPluginProcessor::LoadProject(const juce::ValueTree& tree, const juce::ValueTree& voice,
                                         bool tempoSyncActive) {
-  Singer& singer = *singer_;
-  juce::UndoManager& undo = *singer.undo_manager_;
-  const auto perform = [this, &undo](juce::UndoableAction* action) {
-    if (!undo.perform(action)) AddBreadcrumb(true, LOAD_FAILURE);
-  };
-  if (singer.before_change_) singer.before_change_();
-  singer.is_end_time_valid_ = false;
-
-  const juce::ValueTree globals = tree.getChildWithName(TAG_GLOBAL_PARAMETERS);
-  std::array<double, 5> loaded{};
-  for (size_t id = 0; id < loaded.size(); ++id) loaded[id] = NumberOr0(globals, global_param_attributes[id]);
-  const double shift = singer.GetVocoderLogF0Shift();
-  BufferForProjectLoadAction::Ptr snapshot = new BufferForProjectLoadAction(singer, loaded, shift);
-  undo.beginNewTransaction("Load Project");
-  perform(new ParameterChangeActionBeforeProjectLoad(singer, snapshot));
-  if (singer.before_mark_change_) singer.before_mark_change_(&singer);
-
-  // The song as the file holds it, with its own tempo, which the stored timing and 5 ms curves were laid on.
-  Score stored(nullptr, nullptr, nullptr);
-  const juce::ValueTree song = tree.getChildWithName(TAG_SONG);
-  if (song.isValid()) {
-    // With tempo sync the host's tempo rules the track.
-    singer.score_.LoadScore(song, &undo, tempoSyncActive, false);
-    stored.LoadScore(song, nullptr, false, false);
-  }
-  ApplyExcitation(tree.getChildWithName(singer.config_tag_));
-  perform(new VoiceChange(singer, voice));
-  if (singer.after_mark_change_) singer.after_mark_change_(&singer);
-  perform(new ParameterChangeActionAfterProjectLoad(singer, snapshot));
-  singer.SetScoreToDWSinger();
-  singer.CheckAndRemovePastAnalyzedPhoneme();
-  singer.SetScoreToDWSinger();
-
-  const juce::ValueTree parameter = tree.getChildWithName(TAG_PARAMETER);
-  if (parameter.isValid()) LoadProjectParameters(parameter, stored, tempoSyncActive, perform);
-
-  const juce::var* freeze = tree.getChildWithName(singer.config_tag_).getPropertyPointer(ATTRIBUTE_SNAPSHOT);
+  SavedTrackLoadRules rules;
+  rules.applyExcitation = [this](const juce::ValueTree& config) { ApplyExcitation(config); };
   // A digest that finds no usable freeze file unfreezes the track, so that no save claims a freeze.
-  if (freeze != nullptr && freeze->isString() && !FreezeOnSnapshot(freeze->toString())) singer.Unlock();
-  if (singer.after_change_) singer.after_change_();
-}
-
-void SingerPluginProcessor::LoadProjectParameters(const juce::ValueTree& parameter, const Score& stored,
-                                                  bool tempoSyncActive,
-                                                  const std::function<void(juce::UndoableAction*)>& perform) {
-  LoadSavedParameters(*singer_, parameter, stored, tempoSyncActive, false, perform);
+  rules.unfreezeWhenNotFound = true;
+  rules.report = [this](const juce::String& problem) { AddBreadcrumb(true, problem); };
+  LoadSavedTrack(*singer_, tree, voice, tempoSyncActive, rules);
 }
