@@ -6,6 +6,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "tests/plugin/host/vst3_host_rig.h"
 #include "tests/support/dw_message_pump.h"
 
 namespace {
@@ -16,12 +17,8 @@ constexpr int BLOCK = 256;
 class VocettaVst3 : public testing::Test {
  protected:
   void SetUp() override {
-    juce::OwnedArray<juce::PluginDescription> types;
-    // The bundle holds its binary under Contents/<architecture>.
-    const juce::File bundle = juce::File(DW_VOCETTA_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
-    format_.findAllTypesForFile(types, bundle.getFullPathName());
-    ASSERT_EQ(types.size(), 1) << bundle.getFullPathName();
-    description_ = *types[0];
+    description_ = dwtest::DescribeBundle(format_, juce::File(DW_VOCETTA_VST3_BINARY_DIR));
+    ASSERT_TRUE(description_.name.isNotEmpty()) << DW_VOCETTA_VST3_BINARY_DIR;
     juce::String error;
     plugin_ = format_.createInstanceFromDescription(description_, RATE, BLOCK, error);
     ASSERT_NE(plugin_, nullptr) << error;

@@ -1,6 +1,7 @@
 #pragma once
 
-// What the VST3 host suites share: the plug-in state as JUCE's VST3 host keeps it, and loudness.
+// What the VST3 host suites share: finding the built bundle's plug-in, the plug-in state as JUCE's VST3 host keeps
+// it, and loudness.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -23,6 +24,14 @@ inline juce::ValueTree FromHostState(const juce::MemoryBlock& bytes) {
   juce::MemoryBlock chunk;
   if (!chunk.fromBase64Encoding(state->getChildByName("IComponent")->getAllSubText())) return {};
   return juce::ValueTree::readFromData(chunk.getData(), chunk.getSize());
+}
+
+// The one plug-in of the bundle whose binary lies in `binaryDir` (a bundle holds it under Contents/<architecture>);
+// a description without a name when the bundle describes none or several.
+inline juce::PluginDescription DescribeBundle(juce::VST3PluginFormat& format, const juce::File& binaryDir) {
+  juce::OwnedArray<juce::PluginDescription> types;
+  format.findAllTypesForFile(types, binaryDir.getParentDirectory().getParentDirectory().getFullPathName());
+  return types.size() == 1 ? *types[0] : juce::PluginDescription();
 }
 
 inline double Rms(const juce::AudioBuffer<float>& buffer, int channel) {

@@ -47,12 +47,8 @@ class ChoriskVst3 : public testing::Test {
     Config::GetInstance().SetSendingReport(false);
     dwtest::LinkDataFolders(juce::File(DW_END_TO_END_VOICE_ROOT), juce::File(DW_END_TO_END_DATA));
     if (HasFatalFailure()) return;
-    juce::OwnedArray<juce::PluginDescription> types;
-    // The bundle holds its binary under Contents/<architecture>.
-    const juce::File bundle = juce::File(DW_CHORISK_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
-    format_.findAllTypesForFile(types, bundle.getFullPathName());
-    ASSERT_EQ(types.size(), 1) << bundle.getFullPathName();
-    description_ = *types[0];
+    description_ = dwtest::DescribeBundle(format_, juce::File(DW_CHORISK_VST3_BINARY_DIR));
+    ASSERT_TRUE(description_.name.isNotEmpty()) << DW_CHORISK_VST3_BINARY_DIR;
     plugin_ = Instance();
     ASSERT_NE(plugin_, nullptr);
   }
