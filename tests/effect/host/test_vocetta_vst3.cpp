@@ -7,30 +7,15 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "tests/plugin/host/vst3_host_rig.h"
-#include "tests/support/dw_message_pump.h"
 
 namespace {
 
 constexpr double RATE = 48000.0;
 constexpr int BLOCK = 256;
 
-class VocettaVst3 : public testing::Test {
+class VocettaVst3 : public dwtest::Vst3BundleTest {
  protected:
-  void SetUp() override {
-    description_ = dwtest::DescribeBundle(format_, juce::File(DW_VOCETTA_VST3_BINARY_DIR));
-    ASSERT_TRUE(description_.name.isNotEmpty()) << DW_VOCETTA_VST3_BINARY_DIR;
-    juce::String error;
-    plugin_ = format_.createInstanceFromDescription(description_, RATE, BLOCK, error);
-    ASSERT_NE(plugin_, nullptr) << error;
-  }
-  void TearDown() override {
-    plugin_.reset();
-    dwtest::DispatchPendingMessages();
-  }
-
-  juce::VST3PluginFormat format_;
-  juce::PluginDescription description_;
-  std::unique_ptr<juce::AudioPluginInstance> plugin_;
+  void SetUp() override { Load(juce::File(DW_VOCETTA_VST3_BINARY_DIR), RATE, BLOCK); }
 };
 
 TEST_F(VocettaVst3, DescribesItselfAsAStereoEffect) {

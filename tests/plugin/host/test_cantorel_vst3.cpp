@@ -55,26 +55,14 @@ juce::MemoryBlock ThreeNoteState(const juce::ValueTree& voice) {
   return bytes;
 }
 
-class CantorelVst3 : public testing::Test {
+class CantorelVst3 : public dwtest::Vst3BundleTest {
  protected:
   void SetUp() override {
     Config::GetInstance().SetSendingReport(false);
     dwtest::LinkDataFolders(juce::File(DW_END_TO_END_VOICE_ROOT), juce::File(DW_END_TO_END_DATA));
     if (HasFatalFailure()) return;
-    description_ = dwtest::DescribeBundle(format_, juce::File(DW_CANTOREL_VST3_BINARY_DIR));
-    ASSERT_TRUE(description_.name.isNotEmpty()) << DW_CANTOREL_VST3_BINARY_DIR;
-    juce::String error;
-    plugin_ = format_.createInstanceFromDescription(description_, RATE, BLOCK, error);
-    ASSERT_NE(plugin_, nullptr) << error;
+    Load(juce::File(DW_CANTOREL_VST3_BINARY_DIR), RATE, BLOCK);
   }
-  void TearDown() override {
-    plugin_.reset();
-    dwtest::DispatchPendingMessages();
-  }
-
-  juce::VST3PluginFormat format_;
-  juce::PluginDescription description_;
-  std::unique_ptr<juce::AudioPluginInstance> plugin_;
 };
 
 TEST_F(CantorelVst3, DescribesItselfToTheHost) {
@@ -156,9 +144,8 @@ TEST_F(CantorelVst3, SingsAThreeNoteSongFromAPlayingHost) {
   EXPECT_TRUE(tree.getChildWithName(TAG_VOICE_INFORMATION).isValid());
 
   // A new instance restored from that state saves an equivalent one.
-  juce::String error;
-  std::unique_ptr<juce::AudioPluginInstance> restored = format_.createInstanceFromDescription(description_, RATE, BLOCK, error);
-  ASSERT_NE(restored, nullptr) << error;
+  std::unique_ptr<juce::AudioPluginInstance> restored = Instance();
+  ASSERT_NE(restored, nullptr);
   restored->setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
   restored->prepareToPlay(RATE, BLOCK);
   dwtest::DispatchPendingMessages();

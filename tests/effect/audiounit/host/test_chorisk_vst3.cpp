@@ -41,27 +41,13 @@ void Sawtooth(juce::AudioBuffer<float>& buffer, std::int64_t start, double hz) {
   }
 }
 
-class ChoriskVst3 : public testing::Test {
+class ChoriskVst3 : public dwtest::Vst3BundleTest {
  protected:
   void SetUp() override {
     Config::GetInstance().SetSendingReport(false);
     dwtest::LinkDataFolders(juce::File(DW_END_TO_END_VOICE_ROOT), juce::File(DW_END_TO_END_DATA));
     if (HasFatalFailure()) return;
-    description_ = dwtest::DescribeBundle(format_, juce::File(DW_CHORISK_VST3_BINARY_DIR));
-    ASSERT_TRUE(description_.name.isNotEmpty()) << DW_CHORISK_VST3_BINARY_DIR;
-    plugin_ = Instance();
-    ASSERT_NE(plugin_, nullptr);
-  }
-  void TearDown() override {
-    plugin_.reset();
-    dwtest::DispatchPendingMessages();
-  }
-
-  std::unique_ptr<juce::AudioPluginInstance> Instance() {
-    juce::String error;
-    auto instance = format_.createInstanceFromDescription(description_, RATE, BLOCK, error);
-    EXPECT_NE(instance, nullptr) << error;
-    return instance;
+    Load(juce::File(DW_CHORISK_VST3_BINARY_DIR), RATE, BLOCK);
   }
 
   // Plays the song from its start with the sawtooth as the track's audio until the notes sound (the voice's
@@ -103,10 +89,6 @@ class ChoriskVst3 : public testing::Test {
     plugin.releaseResources();
     return sung;
   }
-
-  juce::VST3PluginFormat format_;
-  juce::PluginDescription description_;
-  std::unique_ptr<juce::AudioPluginInstance> plugin_;
 };
 
 TEST_F(ChoriskVst3, DescribesItselfAndTakesMonoOrStereoPairs) {
