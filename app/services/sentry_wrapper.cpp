@@ -1,5 +1,7 @@
 #include "app/services/sentry_wrapper.h"
 
+#include <utility>
+
 #include "app/services/config.h"
 #include "app/services/local_crash_report_backend.h"
 #include "app/services/private_temporary_folder.h"
@@ -127,4 +129,22 @@ std::unique_ptr<SentryWrapper> StartSentryWrapper(const juce::String& uploadUrl,
   client->Start(uploadUrl, release, DEFAULT_REPORTER_DIR(),
                 juce::File::getSpecialLocation(juce::File::tempDirectory), CrashReportTags::ReadFromSystem());
   return client;
+}
+
+std::unique_ptr<SentryWrapper> StartPluginCrashReporter(const CrashReporterStart& start, const juce::String& release,
+                                                        const juce::String& welcome, const juce::String& host) {
+  const Config& config = Config::GetInstance();
+  if (!config.GetSendingReport()) return nullptr;
+  std::unique_ptr<juce::FileLogger> log;
+  if (config.GetGeneratingLogFile()) {
+    const juce::File folder =
+        juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile("Duskwell").getChildFile("Singer");
+    // A folder that cannot be made leaves the logger without a file; the reporter still starts.
+    folder.createDirectory();
+    log = std::make_unique<juce::FileLogger>(folder.getChildFile("log.txt"), welcome);
+    log->logMessage("HostType : " + host);
+  }
+  std::unique_ptr<SentryWrapper> reporter = start(release, std::move(log));
+  if (reporter != nullptr) reporter->SetHostName(host);
+  return reporter;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -82,3 +83,12 @@ std::unique_ptr<SentryWrapper> StartSentryWrapper(const juce::String& release, s
 // The same client sending to `uploadUrl`.
 std::unique_ptr<SentryWrapper> StartSentryWrapper(const juce::String& uploadUrl, const juce::String& release,
                                                   std::unique_ptr<juce::FileLogger> logFile);
+
+// Makes a crash reporter for `release` and hands it the log file when one was asked for.
+using CrashReporterStart =
+    std::function<std::unique_ptr<SentryWrapper>(const juce::String& release, std::unique_ptr<juce::FileLogger> log)>;
+// A plug-in's crash reporter: none unless the settings ask for reports. When they also ask for a log, `start` gets
+// "log.txt" in the user's Documents/Duskwell/Singer, opened with `welcome`, whose first line names the host. The
+// reporter is tagged with `host`.
+std::unique_ptr<SentryWrapper> StartPluginCrashReporter(const CrashReporterStart& start, const juce::String& release,
+                                                        const juce::String& welcome, const juce::String& host);

@@ -13,10 +13,6 @@ constexpr const char* PLUGIN_NAME = "Arvelle Song Editor(Effect)";
 constexpr const char* CLIENT_KIND = "extension";
 constexpr juce::int64 INTEGER_SIZE = 8;
 
-juce::File LogFolder() {
-  return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile("Duskwell").getChildFile("Singer");
-}
-
 // Where this deliverable's crash reports go, read once per process.
 const juce::String& CrashReportURL() {
   static const juce::String url = Config::GetInstance().GetCrashReportURL();
@@ -68,19 +64,8 @@ VocettaDocumentController::~VocettaDocumentController() {
 }
 
 void VocettaDocumentController::MakeCrashReporter(const CrashReporterFactory& makeCrashReporter) {
-  const Config& config = Config::GetInstance();
-  if (!config.GetSendingReport()) return;
-  std::unique_ptr<juce::FileLogger> log;
-  if (config.GetGeneratingLogFile()) {
-    // A folder that cannot be made leaves the logger without a file; the reporter still starts.
-    LogFolder().createDirectory();
-    log = std::make_unique<juce::FileLogger>(LogFolder().getChildFile("log.txt"), "App Start");
-  }
-  const juce::String& host = dwara::HostApplicationName();
-  // The reporter takes the log with it; the host's line goes in while the controller still holds it.
-  if (log != nullptr) log->logMessage("HostType : " + host);
-  crash_reporter_ = makeCrashReporter(juce::String(PLUGIN_NAME) + "@" + APPLICATION_VERSION, std::move(log));
-  if (crash_reporter_ != nullptr) crash_reporter_->SetHostName(host);
+  crash_reporter_ = StartPluginCrashReporter(makeCrashReporter, juce::String(PLUGIN_NAME) + "@" + APPLICATION_VERSION,
+                                             "App Start", dwara::HostApplicationName());
 }
 
 std::unique_ptr<dwara::ARARegionSequence> VocettaDocumentController::doCreateRegionSequence(

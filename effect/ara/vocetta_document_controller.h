@@ -19,8 +19,7 @@
 class VocettaDocumentController : public dwara::ARADocumentControllerSpecialisation {
  public:
   // Makes the crash reporter for the release text, handing it the log file when one was asked for.
-  using CrashReporterFactory =
-      std::function<std::unique_ptr<SentryWrapper>(const juce::String& release, std::unique_ptr<juce::FileLogger> log)>;
+  using CrashReporterFactory = CrashReporterStart;
 
   VocettaDocumentController();
   // With the given makers of the crash reporter and of each track's singer (tests); an empty singer maker makes

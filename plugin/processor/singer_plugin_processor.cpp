@@ -23,10 +23,6 @@ constexpr double DEFAULT_TEMPO = 120.0;
 constexpr int BINDING_INTERVAL_MS = 100;
 constexpr int EXPORT_BUFFER_SIZE = 16384;
 
-juce::File LogFolder() {
-  return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile("Duskwell").getChildFile("Singer");
-}
-
 std::unique_ptr<SentryWrapper> StartCrashReporter(const juce::String& release, std::unique_ptr<juce::FileLogger> log) {
   return StartSentryWrapper(release, std::move(log));
 }
@@ -119,19 +115,7 @@ juce::String SingerPluginProcessor::HostName() {
 }
 
 void SingerPluginProcessor::MakeCrashReporter(const CrashReporterFactory& makeCrashReporter) {
-  const Config& config = Config::GetInstance();
-  if (!config.GetSendingReport()) return;
-  std::unique_ptr<juce::FileLogger> log;
-  if (config.GetGeneratingLogFile()) {
-    // A folder that cannot be made leaves the logger without a file; the reporter still starts.
-    LogFolder().createDirectory();
-    log = std::make_unique<juce::FileLogger>(LogFolder().getChildFile("log.txt"), "App start", 128 * 1024);
-  }
-  const juce::String host = HostName();
-  // The log goes to the reporter with it; the host's line is written while the processor still holds it.
-  if (log != nullptr) log->logMessage("HostType : " + host);
-  crash_reporter_ = makeCrashReporter(getName() + "@" + VERSION, std::move(log));
-  if (crash_reporter_ != nullptr) crash_reporter_->SetHostName(host);
+  crash_reporter_ = StartPluginCrashReporter(makeCrashReporter, getName() + "@" + VERSION, "App start", HostName());
 }
 
 void SingerPluginProcessor::InstallHooks() {

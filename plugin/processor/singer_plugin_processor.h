@@ -50,8 +50,7 @@ class SingerPluginProcessor : public juce::AudioProcessor,
                               public juce::ChangeListener {
  public:
   // Makes the crash reporter (with the log file, which may be empty) for a given release text.
-  using CrashReporterFactory =
-      std::function<std::unique_ptr<SentryWrapper>(const juce::String& release, std::unique_ptr<juce::FileLogger>)>;
+  using CrashReporterFactory = CrashReporterStart;
   // Makes the track's document over the processor's crash-reporter holder.
   using SingerFactory = std::function<std::unique_ptr<Singer>(std::unique_ptr<SentryWrapper>&)>;
 
