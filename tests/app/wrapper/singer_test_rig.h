@@ -2,6 +2,13 @@
 
 // A singer track document over the fake engine with its members in reach.
 
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/document/singer_tags.h"
 #include "app/wrapper/singer.h"
 #include "tests/app/wrapper/wrapper_test_rig.h"
 
@@ -46,5 +53,19 @@ class TestSinger : public Singer {
 
   void LoadVoice() { LoadFakeVoice(*this); }
 };
+
+// A plug-in track's saved state with quarter notes at the given clocks, the voice when given and the tuning `shift`,
+// as a track of `variant` writes it.
+inline juce::ValueTree SavedPluginState(TrackVariant variant, const std::vector<std::pair<int, const char*>>& notes,
+                                        const juce::ValueTree& voice, double shift) {
+  std::unique_ptr<SentryWrapper> none;
+  TestSinger track(none, variant);
+  for (const auto& [clock, lyric] : notes) EXPECT_TRUE(track.score_.note_track_.AddEvent(Note(clock, 960, lyric), nullptr));
+  juce::ValueTree state(TAG_PLUGIN_ROOT);
+  track.AddStateInformation(state, false);
+  state.getChildWithName(TAG_PARAMETER).setProperty(ATTRIBUTE_VOCODER_LOGF0, shift, nullptr);
+  if (voice.isValid()) state.appendChild(voice.createCopy(), nullptr);
+  return state;
+}
 
 }  // namespace dwtest

@@ -5,21 +5,10 @@
 #include <vector>
 
 #include "tests/effect/ara/vocetta_document_rig.h"
+#include "tests/support/dw_report_settings.h"
 
 namespace dwtest {
 namespace {
-
-void WriteSettings(bool sendReport, bool generateLog) {
-  Config& config = Config::GetInstance();
-  config.SetSendingReport(sendReport);
-  juce::var settings = juce::JSON::parse(config.GetConfigFile());
-  if (auto* object = settings.getDynamicObject()) object->setProperty("generate_log_file", generateLog);
-  config.GetConfigFile().replaceWithText(juce::JSON::toString(settings));
-}
-
-juce::File LogFile() {
-  return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile("Duskwell/Singer/log.txt");
-}
 
 using VocettaControllerTest = VocettaDocumentTest;
 
@@ -32,20 +21,20 @@ TEST_F(VocettaControllerTest, CrashReporterAndLogFollowTheSettings) {
   };
   for (const Case& c : {Case{false, true, false, false}, Case{true, false, true, false}, Case{true, true, true, true}}) {
     SCOPED_TRACE(testing::Message() << c.send << c.log);
-    LogFile().deleteFile();
-    WriteSettings(c.send, c.log);
+    PluginLogFile().deleteFile();
+    WriteReportSettings(c.send, c.log);
     releases_.clear();
     if (reporter_ == nullptr) WrapperTest::SetUp();
     auto controller = MakeController();
     EXPECT_EQ(controller->GetCrashReporter() != nullptr, c.reporter);
     EXPECT_EQ(&controller->GetCrashReporterHolder(), &controller->GetCrashReporterHolder());
-    EXPECT_EQ(LogFile().existsAsFile(), c.log_file);
+    EXPECT_EQ(PluginLogFile().existsAsFile(), c.log_file);
     if (c.reporter) {
       EXPECT_EQ(releases_, std::vector<juce::String>{"Arvelle Song Editor(Effect)@1.12.2.1"});
     }
     if (c.log_file) {
       juce::StringArray lines;
-      lines.addLines(LogFile().loadFileAsString());
+      lines.addLines(PluginLogFile().loadFileAsString());
       lines.removeEmptyStrings();
       ASSERT_GE(lines.size(), 4);
       EXPECT_EQ(lines[0], juce::String::repeatedString("*", 58));
@@ -54,7 +43,7 @@ TEST_F(VocettaControllerTest, CrashReporterAndLogFollowTheSettings) {
       EXPECT_EQ(lines[3], "HostType : " + dwara::HostApplicationName());
     }
   }
-  WriteSettings(true, false);
+  WriteReportSettings(true, false);
 }
 
 TEST_F(VocettaControllerTest, NamesItselfToTheServiceAsAnExtensionOfTheHost) {

@@ -64,14 +64,7 @@ class VocettaStateTest : public VocettaDocumentTest {
   // A state with quarter notes at the given clocks, the voice when given and the tuning `shift`.
   static juce::ValueTree State(const std::vector<std::pair<int, const char*>>& notes, const juce::ValueTree& voice = {},
                                double shift = 0.25) {
-    std::unique_ptr<SentryWrapper> none;
-    TestSinger track(none, TrackVariant::EFFECT);
-    for (const auto& [clock, lyric] : notes) EXPECT_TRUE(track.score_.note_track_.AddEvent(Note(clock, 960, lyric), nullptr));
-    juce::ValueTree state(TAG_PLUGIN_ROOT);
-    track.AddStateInformation(state, false);
-    state.getChildWithName(TAG_PARAMETER).setProperty(ATTRIBUTE_VOCODER_LOGF0, shift, nullptr);
-    if (voice.isValid()) state.appendChild(voice.createCopy(), nullptr);
-    return state;
+    return SavedPluginState(TrackVariant::EFFECT, notes, voice, shift);
   }
 
   void Import(const juce::ValueTree& tree) {

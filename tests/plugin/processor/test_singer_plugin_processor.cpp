@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "tests/plugin/processor/plugin_processor_rig.h"
+#include "tests/support/dw_report_settings.h"
 
 namespace dwtest {
 namespace {
@@ -17,17 +18,6 @@ void FreezeOn(TestSinger& singer, const std::vector<float>& samples) {
   singer.AddStateInformation(singer.state_at_freeze_, false);
 }
 
-void WriteSettings(bool sendReport, bool generateLog) {
-  Config& config = Config::GetInstance();
-  config.SetSendingReport(sendReport);
-  juce::var settings = juce::JSON::parse(config.GetConfigFile());
-  if (auto* object = settings.getDynamicObject()) object->setProperty("generate_log_file", generateLog);
-  config.GetConfigFile().replaceWithText(juce::JSON::toString(settings));
-}
-
-juce::File LogFile() {
-  return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getChildFile("Duskwell/Singer/log.txt");
-}
 
 TEST_F(PluginProcessorTest, AnswersTheHostAndTakesMonoOrStereoOutputOnly) {
   Make();
@@ -83,21 +73,21 @@ TEST_F(PluginProcessorTest, CrashReporterAndLogFileFollowTheSettings) {
   const Case cases[] = {{false, true, false, false}, {true, false, true, false}, {true, true, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.send << c.log);
-    LogFile().deleteFile();
-    WriteSettings(c.send, c.log);
+    PluginLogFile().deleteFile();
+    WriteReportSettings(c.send, c.log);
     releases_.clear();
     if (reporter_ == nullptr) WrapperTest::SetUp();
     auto processor = MakeProcessor();
     EXPECT_EQ(processor->GetCrashReporter() != nullptr, c.reporter);
-    EXPECT_EQ(LogFile().existsAsFile(), c.logFile);
+    EXPECT_EQ(PluginLogFile().existsAsFile(), c.logFile);
     if (c.reporter) {
       EXPECT_EQ(releases_, std::vector<juce::String>{"Arvelle Song Editor@1.12.2.1"});
     }
     if (c.logFile) {
-      EXPECT_TRUE(LogFile().loadFileAsString().contains("HostType : " + SingerPluginProcessor::HostName()));
+      EXPECT_TRUE(PluginLogFile().loadFileAsString().contains("HostType : " + SingerPluginProcessor::HostName()));
     }
   }
-  WriteSettings(true, false);
+  WriteReportSettings(true, false);
 }
 
 TEST_F(PluginProcessorTest, EditHooksSuspendAndResumeWithFreshCurvesAndEndTime) {
