@@ -4,6 +4,7 @@
 
 #include "app/document/singer_tags.h"
 #include "app/editor/main_panel.h"
+#include "app/editor/menu_shortcut_text.h"
 #include "app/services/config.h"
 #include "app/wrapper/singer_resources.h"
 #include "app/wrapper/singer_utilities.h"
@@ -243,5 +244,7 @@ void MainPanel::mouseUp(const juce::MouseEvent& e) {
   juce::PopupMenu::Options options =
       juce::PopupMenu::Options().withTargetScreenArea(juce::Rectangle<int>(e.getScreenX(), e.getScreenY(), 1, 1));
   if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>()) options = options.withParentComponent(editor);
-  CreateLanePopupMenu().showMenuAsync(options);
+  juce::PopupMenu menu = CreateLanePopupMenu();
+  NameMenuShortcuts(menu);
+  menu.showMenuAsync(options);
 }

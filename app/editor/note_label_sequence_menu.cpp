@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "app/document/singer_tags.h"
+#include "app/editor/menu_shortcut_text.h"
 #include "app/editor/note_label_sequence.h"
 #include "app/editor/tri_state_popup_menu_component.h"
 #include "app/services/config.h"
@@ -151,7 +152,9 @@ void NoteLabelSequence::ShowPopupMenu(const juce::MouseEvent& e) {
   if (index < 0) return;
   juce::PopupMenu::Options options = juce::PopupMenu::Options().withTargetComponent(e.eventComponent);
   if (auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>()) options = options.withParentComponent(editor);
-  CreatePopupMenu(index).showMenuAsync(options);
+  juce::PopupMenu menu = CreatePopupMenu(index);
+  NameMenuShortcuts(menu);
+  menu.showMenuAsync(options);
 }
 
 void NoteLabelSequence::ResetPhoneme() {

@@ -687,6 +687,13 @@ void AudioController::PostProcessOnMarkChangeExcludeDynamics(DWSingerWrapper* ex
 
 void AudioController::TransportPlay(bool shouldPlay, juce::NotificationType notification) {
   AddBreadcrumb(false, juce::String("TransportPlay new state = ") + TrueFalse(shouldPlay));
+  if (shouldPlay && can_start_playing_ != nullptr && !can_start_playing_()) {
+    // The caller's play button may already show playing; every listener hears that the transport stayed put.
+    const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
+    const bool playing = IsPlaying();
+    CallPlayListeners([playing](PlayControlListener& listener) { listener.PlayStateChanged(playing); });
+    return;
+  }
   const bool returnToStart = Config::GetInstance().GetToReturnToStartPosition();
   double start = 0.0;
   {

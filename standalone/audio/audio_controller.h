@@ -220,6 +220,9 @@ class AudioController : public IPlayControl,
 
   // Called with a track's node just before the node leaves the graph.
   std::function<void(juce::AudioProcessorGraph::Node::Ptr)> on_removing_track_node_;
+  // Asked on the message thread before the transport starts; false keeps it stopped and tells the play
+  // listeners so. Unset, the transport always starts.
+  std::function<bool()> can_start_playing_;
 
  private:
   friend class AbstractAudioAction;

@@ -10,6 +10,7 @@
 #include "standalone/arrangement/track_panel.h"
 #include "app/document/host_tags.h"
 #include "standalone/shell/main_component_setup.h"
+#include "standalone/shell/preference_component.h"
 #include "standalone/shell/timeline_follow.h"
 
 namespace {
@@ -67,13 +68,9 @@ MainComponent::MainComponent(juce::ApplicationCommandManager& commandManager, bo
   ChangeLanguage(config.GetDisplayLanguage());
 
   const juce::Component::SafePointer<MainComponent> self(this);
-  app_menu_.addItem(TRANS("About Arvelle"), [self] {
-    if (self != nullptr) self->ShowVersionInformation();
-  });
+  app_menu_.addItem(TRANS("About Arvelle"), Action(&MainComponent::ShowVersionInformation));
   app_menu_.addSeparator();
-  app_menu_.addItem(TRANS("Preference"), [self] {
-    if (self != nullptr) self->ShowPreference();
-  });
+  app_menu_.addItem(TRANS("Preference"), Action([](MainComponent& main) { main.ShowPreference(); }));
 
   control_panel_ = std::make_unique<ControlPanel>(*audio_controller_, command_manager_);
   addAndMakeVisible(*control_panel_);
@@ -105,6 +102,10 @@ MainComponent::MainComponent(juce::ApplicationCommandManager& commandManager, bo
   if (openAudioDevice) {
     const std::unique_ptr<juce::XmlElement> saved = ReadDeviceSettings(DeviceSettingsFile());
     setAudioChannels(0, 2, saved.get());
+    audio_controller_->can_start_playing_ = [self] { return self == nullptr || self->CanStartPlaying(); };
+    if (deviceManager.getCurrentAudioDevice() == nullptr) {
+      SendMessageToStatusBar(StatusBar::MESSAGE_ERROR, TRANS("No audio output is open."));
+    }
   }
 
   voice_catalogue_.FillFromSongVoiceDir();
@@ -235,6 +236,25 @@ void MainComponent::PlayStateChanged(bool playing) {
     self->control_panel_->play_button_->setToggleState(playing, juce::dontSendNotification);
     self->control_panel_->stop_button_->setToggleState(!playing, juce::dontSendNotification);
   });
+}
+
+bool MainComponent::CanStartPlaying() {
+  JUCE_ASSERT_MESSAGE_THREAD
+  if (deviceManager.getCurrentAudioDevice() != nullptr) return true;
+  const juce::Component::SafePointer<MainComponent> self(this);
+  message_boxes_->AskYesNo(HOST_APPLICATION_NAME,
+                           TRANS("No audio output is open.") + "\n" + TRANS("Open the audio settings?"), this,
+                           [self](int answer) {
+                             if (self != nullptr && answer == 1) self->ShowPreference(PreferenceComponent::AUDIO_TAB);
+                           });
+  return false;
+}
+
+std::function<void()> MainComponent::Action(std::function<void(MainComponent&)> act) {
+  const juce::Component::SafePointer<MainComponent> self(this);
+  return [self, act = std::move(act)] {
+    if (self != nullptr) act(*self.getComponent());
+  };
 }
 
 void MainComponent::SendMessageToStatusBar(StatusBar::MessageType type, const juce::String& text) {

@@ -113,6 +113,11 @@ class MainComponent : public juce::AudioAppComponent,
   // Moves the timeline with the play position: the scroll range grows near its end, then the view follows.
   void ShowPlayPosition(double seconds);
   void PollInstallerDownload();
+  // Whether the transport may start: only with an open audio output. Without one the user is told so and asked
+  // whether to open the audio settings.
+  bool CanStartPlaying();
+  // Calls `act` with this component, unless it has gone by then.
+  std::function<void()> Action(std::function<void(MainComponent&)> act);
 
   // The four panels, absent until the constructor builds them.
   std::unique_ptr<ControlPanel> control_panel_;
@@ -247,9 +252,9 @@ class MainComponent : public juce::AudioAppComponent,
   // "File does not exist." in the status bar. Other items are left to their commands and actions.
   void menuItemSelected(int menuItemID);
   void SetHelpPages(HelpPages pages) { help_pages_ = std::move(pages); }
-  // The "Preference" item: a new preference window, launched asynchronously; the content stays here until the
-  // next window or the component's end.
-  void ShowPreference();
+  // The "Preference" item: a new preference window, launched asynchronously, showing the tab `tab` (0 for
+  // "General"); the content stays here until the next window or the component's end.
+  void ShowPreference(int tab = 0);
   // The "System information" item: the report window, remembered until it closes or the next one opens.
   void ShowSystemInformation();
   juce::DialogWindow* GetSystemInfoWindow() const { return system_info_window_.getComponent(); }

@@ -49,13 +49,6 @@ void MainComponent::AddTickedCommandItem(juce::PopupMenu& menu, juce::CommandID 
 }
 
 juce::PopupMenu MainComponent::FileMenu() {
-  const juce::Component::SafePointer<MainComponent> self(this);
-  const auto call = [self](void (MainComponent::*method)()) {
-    return [self, method] {
-      if (self != nullptr) (self.getComponent()->*method)();
-    };
-  };
-
   juce::PopupMenu menu;
   AddCommandItem(menu, NEW_PROJECT, false);
   AddCommandItem(menu, OPEN, true);
@@ -63,20 +56,20 @@ juce::PopupMenu MainComponent::FileMenu() {
   AddCommandItem(menu, SAVE, false);
   AddCommandItem(menu, SAVE_AS, true);
   menu.addSeparator();
-  menu.addItem(juce::translate("Import") + "...", call(&MainComponent::ImportFile));
+  menu.addItem(juce::translate("Import") + "...", Action(&MainComponent::ImportFile));
 
   // The export formats are shown by their own names, untranslated.
   juce::PopupMenu exports;
-  exports.addItem(juce::translate("Audio Mixdown") + "...", call(&MainComponent::ExportWAVFile));
+  exports.addItem(juce::translate("Audio Mixdown") + "...", Action(&MainComponent::ExportWAVFile));
   exports.addSeparator();
-  exports.addItem("QPX...", call(&MainComponent::ExportQPX));
-  exports.addItem("MIDI...", call(&MainComponent::ExportMIDI));
-  exports.addItem("dwmsln...", call(&MainComponent::ExportDwmsln));
+  exports.addItem("QPX...", Action(&MainComponent::ExportQPX));
+  exports.addItem("MIDI...", Action(&MainComponent::ExportMIDI));
+  exports.addItem("dwmsln...", Action(&MainComponent::ExportDwmsln));
   exports.addSeparator();
-  exports.addItem("dwsprj...", call(&MainComponent::ExportDwsprj));
-  exports.addItem("QPXT...", call(&MainComponent::ExportQPXT));
-  exports.addItem("MusicXML...", call(&MainComponent::ExportMusicXML));
-  exports.addItem("WAV...", call(&MainComponent::ExportWAVFilePerTrack));
+  exports.addItem("dwsprj...", Action(&MainComponent::ExportDwsprj));
+  exports.addItem("QPXT...", Action(&MainComponent::ExportQPXT));
+  exports.addItem("MusicXML...", Action(&MainComponent::ExportMusicXML));
+  exports.addItem("WAV...", Action(&MainComponent::ExportWAVFilePerTrack));
   menu.addSubMenu(juce::translate("Export"), exports);
   menu.addSeparator();
 
@@ -102,6 +95,11 @@ juce::PopupMenu MainComponent::EditMenu() {
   AddCommandItem(menu, REDO, false, juce::translate("Redo") + " " + juce::translate(redoName));
   menu.addSeparator();
   for (const juce::CommandID id : {CUT, COPY, PASTE, DELETE, SELECT_ALL}) AddCommandItem(menu, id, false);
+#if !JUCE_MAC
+  // Outside macOS there is no application menu: its preference item lives here.
+  if (menu.getNumItems() > 0) menu.addSeparator();
+  menu.addItem(TRANS("Preference"), Action([](MainComponent& main) { main.ShowPreference(); }));
+#endif
   return menu;
 }
 
@@ -125,20 +123,24 @@ juce::PopupMenu MainComponent::TransportMenu() {
 
 juce::PopupMenu MainComponent::HelpMenu() {
   const juce::Component::SafePointer<MainComponent> self(this);
-  const HelpPages pages = help_pages_;
+  const HelpPages& pages = help_pages_;
 
   juce::PopupMenu menu;
   menu.addItem(juce::translate("Check for Update"), [self] {
     if (self != nullptr) self->CheckForUpdate(false);
   });
   menu.addSeparator();
-  menu.addItem(juce::translate("View Manual"), [pages] { OpenWebAddress(pages.manual); });
-  menu.addItem(juce::translate("Terms of Use"), [pages] {
-    OpenWebAddress(pages.TermsOfUseFor(Config::GetInstance().GetDisplayLanguage()));
-  });
-  menu.addItem(juce::translate("System information"), [self] {
-    if (self != nullptr) self->ShowSystemInformation();
-  });
+  // A page without an address has a disabled item.
+  const juce::String terms = pages.TermsOfUseFor(Config::GetInstance().GetDisplayLanguage());
+  menu.addItem(juce::translate("View Manual"), pages.manual.isNotEmpty(), false,
+               [manual = pages.manual] { OpenWebAddress(manual); });
+  menu.addItem(juce::translate("Terms of Use"), terms.isNotEmpty(), false, [terms] { OpenWebAddress(terms); });
+  menu.addItem(juce::translate("System information"), Action(&MainComponent::ShowSystemInformation));
+#if !JUCE_MAC
+  // Outside macOS the application menu's about item ends the Help menu.
+  menu.addSeparator();
+  menu.addItem(TRANS("About Arvelle"), Action(&MainComponent::ShowVersionInformation));
+#endif
   return menu;
 }
 
@@ -157,11 +159,13 @@ void MainComponent::menuItemSelected(int menuItemID) {
   SendMessageToStatusBar(StatusBar::MESSAGE_ERROR, juce::translate("File does not exist."));
 }
 
-void MainComponent::ShowPreference() {
+void MainComponent::ShowPreference(int tab) {
   juce::KeyPressMappingSet* mappings = command_manager_.getKeyMappings();
   // The window goes with its content, so the previous one closes here.
   preferences_content_.reset();
-  preferences_content_ = std::make_unique<PreferenceComponent>(*this, deviceManager, *mappings);
+  auto content = std::make_unique<PreferenceComponent>(*this, deviceManager, *mappings);
+  content->setCurrentTabIndex(tab);
+  preferences_content_ = std::move(content);
 
   juce::DialogWindow::LaunchOptions options;
   options.dialogTitle = juce::translate("Preference");

@@ -2,6 +2,7 @@
 
 #include "app/editor/application_command_table.h"
 #include "app/editor/key_mapping_file.h"
+#include "app/editor/menu_shortcut_text.h"
 #include "app/services/config.h"
 #include "standalone/shell/main_component.h"
 #include "standalone/shell/project_file.h"
@@ -102,7 +103,10 @@ juce::StringArray MainWindow::getMenuBarNames() {
 
 juce::PopupMenu MainWindow::getMenuForIndex(int topLevelMenuIndex, const juce::String&) {
   MainComponent* main = GetMainComponent();
-  return main != nullptr ? main->getMenuForIndex(topLevelMenuIndex) : juce::PopupMenu();
+  if (main == nullptr) return {};
+  juce::PopupMenu menu = main->getMenuForIndex(topLevelMenuIndex);
+  NameMenuShortcuts(menu);
+  return menu;
 }
 
 void MainWindow::menuItemSelected(int menuItemID, int) {

@@ -3,15 +3,18 @@
 
 #include <memory>
 
+#include "app/editor/application_command_ids.h"
 #include "app/editor/look_and_feel_dw.h"
 #include "standalone/arrangement/editor_panel.h"
 #include "standalone/arrangement/singer_editor.h"
 #include "standalone/arrangement/track_panel.h"
 #include "standalone/shell/main_component.h"
 #include "standalone/shell/main_component_setup.h"
+#include "standalone/shell/preference_component.h"
 #include "standalone/shell/timeline_follow.h"
 #include "tests/app/editor/painted_image.h"
 #include "tests/standalone/shell/shell_test_rig.h"
+#include "tests/support/dw_recording_message_boxes.h"
 #include "tests/support/dw_snapshot.h"
 
 namespace {
@@ -194,6 +197,43 @@ TEST_F(MainComponentLifecycleTest, PlaysSilenceWithoutRunningTheGraphInNonRealti
     EXPECT_EQ(Position() > before, !nonRealtime);
   }
   main.GetAudioController().TransportPlay(false, juce::dontSendNotification);
+}
+
+TEST_F(MainComponentLifecycleTest, PlayWithoutAnAudioOutputSaysSoOffersTheAudioSettingsAndStaysStopped) {
+  dwtest::RecordingMessageBoxes boxes;
+  MainComponent& main = Make(true, true);
+  main.SetMessageBoxes(boxes);
+  // Whatever the machine has, the device is gone, as when the default device failed to open.
+  main.deviceManager.closeAudioDevice();
+  ControlPanel& transport = *main.GetControlPanel();
+
+  const auto play = [&](bool fromButton) {
+    if (fromButton) {
+      transport.play_button_->triggerClick();
+    } else {
+      juce::ApplicationCommandTarget::InvocationInfo info(ApplicationCommandIDs::PLAY);
+      main.perform(info);
+    }
+    dwtest::DispatchPendingMessages();
+  };
+  for (const bool fromButton : {true, false}) {
+    SCOPED_TRACE(fromButton ? "play button" : "play command");
+    boxes.questions.clear();
+    play(fromButton);
+    EXPECT_FALSE(main.GetAudioController().IsPlaying());
+    EXPECT_FALSE(transport.play_button_->getToggleState());
+    EXPECT_TRUE(transport.stop_button_->getToggleState());
+    ASSERT_EQ(boxes.questions.size(), 1u);
+    EXPECT_EQ(boxes.questions[0].text, "No audio output is open.\nOpen the audio settings?");
+  }
+
+  // Yes opens the preference window on its audio page.
+  boxes.questions[0].answered(1);
+  ASSERT_EQ(boxes.dialogs.size(), 1u);
+  EXPECT_EQ(boxes.dialogs[0].title, "Preference");
+  auto* preference = dynamic_cast<PreferenceComponent*>(main.GetPreferenceComponent());
+  ASSERT_NE(preference, nullptr);
+  EXPECT_EQ(preference->getCurrentTabIndex(), PreferenceComponent::AUDIO_TAB);
 }
 
 TEST_F(MainComponentLifecycleTest, WindsThePlayPositionOnTimerTicks) {

@@ -117,12 +117,14 @@ TEST_F(MenusTest, FourMenusInOrderAndNothingBeyond) {
                                        "dwsprj...#-1", "QPXT...#-1", "MusicXML...#-1", "WAV...#-1"}));
   EXPECT_TRUE(Find(Menu(0), "Open Recent")->subMenu->getNumItems() == 0);
   EXPECT_EQ(Describe(Menu(1)), (std::vector<juce::String>{"Undo #4104", "Redo #4105", "-", "Cut#4099", "Copy#4100",
-                                                           "Paste#4101", "Delete#4098", "Select All#4102"}));
+                                                           "Paste#4101", "Delete#4098", "Select All#4102", "-",
+                                                           "Preference#-1"}));
   EXPECT_EQ(Describe(Menu(2)),
             (std::vector<juce::String>{"Play/Stop#8197", "Stop#8198", "Return to Start Position when Stopped#8200", "-",
                                        "Loop#8201", "-", "Return to Zero#8199"}));
   EXPECT_EQ(Describe(Menu(3)), (std::vector<juce::String>{"Check for Update#-1", "-", "View Manual#-1",
-                                                           "Terms of Use#-1", "System information#-1"}));
+                                                           "Terms of Use#-1", "System information#-1", "-",
+                                                           "About Arvelle#-1"}));
   EXPECT_EQ(Menu(4).getNumItems(), 0);
   EXPECT_EQ(Menu(-1).getNumItems(), 0);
   for (int i = 0; i < 4; ++i) ExpectTidySeparators(Menu(i));
@@ -132,8 +134,20 @@ TEST_F(MenusTest, FourMenusInOrderAndNothingBeyond) {
   EXPECT_EQ(Describe(Menu(0)),
             (std::vector<juce::String>{"Import...#-1", "Export>", "-", "Open Recent>", "-", "Quit#-1"}));
   for (int i = 0; i < 4; ++i) ExpectTidySeparators(Menu(i));
-  EXPECT_EQ(Menu(1).getNumItems(), 0);
+  EXPECT_EQ(Describe(Menu(1)), std::vector<juce::String>{"Preference#-1"});
   EXPECT_EQ(Menu(2).getNumItems(), 0);
+}
+
+TEST_F(MenusTest, ShortcutsShowKeyNamesAsLinuxMenusDo) {
+  const auto shortcut = [this](int menu, const juce::String& text) {
+    const juce::PopupMenu::Item* item = Find(Menu(menu), text);
+    return item != nullptr ? item->shortcutKeyDescription : juce::String("(no item)");
+  };
+  EXPECT_EQ(shortcut(0, "Save As..."), "Ctrl+Shift+S");
+  EXPECT_EQ(shortcut(2, "Play/Stop"), "Space");
+  EXPECT_EQ(shortcut(2, "Stop"), "Num 0");
+  EXPECT_EQ(shortcut(2, "Return to Start Position when Stopped"), "*");
+  EXPECT_EQ(shortcut(2, "Return to Zero"), ".");
 }
 
 TEST_F(MenusTest, ImportAndExportItemsStartTheirWork) {
@@ -228,11 +242,22 @@ TEST_F(MenusTest, TermsOfUseFollowTheDisplayLanguageAndEmptyPagesOpenNothing) {
   Find(Menu(3), "View Manual")->action();
   EXPECT_EQ(opened, std::vector<juce::String>{"https://example.com/manual/"});
 
+  EXPECT_TRUE(Find(Menu(3), "View Manual")->isEnabled);
+  EXPECT_TRUE(Find(Menu(3), "Terms of Use")->isEnabled);
+
+  // A page without an address is a disabled item that opens nothing.
+  main_->SetHelpPages({"", "https://example.com/terms/en.pdf", ""});
+  dwtest::WriteSettings({{"display_language", "ja"}});
+  EXPECT_FALSE(Find(Menu(3), "View Manual")->isEnabled);
+  EXPECT_FALSE(Find(Menu(3), "Terms of Use")->isEnabled);
+  dwtest::WriteSettings({{"display_language", "en"}});
+  EXPECT_TRUE(Find(Menu(3), "Terms of Use")->isEnabled);
   main_->SetHelpPages({});
   opened.clear();
   Find(Menu(3), "View Manual")->action();
   Find(Menu(3), "Terms of Use")->action();
   EXPECT_TRUE(opened.empty());
+  EXPECT_FALSE(Find(Menu(3), "Terms of Use")->isEnabled);
   SetSystemUserLanguageSource(previousLanguage);
   SetWebPageOpener(previousOpener);
 }
@@ -328,13 +353,31 @@ TEST_F(MenusTest, SystemInformationWindowShowsTheStandaloneReport) {
   EXPECT_NE(dialogs_.windows[0], nullptr);
 }
 
+TEST_F(MenusTest, ApplicationMenuItemsAreInTheEditAndHelpMenusToo) {
+  // The application menu's items, and the same actions from the menu bar's own menus.
+  const struct {
+    const char* name;
+    juce::PopupMenu menu;
+    const char* item;
+    const char* title;
+  } cases[] = {{"application menu's preference", main_->GetAppMenu(), "Preference", "Preference"},
+               {"application menu's about", main_->GetAppMenu(), "About Arvelle", "Version information"},
+               {"Edit menu", Menu(1), "Preference", "Preference"},
+               {"Help menu", Menu(3), "About Arvelle", "Version information"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const juce::PopupMenu::Item* item = Find(c.menu, c.item);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isEnabled);
+    const size_t before = dialogs_.launched.size();
+    item->action();
+    ASSERT_EQ(dialogs_.launched.size(), before + 1);
+    EXPECT_EQ(dialogs_.launched.back().dialogTitle, c.title);
+  }
+}
+
 TEST_F(MenusTest, PreferenceItemOpensANewWindowTheComponentKeeps) {
-  juce::PopupMenu::MenuItemIterator it(main_->GetAppMenu());
-  juce::PopupMenu::Item* preference = nullptr;
-  while (it.next())
-    if (it.getItem().text == "Preference") preference = &it.getItem();
-  ASSERT_NE(preference, nullptr);
-  preference->action();
+  Find(Menu(1), "Preference")->action();
   ASSERT_EQ(dialogs_.windows.size(), 1u);
   auto* first = dynamic_cast<PreferenceComponent*>(main_->GetPreferenceComponent());
   ASSERT_NE(first, nullptr);
