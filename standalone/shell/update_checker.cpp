@@ -22,9 +22,11 @@ UpdateChecker::~UpdateChecker() = default;
 void UpdateChecker::CheckForUpdate(bool silent) {
   juce::String offered;
   const int status = client_.GetAvailableNewerAppVersion(offered);
-  const bool newer = status == ZelbrookApiClient::kAnswerRead &&
-                     CommonUtilities::CompareVersionNumber(offered, APPLICATION_VERSION) > 0;
-  if (!newer) {
+  if (status != ZelbrookApiClient::kAnswerRead) {
+    if (!silent) host_.ShowCheckFailed();
+    return;
+  }
+  if (CommonUtilities::CompareVersionNumber(offered, APPLICATION_VERSION) <= 0) {
     if (!silent) host_.ShowUpToDate();
     return;
   }
@@ -98,10 +100,18 @@ JuceUpdateCheckerHost::JuceUpdateCheckerHost(juce::Component* owner, std::functi
 JuceUpdateCheckerHost::~JuceUpdateCheckerHost() { CloseProgressWindow(); }
 
 void JuceUpdateCheckerHost::ShowUpToDate() {
+  ShowNotice(juce::MessageBoxIconType::InfoIcon, TRANS("This application is up to date."));
+}
+
+void JuceUpdateCheckerHost::ShowCheckFailed() {
+  ShowNotice(juce::MessageBoxIconType::WarningIcon, TRANS("The check for updates could not be made."));
+}
+
+void JuceUpdateCheckerHost::ShowNotice(juce::MessageBoxIconType icon, const juce::String& text) {
   juce::AlertWindow::showAsync(juce::MessageBoxOptions()
-                                   .withIconType(juce::MessageBoxIconType::InfoIcon)
+                                   .withIconType(icon)
                                    .withTitle(HOST_APPLICATION_NAME)
-                                   .withMessage(TRANS("This application is up to date."))
+                                   .withMessage(text)
                                    .withButton(TRANS("OK"))
                                    .withAssociatedComponent(owner_),
                                nullptr);

@@ -21,6 +21,9 @@ class UpdateChecker {
     virtual ~Host() = default;
     // "This application is up to date.", one "OK" button.
     virtual void ShowUpToDate() = 0;
+    // "The check for updates could not be made.", one "OK" button: no service address, no network or no
+    // usable answer.
+    virtual void ShowCheckFailed() = 0;
     // The offer of a new version; `answer` hears the button index: 0 Yes, 1 No, 2 Ignore (offered only when
     // `withIgnore`).
     virtual void OfferUpdate(bool withIgnore, std::function<void(int button)> answer) = 0;
@@ -42,7 +45,8 @@ class UpdateChecker {
 
   // Runs the version request on the calling (message) thread. A silent check says nothing unless a newer
   // version is offered that the user has not ignored (an ignored version also hides later ones up to the next
-  // version part); a manual check says when the application is up to date and never offers Ignore.
+  // version part); a manual check says when the application is up to date, or that the check could not be made,
+  // and never offers Ignore.
   void CheckForUpdate(bool silent);
   // Replaces any running download with a download of the installer; shows its progress when its length is
   // known.
@@ -73,6 +77,7 @@ class JuceUpdateCheckerHost : public UpdateChecker::Host {
   ~JuceUpdateCheckerHost() override;
 
   void ShowUpToDate() override;
+  void ShowCheckFailed() override;
   void OfferUpdate(bool withIgnore, std::function<void(int button)> answer) override;
   void ShowProgressWindow(double& progress, std::function<void()> cancelled) override;
   void CloseProgressWindow() override;
@@ -81,6 +86,9 @@ class JuceUpdateCheckerHost : public UpdateChecker::Host {
   void SetPolling(bool on) override;
 
  private:
+  // An alert box with `text` and one "OK" button over the owner.
+  void ShowNotice(juce::MessageBoxIconType icon, const juce::String& text);
+
   juce::Component* const owner_;
   const std::function<void(bool on)> set_polling_;
   juce::Component::SafePointer<juce::AlertWindow> progress_window_;

@@ -15,6 +15,7 @@ namespace {
 class RecordingUpdateHost : public UpdateChecker::Host {
  public:
   void ShowUpToDate() override { shown.add("up to date"); }
+  void ShowCheckFailed() override { shown.add("check failed"); }
   void OfferUpdate(bool withIgnore, std::function<void(int)> answerWith) override {
     shown.add(withIgnore ? "offer with Ignore" : "offer");
     answer = std::move(answerWith);
@@ -92,7 +93,7 @@ TEST_F(UpdateCheckerTest, OffersNewerVersionsAndHonoursAnIgnoredOneOnlyAtStartUp
       {"1.12.2.1", false, "up to date"},
       {"1.12", true, ""},
       {nullptr, true, ""},
-      {nullptr, false, "up to date"},
+      {nullptr, false, "check failed"},
       {"1.13", false, "offer", 1},
       {"1.13", true, "offer with Ignore", 2},
       {"1.13", true, ""},
@@ -115,6 +116,19 @@ TEST_F(UpdateCheckerTest, OffersNewerVersionsAndHonoursAnIgnoredOneOnlyAtStartUp
   EXPECT_EQ(Config::GetInstance().GetAppVersionIgnoringUpdate(), "1.13");
   EXPECT_FALSE(checker_.IsDownloading());
   EXPECT_FALSE(folder_.exists());
+}
+
+TEST_F(UpdateCheckerTest, AManualCheckWithoutAServiceOrAnswerSaysItCouldNotBeMade) {
+  // No service address, as a build without an update server has; then answers that tell no version.
+  ZelbrookApiClient unconfigured({}, 0, 2, std::make_unique<CurlHttpGetter>());
+  UpdateChecker nowhere(unconfigured, host_, folder_);
+  nowhere.CheckForUpdate(true);
+  nowhere.CheckForUpdate(false);
+  server_.Answer(MakeAnswer(200, "not json"));
+  checker_.CheckForUpdate(false);
+  server_.Answer(MakeAnswer(200, R"({"editor": {}})"));
+  checker_.CheckForUpdate(false);
+  EXPECT_EQ(host_.shown, juce::StringArray({"check failed", "check failed", "check failed"}));
 }
 
 TEST_F(UpdateCheckerTest, YesDownloadsTheInstallerWithProgressAndRevealsIt) {
