@@ -51,6 +51,11 @@ class MainWindowTest : public ::testing::Test {
   std::unique_ptr<MainWindow> window_;
 };
 
+TEST_F(MainWindowTest, CarriesNoMadeWithJuceBadge) {
+  for (juce::Component* child : window_->getChildren())
+    EXPECT_EQ(dynamic_cast<juce::JUCESplashScreen*>(child), nullptr);
+}
+
 TEST_F(MainWindowTest, ListsTheStandaloneCommandsInKeyEditorOrder) {
   const std::vector<int> expected =
       Concat({Range(4098, 4105), Range(8193, 8209), {1, 52}, Range(2, 12), {55, 13, 56}, Range(14, 16), {54},
