@@ -1,5 +1,6 @@
 #include <iterator>
 
+#include "effect/ara/vocetta_audio_processor.h"
 #include "effect/ara/vocetta_document_controller.h"
 
 namespace {
@@ -13,7 +14,7 @@ dwara::ARAFactory MakeFactory() {
   factory.lowestSupportedApiGeneration = 3;
   factory.highestSupportedApiGeneration = 5;
   factory.factoryID = "com.Duskwell.Vocetta.factory";
-  factory.plugInName = "Arvelle Song Editor(Effect)";
+  factory.plugInName = VocettaAudioProcessor::NAME;
   factory.manufacturerName = "Duskwell";
   factory.informationURL = DW_PLUGIN_INFORMATION_URL;
   factory.version = "1.12.2.1";

@@ -10,7 +10,9 @@
 
 class VocettaAudioProcessor : public juce::AudioProcessor, public dwara::AudioProcessorARAExtension {
  public:
-  static constexpr const char* NAME = "Arvelle Song Editor(Effect)";
+  // The name hosts list the plug-in by, apart from the other effect; its dialogs and crash reports keep the
+  // product name "Arvelle Song Editor(Effect)".
+  static constexpr const char* NAME = "Vocetta";
 
   // One stereo input bus "Input" and one stereo output bus "Output".
   VocettaAudioProcessor();

@@ -81,8 +81,10 @@ SingerPluginProcessor::SingerPluginProcessor(CrashReporterFactory makeCrashRepor
     const std::lock_guard<PluginStatus::Mutex> lock(plugin_status_.lock_);
     last_host_time_ = plugin_status_.position_.getTimeInSeconds().orFallback(0.0);
   }
+  // The mark tells the host the state changed; it is nothing a user would automate.
   state_parameter_ = new juce::AudioParameterInt(juce::ParameterID("kUpdatePluginState", 1), "PluginState", 0,
-                                                 2147483647, 0);
+                                                 2147483647, 0,
+                                                 juce::AudioParameterIntAttributes().withAutomatable(false));
   addParameter(state_parameter_);
   download_manager_->AddListener(this);
 }
@@ -115,7 +117,7 @@ juce::String SingerPluginProcessor::HostName() {
 }
 
 void SingerPluginProcessor::MakeCrashReporter(const CrashReporterFactory& makeCrashReporter) {
-  crash_reporter_ = StartPluginCrashReporter(makeCrashReporter, getName() + "@" + VERSION, "App start", HostName());
+  crash_reporter_ = StartPluginCrashReporter(makeCrashReporter, juce::String(IsEffect() ? EFFECT_NAME : NAME) + "@" + VERSION, "App start", HostName());
 }
 
 void SingerPluginProcessor::InstallHooks() {

@@ -59,7 +59,10 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   enum class Build { INSTRUMENT, EFFECT };
 
   static constexpr const char* NAME = "Arvelle Song Editor";
+  // The effect build's product name, in its crash reports and dialogs; hosts list it by its own plug-in name,
+  // which tells it apart from the other effect.
   static constexpr const char* EFFECT_NAME = "Arvelle Song Editor(Effect)";
+  static constexpr const char* EFFECT_PLUGIN_NAME = "Chorisk";
   static constexpr const char* VERSION = "1.12.2.1";
 
   SingerPluginProcessor();
@@ -70,7 +73,7 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   ~SingerPluginProcessor() override;
 
   bool IsEffect() const { return build_ == Build::EFFECT; }
-  const juce::String getName() const override { return IsEffect() ? EFFECT_NAME : NAME; }
+  const juce::String getName() const override { return IsEffect() ? EFFECT_PLUGIN_NAME : NAME; }
   double getTailLengthSeconds() const override { return 0.0; }
   bool acceptsMidi() const override { return !IsEffect(); }
   bool producesMidi() const override { return false; }

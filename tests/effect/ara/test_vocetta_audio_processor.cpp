@@ -85,7 +85,7 @@ TEST(VocettaAudioProcessor, AcceptsOnlyEqualMonoOrStereoLayouts) {
       {"5.1", {Set::create5point1()}, {Set::create5point1()}, false},
   };
   VocettaAudioProcessor processor;
-  EXPECT_EQ(processor.getName(), "Arvelle Song Editor(Effect)");
+  EXPECT_EQ(processor.getName(), "Vocetta");
   EXPECT_EQ(processor.getBus(true, 0)->getName(), "Input");
   EXPECT_EQ(processor.getBus(false, 0)->getName(), "Output");
   EXPECT_EQ(processor.getTotalNumInputChannels(), 2);

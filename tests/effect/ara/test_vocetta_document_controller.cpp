@@ -103,7 +103,7 @@ TEST(VocettaFactory, DescribesTheEffectOnce) {
   EXPECT_EQ(factory.lowestSupportedApiGeneration, 3);
   EXPECT_EQ(factory.highestSupportedApiGeneration, 5);
   EXPECT_STREQ(factory.factoryID, "com.Duskwell.Vocetta.factory");
-  EXPECT_STREQ(factory.plugInName, "Arvelle Song Editor(Effect)");
+  EXPECT_STREQ(factory.plugInName, "Vocetta");
   EXPECT_STREQ(factory.manufacturerName, "Duskwell");
   EXPECT_STREQ(factory.version, "1.12.2.1");
   EXPECT_STREQ(factory.documentArchiveID, "com.Duskwell.Vocetta.aradocumentarchive.1.12.2.1");

@@ -89,7 +89,7 @@ TEST_F(ChoriskProcessorTest, TheRegionsAudioExcitesTheSongWhileExcitationIsOn) {
 TEST(ChoriskFactory, PublishesTheEffectsIdentity) {
   const dwara::ARAFactory& factory = *chorisk::createARAFactory();
   EXPECT_STREQ(factory.factoryID, "com.Duskwell.Chorisk.factory");
-  EXPECT_STREQ(factory.plugInName, "Arvelle Song Editor(Effect)");
+  EXPECT_STREQ(factory.plugInName, "Chorisk");
   EXPECT_STREQ(factory.manufacturerName, "Duskwell");
   EXPECT_STREQ(factory.version, "1.12.2.1");
   EXPECT_STREQ(factory.documentArchiveID, "com.Duskwell.Chorisk.aradocumentarchive.1.12.2.1");

@@ -95,7 +95,7 @@ std::vector<float> Ramp(int length, float step) {
 
 TEST_F(EffectProcessorTest, TakesEveryMonoOrStereoPairAndStartsStereoInAndOut) {
   Make();
-  EXPECT_EQ(processor_->getName(), "Arvelle Song Editor(Effect)");
+  EXPECT_EQ(processor_->getName(), "Chorisk");
   EXPECT_FALSE(processor_->acceptsMidi());
   EXPECT_EQ(processor_->getTotalNumInputChannels(), 2);
   EXPECT_EQ(processor_->getTotalNumOutputChannels(), 2);

@@ -52,6 +52,7 @@ TEST_F(PluginProcessorTest, AnswersTheHostAndTakesMonoOrStereoOutputOnly) {
   // The host sees the range as floats: 2147483647 is the nearest float's neighbour.
   EXPECT_EQ(parameter.getNormalisableRange().end, 2147483647.0f);
   EXPECT_EQ(parameter.get(), 0);
+  EXPECT_FALSE(parameter.isAutomatable()) << "hosts list no state mark among the automatable parameters";
 }
 
 TEST_F(PluginProcessorTest, TwoInstancesShareTheServiceClientAndClipboardButNotTheirTracks) {
