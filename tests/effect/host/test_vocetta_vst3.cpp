@@ -19,15 +19,16 @@ class VocettaVst3 : public dwtest::Vst3BundleTest {
 };
 
 TEST_F(VocettaVst3, DescribesItselfAsAStereoEffect) {
-  EXPECT_EQ(description_.name, "Arvelle Song Editor(Effect)");
+  EXPECT_EQ(description_.name, "Vocetta");
   EXPECT_EQ(description_.manufacturerName, "Duskwell");
   EXPECT_EQ(description_.version, "1.12.2.1");
   EXPECT_EQ(description_.category, "Fx");
   EXPECT_FALSE(description_.isInstrument);
-  EXPECT_EQ(plugin_->getName(), "Arvelle Song Editor(Effect)");
+  EXPECT_EQ(plugin_->getName(), "Vocetta");
   EXPECT_EQ(plugin_->getTotalNumInputChannels(), 2);
   EXPECT_EQ(plugin_->getTotalNumOutputChannels(), 2);
   EXPECT_FALSE(plugin_->acceptsMidi());
+  ExpectModuleInfoAsLoaded();
 }
 
 TEST_F(VocettaVst3, WithoutARAPassesItsInputThroughAndKeepsNoState) {

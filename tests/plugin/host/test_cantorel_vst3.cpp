@@ -72,8 +72,11 @@ TEST_F(CantorelVst3, DescribesItselfToTheHost) {
   EXPECT_EQ(plugin_->getName(), "Arvelle Song Editor");
   // Beside its own parameter the VST3 wrapper lists the MIDI controllers it maps to parameters.
   const auto& parameters = plugin_->getParameters();
-  EXPECT_TRUE(std::any_of(parameters.begin(), parameters.end(),
-                          [](const juce::AudioProcessorParameter* p) { return p->getName(100) == "PluginState"; }));
+  const auto state = std::find_if(parameters.begin(), parameters.end(),
+                                  [](const juce::AudioProcessorParameter* p) { return p->getName(100) == "PluginState"; });
+  ASSERT_NE(state, parameters.end());
+  // The state mark is no parameter to automate.
+  EXPECT_FALSE((*state)->isAutomatable());
   EXPECT_EQ(plugin_->getTotalNumInputChannels(), 0);
   EXPECT_EQ(plugin_->getTotalNumOutputChannels(), 2);
   juce::AudioProcessor::BusesLayout mono;
@@ -82,6 +85,7 @@ TEST_F(CantorelVst3, DescribesItselfToTheHost) {
   juce::AudioProcessor::BusesLayout surround;
   surround.outputBuses.add(juce::AudioChannelSet::create5point1());
   EXPECT_FALSE(plugin_->checkBusesLayoutSupported(surround));
+  ExpectModuleInfoAsLoaded();
 }
 
 TEST_F(CantorelVst3, OpensItsEditorWindowWithoutADisplay) {

@@ -41,8 +41,9 @@ class Vst3BundleTest : public testing::Test {
   void Load(const juce::File& binaryDir, double rate, int block) {
     rate_ = rate;
     block_ = block;
+    bundle_ = binaryDir.getParentDirectory().getParentDirectory();
     juce::OwnedArray<juce::PluginDescription> types;
-    format_.findAllTypesForFile(types, binaryDir.getParentDirectory().getParentDirectory().getFullPathName());
+    format_.findAllTypesForFile(types, bundle_.getFullPathName());
     ASSERT_EQ(types.size(), 1) << binaryDir.getFullPathName();
     description_ = *types[0];
     plugin_ = Instance();
@@ -60,7 +61,35 @@ class Vst3BundleTest : public testing::Test {
     DispatchPendingMessages();
   }
 
+  // The bundle's Contents/Resources/moduleinfo.json, which hosts read instead of loading the binary, tells what
+  // loading it told: the module's name, the vendor and the audio class's name, version and category.
+  void ExpectModuleInfoAsLoaded() const {
+    const juce::File file = bundle_.getChildFile("Contents/Resources/moduleinfo.json");
+    ASSERT_TRUE(file.existsAsFile()) << file.getFullPathName();
+    const juce::var info = juce::JSON::parse(file);
+    EXPECT_EQ(info["Name"].toString(), bundle_.getFileNameWithoutExtension());
+    EXPECT_EQ(info["Version"].toString(), description_.version);
+    EXPECT_EQ(info["Factory Info"]["Vendor"].toString(), description_.manufacturerName);
+    EXPECT_TRUE(static_cast<bool>(info["Factory Info"]["Flags"]["Unicode"]));
+    const juce::Array<juce::var>* classes = info["Classes"].getArray();
+    ASSERT_NE(classes, nullptr);
+    int audioClasses = 0;
+    for (const juce::var& entry : *classes) {
+      EXPECT_EQ(entry["CID"].toString().length(), 32);
+      if (entry["Category"].toString() != "Audio Module Class") continue;
+      ++audioClasses;
+      EXPECT_EQ(entry["Name"].toString(), description_.name);
+      EXPECT_EQ(entry["Vendor"].toString(), description_.manufacturerName);
+      EXPECT_EQ(entry["Version"].toString(), description_.version);
+      juce::StringArray categories;
+      for (const juce::var& category : *entry["Sub Categories"].getArray()) categories.add(category.toString());
+      EXPECT_EQ(categories.joinIntoString("|"), description_.category);
+    }
+    EXPECT_EQ(audioClasses, 1);
+  }
+
   juce::VST3PluginFormat format_;
+  juce::File bundle_;
   juce::PluginDescription description_;
   std::unique_ptr<juce::AudioPluginInstance> plugin_;
 

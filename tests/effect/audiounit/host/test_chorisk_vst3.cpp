@@ -92,11 +92,11 @@ class ChoriskVst3 : public dwtest::Vst3BundleTest {
 };
 
 TEST_F(ChoriskVst3, DescribesItselfAndTakesMonoOrStereoPairs) {
-  EXPECT_EQ(description_.name, "Arvelle Song Editor(Effect)");
+  EXPECT_EQ(description_.name, "Chorisk");
   EXPECT_FALSE(description_.isInstrument);
   EXPECT_EQ(description_.category, "Fx");
   EXPECT_EQ(description_.manufacturerName, "Duskwell");
-  EXPECT_EQ(plugin_->getName(), "Arvelle Song Editor(Effect)");
+  EXPECT_EQ(plugin_->getName(), "Chorisk");
   EXPECT_EQ(plugin_->getTotalNumInputChannels(), 2);
   EXPECT_EQ(plugin_->getTotalNumOutputChannels(), 2);
   const juce::AudioChannelSet mono = juce::AudioChannelSet::mono();
@@ -112,6 +112,7 @@ TEST_F(ChoriskVst3, DescribesItselfAndTakesMonoOrStereoPairs) {
   surround.inputBuses.add(juce::AudioChannelSet::create5point1());
   surround.outputBuses.add(stereo);
   EXPECT_FALSE(plugin_->checkBusesLayoutSupported(surround));
+  ExpectModuleInfoAsLoaded();
 }
 
 TEST_F(ChoriskVst3, TheInputGivesThePitchUnlessExcitationIsOff) {
