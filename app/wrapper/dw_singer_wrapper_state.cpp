@@ -14,8 +14,24 @@ void ReplaceChild(juce::ValueTree& state, const juce::ValueTree& element) {
   state.appendChild(element.createCopy(), nullptr);
 }
 
+// The voice record's lists in the order the catalogue makes them; other children follow in their own order.
+struct VoiceChildOrder {
+  static int Rank(const juce::ValueTree& child) {
+    const juce::Identifier type = child.getType();
+    if (type == TAG_NEURAL_VOCODER_LIST) return 0;
+    if (type == TAG_SPECIAL_SYMBOL) return 1;
+    if (type == TAG_EMOTION_LIST) return 2;
+    return 3;
+  }
+  static int compareElements(const juce::ValueTree& a, const juce::ValueTree& b) { return Rank(a) - Rank(b); }
+};
+
+// The record as the state keeps it: without this machine's hashes and library names, and with its children in
+// a fixed order, so that an unchanged track saves the same bytes however the record was loaded.
 juce::ValueTree VoiceRecordForState(const juce::ValueTree& voice) {
   juce::ValueTree record = voice.createCopy();
+  VoiceChildOrder order;
+  record.sort(order, nullptr, true);
   record.removeProperty(ATTRIBUTE_VOICE_HASH, nullptr);
   record.removeProperty(ATTRIBUTE_VOICE_LIB_FILE_NAME, nullptr);
   record.removeProperty(ATTRIBUTE_VOICE_LIB_HASH, nullptr);

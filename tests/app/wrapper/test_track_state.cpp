@@ -64,6 +64,36 @@ TEST_F(TrackState, RewritingReplacesTheWrappersElementsAndKeepsOthers) {
   EXPECT_EQ(parameter.getNumChildren(), 0);
 }
 
+TEST_F(TrackState, TheVoiceRecordsListsSaveInOneOrderHoweverTheRecordHoldsThem) {
+  // The catalogue's record, and the same record after a restore moved its lists to the end.
+  juce::ValueTree emotions(TAG_EMOTION_LIST);
+  emotions.appendChild(juce::ValueTree(TAG_EMOTION).setProperty(ATTRIBUTE_LABEL, "Normal", nullptr), nullptr);
+  juce::ValueTree symbols(TAG_SPECIAL_SYMBOL);
+  symbols.setProperty("Breath", "br", nullptr);
+  juce::ValueTree catalogued(TAG_VOICE_INFORMATION);
+  catalogued.setProperty(ATTRIBUTE_VOICE_FILE_NAME, "singer.voice", nullptr);
+  for (const juce::ValueTree& child : {VocoderList("first.nv"), symbols, emotions})
+    catalogued.appendChild(child.createCopy(), nullptr);
+  juce::ValueTree restored = catalogued.createCopy();
+  restored.moveChild(2, 0, nullptr);
+  restored.moveChild(1, 2, nullptr);
+  ASSERT_EQ(ChildTypes(restored), (std::vector<juce::String>{"EmotionList", "SpecialSymbol", "NeuralVocoderList"}));
+
+  const auto saved = [this](const juce::ValueTree& record) {
+    TestWrapper wrapper(reporter_);
+    wrapper.voice_information_ = record;
+    juce::ValueTree state(TAG_PLUGIN_ROOT);
+    wrapper.AddStateInformation(state, false);
+    juce::MemoryOutputStream bytes;
+    state.writeToStream(bytes);
+    return std::make_pair(ChildTypes(state.getChildWithName(TAG_VOICE_INFORMATION)), bytes.getMemoryBlock());
+  };
+  const auto first = saved(catalogued);
+  EXPECT_EQ(first.first, (std::vector<juce::String>{"NeuralVocoderList", "SpecialSymbol", "EmotionList"}));
+  EXPECT_EQ(saved(restored), first);
+  EXPECT_EQ(saved(catalogued), first);
+}
+
 TEST_F(TrackState, WithoutAVoiceAnOlderRecordStays) {
   TestWrapper wrapper(reporter_);
   juce::ValueTree state(TAG_PLUGIN_ROOT);
