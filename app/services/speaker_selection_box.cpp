@@ -190,8 +190,9 @@ void SpeakerSelectionBox::ShowBubbleMessage() {
               getLookAndFeel().findColour(juce::TextButton::textColourOffId));
   text.setJustification(juce::Justification::centredLeft);
   text.setWordWrap(juce::AttributedString::byWord);
-  bubble_->showAt(host->getLocalBounds(), text, 0, true, false);
-  bubble_->setPosition(this);
+  // Beside the picker, never above or below it, where it would cover the rest of the track header.
+  bubble_->setAllowedPlacement(juce::BubbleComponent::right | juce::BubbleComponent::left);
+  bubble_->showAt(this, text, 0, true, false);
 }
 
 void SpeakerSelectionBox::mouseDown(const juce::MouseEvent& event) {

@@ -112,6 +112,8 @@ ControlPanel::ControlPanel(dwara::ARAEditorView* view, Singer& singer, PluginSta
   SetUpLabel(*this, beat_caption_, "beat caption", "BEAT", 11.0f, captionPlace);
   SetUpLabel(*this, tuning_caption_, "tuning caption", "TUNING", 11.0f, captionPlace);
   SetUpLabel(*this, quantize_caption_, "quantize caption", "QUANTIZE", 11.0f, captionPlace);
+  for (juce::Label* caption : {&time_caption_, &tempo_caption_, &beat_caption_, &tuning_caption_, &quantize_caption_})
+    ZelbrookStyles::FitCaptionToItsBox(*caption);
   SetUpLabel(*this, time_value_, "time value", {}, 18.0f, juce::Justification::centred);
   SetUpLabel(*this, tempo_value_, "tempo value", {}, 18.0f, juce::Justification::centred);
   SetUpLabel(*this, beat_value_, "beat value", {}, 18.0f, juce::Justification::centred);

@@ -126,6 +126,7 @@ ControlPanel::ControlPanel(IPlayControl& playControl, juce::ApplicationCommandMa
   time_label_ = MakeLabel(*this, "time label", juce::Font(ZelbrookStyles::DEFAULT_LABEL_FONT, 10.0f, juce::Font::plain),
                           juce::Justification::centredTop);
   time_label_->setText("SECONDS", juce::dontSendNotification);
+  ZelbrookStyles::FitCaptionToItsBox(*time_label_);
   time_text_ =
       MakeLabel(*this, "time text", juce::Font("Arial", 18.0f, juce::Font::plain), juce::Justification::centred);
 

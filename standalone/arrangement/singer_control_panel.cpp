@@ -55,6 +55,8 @@ SingerControlPanel::SingerControlPanel(Singer& singer, PluginStatus& pluginStatu
   SetUpLabel(*this, beat_label_, "beat label", "BEAT", 11.0f, titleJustification);
   SetUpLabel(*this, tuning_label_, "tuning label", "TUNING", 11.0f, titleJustification);
   SetUpLabel(*this, quantization_label_, "quantization label", "QUANTIZE", 11.0f, titleJustification);
+  for (juce::Label* title : {&tempo_label_, &beat_label_, &tuning_label_, &quantization_label_})
+    ZelbrookStyles::FitCaptionToItsBox(*title);
   SetUpLabel(*this, tempo_text_, "tempo text", {}, 18.0f, juce::Justification::centred);
   SetUpLabel(*this, beat_text_, "beat text", {}, 18.0f, juce::Justification::centred);
   SetUpLabel(*this, tuning_text_, "tuning text", {}, 18.0f, juce::Justification::centred);

@@ -10,4 +10,10 @@ void Click(juce::Component& component) {
   component.mouseUp(press);
 }
 
+bool HoldsItsTextWhole(juce::Label& label) {
+  juce::LookAndFeel& look = label.getLookAndFeel();
+  const juce::Rectangle<int> area = look.getLabelBorderSize(label).subtractedFrom(label.getLocalBounds());
+  return static_cast<float>(area.getHeight()) >= look.getLabelFont(label).getHeight();
+}
+
 }  // namespace dwtest

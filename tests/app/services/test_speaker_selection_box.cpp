@@ -381,6 +381,30 @@ TEST_F(PickerFixture, BubbleIsReplacedAndTheHintWaitsUntilShown) {
   EXPECT_FALSE(MakePicker(AnnVersion("1.0"))->isTimerRunning());
 }
 
+TEST_F(PickerFixture, TheHintStandsBesideThePickerOutsideItsTrackHeader) {
+  // A window with a track header down its left side, the wide picker in the header.
+  juce::Component top;
+  top.setSize(1200, 800);
+  juce::Component header;
+  top.addAndMakeVisible(header);
+  header.setBounds(0, 100, 300, 120);
+  auto picker = MakePicker(std::nullopt);
+  header.addAndMakeVisible(*picker);
+  picker->setBounds(10, 40, 280, 30);
+
+  picker->ShowBubbleMessage();
+  const juce::BubbleMessageComponent* bubble = picker->GetBubble();
+  ASSERT_NE(bubble, nullptr);
+  // Its arrow points at the picker's right edge from the side; only the bubble's transparent margin reaches back
+  // over the header.
+  const juce::Rectangle<int> target = top.getLocalArea(picker.get(), picker->getLocalBounds());
+  const juce::Rectangle<int> bounds = bubble->getBounds();
+  EXPECT_EQ(bounds.getCentreY(), target.getCentreY()) << bounds.toString();
+  EXPECT_GT(bounds.getX(), target.getRight() - 10) << bounds.toString();
+  EXPECT_GT(bounds.getRight(), header.getRight() + 100) << bounds.toString();
+  EXPECT_TRUE(top.getLocalBounds().contains(bounds));
+}
+
 TEST_F(PickerFixture, TooltipIsSetAgainOnLookAndFeelChange) {
   auto picker = MakePicker(std::nullopt);
   EXPECT_EQ(picker->getTooltip(), "Select Voice");

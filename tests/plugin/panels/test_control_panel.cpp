@@ -3,6 +3,7 @@
 #include "app/document/singer_tags.h"
 #include "plugin/panels/progress_component.h"
 #include "tests/plugin/panels/panel_controller_rig.h"
+#include "tests/support/dw_headless_gui.h"
 #include "tests/support/dw_message_pump.h"
 #include "tests/support/dw_mouse_events.h"
 #include "tests/support/dw_snapshot.h"
@@ -42,6 +43,9 @@ TEST_F(ControlPanelTest, TallBarLaysOutLabelledSections) {
   EXPECT_EQ(Bar().transfer_button_->getBounds(), juce::Rectangle<int>(4, 470, 32, 30));
   EXPECT_EQ(Bar().record_settings_button_->getBounds(), juce::Rectangle<int>(36, 470, 20, 30));
   EXPECT_EQ(Bar().freeze_button_.getBounds(), juce::Rectangle<int>(17, 419, 26, 46));
+  for (juce::Label* caption : {&Bar().time_caption_, &Bar().tempo_caption_, &Bar().beat_caption_,
+                               &Bar().tuning_caption_, &Bar().quantize_caption_})
+    EXPECT_TRUE(dwtest::HoldsItsTextWhole(*caption)) << caption->getText();
 
   // The info box: colour 16 exactly over (4, 51, 52, 184).
   const juce::Colour box = look_.findColour(ControlPanel::INFO_BOX_COLOUR_ID);

@@ -224,6 +224,7 @@ TEST_F(TransportBar, LaysTheChildrenOut) {
     EXPECT_EQ(bar->play_button_->getBounds(), juce::Rectangle<int>(c.start + 2 * h, 0, h, h));
     EXPECT_EQ(bar->loop_button_->getBounds(), juce::Rectangle<int>(c.start + 3 * h, 0, h, h));
     EXPECT_EQ(bar->time_label_->getBounds(), juce::Rectangle<int>(c.start + 4 * h, 0, 100, h / 4));
+    EXPECT_TRUE(dwtest::HoldsItsTextWhole(*bar->time_label_));
     EXPECT_EQ(bar->time_text_->getBounds(), juce::Rectangle<int>(c.start + 4 * h, h / 4, 100, 3 * h / 4));
     EXPECT_EQ(bar->news_button_->getBounds(), juce::Rectangle<int>(c.width - s, 0, s, h));
   }

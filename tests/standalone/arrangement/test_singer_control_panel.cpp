@@ -5,6 +5,7 @@
 #include "app/document/singer_tags.h"
 #include "tests/app/editor/painted_image.h"
 #include "tests/standalone/arrangement/singer_editor_rig.h"
+#include "tests/support/dw_headless_gui.h"
 #include "tests/support/dw_mouse_events.h"
 
 namespace {
@@ -61,6 +62,10 @@ TEST_F(SingerControlPanelTest, HeightChoosesTheFullOrCompactForm) {
     }
     if (c.titles) {
       EXPECT_EQ(panel.tempo_label_.getBounds(), juce::Rectangle<int>(4, 7, 92, 11));
+      for (juce::Label* title :
+           {&panel.tempo_label_, &panel.beat_label_, &panel.tuning_label_, &panel.quantization_label_}) {
+        EXPECT_TRUE(dwtest::HoldsItsTextWhole(*title)) << title->getText();
+      }
     }
     EXPECT_EQ(panel.tempo_text_.getBounds(), juce::Rectangle<int>(4, c.tempo_y, 92, 30));
     EXPECT_EQ(panel.beat_text_.getY(), c.beat_y);
