@@ -104,6 +104,13 @@ int LockFolder(const juce::File& folder) {
   return fd;
 }
 
+// Deletes the folder's reports: without an upload address no run could ever send them.
+void DeleteReports(const juce::File& folder) {
+  for (const juce::File& report : folder.findChildFiles(juce::File::findFiles, false, "*.json")) {
+    if (!report.isSymbolicLink()) report.deleteFile();
+  }
+}
+
 // Removes the lock file, then the folder when nothing else is left in it.
 void UnlockAndRemoveIfEmpty(const juce::File& folder, int lock_fd) {
   folder.getChildFile(kLockFileName).deleteFile();
@@ -205,7 +212,11 @@ void LocalCrashReportBackend::Close() {
     g_fatal_report.store(nullptr);
     g_handler_owner.store(nullptr);
   }
-  if (lock_fd_ >= 0) UnlockAndRemoveIfEmpty(database_, lock_fd_);
+  if (lock_fd_ >= 0) {
+    // With an upload address the next start sends this run's reports; without one they go with the run.
+    if (upload_url_.isEmpty()) DeleteReports(database_);
+    UnlockAndRemoveIfEmpty(database_, lock_fd_);
+  }
   lock_fd_ = -1;
 }
 
@@ -260,9 +271,11 @@ void LocalCrashReportBackend::SendEarlierReports() const {
     if (folder == database || folder.isSymbolicLink() || !IsUuidFolderName(folder.getFileName())) continue;
     const int lock_fd = LockFolder(folder);
     if (lock_fd < 0) continue;  // a running instance's folder, or not ours to change
+    // A folder this start can lock is a stale one: its run ended, on a crash or a kill too.
+    if (upload_url.isEmpty()) DeleteReports(folder);
     for (const juce::File& report : folder.findChildFiles(juce::File::findFiles, false, "*.json")) {
       if (report.isSymbolicLink()) continue;
-      if (report.getSize() == 0 || (upload_url.isNotEmpty() && SendReport(report, upload_url))) report.deleteFile();
+      if (report.getSize() == 0 || SendReport(report, upload_url)) report.deleteFile();
     }
     UnlockAndRemoveIfEmpty(folder, lock_fd);
   }

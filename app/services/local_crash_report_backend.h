@@ -12,8 +12,10 @@
 // message event is written at once; a fatal signal (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT) is written by a
 // signal handler from a body prepared at every change of the context, after which the signal is raised again
 // with its default action. At Init, the reports left in the other folders beside the database folder by
-// earlier runs are sent, each as one JSON POST to the upload address, and deleted once it answered 2xx;
-// empty reports and folders are removed. Only one started backend at a time owns the signal handlers.
+// earlier runs that have ended are sent, each as one JSON POST to the upload address, and deleted once it
+// answered 2xx; empty reports and folders are removed. Without an upload address no report can ever be sent:
+// an ended run's reports are deleted at Init and the run's own at Close, with their folders. Only one started
+// backend at a time owns the signal handlers.
 class LocalCrashReportBackend : public ICrashReportBackend {
  public:
   static constexpr size_t kMaxBreadcrumbs = 100;

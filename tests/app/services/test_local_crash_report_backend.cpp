@@ -117,7 +117,7 @@ TEST_F(LocalCrashReportBackendTest, EarlierReportsAreSentOnlyToAPermittedAddress
       {"accepted", 200, "<server>/reports", 1, false},
       {"accepted with no content", 204, "<server>/reports", 1, false},
       {"server error", 500, "<server>/reports", 1, true},
-      {"no address", 200, "", 0, true},
+      {"no address: removed unsent", 200, "", 0, false},
       {"file address", 200, "file:///x", 0, true},
       {"plain http to another host", 200, "http://localhost:<port>/reports", 0, true},
   };
@@ -181,6 +181,33 @@ TEST_F(LocalCrashReportBackendTest, ARunningInstancesFolderIsLeftAlone) {
   Init(starting, server.Url("/reports"));
   EXPECT_TRUE(server.Requests().empty());
   EXPECT_EQ(Reports(earlier_).size(), 1);
+}
+
+TEST_F(LocalCrashReportBackendTest, WithoutAnUploadAddressCloseTakesTheRunsReportsAndFolderAlong) {
+  for (const bool withAddress : {false, true}) {
+    SCOPED_TRACE(withAddress ? "with an address: kept for the next start" : "without an address");
+    ASSERT_TRUE(database_.createDirectory());
+    dwtest::LoopbackHttpServer server;
+    server.AnswerStatus(500);
+    LocalCrashReportBackend backend;
+    Init(backend, withAddress ? juce::String(server.Url("/reports")) : juce::String());
+    backend.CaptureMessage(CrashReportLevel::kWarning, "audio", "I/O node is invalid.");
+    ASSERT_EQ(Reports(database_).size(), 1);
+    backend.Close();
+    EXPECT_EQ(database_.isDirectory(), withAddress);
+    EXPECT_EQ(Reports(database_).size(), withAddress ? 1 : 0);
+    database_.deleteRecursively();
+  }
+}
+
+TEST_F(LocalCrashReportBackendTest, AKilledRunsFolderIsRemovedAtTheNextStartWithoutAnAddress) {
+  // The killed run left its lock file and a fatal report; its lock went with its process.
+  ASSERT_TRUE(earlier_.getChildFile(".lock").create());
+  ASSERT_TRUE(earlier_.getChildFile("fatal.json").replaceWithText(R"({"level":"fatal"})"));
+  LocalCrashReportBackend backend;
+  Init(backend);
+  EXPECT_FALSE(earlier_.exists());
+  EXPECT_TRUE(database_.isDirectory());
 }
 
 TEST_F(LocalCrashReportBackendTest, CloseRemovesAnEmptyDatabaseFolder) {
