@@ -39,7 +39,9 @@ const juce::String HostAppApplication::getApplicationName() { return HOST_APPLIC
 
 const juce::String HostAppApplication::getApplicationVersion() { return APPLICATION_VERSION; }
 
-bool HostAppApplication::moreThanOneInstanceAllowed() { return false; }
+// JUCE's own lock is one for the whole machine, which would keep every other user's start out; the program's
+// entry keeps one instance per user instead (InstanceLock).
+bool HostAppApplication::moreThanOneInstanceAllowed() { return true; }
 
 void HostAppApplication::initialise(const juce::String& commandLine) {
   if (environment_.on_desktop) splash_ = new juce::SplashScreen("Welcome to Arvelle!", MakeSplashImage(), true);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -40,6 +41,23 @@ juce::File HandOverSocketFile() {
   return folder.getChildFile(juce::String(HOST_APPLICATION_NAME) + ".socket");
 }
 
+juce::File InstanceLockFile() { return HandOverSocketFile().withFileExtension("lock"); }
+
+InstanceLock::InstanceLock(const juce::File& file) {
+  file.getParentDirectory().createDirectory();
+  const int fd = ::open(file.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return;
+  }
+  fd_ = fd;
+}
+
+InstanceLock::~InstanceLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
 juce::String JoinCommandLine(int argc, const char* const* argv) {
   juce::StringArray arguments;
   for (int i = 1; i < argc; ++i) {
@@ -69,6 +87,19 @@ bool SendToRunningInstance(const juce::File& socket, const juce::String& command
   }
   ::close(fd);
   return sent;
+}
+
+juce::String HandOverNotice(const juce::String& commandLine) {
+  const juce::String name(HOST_APPLICATION_NAME);
+  if (commandLine.isEmpty()) return name + " is already running for this user; no second window was opened.\n";
+  return name + " is already running for this user; " + commandLine + " was handed over to it.\n";
+}
+
+juce::String GiveUpNotice(const juce::String& commandLine) {
+  const juce::String name(HOST_APPLICATION_NAME);
+  const juce::String opened = commandLine.isEmpty() ? juce::String() : " " + commandLine + " was not opened.";
+  return name + " is starting for this user elsewhere and does not answer yet; this start gives up." + opened +
+         "\n";
 }
 
 HandOverListener::HandOverListener(const juce::File& socket, std::function<void(const juce::String&)> received)

@@ -11,6 +11,24 @@
 
 // "Arvelle.socket" in $XDG_RUNTIME_DIR when that names an absolute folder, else in the settings folder.
 juce::File HandOverSocketFile();
+// "Arvelle.lock" beside the socket: the user's own one-instance lock.
+juce::File InstanceLockFile();
+
+// The one-instance lock of this user: held by at most one process at a time, and given up when the holder
+// ends, however it ends.
+class InstanceLock {
+ public:
+  // Tries once to take the lock at `file`, creating the file (and its folder) when missing.
+  explicit InstanceLock(const juce::File& file);
+  ~InstanceLock();
+  InstanceLock(const InstanceLock&) = delete;
+  InstanceLock& operator=(const InstanceLock&) = delete;
+
+  bool IsHeld() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
 
 // The process arguments after the program's name as one command line: joined by spaces, an argument holding a
 // space put in double quotes (as the running program's start-up receives them).
@@ -18,6 +36,11 @@ juce::String JoinCommandLine(int argc, const char* const* argv);
 
 // Writes `commandLine` to the program listening at `socket`; false when none listens there.
 bool SendToRunningInstance(const juce::File& socket, const juce::String& commandLine);
+
+// The line a start prints when it handed `commandLine` over to the running program, and the one when another
+// start holds the instance lock without listening, so that the start gives up.
+juce::String HandOverNotice(const juce::String& commandLine);
+juce::String GiveUpNotice(const juce::String& commandLine);
 
 class HandOverListener : private juce::Thread {
  public:

@@ -78,10 +78,11 @@ TEST(ExtractFilePathTest, TakesTheFirstTokenWithoutItsQuotes) {
   }
 }
 
-TEST_F(HostAppApplicationTest, NamesItselfAndAllowsOneInstance) {
+TEST_F(HostAppApplicationTest, NamesItselfAndLeavesOtherUsersStartsToTheirOwnLock) {
   EXPECT_EQ(application_->getApplicationName(), "Arvelle");
   EXPECT_EQ(application_->getApplicationVersion(), "1.12.2.1");
-  EXPECT_FALSE(application_->moreThanOneInstanceAllowed());
+  // JUCE's lock is machine-wide: the one instance per user is the instance lock's.
+  EXPECT_TRUE(application_->moreThanOneInstanceAllowed());
 }
 
 TEST_F(HostAppApplicationTest, StartsWithInitialTracksUnlessTheNamedPathIsMissingOrAFolder) {

@@ -28,6 +28,32 @@ TEST(JoinCommandLineTest, QuotesArgumentsWithSpaces) {
   EXPECT_EQ(JoinCommandLine(1, argv), "");
 }
 
+TEST_F(HandOverTest, TheInstanceLockIsHeldByOneHolderAtATimeInTheUsersFolder) {
+  const juce::File file(folder_.File("run/Arvelle.lock"));
+  {
+    const InstanceLock first(file);
+    EXPECT_TRUE(first.IsHeld());
+    struct stat status {};
+    ASSERT_EQ(::stat(file.getFullPathName().toRawUTF8(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    const InstanceLock second(file);
+    EXPECT_FALSE(second.IsHeld());
+  }
+  // The holder's end frees it, the file staying behind.
+  EXPECT_TRUE(InstanceLock(file).IsHeld());
+  EXPECT_EQ(InstanceLockFile().getParentDirectory(), HandOverSocketFile().getParentDirectory());
+  EXPECT_FALSE(InstanceLockFile().getFullPathName().startsWith("/var/tmp"));
+}
+
+TEST(HandOverNoticeTest, SaysWhatWasHandedOverOrGivenUp) {
+  EXPECT_EQ(HandOverNotice("/songs/a.dwsln"),
+            "Arvelle is already running for this user; /songs/a.dwsln was handed over to it.\n");
+  EXPECT_EQ(HandOverNotice(""), "Arvelle is already running for this user; no second window was opened.\n");
+  EXPECT_EQ(GiveUpNotice("/songs/a.dwsln"),
+            "Arvelle is starting for this user elsewhere and does not answer yet; this start gives up. "
+            "/songs/a.dwsln was not opened.\n");
+}
+
 TEST_F(HandOverTest, DeliversEachCommandLineOnTheMessageThroughAnOwnerOnlySocket) {
   HandOverListener listener(Socket(), [this](const juce::String& line) { received_.push_back(line); });
   ASSERT_TRUE(listener.IsListening());
