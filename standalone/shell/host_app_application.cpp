@@ -70,7 +70,12 @@ void HostAppApplication::initialise(const juce::String& commandLine) {
   window->setMenuBar(window.get());
 
   const juce::String windowState = Config::GetInstance().GetWindowState();
-  if (environment_.on_desktop && windowState.isNotEmpty()) window->restoreWindowStateFromString(windowState);
+  if (environment_.on_desktop && windowState.isNotEmpty()) {
+    // On X11 the first restore is where the window learns its frame, and JUCE then takes the frame off the saved
+    // size once too often; the second restore starts with the frame known and gives the saved bounds exactly.
+    window->restoreWindowStateFromString(windowState);
+    window->restoreWindowStateFromString(windowState);
+  }
   main_window_ = std::move(window);
   main_window_->menuItemsChanged();
 
