@@ -241,6 +241,10 @@ def write_networks(hmm_voice, work):
         "ACOUSTIC_FEATURES": "LF0,MGC0,VIB,MGC1,BAP",
         "ACOUSTIC_FEATURE_DIMENSIONS": f"2,1,{len(VIBRATO)},{MGC_LENGTH - 1},{2 * BAP_BANDS}",
         "MLSA_TIME_INTERPOLATION_TYPE": "0",
+        # The HMM's pause model keeps the recordings' breath and room noise, loudest in its first states (C0
+        # above the engine's default threshold of 3), where a song's leading rest would sound it: the gate
+        # floors silences and the pause frames below C0 5; sung phonemes are never gated.
+        "NOISE_GATE_TYPE": "c0_threshold", "NOISE_GATE_C0_THRESHOLD": "5.0",
         "FFNN_NUM_INPUT_DIMENSIONS": str(states + len(used)),
         "FFNN_NUM_OUTPUT_DIMENSIONS": str(ffnn_outputs), "FFNN_SEGMENT_LENGTH": str(FFNN_SEGMENT),
         "CNN1_NUM_INPUT_DIMENSIONS": str(cnn1_inputs), "CNN1_NUM_OUTPUT_DIMENSIONS": str(cnn1_outputs),

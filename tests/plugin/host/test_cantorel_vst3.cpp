@@ -117,9 +117,12 @@ TEST_F(CantorelVst3, SingsAThreeNoteSongFromAPlayingHost) {
   // then the blocks are silent and cheap. The host plays the song from its start again until it sounds, and gives
   // up only after a minute.
   double loudest = 0.0;
+  float unsungPeak = 0.0f;  // of the first measure in the pass that sang
   const auto songEnd = static_cast<std::int64_t>(5.0 * RATE);
+  const auto firstNote = static_cast<std::int64_t>(2.0 * RATE);
   const double giveUp = juce::Time::getMillisecondCounterHiRes() + 60000.0;
   while (loudest <= 0.01 && juce::Time::getMillisecondCounterHiRes() < giveUp) {
+    unsungPeak = 0.0f;
     head.Set(false, 0);
     plugin_->processBlock(buffer, midi);
     for (std::int64_t position = 0; position < songEnd; position += BLOCK) {
@@ -132,10 +135,15 @@ TEST_F(CantorelVst3, SingsAThreeNoteSongFromAPlayingHost) {
       }
       // Only the notes, from 2 s on, sound.
       if (position >= static_cast<std::int64_t>(2.1 * RATE)) loudest = std::max(loudest, Rms(buffer, 0));
+      if (position + BLOCK <= firstNote - static_cast<std::int64_t>(0.1 * RATE)) {
+        unsungPeak = std::max(unsungPeak, buffer.getMagnitude(0, 0, BLOCK));
+      }
       dwtest::DispatchPendingMessages();
     }
   }
   EXPECT_GT(loudest, 0.01);
+  // The unsung measure is silent from its first block: no burst of noise before the song.
+  EXPECT_LT(unsungPeak, 1e-4f);
   plugin_->releaseResources();
 
   // The host saves the song with the voice and gets it back.
