@@ -6,7 +6,7 @@
 #include <set>
 
 #include "app/document/singer_tags.h"
-#include "app/services/common_utilities.h"
+#include "app/document/common_utilities.h"
 #include "app/wrapper/singer_utilities.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/editor/clipboard.h"
+#include "app/editor_foundation/clipboard.h"
 #include "app/services/sentry_wrapper.h"
 #include "app/services/speaker_data_download_manager.h"
 #include "app/services/voice_catalogue.h"

@@ -6,7 +6,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "app/editor/zelbrook_styles.h"
+#include "app/editor_foundation/zelbrook_styles.h"
 #include "app/lanes/svg_data.h"
 #include "app/lanes/tuning_pitch_content.h"
 #include "app/services/config.h"

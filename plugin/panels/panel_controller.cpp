@@ -5,7 +5,7 @@
 #include "app/editor/editor_command_actions.h"
 #include "app/editor/midi_import_setting_component.h"
 #include "app/editor/voice_display.h"
-#include "app/editor/zelbrook_styles.h"
+#include "app/editor_foundation/zelbrook_styles.h"
 #include "app/services/config.h"
 #include "datalib/dw_synthesis_data_manager.h"
 #include "plugin/panels/control_panel.h"

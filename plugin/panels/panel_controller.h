@@ -9,8 +9,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/editor/abstract_panel_controller.h"
-#include "app/editor/clipboard.h"
+#include "app/editor_foundation/abstract_panel_controller.h"
+#include "app/editor_foundation/clipboard.h"
 #include "app/editor/editor_view_state.h"
 #include "app/editor/loading_spinner_component.h"
 #include "app/editor/lyric_editor_component.h"
@@ -18,11 +18,11 @@
 #include "app/editor/note_label.h"
 #include "app/editor/panel_buttons.h"
 #include "app/editor/song_file_reading.h"
-#include "app/editor/status_bar_container.h"
+#include "app/editor_foundation/status_bar_container.h"
 #include "app/lanes/adjust_tool_bar.h"
 #include "app/lanes/global_parameter_panel.h"
 #include "app/lanes/simplified_adjust_tool_bar.h"
-#include "app/lanes/status_bar.h"
+#include "app/editor_foundation/status_bar.h"
 #include "app/editor/system_info_component.h"
 #include "app/services/help_pages.h"
 #include "app/services/message_boxes.h"

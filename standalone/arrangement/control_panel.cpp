@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "app/editor/zelbrook_styles.h"
+#include "app/editor_foundation/zelbrook_styles.h"
 #include "app/services/application_version.h"
 #include "app/services/config.h"
 #include "app/services/news_component.h"

@@ -13,8 +13,8 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include "app/editor/look_and_feel_dw.h"
-#include "app/editor/status_bar_container.h"
-#include "app/lanes/status_bar.h"
+#include "app/editor_foundation/status_bar_container.h"
+#include "app/editor_foundation/status_bar.h"
 #include "app/services/help_pages.h"
 #include "app/services/message_boxes.h"
 #include "app/services/sentry_wrapper.h"

@@ -9,7 +9,7 @@
 #include "app/services/config.h"
 #include "app/symbols/mark_label.h"
 #include "tests/app/editor/note_lane_rig.h"
-#include "tests/app/editor/range_recorder.h"
+#include "tests/app/editor_foundation/range_recorder.h"
 #include "tests/support/dw_mouse_events.h"
 #include "tests/support/dw_snapshot.h"
 

@@ -1,10 +1,10 @@
-#include "app/editor/collective_selection_panel.h"
+#include "app/editor_foundation/collective_selection_panel.h"
 
 #include <gtest/gtest.h>
 
 #include "app/document/singer_editor_tags.h"
-#include "tests/app/editor/range_recorder.h"
-#include "tests/app/editor/test_lane.h"
+#include "tests/app/editor_foundation/range_recorder.h"
+#include "tests/app/editor_foundation/test_lane.h"
 
 namespace {
 

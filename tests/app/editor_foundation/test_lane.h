@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/editor/base_panel.h"
+#include "app/editor_foundation/base_panel.h"
 
 // The smallest concrete lane: the base with edit commands that do nothing.
 class TestLane : public BasePanel {

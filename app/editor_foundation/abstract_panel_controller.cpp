@@ -1,4 +1,4 @@
-#include "app/editor/abstract_panel_controller.h"
+#include "app/editor_foundation/abstract_panel_controller.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "app/editor/collective_selection_panel.h"
+#include "app/editor_foundation/collective_selection_panel.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "app/document/singer_tags.h"
-#include "app/editor/clipboard.h"
+#include "app/editor_foundation/clipboard.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "app/lanes/status_bar.h"
+#include "app/editor_foundation/status_bar.h"
 
 #include <atomic>
 #include <thread>
 
-#include "app/editor/status_bar_container.h"
+#include "app/editor_foundation/status_bar_container.h"
 #include "tests/app/lanes/tool_bar_fixture.h"
 #include "tests/support/dw_message_pump.h"
 #include "tests/support/dw_recording_status_bar.h"

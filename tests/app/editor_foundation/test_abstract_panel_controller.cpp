@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/editor/abstract_panel_controller.h"
+#include "app/editor_foundation/abstract_panel_controller.h"
 #include "tests/support/dw_headless_gui.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/editor/acoustic_feature_panel_setting.h"
+#include "app/editor_foundation/acoustic_feature_panel_setting.h"
 
 #include <cmath>
 

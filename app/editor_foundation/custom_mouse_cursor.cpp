@@ -1,4 +1,4 @@
-#include "app/editor/custom_mouse_cursor.h"
+#include "app/editor_foundation/custom_mouse_cursor.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "app/lanes/status_bar.h"
+#include "app/editor_foundation/status_bar.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/editor/clipboard.h"
+#include "app/editor_foundation/clipboard.h"
 
 #include "app/document/singer_tags.h"
 

@@ -1,4 +1,4 @@
-#include "app/editor/main_panel_status.h"
+#include "app/editor_foundation/main_panel_status.h"
 
 void MainPanelStatus::SetCollectiveSelectedRangeX(const juce::Range<int>& range) {
   if (range == collective_selected_range_) return;

@@ -1,4 +1,4 @@
-#include "app/editor/tri_state_toggle_button.h"
+#include "app/editor_foundation/tri_state_toggle_button.h"
 
 #include <algorithm>
 #include <cmath>

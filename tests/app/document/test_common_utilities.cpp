@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/document/singer_tags.h"
-#include "app/services/common_utilities.h"
+#include "app/document/common_utilities.h"
 
 namespace {
 

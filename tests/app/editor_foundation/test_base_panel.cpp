@@ -1,8 +1,8 @@
-#include "app/editor/base_panel.h"
+#include "app/editor_foundation/base_panel.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/app/editor/test_lane.h"
+#include "tests/app/editor_foundation/test_lane.h"
 
 namespace {
 

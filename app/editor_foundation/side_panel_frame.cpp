@@ -1,4 +1,4 @@
-#include "app/editor/side_panel_frame.h"
+#include "app/editor_foundation/side_panel_frame.h"
 
 void PaintSidePanelFrame(juce::Graphics& g, juce::Component& panel, const juce::String& title, bool withTitle) {
   juce::LookAndFeel& lf = panel.getLookAndFeel();

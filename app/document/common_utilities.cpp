@@ -1,4 +1,4 @@
-#include "app/services/common_utilities.h"
+#include "app/document/common_utilities.h"
 
 #include <cctype>
 #include <cmath>

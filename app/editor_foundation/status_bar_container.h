@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/lanes/status_bar.h"
+#include "app/editor_foundation/status_bar.h"
 
 // A component that can show a short message for the components inside it, forwarding it to its status bar
 // when it has one. Never deleted through this interface.

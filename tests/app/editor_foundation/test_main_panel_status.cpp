@@ -1,9 +1,9 @@
-#include "app/editor/main_panel_status.h"
+#include "app/editor_foundation/main_panel_status.h"
 
 #include <gtest/gtest.h>
 
-#include "app/editor/play_position_broadcaster.h"
-#include "tests/app/editor/range_recorder.h"
+#include "app/editor_foundation/play_position_broadcaster.h"
+#include "tests/app/editor_foundation/range_recorder.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/document/score.h"
-#include "app/editor/clipped_field.h"
-#include "app/editor/collective_selection_panel.h"
-#include "app/editor/custom_mouse_cursor.h"
-#include "app/editor/main_panel_status.h"
+#include "app/editor_foundation/clipped_field.h"
+#include "app/editor_foundation/collective_selection_panel.h"
+#include "app/editor_foundation/custom_mouse_cursor.h"
+#include "app/editor_foundation/main_panel_status.h"
 #include "app/wrapper/control_panel_status.h"
 
 // The base of every editing lane: the shared time axis, quantisation, tool cursors and edit commands. Concrete

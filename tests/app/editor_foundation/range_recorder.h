@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/editor/main_panel_status.h"
+#include "app/editor_foundation/main_panel_status.h"
 
 // Records every bulk range a MainPanelStatus announces, in order.
 struct RangeRecorder : MainPanelStatus::CollectiveSelectedRangeListener {

@@ -3,8 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/document/score.h"
-#include "app/editor/clipped_field.h"
-#include "app/editor/main_panel_status.h"
+#include "app/editor_foundation/clipped_field.h"
+#include "app/editor_foundation/main_panel_status.h"
 #include "app/wrapper/control_panel_status.h"
 #include "app/wrapper/dw_singer_wrapper.h"
 

@@ -1,4 +1,4 @@
-#include "app/editor/base_panel.h"
+#include "app/editor_foundation/base_panel.h"
 
 #include <algorithm>
 #include <cmath>
