@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "effect/audiounit/chorisk_document_controller.h"
+#include "effect/chorisk/chorisk_document_controller.h"
 #include "tests/support/dw_ara_test_host.h"
 
 namespace dwtest {

@@ -1,8 +1,8 @@
-#include "effect/audiounit/chorisk_document_controller.h"
+#include "effect/chorisk/chorisk_document_controller.h"
 
 #include <array>
 
-#include "effect/audiounit/plugin_playback_renderer.h"
+#include "effect/chorisk/plugin_playback_renderer.h"
 
 std::unique_ptr<dwara::ARAPlaybackRenderer> ChoriskDocumentControllerSpecialisation::doCreatePlaybackRenderer() {
   return std::make_unique<PluginPlaybackRenderer>();

@@ -5,7 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "effect/variants/playback_region_reader.h"
+#include "effect/shared/playback_region_reader.h"
 #include "plugin/ara/ara_renderers.h"
 
 class PluginPlaybackRenderer : public dwara::ARAPlaybackRenderer {

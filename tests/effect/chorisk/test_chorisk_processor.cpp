@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/wrapper/adaptive_mel_cepstral_analysis.h"
-#include "tests/effect/audiounit/chorisk_host_rig.h"
+#include "tests/effect/chorisk/chorisk_host_rig.h"
 #include "tests/plugin/processor/plugin_processor_rig.h"
 
 namespace dwtest {

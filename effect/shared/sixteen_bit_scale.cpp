@@ -1,4 +1,4 @@
-#include "effect/variants/sixteen_bit_scale.h"
+#include "effect/shared/sixteen_bit_scale.h"
 
 #include <algorithm>
 

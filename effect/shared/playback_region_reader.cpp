@@ -1,4 +1,4 @@
-#include "effect/variants/playback_region_reader.h"
+#include "effect/shared/playback_region_reader.h"
 
 #include <algorithm>
 #include <cmath>

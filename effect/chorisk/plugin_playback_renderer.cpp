@@ -1,4 +1,4 @@
-#include "effect/audiounit/plugin_playback_renderer.h"
+#include "effect/chorisk/plugin_playback_renderer.h"
 
 PluginPlaybackRenderer::PluginPlaybackRenderer(const juce::File& temporaryRoot)
     : reader_(PlaybackRegionReader::Format{48000.0, 4096, 1}, temporaryRoot) {}

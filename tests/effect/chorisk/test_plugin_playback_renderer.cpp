@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "effect/audiounit/plugin_playback_renderer.h"
-#include "tests/effect/audiounit/chorisk_host_rig.h"
+#include "effect/chorisk/plugin_playback_renderer.h"
+#include "tests/effect/chorisk/chorisk_host_rig.h"
 #include "tests/support/dw_temp_dir.h"
 
 namespace dwtest {

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "effect/variants/playback_region_reader.h"
+#include "effect/shared/playback_region_reader.h"
 #include "tests/support/dw_ara_test_host.h"
 #include "tests/support/dw_file_size_limit.h"
 #include "tests/support/dw_temp_dir.h"
