@@ -43,6 +43,13 @@ int VersionPartValue(const juce::String& part) {
   if (negative) return static_cast<int>(-value);
   return static_cast<int>(std::min(value, LIMIT - 1));
 }
+// The bracket part of a lyric, as the character positions of its first "[" and first "]"; false without one.
+bool FindPhonemePart(const juce::String& text, int& open, int& close) {
+  open = text.indexOfChar('[');
+  close = text.indexOfChar(']');
+  return open >= 0 && close > 0 && open < close;
+}
+
 }  // namespace
 
 void TempoInfo::Initialize(const juce::ValueTree& tempoList) {
@@ -123,6 +130,18 @@ double TicksToSeconds(int ticks, const juce::ValueTree& tempoList) {
   }
   if (counted > ticks) seconds -= (counted - ticks) * SecondsPerTick(tempo);
   return seconds;
+}
+
+juce::String ExtractLyric(const juce::String& text) {
+  int open = 0;
+  int close = 0;
+  return FindPhonemePart(text, open, close) ? text.substring(0, open) : text;
+}
+
+juce::String ReplaceLyric(const juce::String& text, const juce::String& lyric) {
+  int open = 0;
+  int close = 0;
+  return FindPhonemePart(text, open, close) ? lyric + text.substring(open, close + 1) : lyric;
 }
 
 juce::String GetFilenameWithoutExtension(juce::String name) {

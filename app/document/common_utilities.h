@@ -37,6 +37,12 @@ struct TempoInfo {
 int SecondsToTicks(double seconds, const juce::ValueTree& tempoList);
 double TicksToSeconds(int ticks, const juce::ValueTree& tempoList);
 
+// A lyric may carry written phonemes in brackets after it: "la[l,a]". The lyric before the bracket part;
+// the whole text when it has none.
+juce::String ExtractLyric(const juce::String& text);
+// `lyric` followed by the text's bracket part (anything after "]" is dropped); `lyric` alone without one.
+juce::String ReplaceLyric(const juce::String& text, const juce::String& lyric);
+
 // The text before the last "." of `name`, the whole text when it holds none; path separators are not special.
 juce::String GetFilenameWithoutExtension(juce::String name);
 
