@@ -64,5 +64,9 @@ class VocettaDocumentController : public dwara::ARADocumentControllerSpecialisat
   VocettaRegionSequence::SingerFactory make_singer_;
 };
 
+namespace vocetta {
+
 // The effect's ARA factory record, filled once on the first call, from whichever thread.
 const dwara::ARAFactory* createARAFactory();
+
+}  // namespace vocetta

@@ -14,6 +14,8 @@
 #include "plugin/panels/panel_controller.h"
 #include "plugin/panels/progress_component.h"
 
+namespace cantorel {
+
 namespace {
 
 constexpr int kInset = 4;
@@ -479,3 +481,5 @@ void ControlPanel::ApplyRecordSettingsItem(int item, bool shownQuantize) {
     default: break;
   }
 }
+
+}  // namespace cantorel

@@ -68,7 +68,7 @@ void PanelController::BuildVoicePicker() {
 
 void PanelController::BuildPanels(juce::SharedResourcePointer<Clipboard>& clipboard,
                                   juce::MidiKeyboardState& keyboardState) {
-  control_panel_ = std::make_unique<ControlPanel>(ara_editor_view_, singer_, *plugin_status_, control_panel_status_,
+  control_panel_ = std::make_unique<cantorel::ControlPanel>(ara_editor_view_, singer_, *plugin_status_, control_panel_status_,
                                                   command_manager_, *this, effect_);
   main_panel_ = std::make_unique<MainPanel>(singer_, *plugin_status_, control_panel_status_, command_manager_, *this,
                                             clipboard, keyboardState, tempo_sync_available_, tempo_sync_on_, effect_);

@@ -43,7 +43,9 @@
 #include "plugin/ara/ara_instance_roles.h"
 #include "plugin/panels/menu_button.h"
 
+namespace cantorel {
 class ControlPanel;
+}  // namespace cantorel
 class DialogBasePanel;
 class IAudioProcessor;
 class MidiImportSettingComponent;
@@ -277,7 +279,7 @@ class PanelController : public juce::Component,
   // The current voice's recommended tempo in bpm; (0, 0) when unknown.
   juce::Range<int> recommended_tempo_range_;
   std::vector<SpecialSymbolInformation> special_symbols_;
-  std::unique_ptr<ControlPanel> control_panel_;
+  std::unique_ptr<cantorel::ControlPanel> control_panel_;
   std::unique_ptr<MainPanel> main_panel_;
   StatusBar status_bar_;
   LoadingSpinnerComponent loading_spinner_;

@@ -8,6 +8,8 @@
 #include "app/services/config.h"
 #include "app/services/news_component.h"
 
+namespace arvelle {
+
 namespace {
 
 // Colour ids of the application look and feel.
@@ -214,3 +216,5 @@ void ControlPanel::resized() {
 void ControlPanel::lookAndFeelChanged() { UpdateLookAndFeels(); }
 
 void ControlPanel::parentHierarchyChanged() { UpdateLookAndFeels(); }
+
+}  // namespace arvelle

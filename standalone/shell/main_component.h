@@ -92,7 +92,7 @@ class MainComponent : public juce::AudioAppComponent,
   // The extra items of the application menu: "About Arvelle" and "Preference".
   const juce::PopupMenu& GetAppMenu() const { return app_menu_; }
   AudioController& GetAudioController() { return *audio_controller_; }
-  ControlPanel* GetControlPanel() const { return control_panel_.get(); }
+  arvelle::ControlPanel* GetControlPanel() const { return control_panel_.get(); }
   TrackPanel* GetTrackPanel() const { return track_panel_.get(); }
   EditorPanel* GetEditorPanel() const { return editor_panel_.get(); }
   StatusBar* GetStatusBar() const { return status_bar_.get(); }
@@ -115,7 +115,7 @@ class MainComponent : public juce::AudioAppComponent,
   void PollInstallerDownload();
 
   // The four panels, absent until the constructor builds them.
-  std::unique_ptr<ControlPanel> control_panel_;
+  std::unique_ptr<arvelle::ControlPanel> control_panel_;
   std::unique_ptr<TrackPanel> track_panel_;
   std::unique_ptr<EditorPanel> editor_panel_;
   std::unique_ptr<StatusBar> status_bar_;

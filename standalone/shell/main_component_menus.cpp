@@ -161,7 +161,7 @@ void MainComponent::ShowPreference() {
   juce::KeyPressMappingSet* mappings = command_manager_.getKeyMappings();
   // The window goes with its content, so the previous one closes here.
   preferences_content_.reset();
-  preferences_content_ = std::make_unique<PreferenceComponent>(*this, deviceManager, *mappings);
+  preferences_content_ = std::make_unique<arvelle::PreferenceComponent>(*this, deviceManager, *mappings);
 
   juce::DialogWindow::LaunchOptions options;
   options.dialogTitle = juce::translate("Preference");
