@@ -69,9 +69,10 @@ TEST(SingerUtilities, ExtractAndReplaceLyricKeepTheBracketPart) {
 
 TEST(SingerUtilities, InventoriesFollowTheCompiledInTables) {
   EXPECT_EQ(SingerUtilities::GetPhonemeList(SingerResources::JapaneseConversionTable(), {}, {"A", "I", "U", "E", "O"}),
-            Words("A I U E O k w a i u e o g by v N r ry y m my p b h hy f py n ny d t dy ty z ts cl j ch s sh gy ky"));
+            Words("A I U E O a i u e o k g s sh z j t ch ts d n h f b p m y r w N cl v ky gy ny hy by py my ry kw gw "
+                  "ty dy"));
   EXPECT_EQ(SingerUtilities::GetPhonemeListForPallet(SingerConstants::JAPANESE),
-            Words("k w a i u e o g by v N r ry y m my p b h hy f py n ny d t dy ty z ts cl j ch s sh gy ky"));
+            Words("a i u e o k g s sh z j t ch ts d n h f b p m y r w N cl v ky gy ny hy by py my ry kw gw ty dy"));
   EXPECT_EQ(SingerUtilities::GetEnglishPhonemeList(SingerResources::EnglishConfiguration()),
             Words("aa ae ah ax ao aw axr ay b ch d dd dh eh ey f g hh ih iy jh jjh k l ll m mm n nn ng ow oy p r s "
                   "sh t tt th uh uw v w y z zh zz cl"));
@@ -85,6 +86,31 @@ TEST(SingerUtilities, InventoriesFollowTheCompiledInTables) {
             Words("g a GX NX DX LX MX BX OX e ja je v jv o oa ue jo u uv ui ju U Ui i G n d D r m b B s S z Z c k t "
                   "p h nn"));
   EXPECT_TRUE(SingerUtilities::GetPhonemeListForPallet(4).isEmpty());
+}
+
+TEST(SingerUtilities, JapaneseTableAndConfigurationAreTheEngineData) {
+  const juce::File data(DW_ENGINE_DATA_DIR);
+  EXPECT_EQ(SingerResources::JapaneseConversionTable(), data.getChildFile("japanese.utf_8.table").loadFileAsString());
+  // The configuration keeps the engine file's entries, without its comments, in the KEY="value" form.
+  const juce::String configuration = data.getChildFile("japanese.utf_8.conf").loadFileAsString();
+  juce::StringArray entries;
+  for (const juce::String& line : juce::StringArray::fromLines(configuration)) {
+    const juce::String entry = line.upToFirstOccurrenceOf(";;;", false, false).trim();
+    if (entry.isNotEmpty()) {
+      entries.add(entry.upToFirstOccurrenceOf("=", false, false).trim() + "=\"" +
+                  entry.fromFirstOccurrenceOf("=", false, false).trim() + "\"");
+    }
+  }
+  EXPECT_EQ(juce::StringArray::fromLines(SingerResources::JapaneseConfiguration().trimEnd()), entries);
+}
+
+TEST(SingerUtilities, EveryJapanesePhonemeTheEngineSingsIsValid) {
+  const juce::File table = juce::File(DW_ENGINE_DATA_DIR).getChildFile("japanese.utf_8.table");
+  for (const juce::String& line : juce::StringArray::fromLines(table.loadFileAsString().trimEnd())) {
+    const juce::String phonemes = line.fromFirstOccurrenceOf(" ", false, false).replaceCharacter(' ', ',');
+    EXPECT_TRUE(SingerUtilities::IsValidJapanesePhoneme(phonemes)) << line;
+  }
+  EXPECT_TRUE(SingerUtilities::IsValidJapanesePhoneme("kw,a|gw,o"));
 }
 
 TEST(SingerUtilities, ConfigurationsCarryTheirVowels) {
