@@ -1,14 +1,13 @@
 #include "app/wrapper/singer_resources.h"
 
-#include <array>
-#include <string>
-
 namespace SingerResources {
 
 // Made at build time from the engine's data files (tools/phoneme_tables): a table as its file holds it, a
 // configuration as KEY="value" lines.
 extern const char JAPANESE_TABLE[];
 extern const char JAPANESE_CONFIGURATION[];
+extern const char KOREAN_TABLE[];
+extern const char KOREAN_CONFIGURATION[];
 
 namespace {
 
@@ -428,11 +427,6 @@ constexpr const char* CHINESE_CONFIGURATION = R"CONF(VOWELS="a,o,e,eh,ai,ei,ao,o
 VOWEL_STRETCH_RULES="ai0:ai0,i0;ei0:ei0,i0;ao0:ao0,o0;ou0:ou0,u0;ia0:ia0,a0;ie0:ie0,e0;iao0:iao0,o0;iou0:iou0,u0;ua0:ua0,a0;uo0:uo0,o0;uai0:uai0,i0;uei0:uei0,i0;ve0:ve0,e0;ai1:ai1,i1;ei1:ei1,i1;ao1:ao1,o1;ou1:ou1,u1;ia1:ia1,a1;ie1:ie1,e1;iao1:iao1,o1;iou1:iou1,u1;ua1:ua1,a1;uo1:uo1,o1;uai1:uai1,i1;uei1:uei1,i1;ve1:ve1,e1;ai2:ai2,i2;ei2:ei2,i2;ao2:ao2,o2;ou2:ou2,u2;ia2:ia2,a2;ie2:ie2,e2;iao2:iao2,o2;iou2:iou2,u2;ua2:ua2,a2;uo2:uo2,o2;uai2:uai2,i2;uei2:uei2,i2;ve2:ve2,e2;ai3:ai3,i3;ei3:ei3,i3;ao3:ao3,o3;ou3:ou3,u3;ia3:ia3,a3;ie3:ie3,e3;iao3:iao3,o3;iou3:iou3,u3;ua3:ua3,a3;uo3:uo3,o3;uai3:uai3,i3;uei3:uei3,i3;ve3:ve3,e3;ai4:ai4,i4;ei4:ei4,i4;ao4:ao4,o4;ou4:ou4,u4;ia4:ia4,a4;ie4:ie4,e4;iao4:iao4,o4;iou4:iou4,u4;ua4:ua4,a4;uo4:uo4,o4;uai4:uai4,i4;uei4:uei4,i4;ve4:ve4,e4"
 )CONF";
 
-constexpr const char* KOREAN_CONFIGURATION = R"CONF(VOWELS="a,e,ja,je,v,jv,o,oa,ue,jo,u,uv,ui,ju,U,Ui,i,nn"
-VOWEL_STRETCH_RULES="ja:ja,a;je:je,e;jv:jv,v;oa:oa,a;ue:ue,e;jo:jo,o;uv:uv,v;ui:ui,i;ju:ju,u;Ui:Ui,i"
-SCORE_MARKS="UNDEFINED,=,_,#,$,@,^,%"
-)CONF";
-
 // PHONEME_CONVERSION_RULES_TO_JAPANESE sings English phonemes with Japanese ones: english:japanese,...;...
 constexpr const char* ENGLISH_CONFIGURATION = R"CONF(SILENCE_PHONEME="sil"
 PAUSE_PHONEME="pau"
@@ -446,36 +440,6 @@ VOWEL_TO_VOWEL="r,w,y"
 #PHONEME_CONVERSION_RULES_TO_JAPANESE="aa:a;ae:a"
 PHONEME_CONVERSION_RULES_TO_JAPANESE="aa:a; ae:a; ah:a; ax:a; ao:o; aw:a,u; axr:a; ay:a,i; b:b; ch:ch; d:d; dd:d; dh:z; eh:e; ey:e,i; f:f; g:g; hh:h; ih:i; iy:i; jh:j; jjh:j,u; k:k; l:r; ll:r,u; m:m; mm:m,u; n:n; nn:N; ng:N; ow:o,u; oy:o,i; p:p; r:r; s:s; sh:sh; t:t; tt:t; th:s; uh:u; uw:u; v:b; w:w; y:y; z:z; zh:j; zz:z,u; cl:cl"
 )CONF";
-
-// Hangul syllable = 0xAC00 + (onset * 21 + medial) * 28 + final.
-constexpr std::array<const char*, 19> KOREAN_ONSETS = {"g", "G", "n", "d", "D", "r", "m", "b", "B", "s",
-                                                       "S", "",  "z", "Z", "c", "k", "t", "p", "h"};
-constexpr std::array<const char*, 21> KOREAN_MEDIALS = {"a",  "e",  "ja", "je", "v",  "e", "jv",
-                                                        "je", "o",  "oa", "ue", "ue", "jo", "u",
-                                                        "uv", "ue", "ui", "ju", "U",  "Ui", "i"};
-// Each final reduced to the coda it is sung as; none for a syllable without final.
-constexpr std::array<const char*, 28> KOREAN_FINALS = {"",   "GX", "GX", "GX", "NX", "NX", "NX",
-                                                       "DX", "LX", "GX", "MX", "LX", "LX", "LX",
-                                                       "BX", "LX", "MX", "BX", "BX", "DX", "DX",
-                                                       "OX", "DX", "DX", "GX", "DX", "BX", "DX"};
-
-juce::String MakeKoreanTable() {
-  std::string table;
-  table.reserve(130000);
-  juce::juce_wchar syllable = 0xAC00;
-  for (const char* onset : KOREAN_ONSETS) {
-    for (const char* medial : KOREAN_MEDIALS) {
-      for (const char* coda : KOREAN_FINALS) {
-        table += juce::String::charToString(syllable++).toStdString();
-        for (const char* phoneme : {onset, medial, coda}) {
-          if (*phoneme != '\0') table.append(" ").append(phoneme);
-        }
-        table += '\n';
-      }
-    }
-  }
-  return juce::String::fromUTF8(table.data(), static_cast<int>(table.size()));
-}
 
 }  // namespace
 
@@ -500,7 +464,7 @@ const juce::String& ChineseConfiguration() {
 }
 
 const juce::String& KoreanConversionTable() {
-  static const juce::String text = MakeKoreanTable();
+  static const juce::String text = juce::String::fromUTF8(KOREAN_TABLE);
   return text;
 }
 
