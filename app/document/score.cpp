@@ -5,9 +5,8 @@
 #include <cmath>
 #include <set>
 
+#include "app/document/common_utilities.h"
 #include "app/document/singer_tags.h"
-#include "app/services/common_utilities.h"
-#include "app/wrapper/singer_utilities.h"
 
 namespace {
 
@@ -202,7 +201,7 @@ juce::String EngineLyric(const juce::ValueTree& note, const juce::ValueTree& spe
                          bool lyricOnly) {
   juce::String text = note[ATTRIBUTE_LYRIC].toString();
   if (lyricOnly) {
-    text = SingerUtilities::ExtractLyric(text);
+    text = CommonUtilities::ExtractLyric(text);
   } else {
     const juce::String past = note[ATTRIBUTE_PAST_ANALYZED_PHONEME].toString();
     if (past.isNotEmpty() && !HasNonEmptyPhonemePart(text)) text << "[" << past << "]";
@@ -212,7 +211,7 @@ juce::String EngineLyric(const juce::ValueTree& note, const juce::ValueTree& spe
     const juce::var& endings = specialSymbols[name];
     if (!IsTrue(note[name]) || !endings.isArray()) continue;
     const juce::String ending = endings.size() > 0 ? endings[0].toString() : juce::String();
-    text = SingerUtilities::ReplaceLyric(text, SingerUtilities::ExtractLyric(text) + ending);
+    text = CommonUtilities::ReplaceLyric(text, CommonUtilities::ExtractLyric(text) + ending);
   }
   if (normaliseCharacters) {
     for (int i = 0; i < CommonUtilities::FULL_WIDTH_SPECIAL_CHARS.size(); ++i) {

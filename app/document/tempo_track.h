@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "app/document/event_track.h"
-#include "app/services/common_utilities.h"
+#include "app/document/common_utilities.h"
 
 // Tempo marks ("Sound": "Clock" int, "Tempo" double in quarter notes per minute) and the one conversion
 // between ticks and seconds. Conversions may run on any thread: every edit, its undo and redo, listener callback

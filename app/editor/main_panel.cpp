@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "app/document/singer_tags.h"
-#include "app/editor/acoustic_feature_panel_setting.h"
+#include "app/editor_foundation/acoustic_feature_panel_setting.h"
 #include "app/lanes/command_tooltip.h"
 #include "app/services/config.h"
 

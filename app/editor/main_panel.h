@@ -6,10 +6,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/editor/abstract_panel_controller.h"
-#include "app/editor/clipboard.h"
-#include "app/editor/collective_selection_panel.h"
-#include "app/editor/main_panel_status.h"
+#include "app/editor_foundation/abstract_panel_controller.h"
+#include "app/editor_foundation/clipboard.h"
+#include "app/editor_foundation/collective_selection_panel.h"
+#include "app/editor_foundation/main_panel_status.h"
 #include "app/editor/note_label_sequence.h"
 #include "app/editor/other_track_notes_panel.h"
 #include "app/editor/piano_keys.h"

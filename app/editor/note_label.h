@@ -6,7 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/document/score.h"
-#include "app/editor/custom_mouse_cursor.h"
+#include "app/editor_foundation/custom_mouse_cursor.h"
 #include "app/wrapper/control_panel_status.h"
 #include "app/wrapper/singer_constants.h"
 

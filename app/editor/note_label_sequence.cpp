@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/document/singer_tags.h"
-#include "app/editor/zelbrook_styles.h"
+#include "app/editor_foundation/zelbrook_styles.h"
 #include "app/services/config.h"
 #include "app/wrapper/singer_utilities.h"
 

@@ -8,7 +8,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/editor/base_panel.h"
+#include "app/editor_foundation/base_panel.h"
 #include "app/editor/custom_drawable_component.h"
 #include "app/editor/note_label.h"
 #include "app/editor/phoneme_label.h"

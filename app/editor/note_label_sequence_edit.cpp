@@ -2,9 +2,9 @@
 #include <cmath>
 
 #include "app/document/singer_tags.h"
-#include "app/editor/clipboard.h"
+#include "app/editor_foundation/clipboard.h"
 #include "app/editor/note_label_sequence.h"
-#include "app/editor/status_bar_container.h"
+#include "app/editor_foundation/status_bar_container.h"
 #include "app/wrapper/singer_utilities.h"
 
 namespace {

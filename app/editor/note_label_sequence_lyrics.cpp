@@ -3,7 +3,7 @@
 
 #include "app/document/singer_tags.h"
 #include "app/editor/note_label_sequence.h"
-#include "app/services/common_utilities.h"
+#include "app/document/common_utilities.h"
 #include "app/services/config.h"
 #include "app/wrapper/singer_utilities.h"
 #include "engine/synthesis/api/dw_syllable_separator.h"

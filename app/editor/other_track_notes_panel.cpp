@@ -6,7 +6,7 @@
 
 #include "app/document/singer_tags.h"
 #include "app/editor/piano_roll_geometry.h"
-#include "app/services/common_utilities.h"
+#include "app/document/common_utilities.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/document/all_track_notes_map.h"
-#include "app/editor/main_panel_status.h"
+#include "app/editor_foundation/main_panel_status.h"
 
 // The layer under the note lane that draws the notes of every other singer track as thin bars, placed by
 // seconds so that tracks with other tempo maps line up. Follows the process-wide map of all tracks' notes.

@@ -8,7 +8,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/editor/abstract_panel_controller.h"
+#include "app/editor_foundation/abstract_panel_controller.h"
 
 class MainPanel;
 

@@ -2,7 +2,7 @@
 
 #include "app/document/singer_editor_tags.h"
 #include "app/editor/piano_roll_geometry.h"
-#include "app/editor/zelbrook_styles.h"
+#include "app/editor_foundation/zelbrook_styles.h"
 #include "app/services/config.h"
 
 namespace {

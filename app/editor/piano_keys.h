@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/editor/main_panel_status.h"
+#include "app/editor_foundation/main_panel_status.h"
 
 // The vertical keyboard at the left of the piano roll: one row per note number, aligned with the note lane,
 // every C labelled with its octave and the row under the pointer named. Presses, double clicks and releases go

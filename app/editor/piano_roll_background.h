@@ -6,7 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/document/score.h"
-#include "app/editor/main_panel_status.h"
+#include "app/editor_foundation/main_panel_status.h"
 #include "app/wrapper/control_panel_status.h"
 
 // Row colours of the piano roll, ARGB; entry i colours the rows i semitones above the tonic offset.

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/editor/main_panel_status.h"
+#include "app/editor_foundation/main_panel_status.h"
 
 // Where the rows of the piano roll lie on a component of height `height`: one row per note number 16 to 115,
 // the part [lo, hi] of the vertical view range (-0.5 to 0.5, lo at the top) filling the height.

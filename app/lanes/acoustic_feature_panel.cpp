@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/editor/clipboard.h"
+#include "app/editor_foundation/clipboard.h"
 #include "app/services/config.h"
 
 namespace {

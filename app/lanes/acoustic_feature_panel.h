@@ -6,8 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/editor/acoustic_feature_panel_setting.h"
-#include "app/editor/base_panel.h"
+#include "app/editor_foundation/acoustic_feature_panel_setting.h"
+#include "app/editor_foundation/base_panel.h"
 #include "app/lanes/curve_lane_geometry.h"
 #include "app/wrapper/singer_parameter_interfaces.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/editor/abstract_panel_controller.h"
-#include "app/editor/zelbrook_styles.h"
+#include "app/editor_foundation/abstract_panel_controller.h"
+#include "app/editor_foundation/zelbrook_styles.h"
 #include "app/lanes/command_tooltip.h"
 #include "app/lanes/svg_data.h"
 

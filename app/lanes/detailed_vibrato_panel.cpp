@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/editor/clipboard.h"
-#include "app/editor/zelbrook_styles.h"
+#include "app/editor_foundation/clipboard.h"
+#include "app/editor_foundation/zelbrook_styles.h"
 #include "app/lanes/svg_data.h"
 #include "app/services/config.h"
 

@@ -7,7 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/editor/base_panel.h"
+#include "app/editor_foundation/base_panel.h"
 #include "app/wrapper/singer_parameter_interfaces.h"
 
 // The lane on which the timing of a track's phonemes is shown and edited: five state ends per phoneme, the

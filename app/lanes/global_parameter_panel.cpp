@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/editor/side_panel_frame.h"
-#include "app/editor/zelbrook_styles.h"
+#include "app/editor_foundation/side_panel_frame.h"
+#include "app/editor_foundation/zelbrook_styles.h"
 #include "app/lanes/slider_centre_mark.h"
 
 const std::vector<GlobalParameterPanel::GlobalParameterParts> global_parameter_parts_list = {

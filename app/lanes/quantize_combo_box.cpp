@@ -4,7 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "app/editor/zelbrook_styles.h"
+#include "app/editor_foundation/zelbrook_styles.h"
 
 QuantizeComboBox::QuantizeComboBox(ControlPanelStatus& status) : status_(status) { setName("QuantizeComboBox"); }
 

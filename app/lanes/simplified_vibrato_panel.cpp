@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/editor/clipboard.h"
+#include "app/editor_foundation/clipboard.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/editor/base_panel.h"
+#include "app/editor_foundation/base_panel.h"
 #include "app/lanes/acoustic_feature_panel.h"
 #include "app/lanes/vibrato_block.h"
 #include "app/wrapper/singer_parameter_interfaces.h"

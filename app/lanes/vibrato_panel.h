@@ -5,7 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/editor/base_panel.h"
+#include "app/editor_foundation/base_panel.h"
 #include "app/lanes/detailed_vibrato_panel.h"
 #include "app/lanes/simplified_vibrato_panel.h"
 

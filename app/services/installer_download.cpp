@@ -1,6 +1,6 @@
 #include "app/services/installer_download.h"
 
-#include "app/services/common_utilities.h"
+#include "app/document/common_utilities.h"
 #include "app/services/http_download_task.h"
 #include "app/services/zelbrook_api_client.h"
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "app/services/common_utilities.h"
+#include "app/document/common_utilities.h"
 #include "app/services/config.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/services/common_utilities.h"
+#include "app/document/common_utilities.h"
 #include "app/services/speaker_picture.h"
 
 namespace {

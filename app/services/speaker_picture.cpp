@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "app/services/common_utilities.h"
+#include "app/document/common_utilities.h"
 
 // The placeholder's PNG bytes, generated into the build from resources/speaker_placeholder.png.
 extern const unsigned char kSpeakerPlaceholderPng[];

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/document/singer_tags.h"
-#include "app/services/common_utilities.h"
+#include "app/document/common_utilities.h"
 
 namespace {
 

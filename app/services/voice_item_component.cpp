@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/services/application_version.h"
-#include "app/services/common_utilities.h"
+#include "app/document/common_utilities.h"
 #include "app/services/config.h"
 #include "app/services/web_page.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/editor/zelbrook_styles.h"
+#include "app/editor_foundation/zelbrook_styles.h"
 #include "app/services/config.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "app/symbols/mark_label.h"
 
-#include "app/editor/zelbrook_styles.h"
+#include "app/editor_foundation/zelbrook_styles.h"
 
 namespace {
 

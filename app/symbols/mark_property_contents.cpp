@@ -5,7 +5,7 @@
 
 #include "app/document/musical_symbol_utilities.h"
 #include "app/document/singer_tags.h"
-#include "app/editor/status_bar_container.h"
+#include "app/editor_foundation/status_bar_container.h"
 #include "app/services/config.h"
 
 namespace {

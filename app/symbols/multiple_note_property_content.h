@@ -6,7 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/editor/tri_state_toggle_button.h"
+#include "app/editor_foundation/tri_state_toggle_button.h"
 #include "app/services/special_symbol_information.h"
 #include "app/symbols/abstract_property_content.h"
 #include "app/wrapper/dw_singer_wrapper.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/editor/status_bar_container.h"
+#include "app/editor_foundation/status_bar_container.h"
 
 namespace {
 

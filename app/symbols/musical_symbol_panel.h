@@ -6,10 +6,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/document/score.h"
-#include "app/editor/clipped_field.h"
-#include "app/editor/custom_mouse_cursor.h"
-#include "app/editor/main_panel_status.h"
-#include "app/editor/play_position_broadcaster.h"
+#include "app/editor_foundation/clipped_field.h"
+#include "app/editor_foundation/custom_mouse_cursor.h"
+#include "app/editor_foundation/main_panel_status.h"
+#include "app/editor_foundation/play_position_broadcaster.h"
 #include "app/symbols/sub_musical_symbol_panel.h"
 
 // The strip above the piano roll: a measure ruler over the tempo, time-signature, key and dynamics lanes of one

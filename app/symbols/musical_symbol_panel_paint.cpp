@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/editor/zelbrook_styles.h"
+#include "app/editor_foundation/zelbrook_styles.h"
 #include "app/symbols/musical_symbol_panel.h"
 
 namespace {

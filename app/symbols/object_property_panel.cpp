@@ -1,6 +1,6 @@
 #include "app/symbols/object_property_panel.h"
 
-#include "app/editor/side_panel_frame.h"
+#include "app/editor_foundation/side_panel_frame.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/document/score.h"
-#include "app/editor/clipboard.h"
+#include "app/editor_foundation/clipboard.h"
 #include "app/symbols/mark_label.h"
 #include "app/symbols/sub_music_symbol_setting.h"
 #include "app/wrapper/control_panel_status.h"

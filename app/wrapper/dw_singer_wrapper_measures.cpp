@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "app/document/singer_tags.h"
-#include "app/services/common_utilities.h"
+#include "app/document/common_utilities.h"
 #include "app/wrapper/dw_singer_wrapper.h"
 #include "app/wrapper/parameter_change_actions.h"
 

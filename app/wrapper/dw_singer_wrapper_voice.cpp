@@ -1,6 +1,6 @@
 #include "app/document/singer_tags.h"
 #include "app/services/application_version.h"
-#include "app/services/common_utilities.h"
+#include "app/document/common_utilities.h"
 #include "app/services/config.h"
 #include "app/wrapper/dw_singer_wrapper.h"
 #include "app/wrapper/singer_utilities.h"

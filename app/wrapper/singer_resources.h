@@ -12,7 +12,7 @@ const juce::String& JapaneseConversionTable();
 const juce::String& JapaneseConfiguration();
 const juce::String& ChineseConversionTable();
 const juce::String& ChineseConfiguration();
-// Every precomposed hangul syllable, made from the syllable composition rule.
+// Every precomposed hangul syllable.
 const juce::String& KoreanConversionTable();
 const juce::String& KoreanConfiguration();
 const juce::String& EnglishConfiguration();

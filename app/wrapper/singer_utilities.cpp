@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 
+#include "app/document/common_utilities.h"
 #include "app/wrapper/singer_resources.h"
 
 namespace {
@@ -30,13 +31,6 @@ juce::StringArray Split(const juce::String& text, const char* separators) {
 
 void AddIfMissing(juce::StringArray& list, const juce::String& entry) {
   if (!list.contains(entry)) list.add(entry);
-}
-
-// The bracket part of a lyric, as the character positions of its first "[" and first "]"; false without one.
-bool FindPhonemePart(const juce::String& text, int& open, int& close) {
-  open = text.indexOfChar('[');
-  close = text.indexOfChar(']');
-  return open >= 0 && close > 0 && open < close;
 }
 
 // Every piece of the text, cleaned of `dropped`, is in `inventory`.
@@ -108,16 +102,10 @@ VoiceLanguageID SingerUtilities::ConvertToVoiceLanguageID(const juce::String& co
   return SingerConstants::ENGLISH;
 }
 
-juce::String SingerUtilities::ExtractLyric(const juce::String& text) {
-  int open = 0;
-  int close = 0;
-  return FindPhonemePart(text, open, close) ? text.substring(0, open) : text;
-}
+juce::String SingerUtilities::ExtractLyric(const juce::String& text) { return CommonUtilities::ExtractLyric(text); }
 
 juce::String SingerUtilities::ReplaceLyric(const juce::String& text, const juce::String& lyric) {
-  int open = 0;
-  int close = 0;
-  return FindPhonemePart(text, open, close) ? lyric + text.substring(open, close + 1) : lyric;
+  return CommonUtilities::ReplaceLyric(text, lyric);
 }
 
 juce::StringArray SingerUtilities::GetVowelPhonemeList(const juce::String& configuration) {

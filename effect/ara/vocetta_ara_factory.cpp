@@ -29,7 +29,11 @@ dwara::ARAFactory MakeFactory() {
 
 }  // namespace
 
+namespace vocetta {
+
 const dwara::ARAFactory* createARAFactory() {
   static const dwara::ARAFactory factory = MakeFactory();
   return &factory;
 }
+
+}  // namespace vocetta

@@ -11,7 +11,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "app/editor/clipboard.h"
+#include "app/editor_foundation/clipboard.h"
 #include "app/editor/look_and_feel_dw.h"
 #include "app/editor/processor_command_ids.h"
 #include "app/services/speaker_data_download_manager.h"

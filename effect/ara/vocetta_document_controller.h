@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/editor/clipboard.h"
+#include "app/editor_foundation/clipboard.h"
 #include "app/services/sentry_wrapper.h"
 #include "app/services/speaker_data_download_manager.h"
 #include "app/services/voice_catalogue.h"
@@ -64,5 +64,9 @@ class VocettaDocumentController : public dwara::ARADocumentControllerSpecialisat
   VocettaRegionSequence::SingerFactory make_singer_;
 };
 
+namespace vocetta {
+
 // The effect's ARA factory record, filled once on the first call, from whichever thread.
 const dwara::ARAFactory* createARAFactory();
+
+}  // namespace vocetta

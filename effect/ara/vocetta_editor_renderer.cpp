@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "effect/ara/render_suspension.h"
-#include "effect/variants/sixteen_bit_scale.h"
+#include "effect/shared/sixteen_bit_scale.h"
 
 namespace {
 

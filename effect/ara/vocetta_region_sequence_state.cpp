@@ -7,7 +7,7 @@
 #include "app/document/singer_tags.h"
 #include "app/services/application_version.h"
 #include "app/services/checked_value_tree_reader.h"
-#include "app/services/common_utilities.h"
+#include "app/document/common_utilities.h"
 #include "app/services/replace_file_contents.h"
 #include "app/wrapper/saved_track_load.h"
 #include "effect/ara/vocetta_region_sequence.h"

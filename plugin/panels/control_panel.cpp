@@ -6,13 +6,15 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "app/editor/zelbrook_styles.h"
+#include "app/editor_foundation/zelbrook_styles.h"
 #include "app/lanes/svg_data.h"
 #include "app/lanes/tuning_pitch_content.h"
 #include "app/services/config.h"
 #include "app/symbols/tool_bar_info_values.h"
 #include "plugin/panels/panel_controller.h"
 #include "plugin/panels/progress_component.h"
+
+namespace cantorel {
 
 namespace {
 
@@ -481,3 +483,5 @@ void ControlPanel::ApplyRecordSettingsItem(int item, bool shownQuantize) {
     default: break;
   }
 }
+
+}  // namespace cantorel

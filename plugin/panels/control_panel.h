@@ -26,6 +26,9 @@
 
 class PanelController;
 
+// The plug-ins's classes whose names another deliverable uses too live in namespace cantorel.
+namespace cantorel {
+
 class ControlPanel : public juce::Component,
                      public juce::ChangeListener,
                      public ControlPanelStatus::QuantizationListener,
@@ -139,3 +142,5 @@ class ControlPanel : public juce::Component,
 
   juce::Component::SafePointer<ControlPanel> self_{this};
 };
+
+}  // namespace cantorel

@@ -4,6 +4,8 @@
 
 #include "plugin/panels/panel_controller.h"
 
+namespace cantorel {
+
 void ControlPanel::BuildExcitationButton() {
   excitation_button_ = std::make_unique<ExcitationButton>("Excitation");
   excitation_button_->setClickingTogglesState(true);
@@ -51,3 +53,5 @@ void ControlPanel::ExcitationClicked() {
   // A frozen track plays its file and ignores the host's audio: it has to be unlocked first.
   UnlockThen(*excitation_button_, [this] { singer_.SetExcitationMode(true); });
 }
+
+}  // namespace cantorel

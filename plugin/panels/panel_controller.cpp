@@ -5,7 +5,7 @@
 #include "app/editor/editor_command_actions.h"
 #include "app/editor/midi_import_setting_component.h"
 #include "app/editor/voice_display.h"
-#include "app/editor/zelbrook_styles.h"
+#include "app/editor_foundation/zelbrook_styles.h"
 #include "app/services/config.h"
 #include "datalib/dw_synthesis_data_manager.h"
 #include "plugin/panels/control_panel.h"
@@ -68,7 +68,7 @@ void PanelController::BuildVoicePicker() {
 
 void PanelController::BuildPanels(juce::SharedResourcePointer<Clipboard>& clipboard,
                                   juce::MidiKeyboardState& keyboardState) {
-  control_panel_ = std::make_unique<ControlPanel>(ara_editor_view_, singer_, *plugin_status_, control_panel_status_,
+  control_panel_ = std::make_unique<cantorel::ControlPanel>(ara_editor_view_, singer_, *plugin_status_, control_panel_status_,
                                                   command_manager_, *this, effect_);
   main_panel_ = std::make_unique<MainPanel>(singer_, *plugin_status_, control_panel_status_, command_manager_, *this,
                                             clipboard, keyboardState, tempo_sync_available_, tempo_sync_on_, effect_);

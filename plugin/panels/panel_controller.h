@@ -9,8 +9,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/editor/abstract_panel_controller.h"
-#include "app/editor/clipboard.h"
+#include "app/editor_foundation/abstract_panel_controller.h"
+#include "app/editor_foundation/clipboard.h"
 #include "app/editor/editor_view_state.h"
 #include "app/editor/loading_spinner_component.h"
 #include "app/editor/lyric_editor_component.h"
@@ -18,11 +18,11 @@
 #include "app/editor/note_label.h"
 #include "app/editor/panel_buttons.h"
 #include "app/editor/song_file_reading.h"
-#include "app/editor/status_bar_container.h"
+#include "app/editor_foundation/status_bar_container.h"
 #include "app/lanes/adjust_tool_bar.h"
 #include "app/lanes/global_parameter_panel.h"
 #include "app/lanes/simplified_adjust_tool_bar.h"
-#include "app/lanes/status_bar.h"
+#include "app/editor_foundation/status_bar.h"
 #include "app/editor/system_info_component.h"
 #include "app/services/help_pages.h"
 #include "app/services/message_boxes.h"
@@ -43,7 +43,9 @@
 #include "plugin/ara/ara_instance_roles.h"
 #include "plugin/panels/menu_button.h"
 
+namespace cantorel {
 class ControlPanel;
+}  // namespace cantorel
 class DialogBasePanel;
 class IAudioProcessor;
 class MidiImportSettingComponent;
@@ -277,7 +279,7 @@ class PanelController : public juce::Component,
   // The current voice's recommended tempo in bpm; (0, 0) when unknown.
   juce::Range<int> recommended_tempo_range_;
   std::vector<SpecialSymbolInformation> special_symbols_;
-  std::unique_ptr<ControlPanel> control_panel_;
+  std::unique_ptr<cantorel::ControlPanel> control_panel_;
   std::unique_ptr<MainPanel> main_panel_;
   StatusBar status_bar_;
   LoadingSpinnerComponent loading_spinner_;

@@ -18,7 +18,7 @@ const char* const kEffectProductName = "Arvelle Song Editor(Effect)";
 }  // namespace
 
 void PanelController::ShowPreference() {
-  dialog_panel_->SetContent(new PreferenceComponent(command_manager_), true);
+  dialog_panel_->SetContent(new cantorel::PreferenceComponent(command_manager_), true);
   ShowDialogPanel();
 }
 

@@ -4,6 +4,8 @@
 #include "app/editor/preference_tab_button.h"
 #include "plugin/panels/general_preference_content.h"
 
+namespace cantorel {
+
 namespace {
 
 // The look-and-feel's panel background, behind the tabs and their pages.
@@ -42,3 +44,5 @@ void PreferenceComponent::lookAndFeelChanged() {
   for (int tab = 0; tab < getNumTabs(); ++tab) setTabBackgroundColour(tab, colour);
   ColourShortcutPage();
 }
+
+}  // namespace cantorel

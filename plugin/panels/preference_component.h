@@ -3,6 +3,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
+// The plug-ins's classes whose names another deliverable uses too live in namespace cantorel.
+namespace cantorel {
+
 // The instrument editor's preferences, shown in its dialog panel: the tabs "General", "Editor" and "Shortcuts"
 // down the left side. The host owns the audio device, so there is no audio page. Every page writes its settings
 // at once; a look-and-feel change recolours the tabs and the shortcut page. Message thread only.
@@ -23,3 +26,5 @@ class PreferenceComponent : public juce::TabbedComponent {
   juce::Colour TabColour() const;
   void ColourShortcutPage();
 };
+
+}  // namespace cantorel

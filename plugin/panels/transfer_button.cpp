@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/editor/zelbrook_styles.h"
+#include "app/editor_foundation/zelbrook_styles.h"
 
 TransferButton::TransferButton(const juce::String& name) : juce::TextButton(name) {}
 

@@ -17,9 +17,13 @@ dwara::ARAFactory MakePluginARAFactory(const char* factoryID, const char* plugIn
   return factory;
 }
 
+namespace cantorel {
+
 const dwara::ARAFactory* createARAFactory() {
   static const dwara::ARAFactory factory =
       MakePluginARAFactory("com.Duskwell.Cantorel.factory", "Arvelle Song Editor",
                            "com.Duskwell.Cantorel.aradocumentarchive.1.12.2.1");
   return &factory;
 }
+
+}  // namespace cantorel

@@ -25,5 +25,9 @@ class PluginDocumentControllerSpecialisation : public dwara::ARADocumentControll
 // PluginDocumentControllerSpecialisation.
 dwara::ARAFactory MakePluginARAFactory(const char* factoryID, const char* plugInName, const char* documentArchiveID);
 
+namespace cantorel {
+
 // The instrument's factory record, filled once on the first call, from whichever thread.
 const dwara::ARAFactory* createARAFactory();
+
+}  // namespace cantorel

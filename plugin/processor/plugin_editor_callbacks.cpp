@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/services/common_utilities.h"
+#include "app/document/common_utilities.h"
 #include "app/services/zelbrook_api_client.h"
 
 void SignalPluginStateChanged(juce::AudioProcessor& processor) {

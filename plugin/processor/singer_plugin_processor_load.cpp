@@ -5,7 +5,7 @@
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
 #include "app/services/checked_value_tree_reader.h"
-#include "app/services/common_utilities.h"
+#include "app/document/common_utilities.h"
 #include "app/wrapper/saved_track_load.h"
 #include "plugin/processor/singer_plugin_processor.h"
 

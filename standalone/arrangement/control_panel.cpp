@@ -3,10 +3,12 @@
 #include <cmath>
 #include <utility>
 
-#include "app/editor/zelbrook_styles.h"
+#include "app/editor_foundation/zelbrook_styles.h"
 #include "app/services/application_version.h"
 #include "app/services/config.h"
 #include "app/services/news_component.h"
+
+namespace arvelle {
 
 namespace {
 
@@ -215,3 +217,5 @@ void ControlPanel::resized() {
 void ControlPanel::lookAndFeelChanged() { UpdateLookAndFeels(); }
 
 void ControlPanel::parentHierarchyChanged() { UpdateLookAndFeels(); }
+
+}  // namespace arvelle

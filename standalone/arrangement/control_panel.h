@@ -8,6 +8,9 @@
 #include "app/services/news_list.h"
 #include "standalone/audio/play_control.h"
 
+// The standalone program's classes whose names another deliverable uses too live in namespace arvelle.
+namespace arvelle {
+
 // The transport bar across the top of the main window: undo and redo at the left, return to zero, stop, play,
 // loop and the play-position display in the middle, the news button at the right. Message thread only.
 class ControlPanel : public juce::Component {
@@ -55,3 +58,5 @@ class ControlPanel : public juce::Component {
   IPlayControl& play_control_;
   juce::ApplicationCommandManager& command_manager_;
 };
+
+}  // namespace arvelle

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/editor/status_bar_container.h"
+#include "app/editor_foundation/status_bar_container.h"
 #include "app/services/checked_value_tree_reader.h"
 #include "app/services/config.h"
 #include "datalib/dw_singer_data.h"

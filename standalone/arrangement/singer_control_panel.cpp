@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/editor/zelbrook_styles.h"
+#include "app/editor_foundation/zelbrook_styles.h"
 #include "app/symbols/tool_bar_info_values.h"
 #include "standalone/arrangement/singer_panel_controller.h"
 

@@ -4,7 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "app/editor/clipboard.h"
+#include "app/editor_foundation/clipboard.h"
 #include "app/editor/editor_state.h"
 #include "app/editor/processor_command_ids.h"
 #include "app/wrapper/plugin_status.h"

@@ -8,7 +8,7 @@
 #include "app/editor/editor_panel_layout.h"
 #include "app/editor/midi_import_setting_component.h"
 #include "app/editor/qpx_import_setting_component.h"
-#include "app/editor/status_bar_container.h"
+#include "app/editor_foundation/status_bar_container.h"
 #include "app/editor/voice_display.h"
 #include "app/lanes/tuning_pitch_content.h"
 #include "app/services/config.h"

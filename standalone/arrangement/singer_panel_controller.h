@@ -6,8 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/editor/abstract_panel_controller.h"
-#include "app/editor/clipboard.h"
+#include "app/editor_foundation/abstract_panel_controller.h"
+#include "app/editor_foundation/clipboard.h"
 #include "app/editor/editor_view_state.h"
 #include "app/editor/loading_spinner_component.h"
 #include "app/editor/lyric_editor_component.h"
@@ -17,7 +17,7 @@
 #include "app/lanes/adjust_tool_bar.h"
 #include "app/lanes/global_parameter_panel.h"
 #include "app/lanes/simplified_adjust_tool_bar.h"
-#include "app/lanes/status_bar.h"
+#include "app/editor_foundation/status_bar.h"
 #include "app/services/message_boxes.h"
 #include "app/services/special_symbol_information.h"
 #include "app/services/voice_catalogue.h"

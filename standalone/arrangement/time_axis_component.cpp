@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "app/editor/zelbrook_styles.h"
+#include "app/editor_foundation/zelbrook_styles.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "app/document/host_tags.h"
-#include "app/editor/status_bar_container.h"
-#include "app/editor/zelbrook_styles.h"
+#include "app/editor_foundation/status_bar_container.h"
+#include "app/editor_foundation/zelbrook_styles.h"
 #include "app/lanes/svg_data.h"
 #include "app/services/application_version.h"
-#include "app/services/common_utilities.h"
+#include "app/document/common_utilities.h"
 #include "app/services/config.h"
 #include "app/services/voice_folder_removal.h"
 

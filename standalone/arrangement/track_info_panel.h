@@ -7,7 +7,7 @@
 
 #include "app/editor/solo_mute_button.h"
 #include "app/editor/track_sliders.h"
-#include "app/lanes/status_bar.h"
+#include "app/editor_foundation/status_bar.h"
 #include "app/services/message_boxes.h"
 #include "app/services/speaker_control.h"
 #include "app/services/speaker_data_download_manager.h"

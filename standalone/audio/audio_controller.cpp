@@ -7,7 +7,7 @@
 
 #include "app/services/application_version.h"
 #include "app/services/checked_value_tree_reader.h"
-#include "app/services/common_utilities.h"
+#include "app/document/common_utilities.h"
 #include "app/services/config.h"
 #include "app/services/sized_base64.h"
 #include "app/document/host_tags.h"

@@ -10,7 +10,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/editor/clipboard.h"
+#include "app/editor_foundation/clipboard.h"
 #include "app/editor/piano_keys_audio_source.h"
 #include "app/editor/processor_command_ids.h"
 #include "app/services/sentry_wrapper.h"

@@ -72,7 +72,7 @@ MainComponent::MainComponent(juce::ApplicationCommandManager& commandManager, bo
   app_menu_.addSeparator();
   app_menu_.addItem(TRANS("Preference"), Action([](MainComponent& main) { main.ShowPreference(); }));
 
-  control_panel_ = std::make_unique<ControlPanel>(*audio_controller_, command_manager_);
+  control_panel_ = std::make_unique<arvelle::ControlPanel>(*audio_controller_, command_manager_);
   addAndMakeVisible(*control_panel_);
   track_panel_ = std::make_unique<TrackPanel>(*audio_controller_, *audio_controller_, voice_catalogue_,
                                               download_manager_, command_manager_, *message_boxes_);

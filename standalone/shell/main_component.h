@@ -13,8 +13,8 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include "app/editor/look_and_feel_dw.h"
-#include "app/editor/status_bar_container.h"
-#include "app/lanes/status_bar.h"
+#include "app/editor_foundation/status_bar_container.h"
+#include "app/editor_foundation/status_bar.h"
 #include "app/services/help_pages.h"
 #include "app/services/message_boxes.h"
 #include "app/services/sentry_wrapper.h"
@@ -92,7 +92,7 @@ class MainComponent : public juce::AudioAppComponent,
   // The extra items of the application menu: "About Arvelle" and "Preference".
   const juce::PopupMenu& GetAppMenu() const { return app_menu_; }
   AudioController& GetAudioController() { return *audio_controller_; }
-  ControlPanel* GetControlPanel() const { return control_panel_.get(); }
+  arvelle::ControlPanel* GetControlPanel() const { return control_panel_.get(); }
   TrackPanel* GetTrackPanel() const { return track_panel_.get(); }
   EditorPanel* GetEditorPanel() const { return editor_panel_.get(); }
   StatusBar* GetStatusBar() const { return status_bar_.get(); }
@@ -120,7 +120,7 @@ class MainComponent : public juce::AudioAppComponent,
   std::function<void()> Action(std::function<void(MainComponent&)> act);
 
   // The four panels, absent until the constructor builds them.
-  std::unique_ptr<ControlPanel> control_panel_;
+  std::unique_ptr<arvelle::ControlPanel> control_panel_;
   std::unique_ptr<TrackPanel> track_panel_;
   std::unique_ptr<EditorPanel> editor_panel_;
   std::unique_ptr<StatusBar> status_bar_;

@@ -163,7 +163,7 @@ void MainComponent::ShowPreference(int tab) {
   juce::KeyPressMappingSet* mappings = command_manager_.getKeyMappings();
   // The window goes with its content, so the previous one closes here.
   preferences_content_.reset();
-  auto content = std::make_unique<PreferenceComponent>(*this, deviceManager, *mappings);
+  auto content = std::make_unique<arvelle::PreferenceComponent>(*this, deviceManager, *mappings);
   content->setCurrentTabIndex(tab);
   preferences_content_ = std::move(content);
 

@@ -4,7 +4,7 @@
 
 #include "app/document/score.h"
 #include "app/editor/dialog_content.h"
-#include "app/editor/zelbrook_styles.h"
+#include "app/editor_foundation/zelbrook_styles.h"
 #include "standalone/shell/musical_symbol_preview.h"
 
 namespace {

@@ -4,6 +4,8 @@
 #include "app/editor/preference_tab_button.h"
 #include "standalone/shell/general_content.h"
 
+namespace arvelle {
+
 namespace {
 
 // The look-and-feel's base background colour, behind the tabs and their pages.
@@ -67,3 +69,5 @@ void PreferenceComponent::lookAndFeelChanged() {
   }
   ColourKeyMappingEditor();
 }
+
+}  // namespace arvelle

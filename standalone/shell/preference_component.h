@@ -4,6 +4,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
+// The standalone program's classes whose names another deliverable uses too live in namespace arvelle.
+namespace arvelle {
+
 // The preference window's content: the tabs "General", "Editor", "Audio" and "Shortcuts" down its left side.
 // Every page writes its settings at once; there is nothing to confirm. A look-and-feel change recolours the tabs
 // and rebuilds the audio device selector so that it takes the new colours and texts. Message thread only.
@@ -37,3 +40,5 @@ class PreferenceComponent : public juce::TabbedComponent {
   juce::Component& main_component_;
   juce::AudioDeviceManager& device_manager_;
 };
+
+}  // namespace arvelle

@@ -8,7 +8,7 @@
 #include "app/document/score.h"
 #include "app/document/singer_tags.h"
 #include "app/services/application_version.h"
-#include "app/services/common_utilities.h"
+#include "app/document/common_utilities.h"
 #include "standalone/audio/audio_controller.h"
 #include "standalone/audio/audio_file_processor.h"
 #include "standalone/audio/audio_track_processor.h"

@@ -2,7 +2,7 @@
 
 #include "app/document/host_tags.h"
 #include "app/services/application_version.h"
-#include "app/services/common_utilities.h"
+#include "app/document/common_utilities.h"
 #include "app/services/config.h"
 #include "app/services/installer_download.h"
 #include "app/services/zelbrook_api_client.h"

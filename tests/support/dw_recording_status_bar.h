@@ -4,7 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/editor/status_bar_container.h"
+#include "app/editor_foundation/status_bar_container.h"
 
 namespace dwtest {
 

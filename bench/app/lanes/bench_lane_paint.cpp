@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/editor/acoustic_feature_panel_setting.h"
+#include "app/editor_foundation/acoustic_feature_panel_setting.h"
 #include "app/editor/look_and_feel_dw.h"
 #include "app/lanes/acoustic_feature_panel.h"
 #include "app/lanes/duration_panel.h"

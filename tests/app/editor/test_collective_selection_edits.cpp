@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/editor/clipboard.h"
-#include "app/editor/collective_selection_panel.h"
+#include "app/editor_foundation/clipboard.h"
+#include "app/editor_foundation/collective_selection_panel.h"
 #include "tests/app/wrapper/song_edit_rig.h"
 
 namespace dwtest {

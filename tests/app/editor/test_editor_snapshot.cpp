@@ -4,7 +4,7 @@
 
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
-#include "app/editor/collective_selection_panel.h"
+#include "app/editor_foundation/collective_selection_panel.h"
 #include "app/editor/editor_preference_content.h"
 #include "app/editor/look_and_feel_dw.h"
 #include "app/editor/lyric_editor_component.h"
@@ -16,7 +16,8 @@
 #include "app/editor/scale_bar.h"
 #include "app/editor/solo_mute_button.h"
 #include "app/editor/track_sliders.h"
-#include "app/editor/tri_state_toggle_button.h"
+#include "app/editor_foundation/tri_state_toggle_button.h"
+#include "app/services/config.h"
 #include "app/editor/version_info_content.h"
 #include "tests/app/editor/note_lane_rig.h"
 #include "tests/app/editor/painted_image.h"
@@ -239,6 +240,10 @@ TEST(EditorSnapshot, WidgetsAndLyricPanelInBothThemes) {
 
 // The two import dialogs and the editor preferences page, each on the dialog background, as PNGs for review.
 TEST(EditorSnapshot, DialogContentsAreWrittenAsPng) {
+  // The page shows the settings store: the snapshot takes the line display on, whatever earlier tests left.
+  Config& config = Config::GetInstance();
+  const bool lineDisplay = config.GetLineDisplayOnAdjustScreen();
+  config.SetLineDisplayOnAdjustScreen(true);
   LookAndFeel_DW lf;
   lf.ChangeColourTheme(true);
   juce::LookAndFeel::setDefaultLookAndFeel(&lf);
@@ -269,6 +274,7 @@ TEST(EditorSnapshot, DialogContentsAreWrittenAsPng) {
     }
   }
   juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+  config.SetLineDisplayOnAdjustScreen(lineDisplay);
 }
 
 using NoteLaneSnapshot = dwtest::NoteLaneTest;

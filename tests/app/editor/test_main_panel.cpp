@@ -9,7 +9,7 @@
 #include "app/services/config.h"
 #include "app/symbols/mark_label.h"
 #include "tests/app/editor/note_lane_rig.h"
-#include "tests/app/editor/range_recorder.h"
+#include "tests/app/editor_foundation/range_recorder.h"
 #include "tests/support/dw_mouse_events.h"
 #include "tests/support/dw_snapshot.h"
 
@@ -91,6 +91,7 @@ class MainPanelTest : public testing::Test {
     config.GetMouseWheelDirection(wheel_[0], wheel_[1], wheel_[2]);
     auto_scroll_ = config.GetNeedingAutoScroll();
     auto_scroll_mode_ = config.GetAutoScrollMode();
+    line_display_ = config.GetLineDisplayOnAdjustScreen();
     config.SetMouseWheelDirection(false, false, false);
     commands_.registerAllCommandsForTarget(&menu_commands_);
   }
@@ -102,6 +103,7 @@ class MainPanelTest : public testing::Test {
     config.SetMouseWheelDirection(wheel_[0], wheel_[1], wheel_[2]);
     config.SetNeedingAutoScroll(auto_scroll_);
     config.SetAutoScrollMode(auto_scroll_mode_);
+    config.SetLineDisplayOnAdjustScreen(line_display_);
   }
 
   MainPanel& MakePanel(const std::vector<juce::ValueTree>& notes = {}, int width = 800, int height = 600) {
@@ -144,6 +146,7 @@ class MainPanelTest : public testing::Test {
   bool wheel_[3] = {false, false, false};
   bool auto_scroll_ = true;
   int auto_scroll_mode_ = 0;
+  bool line_display_ = true;
 };
 
 TEST_F(MainPanelTest, LayoutFollowsTheMarkLanesAndNeverGoesNegative) {
@@ -681,6 +684,8 @@ TEST_F(MainPanelTest, SnapshotOfTheWholePanel) {
     logF0[f] = std::log(440.0 * std::pow(2.0, (pitches[n].second - 69) / 12.0));
     withVibrato[f] = logF0[f] + (sung ? 0.015 * std::sin(2.0 * juce::MathConstants<double>::pi * 5.5 * t) : 0.0);
   }
+  // The lanes draw their curves without the value lines, whatever earlier tests left in the settings store.
+  Config::GetInstance().SetLineDisplayOnAdjustScreen(false);
   dwtest::FakeEngine::Get().SetCurve(8302, c0);
   dwtest::FakeEngine::Get().SetCurve(8303, logF0);
   dwtest::FakeEngine::Get().SetCurve(11, withVibrato);

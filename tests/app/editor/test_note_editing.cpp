@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "app/editor/clipboard.h"
-#include "app/editor/status_bar_container.h"
+#include "app/editor_foundation/clipboard.h"
+#include "app/editor_foundation/status_bar_container.h"
 #include "app/editor/tri_state_popup_menu_component.h"
 #include "tests/app/editor/note_lane_rig.h"
 #include "tests/support/dw_english_data_writer.h"

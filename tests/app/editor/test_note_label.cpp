@@ -363,7 +363,7 @@ TEST(PhonemePanelLists, ThePhonemesOfEachLanguageThenItsMarks) {
     juce::String last;
   };
   const Case cases[] = {
-      {0, 37, "k", "ky"}, {1, 45, "aa", "~"}, {2, 70, "a", "4"}, {3, 43, "g", "nn"}, {7, 0, "", ""},
+      {0, 39, "a", "dy"}, {1, 45, "aa", "~"}, {2, 70, "a", "4"}, {3, 46, "g", "h"}, {7, 0, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);

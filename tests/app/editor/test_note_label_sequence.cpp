@@ -285,15 +285,17 @@ TEST_F(NoteLane, DimsTheExpressionsTheVoiceLacks) {
 TEST_F(NoteLane, RebuildsTheIconsOnlyForANewDisplayLanguageOrColourMode) {
   Config::GetInstance().SetDisplayLanguage("en_US");
   NoteLabelSequence& lane = MakeLane({ExpressiveNote(960, 960)});
-  const CustomDrawableComponent* first = lane.symbol_icons_[0][0].get();
+  // A rebuilt icon may take the freed one's address: the watch tells whether the first icon still lives.
+  const juce::Component::SafePointer<juce::Component> first(lane.symbol_icons_[0][0].get());
   const juce::String initialLyric = Config::GetInstance().GetInitialLyric();
   Config::GetInstance().SetInitialLyric("ra");
   lane.lookAndFeelChanged();
-  EXPECT_EQ(lane.symbol_icons_[0][0].get(), first);
+  EXPECT_EQ(first.getComponent(), lane.symbol_icons_[0][0].get());
   EXPECT_EQ(lane.initial_lyric_, "ra");
   Config::GetInstance().SetDisplayLanguage("ja_JP");
   lane.lookAndFeelChanged();
-  EXPECT_NE(lane.symbol_icons_[0][0].get(), first);
+  EXPECT_EQ(first.getComponent(), nullptr);
+  EXPECT_NE(lane.symbol_icons_[0][0], nullptr);
   // Centred over a 96 px note: a 70 px row.
   EXPECT_EQ(lane.symbol_icons_[0][0]->getBounds(), juce::Rectangle<int>(109, 337, 22, 22));
   Config::GetInstance().SetInitialLyric(initialLyric);

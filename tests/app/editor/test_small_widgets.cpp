@@ -9,7 +9,7 @@
 #include "app/editor/system_info_component.h"
 #include "app/editor/track_sliders.h"
 #include "app/editor/tri_state_popup_menu_component.h"
-#include "app/editor/tri_state_toggle_button.h"
+#include "app/editor_foundation/tri_state_toggle_button.h"
 #include "app/editor/version_info_content.h"
 #include "tests/app/editor/painted_image.h"
 

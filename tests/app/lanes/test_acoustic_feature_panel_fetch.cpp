@@ -1,4 +1,4 @@
-#include "app/editor/clipboard.h"
+#include "app/editor_foundation/clipboard.h"
 #include "app/lanes/log_f0_with_vibrato_panel.h"
 #include "tests/app/lanes/curve_lane_fixture.h"
 

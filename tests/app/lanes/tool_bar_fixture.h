@@ -6,7 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/editor/abstract_panel_controller.h"
+#include "app/editor_foundation/abstract_panel_controller.h"
 #include "app/editor/look_and_feel_dw.h"
 #include "tests/support/dw_message_pump.h"
 

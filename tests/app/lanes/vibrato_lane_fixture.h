@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/editor/clipboard.h"
+#include "app/editor_foundation/clipboard.h"
 #include "app/editor/look_and_feel_dw.h"
 #include "app/lanes/detailed_vibrato_panel.h"
 #include "app/services/config.h"

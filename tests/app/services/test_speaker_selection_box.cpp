@@ -8,7 +8,7 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include "app/editor/look_and_feel_dw.h"
-#include "app/editor/zelbrook_styles.h"
+#include "app/editor_foundation/zelbrook_styles.h"
 #include "app/services/speaker_item_component.h"
 #include "app/services/speaker_picture.h"
 #include "app/services/speaker_selection_box.h"

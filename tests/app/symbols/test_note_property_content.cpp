@@ -7,6 +7,7 @@
 #include "app/wrapper/singer_utilities.h"
 #include "tests/app/editor/painted_image.h"
 #include "tests/app/symbols/note_editor_fixture.h"
+#include "tests/support/dw_headless_gui.h"
 #include "tests/support/dw_snapshot.h"
 
 namespace dwtest {

@@ -69,9 +69,10 @@ TEST(SingerUtilities, ExtractAndReplaceLyricKeepTheBracketPart) {
 
 TEST(SingerUtilities, InventoriesFollowTheCompiledInTables) {
   EXPECT_EQ(SingerUtilities::GetPhonemeList(SingerResources::JapaneseConversionTable(), {}, {"A", "I", "U", "E", "O"}),
-            Words("A I U E O k w a i u e o g by v N r ry y m my p b h hy f py n ny d t dy ty z ts cl j ch s sh gy ky"));
+            Words("A I U E O a i u e o k g s sh z j t ch ts d n h f b p m y r w N cl v ky gy ny hy by py my ry kw gw "
+                  "ty dy"));
   EXPECT_EQ(SingerUtilities::GetPhonemeListForPallet(SingerConstants::JAPANESE),
-            Words("k w a i u e o g by v N r ry y m my p b h hy f py n ny d t dy ty z ts cl j ch s sh gy ky"));
+            Words("a i u e o k g s sh z j t ch ts d n h f b p m y r w N cl v ky gy ny hy by py my ry kw gw ty dy"));
   EXPECT_EQ(SingerUtilities::GetEnglishPhonemeList(SingerResources::EnglishConfiguration()),
             Words("aa ae ah ax ao aw axr ay b ch d dd dh eh ey f g hh ih iy jh jjh k l ll m mm n nn ng ow oy p r s "
                   "sh t tt th uh uw v w y z zh zz cl"));
@@ -82,9 +83,68 @@ TEST(SingerUtilities, InventoriesFollowTheCompiledInTables) {
             Words("a b p m f d t n l g k h zh ch sh z c s o e r ai ei ao ou an en ang eng ong ii iii i j q sx ia ie "
                   "iao iou ian in iang ing iong u ua uo uai uei uan uen uang ueng v ve van vn er eh io ue va nn ll"));
   EXPECT_EQ(SingerUtilities::GetPhonemeListForPallet(SingerConstants::KOREAN),
-            Words("g a GX NX DX LX MX BX OX e ja je v jv o oa ue jo u uv ui ju U Ui i G n d D r m b B s S z Z c k t "
-                  "p h nn"));
+            Words("g a K N T L M P NG ae ya yae eo e yeo ye o wa wae oe yo u wo we wi yu eu ui i kk n d tt r m b pp "
+                  "s ss j jj ch k t p h"));
   EXPECT_TRUE(SingerUtilities::GetPhonemeListForPallet(4).isEmpty());
+}
+
+namespace {
+
+// The configuration entries of an engine data file, without its comments, in the application's KEY="value" form.
+juce::StringArray ApplicationEntries(const juce::File& configuration) {
+  juce::StringArray entries;
+  for (const juce::String& line : juce::StringArray::fromLines(configuration.loadFileAsString())) {
+    const juce::String entry = line.upToFirstOccurrenceOf(";;;", false, false).trim();
+    if (entry.isNotEmpty()) {
+      entries.add(entry.upToFirstOccurrenceOf("=", false, false).trim() + "=\"" +
+                  entry.fromFirstOccurrenceOf("=", false, false).trim() + "\"");
+    }
+  }
+  return entries;
+}
+
+}  // namespace
+
+TEST(SingerUtilities, CompiledInTablesAndConfigurationsAreTheEngineData) {
+  struct Case {
+    const char* table;
+    const juce::String& compiledTable;
+    const char* configuration;
+    const juce::String& compiledConfiguration;
+  };
+  const Case cases[] = {
+      {"japanese.utf_8.table", SingerResources::JapaneseConversionTable(), "japanese.utf_8.conf",
+       SingerResources::JapaneseConfiguration()},
+      {"ko_KR/korean.table", SingerResources::KoreanConversionTable(), "ko_KR/korean.conf",
+       SingerResources::KoreanConfiguration()},
+  };
+  const juce::File data(DW_ENGINE_DATA_DIR);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    EXPECT_EQ(c.compiledTable, data.getChildFile(c.table).loadFileAsString());
+    EXPECT_EQ(juce::StringArray::fromLines(c.compiledConfiguration.trimEnd()),
+              ApplicationEntries(data.getChildFile(c.configuration)));
+  }
+}
+
+TEST(SingerUtilities, EveryPhonemeTheEngineSingsIsValid) {
+  struct Case {
+    const char* table;
+    int language;
+  };
+  const Case cases[] = {
+      {"japanese.utf_8.table", SingerConstants::JAPANESE},
+      {"ko_KR/korean.table", SingerConstants::KOREAN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    const juce::File table = juce::File(DW_ENGINE_DATA_DIR).getChildFile(c.table);
+    for (const juce::String& line : juce::StringArray::fromLines(table.loadFileAsString().trimEnd())) {
+      const juce::String phonemes = line.fromFirstOccurrenceOf(" ", false, false).replaceCharacter(' ', ',');
+      EXPECT_TRUE(SingerUtilities::IsValidPhoneme(phonemes, c.language)) << line;
+    }
+  }
+  EXPECT_TRUE(SingerUtilities::IsValidJapanesePhoneme("kw,a|gw,o"));
 }
 
 TEST(SingerUtilities, ConfigurationsCarryTheirVowels) {
@@ -95,16 +155,16 @@ TEST(SingerUtilities, ConfigurationsCarryTheirVowels) {
             Words("a o e eh ai ei ao ou an en ang eng ong ii iii i ia ie iao io iou ian in iang ing iong u ua ue uo "
                   "uai uei uan uen uang ueng v va ve van vn er nn ll"));
   EXPECT_EQ(SingerUtilities::GetVowelPhonemeList(SingerResources::KoreanConfiguration()),
-            Words("a e ja je v jv o oa ue jo u uv ui ju U Ui i nn"));
+            Words("a ae ya yae eo e yeo ye o wa wae oe yo u wo we wi yu eu ui i"));
 }
 
-TEST(SingerUtilities, KoreanTableHoldsEverySyllableByTheCompositionRule) {
+TEST(SingerUtilities, KoreanTableHoldsEverySyllable) {
   const juce::StringArray lines = juce::StringArray::fromLines(SingerResources::KoreanConversionTable().trimEnd());
   ASSERT_EQ(lines.size(), 11172);
   EXPECT_EQ(lines[0], Utf8("가 g a"));
-  EXPECT_EQ(lines[1], Utf8("각 g a GX"));
+  EXPECT_EQ(lines[1], Utf8("각 g a K"));
   EXPECT_EQ(lines[11 * 21 * 28], Utf8("아 a"));  // the silent onset has no phoneme
-  EXPECT_EQ(lines[11171], Utf8("힣 h i DX"));
+  EXPECT_EQ(lines[11171], Utf8("힣 h i T"));
 }
 
 TEST(SingerUtilities, ListReadersTakeOnlyTheirOwnKeys) {
@@ -130,8 +190,8 @@ TEST(SingerUtilities, PhonemeValidityPerLanguage) {
       {"aa*,b~", 1, true},   {"aa1", 1, false},     {"jjh,zz,tt", 1, true}, {"sil", 1, false},
       {"a|k", 0, true},      {"a,", 0, false},      {"a,,i", 0, false},    {"A,I,cl", 0, true},
       {"", 0, true},         {"", 1, true},         {"", 3, true},         {"", 5, false},
-      {"a", 5, false},       {"a", -1, false},      {"g,a4,GX", 3, true},  {"A", 3, false},
-      {"|", 3, false},       {"K", 3, false},
+      {"a", 5, false},       {"a", -1, false},      {"g,a4,K", 3, true},   {"A", 3, false},
+      {"|", 3, false},       {"GX", 3, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.text << " / " << c.language);
@@ -140,7 +200,7 @@ TEST(SingerUtilities, PhonemeValidityPerLanguage) {
   EXPECT_TRUE(SingerUtilities::IsValidJapanesePhoneme("ky,o"));
   EXPECT_TRUE(SingerUtilities::IsValidEnglishPhoneme("hh,ah*"));
   EXPECT_TRUE(SingerUtilities::IsValidChinesePhoneme("ll"));
-  EXPECT_TRUE(SingerUtilities::IsValidkoreanPhoneme("Ui1"));
+  EXPECT_TRUE(SingerUtilities::IsValidkoreanPhoneme("yae1"));
 }
 
 TEST(SingerUtilities, InventoriesAreBuiltOnceForConcurrentReaders) {

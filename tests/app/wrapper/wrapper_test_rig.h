@@ -12,7 +12,7 @@
 
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
-#include "app/services/common_utilities.h"
+#include "app/document/common_utilities.h"
 #include "app/services/config.h"
 #include "app/wrapper/dw_singer_wrapper.h"
 #include "engine/synthesis/api/dw_analyzed_score.h"

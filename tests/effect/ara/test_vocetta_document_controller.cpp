@@ -92,8 +92,8 @@ TEST_F(VocettaControllerTest, LeavesALastBreadcrumbAndClosesTheReporterFirst) {
 TEST(VocettaFactory, DescribesTheEffectOnce) {
   const dwara::ARAFactory* first = nullptr;
   const dwara::ARAFactory* second = nullptr;
-  std::thread a([&] { first = createARAFactory(); });
-  std::thread b([&] { second = createARAFactory(); });
+  std::thread a([&] { first = vocetta::createARAFactory(); });
+  std::thread b([&] { second = vocetta::createARAFactory(); });
   a.join();
   b.join();
   ASSERT_NE(first, nullptr);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "effect/ara/vocetta_editor_renderer.h"
-#include "effect/variants/sixteen_bit_scale.h"
+#include "effect/shared/sixteen_bit_scale.h"
 #include "tests/effect/ara/region_sequence_rig.h"
 
 namespace dwtest {

@@ -116,7 +116,7 @@ class PanelControllerTest : public WrapperTest {
     return *controller_;
   }
 
-  ControlPanel& Bar() { return *controller_->control_panel_; }
+  cantorel::ControlPanel& Bar() { return *controller_->control_panel_; }
 
   void SetState(std::int64_t state, std::optional<double> seconds = std::nullopt) {
     const std::lock_guard hold(status_.lock_);

@@ -8,6 +8,8 @@
 #include "tests/support/dw_mouse_events.h"
 #include "tests/support/dw_snapshot.h"
 
+using cantorel::ControlPanel;
+
 namespace {
 
 using dwtest::Note;

@@ -143,7 +143,7 @@ TEST_F(EffectToolBarTest, IconIsDrawnFiveInsideTheButton) {
     juce::Graphics g(image);
     button.paintEntireComponent(g, false);
   }
-  const juce::Colour icon = look_.findColour(ControlPanel::ICON_COLOUR_ID);
+  const juce::Colour icon = look_.findColour(cantorel::ControlPanel::ICON_COLOUR_ID);
   const juce::Rectangle<int> inner(5, 5, 145, 89);
   int inside = 0;
   int outside = 0;

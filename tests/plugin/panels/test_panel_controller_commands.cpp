@@ -11,6 +11,7 @@
 #include "app/lanes/tuning_pitch_content.h"
 #include "app/symbols/edit_measures_settings_component.h"
 #include "plugin/panels/dialog_base_panel.h"
+#include "plugin/panels/progress_component.h"
 #include "tests/plugin/panels/panel_controller_rig.h"
 #include "app/services/http_download_task.h"
 #include "app/services/installer_download.h"

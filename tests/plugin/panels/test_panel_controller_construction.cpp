@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/document/singer_tags.h"
+#include "plugin/panels/dialog_base_panel.h"
 #include "plugin/panels/progress_component.h"
 #include "tests/plugin/panels/panel_controller_rig.h"
 #include "tests/support/dw_headless_gui.h"

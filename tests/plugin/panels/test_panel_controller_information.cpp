@@ -175,7 +175,7 @@ TEST_F(PanelControllerInformation, DialogsReplaceEachOtherInTheDialogPanel) {
   const juce::Component::SafePointer<juce::Component> previous(version);
   controller.ShowPreference();
   EXPECT_EQ(previous, nullptr) << "the panel deletes the dialog it replaces";
-  auto* preferences = dynamic_cast<PreferenceComponent*>(Shown());
+  auto* preferences = dynamic_cast<cantorel::PreferenceComponent*>(Shown());
   ASSERT_NE(preferences, nullptr);
   ExpectShownOverTheController(preferences, {640, 430});
 

@@ -98,7 +98,7 @@ TEST_F(PanelMenuTest, EachExportEntryOpensItsChooserAndWavItsDialog) {
   Choose(controller_->CreateMenu(), "Import...");
   EXPECT_EQ(boxes_.file_requests.size(), 1u);
   Choose(controller_->CreateMenu(), "Preference");
-  EXPECT_NE(dynamic_cast<PreferenceComponent*>(controller_->dialog_panel_->Content()), nullptr);
+  EXPECT_NE(dynamic_cast<cantorel::PreferenceComponent*>(controller_->dialog_panel_->Content()), nullptr);
 }
 
 TEST_F(PanelMenuTest, CheckForUpdateAsksInteractively) {

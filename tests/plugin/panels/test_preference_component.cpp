@@ -14,6 +14,8 @@
 #include "tests/support/dw_settings_file.h"
 #include "tests/support/dw_snapshot.h"
 
+using cantorel::PreferenceComponent;
+
 namespace {
 
 // The General page, counting the look-and-feel changes it would send to the desktop's windows.

@@ -20,13 +20,13 @@ const std::vector<dwara::ARAContentTempoEntry> TWO_TEMPOS = {{0, 0}, {2, 4}, {3,
 TEST(PluginDocumentController, FactoryDescribesTheInstrumentOnce) {
   const dwara::ARAFactory* first = nullptr;
   const dwara::ARAFactory* second = nullptr;
-  std::thread a([&] { first = createARAFactory(); });
-  std::thread b([&] { second = createARAFactory(); });
+  std::thread a([&] { first = cantorel::createARAFactory(); });
+  std::thread b([&] { second = cantorel::createARAFactory(); });
   a.join();
   b.join();
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first, second);
-  EXPECT_EQ(createARAFactory(), first);
+  EXPECT_EQ(cantorel::createARAFactory(), first);
   const dwara::ARAFactory& factory = *first;
   EXPECT_EQ(factory.structSize, 128u);
   EXPECT_EQ(factory.lowestSupportedApiGeneration, 3);

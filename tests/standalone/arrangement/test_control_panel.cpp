@@ -13,6 +13,8 @@
 #include "tests/support/dw_loopback_http_server.h"
 #include "tests/support/dw_message_pump.h"
 
+using arvelle::ControlPanel;
+
 namespace {
 
 // Records every transport call as text; answers IsPlaying and GetLoopRange from its fields.

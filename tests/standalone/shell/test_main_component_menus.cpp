@@ -379,7 +379,7 @@ TEST_F(MenusTest, ApplicationMenuItemsAreInTheEditAndHelpMenusToo) {
 TEST_F(MenusTest, PreferenceItemOpensANewWindowTheComponentKeeps) {
   Find(Menu(1), "Preference")->action();
   ASSERT_EQ(dialogs_.windows.size(), 1u);
-  auto* first = dynamic_cast<PreferenceComponent*>(main_->GetPreferenceComponent());
+  auto* first = dynamic_cast<arvelle::PreferenceComponent*>(main_->GetPreferenceComponent());
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(dialogs_.windows[0]->getContentComponent(), first);
   EXPECT_EQ(first->getWidth(), 640);

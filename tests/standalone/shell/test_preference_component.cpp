@@ -14,6 +14,8 @@
 #include "tests/support/dw_message_pump.h"
 #include "tests/support/dw_snapshot.h"
 
+using arvelle::PreferenceComponent;
+
 namespace {
 
 // Counts the look-and-feel changes it hears.

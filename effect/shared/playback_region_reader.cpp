@@ -1,0 +1,330 @@
+#include "effect/shared/playback_region_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include "app/services/private_temporary_folder.h"
+#include "plugin/ara/ara_audio_source_reader.h"
+#include "plugin/ara/ara_document_controller.h"
+#include "plugin/ara/ara_region_objects.h"
+
+namespace {
+
+constexpr const char* COPY_FOLDER_NAME = "Duskwell";
+constexpr int COPY_BLOCK_SAMPLES = 2048;
+constexpr int COPY_STREAM_BUFFER_BYTES = 32768;
+
+}  // namespace
+
+std::int64_t SamplePositionOfTime(double seconds, double sampleRate) {
+  return static_cast<std::int64_t>(std::floor(seconds * sampleRate + 0.5));
+}
+
+// The reader of one audio source and the copy behind it, if any; the copy goes with the reader.
+struct PlaybackRegionReader::Source {
+  ~Source() {
+    reader.reset();
+    if (copy != juce::File() && copy.existsAsFile()) copy.deleteFile();
+  }
+  std::unique_ptr<juce::AudioFormatReader> reader;
+  juce::MemoryMappedAudioFormatReader* mapped = nullptr;  // the reader, when it maps a copy
+  juce::File copy;
+};
+
+// What the audio thread reads: fixed once published, but for the memory maps it moves.
+struct PlaybackRegionReader::Table {
+  struct Region {
+    dwara::ARAPlaybackRegion* region;
+    dwara::ARAAudioSource* source;
+  };
+  Format format;
+  std::vector<Region> regions;
+  std::map<dwara::ARAAudioSource*, std::shared_ptr<Source>> sources;
+  std::unique_ptr<juce::AudioBuffer<float>> mix;
+  Table* next = nullptr;  // in the list of retired tables
+};
+
+PlaybackRegionReader::Table* PlaybackRegionReader::Taken() {
+  static Table mark;
+  return &mark;
+}
+
+PlaybackRegionReader::PlaybackRegionReader(const Format& format, const juce::File& temporaryRoot)
+    : format_(format), temporary_root_(temporaryRoot) {}
+
+PlaybackRegionReader::~PlaybackRegionReader() {
+  FreeRetired();
+  Table* table = live_.exchange(nullptr);
+  if (table != Taken()) delete table;
+}
+
+namespace {
+
+// The host hears through the source's document controller that a copy starts or has ended.
+void NotifyAnalysis(dwara::ARAAudioSource& source, bool started) {
+  auto* controller = source.getDocument().getDocumentController<dwara::ARADocumentControllerSpecialisation>();
+  if (controller == nullptr) return;
+  if (started) {
+    controller->notifyAudioSourceAnalysisProgressStarted(&source);
+  } else {
+    controller->notifyAudioSourceAnalysisProgressCompleted(&source);
+  }
+}
+
+dwara::ARAAudioSource* SourceOf(dwara::ARAPlaybackRegion* region) {
+  if (region == nullptr || region->getAudioModification() == nullptr) return nullptr;
+  return region->getAudioModification()->getAudioSource();
+}
+
+}  // namespace
+
+std::unique_ptr<PlaybackRegionReader::Table> PlaybackRegionReader::NewTable() const {
+  auto table = std::make_unique<Table>();
+  table->format = format_;
+  return table;
+}
+
+void PlaybackRegionReader::AddMixBuffer(Table& table) const {
+  if (table.regions.size() >= 2 && table.mix == nullptr) {
+    table.mix = std::make_unique<juce::AudioBuffer<float>>(std::max(format_.channels, 1),
+                                                           std::max(format_.maximum_block_size, 0));
+  }
+}
+
+void PlaybackRegionReader::Rebuild(const std::vector<dwara::ARAPlaybackRegion*>& regions) {
+  auto table = NewTable();
+  std::set<dwara::ARAAudioSource*> tried;
+  for (dwara::ARAPlaybackRegion* region : regions) {
+    if (region == nullptr) continue;
+    dwara::ARAAudioSource* source = SourceOf(region);
+    table->regions.push_back({region, source});
+    if (source == nullptr || !tried.insert(source).second) continue;
+    if (auto made = MakeSource(*source)) table->sources.emplace(source, std::move(made));
+  }
+  AddMixBuffer(*table);
+  Publish(std::move(table));
+}
+
+void PlaybackRegionReader::AddRegion(dwara::ARAPlaybackRegion* region) {
+  if (region == nullptr) return;
+  auto table = NewTable();
+  if (latest_ != nullptr) {
+    table->regions = latest_->regions;
+    table->sources = latest_->sources;
+  }
+  dwara::ARAAudioSource* source = SourceOf(region);
+  table->regions.push_back({region, source});
+  if (source != nullptr && table->sources.count(source) == 0) {
+    if (auto made = MakeSource(*source)) table->sources.emplace(source, std::move(made));
+  }
+  AddMixBuffer(*table);
+  Publish(std::move(table));
+}
+
+void PlaybackRegionReader::RemoveRegion(dwara::ARAPlaybackRegion* region) {
+  if (latest_ == nullptr) return;
+  auto table = NewTable();
+  table->format = latest_->format;
+  for (const Table::Region& kept : latest_->regions) {
+    if (kept.region != region) table->regions.push_back(kept);
+  }
+  table->sources = latest_->sources;
+  table->sources.erase(SourceOf(region));
+  if (latest_->mix != nullptr) AddMixBuffer(*table);
+  Publish(std::move(table));
+}
+
+void PlaybackRegionReader::Clear() { Publish(nullptr); }
+
+bool PlaybackRegionReader::HasReader(dwara::ARAAudioSource* source) const {
+  return latest_ != nullptr && latest_->sources.count(source) != 0;
+}
+
+bool PlaybackRegionReader::HasMixBuffer() const { return latest_ != nullptr && latest_->mix != nullptr; }
+
+std::vector<juce::File> PlaybackRegionReader::GetCopies() const {
+  std::vector<juce::File> copies;
+  if (latest_ == nullptr) return copies;
+  for (const auto& [source, reader] : latest_->sources) {
+    if (reader->copy != juce::File()) copies.push_back(reader->copy);
+  }
+  return copies;
+}
+
+std::shared_ptr<PlaybackRegionReader::Source> PlaybackRegionReader::MakeSource(dwara::ARAAudioSource& source) {
+  if (source.getSampleRate() == format_.sample_rate) {
+    auto direct = std::make_shared<Source>();
+    direct->reader = std::make_unique<dwara::ARAAudioSourceReader>(source);
+    return direct;
+  }
+  NotifyAnalysis(source, true);
+  std::shared_ptr<Source> copy = MakeCopy(source);
+  NotifyAnalysis(source, false);
+  return copy;
+}
+
+juce::File PlaybackRegionReader::CopyFolder() {
+  if (folder_ == juce::File() || !folder_.isDirectory()) {
+    folder_ = GetPrivateTemporaryFolder(temporary_root_, COPY_FOLDER_NAME);
+  }
+  return folder_;
+}
+
+std::shared_ptr<PlaybackRegionReader::Source> PlaybackRegionReader::MakeCopy(dwara::ARAAudioSource& source) {
+  const juce::File folder = CopyFolder();
+  if (folder == juce::File()) return nullptr;
+  const juce::File file = folder.getChildFile(juce::Uuid().toString() + ".wav");
+  if (file.existsAsFile()) file.deleteFile();
+  const int channels = std::max(format_.channels, 1);
+
+  juce::AudioFormatReaderSource readerSource(new dwara::ARAAudioSourceReader(source), true);
+  juce::AudioTransportSource transport;
+  transport.setSource(&readerSource, 0, nullptr, source.getSampleRate(), channels);
+  transport.prepareToPlay(std::max(format_.maximum_block_size, 1), format_.sample_rate);
+  transport.setPosition(0.0);
+  transport.start();
+
+  bool written = false;
+  auto stream = std::make_unique<juce::FileOutputStream>(file, COPY_STREAM_BUFFER_BYTES);
+  if (stream->openedOk()) {
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(
+        stream.get(), format_.sample_rate, juce::AudioChannelSet::canonicalChannelSet(channels), 16, {}, 0));
+    if (writer != nullptr) {
+      stream.release();  // the writer owns it now
+      written = true;
+      const auto total = static_cast<int>(transport.getTotalLength());
+      juce::AudioBuffer<float> block(channels, COPY_BLOCK_SAMPLES);
+      for (int done = 0; written && done < total; done += COPY_BLOCK_SAMPLES) {
+        const int count = std::min(COPY_BLOCK_SAMPLES, total - done);
+        juce::AudioSourceChannelInfo info(&block, 0, count);
+        transport.getNextAudioBlock(info);
+        written = writer->writeFromAudioSampleBuffer(block, 0, count);
+      }
+      written = writer->flush() && written;
+    }
+  }
+  stream.reset();
+  transport.setSource(nullptr);
+
+  // A copy cut short would play wrong audio: without a whole copy the source has no reader.
+  std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped;
+  if (written) mapped.reset(juce::WavAudioFormat().createMemoryMappedReader(file));
+  if (mapped == nullptr) {
+    file.deleteFile();
+    return nullptr;
+  }
+  mapped->mapSectionOfFile({0, std::max<juce::int64>(mapped->lengthInSamples, 0)});
+  auto made = std::make_shared<Source>();
+  made->mapped = mapped.get();
+  made->reader = std::move(mapped);
+  made->copy = file;
+  return made;
+}
+
+void PlaybackRegionReader::Publish(std::unique_ptr<Table> table) {
+  Table* fresh = table.release();
+  Table* previous = live_.exchange(fresh, std::memory_order_acq_rel);
+  latest_ = fresh;
+  // While the audio thread reads the previous table it holds it; it hands it back as retired when it is done.
+  if (previous != nullptr && previous != Taken()) delete previous;
+  FreeRetired();
+}
+
+void PlaybackRegionReader::FreeRetired() {
+  Table* table = retired_.exchange(nullptr, std::memory_order_acquire);
+  while (table != nullptr) {
+    Table* next = table->next;
+    delete table;
+    table = next;
+  }
+}
+
+PlaybackRegionReader::Result PlaybackRegionReader::Read(juce::AudioBuffer<float>& buffer,
+                                                        const juce::AudioPlayHead::PositionInfo& position) noexcept {
+  Result result;
+  if (!position.getIsPlaying()) {
+    buffer.clear();
+    return result;
+  }
+  Table* table = live_.exchange(Taken(), std::memory_order_acq_rel);
+  if (table != nullptr) result = ReadRegions(*table, buffer, position.getTimeInSamples().orFallback(0));
+  Table* expected = Taken();
+  if (!live_.compare_exchange_strong(expected, table, std::memory_order_acq_rel) && table != nullptr) {
+    // A newer table came meanwhile: this one is retired, for the preparing thread to free.
+    table->next = retired_.load(std::memory_order_relaxed);
+    while (!retired_.compare_exchange_weak(table->next, table, std::memory_order_release, std::memory_order_relaxed)) {
+    }
+  }
+  if (!result.any_read) buffer.clear();
+  return result;
+}
+
+PlaybackRegionReader::Result PlaybackRegionReader::ReadRegions(Table& table, juce::AudioBuffer<float>& buffer,
+                                                               juce::int64 blockStart) {
+  Result result;
+  const int n = buffer.getNumSamples();
+  const double rate = table.format.sample_rate;
+  const juce::Range<juce::int64> block(blockStart, blockStart + n);
+  for (const Table::Region& entry : table.regions) {
+    dwara::ARAPlaybackRegion& region = *entry.region;
+    const double playStartTime = region.getStartInPlaybackTime();
+    const juce::int64 playStart = SamplePositionOfTime(playStartTime, rate);
+    const juce::int64 playEnd =
+        SamplePositionOfTime(std::max(playStartTime + region.getDurationInPlaybackTime(), playStartTime), rate);
+    juce::Range<juce::int64> render = block.getIntersectionWith({playStart, playEnd});
+    if (render.isEmpty()) continue;
+    // Every reader of the table reads at the table's rate (a copy is resampled to it), so the modification's
+    // samples are counted at that rate too.
+    const double modStartTime = region.getStartInAudioModificationTime();
+    const juce::int64 modStart = SamplePositionOfTime(modStartTime, rate);
+    const juce::int64 modEnd =
+        SamplePositionOfTime(std::max(modStartTime + region.getDurationInAudioModificationTime(), modStartTime), rate);
+    render.setEnd(std::min(render.getEnd(), playStart + (modEnd - modStart)));
+    if (render.isEmpty()) continue;
+
+    const auto found = table.sources.find(entry.source);
+    if (found == table.sources.end() || found->second->reader->sampleRate != rate) {
+      result.complete = false;
+      continue;
+    }
+    Source& source = *found->second;
+    const juce::int64 sourceStart = render.getStart() + (modStart - playStart);
+    const int count = static_cast<int>(render.getLength());
+    const int offset = static_cast<int>(render.getStart() - blockStart);
+    // Only what lies inside the reader is read; the rest of the region's part is silence.
+    const juce::Range<juce::int64> inside =
+        juce::Range<juce::int64>(sourceStart, sourceStart + count)
+            .getIntersectionWith({0, std::max<juce::int64>(source.reader->lengthInSamples, 0)});
+    const int insideOffset = offset + static_cast<int>(inside.getStart() - sourceStart);
+    if (source.mapped != nullptr && !inside.isEmpty() && !source.mapped->getMappedSection().contains(inside)) {
+      source.mapped->mapSectionOfFile(inside);
+    }
+
+    const bool first = !result.any_read;
+    juce::AudioBuffer<float>* target = first ? &buffer : table.mix.get();
+    if (target == nullptr || offset + count > target->getNumSamples()) {
+      result.complete = false;
+      continue;
+    }
+    if (first) {
+      target->clear();
+    } else {
+      target->clear(offset, count);
+    }
+    if (!inside.isEmpty() && !source.reader->read(target, insideOffset, static_cast<int>(inside.getLength()),
+                                                  inside.getStart(), true, true)) {
+      result.complete = false;
+      continue;
+    }
+    if (!first) {
+      const int channels = std::min({table.format.channels, buffer.getNumChannels(), target->getNumChannels()});
+      for (int channel = 0; channel < channels; ++channel) buffer.addFrom(channel, offset, *target, channel, offset, count);
+    }
+    result.any_read = true;
+  }
+  return result;
+}
