@@ -354,10 +354,11 @@ class MainComponent : public juce::AudioAppComponent,
     return wav_per_track_export_setting_component_.get();
   }
   // Runs an export's rendering for `settings` from `head`, then calls `ended` on the message thread with whether
-  // it was cancelled. Unset, the export job renders on its own thread behind its progress window; tests render
-  // in place.
-  using ExportRunner = std::function<void(std::unique_ptr<AudioController>& controller, HostAudioPlayHead& head,
-                                          const ExportWAVSettings& settings, std::function<void(bool)> ended)>;
+  // it was cancelled and the renderer's failure. Unset, the export job renders on its own thread behind its
+  // progress window; tests render in place.
+  using ExportRunner =
+      std::function<void(std::unique_ptr<AudioController>& controller, HostAudioPlayHead& head,
+                         const ExportWAVSettings& settings, std::function<void(bool, const juce::String&)> ended)>;
   void SetExportRunner(ExportRunner runner) { export_runner_ = std::move(runner); }
 
  private:
