@@ -87,12 +87,15 @@ class AudioController : public IPlayControl,
   void LoadStateInformation(juce::ValueTree tree, int markSourceIndex, const juce::String& projectFolder);
   // The state tree in a singer track's stored bytes ("PluginData"), plain or framed; invalid when none parses.
   juce::ValueTree ExtractStateInformation(const juce::MemoryBlock& bytes) const;
-  // Appends a singer track named after the file, filled from a track-data file (one state tree; an unreadable
-  // file adds nothing) as one "Load dwsprj" step. A file from a newer version is warned about first.
-  // `keepMarks` keeps the project's tempo, time-signature and key marks; false takes the file's.
+  // Appends a singer track named after the file, filled from a track-data file (one state tree), as one
+  // "Load dwsprj" step. A file from a newer version is warned about first; a file that is no track-data file
+  // adds nothing and is warned about with the reason. `keepMarks` keeps the project's tempo, time-signature and
+  // key marks; false takes the file's.
   void ImportTrackData(const juce::String& path, bool keepMarks);
-  // Appends a singer track named after the file and fills it from a MusicXML score, as one "Load MusicXML"
-  // step; a score that does not load leaves the empty track.
+  // Appends one singer track per part of a MusicXML score (MusicXmlParts), named after the file for a one-part
+  // score and after its part names otherwise, as one "Load MusicXML" step; the first part brings the file's
+  // marks unless `keepMarks`. A score that does not read or a part that does not load adds nothing and is
+  // warned about with the reason.
   void ImportMusicXML(const juce::String& path, bool keepMarks, bool adjustBackgroundAndLyrics,
                       const juce::String& initialLyric);
   // Appends the song and external-audio tracks of `data` as one "Import" step; text-vocal tracks are skipped.

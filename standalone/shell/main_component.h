@@ -276,7 +276,8 @@ class MainComponent : public juce::AudioAppComponent,
   void ImportFile();
   // Each adds the tracks of the file at `path` to the project. Those with a question ask, when the project has
   // tracks, whether the file's tempo, time-signature and key marks replace the project's; Cancel imports nothing.
-  // Unreadable files are ignored without a message.
+  // Each reads and checks its file first: a file that does not read is refused with a warning that gives the
+  // reader's reason and the path, before any question, and the project stays as it was.
   void ImportQPX(const juce::String& path) override;
   void ImportMIDI(const juce::String& path) override;
   void ImportMusicXML(const juce::String& path) override;
@@ -292,6 +293,8 @@ class MainComponent : public juce::AudioAppComponent,
   // Runs `import` with the keep-marks flag: false at once without tracks, else after the question in a box
   // titled `title` (Yes false, No true, Cancel no import).
   void AskKeepMarks(const juce::String& title, std::function<void(bool keepMarks)> import);
+  // The warning of an import refused for `reason`.
+  void ShowImportFailure(const juce::String& reason, const juce::String& path);
   // Imports the QPX data with the marks of one of its song tracks, asking which when they differ.
   void ImportQPXWithChosenMarks(std::shared_ptr<const dwsynthesisdata::DWSynthesisDataManager> data,
                                 const juce::File& folder);
