@@ -309,7 +309,14 @@ void AudioController::ImportSynthesisData(const dwsynthesisdata::DWSynthesisData
   using namespace dwsynthesisdata;
   AddBreadcrumb(false, "ImportSynthesisData");
   undo_manager_.beginNewTransaction("Import");
-  if (!keepMarks) TakeSynthesisDataMarks(data, markTrackIndex);
+  // A refused mark or song takes the whole import with it.
+  const auto fail = [this](juce::String reason) {
+    undo_manager_.undoCurrentTransactionOnly();
+    message_boxes_->ShowWarning(HOST_APPLICATION_NAME, reason);
+  };
+  if (!keepMarks && !TakeSynthesisDataMarks(data, markTrackIndex)) {
+    return fail(TRANS("The file holds a mark or a note the song cannot take."));
+  }
 
   for (std::size_t i = 0; i < data.Size(); ++i) {
     const unsigned long kind = data.GetTrackType(i);
@@ -332,8 +339,10 @@ void AudioController::ImportSynthesisData(const dwsynthesisdata::DWSynthesisData
     if (info.type == SINGER) {
       DWSingerData song;
       Singer* singer = SongOf(index);
-      if (singer != nullptr && data.GetParameter(i, song) == 0) singer->LoadFromQPX(song, true, true, false);
-      continue;
+      if (singer == nullptr || data.GetParameter(i, song) != 0 || singer->LoadFromQPX(song, true, true, false)) {
+        continue;
+      }
+      return fail(singer->GetLastError() + "\n" + info.name);
     }
     std::vector<_AudioData> clips;
     if (data.GetParameter(i, clips) != 0) continue;
@@ -347,7 +356,7 @@ void AudioController::ImportSynthesisData(const dwsynthesisdata::DWSynthesisData
   }
 }
 
-void AudioController::TakeSynthesisDataMarks(const dwsynthesisdata::DWSynthesisDataManager& data,
+bool AudioController::TakeSynthesisDataMarks(const dwsynthesisdata::DWSynthesisDataManager& data,
                                              int markTrackIndex) {
   std::size_t source = static_cast<std::size_t>(markTrackIndex);
   if (markTrackIndex < 0) {
@@ -357,15 +366,16 @@ void AudioController::TakeSynthesisDataMarks(const dwsynthesisdata::DWSynthesisD
   }
   // The record is read before anything is cleared: without one the project keeps its marks.
   dwsynthesisdata::DWSingerData song;
-  if (source >= data.Size() || data.GetParameter(source, song) != 0) return;
+  if (source >= data.Size() || data.GetParameter(source, song) != 0) return true;
   PreProcessOnMarkChangeExcludeDynamics(nullptr);
   tempo_track_.Clear(&undo_manager_);
   time_signature_track_.Clear(&undo_manager_);
   key_track_.Clear(&undo_manager_);
   Score shared(&tempo_track_, &time_signature_track_, &key_track_);
   Score::ScoreForMusicalSymbol marks(shared, &undo_manager_);
-  song.GetScore().CopyTo(marks);
+  const bool copied = song.GetScore().CopyTo(marks) == 0;
   PostProcessOnMarkChangeExcludeDynamics(nullptr);
+  return copied;
 }
 
 void AudioController::ExportSynthesisData(dwsynthesisdata::DWSynthesisDataManager& data,

@@ -101,7 +101,8 @@ class AudioController : public IPlayControl,
   // Appends the song and external-audio tracks of `data` as one "Import" step; text-vocal tracks are skipped.
   // Unless `keepMarks`, the project's tempo, time-signature and key marks become those of song track
   // `markTrackIndex` (negative: the first song track), the other singer tracks keeping their timing and curves;
-  // without such a track the marks stay. Audio paths (either slash) are taken from `baseFolder`.
+  // without such a track the marks stay. Audio paths (either slash) are taken from `baseFolder`. A song track
+  // whose song the track refuses undoes the whole step and is warned about with the reason and its name.
   void ImportSynthesisData(const dwsynthesisdata::DWSynthesisDataManager& data, bool keepMarks, int markTrackIndex,
                            const juce::File& baseFolder);
   // Fills `data` with every track, at the same index: names, volume, pan, solo and mute, audio events with paths
@@ -246,8 +247,9 @@ class AudioController : public IPlayControl,
   void Perform(juce::UndoableAction* action, const char* failure);
   void PostTrackUnlocked();
   // Replaces the shared marks with those of song track `markTrackIndex` of `data` (negative: the first song
-  // track), keeping the other singer tracks' timing and curves; nothing without such a track.
-  void TakeSynthesisDataMarks(const dwsynthesisdata::DWSynthesisDataManager& data, int markTrackIndex);
+  // track), keeping the other singer tracks' timing and curves; nothing without such a track. False when a mark
+  // was refused: the marks copied so far are in the open transaction.
+  bool TakeSynthesisDataMarks(const dwsynthesisdata::DWSynthesisDataManager& data, int markTrackIndex);
   // The song data of singer track `index`, filled as far as it goes; a failed step leaves a breadcrumb.
   void ExportSingerData(int index, dwsynthesisdata::DWSingerData& out) const;
   // Writes the FLAC file in `encoded` (sized Base64 text) again as `file`; false, with no file left, on failure.

@@ -551,6 +551,48 @@ TEST_F(TrackImportTest, SynthesisDataImportTakesMarksOnlyFromASongTrack) {
   }
 }
 
+TEST_F(TrackImportTest, ASynthesisDataSongTheTrackRefusesImportsNothingAndSaysWhy) {
+  dwsinger2::DWScore score;
+  score.AddBeatMark(4, 4);
+  score.AddTempoMark(500.0);
+  score.AddRest(3840);
+  score.AddNote(960, "la", 48, false, false, 0, 0, 0, false, 2);
+  dwsynthesisdata::DWSingerData song;
+  ASSERT_EQ(song.SetScore(score), 0u);
+  DWSynthesisDataManager data;
+  data.SetParameter(0, song);
+  data.SetTrackInfomation(0, {"Fast", 0.0, 0.0, false, false});
+  FreshProject();
+  controller_->ImportSynthesisData(data, false, -1, juce::File(temp_.File("qpx")));
+  EXPECT_EQ(Names(), (std::vector<juce::String>{"Audio1"}));
+  EXPECT_DOUBLE_EQ(Tempo(), 120.0);
+  EXPECT_EQ(boxes_.shown, juce::StringArray("Arvelle|The file holds a mark or a note the song cannot take."));
+  EXPECT_FALSE(controller_->GetUndoManager().canUndo());
+
+  // Keeping the project's marks, the song refuses nothing.
+  boxes_.shown.clear();
+  controller_->ImportSynthesisData(data, true, -1, juce::File(temp_.File("qpx")));
+  EXPECT_EQ(Names(), (std::vector<juce::String>{"Audio1", "Fast"}));
+  EXPECT_DOUBLE_EQ(Tempo(), 120.0);
+  EXPECT_TRUE(boxes_.shown.isEmpty());
+
+  // A note no song holds, after a song that loads: neither comes in.
+  dwsinger2::DWScore high;
+  high.AddBeatMark(4, 4);
+  high.AddRest(3840);
+  ASSERT_EQ(high.AddNote(960, "la", 1200, false, false, 0, 0, 0, false, 2), 0u);
+  dwsynthesisdata::DWSingerData refused;
+  ASSERT_EQ(refused.SetScore(high), 0u);
+  data.SetParameter(1, refused);
+  data.SetTrackInfomation(1, {"High", 0.0, 0.0, false, false});
+  FreshProject();
+  boxes_.shown.clear();
+  controller_->ImportSynthesisData(data, true, -1, juce::File(temp_.File("qpx")));
+  EXPECT_EQ(Names(), (std::vector<juce::String>{"Audio1"}));
+  EXPECT_EQ(boxes_.shown, juce::StringArray("Arvelle|The file holds a mark or a note the song cannot take.\nHigh"));
+  EXPECT_FALSE(controller_->GetUndoManager().canUndo());
+}
+
 std::string Output(const std::string& command) {
   std::string output;
   if (FILE* pipe = popen(command.c_str(), "r"); pipe != nullptr) {
