@@ -339,7 +339,9 @@ void AudioController::ImportSynthesisData(const dwsynthesisdata::DWSynthesisData
     if (info.type == SINGER) {
       DWSingerData song;
       Singer* singer = SongOf(index);
-      if (singer == nullptr || data.GetParameter(i, song) != 0 || singer->LoadFromQPX(song, true, true, false)) {
+      // A track without a voice holds no song yet and stays empty; a song the track refuses ends the import.
+      if (singer == nullptr || !singer->GetVoiceInformation().isValid() || data.GetParameter(i, song) != 0 ||
+          singer->LoadFromQPX(song, true, true, false)) {
         continue;
       }
       return fail(singer->GetLastError() + "\n" + info.name);

@@ -101,8 +101,9 @@ class AudioController : public IPlayControl,
   // Appends the song and external-audio tracks of `data` as one "Import" step; text-vocal tracks are skipped.
   // Unless `keepMarks`, the project's tempo, time-signature and key marks become those of song track
   // `markTrackIndex` (negative: the first song track), the other singer tracks keeping their timing and curves;
-  // without such a track the marks stay. Audio paths (either slash) are taken from `baseFolder`. A song track
-  // whose song the track refuses undoes the whole step and is warned about with the reason and its name.
+  // without such a track the marks stay. Audio paths (either slash) are taken from `baseFolder`. A mark the
+  // project refuses, or a song its track (one with a voice) refuses, undoes the whole step and is warned about
+  // with the reason (and the track's name).
   void ImportSynthesisData(const dwsynthesisdata::DWSynthesisDataManager& data, bool keepMarks, int markTrackIndex,
                            const juce::File& baseFolder);
   // Fills `data` with every track, at the same index: names, volume, pan, solo and mute, audio events with paths
