@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "app/document/host_tags.h"
@@ -248,6 +249,12 @@ class TrackImportTest : public ProjectLoadTest {
     return temp_.Write(name, std::string(static_cast<const char*>(out.getData()), out.getDataSize()));
   }
 
+  // A file of `size` bytes that takes no room on the disk.
+  std::string Sparse(const std::string& name, std::uintmax_t size) {
+    const std::string path = temp_.Write(name, "");
+    std::filesystem::resize_file(path, size);
+    return path;
+  }
   std::string WriteTreeFile(const std::string& name, const juce::ValueTree& tree) {
     juce::MemoryOutputStream out;
     tree.writeToStream(out);
@@ -316,6 +323,7 @@ TEST_F(TrackImportTest, UnreadableAndUnparsableFilesAddNothingAndSayWhy) {
       {"cut at 5 %", temp_.Write("cut.dwsprj", std::string(static_cast<const char*>(bytes.getData()), bytes.getSize() / 20)),
        "This file is not a track-data file."},
       {"another tree", WriteTreeFile("other.dwsprj", juce::ValueTree("Other")), "This file is not a track-data file."},
+      {"larger than any track", Sparse("huge.dwsprj", 300 << 20), "This file is too large for a track-data file."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -435,6 +443,7 @@ TEST_F(MusicXmlImportTest, AScoreThatDoesNotLoadAddsNothingAndSaysWhy) {
   };
   const Case cases[] = {
       {"missing", "", "Failed to open MusicXML file."},
+      {"larger than any score", "sparse", "The MusicXML file is too large."},
       {"cut short", whole.substr(0, whole.size() / 2), "This file is not an XML file, or it is cut short."},
       {"a text file", "Dear Anna,\nthe score follows.\n", "This file is not an XML file, or it is cut short."},
       {"another XML root", "<not-a-score/>", "This file is not a MusicXML score."},
@@ -446,7 +455,9 @@ TEST_F(MusicXmlImportTest, AScoreThatDoesNotLoadAddsNothingAndSaysWhy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FreshProject();
-    const std::string path = c.content.empty() ? temp_.File("missing.musicxml") : temp_.Write("Bad.musicxml", c.content);
+    const std::string path = c.content.empty()       ? temp_.File("missing.musicxml")
+                             : c.content == "sparse" ? Sparse("Huge.musicxml", 65 << 20)
+                                                     : temp_.Write("Bad.musicxml", c.content);
     controller_->ImportMusicXML(juce::String(path), false, false, "la");
     EXPECT_EQ(Names(), (std::vector<juce::String>{"Audio1"}));
     EXPECT_DOUBLE_EQ(Tempo(), 120.0);
