@@ -137,7 +137,6 @@ class MainComponent : public juce::AudioAppComponent,
   std::unique_ptr<juce::Component> mobile_export_settings_;
   std::unique_ptr<juce::Component> preferences_content_;
   juce::Component::SafePointer<juce::DialogWindow> about_window_;
-  std::unique_ptr<juce::Component> midi_import_settings_;
   // The dialog last launched by the import and merge commands; empty once it is gone.
   juce::Component::SafePointer<juce::DialogWindow> open_dialog_window_;
   juce::PopupMenu app_menu_;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <utility>
 
 #include "app/document/host_tags.h"
@@ -193,16 +194,16 @@ void MainComponent::ImportMIDI(const juce::String& path) {
   if (const juce::String reason = SongFileReading::ReadMidi(path, song); reason.isNotEmpty()) {
     return ShowImportFailure(TRANS(reason), path);
   }
-  midi_import_settings_ = std::make_unique<MidiImportSettingComponent>(song.file, true, true);
+  // Each dialog keeps its own settings with its own file, so that a file dropped meanwhile changes neither.
+  auto dialog = std::make_shared<MidiImportSettingComponent>(song.file, true, true);
   juce::DialogWindow::LaunchOptions options;
-  MidiImportSettingComponent::InitializeLaunchOptions(options, TRANS("MIDI Import Setting"),
-                                                      midi_import_settings_.get(), getTopLevelComponent());
+  MidiImportSettingComponent::InitializeLaunchOptions(options, TRANS("MIDI Import Setting"), dialog.get(),
+                                                      getTopLevelComponent());
   const juce::Component::SafePointer<MainComponent> self(this);
-  open_dialog_window_ = message_boxes_->LaunchDialog(options, [self, song](int result) {
+  open_dialog_window_ = message_boxes_->LaunchDialog(options, [self, song, dialog](int result) {
     if (self == nullptr) return;
     self->open_dialog_window_ = nullptr;
-    const auto* dialog = dynamic_cast<const MidiImportSettingComponent*>(self->midi_import_settings_.get());
-    if (result != 1 || dialog == nullptr) return;
+    if (result != 1) return;
     const MidiTracksChoice choice = TakeMidiTracksChoice(*dialog);
     if (choice.tracks.empty()) return;
     const Config& config = Config::GetInstance();

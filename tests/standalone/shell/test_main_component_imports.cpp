@@ -354,6 +354,23 @@ TEST_F(MainComponentImportTest, MidiTracksChosenInTheDialogArriveAsOneStep) {
   EXPECT_EQ(Tracks(), 2);
 }
 
+TEST_F(MainComponentImportTest, AMidiFileDroppedWhileTheTrackChoiceIsOpenLeavesThatDialogItsOwnChoice) {
+  main_->ImportMIDI(juce::String(WriteSongMidi(temp_, "first.mid", {60, 62, 64})));
+  main_->ImportMIDI(juce::String(WriteSongMidi(temp_, "second.mid", {67})));
+  ASSERT_EQ(boxes_.dialogs.size(), 2u);
+  auto* first = dynamic_cast<MidiImportSettingComponent*>(boxes_.dialogs[0].content);
+  auto* second = dynamic_cast<MidiImportSettingComponent*>(boxes_.dialogs[1].content);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(first->track_toggles.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) first->track_toggles[i]->setToggleState(i > 0, juce::dontSendNotification);
+  for (auto& toggle : second->track_toggles) toggle->setToggleState(false, juce::dontSendNotification);
+  boxes_.dialogs[0].finished(1);
+  EXPECT_EQ(Tracks(), 5) << "the three tracks ticked in the first dialog";
+  boxes_.dialogs[1].finished(1);
+  EXPECT_EQ(Tracks(), 5) << "none ticked in the second";
+}
+
 TEST_F(MainComponentImportTest, AMobileProjectWithARecordingNeedsASavedProject) {
   juce::MemoryBlock flac;
   ASSERT_TRUE(juce::File(juce::String(WriteSoundFile(temp_, "take.flac", 44100, 4410))).loadFileAsData(flac));
