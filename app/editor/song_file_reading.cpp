@@ -3,14 +3,61 @@
 #include <algorithm>
 #include <fstream>
 
+#include "app/document/song_limits.h"
+#include "app/document/singer_tags.h"
+#include "app/services/checked_value_tree_reader.h"
 #include "app/services/config.h"
 
 namespace SongFileReading {
 
 namespace {
 
+// A track's state holds its song and per-frame curves: hours of music stay far below this.
+constexpr juce::int64 kMaxTrackDataBytes = 256 * 1024 * 1024;
 constexpr unsigned long kSongTrack = 1;
 constexpr double kUnquantizedGrid = 40.0;
+
+// The length in ticks of the file's first bar, from its time signature at the start (4/4 without one).
+double FirstBarTicks(const juce::MidiFile& file) {
+  juce::MidiMessageSequence signatures;
+  file.findAllTimeSigEvents(signatures);
+  int numerator = 4;
+  int denominator = 4;
+  for (const juce::MidiMessageSequence::MidiEventHolder* event : signatures) {
+    if (event->message.getTimeStamp() > 0) break;
+    event->message.getTimeSignatureInfo(numerator, denominator);
+  }
+  if (numerator < 1 || denominator < 1) numerator = denominator = 4;
+  return 4.0 * file.getTimeFormat() * numerator / denominator;
+}
+
+// The first bar of a song is never sung: a file whose notes begin inside it moves one bar later, all tracks
+// together. Its notes and every event after the start move; the events at the start (tempo, time signature,
+// names) stay. A file timed in SMPTE frames has no bars and stays as it is.
+void MovePastFirstBar(juce::MidiFile& file) {
+  if (file.getTimeFormat() < 1) return;
+  const double bar = FirstBarTicks(file);
+  bool inFirstBar = false;
+  for (int t = 0; t < file.getNumTracks() && !inFirstBar; ++t) {
+    for (const juce::MidiMessageSequence::MidiEventHolder* event : *file.getTrack(t)) {
+      if (event->message.isNoteOn() && event->message.getTimeStamp() < bar) inFirstBar = true;
+    }
+  }
+  if (!inFirstBar) return;
+  juce::MidiFile moved;
+  moved.setTicksPerQuarterNote(file.getTimeFormat());
+  for (int t = 0; t < file.getNumTracks(); ++t) {
+    juce::MidiMessageSequence track(*file.getTrack(t));
+    for (juce::MidiMessageSequence::MidiEventHolder* event : track) {
+      juce::MidiMessage& message = event->message;
+      if (message.isNoteOnOrOff() || message.getTimeStamp() > 0) message.setTimeStamp(message.getTimeStamp() + bar);
+    }
+    track.sort();
+    track.updateMatchedPairs();
+    moved.addTrack(track);
+  }
+  file = std::move(moved);
+}
 
 }  // namespace
 
@@ -20,6 +67,28 @@ juce::String ReadQPX(const juce::String& path, dwsynthesisdata::DWSynthesisDataM
   for (std::size_t i = 0; i < project.Size(); ++i)
     if (project.GetTrackType(i) == kSongTrack) return {};
   return juce::translate("No singer track in QPX file.");
+}
+
+juce::String PartsLeftOut(const std::vector<MusicXmlParts::Part>& parts) {
+  if (parts.size() < 2) return {};
+  juce::StringArray left;
+  for (std::size_t i = 1; i < parts.size(); ++i) left.add(parts[i].name);
+  return juce::translate("Loaded the first part (XXX). Not loaded: YYY.")
+      .replace("XXX", parts.front().name)
+      .replace("YYY", left.joinIntoString(", "));
+}
+
+juce::String ReadTrackData(const juce::String& path, juce::ValueTree& state) {
+  state = {};
+  const juce::File file(path);
+  juce::MemoryBlock bytes;
+  if (!file.existsAsFile() || !juce::FileInputStream(file).openedOk()) return juce::translate("Failed to open file.");
+  if (file.getSize() > kMaxTrackDataBytes) return juce::translate("This file is too large for a track-data file.");
+  if (!file.loadFileAsData(bytes)) return juce::translate("Failed to open file.");
+  const juce::ValueTree read = ReadCheckedValueTree(bytes);
+  if (!read.hasType(TAG_PLUGIN_ROOT)) return juce::translate("This file is not a track-data file.");
+  state = read;
+  return {};
 }
 
 std::optional<std::size_t> ChosenSongTrack(int result, const dwsynthesisdata::DWSynthesisDataManager& project) {
@@ -33,9 +102,20 @@ juce::String ReadMidiFile(const juce::String& path, MidiSong& song) {
   juce::FileInputStream in{juce::File(path)};
   if (!in.openedOk()) return "Failed to open MIDI file.";
   int fileType = 0;
-  // A file that cannot be parsed is left without tracks.
-  song.file.readFrom(in, true, &fileType);
+  // A file cut short or of other content is refused whole: the tracks read before the fault are not the song.
+  if (!song.file.readFrom(in, true, &fileType)) {
+    song.file.clear();
+    return "Invalid midi file format.";
+  }
   if (fileType >= 2) return "Invalid midi file format.";
+  MovePastFirstBar(song.file);
+  // Song clocks count 960 ticks a quarter; a file without a tick rate counts ticks as clocks.
+  const short ticksPerQuarter = song.file.getTimeFormat();
+  const double scale = ticksPerQuarter < 1 ? 1.0 : 960.0 / ticksPerQuarter;
+  if (song.file.getLastTimestamp() * scale > MAX_SONG_CLOCK) {
+    song.file.clear();
+    return "The MIDI file has events beyond the longest song.";
+  }
   song.file.findAllTempoEvents(song.tempo);
   song.file.findAllTimeSigEvents(song.time_signatures);
   return {};

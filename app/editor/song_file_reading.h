@@ -2,10 +2,13 @@
 
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include "app/editor/midi_import_setting_component.h"
+#include "app/wrapper/music_xml_parts.h"
 #include "datalib/dw_synthesis_data_manager.h"
 
 // The reading and checking steps shared by the places that load a song file into one singer track: the
@@ -19,14 +22,22 @@ juce::String ReadQPX(const juce::String& path, dwsynthesisdata::DWSynthesisDataM
 // cancelled dialog, an index past the tracks or a track of another kind.
 std::optional<std::size_t> ChosenSongTrack(int result, const dwsynthesisdata::DWSynthesisDataManager& project);
 
+// Reads the track-data file (".dwsprj", one singer track's "StateInformation" tree) at `path` into `state`. The
+// translated error to show, or an empty text when the file holds such a tree.
+juce::String ReadTrackData(const juce::String& path, juce::ValueTree& state);
+
+// What a one-track editor tells after loading the first of `parts`: which parts it left out; empty for one part.
+juce::String PartsLeftOut(const std::vector<MusicXmlParts::Part>& parts);
+
 // A MIDI file read for import, with its tempo and time-signature events.
 struct MidiSong {
   juce::MidiFile file;
   juce::MidiMessageSequence tempo;
   juce::MidiMessageSequence time_signatures;
 };
-// Reads the MIDI file at `path`. The error to show as it stands, or an empty text when the file opened and is of
-// type 0 or 1; content that is not a standard MIDI file leaves it without tracks.
+// Reads the MIDI file at `path`. The error to show as it stands, or an empty text when the file opened, read whole
+// and is of type 0 or 1 with no event past the longest song (MAX_SONG_CLOCK); a refused file leaves `song`
+// without tracks. A file whose notes begin in its first bar, which a song never sings, comes one bar later.
 juce::String ReadMidiFile(const juce::String& path, MidiSong& song);
 // As ReadMidiFile, and a file without tracks is refused too.
 juce::String ReadMidi(const juce::String& path, MidiSong& song);

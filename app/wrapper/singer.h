@@ -32,13 +32,18 @@ class Singer : public DWSingerWrapper, public juce::ChangeListener {
   // time-signature and key marks unless `keepTimeAndKey`, as one undoable step between a pair of snapshot
   // actions; `newTransaction` names a transaction of its own, else the caller's holds the load. A plug-in track
   // always replaces the time-signature and key marks and always names its own transaction. Without an
-  // analyser and a voice they change nothing and return false with last_error_ set. A refused action or a
-  // replay stopped by a refused item leaves a problem breadcrumb; what was written stays.
+  // analyser and a voice they change nothing and return false with last_error_ set. A song with a mark or note
+  // the song refuses changes nothing either and returns false with last_error_ set; a refused action leaves a
+  // problem breadcrumb.
 
-  // Reads a MusicXML file; notes without lyric get `defaultLyric`, or their do-re-mi syllable (counted from the
-  // key's tonic with `keyAwareDoReMi`), unless they directly follow another note. False, with the path in
-  // last_error_ and nothing changed, when the file cannot be read.
+  // Reads the first part of a MusicXML file (MusicXmlParts); notes without lyric get `defaultLyric`, or their
+  // do-re-mi syllable (counted from the key's tonic with `keyAwareDoReMi`), unless they directly follow another
+  // note. False, with the reader's reason and the path in last_error_ and nothing changed, when the file cannot
+  // be read.
   bool LoadFromMusicXML(const std::string& path, bool keepTempo, bool keepTimeAndKey, bool keyAwareDoReMi,
+                        const juce::String& defaultLyric, bool newTransaction);
+  // As above, from one part that MusicXmlParts read.
+  bool LoadFromMusicXML(const dwsinger2::DWScore& song, bool keepTempo, bool keepTimeAndKey, bool keyAwareDoReMi,
                         const juce::String& defaultLyric, bool newTransaction);
   // One song track of an imported project: its song, timing, curves, global values, style ratios and tuning
   // pitch. Values never set take their defaults.
@@ -75,10 +80,12 @@ class Singer : public DWSingerWrapper, public juce::ChangeListener {
   bool FillSingerData(Record& record);
   // False, with a problem breadcrumb and last_error_ `text`, without an analyser and a voice.
   bool CanLoad(const juce::String& text);
-  // Replaces the song of `target` by a replay of `song`: tempo, time-signature and key marks unless kept,
-  // dynamics marks and notes. False when the replay stopped at a refused item.
-  static bool ReplaceSong(Score& target, const dwsinger2::DWScore& song, juce::UndoManager* um, bool keepTempo,
-                          bool keepTimeAndKey);
+  // The replay of `song` on the tracks of `read` (a Score of its own tracks): tempo marks unless `keepTempo`,
+  // time-signature and key marks unless `keepTimeAndKey`, dynamics marks and notes. False when the replay
+  // stopped at a refused item.
+  static bool ReadSong(Score& read, const dwsinger2::DWScore& song, bool keepTempo, bool keepTimeAndKey);
+  // Replaces the song of `target` by the one ReadSong read, the kept marks left as they are.
+  static void TakeSong(Score& target, const Score& read, juce::UndoManager* um, bool keepTempo, bool keepTimeAndKey);
   // The quantised captured notes into the song: song notes they overlap go, song notes of the same span take
   // their pitch, song notes between them go.
   void MergeCapturedNotes();

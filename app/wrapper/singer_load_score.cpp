@@ -1,4 +1,5 @@
 #include "app/document/singer_tags.h"
+#include "app/wrapper/music_xml_parts.h"
 #include "app/wrapper/parameter_change_actions.h"
 #include "app/wrapper/singer.h"
 #include "app/wrapper/singer_utilities.h"
@@ -19,17 +20,28 @@ bool Singer::CanLoad(const juce::String& text) {
   return false;
 }
 
-bool Singer::ReplaceSong(Score& target, const dwsinger2::DWScore& song, juce::UndoManager* um, bool keepTempo,
-                         bool keepTimeAndKey) {
-  Score::ScoreForDWScore writer(target, um, keepTempo, keepTimeAndKey);
-  if (!keepTempo) target.tempo_track_->Clear(um);
-  if (!keepTimeAndKey) {
-    target.time_signature_track_->Clear(um);
-    target.key_track_->Clear(um);
-  }
-  target.dynamics_track_.Clear(um);
-  target.note_track_.Clear(um);
+bool Singer::ReadSong(Score& read, const dwsinger2::DWScore& song, bool keepTempo, bool keepTimeAndKey) {
+  read.tempo_track_->Clear(nullptr);
+  read.time_signature_track_->Clear(nullptr);
+  read.key_track_->Clear(nullptr);
+  read.dynamics_track_.Clear(nullptr);
+  read.note_track_.Clear(nullptr);
+  Score::ScoreForDWScore writer(read, nullptr, keepTempo, keepTimeAndKey);
   return song.CopyTo(writer) == 0;
+}
+
+void Singer::TakeSong(Score& target, const Score& read, juce::UndoManager* um, bool keepTempo, bool keepTimeAndKey) {
+  const auto replace = [um](const EventTrack& from, EventTrack& to) {
+    to.Clear(um);
+    for (const juce::ValueTree& event : from.events_) to.AddEvent(event.createCopy(), um);
+  };
+  if (!keepTempo) replace(*read.tempo_track_, *target.tempo_track_);
+  if (!keepTimeAndKey) {
+    replace(*read.time_signature_track_, *target.time_signature_track_);
+    replace(*read.key_track_, *target.key_track_);
+  }
+  replace(read.dynamics_track_, target.dynamics_track_);
+  replace(read.note_track_, target.note_track_);
 }
 
 void Singer::FillMissingLyrics(bool keyAwareDoReMi, const juce::String& defaultLyric) {
@@ -64,15 +76,28 @@ void Singer::FillMissingLyrics(bool keyAwareDoReMi, const juce::String& defaultL
 
 bool Singer::LoadFromMusicXML(const std::string& path, bool keepTempo, bool keepTimeAndKey, bool keyAwareDoReMi,
                               const juce::String& defaultLyric, bool newTransaction) {
+  if (!CanLoad("Analyzer or voice is not valid.")) return false;
+  std::vector<MusicXmlParts::Part> parts;
+  if (const juce::String reason = MusicXmlParts::Read(juce::String::fromUTF8(path.c_str()), parts);
+      reason.isNotEmpty()) {
+    SetError(reason + "\n" + juce::String::fromUTF8(path.c_str()), true);
+    return false;
+  }
+  return LoadFromMusicXML(*parts.front().score, keepTempo, keepTimeAndKey, keyAwareDoReMi, defaultLyric,
+                          newTransaction);
+}
+
+bool Singer::LoadFromMusicXML(const dwsinger2::DWScore& song, bool keepTempo, bool keepTimeAndKey,
+                              bool keyAwareDoReMi, const juce::String& defaultLyric, bool newTransaction) {
   if (score_.IsPluginTrack()) {
     keepTimeAndKey = false;
     newTransaction = true;
   }
   if (!CanLoad("Analyzer or voice is not valid.")) return false;
-  const juce::String failure = "Failed to load score from MusicXML file: " + juce::String(path);
-  dwsinger2::DWScore song;
-  if (song.LoadFromMusicXML(path) != 0) {
-    SetError(failure, true);
+  const juce::String failure = "Failed to load score from MusicXML file.";
+  Score read;
+  if (!ReadSong(read, song, keepTempo, keepTimeAndKey)) {
+    SetError(juce::translate("The file holds a mark or a note the song cannot take."), true);
     return false;
   }
   is_end_time_valid_ = false;
@@ -82,7 +107,7 @@ bool Singer::LoadFromMusicXML(const std::string& path, bool keepTempo, bool keep
   PerformAction(new ParameterSaveActionBeforeScoreChange(*this, buffer), failure);
   const bool marksChange = !(keepTempo && keepTimeAndKey);
   if (marksChange && before_mark_change_) before_mark_change_(this);
-  if (!ReplaceSong(score_, song, undo_manager_, keepTempo, keepTimeAndKey)) AddBreadcrumb(true, failure);
+  TakeSong(score_, read, undo_manager_, keepTempo, keepTimeAndKey);
   ConvertSpecialSymbols(nullptr, false);
   FillMissingLyrics(keyAwareDoReMi, defaultLyric);
   if (marksChange && after_mark_change_) after_mark_change_(this);
@@ -100,6 +125,15 @@ bool Singer::LoadFromQPX(const dwsynthesisdata::DWSingerData& data, bool keepTem
     newTransaction = true;
   }
   if (!CanLoad("Analyzer or voice is not valid")) return false;
+  const juce::String failure = "Failed to load musical score and parameters from QPX file.";
+  Score read;
+  if (!ReadSong(read, data.GetScore(), keepTempo, keepTimeAndKey)) {
+    SetError(juce::translate("The file holds a mark or a note the song cannot take."), true);
+    return false;
+  }
+  // The song as the record holds it, with its own tempo map, against which its timing and curves were made.
+  Score recorded(nullptr, nullptr, nullptr);
+  if (!ReadSong(recorded, data.GetScore(), false, false)) AddBreadcrumb(true, failure);
   is_end_time_valid_ = false;
   if (before_change_) before_change_();
   std::vector<double> ratios;
@@ -112,17 +146,13 @@ bool Singer::LoadFromQPX(const dwsynthesisdata::DWSingerData& data, bool keepTem
       OrDefault(data.GetGlobalVibratoFrequencyRatio(), 1.0), OrDefault(data.GetGlobalAlphaShift(), 0.0),
       OrDefault(data.GetGlobalHuskyShift(), 0.0)};
   const double shift = OrDefault(data.GetVocoderLogF0Shift(), 0.0);
-  const juce::String failure = "Failed to load musical score and parameters from QPX file.";
 
   BufferForQPXLoadAction::Ptr buffer = new BufferForQPXLoadAction(*this, globals, ratios, shift);
   if (newTransaction) undo_manager_->beginNewTransaction("Load QPX File");
   PerformAction(new ParameterChangeActionBeforeQPXLoad(*this, buffer), failure);
   const bool marksChange = !(keepTempo && keepTimeAndKey);
   if (marksChange && before_mark_change_) before_mark_change_(this);
-  if (!ReplaceSong(score_, data.GetScore(), undo_manager_, keepTempo, keepTimeAndKey)) AddBreadcrumb(true, failure);
-  // The song as the record holds it, with its own tempo map, against which its timing and curves were made.
-  Score recorded(nullptr, nullptr, nullptr);
-  if (!ReplaceSong(recorded, data.GetScore(), nullptr, false, false)) AddBreadcrumb(true, failure);
+  TakeSong(score_, read, undo_manager_, keepTempo, keepTimeAndKey);
   ConvertSpecialSymbols(undo_manager_, false);
   if (marksChange && after_mark_change_) after_mark_change_(this);
   PerformAction(new ParameterChangeActionAfterQPXLoad(*this, buffer), failure);

@@ -1,6 +1,8 @@
 // The menu's import: one chosen file into the track, by its extension.
 
 #include "app/services/config.h"
+#include "app/editor/song_file_reading.h"
+#include "app/wrapper/music_xml_parts.h"
 #include "plugin/panels/i_audio_processor.h"
 #include "plugin/panels/panel_controller.h"
 
@@ -40,7 +42,20 @@ bool PanelController::ImportChosenFile(const juce::File& file) {
 }
 
 bool PanelController::LoadMusicXML(const juce::String& path) {
+  std::vector<MusicXmlParts::Part> parts;
+  if (const juce::String reason = MusicXmlParts::Read(path, parts); reason.isNotEmpty()) {
+    SendMessageToStatusBar(StatusBar::MESSAGE_ERROR, reason);
+    return false;
+  }
   const Config& config = Config::GetInstance();
-  return singer_.LoadFromMusicXML(path.toStdString(), tempo_sync_available_ && tempo_sync_on_, false,
-                                  config.GetAdjustingBackgroundAndLyrics(), config.GetInitialLyric(), true);
+  if (!singer_.LoadFromMusicXML(*parts.front().score, tempo_sync_available_ && tempo_sync_on_, false,
+                                config.GetAdjustingBackgroundAndLyrics(), config.GetInitialLyric(), true)) {
+    SendMessageToStatusBar(StatusBar::MESSAGE_ERROR, singer_.GetLastError());
+    return false;
+  }
+  // The track holds one part: the user learns which parts stayed out.
+  if (const juce::String left = SongFileReading::PartsLeftOut(parts); left.isNotEmpty()) {
+    SendMessageToStatusBar(StatusBar::MESSAGE_WARNING, left);
+  }
+  return true;
 }

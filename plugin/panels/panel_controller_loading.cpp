@@ -54,6 +54,12 @@ bool PanelController::isInterestedInFileDrag(const juce::StringArray& files) {
 
 void PanelController::filesDropped(const juce::StringArray& files, int, int) {
   if (files.isEmpty()) return;
+  // The open dialog imports the file that opened it.
+  if (dialog_panel_->isVisible()) {
+    SendMessageToStatusBar(StatusBar::MESSAGE_ERROR,
+                           juce::translate("Close the open dialog before loading another file."));
+    return;
+  }
   const juce::String& path = files[0];
   switch (KindOfFile(path)) {
     case FileKind::QPX: LoadFromQPX(path); break;
@@ -108,11 +114,10 @@ void PanelController::ImportQPXTrack(int result) {
 
 bool PanelController::LoadFromMIDI(const juce::String& path) {
   SongFileReading::MidiSong song;
-  if (const juce::String error = SongFileReading::ReadMidiFile(path, song); error.isNotEmpty()) {
+  if (const juce::String error = SongFileReading::ReadMidi(path, song); error.isNotEmpty()) {
     SendMessageToStatusBar(StatusBar::MESSAGE_ERROR, error);
     return false;
   }
-  if (song.file.getNumTracks() == 0) return true;
   auto dialog = std::make_unique<MidiImportSettingComponent>(song.file, false, false);
   // The Import action loads from its own copy of the file that opened the dialog.
   dialog->on_import = [this, song] { ImportMidiTrack(song); };

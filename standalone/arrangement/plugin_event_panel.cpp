@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/editor_foundation/status_bar_container.h"
-#include "app/services/checked_value_tree_reader.h"
 #include "app/services/config.h"
 #include "datalib/dw_singer_data.h"
 #include "standalone/arrangement/import_file_types.h"
@@ -107,19 +106,30 @@ void PluginEventPanel::FinishMidi(int result, const SongFileReading::MidiSong& s
 }
 
 void PluginEventPanel::LoadXml(const juce::String& path) {
-  AskKeepMarks(TRANS("Load MusicXML"), [path](PluginEventPanel& lane, bool keepMarks) {
+  std::vector<MusicXmlParts::Part> parts;
+  if (const juce::String reason = MusicXmlParts::Read(path, parts); reason.isNotEmpty()) {
+    ReportError(reason);
+    return;
+  }
+  // The track holds the first part; the user learns which parts stayed out.
+  AskKeepMarks(TRANS("Load MusicXML"), [path, left = SongFileReading::PartsLeftOut(parts)](PluginEventPanel& lane,
+                                                                                          bool keepMarks) {
     const Config& config = Config::GetInstance();
-    lane.track_control_.LoadXml(lane.track_index_, path.toStdString(), keepMarks,
-                                config.GetAdjustingBackgroundAndLyrics(), config.GetInitialLyric());
+    if (!lane.track_control_.LoadXml(lane.track_index_, path.toStdString(), keepMarks,
+                                     config.GetAdjustingBackgroundAndLyrics(), config.GetInitialLyric())) {
+      lane.ReportError(TRANS("Failed to Load MusicXML."));
+    } else if (left.isNotEmpty()) {
+      StatusBarContainer::Send(lane, StatusBar::MESSAGE_WARNING, left);
+    }
   });
 }
 
 void PluginEventPanel::LoadDwsprj(const juce::String& path) {
-  const juce::File file(path);
-  if (!file.existsAsFile()) return;
-  juce::MemoryBlock bytes;
-  // A file that holds no valid tree loads as an empty one.
-  const juce::ValueTree state = file.loadFileAsData(bytes) ? ReadCheckedValueTree(bytes) : juce::ValueTree();
+  juce::ValueTree state;
+  if (const juce::String reason = SongFileReading::ReadTrackData(path, state); reason.isNotEmpty()) {
+    ReportError(reason);
+    return;
+  }
   AskKeepMarks(TRANS("Load dwsprj"), [state](PluginEventPanel& lane, bool keepMarks) {
     bool replaced = false;
     if (lane.track_control_.LoadDwsprj(lane.track_index_, state, keepMarks, replaced) && replaced)

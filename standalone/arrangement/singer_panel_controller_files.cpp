@@ -1,10 +1,13 @@
 // Files dropped on a singer editor: QPX projects and templates, track data, MIDI and MusicXML, each loaded into
 // the editor's own track after the user's choices.
 
+#include <memory>
+#include <vector>
+
 #include "app/editor/midi_import_setting_component.h"
 #include "app/editor/qpx_import_setting_component.h"
-#include "app/services/checked_value_tree_reader.h"
 #include "app/services/config.h"
+#include "app/wrapper/music_xml_parts.h"
 #include "datalib/dw_synthesis_data_manager.h"
 #include "standalone/arrangement/singer_panel_controller.h"
 #include "app/editor/song_file_reading.h"
@@ -40,6 +43,11 @@ bool SingerPanelController::isInterestedInFileDrag(const juce::StringArray& file
 
 void SingerPanelController::filesDropped(const juce::StringArray& files, int, int) {
   if (files.isEmpty()) return;
+  // The open dialog imports the file that opened it.
+  if (open_dialog_ != nullptr) {
+    SendStatusMessage(StatusBar::MESSAGE_ERROR, juce::translate("Close the open dialog before loading another file."));
+    return;
+  }
   const juce::String& path = files[0];
   switch (RoadOf(path)) {
     case Road::QPX: LoadFromQPX(path); break;
@@ -78,11 +86,11 @@ void SingerPanelController::LoadChosenQPXTrack(int result) {
 }
 
 void SingerPanelController::LoadFromDwsprj(const juce::String& path) {
-  const juce::File file(path);
-  if (!file.existsAsFile()) return;
-  juce::MemoryBlock bytes;
-  file.loadFileAsData(bytes);
-  const juce::ValueTree state = ReadCheckedValueTree(bytes);
+  juce::ValueTree state;
+  if (const juce::String reason = SongFileReading::ReadTrackData(path, state); reason.isNotEmpty()) {
+    SendStatusMessage(StatusBar::MESSAGE_ERROR, reason);
+    return;
+  }
   message_boxes_->AskYesNoCancel(juce::translate("Load dwsprj"),
                                  juce::translate("Load tempo, time signature, and key signature?"), this,
                                  [controller = self_, state](int answer) {
@@ -127,14 +135,26 @@ void SingerPanelController::LoadChosenMidiTrack(int result, const SongFileReadin
 }
 
 void SingerPanelController::LoadFromMusicXML(const juce::String& path) {
+  auto parts = std::make_shared<std::vector<MusicXmlParts::Part>>();
+  if (const juce::String reason = MusicXmlParts::Read(path, *parts); reason.isNotEmpty()) {
+    SendStatusMessage(StatusBar::MESSAGE_ERROR, reason);
+    return;
+  }
   message_boxes_->AskYesNoCancel(
       juce::translate("Load MusicXML"), juce::translate("Load tempo, time signature, and key signature?"), this,
-      [controller = self_, path](int answer) {
+      [controller = self_, parts](int answer) {
         if (controller == nullptr || answer == 0) return;
         const Config& config = Config::GetInstance();
         const bool keepMarks = answer == 2;
-        controller->singer_.LoadFromMusicXML(path.toStdString(), keepMarks, keepMarks,
-                                             config.GetAdjustingBackgroundAndLyrics(), config.GetInitialLyric(),
-                                             true);
+        if (!controller->singer_.LoadFromMusicXML(*parts->front().score, keepMarks, keepMarks,
+                                                  config.GetAdjustingBackgroundAndLyrics(), config.GetInitialLyric(),
+                                                  true)) {
+          controller->SendStatusMessage(StatusBar::MESSAGE_ERROR, controller->singer_.GetLastError());
+          return;
+        }
+        // The track holds one part: the user learns which parts stayed out.
+        if (const juce::String left = SongFileReading::PartsLeftOut(*parts); left.isNotEmpty()) {
+          controller->SendStatusMessage(StatusBar::MESSAGE_WARNING, left);
+        }
       });
 }

@@ -13,6 +13,8 @@
 #include "app/document/host_tags.h"
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
+#include "app/editor/song_file_reading.h"
+#include "app/wrapper/music_xml_parts.h"
 #include "app/wrapper/dw_singer_wrapper.h"
 #include "app/wrapper/singer_parameter_formatter.h"
 #include "datalib/dw_synthesis_data_manager.h"
@@ -247,9 +249,11 @@ void AudioController::LoadStateInformation(juce::ValueTree tree, int markSourceI
 
 void AudioController::ImportTrackData(const juce::String& path, bool keepMarks) {
   AddBreadcrumb(false, "ImportTrackData");
-  juce::MemoryBlock bytes;
-  if (!juce::File(path).loadFileAsData(bytes)) return;
-  const juce::ValueTree state = ReadCheckedValueTree(bytes);
+  juce::ValueTree state;
+  if (const juce::String reason = SongFileReading::ReadTrackData(path, state); reason.isNotEmpty()) {
+    message_boxes_->ShowWarning(HOST_APPLICATION_NAME, reason + "\n" + path);
+    return;
+  }
   if (state.hasProperty(ATTRIBUTE_VERSION_OF_APP_FILE_SAVED)) {
     const juce::String version = state[ATTRIBUTE_VERSION_OF_APP_FILE_SAVED].toString();
     if (CommonUtilities::CompareVersionNumber(APPLICATION_VERSION, version) < 0) {
@@ -274,12 +278,29 @@ void AudioController::ImportTrackData(const juce::String& path, bool keepMarks) 
 void AudioController::ImportMusicXML(const juce::String& path, bool keepMarks, bool adjustBackgroundAndLyrics,
                                      const juce::String& initialLyric) {
   AddBreadcrumb(false, "ImportMusicXML");
+  std::vector<MusicXmlParts::Part> parts;
+  if (const juce::String reason = MusicXmlParts::Read(path, parts); reason.isNotEmpty()) {
+    message_boxes_->ShowWarning(HOST_APPLICATION_NAME, reason + "\n" + path);
+    return;
+  }
   undo_manager_.beginNewTransaction("Load MusicXML");
-  if (!AppendSingerTrack(juce::File(path).getFileNameWithoutExtension())) return;
-  const int index = GetNumTracks() - 1;
-  if (!PostAddTrack(index)) return;
-  if (Singer* song = SongOf(index); song != nullptr) {
-    song->LoadFromMusicXML(path.toStdString(), keepMarks, keepMarks, adjustBackgroundAndLyrics, initialLyric, false);
+  // A part that does not load takes the tracks made so far with it; the reason is copied before they go.
+  const auto fail = [this, &path](juce::String reason) {
+    undo_manager_.undoCurrentTransactionOnly();
+    message_boxes_->ShowWarning(HOST_APPLICATION_NAME, reason + "\n" + path);
+  };
+  const juce::String fileName = juce::File(path).getFileNameWithoutExtension();
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (!AppendSingerTrack(parts.size() == 1 ? fileName : parts[i].name)) return fail(TRANS("Failed to add track."));
+    const int index = GetNumTracks() - 1;
+    if (!PostAddTrack(index)) return fail(TRANS("Failed to add track."));
+    Singer* song = SongOf(index);
+    if (song == nullptr) continue;
+    // The first part brings the file's marks; the others sing over them.
+    const bool keep = keepMarks || i > 0;
+    if (!song->LoadFromMusicXML(*parts[i].score, keep, keep, adjustBackgroundAndLyrics, initialLyric, false)) {
+      return fail(song->GetLastError());
+    }
   }
 }
 
@@ -288,7 +309,14 @@ void AudioController::ImportSynthesisData(const dwsynthesisdata::DWSynthesisData
   using namespace dwsynthesisdata;
   AddBreadcrumb(false, "ImportSynthesisData");
   undo_manager_.beginNewTransaction("Import");
-  if (!keepMarks) TakeSynthesisDataMarks(data, markTrackIndex);
+  // A refused mark or song takes the whole import with it.
+  const auto fail = [this](juce::String reason) {
+    undo_manager_.undoCurrentTransactionOnly();
+    message_boxes_->ShowWarning(HOST_APPLICATION_NAME, reason);
+  };
+  if (!keepMarks && !TakeSynthesisDataMarks(data, markTrackIndex)) {
+    return fail(TRANS("The file holds a mark or a note the song cannot take."));
+  }
 
   for (std::size_t i = 0; i < data.Size(); ++i) {
     const unsigned long kind = data.GetTrackType(i);
@@ -311,8 +339,12 @@ void AudioController::ImportSynthesisData(const dwsynthesisdata::DWSynthesisData
     if (info.type == SINGER) {
       DWSingerData song;
       Singer* singer = SongOf(index);
-      if (singer != nullptr && data.GetParameter(i, song) == 0) singer->LoadFromQPX(song, true, true, false);
-      continue;
+      // A track without a voice holds no song yet and stays empty; a song the track refuses ends the import.
+      if (singer == nullptr || !singer->GetVoiceInformation().isValid() || data.GetParameter(i, song) != 0 ||
+          singer->LoadFromQPX(song, true, true, false)) {
+        continue;
+      }
+      return fail(singer->GetLastError() + "\n" + info.name);
     }
     std::vector<_AudioData> clips;
     if (data.GetParameter(i, clips) != 0) continue;
@@ -326,7 +358,7 @@ void AudioController::ImportSynthesisData(const dwsynthesisdata::DWSynthesisData
   }
 }
 
-void AudioController::TakeSynthesisDataMarks(const dwsynthesisdata::DWSynthesisDataManager& data,
+bool AudioController::TakeSynthesisDataMarks(const dwsynthesisdata::DWSynthesisDataManager& data,
                                              int markTrackIndex) {
   std::size_t source = static_cast<std::size_t>(markTrackIndex);
   if (markTrackIndex < 0) {
@@ -336,15 +368,16 @@ void AudioController::TakeSynthesisDataMarks(const dwsynthesisdata::DWSynthesisD
   }
   // The record is read before anything is cleared: without one the project keeps its marks.
   dwsynthesisdata::DWSingerData song;
-  if (source >= data.Size() || data.GetParameter(source, song) != 0) return;
+  if (source >= data.Size() || data.GetParameter(source, song) != 0) return true;
   PreProcessOnMarkChangeExcludeDynamics(nullptr);
   tempo_track_.Clear(&undo_manager_);
   time_signature_track_.Clear(&undo_manager_);
   key_track_.Clear(&undo_manager_);
   Score shared(&tempo_track_, &time_signature_track_, &key_track_);
   Score::ScoreForMusicalSymbol marks(shared, &undo_manager_);
-  song.GetScore().CopyTo(marks);
+  const bool copied = song.GetScore().CopyTo(marks) == 0;
   PostProcessOnMarkChangeExcludeDynamics(nullptr);
+  return copied;
 }
 
 void AudioController::ExportSynthesisData(dwsynthesisdata::DWSynthesisDataManager& data,

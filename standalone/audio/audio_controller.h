@@ -87,18 +87,23 @@ class AudioController : public IPlayControl,
   void LoadStateInformation(juce::ValueTree tree, int markSourceIndex, const juce::String& projectFolder);
   // The state tree in a singer track's stored bytes ("PluginData"), plain or framed; invalid when none parses.
   juce::ValueTree ExtractStateInformation(const juce::MemoryBlock& bytes) const;
-  // Appends a singer track named after the file, filled from a track-data file (one state tree; an unreadable
-  // file adds nothing) as one "Load dwsprj" step. A file from a newer version is warned about first.
-  // `keepMarks` keeps the project's tempo, time-signature and key marks; false takes the file's.
+  // Appends a singer track named after the file, filled from a track-data file (one state tree), as one
+  // "Load dwsprj" step. A file from a newer version is warned about first; a file that is no track-data file
+  // adds nothing and is warned about with the reason. `keepMarks` keeps the project's tempo, time-signature and
+  // key marks; false takes the file's.
   void ImportTrackData(const juce::String& path, bool keepMarks);
-  // Appends a singer track named after the file and fills it from a MusicXML score, as one "Load MusicXML"
-  // step; a score that does not load leaves the empty track.
+  // Appends one singer track per part of a MusicXML score (MusicXmlParts), named after the file for a one-part
+  // score and after its part names otherwise, as one "Load MusicXML" step; the first part brings the file's
+  // marks unless `keepMarks`. A score that does not read or a part that does not load adds nothing and is
+  // warned about with the reason.
   void ImportMusicXML(const juce::String& path, bool keepMarks, bool adjustBackgroundAndLyrics,
                       const juce::String& initialLyric);
   // Appends the song and external-audio tracks of `data` as one "Import" step; text-vocal tracks are skipped.
   // Unless `keepMarks`, the project's tempo, time-signature and key marks become those of song track
   // `markTrackIndex` (negative: the first song track), the other singer tracks keeping their timing and curves;
-  // without such a track the marks stay. Audio paths (either slash) are taken from `baseFolder`.
+  // without such a track the marks stay. Audio paths (either slash) are taken from `baseFolder`. A mark the
+  // project refuses, or a song its track (one with a voice) refuses, undoes the whole step and is warned about
+  // with the reason (and the track's name).
   void ImportSynthesisData(const dwsynthesisdata::DWSynthesisDataManager& data, bool keepMarks, int markTrackIndex,
                            const juce::File& baseFolder);
   // Fills `data` with every track, at the same index: names, volume, pan, solo and mute, audio events with paths
@@ -246,8 +251,9 @@ class AudioController : public IPlayControl,
   void Perform(juce::UndoableAction* action, const char* failure);
   void PostTrackUnlocked();
   // Replaces the shared marks with those of song track `markTrackIndex` of `data` (negative: the first song
-  // track), keeping the other singer tracks' timing and curves; nothing without such a track.
-  void TakeSynthesisDataMarks(const dwsynthesisdata::DWSynthesisDataManager& data, int markTrackIndex);
+  // track), keeping the other singer tracks' timing and curves; nothing without such a track. False when a mark
+  // was refused: the marks copied so far are in the open transaction.
+  bool TakeSynthesisDataMarks(const dwsynthesisdata::DWSynthesisDataManager& data, int markTrackIndex);
   // The song data of singer track `index`, filled as far as it goes; a failed step leaves a breadcrumb.
   void ExportSingerData(int index, dwsynthesisdata::DWSingerData& out) const;
   // Writes the FLAC file in `encoded` (sized Base64 text) again as `file`; false, with no file left, on failure.

@@ -12,6 +12,8 @@ namespace {
 constexpr int kStreamBufferBytes = 32768;
 constexpr int kResamplerQuality = 10;
 constexpr int kCancelTimeoutMs = 10000;
+// How often a job waiting for its routing looks whether it was told to stop.
+constexpr int kRouteWaitMs = 10;
 
 }  // namespace
 
@@ -53,11 +55,11 @@ ExportWAVProcess::ExportWAVProcess(std::unique_ptr<AudioController>& controller,
 ExportWAVProcess::~ExportWAVProcess() = default;
 
 void ExportWAVProcess::run() {
-  renderer_.Render([this] { return threadShouldExit(); }, [this](double progress) { setProgress(progress); });
+  failure_ = renderer_.Render([this] { return threadShouldExit(); }, [this](double progress) { setProgress(progress); });
 }
 
 void ExportWAVProcess::threadComplete(bool userPressedCancel) {
-  if (on_complete_) on_complete_(userPressedCancel);
+  if (on_complete_) on_complete_(userPressedCancel, userPressedCancel ? juce::String() : failure_);
 }
 
 ExportWAVRenderer::ExportWAVRenderer(std::unique_ptr<AudioController>& controller, HostAudioPlayHead& playHead,
@@ -90,10 +92,49 @@ bool ExportWAVRenderer::WriteBlock(juce::AudioFormatWriter& writer, const juce::
   return writer.writeFromFloatArrays(channels, 2, static_cast<int>(written));
 }
 
-void ExportWAVRenderer::Render(const std::function<bool()>& shouldStop,
-                               const std::function<void(double)>& showProgress) {
+// One routing asked of the message thread by the job. The job gives up waiting when it is told to stop; a request
+// it gave up on is dropped unrun, so that a late message never routes the graph behind the next owner's back.
+struct ExportWAVRenderer::RouteRequest {
+  std::mutex mutex;
+  bool abandoned = false;  // guarded by `mutex`
+  juce::WaitableEvent done;
+};
+
+bool ExportWAVRenderer::Route(int trackIndex, const std::function<bool()>& shouldStop) {
+  const auto route = [this, trackIndex] {
+    AudioController* controller = controller_.get();
+    if (controller == nullptr) return;
+    if (trackIndex < 0) {
+      for (int track = 0; track < controller->GetNumTracks(); ++track) controller->ConnectAudioNodes(track, false);
+    } else {
+      controller->ConnectAudioNodes(trackIndex, true);
+    }
+  };
+  // On the message thread the graph takes the new connections at once.
+  if (juce::MessageManager::getInstance()->isThisTheMessageThread()) {
+    route();
+    return true;
+  }
+  auto request = std::make_shared<RouteRequest>();
+  juce::MessageManager::callAsync([request, route] {
+    const std::lock_guard<std::mutex> lock(request->mutex);
+    if (request->abandoned) return;
+    route();
+    request->done.signal();
+  });
+  while (!request->done.wait(kRouteWaitMs)) {
+    if (!shouldStop()) continue;
+    const std::lock_guard<std::mutex> lock(request->mutex);
+    request->abandoned = true;
+    return false;
+  }
+  return true;
+}
+
+juce::String ExportWAVRenderer::Render(const std::function<bool()>& shouldStop,
+                                       const std::function<void(double)>& showProgress) {
   AudioController* controller = controller_.get();
-  if (controller == nullptr) return;
+  if (controller == nullptr) return TRANS("Failed to export WAV file.");
   juce::AudioProcessorGraph& graph = controller->GetGraph();
 
   const int channels = settings_.is_mono ? 1 : 2;
@@ -110,17 +151,21 @@ void ExportWAVRenderer::Render(const std::function<bool()>& shouldStop,
                      !right_resampler_.Initialize(static_cast<unsigned long>(render_rate_),
                                                   static_cast<unsigned long>(settings_.sample_rate),
                                                   kResamplerQuality))) {
-    return;
+    return TRANS("The sample rate cannot be converted.");
   }
 
+  juce::StringArray failed;
   const int blockSize = controller->GetBlockSize();
   for (size_t entry = 0; entry < settings_.output_files.size() && !shouldStop(); ++entry) {
     const auto& [target, trackIndex] = settings_.output_files[entry];
+    // The proposed folder may not exist yet (a new user's Documents folder).
+    target.getParentDirectory().createDirectory();
     juce::TemporaryFile temporary(target);
     auto stream = std::make_unique<juce::FileOutputStream>(temporary.getFile(), kStreamBufferBytes);
     if (!stream->openedOk()) {
       stream.reset();
       temporary.deleteTemporaryFile();
+      failed.add(target.getFullPathName());
       break;
     }
     stream->setPosition(0);
@@ -131,15 +176,12 @@ void ExportWAVRenderer::Render(const std::function<bool()>& shouldStop,
     if (writer == nullptr) {
       stream.reset();
       temporary.deleteTemporaryFile();
+      failed.add(target.getFullPathName());
       continue;
     }
     stream.release();  // the writer owns it now
 
-    if (trackIndex < 0) {
-      for (int track = 0; track < controller->GetNumTracks(); ++track) controller->ConnectAudioNodes(track, false);
-    } else {
-      controller->ConnectAudioNodes(trackIndex, true);
-    }
+    if (!Route(trackIndex, shouldStop)) break;
     {
       const std::lock_guard<PluginStatus::Mutex> lock(play_head_.mutex_);
       play_head_.position_ = static_cast<std::int64_t>(settings_.start_seconds * render_rate_);
@@ -152,6 +194,7 @@ void ExportWAVRenderer::Render(const std::function<bool()>& shouldStop,
       right_resampler_.Reset();
     }
 
+    bool written = true;
     for (double rendered = 0.0; rendered <= total && !shouldStop();) {
       if (!buffer.hasBeenCleared()) buffer.clear();
       {
@@ -159,7 +202,10 @@ void ExportWAVRenderer::Render(const std::function<bool()>& shouldStop,
         graph.processBlock(buffer, midi);
       }
       midi.clear();
-      if (!WriteBlock(*writer, buffer, blockSize)) break;
+      if (!WriteBlock(*writer, buffer, blockSize)) {
+        written = false;
+        break;
+      }
       {
         const std::lock_guard<PluginStatus::Mutex> lock(play_head_.mutex_);
         play_head_.position_ += blockSize;
@@ -169,22 +215,26 @@ void ExportWAVRenderer::Render(const std::function<bool()>& shouldStop,
     }
     if (total < 0.0) showProgress(ExportProgress(entry, settings_.output_files.size(), total, 0.0));
 
-    if (resampling) {
+    if (resampling && written) {
       // Zeros push out what the filter still holds.
       const int latency = static_cast<int>(left_resampler_.GetInputLatency());
       if (latency > 0) {
         juce::AudioBuffer<float> tail(2, latency);
         tail.clear();
-        WriteBlock(*writer, tail, latency);
+        written = WriteBlock(*writer, tail, latency);
       }
     }
 
     writer.reset();  // completes the header
-    if (!shouldStop()) temporary.overwriteTargetFileWithTemporary();
+    if (!shouldStop() && !(written && temporary.overwriteTargetFileWithTemporary())) {
+      failed.add(target.getFullPathName());
+    }
     temporary.deleteTemporaryFile();
   }
 
   left_resampler_.Finalize();
   right_resampler_.Finalize();
-  for (int track = 0; track < controller->GetNumTracks(); ++track) controller->ConnectAudioNodes(track, false);
+  Route(-1, shouldStop);
+  if (failed.isEmpty()) return {};
+  return TRANS("Failed to write the WAV file:") + "\n" + failed.joinIntoString("\n");
 }

@@ -25,17 +25,26 @@ struct ExportWAVSettings {
 };
 
 // Renders the processing graph offline from `playHead` into the settings' WAV files, block by block, converting
-// to the file's rate where it differs from the play head's. Each entry goes through a temporary file that
-// replaces the target only when the entry was completed without a stop; routing is normal again afterwards.
+// to the file's rate where it differs from the play head's. A target's missing folder is made. Each entry goes
+// through a temporary file that replaces the target only when the entry was completed without a stop; routing
+// is normal again afterwards. The graph is routed for each entry on the message thread, where JUCE changes it:
+// called from another thread, the job waits for the message thread (or until it is told to stop).
 class ExportWAVRenderer {
  public:
   ExportWAVRenderer(std::unique_ptr<AudioController>& controller, HostAudioPlayHead& playHead,
                     const ExportWAVSettings& settings);
 
-  // `shouldStop` is asked before each block; `showProgress` hears the share done, 0 to 1.
-  void Render(const std::function<bool()>& shouldStop, const std::function<void(double)>& showProgress);
+  // `shouldStop` is asked before each block; `showProgress` hears the share done, 0 to 1. The translated
+  // failure to show, naming each file that could not be written, or an empty text when every entry was written
+  // or the job was stopped.
+  juce::String Render(const std::function<bool()>& shouldStop, const std::function<void(double)>& showProgress);
 
  private:
+  struct RouteRequest;
+  // Connects track `trackIndex` alone to the output, or every track for -1, on the message thread; false when
+  // the job was told to stop before that happened.
+  bool Route(int trackIndex, const std::function<bool()>& shouldStop);
+
   // Writes `count` samples of both channels of `block`, converted to the file's rate; false when the writer
   // refused them or the conversion failed.
   bool WriteBlock(juce::AudioFormatWriter& writer, const juce::AudioBuffer<float>& block, int count);
@@ -62,11 +71,14 @@ class ExportWAVProcess : public juce::ThreadWithProgressWindow {
   void threadComplete(bool userPressedCancel) override;
 
   // Told on the message thread once the thread has ended (started with launchThread), with whether the user
-  // cancelled; the export commands restore the controller here.
-  std::function<void(bool cancelled)> on_complete_;
+  // cancelled and the renderer's failure (empty after a cancel); the export commands restore the controller and
+  // show the failure here.
+  std::function<void(bool cancelled, const juce::String& failure)> on_complete_;
 
  private:
   ExportWAVRenderer renderer_;
+  // Written by the job thread, read by threadComplete once that thread has ended.
+  juce::String failure_;
 };
 
 // The share of the whole job done after `rendered` of `total` samples of entry `entry` of `entries`. An empty

@@ -245,7 +245,7 @@ bool MainComponent::CanStartPlaying() {
   message_boxes_->AskYesNo(HOST_APPLICATION_NAME,
                            TRANS("No audio output is open.") + "\n" + TRANS("Open the audio settings?"), this,
                            [self](int answer) {
-                             if (self != nullptr && answer == 1) self->ShowPreference(PreferenceComponent::AUDIO_TAB);
+                             if (self != nullptr && answer == 1) self->ShowPreference(arvelle::PreferenceComponent::AUDIO_TAB);
                            });
   return false;
 }

@@ -142,7 +142,6 @@ class MainComponent : public juce::AudioAppComponent,
   std::unique_ptr<juce::Component> mobile_export_settings_;
   std::unique_ptr<juce::Component> preferences_content_;
   juce::Component::SafePointer<juce::DialogWindow> about_window_;
-  std::unique_ptr<juce::Component> midi_import_settings_;
   // The dialog last launched by the import and merge commands; empty once it is gone.
   juce::Component::SafePointer<juce::DialogWindow> open_dialog_window_;
   juce::PopupMenu app_menu_;
@@ -281,7 +280,8 @@ class MainComponent : public juce::AudioAppComponent,
   void ImportFile();
   // Each adds the tracks of the file at `path` to the project. Those with a question ask, when the project has
   // tracks, whether the file's tempo, time-signature and key marks replace the project's; Cancel imports nothing.
-  // Unreadable files are ignored without a message.
+  // Each reads and checks its file first: a file that does not read is refused with a warning that gives the
+  // reader's reason and the path, before any question, and the project stays as it was.
   void ImportQPX(const juce::String& path) override;
   void ImportMIDI(const juce::String& path) override;
   void ImportMusicXML(const juce::String& path) override;
@@ -297,6 +297,8 @@ class MainComponent : public juce::AudioAppComponent,
   // Runs `import` with the keep-marks flag: false at once without tracks, else after the question in a box
   // titled `title` (Yes false, No true, Cancel no import).
   void AskKeepMarks(const juce::String& title, std::function<void(bool keepMarks)> import);
+  // The warning of an import refused for `reason`.
+  void ShowImportFailure(const juce::String& reason, const juce::String& path);
   // Imports the QPX data with the marks of one of its song tracks, asking which when they differ.
   void ImportQPXWithChosenMarks(std::shared_ptr<const dwsynthesisdata::DWSynthesisDataManager> data,
                                 const juce::File& folder);
@@ -359,10 +361,11 @@ class MainComponent : public juce::AudioAppComponent,
     return wav_per_track_export_setting_component_.get();
   }
   // Runs an export's rendering for `settings` from `head`, then calls `ended` on the message thread with whether
-  // it was cancelled. Unset, the export job renders on its own thread behind its progress window; tests render
-  // in place.
-  using ExportRunner = std::function<void(std::unique_ptr<AudioController>& controller, HostAudioPlayHead& head,
-                                          const ExportWAVSettings& settings, std::function<void(bool)> ended)>;
+  // it was cancelled and the renderer's failure. Unset, the export job renders on its own thread behind its
+  // progress window; tests render in place.
+  using ExportRunner =
+      std::function<void(std::unique_ptr<AudioController>& controller, HostAudioPlayHead& head,
+                         const ExportWAVSettings& settings, std::function<void(bool, const juce::String&)> ended)>;
   void SetExportRunner(ExportRunner runner) { export_runner_ = std::move(runner); }
 
  private:

@@ -3,14 +3,17 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <utility>
 
 #include "app/document/host_tags.h"
 #include "app/document/score.h"
 #include "app/document/singer_editor_tags.h"
+#include "app/document/singer_tags.h"
 #include "app/editor/midi_import_setting_component.h"
 #include "app/services/checked_value_tree_reader.h"
 #include "app/services/config.h"
+#include "app/wrapper/music_xml_parts.h"
 #include "datalib/dw_synthesis_data_manager.h"
 #include "standalone/arrangement/import_file_types.h"
 #include "app/editor/song_file_reading.h"
@@ -101,13 +104,16 @@ void MainComponent::AskKeepMarks(const juce::String& title, std::function<void(b
                                  });
 }
 
+void MainComponent::ShowImportFailure(const juce::String& reason, const juce::String& path) {
+  message_boxes_->ShowWarning(HOST_APPLICATION_NAME, reason + "\n" + path);
+}
+
 void MainComponent::ImportQPX(const juce::String& path) {
   if (audio_controller_ == nullptr || path.isEmpty()) return;
   const juce::File folder = juce::File(path).getParentDirectory();
   std::ifstream in(path.toStdString(), std::ios::binary);
-  if (!in) return;
   auto data = std::make_shared<DWSynthesisDataManager>();
-  if (data->LoadFromQPX(in) != 0) return;
+  if (!in || data->LoadFromQPX(in) != 0) return ShowImportFailure(TRANS("Failed to read QPX file."), path);
   const juce::Component::SafePointer<MainComponent> self(this);
   AskKeepMarks(TRANS("Import QPX"), [self, data, folder](bool keepMarks) {
     if (self == nullptr || self->audio_controller_ == nullptr) return;
@@ -155,6 +161,10 @@ void MainComponent::ChooseMarkTrack(const std::vector<juce::String>& names, std:
 
 void MainComponent::ImportMusicXML(const juce::String& path) {
   if (audio_controller_ == nullptr || path.isEmpty()) return;
+  std::vector<MusicXmlParts::Part> parts;
+  if (const juce::String reason = MusicXmlParts::Read(path, parts); reason.isNotEmpty()) {
+    return ShowImportFailure(reason, path);
+  }
   const Config& config = Config::GetInstance();
   const bool adjust = config.GetAdjustingBackgroundAndLyrics();
   const juce::String lyric = config.GetInitialLyric();
@@ -168,6 +178,10 @@ void MainComponent::ImportMusicXML(const juce::String& path) {
 
 void MainComponent::ImportDwsprj(const juce::String& path) {
   if (audio_controller_ == nullptr || path.isEmpty()) return;
+  juce::ValueTree state;
+  if (const juce::String reason = SongFileReading::ReadTrackData(path, state); reason.isNotEmpty()) {
+    return ShowImportFailure(reason, path);
+  }
   const juce::Component::SafePointer<MainComponent> self(this);
   AskKeepMarks(TRANS("Load dwsprj"), [self, path](bool keepMarks) {
     if (self != nullptr && self->audio_controller_ != nullptr) self->audio_controller_->ImportTrackData(path, keepMarks);
@@ -177,17 +191,19 @@ void MainComponent::ImportDwsprj(const juce::String& path) {
 void MainComponent::ImportMIDI(const juce::String& path) {
   if (path.isEmpty()) return;
   SongFileReading::MidiSong song;
-  if (SongFileReading::ReadMidi(path, song).isNotEmpty()) return;
-  midi_import_settings_ = std::make_unique<MidiImportSettingComponent>(song.file, true, true);
+  if (const juce::String reason = SongFileReading::ReadMidi(path, song); reason.isNotEmpty()) {
+    return ShowImportFailure(TRANS(reason), path);
+  }
+  // Each dialog keeps its own settings with its own file, so that a file dropped meanwhile changes neither.
+  auto dialog = std::make_shared<MidiImportSettingComponent>(song.file, true, true);
   juce::DialogWindow::LaunchOptions options;
-  MidiImportSettingComponent::InitializeLaunchOptions(options, TRANS("MIDI Import Setting"),
-                                                      midi_import_settings_.get(), getTopLevelComponent());
+  MidiImportSettingComponent::InitializeLaunchOptions(options, TRANS("MIDI Import Setting"), dialog.get(),
+                                                      getTopLevelComponent());
   const juce::Component::SafePointer<MainComponent> self(this);
-  open_dialog_window_ = message_boxes_->LaunchDialog(options, [self, song](int result) {
+  open_dialog_window_ = message_boxes_->LaunchDialog(options, [self, song, dialog](int result) {
     if (self == nullptr) return;
     self->open_dialog_window_ = nullptr;
-    const auto* dialog = dynamic_cast<const MidiImportSettingComponent*>(self->midi_import_settings_.get());
-    if (result != 1 || dialog == nullptr) return;
+    if (result != 1) return;
     const MidiTracksChoice choice = TakeMidiTracksChoice(*dialog);
     if (choice.tracks.empty()) return;
     const Config& config = Config::GetInstance();
@@ -203,9 +219,13 @@ void MainComponent::ImportMIDI(const juce::String& path) {
 void MainComponent::ImportMobileProject(const juce::String& path) {
   if (audio_controller_ == nullptr || path.isEmpty()) return;
   juce::MemoryBlock bytes;
-  if (!juce::File(path).loadFileAsData(bytes)) return;
+  if (!juce::File(path).loadFileAsData(bytes)) return ShowImportFailure(TRANS("Failed to open file."), path);
   const juce::ValueTree tree = ReadCheckedValueTree(bytes);
-  if (!tree.hasType(TAG_MOBILE_EDITOR)) return;
+  const juce::var& singer = tree.getChildWithName(TAG_MOBILE_SINGER_TRACK)[ATTRIBUTE_MOBILE_SINGER_DATA];
+  if (!tree.hasType(TAG_MOBILE_EDITOR) || !singer.isBinaryData() ||
+      !ReadCheckedValueTree(*singer.getBinaryData()).hasType(TAG_PLUGIN_ROOT)) {
+    return ShowImportFailure(TRANS("This file is not a mobile project file."), path);
+  }
   const juce::String name = juce::File(path).getFileNameWithoutExtension();
   const juce::Component::SafePointer<MainComponent> self(this);
   const auto import = [self, tree, name] {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/document/host_tags.h"
 #include "app/editor/dialog_content.h"
 #include "app/services/config.h"
 #include "app/services/lab_file_creator.h"
@@ -161,8 +162,10 @@ void MainComponent::BeginOfflineRendering() {
 
 void MainComponent::RunExportJob(const ExportWAVSettings& settings) {
   const juce::Component::SafePointer<MainComponent> self(this);
-  auto ended = [self](bool) {
-    if (self != nullptr) self->EndOfflineRendering();
+  auto ended = [self](bool, const juce::String& failure) {
+    if (self == nullptr) return;
+    self->EndOfflineRendering();
+    if (failure.isNotEmpty()) self->message_boxes_->ShowWarning(HOST_APPLICATION_NAME, failure);
   };
   if (export_runner_) {
     export_runner_(audio_controller_, *export_play_head_, settings, std::move(ended));
@@ -175,6 +178,10 @@ void MainComponent::RunExportJob(const ExportWAVSettings& settings) {
 
 void MainComponent::EndOfflineRendering() {
   if (audio_controller_ != nullptr) {
+    // A stopped job may have left one track alone on the output.
+    for (int track = 0; track < audio_controller_->GetNumTracks(); ++track) {
+      audio_controller_->ConnectAudioNodes(track, false);
+    }
     audio_controller_->SetPlayHead(audio_controller_->GetPlayHead());
     SetNonRealtime(*audio_controller_, false);
   }

@@ -278,19 +278,20 @@ TEST_F(SongLoaders, MusicXmlNotesWithoutLyricGetOne) {
     bool keyAware;
     const char* notes;
   };
+  // Each song starts in its first bar, which no song sings: it comes one bar later.
   const Case cases[] = {
-      {"continuation", 0, "major", {Quarter("C"), Quarter("D"), Rest(2)}, "la", false, "0:960:48:la,960:960:50:"},
+      {"continuation", 0, "major", {Quarter("C"), Quarter("D"), Rest(2)}, "la", false, "3840:960:48:la,4800:960:50:"},
       {"rest between", 0, "major", {Quarter("C"), REST, Quarter("D"), REST}, "la", false,
-       "0:960:48:la,1920:960:50:la"},
-      {"do-re-mi", 0, "major", {Quarter("C"), Rest(3)}, "", false, "0:960:48:Do*"},
+       "3840:960:48:la,5760:960:50:la"},
+      {"do-re-mi", 0, "major", {Quarter("C"), Rest(3)}, "", false, "3840:960:48:Do*"},
       {"D major, key aware", 2, "major", {Quarter("D"), REST, Quarter("A"), REST}, "", true,
-       "0:960:50:Do*,1920:960:57:So*"},
+       "3840:960:50:Do*,5760:960:57:So*"},
       {"D major, from C", 2, "major", {Quarter("D"), REST, Quarter("A"), REST}, "", false,
-       "0:960:50:Re*,1920:960:57:La*"},
-      {"B-flat minor, key aware", -5, "minor", {Quarter("B", nullptr, -1), Rest(3)}, "", true, "0:960:58:Do*"},
-      {"only special symbols", 0, "major", {Quarter("C", "@#"), Rest(3)}, "la", false, "0:960:48:la"},
+       "3840:960:50:Re*,5760:960:57:La*"},
+      {"B-flat minor, key aware", -5, "minor", {Quarter("B", nullptr, -1), Rest(3)}, "", true, "3840:960:58:Do*"},
+      {"only special symbols", 0, "major", {Quarter("C", "@#"), Rest(3)}, "la", false, "3840:960:48:la"},
       {"lyrics kept", 0, "major", {Quarter("C", "ka"), REST, Quarter("D", "sa"), REST}, "la", false,
-       "0:960:48:ka,1920:960:50:sa"},
+       "3840:960:48:ka,5760:960:50:sa"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -328,11 +329,14 @@ TEST_F(SongLoaders, ASongOverJapaneseDoReMiPhonemesLoads) {
 TEST_F(SongLoaders, AnUnreadableMusicXmlChangesNothing) {
   ExistingSong();
   const SongPicture before = SongPicture::Of(singer_);
-  for (const std::string& path : {(temp_.Path() / "missing.musicxml").string(), WriteSong("<score-partwise>")}) {
+  const std::pair<std::string, const char*> files[] = {
+      {(temp_.Path() / "missing.musicxml").string(), "Failed to open MusicXML file."},
+      {WriteSong("<score-partwise>"), "This file is not an XML file, or it is cut short."}};
+  for (const auto& [path, reason] : files) {
     SCOPED_TRACE(path);
     const size_t crumbs = Breadcrumbs().size();
     EXPECT_FALSE(singer_.LoadFromMusicXML(path, false, false, false, "", true));
-    const juce::String failure = "Failed to load score from MusicXML file: " + juce::String(path);
+    const juce::String failure = juce::String(reason) + "\n" + juce::String(path);
     EXPECT_EQ(singer_.last_error_, failure);
     EXPECT_EQ(ProblemsSince(crumbs), (Crumbs{{"Problem", failure.toStdString()}}));
     EXPECT_TRUE(hooks_.empty());
@@ -341,18 +345,19 @@ TEST_F(SongLoaders, AnUnreadableMusicXmlChangesNothing) {
   }
 }
 
-TEST_F(SongLoaders, ATempoTheTrackRefusesStopsTheReplay) {
+TEST_F(SongLoaders, ATempoTheTrackRefusesLeavesTheSongAsItWas) {
+  ExistingSong();
+  const SongPicture before = SongPicture::Of(singer_);
   const std::string path = WriteSong(MusicXml(
       0, "major", 120, {{Rest(4)}, {Quarter("C", "a"), Rest(3)}, {Quarter("D", "b"), Rest(3)}}, 500));
-  const juce::String failure = "Failed to load score from MusicXML file: " + juce::String(path);
-  size_t crumbs = Breadcrumbs().size();
-  ASSERT_TRUE(singer_.LoadFromMusicXML(path, false, false, false, "", true));
-  EXPECT_EQ(ProblemsSince(crumbs), (Crumbs{{"Problem", failure.toStdString()}}));
-  EXPECT_EQ(NotesOf(singer_.score_), "");
-  EXPECT_EQ(MarksOf(*singer_.score_.tempo_track_), "0:120.00");
+  EXPECT_FALSE(singer_.LoadFromMusicXML(path, false, false, false, "", true));
+  EXPECT_EQ(singer_.last_error_, "The file holds a mark or a note the song cannot take.");
+  EXPECT_TRUE(hooks_.empty());
+  EXPECT_FALSE(undo_.canUndo());
+  EXPECT_TRUE(SongPicture::Of(singer_) == before);
 
-  crumbs = Breadcrumbs().size();
-  ASSERT_TRUE(singer_.LoadFromMusicXML(path, true, false, false, "", true));
+  const size_t crumbs = Breadcrumbs().size();
+  ASSERT_TRUE(singer_.LoadFromMusicXML(path, true, false, false, "", true)) << "a kept tempo refuses nothing";
   EXPECT_TRUE(ProblemsSince(crumbs).empty());
   EXPECT_EQ(NotesOf(singer_.score_), "3840:960:48:a,7680:960:50:b");
 }
@@ -549,7 +554,7 @@ TEST_F(QpxLoader, AKeptSignatureCarriesTheTimingNoteByNote) {
   EXPECT_EQ(timing[7], reference[7]);
 }
 
-TEST_F(QpxLoader, ATempoTheTrackRefusesStopsTheReplay) {
+TEST_F(QpxLoader, ATempoTheTrackRefusesLeavesTheSongAsItWas) {
   dwsinger2::DWScore song;
   song.AddBeatMark(4, 4);
   song.AddKeyMark(0, 0);
@@ -561,13 +566,18 @@ TEST_F(QpxLoader, ATempoTheTrackRefusesStopsTheReplay) {
   song.AddRest(1920);
   dwsynthesisdata::DWSingerData data;
   ASSERT_EQ(data.SetScore(song), 0u);
-  const size_t crumbs = Breadcrumbs().size();
-  ASSERT_TRUE(singer_.LoadFromQPX(data, false, false, true));
-  const std::string failure = "Failed to load musical score and parameters from QPX file.";
-  EXPECT_EQ(ProblemsSince(crumbs), (Crumbs{{"Problem", failure}, {"Problem", failure}}));  // the track and the copy
-  EXPECT_EQ(NotesOf(singer_.score_), "3840:960:48:a");
+  ExistingSong();
+  const SongPicture before = SongPicture::Of(singer_);
+  EXPECT_FALSE(singer_.LoadFromQPX(data, false, false, true));
+  EXPECT_EQ(singer_.last_error_, "The file holds a mark or a note the song cannot take.");
+  EXPECT_FALSE(undo_.canUndo());
+  EXPECT_TRUE(SongPicture::Of(singer_) == before);
 
+  const size_t crumbs = Breadcrumbs().size();
   ASSERT_TRUE(singer_.LoadFromQPX(data, true, false, true));
+  // The record's own tempo map, for its timing, stops at the mark as before.
+  EXPECT_EQ(ProblemsSince(crumbs),
+            (Crumbs{{"Problem", "Failed to load musical score and parameters from QPX file."}}));
   EXPECT_EQ(NotesOf(singer_.score_), "3840:960:48:a,4800:960:50:b");
 }
 

@@ -81,7 +81,7 @@ TEST_F(PanelLoadingTest, ADropLoadsItsFirstFileByKind) {
   controller_->filesDropped({juce::String(dir_.Write("bad.qpx", "not a project"))}, 0, 0);
   EXPECT_EQ(StatusText(), "Failed to read QPX file.");
   controller_->filesDropped({Path("missing.xml")}, 0, 0);
-  EXPECT_EQ(singer_->last_error_, "Failed to load score from MusicXML file: " + Path("missing.xml"));
+  EXPECT_EQ(StatusText(), "Failed to open MusicXML file.");
   controller_->filesDropped({juce::String(WriteTree(dir_, "song.dwmsln", MobileProject(90.0)))}, 0, 0);
   EXPECT_EQ(host_side_.state_streams.size(), 1u);
   controller_->filesDropped({Path("notes.txt")}, 0, 0);
@@ -148,6 +148,32 @@ TEST_F(PanelLoadingTest, SeveralQPXSingerTracksAskWhichOneToLoad) {
   }
 }
 
+TEST_F(PanelLoadingTest, AFileDroppedWhileTheChoiceIsOpenLeavesTheDialogItsOwnFile) {
+  Make();
+  ASSERT_TRUE(controller_->LoadFromQPX(juce::String(WriteQpx(dir_, "two.qpx", {std::nullopt, 100.0, 140.0}))));
+  auto* dialog = Shown<QPXImportSettingComponent>();
+  ASSERT_NE(dialog, nullptr);
+  const std::string other = WriteQpx(dir_, "other.qpx", {std::nullopt, 60.0, 70.0, 80.0});
+  controller_->filesDropped({juce::String(other)}, 0, 0);
+  EXPECT_EQ(StatusText(), "Close the open dialog before loading another file.");
+  EXPECT_EQ(Shown<QPXImportSettingComponent>(), dialog);
+  dialog->on_import(3);
+  EXPECT_EQ(Notes(), 1);
+  EXPECT_DOUBLE_EQ(TempoAt(0), 140.0) << "the second singer of the file that opened the dialog";
+}
+
+TEST_F(PanelLoadingTest, AScoreOfSeveralPartsLoadsItsFirstAndNamesTheOthers) {
+  Make();
+  controller_->filesDropped({DW_TEST_DATA_DIR "/musicxml/pickup_voice_and_clarinet.musicxml"}, 0, 0);
+  EXPECT_EQ(StatusText(), juce::String(juce::CharPointer_UTF8("Loaded the first part (Voice). Not loaded: Clarinet in B\xe2\x99\xad.")));
+  EXPECT_EQ(Notes(), 4);
+  EXPECT_EQ(static_cast<int>(singer_->score_.note_track_.events_.getChild(0)[ATTRIBUTE_CLOCK]), 6720);
+
+  controller_->filesDropped({juce::String(dir_.Write("letter.xml", "Dear Anna,\n"))}, 0, 0);
+  EXPECT_EQ(StatusText(), "This file is not an XML file, or it is cut short.");
+  EXPECT_EQ(Notes(), 4) << "the song stays";
+}
+
 TEST_F(PanelLoadingTest, AMidiFileThatCannotBeLoadedOpensNoDialog) {
   Make();
   const std::string typeTwo =
@@ -160,7 +186,19 @@ TEST_F(PanelLoadingTest, AMidiFileThatCannotBeLoadedOpensNoDialog) {
   };
   const Case cases[] = {{"missing", dir_.File("missing.mid"), false, "Failed to open MIDI file."},
                         {"type 2", typeTwo, false, "Invalid midi file format."},
-                        {"not a MIDI file", dir_.Write("text.mid", "hello"), true, ""}};
+                        {"not a MIDI file", dir_.Write("text.mid", "hello"), false, "Invalid midi file format."},
+                        {"cut short", dir_.Write("cut.mid", std::string("MThd\0\0\0\x06\0\0\0\x01\x01\xe0MTrk\0\0\0\x40\0\x90\x3c\x64", 26)),
+                         false, "Invalid midi file format."},
+                        {"no tracks", WriteMidi(dir_, "none.mid", "0, 0, Header, 1, 0, 480\n0, 0, End_of_file\n"), false,
+                         "Invalid midi file format."},
+                        // Tick 10^9 at 480 a quarter: far past the longest song, whose clocks count 960.
+                        {"a note past the longest song",
+                         WriteMidi(dir_, "far.mid", MidiHeader(1) + "1, 0, Start_track\n1, 250000000, Marker_t, \"a\"\n"
+                                                    "1, 500000000, Marker_t, \"b\"\n1, 750000000, Marker_t, \"c\"\n"
+                                                    "1, 999999000, Note_on_c, 0, 60, 100\n"
+                                                    "1, 999999480, Note_off_c, 0, 60, 0\n1, 999999480, End_track\n"
+                                                    "0, 0, End_of_file\n"),
+                         false, "The MIDI file has events beyond the longest song."}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     controller_->SendMessageToStatusBar(StatusBar::MESSAGE_INFORMATION, "");
@@ -216,21 +254,15 @@ TEST_F(PanelLoadingTest, WithTempoSyncAMidiImportKeepsTheTempoAndReplacesTimeSig
   EXPECT_EQ(Notes(), 1);
 }
 
-TEST_F(PanelLoadingTest, AMidiImportSkipsTimeSignaturesAndEventsNoSongHolds) {
+TEST_F(PanelLoadingTest, AMidiImportSkipsTimeSignaturesNoSongHolds) {
   Make();
-  // Markers at the longest delta a file holds take the last note past the song's int clocks (x 2 at 480 a
-  // quarter).
-  const long long step = (1LL << 28) - 1;
   const auto at = [](long long time) { return "1, " + std::to_string(time) + ", "; };
   const std::string mid = WriteMidi(
       dir_, "odd.mid",
       MidiHeader(1) + "1, 0, Start_track\n" + at(0) + "Time_signature, 0, 2, 24, 8\n" + at(1920) +
           "Time_signature, 3, 7, 24, 8\n" + at(1920) + "Note_on_c, 0, 60, 100\n" + at(2400) +
           "Note_off_c, 0, 60, 0\n" + at(3840) + "Time_signature, 5, 31, 24, 8\n" + at(5760) +
-          "Time_signature, 6, 3, 24, 8\n" + at(step) + "Marker_t, \"a\"\n" + at(2 * step) + "Marker_t, \"b\"\n" +
-          at(3 * step) + "Marker_t, \"c\"\n" + at(4 * step) + "Marker_t, \"d\"\n" + at(5 * step) +
-          "Note_on_c, 0, 62, 100\n" + at(5 * step + 480) + "Note_off_c, 0, 62, 0\n" + at(5 * step + 480) +
-          "End_track\n0, 0, End_of_file\n");
+          "Time_signature, 6, 3, 24, 8\n" + at(5760) + "End_track\n0, 0, End_of_file\n");
   ImportMidi(mid);
   const juce::ValueTree beats = singer_->score_.time_signature_track_->events_;
   ASSERT_EQ(beats.getNumChildren(), 2) << "numerator 0 and exponents 7 and 31 name no time signature";
@@ -238,7 +270,7 @@ TEST_F(PanelLoadingTest, AMidiImportSkipsTimeSignaturesAndEventsNoSongHolds) {
   EXPECT_EQ(static_cast<int>(beats.getChild(1)[ATTRIBUTE_CLOCK]), 11520);
   EXPECT_EQ(static_cast<int>(beats.getChild(1)[ATTRIBUTE_BEATS]), 6);
   EXPECT_EQ(static_cast<int>(beats.getChild(1)[ATTRIBUTE_BEAT_TYPE]), 8);
-  EXPECT_EQ(Notes(), 1) << "the note past the int clocks is dropped";
+  EXPECT_EQ(Notes(), 1);
 }
 
 TEST_F(PanelLoadingTest, AMidiImportWithoutNotesOrAVoiceFails) {

@@ -109,6 +109,9 @@ inline const char* const kTranslatedTexts[] = {
     "Failed to open MIDI file.",
     "Invalid midi file format.",
     "Failed to Load MIDI.",
+    "This file is not a track-data file.",
+    "This file is not an XML file, or it is cut short.",
+    "Close the open dialog before loading another file.",
 };
 
 inline juce::String Translated(const juce::String& text) { return "T:" + text; }

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include "app/services/config.h"
 #include "standalone/arrangement/audio_event_panel.h"
 #include "standalone/arrangement/event_display_area.h"
@@ -251,11 +253,23 @@ TEST_F(EventDisplayAreaTest, EventsMoveOnlyOntoAudioLanes) {
   EXPECT_EQ(tracks_.CallsOf("MoveEvents"), std::vector<std::string>{"MoveEvents(1, [0 1], 2, 0.5)"});
 }
 
+// A short mono WAV file written by JUCE's own writer.
+juce::String WriteWav(const TempDir& dir, const std::string& name) {
+  const juce::File file(juce::String(dir.File(name)));
+  juce::WavAudioFormat format;
+  std::unique_ptr<juce::AudioFormatWriter> writer(
+      format.createWriterFor(new juce::FileOutputStream(file), 44100.0, 1, 16, {}, 0));
+  juce::AudioBuffer<float> silence(1, 441);
+  silence.clear();
+  EXPECT_TRUE(writer != nullptr && writer->writeFromAudioSampleBuffer(silence, 0, silence.getNumSamples()));
+  return file.getFullPathName();
+}
+
 TEST_F(EventDisplayAreaTest, FilesFromOutsideBecomeImportsOrAudioTracks) {
   TempDir dir;
   const juce::String mid(dir.Write("song.mid", "MThd")), upper(dir.Write("SONG.MID", "MThd"));
   const juce::String qpxt(dir.Write("song.qpxt", "x")), xml(dir.Write("song.musicxml", "x"));
-  const juce::String dwsprj(dir.Write("song.dwsprj", "x")), wav(dir.Write("take.wav", "RIFF"));
+  const juce::String dwsprj(dir.Write("song.dwsprj", "x")), wav(WriteWav(dir, "take.wav"));
   EXPECT_FALSE(Content().isInterestedInFileDrag({upper})) << "MID in capitals is not MIDI";
   EXPECT_FALSE(Content().isInterestedInFileDrag({}));
   for (const juce::String& file : {mid, qpxt, xml, dwsprj, wav}) EXPECT_TRUE(Content().isInterestedInFileDrag({file}));
@@ -273,6 +287,20 @@ TEST_F(EventDisplayAreaTest, FilesFromOutsideBecomeImportsOrAudioTracks) {
   Content().filesDropped({wav}, 10, 10);
   EXPECT_EQ(PaintedImage(Content()).getPixelAt(500, 150), plain);
   EXPECT_EQ(tracks_.CallsOf("AddTrack"), std::vector<std::string>{"AddTrack(2, 2, " + wav.toStdString() + ")"});
+  EXPECT_TRUE(boxes_.shown.isEmpty());
+}
+
+TEST_F(EventDisplayAreaTest, DroppedFilesTheAudioReaderRefusesAddNoTrackAndSaySo) {
+  TempDir dir;
+  const juce::String notes(dir.Write("notes.txt", "shopping list")), header(dir.Write("take.wav", "RIFF"));
+  const juce::String noise(dir.Write("noise.flac", std::string("\x9a\x13\xfe\x00\x41\x7f", 6)));
+  for (const juce::String& file : {notes, header, noise}) {
+    SCOPED_TRACE(file);
+    boxes_.shown.clear();
+    Content().filesDropped({file}, 10, 10);
+    EXPECT_EQ(boxes_.shown, juce::StringArray("Arvelle|This file is not an audio file.\n" + file));
+  }
+  EXPECT_TRUE(tracks_.CallsOf("AddTrack").empty());
 }
 
 TEST_F(EventDisplayAreaTest, ZoomButtonsRunTheTimelineZoomCommands) {

@@ -16,6 +16,11 @@ constexpr const char* kSongHead = R"(<Unit Category="SingerSong" Group="a" Start
                                   R"(<Sound Clock="0" Tempo="120"/></Tempo><Beat><Time Clock="0" Beats="4" )"
                                   R"(BeatType="4"/></Beat><Score></Score><Parameter/></Song></Unit>)";
 
+// A one-part score of one whole note.
+constexpr const char* kScore =
+    R"(<score-partwise><part id="P1"><measure><attributes><divisions>1</divisions></attributes><note><pitch>)"
+    R"(<step>C</step><octave>4</octave></pitch><duration>4</duration></note></measure></part></score-partwise>)";
+
 // A QPX project with the units and groups given.
 std::string Qpx(const std::string& units, const std::string& groups) {
   return R"(<?xml version="1.0" encoding="utf-8"?><Scenario Code="0"><Sequence Id=""><Scene Id=""><Units>)" + units +
@@ -85,7 +90,7 @@ TEST_F(PluginEventPanelTest, LoadFileMenuOffersEveryKindOfSong) {
   boxes_.file_requests[0].chosen(juce::File());
   boxes_.file_requests[0].chosen(juce::File(Write("song.txt", "text")));
   EXPECT_TRUE(boxes_.questions.empty());
-  boxes_.file_requests[0].chosen(juce::File(Write("song.musicxml", "<score/>")));
+  boxes_.file_requests[0].chosen(juce::File(Write("song.musicxml", kScore)));
   ASSERT_EQ(boxes_.questions.size(), 1u);
   EXPECT_EQ(boxes_.questions[0].title, "Load MusicXML");
 }
@@ -122,7 +127,7 @@ TEST_F(PluginEventPanelTest, TakesOnlySongFilesDroppedOnIt) {
 
   lane_->fileDragEnter({"/a/b.mid"}, 5, 5);
   EXPECT_EQ(PaintedImage(*lane_).getPixelAt(400, 2), look_and_feel_.findColour(25));
-  const std::string xml = Write("first.xml", "<score/>");
+  const std::string xml = Write("first.xml", kScore);
   lane_->filesDropped(juce::StringArray(juce::String(xml), juce::String(Write("second.mid", Midi(1, 1)))), 5, 5);
   EXPECT_NE(PaintedImage(*lane_).getPixelAt(400, 2), look_and_feel_.findColour(25));
   ASSERT_EQ(boxes_.questions.size(), 1u) << "only the first file";
@@ -151,6 +156,8 @@ TEST_F(PluginEventPanelTest, ReportsEachLoadFailureWithItsOwnTranslation) {
       {"MIDI of type 2 without tracks", Write("empty2.mid", Midi(2, 0)), "Invalid midi file format."},
       {"MIDI without tracks", Write("empty.midi", Midi(1, 0)), "Invalid midi file format."},
       {"not MIDI", Write("text.mid", "MThd garbage"), "Invalid midi file format."},
+      {"track data that is no tree", Write("broken.dwsprj", "\x05\xff\xff\xff\x7f"), "This file is not a track-data file."},
+      {"a letter named .xml", Write("letter.xml", "Dear Anna,\n"), "This file is not an XML file, or it is cut short."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -221,12 +228,11 @@ TEST_F(PluginEventPanelTest, MidiLoadsTheFirstChosenTrackWithTheDialogsOptions) 
 }
 
 TEST_F(PluginEventPanelTest, MusicXmlAndTrackDataAskWhetherToKeepTheMarks) {
-  const std::string xml = Write("song.xml", "<score-partwise/>");
+  const std::string xml = Write("song.xml", kScore);
   juce::MemoryOutputStream tree;
-  juce::ValueTree("SingerTrack").writeToStream(tree);
+  juce::ValueTree("StateInformation").writeToStream(tree);
   const std::string dwsprj =
       Write("track.dwsprj", std::string(static_cast<const char*>(tree.getData()), tree.getDataSize()));
-  const std::string broken = Write("broken.dwsprj", "\x05\xff\xff\xff\x7f");
   const std::string lyric = Config::GetInstance().GetInitialLyric().toStdString();
   const std::string adjust = Config::GetInstance().GetAdjustingBackgroundAndLyrics() ? "true" : "false";
   struct Case {
@@ -239,10 +245,9 @@ TEST_F(PluginEventPanelTest, MusicXmlAndTrackDataAskWhetherToKeepTheMarks) {
       {"xml yes", xml, MessageBoxes::kYes, {"LoadXml(0, " + xml + ", false, " + adjust + ", " + lyric + ")"}},
       {"xml no", xml, MessageBoxes::kNo, {"LoadXml(0, " + xml + ", true, " + adjust + ", " + lyric + ")"}},
       {"xml cancel", xml, MessageBoxes::kCancel, {}},
-      {"dwsprj yes", dwsprj, MessageBoxes::kYes, {"LoadDwsprj(0, SingerTrack, false)"}},
-      {"dwsprj no", dwsprj, MessageBoxes::kNo, {"LoadDwsprj(0, SingerTrack, true)"}},
+      {"dwsprj yes", dwsprj, MessageBoxes::kYes, {"LoadDwsprj(0, StateInformation, false)"}},
+      {"dwsprj no", dwsprj, MessageBoxes::kNo, {"LoadDwsprj(0, StateInformation, true)"}},
       {"dwsprj cancel", dwsprj, MessageBoxes::kCancel, {}},
-      {"not a tree", broken, MessageBoxes::kYes, {"LoadDwsprj(0, invalid, false)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -257,7 +262,13 @@ TEST_F(PluginEventPanelTest, MusicXmlAndTrackDataAskWhetherToKeepTheMarks) {
     EXPECT_EQ(tracks_.calls, c.calls);
   }
   EXPECT_TRUE(boxes_.shown.isEmpty());
-  EXPECT_TRUE(parent_.messages.empty()) << "MusicXML and track-data failures are not reported";
+  EXPECT_TRUE(parent_.messages.empty());
+
+  tracks_.load_result = false;
+  lane_->LoadFile(juce::File(xml));
+  boxes_.questions.back().answered(MessageBoxes::kYes);
+  EXPECT_EQ(Messages(), juce::StringArray("Failed to Load MusicXML.")) << "a score the track refuses";
+  tracks_.load_result = true;
 
   tracks_.voice_replaced = true;
   lane_->LoadDwsprj(juce::String(dwsprj));
@@ -265,12 +276,12 @@ TEST_F(PluginEventPanelTest, MusicXmlAndTrackDataAskWhetherToKeepTheMarks) {
   EXPECT_EQ(boxes_.shown, juce::StringArray("Arvelle|The following tracks are assigned different voice libraries "
                                             "because the voice libraries do not exist in the current environment."));
   lane_->LoadDwsprj(dir_.File("missing.dwsprj"));
-  EXPECT_EQ(boxes_.questions.size(), 2u) << "a missing file asks nothing";
+  EXPECT_EQ(boxes_.questions.size(), 3u) << "a missing file asks nothing";
 }
 
 TEST_F(PluginEventPanelTest, CompletionAfterTheLaneIsGoneDoesNothing) {
   lane_->LoadFile(juce::File(Write("song.mid", Midi(1, 1))));
-  lane_->LoadFile(juce::File(Write("song.xml", "<score/>")));
+  lane_->LoadFile(juce::File(Write("song.xml", kScore)));
   ASSERT_EQ(boxes_.dialogs.size(), 1u);
   ASSERT_EQ(boxes_.questions.size(), 1u);
   lane_.reset();

@@ -101,7 +101,9 @@ TEST_F(FilesTest, TheFirstFileChoosesTheRoadByItsExtension) {
   const juce::String qpx = Write("A.QPX", kSongProject);
   const juce::String midi = Write("b.MiDi", MidiBytes(1));
   const juce::String xml = Write("c.musicxml", kMusicXml);
-  const juce::String data = Write("d.DwSprj", "not a tree");
+  juce::MemoryBlock state;
+  processor_->getStateInformation(state);
+  const juce::String data = Write("d.DwSprj", state);
   const juce::String none = Write("noext", kMusicXml);
   const juce::String wav = Write("x.wav", "RIFF");
   const juce::String mid = Write("y.mid", MidiBytes(1));
@@ -124,6 +126,7 @@ TEST_F(FilesTest, TheFirstFileChoosesTheRoadByItsExtension) {
     EXPECT_EQ(controller_->isInterestedInFileDrag(c.files), c.interested);
     Drop(c.files);
     EXPECT_EQ(Opened(), c.opened);
+    boxes_.EndLastDialog(0);
   }
   EXPECT_TRUE(TakeMessages().empty());
 }
@@ -144,6 +147,10 @@ TEST_F(FilesTest, FilesThatCannotBeLoadedAreReportedWithoutADialog) {
       {"MIDI without tracks", Write("empty.mid", MidiBytes(1, false)), "Invalid midi file format."},
       {"not MIDI", Write("text.mid", "hello"), "Invalid midi file format."},
       {"missing MIDI", folder.getChildFile("gone.mid").getFullPathName(), "Failed to open MIDI file."},
+      {"track data cut short", Write("cut.dwsprj", std::string("\x05\xff\xff\xff\x7f junk", 10)),
+       Translated("This file is not a track-data file.")},
+      {"a letter named .xml", Write("letter.xml", "Dear Anna,\n"),
+       Translated("This file is not an XML file, or it is cut short.")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -188,6 +195,18 @@ TEST_F(FilesTest, TheChosenQPXTrackLoadsWithOrWithoutItsMarks) {
       EXPECT_EQ(Beats(), 4);
     }
   }
+}
+
+TEST_F(FilesTest, AFileDroppedWhileADialogIsOpenLeavesTheDialogItsOwnFile) {
+  Drop({Write("song.qpx", kSongProject)});
+  ASSERT_EQ(Opened(), "QPX Import Setting");
+  Drop({Write("other.xml", kMusicXml)});
+  EXPECT_EQ(Opened(), "");
+  const auto messages = TakeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, Translated("Close the open dialog before loading another file."));
+  ASSERT_TRUE(boxes_.EndLastDialog(3));
+  EXPECT_EQ(Tempo(), 150.0) << "the Harmony track of the file that opened the dialog";
 }
 
 TEST_F(FilesTest, TheChosenMIDITrackLoadsOnTheChosenGrid) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "app/document/host_tags.h"
@@ -248,6 +249,18 @@ class TrackImportTest : public ProjectLoadTest {
     return temp_.Write(name, std::string(static_cast<const char*>(out.getData()), out.getDataSize()));
   }
 
+  // A file of `size` bytes that takes no room on the disk.
+  std::string Sparse(const std::string& name, std::uintmax_t size) {
+    const std::string path = temp_.Write(name, "");
+    std::filesystem::resize_file(path, size);
+    return path;
+  }
+  std::string WriteTreeFile(const std::string& name, const juce::ValueTree& tree) {
+    juce::MemoryOutputStream out;
+    tree.writeToStream(out);
+    return temp_.Write(name, std::string(static_cast<const char*>(out.getData()), out.getDataSize()));
+  }
+
   // An empty project at 120 bpm with one audio track and nothing to undo.
   void FreshProject() {
     controller_->ResetAudioState();
@@ -294,16 +307,32 @@ TEST_F(TrackImportTest, KeepMarksDecidesWhoseTempoStays) {
   }
 }
 
-TEST_F(TrackImportTest, UnreadableFilesAddNothingAndUnparsableOnesAnEmptyTrack) {
-  FreshProject();
-  controller_->ImportTrackData(temp_.File("missing.dwsprj").c_str(), false);
-  EXPECT_EQ(controller_->GetNumTracks(), 1);
-  EXPECT_FALSE(controller_->GetUndoManager().canUndo());
-
-  controller_->ImportTrackData(temp_.Write("junk.dwsprj", std::string("\x05\xff\xff\xff\x7f junk", 10)), false);
-  EXPECT_EQ(Names(), (std::vector<juce::String>{"Audio1", "junk"}));
-  EXPECT_EQ(OutputConnections(), 4) << "added and connected";
-  EXPECT_EQ(NoteCount(1), 0);
+TEST_F(TrackImportTest, UnreadableAndUnparsableFilesAddNothingAndSayWhy) {
+  const std::string whole = TrackDataFile("whole.dwsprj", "1.12.2.1");
+  juce::MemoryBlock bytes;
+  ASSERT_TRUE(juce::File(juce::String(whole)).loadFileAsData(bytes));
+  struct Case {
+    const char* name;
+    std::string path;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"missing", temp_.File("missing.dwsprj"), "Failed to open file."},
+      {"junk", temp_.Write("junk.dwsprj", std::string("\x05\xff\xff\xff\x7f junk", 10)),
+       "This file is not a track-data file."},
+      {"cut at 5 %", temp_.Write("cut.dwsprj", std::string(static_cast<const char*>(bytes.getData()), bytes.getSize() / 20)),
+       "This file is not a track-data file."},
+      {"another tree", WriteTreeFile("other.dwsprj", juce::ValueTree("Other")), "This file is not a track-data file."},
+      {"larger than any track", Sparse("huge.dwsprj", 300 << 20), "This file is too large for a track-data file."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshProject();
+    controller_->ImportTrackData(juce::String(c.path), false);
+    EXPECT_EQ(Names(), (std::vector<juce::String>{"Audio1"}));
+    EXPECT_FALSE(controller_->GetUndoManager().canUndo());
+    EXPECT_EQ(boxes_.shown, juce::StringArray("Arvelle|" + juce::String(c.reason) + "\n" + juce::String(c.path)));
+  }
 }
 
 TEST_F(TrackImportTest, MusicXmlFillsANewTrackInOneStep) {
@@ -328,10 +357,113 @@ TEST_F(TrackImportTest, MusicXmlFillsANewTrackInOneStep) {
     EXPECT_EQ(controller_->GetNumTracks(), 1);
     EXPECT_DOUBLE_EQ(Tempo(), 120.0);
   }
+}
+
+// One note of a track's song as clock, length and song note number (octave * 12 + step).
+struct SungNote {
+  int clock;
+  int duration;
+  int note;
+  bool operator==(const SungNote& other) const {
+    return clock == other.clock && duration == other.duration && note == other.note;
+  }
+};
+void PrintTo(const SungNote& n, std::ostream* out) { *out << "{" << n.clock << ", " << n.duration << ", " << n.note << "}"; }
+
+class MusicXmlImportTest : public TrackImportTest {
+ protected:
+  std::vector<SungNote> Notes(int index) const {
+    std::vector<SungNote> notes;
+    for (const juce::ValueTree& n : Song(index).note_track_.events_) {
+      notes.push_back({n[ATTRIBUTE_CLOCK], n[ATTRIBUTE_DURATION],
+                       12 * static_cast<int>(n[ATTRIBUTE_PITCH_OCTAVE]) + static_cast<int>(n[ATTRIBUTE_PITCH_STEP])});
+    }
+    return notes;
+  }
+  // The dynamics marks of a track as clock and level (0 pppp, 3 p, 2 pp, 5 neutral).
+  std::vector<std::pair<int, int>> Dynamics(int index) const {
+    std::vector<std::pair<int, int>> marks;
+    for (const juce::ValueTree& m : Song(index).dynamics_track_.events_) marks.emplace_back(m[ATTRIBUTE_CLOCK], m[ATTRIBUTE_VALUE]);
+    return marks;
+  }
+  const Score& Song(int index) const { return controller_->GetSingerProcessor(index)->GetSinger()->GetScore(); }
+
+  const std::string pickup_ = DW_TEST_DATA_DIR "/musicxml/pickup_voice_and_clarinet.musicxml";
+};
+
+TEST_F(MusicXmlImportTest, EachPartBecomesATrackNamedByItsPartAndAllLeaveTheSilentFirstBar) {
   FreshProject();
-  controller_->ImportMusicXML(temp_.Write("Bad.musicxml", "<not-a-score/>"), false, false, "la");
-  EXPECT_EQ(Names(), (std::vector<juce::String>{"Audio1", "Bad"}));
-  EXPECT_EQ(NoteCount(1), 0) << "the empty track stays";
+  controller_->ImportMusicXML(juce::String(pickup_), false, false, "la");
+  EXPECT_EQ(Names(), (std::vector<juce::String>{"Audio1", "Voice", juce::CharPointer_UTF8("Clarinet in B\xe2\x99\xad")}));
+  EXPECT_TRUE(boxes_.shown.isEmpty());
+  EXPECT_DOUBLE_EQ(Tempo(), 90.0);
+  // The pickup quarter (tied into bar 1 of the piece) ends where the first full bar begins; the lead-in bar comes
+  // first, so the pickup lies in the song's second bar and the first full bar is its third.
+  EXPECT_EQ(Notes(1), (std::vector<SungNote>{{6720, 1920, 55}, {8640, 960, 60}, {9600, 1920, 62}, {11520, 3840, 64}}));
+  EXPECT_EQ(Notes(2), (std::vector<SungNote>{{7680, 3840, 57}, {11520, 3840, 59}}));
+  // fp and sfp settle to p, sfpp to pp. The voice's fp stands before its first note, so it holds from the start.
+  EXPECT_EQ(Dynamics(1), (std::vector<std::pair<int, int>>{{0, 3}}));
+  EXPECT_EQ(Dynamics(2), (std::vector<std::pair<int, int>>{{0, 5}, {7680, 3}, {11520, 2}}));
+  EXPECT_EQ(Song(1).FirstMeasureEnd(), 3840);
+
+  EXPECT_EQ(controller_->GetUndoManager().getUndoDescription(), "Load MusicXML");
+  ASSERT_TRUE(controller_->GetUndoManager().undo());
+  EXPECT_FALSE(controller_->GetUndoManager().canUndo()) << "one step for all parts";
+  EXPECT_EQ(Names(), (std::vector<juce::String>{"Audio1"}));
+}
+
+TEST_F(MusicXmlImportTest, AOnePartScoreIsNamedAfterTheFileAndASongAfterTheFirstBarStaysWhereItIs) {
+  const std::string score = temp_.Write(
+      "Tune.musicxml",
+      "<score-partwise><part-list><score-part id=\"P1\"><part-name>Voice</part-name></score-part></part-list>"
+      "<part id=\"P1\"><measure><attributes><divisions>1</divisions></attributes><note><rest/><duration>4</duration>"
+      "</note></measure><measure><note><pitch><step>E</step><octave>4</octave></pitch><duration>4</duration>"
+      "</note></measure></part></score-partwise>");
+  FreshProject();
+  controller_->ImportMusicXML(juce::String(score), false, false, "la");
+  EXPECT_EQ(Names(), (std::vector<juce::String>{"Audio1", "Tune"}));
+  EXPECT_EQ(Notes(1), (std::vector<SungNote>{{3840, 3840, 52}}));
+}
+
+TEST_F(MusicXmlImportTest, AScoreThatDoesNotLoadAddsNothingAndSaysWhy) {
+  std::string whole;
+  {
+    std::ifstream in(pickup_, std::ios::binary);
+    whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const auto score = [](const std::string& pitch, const std::string& tempo) {
+    return "<score-partwise><part id=\"P1\"><measure><attributes><divisions>1</divisions></attributes><direction>"
+           "<sound tempo=\"" + tempo + "\"/></direction><note><pitch>" + pitch +
+           "</pitch><duration>4</duration></note></measure></part></score-partwise>";
+  };
+  struct Case {
+    const char* name;
+    std::string content;  // empty: no file
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"missing", "", "Failed to open MusicXML file."},
+      {"larger than any score", "sparse", "The MusicXML file is too large."},
+      {"cut short", whole.substr(0, whole.size() / 2), "This file is not an XML file, or it is cut short."},
+      {"a text file", "Dear Anna,\nthe score follows.\n", "This file is not an XML file, or it is cut short."},
+      {"another XML root", "<not-a-score/>", "This file is not a MusicXML score."},
+      {"no part", "<score-partwise><part-list/></score-partwise>", "The MusicXML file has no part."},
+      {"step Q", score("<step>Q</step><octave>4</octave>", "90"), "The MusicXML file has a value that no score can hold. (p1)"},
+      {"octave 99", score("<step>C</step><octave>99</octave>", "90"), "The file holds a mark or a note the song cannot take."},
+      {"500 bpm", score("<step>C</step><octave>4</octave>", "500"), "The file holds a mark or a note the song cannot take."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshProject();
+    const std::string path = c.content.empty()       ? temp_.File("missing.musicxml")
+                             : c.content == "sparse" ? Sparse("Huge.musicxml", 65 << 20)
+                                                     : temp_.Write("Bad.musicxml", c.content);
+    controller_->ImportMusicXML(juce::String(path), false, false, "la");
+    EXPECT_EQ(Names(), (std::vector<juce::String>{"Audio1"}));
+    EXPECT_DOUBLE_EQ(Tempo(), 120.0);
+    EXPECT_EQ(boxes_.shown, juce::StringArray("Arvelle|" + juce::String(c.reason) + "\n" + juce::String(path)));
+    EXPECT_FALSE(controller_->GetUndoManager().canUndo());
+  }
 }
 
 using dwsynthesisdata::_AudioData;
@@ -428,6 +560,48 @@ TEST_F(TrackImportTest, SynthesisDataImportTakesMarksOnlyFromASongTrack) {
     EXPECT_DOUBLE_EQ(Tempo(), keep ? 120.0 : 100.0) << keep;
     EXPECT_EQ(NoteCount(1), sung_notes_);
   }
+}
+
+TEST_F(TrackImportTest, ASynthesisDataSongTheTrackRefusesImportsNothingAndSaysWhy) {
+  dwsinger2::DWScore score;
+  score.AddBeatMark(4, 4);
+  score.AddTempoMark(500.0);
+  score.AddRest(3840);
+  score.AddNote(960, "la", 48, false, false, 0, 0, 0, false, 2);
+  dwsynthesisdata::DWSingerData song;
+  ASSERT_EQ(song.SetScore(score), 0u);
+  DWSynthesisDataManager data;
+  data.SetParameter(0, song);
+  data.SetTrackInfomation(0, {"Fast", 0.0, 0.0, false, false});
+  FreshProject();
+  controller_->ImportSynthesisData(data, false, -1, juce::File(temp_.File("qpx")));
+  EXPECT_EQ(Names(), (std::vector<juce::String>{"Audio1"}));
+  EXPECT_DOUBLE_EQ(Tempo(), 120.0);
+  EXPECT_EQ(boxes_.shown, juce::StringArray("Arvelle|The file holds a mark or a note the song cannot take."));
+  EXPECT_FALSE(controller_->GetUndoManager().canUndo());
+
+  // Keeping the project's marks, the song refuses nothing.
+  boxes_.shown.clear();
+  controller_->ImportSynthesisData(data, true, -1, juce::File(temp_.File("qpx")));
+  EXPECT_EQ(Names(), (std::vector<juce::String>{"Audio1", "Fast"}));
+  EXPECT_DOUBLE_EQ(Tempo(), 120.0);
+  EXPECT_TRUE(boxes_.shown.isEmpty());
+
+  // A note no song holds, after a song that loads: neither comes in.
+  dwsinger2::DWScore high;
+  high.AddBeatMark(4, 4);
+  high.AddRest(3840);
+  ASSERT_EQ(high.AddNote(960, "la", 1200, false, false, 0, 0, 0, false, 2), 0u);
+  dwsynthesisdata::DWSingerData refused;
+  ASSERT_EQ(refused.SetScore(high), 0u);
+  data.SetParameter(1, refused);
+  data.SetTrackInfomation(1, {"High", 0.0, 0.0, false, false});
+  FreshProject();
+  boxes_.shown.clear();
+  controller_->ImportSynthesisData(data, true, -1, juce::File(temp_.File("qpx")));
+  EXPECT_EQ(Names(), (std::vector<juce::String>{"Audio1"}));
+  EXPECT_EQ(boxes_.shown, juce::StringArray("Arvelle|The file holds a mark or a note the song cannot take.\nHigh"));
+  EXPECT_FALSE(controller_->GetUndoManager().canUndo());
 }
 
 std::string Output(const std::string& command) {

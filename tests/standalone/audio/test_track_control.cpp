@@ -359,7 +359,8 @@ TEST_F(TrackControlTest, SongLoadsFillTheSingerTrackInOneStep) {
   const std::vector<Case> cases{
       {"MIDI", loadMidi, "0:960 960:960 tempo 0:120.0", "0:960 960:960 tempo 0:100.0"},
       {"MusicXML", [&](int index, bool keep) { return controller_->LoadXml(index, xml, keep, false, ""); },
-       "0:1920 1920:1920 tempo 0:120.0", "0:1920 1920:1920 tempo 0:90.0"},
+       // The score starts in its first bar, which no song sings: it comes one bar later.
+       "3840:1920 5760:1920 tempo 0:120.0", "3840:1920 5760:1920 tempo 0:90.0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -119,4 +119,14 @@ inline std::string WriteTree(const TempDir& dir, const std::string& name, const 
   return WriteBytes(dir, name, out.getMemoryBlock());
 }
 
+// A one-part MusicXML score of one whole note in its second bar.
+inline std::string WriteScore(const TempDir& dir, const std::string& name) {
+  return dir.Write(name,
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.1\"><part-list>"
+                   "<score-part id=\"P1\"><part-name>Voice</part-name></score-part></part-list><part id=\"P1\">"
+                   "<measure number=\"1\"><attributes><divisions>1</divisions></attributes><note><rest/>"
+                   "<duration>4</duration></note></measure><measure number=\"2\"><note><pitch><step>D</step>"
+                   "<octave>4</octave></pitch><duration>4</duration></note></measure></part></score-partwise>\n");
+}
+
 }  // namespace dwtest

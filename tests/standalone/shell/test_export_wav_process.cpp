@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <future>
 
 #include "standalone/shell/export_wav_process.h"
 #include "tests/standalone/audio/audio_controller_rig.h"
 #include "tests/standalone/audio/sound_file_fixtures.h"
 #include "tests/support/dw_command_output.h"
+#include "tests/support/dw_message_pump.h"
 
 namespace dwtest {
 namespace {
@@ -225,10 +228,70 @@ TEST_F(ExportTest, FailuresSkipAnEntryOrEndTheJob) {
   Export(twelveBits);
   EXPECT_TRUE(FolderContent().isEmpty()) << "no writer takes 12 bits";
 
+  const juce::File plain = juce::File(temp_.Path().string()).getChildFile("plain.txt");
+  ASSERT_TRUE(plain.replaceWithText("a file, not a folder"));
   ExportWAVSettings unopenable = Mixdown("a.wav");
-  unopenable.output_files = {{folder_.getChildFile("missing/a.wav"), -1}, {folder_.getChildFile("b.wav"), -1}};
+  unopenable.output_files = {{plain.getChildFile("a.wav"), -1}, {folder_.getChildFile("b.wav"), -1}};
   Export(unopenable);
   EXPECT_TRUE(FolderContent().isEmpty()) << "a target that cannot be opened ends the job";
+  EXPECT_TRUE(RoutingIsNormal());
+}
+
+TEST_F(ExportTest, EveryFileNotWrittenIsNamedAndAMissingFolderIsMade) {
+  AddAudioTrack("a.wav", 48000);
+  const juce::File plain = juce::File(temp_.Path().string()).getChildFile("plain.txt");
+  ASSERT_TRUE(plain.replaceWithText("a file, not a folder"));
+  struct Case {
+    const char* name;
+    ExportWAVSettings settings;
+    juce::String failure;
+  };
+  ExportWAVSettings twelveBits = Mixdown("a.wav", 12);
+  twelveBits.output_files.push_back({folder_.getChildFile("b.wav"), 0});
+  ExportWAVSettings unopenable = Mixdown("a.wav");
+  unopenable.output_files = {{plain.getChildFile("a.wav"), -1}};
+  ExportWAVSettings newFolder = Mixdown("a.wav");
+  newFolder.output_files = {{folder_.getChildFile("Documents/new/a.wav"), -1}};
+  const Case cases[] = {
+      {"no writer takes 12 bits", twelveBits,
+       "Failed to write the WAV file:\n" + folder_.getChildFile("a.wav").getFullPathName() + "\n" +
+           folder_.getChildFile("b.wav").getFullPathName()},
+      {"under a file", unopenable, "Failed to write the WAV file:\n" + plain.getChildFile("a.wav").getFullPathName()},
+      {"a folder not made yet", newFolder, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ExportWAVRenderer(controller_, head_, c.settings).Render([] { return false; }, [](double) {}), c.failure);
+  }
+  EXPECT_EQ(ReadWavFile(folder_.getChildFile("Documents/new/a.wav")).getNumSamples(), 10 * kBlock);
+}
+
+TEST_F(ExportTest, AJobOnItsOwnThreadRoutesEachFileBeforeItsFirstBlock) {
+  AddAudioTrack("a.wav", 48000);
+  AddAudioTrack("b.wav", 24000);
+  controller_->SetVolume(1, -6.0);
+  ExportWAVSettings settings = Mixdown("mix.wav");
+  settings.output_files = {{folder_.getChildFile("0.wav"), 0}, {folder_.getChildFile("1.wav"), 1}};
+  Export(settings);
+  const juce::AudioBuffer<float> first = ReadWavFile(folder_.getChildFile("0.wav"));
+  const juce::AudioBuffer<float> second = ReadWavFile(folder_.getChildFile("1.wav"));
+
+  settings.output_files = {{folder_.getChildFile("t0.wav"), 0}, {folder_.getChildFile("t1.wav"), 1}};
+  std::future<juce::String> job = std::async(std::launch::async, [&] {
+    return ExportWAVRenderer(controller_, head_, settings).Render([] { return false; }, [](double) {});
+  });
+  while (job.wait_for(std::chrono::seconds(0)) != std::future_status::ready) DispatchPendingMessages();
+  EXPECT_EQ(job.get(), "");
+  const juce::AudioBuffer<float> threadFirst = ReadWavFile(folder_.getChildFile("t0.wav"));
+  const juce::AudioBuffer<float> threadSecond = ReadWavFile(folder_.getChildFile("t1.wav"));
+  ASSERT_EQ(threadFirst.getNumSamples(), first.getNumSamples());
+  ASSERT_EQ(threadSecond.getNumSamples(), second.getNumSamples());
+  for (int ch = 0; ch < 2; ++ch) {
+    for (int i = 0; i < first.getNumSamples(); ++i) {
+      ASSERT_EQ(threadFirst.getSample(ch, i), first.getSample(ch, i)) << ch << " " << i;
+      ASSERT_EQ(threadSecond.getSample(ch, i), second.getSample(ch, i)) << ch << " " << i;
+    }
+  }
   EXPECT_TRUE(RoutingIsNormal());
 }
 

@@ -63,6 +63,8 @@ TEST_F(MainComponentImportTest, TheImportActionOffersEightPatternsAndGoesByExact
   const std::string qpx = WriteQpx(temp_, "x.qpxt", {100.0});
   const std::string midi = WriteSongMidi(temp_, "x.mid", {60});
   const std::string mobile = WriteTree(temp_, "x.dwmsln", MobileProject(100.0));
+  const std::string score = WriteScore(temp_, "x.musicxml");
+  const std::string dwsprj = WriteBytes(temp_, "x.dwsprj", TrackStateBytes(100.0));
   struct Case {
     const char* file;
     std::string copyOf;  // the file's content comes from here; empty: no content needed
@@ -70,9 +72,9 @@ TEST_F(MainComponentImportTest, TheImportActionOffersEightPatternsAndGoesByExact
   };
   const Case cases[] = {
       {"x.qpxt", qpx, "Import QPX"},      {"x.qpx", qpx, "Import QPX"},
-      {"x.musicxml", "", "Load MusicXML"}, {"x.xml", "", "Load MusicXML"},
+      {"x.musicxml", score, "Load MusicXML"}, {"x.xml", score, "Load MusicXML"},
       {"x.mid", midi, "MIDI Import Setting"}, {"x.midi", midi, "MIDI Import Setting"},
-      {"x.dwsprj", "", "Load dwsprj"},     {"x.dwmsln", mobile, "Load dwmsln"},
+      {"x.dwsprj", dwsprj, "Load dwsprj"}, {"x.dwmsln", mobile, "Load dwmsln"},
       {"song.MID", midi, ""},              {"x.QPX", qpx, ""},
       {"x.txt", "", ""},
   };
@@ -107,7 +109,7 @@ TEST_F(MainComponentImportTest, FilesDroppedOnTheTimelineTakeTheSameRoads) {
   const std::pair<std::string, const char*> drops[] = {
       {WriteQpx(temp_, "x.qpx", {100.0}), "Import QPX"},
       {WriteSongMidi(temp_, "x.mid", {60}), "MIDI Import Setting"},
-      {temp_.Write("x.musicxml", "<score-partwise />"), "Load MusicXML"},
+      {WriteScore(temp_, "x.musicxml"), "Load MusicXML"},
       {WriteBytes(temp_, "x.dwsprj", TrackStateBytes(100.0)), "Load dwsprj"},
   };
   for (const auto& [path, asked] : drops) {
@@ -123,11 +125,11 @@ TEST_F(MainComponentImportTest, AProjectWithTracksAsksWhetherTheFilesMarksAreLoa
   const std::string qpx = WriteQpx(temp_, "song.qpx", {100.0});
   const std::string dwsprj = WriteBytes(temp_, "track.dwsprj", TrackStateBytes(100.0));
   const std::string mobile = WriteTree(temp_, "phone.dwmsln", MobileProject(100.0));
-  const std::string xml = temp_.Write("song.musicxml", "<score-partwise />");
+  const std::string xml = WriteScore(temp_, "song.musicxml");
   struct Kind {
     const char* title;
     std::function<void()> import;
-    bool marksShow;  // whether the file's tempo reaches the project without a voice
+    bool loads;  // whether the file loads without a voice: a score needs one, so its import adds nothing
   };
   const std::vector<Kind> kinds{
       {"Import QPX", [&] { main_->ImportQPX(juce::String(qpx)); }, true},
@@ -142,8 +144,8 @@ TEST_F(MainComponentImportTest, AProjectWithTracksAsksWhetherTheFilesMarksAreLoa
     boxes_.questions.clear();
     kind.import();
     EXPECT_TRUE(boxes_.questions.empty());
-    EXPECT_EQ(Tracks(), 1);
-    if (kind.marksShow) {
+    EXPECT_EQ(Tracks(), kind.loads ? 1 : 0);
+    if (kind.loads) {
       EXPECT_DOUBLE_EQ(Tempo(), 100.0);
     }
 
@@ -166,8 +168,8 @@ TEST_F(MainComponentImportTest, AProjectWithTracksAsksWhetherTheFilesMarksAreLoa
       EXPECT_EQ(Tracks(), 1);
       Answer(a.answer);
       EXPECT_TRUE(boxes_.dialogs.empty());
-      EXPECT_EQ(Tracks(), a.tracks);
-      if (kind.marksShow) {
+      EXPECT_EQ(Tracks(), kind.loads ? a.tracks : 1);
+      if (kind.loads) {
         EXPECT_DOUBLE_EQ(Tempo(), a.tempo);
       }
     }
@@ -245,32 +247,78 @@ TEST_F(MainComponentImportTest, AProjectWhoseSingersDisagreeOpensTheMergeDialog)
   EXPECT_DOUBLE_EQ(Tempo(), 140.0);
 }
 
-TEST_F(MainComponentImportTest, UnreadableFilesImportNothing) {
+TEST_F(MainComponentImportTest, UnreadableFilesImportNothingAndSayWhy) {
   const std::string missing = temp_.File("missing.qpx");
   const std::string broken = temp_.Write("broken.qpx", "<Scenario><Groups><Group Id=\"s\" Category=\"SingerSong\" />"
                                                        "</Groups></Scenario>");
   const std::string notTree = temp_.Write("broken.dwmsln", "not a tree");
   const std::string otherRoot = WriteTree(temp_, "other.dwmsln", juce::ValueTree("Other"));
+  const std::string noSinger = WriteTree(temp_, "empty.dwmsln", juce::ValueTree(TAG_MOBILE_EDITOR));
   const std::string type2 = WriteMidi(temp_, "two.mid",
                                       "0, 0, Header, 2, 1, 480\n1, 0, Start_track\n1, 0, Note_on_c, 0, 60, 100\n"
                                       "1, 480, Note_off_c, 0, 60, 0\n1, 480, End_track\n0, 0, End_of_file\n");
   const std::string noTracks = WriteMidi(temp_, "none.mid", "0, 0, Header, 1, 0, 480\n0, 0, End_of_file\n");
-  const std::pair<const char*, std::function<void()>> imports[] = {
-      {"missing QPX", [&] { main_->ImportQPX(juce::String(missing)); }},
-      {"QPX status 5", [&] { main_->ImportQPX(juce::String(broken)); }},
-      {"empty path", [&] { main_->ImportQPX({}); }},
-      {"mobile file of no tree", [&] { main_->ImportMobileProject(juce::String(notTree)); }},
-      {"mobile file of another root", [&] { main_->ImportMobileProject(juce::String(otherRoot)); }},
-      {"MIDI type 2", [&] { main_->ImportMIDI(juce::String(type2)); }},
-      {"MIDI without tracks", [&] { main_->ImportMIDI(juce::String(noTracks)); }},
-      {"missing MIDI", [&] { main_->ImportMIDI(juce::String(missing)); }},
+  std::string fiveNotes = "0, 0, Header, 0, 1, 480\n1, 0, Start_track\n";
+  for (int i = 0; i < 5; ++i) {
+    fiveNotes += "1, " + std::to_string(480 * i) + ", Note_on_c, 0, " + std::to_string(60 + i) + ", 100\n1, " +
+                 std::to_string(480 * i + 480) + ", Note_off_c, 0, " + std::to_string(60 + i) + ", 0\n";
+  }
+  const std::string whole = WriteMidi(temp_, "five.mid", fiveNotes + "1, 2400, End_track\n0, 0, End_of_file\n");
+  juce::MemoryBlock midiBytes;
+  ASSERT_TRUE(juce::File(juce::String(whole)).loadFileAsData(midiBytes));
+  const std::string cut = temp_.Write("cut.mid", std::string(static_cast<const char*>(midiBytes.getData()),
+                                                             midiBytes.getSize() * 3 / 5));
+  juce::Random random(135);
+  std::string noise(2048, '\0');
+  for (char& byte : noise) byte = static_cast<char>(random.nextInt(256));
+  const std::string randomMidi = temp_.Write("noise.mid", noise);
+  const std::string farNote = WriteMidi(temp_, "far.mid",
+                                        "0, 0, Header, 0, 1, 480\n1, 0, Start_track\n1, 250000000, Marker_t, \"a\"\n"
+                                        "1, 500000000, Marker_t, \"b\"\n1, 750000000, Marker_t, \"c\"\n"
+                                        "1, 999999000, Note_on_c, 0, 60, 100\n1, 999999480, Note_off_c, 0, 60, 0\n"
+                                        "1, 999999480, End_track\n0, 0, End_of_file\n");
+  const juce::MemoryBlock state = TrackStateBytes(100.0);
+  const std::string cutState =
+      temp_.Write("cut.dwsprj", std::string(static_cast<const char*>(state.getData()), state.getSize() / 20));
+  const std::string textScore = temp_.Write("letter.musicxml", "Dear Anna,\nthe score follows.\n");
+  // Each import as the File menu and a drop start it.
+  const auto qpx = [this](const juce::String& path) { main_->ImportQPX(path); };
+  const auto mobile = [this](const juce::String& path) { main_->ImportMobileProject(path); };
+  const auto midi = [this](const juce::String& path) { main_->ImportMIDI(path); };
+  struct Import {
+    const char* name;
+    std::string path;
+    std::function<void(const juce::String&)> import;
+    juce::String shown;  // the warning, without the path that follows it
   };
-  for (const auto& [name, import] : imports) {
-    SCOPED_TRACE(name);
-    import();
+  const Import imports[] = {
+      {"missing QPX", missing, qpx, "Failed to read QPX file."},
+      {"QPX status 5", broken, qpx, "Failed to read QPX file."},
+      {"mobile file of no tree", notTree, mobile, "This file is not a mobile project file."},
+      {"mobile file of another root", otherRoot, mobile, "This file is not a mobile project file."},
+      {"mobile file without a song", noSinger, mobile, "This file is not a mobile project file."},
+      {"MIDI type 2", type2, midi, "Invalid midi file format."},
+      {"MIDI without tracks", noTracks, midi, "Invalid midi file format."},
+      {"missing MIDI", missing, midi, "Failed to open MIDI file."},
+      {"MIDI cut short", cut, midi, "Invalid midi file format."},
+      {"random bytes", randomMidi, midi, "Invalid midi file format."},
+      {"a note past the longest song", farNote, midi, "The MIDI file has events beyond the longest song."},
+      {"track data cut at 5 %", cutState, [this](const juce::String& path) { main_->ImportDwsprj(path); },
+       "This file is not a track-data file."},
+      {"a letter named .musicxml", textScore, [this](const juce::String& path) { main_->ImportMusicXML(path); },
+       "This file is not an XML file, or it is cut short."},
+  };
+  for (const Import& import : imports) {
+    SCOPED_TRACE(import.name);
+    boxes_.shown.clear();
+    import.import(juce::String(import.path));
     EXPECT_TRUE(Asked().isEmpty());
     EXPECT_EQ(Tracks(), 2);
+    EXPECT_EQ(boxes_.shown, juce::StringArray("Arvelle|" + import.shown + "\n" + juce::String(import.path)));
   }
+  boxes_.shown.clear();
+  main_->ImportQPX({});
+  EXPECT_TRUE(boxes_.shown.isEmpty()) << "no path, nothing chosen";
 }
 
 TEST_F(MainComponentImportTest, MidiTracksChosenInTheDialogArriveAsOneStep) {
@@ -304,6 +352,23 @@ TEST_F(MainComponentImportTest, MidiTracksChosenInTheDialogArriveAsOneStep) {
   EXPECT_EQ(Controller().GetUndoManager().getUndoDescription(), "Load MIDI");
   ASSERT_TRUE(Controller().GetUndoManager().undo());
   EXPECT_EQ(Tracks(), 2);
+}
+
+TEST_F(MainComponentImportTest, AMidiFileDroppedWhileTheTrackChoiceIsOpenLeavesThatDialogItsOwnChoice) {
+  main_->ImportMIDI(juce::String(WriteSongMidi(temp_, "first.mid", {60, 62, 64})));
+  main_->ImportMIDI(juce::String(WriteSongMidi(temp_, "second.mid", {67})));
+  ASSERT_EQ(boxes_.dialogs.size(), 2u);
+  auto* first = dynamic_cast<MidiImportSettingComponent*>(boxes_.dialogs[0].content);
+  auto* second = dynamic_cast<MidiImportSettingComponent*>(boxes_.dialogs[1].content);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(first->track_toggles.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) first->track_toggles[i]->setToggleState(i > 0, juce::dontSendNotification);
+  for (auto& toggle : second->track_toggles) toggle->setToggleState(false, juce::dontSendNotification);
+  boxes_.dialogs[0].finished(1);
+  EXPECT_EQ(Tracks(), 5) << "the three tracks ticked in the first dialog";
+  boxes_.dialogs[1].finished(1);
+  EXPECT_EQ(Tracks(), 5) << "none ticked in the second";
 }
 
 TEST_F(MainComponentImportTest, AMobileProjectWithARecordingNeedsASavedProject) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <thread>
 
 #include "standalone/audio/plain_audio_processor.h"
@@ -61,13 +63,15 @@ class WavExportTest : public WrapperTest {
     ASSERT_TRUE(Controller().AddEvent(1, ramp_, 1.0));
     DispatchPendingMessages();
     main_->SetExportRunner([this](std::unique_ptr<AudioController>& controller, HostAudioPlayHead& head,
-                                  const ExportWAVSettings& settings, std::function<void(bool)> ended) {
+                                  const ExportWAVSettings& settings,
+                                  std::function<void(bool, const juce::String&)> ended) {
       ++jobs_;
       job_start_.non_realtime = Controller().GetGraph().isNonRealtime();
       job_start_.own_play_head = Controller().GetGraph().getPlayHead() == &head && &head != &Controller().GetPlayHead();
       job_start_.files = FolderContent();
-      ExportWAVRenderer(controller, head, settings).Render([this] { return cancel_job_; }, [](double) {});
-      ended(cancel_job_);
+      const juce::String failure =
+          ExportWAVRenderer(controller, head, settings).Render([this] { return cancel_job_; }, [](double) {});
+      ended(cancel_job_, failure);
     });
   }
   void TearDown() override {
@@ -242,6 +246,25 @@ TEST_F(WavExportTest, TheRangeIsTheLoopAsOpenedOrTheWholeProjectAsItIsAtTheEnd) 
   }
 }
 
+TEST_F(WavExportTest, AMissingFolderIsMadeAndAFileThatCannotBeWrittenIsReported) {
+  // A new user without a Documents folder keeps the proposed path.
+  const juce::File proposed = folder_.getChildFile("Documents").getChildFile("export.wav");
+  ExportMixdown(1, [&](WavExportSettingComponent& dialog) {
+    dialog.file_path_label_->setText(proposed.getFullPathName(), juce::sendNotification);
+  });
+  EXPECT_TRUE(proposed.existsAsFile());
+  EXPECT_TRUE(boxes_.shown.isEmpty());
+
+  const juce::File blocked = folder_.getChildFile("plain.txt");
+  ASSERT_TRUE(blocked.replaceWithText("a file, not a folder"));
+  const juce::File impossible = blocked.getChildFile("export.wav");
+  ExportMixdown(1, [&](WavExportSettingComponent& dialog) {
+    dialog.file_path_label_->setText(impossible.getFullPathName(), juce::sendNotification);
+  });
+  EXPECT_EQ(boxes_.shown, juce::StringArray("Arvelle|Failed to write the WAV file:\n" + impossible.getFullPathName()));
+  ExpectPlaybackRestored();
+}
+
 TEST_F(WavExportTest, ATypedPathGetsTheWavExtensionUnlessItEndsInIt) {
   struct Case {
     const char* typed;
@@ -396,13 +419,18 @@ TEST_F(WavExportTest, TheDeviceCallbackPlaysSilenceAndStaysOutOfTheGraphWhileThe
   const juce::AudioProcessorGraph::NodeID probeId = graph.addNode(std::move(made))->nodeID;
   ASSERT_TRUE(graph.addConnection({{probeId, 0}, {Controller().GetOutputNode()->nodeID, 0}}));
   main_->SetExportRunner([&probe](std::unique_ptr<AudioController>& controller, HostAudioPlayHead& head,
-                                   const ExportWAVSettings& settings, std::function<void(bool)> ended) {
+                                   const ExportWAVSettings& settings,
+                                   std::function<void(bool, const juce::String&)> ended) {
     probe.exporting = true;
-    std::thread job([&] { ExportWAVRenderer(controller, head, settings).Render([] { return false; }, [](double) {}); });
-    job.join();
+    // The job routes the graph through the message thread, which keeps taking messages while it renders.
+    std::future<juce::String> job = std::async(std::launch::async, [&] {
+      return ExportWAVRenderer(controller, head, settings).Render([] { return false; }, [](double) {});
+    });
+    while (job.wait_for(std::chrono::seconds(0)) != std::future_status::ready) DispatchPendingMessages();
+    const juce::String failure = job.get();
     probe.exporting = false;
     probe.exported = true;
-    ended(false);
+    ended(false, failure);
   });
 
   std::atomic<bool> stop{false};

@@ -90,6 +90,34 @@ TEST_F(MidiTrackImportTest, ARefusedTrackIsReportedAndTheNextOneStillAdded) {
   EXPECT_EQ(ProblemsSince(crumbs), (std::vector<std::pair<std::string, std::string>>{{"Problem", "Failed to add track."}}));
 }
 
+TEST_F(MidiTrackImportTest, ASongThatStartsInTheFirstBarComesOneBarLaterInEveryTrack) {
+  // 3/4 at 480 ticks a quarter: a bar is 1440 ticks. The first track sings at once, the second in bar 2; a tempo
+  // change sits in bar 3.
+  const SongFileReading::MidiSong song =
+      Read(WriteMidi(temp_, "song.mid",
+                     "0, 0, Header, 1, 3, 480\n1, 0, Start_track\n1, 0, Tempo, 600000\n"
+                     "1, 0, Time_signature, 3, 2, 24, 8\n1, 2880, Tempo, 500000\n1, 2880, End_track\n"
+                     "2, 0, Start_track\n2, 0, Note_on_c, 0, 60, 100\n2, 480, Note_off_c, 0, 60, 0\n2, 480, End_track\n"
+                     "3, 0, Start_track\n3, 1920, Note_on_c, 0, 64, 100\n3, 2400, Note_off_c, 0, 64, 0\n"
+                     "3, 2400, End_track\n0, 0, End_of_file\n"));
+  Add(song, {{1, 2}, 40.0, true});
+  const auto clocks = [this](int index) {
+    std::vector<int> found;
+    for (const juce::ValueTree& note : DocumentState(index).getChildWithName(TAG_SONG).getChildWithName(TAG_SCORE)) {
+      if (note.hasType(TAG_NOTE)) found.push_back(note[ATTRIBUTE_CLOCK]);
+    }
+    return found;
+  };
+  EXPECT_EQ(clocks(0), std::vector<int>{2880});
+  EXPECT_EQ(clocks(1), std::vector<int>{6720}) << "the tracks keep their distance";
+  EXPECT_DOUBLE_EQ(Tempo(), 100.0) << "the marks of the start stay at the start";
+  double later = 0.0;
+  controller_->GetTempoTrack().GetTempo(8639, later);
+  EXPECT_DOUBLE_EQ(later, 100.0);
+  controller_->GetTempoTrack().GetTempo(8640, later);
+  EXPECT_DOUBLE_EQ(later, 120.0) << "a later mark moves with the song";
+}
+
 TEST_F(MidiTrackImportTest, TheDialogGivesTheTracksTheGridAndTheMarksChoice) {
   const SongFileReading::MidiSong song = Read(WriteSongMidi(temp_, "song.mid", {60, 62}));
   struct Case {

@@ -1,0 +1,275 @@
+#include "app/wrapper/music_xml_parts.h"
+
+#include <cstdint>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "engine/foundation/dw_memory_stream.h"
+#include "engine/foundation/dw_xml_data.h"
+#include "engine/foundation/dw_xml_parser.h"
+
+namespace MusicXmlParts {
+
+namespace {
+
+using dwsinger2::XmlData;
+
+// Far above any score a notation program writes; a larger file is refused before it is read.
+constexpr juce::int64 MAX_FILE_BYTES = 64 * 1024 * 1024;
+// Durations, divisions and beats past this are refused: no measure of a song is that long.
+constexpr std::uint64_t MAX_COUNT = 1u << 24;
+
+const XmlData* ChildOf(const XmlData& element, const std::string& tag) {
+  for (const auto& child : element.GetChildren()) {
+    if (child->GetTag() == tag) return child.get();
+  }
+  return nullptr;
+}
+
+// A whole decimal number as the engine's reader takes it; empty for anything else or past MAX_COUNT.
+std::optional<std::uint64_t> CountOf(const XmlData* element) {
+  if (element == nullptr) return std::nullopt;
+  const juce::String text = juce::String::fromUTF8(element->GetText().c_str()).trim();
+  if (text.isEmpty() || !text.containsOnly("0123456789") || text.length() > 9) return std::nullopt;
+  const auto value = static_cast<std::uint64_t>(text.getLargeIntValue());
+  if (value > MAX_COUNT) return std::nullopt;
+  return value;
+}
+
+// The level an accented dynamic settles to, or the tag itself.
+std::string SettledDynamic(const std::string& tag) {
+  if (tag == "fp" || tag == "sfp") return "p";
+  if (tag == "sfpp") return "pp";
+  return tag;
+}
+
+// A deep copy with the accented dynamics settled.
+std::unique_ptr<XmlData> Copy(const XmlData& element, bool inDynamics) {
+  auto copy = std::make_unique<XmlData>(inDynamics ? SettledDynamic(element.GetTag()) : element.GetTag(),
+                                        element.GetText());
+  for (const auto& [name, value] : element.GetAttributes()) copy->AddAttribute(name, value);
+  const bool dynamics = element.GetTag() == "dynamics";
+  for (const auto& child : element.GetChildren()) copy->AddChild(Copy(*child, dynamics).release());
+  return copy;
+}
+
+// The running divisions and time signature of a part, as its measures set them.
+struct MeasureUnits {
+  std::uint64_t divisions = 1;
+  std::uint64_t beats = 4;
+  std::uint64_t beat_type = 4;
+
+  void Take(const XmlData& attributes) {
+    if (const auto divisions_value = CountOf(ChildOf(attributes, "divisions"))) divisions = *divisions_value;
+    if (const XmlData* time = ChildOf(attributes, "time")) {
+      if (const auto value = CountOf(ChildOf(*time, "beats"))) beats = *value;
+      if (const auto value = CountOf(ChildOf(*time, "beat-type"))) beat_type = *value;
+    }
+  }
+  // The bar's length in divisions; 0 when it has none.
+  std::uint64_t BarLength() const { return beat_type == 0 ? 0 : beats * divisions * 4 / beat_type; }
+};
+
+// A pickup measure with a rest in front of its notes, after its attributes, so that the notes end where the bar
+// ends. Any other measure is copied as it is.
+std::unique_ptr<XmlData> Measure(const XmlData& measure, MeasureUnits& units, bool first) {
+  std::uint64_t content = 0;
+  std::size_t notesFrom = measure.GetChildren().size();
+  for (std::size_t i = 0; i < measure.GetChildren().size(); ++i) {
+    const XmlData& child = *measure.GetChildren()[i];
+    if (child.GetTag() == "attributes" && notesFrom == measure.GetChildren().size()) units.Take(child);
+    if (child.GetTag() != "note") continue;
+    if (notesFrom == measure.GetChildren().size()) notesFrom = i;
+    content += CountOf(ChildOf(child, "duration")).value_or(0);
+  }
+  const std::uint64_t bar = units.BarLength();
+  if (!first || measure.GetAttribute("implicit") != "yes" || content == 0 || content >= bar) {
+    return Copy(measure, false);
+  }
+  auto padded = std::make_unique<XmlData>(measure.GetTag(), measure.GetText());
+  for (const auto& [name, value] : measure.GetAttributes()) padded->AddAttribute(name, value);
+  for (std::size_t i = 0; i < measure.GetChildren().size(); ++i) {
+    if (i == notesFrom) {
+      auto rest = std::make_unique<XmlData>("note", "");
+      rest->AddChild(new XmlData("rest", ""));
+      rest->AddChild(new XmlData("duration", std::to_string(bar - content)));
+      padded->AddChild(rest.release());
+    }
+    padded->AddChild(Copy(*measure.GetChildren()[i], false).release());
+  }
+  return padded;
+}
+
+// The document with `part` as its one part.
+std::string OnePartDocument(const XmlData& root, const XmlData& part, const std::string& encoding) {
+  XmlData document(root.GetTag(), root.GetText());
+  for (const auto& [name, value] : root.GetAttributes()) document.AddAttribute(name, value);
+  for (const auto& child : root.GetChildren()) {
+    if (child->GetTag() != "part") {
+      document.AddChild(Copy(*child, false).release());
+      continue;
+    }
+    if (child.get() != &part) continue;
+    auto copy = std::make_unique<XmlData>(part.GetTag(), part.GetText());
+    for (const auto& [name, value] : part.GetAttributes()) copy->AddAttribute(name, value);
+    MeasureUnits units;
+    bool first = true;
+    for (const auto& measure : part.GetChildren()) {
+      copy->AddChild(measure->GetTag() == "measure" ? Measure(*measure, units, first).release()
+                                                    : Copy(*measure, false).release());
+      if (measure->GetTag() == "measure") first = false;
+    }
+    document.AddChild(copy.release());
+  }
+  std::ostringstream out;
+  if (!encoding.empty()) out << "<?xml version=\"1.0\" encoding=\"" << encoding << "\"?>\n";
+  document.ToAsciiStream(out);
+  return out.str();
+}
+
+constexpr unsigned long TICKS_PER_WHOLE = 3840;
+
+// Measures a part's opening: where its first note starts and how long its first bar is.
+class Opening : public dwsinger2::IDWScore {
+ public:
+  unsigned long AddKeyMark(unsigned long, int) override { return 0; }
+  unsigned long AddBeatMark(unsigned long beats, unsigned long beatType) override {
+    if (!started_ && beats > 0 && beatType > 0) bar_ = beats * TICKS_PER_WHOLE / beatType;
+    return 0;
+  }
+  unsigned long AddTempoMark(double) override { return 0; }
+  unsigned long AddSuddenDynamicsMark(unsigned long) override { return 0; }
+  unsigned long AddGradualDynamicsMark(unsigned long) override { return 0; }
+  unsigned long AddNote(unsigned long length, const std::string&, unsigned long, bool, bool, unsigned long,
+                        unsigned long, unsigned long, bool, unsigned long) override {
+    if (!first_note_) first_note_ = clock_;
+    return AddRest(length);
+  }
+  unsigned long AddRest(unsigned long length) override {
+    started_ = true;
+    clock_ += length;
+    return 0;
+  }
+  // Whether a note starts inside the first bar, which the song never sings.
+  bool NoteInFirstBar() const { return first_note_ && *first_note_ < bar_; }
+  unsigned long Bar() const { return bar_; }
+
+ private:
+  std::uint64_t clock_ = 0;
+  std::optional<std::uint64_t> first_note_;
+  unsigned long bar_ = TICKS_PER_WHOLE;
+  bool started_ = false;  // a note or rest was seen: later marks do not open the song
+};
+
+// Copies a score with a bar of rest in front of its first note or rest, so that the marks of its start stay at
+// the start and everything else moves one bar later.
+class LeadIn : public dwsinger2::IDWScore {
+ public:
+  LeadIn(dwsinger2::IDWScore& sink, unsigned long bar) : sink_(sink), bar_(bar) {}
+  unsigned long AddKeyMark(unsigned long mode, int fifths) override { return sink_.AddKeyMark(mode, fifths); }
+  unsigned long AddBeatMark(unsigned long beats, unsigned long beatType) override {
+    return sink_.AddBeatMark(beats, beatType);
+  }
+  unsigned long AddTempoMark(double tempo) override { return sink_.AddTempoMark(tempo); }
+  unsigned long AddSuddenDynamicsMark(unsigned long index) override { return sink_.AddSuddenDynamicsMark(index); }
+  unsigned long AddGradualDynamicsMark(unsigned long index) override { return sink_.AddGradualDynamicsMark(index); }
+  unsigned long AddNote(unsigned long length, const std::string& lyric, unsigned long noteNumber, bool accent,
+                        bool staccato, unsigned long tie, unsigned long slur, unsigned long syllabic, bool breath,
+                        unsigned long language) override {
+    if (const unsigned long status = Open(); status != 0) return status;
+    return sink_.AddNote(length, lyric, noteNumber, accent, staccato, tie, slur, syllabic, breath, language);
+  }
+  unsigned long AddRest(unsigned long length) override {
+    if (const unsigned long status = Open(); status != 0) return status;
+    return sink_.AddRest(length);
+  }
+
+ private:
+  unsigned long Open() {
+    if (opened_) return 0;
+    opened_ = true;
+    return sink_.AddRest(bar_);
+  }
+  dwsinger2::IDWScore& sink_;
+  unsigned long bar_;
+  bool opened_ = false;
+};
+
+// The part-list's name for each part id.
+juce::String PartName(const XmlData& root, const std::string& id) {
+  if (const XmlData* list = ChildOf(root, "part-list")) {
+    for (const auto& entry : list->GetChildren()) {
+      if (entry->GetTag() != "score-part" || entry->GetAttribute("id") != id) continue;
+      if (const XmlData* name = ChildOf(*entry, "part-name")) {
+        const juce::String text = juce::String::fromUTF8(name->GetText().c_str()).trim();
+        if (text.isNotEmpty()) return text;
+      }
+    }
+  }
+  return juce::String::fromUTF8(id.c_str());
+}
+
+}  // namespace
+
+juce::String Read(const juce::String& path, std::vector<Part>& parts) {
+  parts.clear();
+  const juce::File file(path);
+  if (!file.existsAsFile()) return TRANS("Failed to open MusicXML file.");
+  if (file.getSize() > MAX_FILE_BYTES) return TRANS("The MusicXML file is too large.");
+  juce::MemoryBlock bytes;
+  if (!file.loadFileAsData(bytes)) return TRANS("Failed to open MusicXML file.");
+  return ReadBytes(bytes, parts);
+}
+
+juce::String ReadBytes(const juce::MemoryBlock& bytes, std::vector<Part>& parts) {
+  parts.clear();
+  if (static_cast<juce::int64>(bytes.getSize()) > MAX_FILE_BYTES) return TRANS("The MusicXML file is too large.");
+  dwsinger2::MemoryStream stream;
+  stream << dwsinger2::ByteArrayWriter(static_cast<const unsigned char*>(bytes.getData()),
+                                       static_cast<unsigned long>(bytes.getSize()));
+  stream.ResetPointer();
+  std::unique_ptr<XmlData> root;
+  std::string encoding;
+  try {
+    root = dwsinger2::XmlParser().Read(stream, encoding, true);
+  } catch (const std::exception&) {
+    root.reset();
+  }
+  if (root == nullptr) return TRANS("This file is not an XML file, or it is cut short.");
+  if (root->GetTag() != "score-partwise") return TRANS("This file is not a MusicXML score.");
+
+  std::vector<Part> read;
+  for (const auto& child : root->GetChildren()) {
+    if (child->GetTag() != "part") continue;
+    const std::string text = OnePartDocument(*root, *child, encoding);
+    auto score = std::make_shared<dwsinger2::DWScore>();
+    if (score->LoadFromMusicXML(std::vector<unsigned char>(text.begin(), text.end())) != 0) {
+      return TRANS("The MusicXML file has a value that no score can hold.") + " (" +
+             PartName(*root, child->GetAttribute("id")) + ")";
+    }
+    read.push_back({PartName(*root, child->GetAttribute("id")), std::move(score)});
+  }
+  if (read.empty()) return TRANS("The MusicXML file has no part.");
+  // The parts sound together, so they all move when any of them would start in the first bar.
+  std::vector<Opening> openings(read.size());
+  bool leadIn = false;
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    read[i].score->CopyTo(openings[i]);
+    leadIn = leadIn || openings[i].NoteInFirstBar();
+  }
+  if (leadIn) {
+    for (std::size_t i = 0; i < read.size(); ++i) {
+      auto moved = std::make_shared<dwsinger2::DWScore>();
+      LeadIn writer(*moved, openings[i].Bar());
+      if (read[i].score->CopyTo(writer) != 0) {
+        return TRANS("The MusicXML file has a value that no score can hold.") + " (" + read[i].name + ")";
+      }
+      read[i].score = std::move(moved);
+    }
+  }
+  parts = std::move(read);
+  return {};
+}
+
+}  // namespace MusicXmlParts
