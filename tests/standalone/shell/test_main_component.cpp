@@ -205,7 +205,7 @@ TEST_F(MainComponentLifecycleTest, PlayWithoutAnAudioOutputSaysSoOffersTheAudioS
   main.SetMessageBoxes(boxes);
   // Whatever the machine has, the device is gone, as when the default device failed to open.
   main.deviceManager.closeAudioDevice();
-  ControlPanel& transport = *main.GetControlPanel();
+  arvelle::ControlPanel& transport = *main.GetControlPanel();
 
   const auto play = [&](bool fromButton) {
     if (fromButton) {
@@ -231,9 +231,9 @@ TEST_F(MainComponentLifecycleTest, PlayWithoutAnAudioOutputSaysSoOffersTheAudioS
   boxes.questions[0].answered(1);
   ASSERT_EQ(boxes.dialogs.size(), 1u);
   EXPECT_EQ(boxes.dialogs[0].title, "Preference");
-  auto* preference = dynamic_cast<PreferenceComponent*>(main.GetPreferenceComponent());
+  auto* preference = dynamic_cast<arvelle::PreferenceComponent*>(main.GetPreferenceComponent());
   ASSERT_NE(preference, nullptr);
-  EXPECT_EQ(preference->getCurrentTabIndex(), PreferenceComponent::AUDIO_TAB);
+  EXPECT_EQ(preference->getCurrentTabIndex(), arvelle::PreferenceComponent::AUDIO_TAB);
 }
 
 TEST_F(MainComponentLifecycleTest, WindsThePlayPositionOnTimerTicks) {
