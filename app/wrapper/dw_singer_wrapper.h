@@ -204,8 +204,9 @@ class DWSingerWrapper : public IDurationParameter,
   // entries within 5 ms of their default onto it and making every state last 5 ms; then re-sends the curves.
   // False for a timing laid out for another phoneme sequence, before anything changes.
   bool SetElapsedTimeParameterToDWSinger(const std::vector<double>& timing);
-  // Hands the six stored curves, in 5 ms frames, to the engine. Called off the message thread it posts itself
-  // there and returns true.
+  // Hands the six stored curves, in 5 ms frames, to the engine: the streams the voice lacks are skipped, a
+  // refused one is reported and the rest still go; false after a refusal. Called off the message thread it
+  // posts itself there and returns true.
   bool SetFrameParametersToDWSinger();
   // Status of the engine call; 5 for an id above 4.
   unsigned long SetGlobalParameter(DWGlobalParameterID id, double value);
