@@ -143,7 +143,7 @@ bool NoteTrack::ChangeEvent(int, const juce::ValueTree&, juce::UndoManager*) {
 bool NoteTrack::ChangeEvents(const std::vector<int>& indices, const std::vector<juce::ValueTree>& events,
                              juce::UndoManager* um) {
   MarkEdited();
-  if (indices.empty() || indices.size() != events.size()) return false;
+  if (indices.empty() || indices.size() != events.size() || HasRepeatedIndex(indices)) return false;
   const std::vector<size_t> order = OrderByIndexDescending(indices);
   std::vector<juce::ValueTree> pending;
   for (size_t position : order) {

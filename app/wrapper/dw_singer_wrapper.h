@@ -145,7 +145,7 @@ class DWSingerWrapper : public IDurationParameter,
   SingerConstants::VoiceLanguageID GetVoiceLanguage() const { return voice_language_id_; }
   void DeleteNote(int index);
   void PasteNotes(const std::vector<juce::ValueTree>& notes);
-  // Removes the notes at `indices` (highest first) and adds `note`.
+  // Removes the notes at `indices` (each once, highest first) and adds `note`.
   void JoinNote(const std::vector<int>& indices, const juce::ValueTree& note);
   // Any other note-track edit framed like the ones above, as the transaction `name`: `edit` changes the track
   // through the given undo manager and answers false for a refused step, recorded as the breadcrumb `failure`.

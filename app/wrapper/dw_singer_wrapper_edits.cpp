@@ -202,9 +202,7 @@ bool DWSingerWrapper::DeleteMarks(const std::vector<int>& indices, const juce::I
   is_end_time_valid_ = false;
   const juce::String failure = "Failed to delete " + GetMusicalMarkName(type);
   undo_manager_->beginNewTransaction("Delete " + GetMusicalMarkName(type));
-  // Highest first, so that a removal does not move the marks still to go.
-  std::vector<int> order = indices;
-  std::sort(order.begin(), order.end(), std::greater<>());
+  const std::vector<int> order = DistinctIndicesDescending(indices);
   PerformAroundScoreChange(failure, true, [&] {
     EditMarks(type == TAG_DYNAMICS, doremi && type == TAG_KEY, [&] {
       EventTrack* track = TrackOfMark(type);

@@ -60,11 +60,8 @@ void DWSingerWrapper::JoinNote(const std::vector<int>& indices, const juce::Valu
   if (before_change_) before_change_();
   is_end_time_valid_ = false;
   undo_manager_->beginNewTransaction("Join Note");
-  // Highest first, so that every index still names the note it named at the call.
-  std::vector<int> order = indices;
-  std::sort(order.begin(), order.end(), std::greater<>());
   PerformAroundScoreChange(failure, true, [&] {
-    for (int index : order) {
+    for (int index : DistinctIndicesDescending(indices)) {
       if (!score_.note_track_.RemoveEvent(index, undo_manager_)) AddBreadcrumb(true, failure);
     }
     AddNotes(score_.note_track_, {note}, undo_manager_, [&] { AddBreadcrumb(true, failure); });

@@ -10,6 +10,7 @@
 #include "app/services/common_utilities.h"
 #include "app/services/config.h"
 #include "app/services/sized_base64.h"
+#include "app/document/event_track.h"
 #include "app/document/host_tags.h"
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
@@ -41,11 +42,6 @@ juce::String JoinIndices(const std::vector<int>& indices) {
   juce::StringArray texts;
   for (const int index : indices) texts.add(juce::String(index));
   return texts.joinIntoString(", ");
-}
-
-std::vector<int> SortedDescending(std::vector<int> indices) {
-  std::sort(indices.begin(), indices.end(), std::greater<>());
-  return indices;
 }
 
 }  // namespace
@@ -1097,7 +1093,7 @@ bool AudioController::RemoveEvents(int index, const std::vector<int>& eventIndic
                            JoinIndices(eventIndices));
   if (AudioTrackOf(index) == nullptr || eventIndices.empty()) return false;
   undo_manager_.beginNewTransaction("Delete Audio File");
-  for (const int event : SortedDescending(eventIndices)) {
+  for (const int event : DistinctIndicesDescending(eventIndices)) {
     Perform(new RemoveAudioEventAction(*this, index, event), "Failed to remove event.");
   }
   return true;
@@ -1112,7 +1108,7 @@ bool AudioController::MoveEvents(int sourceIndex, const std::vector<int>& eventI
     return false;
   }
   undo_manager_.beginNewTransaction("Move Audio File");
-  for (const int event : SortedDescending(eventIndices)) {
+  for (const int event : DistinctIndicesDescending(eventIndices)) {
     EventInfo info;
     const bool known = GetEventInfo(sourceIndex, event, info);
     if (sourceIndex == destinationIndex) {

@@ -113,6 +113,8 @@ TEST(NoteTrack, RefusedChangesChangeNothing) {
   const juce::String before = track.events_.toXmlString();
   EXPECT_FALSE(track.ChangeEvents({0, 1}, {NoteAt(0, 240), NoteAt(960, 0)}, nullptr));
   EXPECT_FALSE(track.ChangeEvents({1, 2}, {NoteAt(0, 240), NoteAt(960, 240)}, nullptr));
+  EXPECT_FALSE(track.ChangeEvents({1, 1}, {NoteAt(960, 240), NoteAt(2000, 240)}, nullptr)) << "a repeated index";
+  EXPECT_FALSE(track.ChangeEvents({0, 1, 0}, {NoteAt(0, 240), NoteAt(960, 240), NoteAt(240, 240)}, nullptr));
   EXPECT_FALSE(track.ChangeEvents({0}, {}, nullptr));
   EXPECT_FALSE(track.ChangeEvents({}, {}, nullptr));
   EXPECT_FALSE(track.ChangeEvent(0, NoteAt(0, 240), nullptr));

@@ -111,6 +111,12 @@ TEST_F(NoteOperations, JoinRemovesHighestIndexFirst) {
   EXPECT_TRUE(hooks_.empty());
 }
 
+TEST_F(NoteOperations, JoinRemovesARepeatedIndexOnce) {
+  wrapper_.JoinNote({1, 1}, Note(4800, 480, "cd"));
+  EXPECT_EQ(NoteSpans(), (std::vector<std::pair<int, int>>{
+                             {3840, 960}, {4800, 480}, {5760, 480}, {6240, 480}, {6720, 480}, {7200, 480}}));
+}
+
 TEST_F(NoteOperations, FailuresLeaveBreadcrumbsAndTheirTransaction) {
   struct Case {
     const char* transaction;
