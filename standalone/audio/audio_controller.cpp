@@ -201,7 +201,8 @@ void AudioController::LoadStateInformation(juce::ValueTree tree, int markSourceI
     created[static_cast<size_t>(child)] = index;
 
     if (const juce::var& name = track[ATTRIBUTE_TRACK_NAME]; name.isString()) SetTrackName(index, name);
-    if (const juce::var& state = track[ATTRIBUTE_TRACK_STATE]; state.isInt()) {
+    if (const juce::var& state = track[ATTRIBUTE_TRACK_STATE];
+        state.isInt() && static_cast<int>(state) >= NORMAL && static_cast<int>(state) <= SILENCED_BY_SOLO) {
       SetState(index, static_cast<TrackState>(static_cast<int>(state)));
     }
     if (const juce::var& volume = track[ATTRIBUTE_TRACK_VOLUME]; volume.isDouble()) SetVolume(index, volume);
