@@ -173,7 +173,7 @@ class DWSingerWrapper : public IDurationParameter,
 
   // Inserts `count` empty measures, of the signature in force at `clock`, at the start of the measure holding
   // `clock`: later notes, marks and curves move, as one transaction. True without change at or past the song's
-  // end; false for a negative clock or an insertion that would move an event past the last int clock.
+  // end; false for a negative clock or an insertion that would move an event past MAX_SONG_CLOCK.
   bool InsertMeasures(int clock, unsigned long count);
   // Turns lyric symbols of the voice's special singing expressions into the note flags they stand for, then
   // strips the remaining special characters from every lyric; changes go through `undo` (null: not undoable).

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/document/singer_tags.h"
+#include "app/document/song_limits.h"
 #include "app/services/common_utilities.h"
 #include "app/wrapper/dw_singer_wrapper.h"
 #include "app/wrapper/parameter_change_actions.h"
@@ -53,8 +54,8 @@ bool DWSingerWrapper::InsertMeasures(int clock, unsigned long count) {
   int beatType = 4;
   measures.GetTimeSignature(clock, beats, beatType);
   const std::int64_t measureLength = static_cast<std::int64_t>(beats) * 3840 / beatType;
-  // Clocks are ints: an insertion that would push the song's last event past the largest one is refused whole.
-  const std::int64_t room = INT_MAX - std::max(score_.GetLastClock(), 0);
+  // An insertion that would push the song's last event past the latest clock of a song is refused whole.
+  const std::int64_t room = MAX_SONG_CLOCK - std::max(score_.GetLastClock(), 0);
   if (measureLength > 0 && count > static_cast<std::uint64_t>(room / measureLength)) {
     AddBreadcrumb(true, failure);
     return false;
