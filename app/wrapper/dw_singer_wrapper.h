@@ -257,7 +257,8 @@ class DWSingerWrapper : public IDurationParameter,
   // which replaces `target` only when the render ends complete. The export flag is set before the start and
   // cleared, with the temporary file gone, when the engine refuses; false then.
   bool StartRenderingToFile(const juce::File& target, size_t type);
-  // One step back or forth in the track's history, between the owner's change hooks.
+  // One step back or forth in the track's history, between the owner's change hooks; false when there was none
+  // or the step was refused.
   bool Undo();
   bool Redo();
   // Makes `tempo` the first tempo of a song no edit has touched yet; once done, the song counts as edited and
@@ -315,10 +316,11 @@ class DWSingerWrapper : public IDurationParameter,
   void AddBreadcrumb(bool problem, const juce::String& text) const;
   // Runs `change` between the two actions of a score-change pair in the open transaction; a refused action gives
   // a problem breadcrumb `failure`. False when the before-action was refused; `change` then runs only with
-  // `changeWhenRefused`.
+  // `changeWhenRefused`. A `change` that answers false (refused) or a changed song the after-action refuses
+  // takes the whole transaction back, with nothing of it recorded, and gives false.
   // `curveMode` 1 starts the changed song with empty curves, which the caller writes afterwards.
   bool PerformAroundScoreChange(const juce::String& failure, bool changeWhenRefused,
-                                const std::function<void()>& change, unsigned long curveMode = 0);
+                                const std::function<bool()>& change, unsigned long curveMode = 0);
   // One action in the open transaction; a refusal gives a problem breadcrumb `failure`.
   bool PerformAction(juce::UndoableAction* action, const juce::String& failure);
   // Steps of a mark edit inside the pair: mark hooks unless `dynamicsOnly`, the edit, the do-re-mi lyrics when
@@ -466,6 +468,9 @@ void Add(const juce::File& file);
 // prefix.
 void DeleteUnsaved(const juce::File& folder);
 }  // namespace WrittenFreezeFiles
+
+// Takes one step of `history` back, or forward with `redo`; false when there was none or the step was refused.
+bool TakeUndoStep(juce::UndoManager& history, bool redo);
 
 // MD5 of a whole file as 32 lower-case hex digits; 32 zeros when the file cannot be read.
 juce::String VoiceFileDigest(const juce::File& file);

@@ -1,16 +1,22 @@
 #include "app/document/singer_tags.h"
 #include "app/wrapper/dw_singer_wrapper.h"
 
+bool TakeUndoStep(juce::UndoManager& history, bool redo) {
+  // JUCE answers true for a refused step too, but clears the history then: the step just taken is not there to
+  // take the other way.
+  return redo ? history.redo() && history.canUndo() : history.undo() && history.canRedo();
+}
+
 bool DWSingerWrapper::Undo() {
   if (before_change_) before_change_();
-  const bool done = undo_manager_->undo();
+  const bool done = TakeUndoStep(*undo_manager_, false);
   if (after_change_) after_change_();
   return done;
 }
 
 bool DWSingerWrapper::Redo() {
   if (before_change_) before_change_();
-  const bool done = undo_manager_->redo();
+  const bool done = TakeUndoStep(*undo_manager_, true);
   if (after_change_) after_change_();
   return done;
 }

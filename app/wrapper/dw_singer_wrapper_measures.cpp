@@ -64,7 +64,7 @@ bool DWSingerWrapper::InsertMeasures(int clock, unsigned long count) {
 
   std::array<std::vector<double>, FRAME_PARAM_ATTRIBUTE_TABLE.size()> curves = frame_parameter_changes_;
   undo_manager_->beginNewTransaction(count > 1 ? "Insert Measures" : "Insert Measure");
-  PerformAroundScoreChange(
+  const bool moved = PerformAroundScoreChange(
       failure, true,
       [&] {
         if (before_mark_change_) before_mark_change_(this);
@@ -74,8 +74,10 @@ bool DWSingerWrapper::InsertMeasures(int clock, unsigned long count) {
         MoveEventsFrom(*score_.key_track_, insertAt, length, true, undo_manager_);
         MoveEventsFrom(score_.dynamics_track_, insertAt, length, true, undo_manager_);
         if (after_mark_change_) after_mark_change_(this);
+        return true;
       },
       1);
+  if (!moved) return false;
 
   const size_t gapStart = static_cast<size_t>(insertAt / COARSE_TICK);
   for (size_t row = 0; row < curves.size(); ++row) {

@@ -28,6 +28,7 @@ void DWSingerWrapper::ChangeNotes(const std::vector<int>& indices, const std::ve
   undo_manager_->beginNewTransaction("Change Note");
   PerformAroundScoreChange(failure, true, [&] {
     if (!score_.note_track_.ChangeEvents(indices, notes, undo_manager_)) AddBreadcrumb(true, failure);
+    return true;
   });
   if (after_change_) after_change_();
 }
@@ -39,6 +40,7 @@ void DWSingerWrapper::DeleteNote(int index) {
   undo_manager_->beginNewTransaction("Delete Note");
   PerformAroundScoreChange(failure, true, [&] {
     if (!score_.note_track_.RemoveEvent(index, undo_manager_)) AddBreadcrumb(true, failure);
+    return true;
   });
   if (after_change_) after_change_();
 }
@@ -50,6 +52,7 @@ void DWSingerWrapper::PasteNotes(const std::vector<juce::ValueTree>& notes) {
   undo_manager_->beginNewTransaction("Paste Note");
   PerformAroundScoreChange(failure, true, [&] {
     AddNotes(score_.note_track_, notes, undo_manager_, [&] { AddBreadcrumb(true, failure); });
+    return true;
   });
   if (after_change_) after_change_();
 }
@@ -65,6 +68,7 @@ void DWSingerWrapper::JoinNote(const std::vector<int>& indices, const juce::Valu
       if (!score_.note_track_.RemoveEvent(index, undo_manager_)) AddBreadcrumb(true, failure);
     }
     AddNotes(score_.note_track_, {note}, undo_manager_, [&] { AddBreadcrumb(true, failure); });
+    return true;
   });
   if (after_change_) after_change_();
 }
@@ -76,6 +80,7 @@ void DWSingerWrapper::EditNoteTrack(const juce::String& name, const juce::String
   undo_manager_->beginNewTransaction(name);
   PerformAroundScoreChange(failure, true, [&] {
     if (!edit(score_.note_track_, undo_manager_)) AddBreadcrumb(true, failure);
+    return true;
   });
   if (after_change_) after_change_();
 }

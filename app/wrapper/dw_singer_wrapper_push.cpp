@@ -143,6 +143,8 @@ bool DWSingerWrapper::SetFrameParametersToDWSinger() {
     });
     return true;
   }
+  // Without a voice the engine has no song to take curves for; they stay stored for the next one.
+  if (!IsVoiceLoaded()) return true;
   const int size = GetSynthesizedDataSizeInCoarseTicks();
   bool pushed = true;
   for (const FrameParamAttribute& kind : FRAME_PARAM_ATTRIBUTE_TABLE) {
@@ -177,10 +179,11 @@ unsigned long DWSingerWrapper::SetGlobalParameter(DWGlobalParameterID id, double
 unsigned long DWSingerWrapper::SetVocoderLogF0Shift(double value) {
   AddBreadcrumb(false, "SetVocoderLogF0Shift");
   is_end_time_valid_ = false;
-  vocoder_log_f0_shift_ = value;
-  // The host's audio carries the pitch: the stored shift reaches the engine when the mode goes off.
-  if (excitation_mode_) return 0;
-  return singer_.SetVocoderLogF0Shift(value);
+  // The host's audio carries the pitch: the stored shift reaches the engine when the mode goes off. A shift the
+  // engine refuses is not kept, so that the saved state says what the engine sings.
+  const unsigned long status = excitation_mode_ ? 0 : singer_.SetVocoderLogF0Shift(value);
+  if (status == 0) vocoder_log_f0_shift_ = value;
+  return status;
 }
 
 juce::ValueTree DWSingerWrapper::GetGlobalInterpolationRatio() const {

@@ -43,11 +43,16 @@ bool FrameParameterChange::undo() { return Write(old_values_); }
 bool FrameParameterChange::Write(const std::vector<double>& values) {
   std::vector<double>* curve = wrapper_.StoredCurve(kind_);
   if (curve == nullptr) return false;
+  const std::vector<double> kept = *curve;
   if (curve->empty()) {
     curve->assign(static_cast<size_t>(std::max(0, wrapper_.GetSynthesizedDataSizeInCoarseTicks())), DW_DONT_OVERWRITE);
   }
   Overwrite(*curve, start_, values);
-  return wrapper_.SetFrameParametersToDWSinger();
+  if (wrapper_.SetFrameParametersToDWSinger()) return true;
+  // The engine did not take the curve: the stored one stays as it was, and goes back to the engine.
+  *curve = kept;
+  wrapper_.SetFrameParametersToDWSinger();
+  return false;
 }
 
 FrameParameterSave::FrameParameterSave(DWSingerWrapper& wrapper, std::uint64_t kind, std::uint64_t mode)
@@ -93,8 +98,13 @@ bool DurationParameterChange::undo() { return Write(old_values_, false); }
 bool DurationParameterChange::Write(const std::vector<double>& values, bool forward) {
   std::vector<double> timing;
   wrapper_.GetElapsedTimeParameter(timing, false);
+  const std::vector<double> kept = timing;
   Overwrite(timing, start_, values);
-  if (!wrapper_.SetElapsedTimeParameterToDWSinger(timing)) return false;
+  if (!wrapper_.SetElapsedTimeParameterToDWSinger(timing)) {
+    // The engine did not take the timing: the one in force before goes back.
+    wrapper_.SetElapsedTimeParameterToDWSinger(kept);
+    return false;
+  }
   for (const auto& snapshot : curve_snapshots_) {
     if (!(forward ? snapshot->perform() : snapshot->undo())) return false;
   }
@@ -115,10 +125,10 @@ bool GlobalInterpolationRatioChange::Apply(const std::vector<double>& ratios) {
   juce::ValueTree styles = wrapper_.voice_information_.getChildWithName(TAG_EMOTION_LIST);
   // Ratios laid out for another voice are not applied.
   if (static_cast<size_t>(styles.getNumChildren()) != ratios.size()) return true;
+  if (wrapper_.singer_.SetGlobalInterpolationRatio(ratios, false) != 0) return false;
   for (int i = 0; i < styles.getNumChildren(); ++i) {
     styles.getChild(i).setProperty(ATTRIBUTE_RATIO, ratios[static_cast<size_t>(i)], nullptr);
   }
-  if (wrapper_.singer_.SetGlobalInterpolationRatio(ratios, false) != 0) return false;
   wrapper_.voice_listeners_.call([this](DWSingerWrapper::VoiceListener& listener) {
     listener.GlobalInterpolationRatioChanged(wrapper_.GetGlobalInterpolationRatio());
   });

@@ -74,7 +74,11 @@ ParameterSaveActionBeforeScoreChange::ParameterSaveActionBeforeScoreChange(DWSin
     : wrapper_(wrapper), buffer_(std::move(buffer)) {}
 
 bool ParameterSaveActionBeforeScoreChange::undo() {
-  if (!wrapper_.SetScoreToDWSinger() || !buffer_->timing_.undo() || !UndoAll(buffer_->curves_)) return false;
+  // A track without a usable voice has no analysis or timing to restore: only its stored curves come back.
+  const bool restored = wrapper_.IsVoiceLoaded()
+                            ? wrapper_.SetScoreToDWSinger() && buffer_->timing_.undo() && UndoAll(buffer_->curves_)
+                            : UndoAll(buffer_->curves_);
+  if (!restored) return false;
   wrapper_.score_.sendChangeMessage();
   return true;
 }
@@ -84,7 +88,9 @@ ParameterSaveActionAfterScoreChange::ParameterSaveActionAfterScoreChange(DWSinge
     : wrapper_(wrapper), buffer_(std::move(buffer)) {}
 
 bool ParameterSaveActionAfterScoreChange::perform() {
-  if (!wrapper_.SetScoreToDWSinger() || !buffer_->timing_.perform() || !PerformAll(buffer_->curves_)) return false;
+  // Without a usable voice there is no song to hand to the engine: the curves are carried over all the same.
+  const bool analysed = !wrapper_.IsVoiceLoaded() || wrapper_.SetScoreToDWSinger();
+  if (!analysed || !buffer_->timing_.perform() || !PerformAll(buffer_->curves_)) return false;
   wrapper_.score_.sendChangeMessage();
   return true;
 }

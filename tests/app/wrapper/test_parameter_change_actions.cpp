@@ -260,7 +260,7 @@ TEST_F(ParameterActions, StyleRatiosGoToTheRecordTheEngineAndTheListeners) {
   RefuseNextCall("SetGlobalInterpolationRatio");
   undo_.beginNewTransaction("Change Emotion Parameters");
   EXPECT_FALSE(undo_.perform(new GlobalInterpolationRatioChange(wrapper_, {0.8, 0.2})));
-  EXPECT_EQ(ratioOf(0), 0.8);
+  EXPECT_EQ(ratioOf(0), 0.5);
   EXPECT_EQ(listener.count, 0);
 
   undo_.beginNewTransaction("Change Emotion Parameters");

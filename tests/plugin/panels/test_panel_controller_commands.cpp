@@ -173,6 +173,7 @@ TEST_F(PanelControllerCommands, FailedInsertionIsReported) {
 }
 
 TEST_F(PanelControllerCommands, TuningPitchDialogOpensAtThePitchAndStoresTheShift) {
+  singer_->LoadVoice();  // the engine that takes the shift
   PanelController& controller = Make();
   Invoke(55);
   auto* tuning = dynamic_cast<TuningPitchContent*>(controller.dialog_panel_->Content());
