@@ -1,6 +1,7 @@
 #include <fstream>
 #include <functional>
 
+#include "app/wrapper/saved_track_load.h"
 #include "datalib/dw_synthesis_data_manager.h"
 #include "tests/app/wrapper/singer_test_rig.h"
 #include "tests/app/wrapper/song_edit_rig.h"
@@ -37,6 +38,13 @@ void PrintTo(const SingerState& state, std::ostream* out) {
   for (const juce::String& phonemes : state.note_phonemes) *out << ' ' << phonemes;
 }
 
+// An installed voice record that a voice load accepts.
+juce::ValueTree ChoosableVoice(const juce::String& fileName) {
+  juce::ValueTree voice = InstallVoice(fileName, "1.0");
+  voice.setProperty(ATTRIBUTE_CHARACTER_NAME, "Singer " + fileName, nullptr);
+  return voice;
+}
+
 class UndoHistory : public WrapperTest {
  protected:
   void SetUp() override {
@@ -44,13 +52,31 @@ class UndoHistory : public WrapperTest {
     singer_.undo_manager_ = &undo_;
     singer_.voice_language_id_ = SingerConstants::ENGLISH;
   }
+  void TearDown() override {
+    if (singer_.voice_hash_check_thread_ != nullptr) singer_.voice_hash_check_thread_->waitForThreadToExit(-1);
+    DispatchPendingMessages();
+    DEFAULT_SONG_VOICE_DIR().deleteRecursively();
+    WrapperTest::TearDown();
+  }
 
-  // Three sung notes after a dynamics mark, two styles, a user timing, a LogF0 and a vibrato curve.
-  void SingEditedSong() {
-    singer_.LoadVoice();
+  // Three sung notes after a dynamics mark, two styles, a user timing, a LogF0 and a vibrato curve. With
+  // `installed` the voice is an installed one that voice loads can change and bring back.
+  void SingEditedSong(bool installed = false) {
+    if (installed) {
+      ASSERT_TRUE(singer_.score_.note_track_.AddEvent(Note(3840, 960, "ab"), nullptr));
+      ASSERT_TRUE(singer_.DWSingerWrapper::LoadVoice(ChoosableVoice("a.voice")));
+      singer_.score_.note_track_.Clear(nullptr);
+    } else {
+      singer_.LoadVoice();
+    }
+    // Two styles, as a voice load settles them.
+    singer_.voice_information_.removeChild(singer_.voice_information_.getChildWithName(TAG_EMOTION_LIST), nullptr);
     juce::ValueTree styles(TAG_EMOTION_LIST);
-    for (int i = 0; i < 2; ++i) {
-      styles.appendChild(juce::ValueTree(TAG_EMOTION).setProperty(ATTRIBUTE_RATIO, 0.5, nullptr), nullptr);
+    for (const char* label : {"Style1", "Style2"}) {
+      styles.appendChild(juce::ValueTree(TAG_EMOTION)
+                             .setProperty(ATTRIBUTE_LABEL, label, nullptr)
+                             .setProperty(ATTRIBUTE_RATIO, 0.5, nullptr),
+                         nullptr);
     }
     singer_.voice_information_.appendChild(styles, nullptr);
     ASSERT_EQ(singer_.singer_.SetGlobalInterpolationRatio({0.5, 0.5}, false), 0u);
@@ -96,7 +122,7 @@ const char* const ONE_NOTE_SONG =
     "<duration>3</duration></note></measure></part></score-partwise>\n";
 
 TEST_F(UndoHistory, EveryRecordedEditRoundTripsThroughUndoAndRedo) {
-  SingEditedSong();
+  SingEditedSong(true);
   juce::ValueTree repitched = singer_.score_.note_track_.CreateCopyOfEvent(0);
   repitched.setProperty(ATTRIBUTE_PITCH_STEP, 4, nullptr);
   juce::ValueTree clip(TAG_CLIPBOARD_VALUE);
@@ -117,51 +143,77 @@ TEST_F(UndoHistory, EveryRecordedEditRoundTripsThroughUndoAndRedo) {
   juce::MidiMessageSequence midiTempo;
   midiTempo.addEvent(juce::MidiMessage::tempoMetaEvent(666667).withTimeStamp(0));
   const std::string songPath = WriteFile("song.musicxml", ONE_NOTE_SONG);
+  const juce::ValueTree otherVoice = ChoosableVoice("b.voice");
+  // The track's own state with another song and tuning, as a saved project holds it.
+  juce::ValueTree saved(TAG_PLUGIN_ROOT);
+  singer_.AddStateInformation(saved, false);
+  juce::ValueTree savedNote = saved.getChildWithName(TAG_SONG).getChildWithName(TAG_SCORE).getChildWithName(TAG_NOTE);
+  savedNote.setProperty(ATTRIBUTE_LYRIC, "xy", nullptr);
+  saved.getChildWithName(TAG_PARAMETER).setProperty(ATTRIBUTE_VOCODER_LOGF0, 0.125, nullptr);
+  SavedTrackLoadRules rules;
+  rules.applyExcitation = [](const juce::ValueTree&) {};
+  rules.report = [](const juce::String& problem) { ADD_FAILURE() << problem; };
 
   struct Case {
     const char* transaction;
     std::function<void(TestSinger&)> edit;
   };
   const Case cases[] = {
-      {"Change Timing", [](TestSinger& s) {
+      {"Change Timing",
+       [](TestSinger& s) {
          std::vector<double> timing;
          s.GetElapsedTimeParameter(timing, false);
          ASSERT_TRUE(s.ChangeElapsedTimeParameter({timing.at(12) + 0.01}, 12));
        }},
-      {"Change Pitch", [](TestSinger& s) { ASSERT_TRUE(s.ChangeFrameParameterInCoarseTicks(8, {1, 2}, 3)); }},
-      {"Change Vibrato", [](TestSinger& s) {
+      {"Change Pitch",
+       [](TestSinger& s) {
+         ASSERT_TRUE(s.ChangeFrameParameterInCoarseTicks(8, {1, 2}, 3));
+       }},
+      {"Change Vibrato",
+       [](TestSinger& s) {
          ASSERT_TRUE(s.ChangeFrameVibratoParameterInCoarseTicks(9, {1, 2}, 3, 10, {4}, 5));
        }},
-      {"Change Emotion Parameters", [](TestSinger& s) { s.ChangeGlobalInterpolationRatio({0.9, 0.1}); }},
+      {"Change Emotion Parameters",
+       [](TestSinger& s) {
+         s.ChangeGlobalInterpolationRatio({0.9, 0.1});
+       }},
       {"Change Global Tune", [](TestSinger& s) { s.ChangeGlobalParameter(GLOBAL_TUNE, 0.5); }},
       {"Change Tuning Pitch", [](TestSinger& s) { s.ChangeVocoderLogF0Shift(0.25); }},
       {"Add Tempo", [](TestSinger& s) { ASSERT_TRUE(s.AddMark(TempoTrack::CreateTempoMark(4800, 90), false)); }},
-      {"Change Key Signature", [](TestSinger& s) {
-         ASSERT_TRUE(s.ChangeMark(0, KeyTrack::CreateKeyMark(0, 0, 2), false));
-       }},
+      {"Change Key Signature",
+       [](TestSinger& s) { ASSERT_TRUE(s.ChangeMark(0, KeyTrack::CreateKeyMark(0, 0, 2), false)); }},
       {"Delete Dynamic", [](TestSinger& s) { ASSERT_TRUE(s.DeleteMark(1, TAG_DYNAMICS, false)); }},
       {"Change Mark", [](TestSinger& s) { ASSERT_TRUE(s.FollowTempoMarks({TempoTrack::CreateTempoMark(0, 90)})); }},
       {"Change Note", [&](TestSinger& s) { s.ChangeNotes({0}, {repitched}); }},
       {"Delete Note", [](TestSinger& s) { s.DeleteNote(1); }},
       {"Paste Note", [](TestSinger& s) { s.PasteNotes({Note(7680, 480, "gh")}); }},
-      {"Join Note", [](TestSinger& s) { s.JoinNote({1, 2}, Note(4800, 1920, "cd")); }},
-      {"Add Note", [](TestSinger& s) {
+      {"Join Note",
+       [](TestSinger& s) {
+         s.JoinNote({1, 2}, Note(4800, 1920, "cd"));
+       }},
+      {"Add Note",
+       [](TestSinger& s) {
          s.EditNoteTrack("Add Note", "Failed to add note", [](NoteTrack& track, juce::UndoManager* um) {
            return track.AddEvent(Note(6720, 480, "gh"), um);
          });
        }},
       {"Insert Measure", [](TestSinger& s) { ASSERT_TRUE(s.InsertMeasures(4800, 1)); }},
-      {"Paste Notes and Adjustment Values", [&](TestSinger& s) {
-         ASSERT_TRUE(s.PasteCollectiveSelection(clip, 7680, false));
-       }},
-      {"Delete Notes and Adjustment Values", [](TestSinger& s) {
+      {"Paste Notes and Adjustment Values",
+       [&](TestSinger& s) { ASSERT_TRUE(s.PasteCollectiveSelection(clip, 7680, false)); }},
+      {"Delete Notes and Adjustment Values",
+       [](TestSinger& s) {
          s.ChangeCollectiveSelection({{4800, 5760}}, juce::ValueTree(), false);
        }},
-      {"Load MusicXML", [&](TestSinger& s) { ASSERT_TRUE(s.LoadFromMusicXML(songPath, false, false, false, "", true)); }},
+      {"Load MusicXML",
+       [&](TestSinger& s) { ASSERT_TRUE(s.LoadFromMusicXML(songPath, false, false, false, "", true)); }},
       {"Load QPX File", [&](TestSinger& s) { ASSERT_TRUE(s.LoadFromQPX(record, false, false, true)); }},
-      {"Load MIDI", [&](TestSinger& s) {
+      {"Load MIDI",
+       [&](TestSinger& s) {
          ASSERT_TRUE(s.LoadFromMIDI(&midiNotes, midiTempo, {}, 480, 0, false, false, false, "", true));
        }},
+      {"Load Voice", [&](TestSinger& s) { ASSERT_TRUE(s.DWSingerWrapper::LoadVoice(otherVoice)); }},
+      {"Load Project",
+       [&](TestSinger& s) { LoadSavedTrack(s, saved, s.GetVoiceInformation().createCopy(), false, rules); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.transaction);
@@ -194,24 +246,29 @@ TEST_F(UndoHistory, RefusedEditsChangeNothingAndRecordNothing) {
     std::function<void(TestSinger&)> edit;
   };
   const Case cases[] = {
-      {"timing", "SetParameters", [](TestSinger& s) {
+      {"timing", "SetParameters",
+       [](TestSinger& s) {
          std::vector<double> timing;
          s.GetElapsedTimeParameter(timing, false);
          EXPECT_FALSE(s.ChangeElapsedTimeParameter({timing.at(12) + 0.01}, 12));
        }},
-      {"pitch curve", "SetParameters", [](TestSinger& s) {
+      {"pitch curve", "SetParameters",
+       [](TestSinger& s) {
          EXPECT_FALSE(s.ChangeFrameParameterInCoarseTicks(8, {1, 2}, 3));
        }},
-      {"vibrato", "SetParameters", [](TestSinger& s) {
+      {"vibrato", "SetParameters",
+       [](TestSinger& s) {
          EXPECT_FALSE(s.ChangeFrameVibratoParameterInCoarseTicks(9, {1, 2}, 3, 10, {4}, 5));
        }},
-      {"style ratios", "SetGlobalInterpolationRatio", [](TestSinger& s) { s.ChangeGlobalInterpolationRatio({0.9, 0.1}); }},
+      {"style ratios", "SetGlobalInterpolationRatio",
+       [](TestSinger& s) {
+         s.ChangeGlobalInterpolationRatio({0.9, 0.1});
+       }},
       {"global value", "SetGlobalTuneShift", [](TestSinger& s) { s.ChangeGlobalParameter(GLOBAL_TUNE, 0.5); }},
       {"tuning pitch", "SetVocoderLogF0Shift", [](TestSinger& s) { s.ChangeVocoderLogF0Shift(0.25); }},
       {"a note edit whose song the engine cannot analyse", "Analyze", [](TestSinger& s) { s.DeleteNote(1); }},
-      {"a mark edit whose song the engine cannot analyse", "Analyze", [](TestSinger& s) {
-         EXPECT_FALSE(s.AddMark(TempoTrack::CreateTempoMark(4800, 90), false));
-       }},
+      {"a mark edit whose song the engine cannot analyse", "Analyze",
+       [](TestSinger& s) { EXPECT_FALSE(s.AddMark(TempoTrack::CreateTempoMark(4800, 90), false)); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
