@@ -261,6 +261,8 @@ class DWSingerWrapper : public IDurationParameter,
   // or the step was refused.
   bool Undo();
   bool Redo();
+  // Whether the engine refused a step of an undo or redo since the last call; the history was kept then.
+  bool TakeRefusedStep();
   // Makes `tempo` the first tempo of a song no edit has touched yet; once done, the song counts as edited and
   // later calls change nothing. Message thread.
   void SetInitialTempo(double tempo);
@@ -323,6 +325,10 @@ class DWSingerWrapper : public IDurationParameter,
                                 const std::function<bool()>& change, unsigned long curveMode = 0);
   // One action in the open transaction; a refusal gives a problem breadcrumb `failure`.
   bool PerformAction(juce::UndoableAction* action, const juce::String& failure);
+  // What an action answers when the engine refuses its step: false on its first perform, so that nothing is
+  // recorded; during an undo or redo true, with the refusal kept for TakeRefusedStep, so that the undo manager
+  // keeps the rest of the history.
+  bool RefuseStep();
   // Steps of a mark edit inside the pair: mark hooks unless `dynamicsOnly`, the edit, the do-re-mi lyrics when
   // `rederive`.
   void EditMarks(bool dynamicsOnly, bool rederive, const std::function<void()>& edit);
@@ -372,6 +378,7 @@ class DWSingerWrapper : public IDurationParameter,
   std::array<std::vector<double>, FRAME_PARAM_ATTRIBUTE_TABLE.size()> frame_parameter_changes_;
   juce::UndoManager own_undo_manager_;
   juce::UndoManager* undo_manager_;
+  bool refused_step_ = false;  // an undo or redo step the engine refused; message thread
   juce::ValueTree voice_information_;
   juce::ValueTree global_parameters_;
   Score score_;
@@ -470,7 +477,8 @@ void DeleteUnsaved(const juce::File& folder);
 }  // namespace WrittenFreezeFiles
 
 // Takes one step of `history` back, or forward with `redo`; false when there was none or the step was refused.
-bool TakeUndoStep(juce::UndoManager& history, bool redo);
+// `takeRefused` answers, and forgets, whether a track's engine refused a step since its last call.
+bool TakeUndoStep(juce::UndoManager& history, bool redo, const std::function<bool()>& takeRefused);
 
 // MD5 of a whole file as 32 lower-case hex digits; 32 zeros when the file cannot be read.
 juce::String VoiceFileDigest(const juce::File& file);

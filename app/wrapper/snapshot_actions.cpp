@@ -78,7 +78,7 @@ bool ParameterSaveActionBeforeScoreChange::undo() {
   const bool restored = wrapper_.IsVoiceLoaded()
                             ? wrapper_.SetScoreToDWSinger() && buffer_->timing_.undo() && UndoAll(buffer_->curves_)
                             : UndoAll(buffer_->curves_);
-  if (!restored) return false;
+  if (!restored) return wrapper_.RefuseStep();
   wrapper_.score_.sendChangeMessage();
   return true;
 }
@@ -90,7 +90,7 @@ ParameterSaveActionAfterScoreChange::ParameterSaveActionAfterScoreChange(DWSinge
 bool ParameterSaveActionAfterScoreChange::perform() {
   // Without a usable voice there is no song to hand to the engine: the curves are carried over all the same.
   const bool analysed = !wrapper_.IsVoiceLoaded() || wrapper_.SetScoreToDWSinger();
-  if (!analysed || !buffer_->timing_.perform() || !PerformAll(buffer_->curves_)) return false;
+  if (!analysed || !buffer_->timing_.perform() || !PerformAll(buffer_->curves_)) return wrapper_.RefuseStep();
   wrapper_.score_.sendChangeMessage();
   return true;
 }
@@ -104,7 +104,7 @@ bool ParameterChangeActionBeforeProjectLoad::undo() {
   if (!wrapper_.voice_information_.isValid()) return true;
   if (!wrapper_.SetScoreToDWSinger() || wrapper_.SetVocoderLogF0Shift(buffer_->tuning_.old_shift_) != 0 ||
       !PerformGlobals(buffer_->globals_, false) || !buffer_->timing_.undo() || !UndoAll(buffer_->curves_)) {
-    return false;
+    return wrapper_.RefuseStep();
   }
   wrapper_.score_.sendChangeMessage();
   return true;
@@ -117,7 +117,7 @@ ParameterChangeActionAfterProjectLoad::ParameterChangeActionAfterProjectLoad(DWS
 bool ParameterChangeActionAfterProjectLoad::perform() {
   if (!wrapper_.SetScoreToDWSinger() || wrapper_.SetVocoderLogF0Shift(buffer_->tuning_.new_shift_) != 0 ||
       !PerformGlobals(buffer_->globals_, true) || !buffer_->timing_.perform() || !PerformAll(buffer_->curves_)) {
-    return false;
+    return wrapper_.RefuseStep();
   }
   wrapper_.score_.sendChangeMessage();
   return true;
@@ -131,7 +131,7 @@ bool ParameterChangeActionBeforeQPXLoad::undo() {
   if (!wrapper_.SetScoreToDWSinger() || wrapper_.SetVocoderLogF0Shift(buffer_->tuning_.old_shift_) != 0 ||
       !buffer_->ratios_.undo() || !PerformGlobals(buffer_->globals_, false) || !buffer_->timing_.undo() ||
       !UndoAll(buffer_->curves_)) {
-    return false;
+    return wrapper_.RefuseStep();
   }
   wrapper_.score_.sendChangeMessage();
   return true;
@@ -145,7 +145,7 @@ bool ParameterChangeActionAfterQPXLoad::perform() {
   if (!wrapper_.SetScoreToDWSinger() || wrapper_.SetVocoderLogF0Shift(buffer_->tuning_.new_shift_) != 0 ||
       !buffer_->ratios_.perform() || !PerformGlobals(buffer_->globals_, true) || !buffer_->timing_.perform() ||
       !PerformAll(buffer_->curves_)) {
-    return false;
+    return wrapper_.RefuseStep();
   }
   wrapper_.score_.sendChangeMessage();
   return true;

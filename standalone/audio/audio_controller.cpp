@@ -532,6 +532,14 @@ DWSingerWrapper* AudioController::SingerOf(int index) const {
   return processor != nullptr ? processor->GetSinger() : nullptr;
 }
 
+bool AudioController::TakeRefusedStep() {
+  bool refused = false;
+  for (int index = 0; index < GetNumTracks(); ++index) {
+    if (DWSingerWrapper* singer = SingerOf(index)) refused = singer->TakeRefusedStep() || refused;
+  }
+  return refused;
+}
+
 void AudioController::ExecuteHeavyProcessWhileSuspending() {
   for (int index = 0; index < GetNumTracks(); ++index) {
     DWSingerWrapper* singer = SingerOf(index);

@@ -126,7 +126,7 @@ void MainComponent::UndoOrRedo(bool redo) {
   }
   juce::AudioProcessorGraph& graph = audio_controller_->GetGraph();
   graph.suspendProcessing(true);
-  const bool done = TakeUndoStep(undo, redo);
+  const bool done = TakeUndoStep(undo, redo, [this] { return audio_controller_->TakeRefusedStep(); });
   if (!done && crash_reporter_ != nullptr) crash_reporter_->AddBreadcrumb(true, redo ? "Failed to redo" : "Failed to undo");
   audio_controller_->ExecuteHeavyProcessWhileSuspending();
   graph.suspendProcessing(false);

@@ -316,6 +316,18 @@ TEST_F(UndoHistory, ARefusedUndoIsToldToTheEditor) {
   EXPECT_FALSE(singer_.Undo());
 }
 
+TEST_F(UndoHistory, AStepWhoseUndoIsRefusedLeavesTheRestOfTheHistory) {
+  SingEditedSong();
+  singer_.PasteNotes({Note(7680, 480, "gh")});
+  singer_.DeleteNote(1);
+  RefuseNextCall("Analyze");
+  EXPECT_FALSE(singer_.Undo());
+  EXPECT_EQ(undo_.getUndoDescriptions(), juce::StringArray("Paste Note"));
+  EXPECT_EQ(undo_.getRedoDescriptions(), juce::StringArray("Delete Note"));
+  ASSERT_TRUE(singer_.Undo());
+  EXPECT_EQ(NoteSpansOf(singer_.score_), (std::vector<std::pair<int, int>>{{3840, 960}, {4800, 960}, {5760, 960}}));
+}
+
 TEST_F(UndoHistory, ARefusedRedoIsToldToTheEditor) {
   SingEditedSong();
   singer_.DeleteNote(1);
