@@ -1,6 +1,7 @@
 #include "app/document/event_track.h"
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 #include "app/document/singer_tags.h"
@@ -26,6 +27,12 @@ int InsertEvent(juce::ValueTree& list, const juce::ValueTree& event, juce::UndoM
   while (!(ClockOf(list.getChild(i)) <= clock && clock < ClockOf(list.getChild(i + 1)))) ++i;
   list.addChild(event.createCopy(), i + 1, um);
   return i;
+}
+
+std::vector<int> DistinctIndicesDescending(std::vector<int> indices) {
+  std::sort(indices.begin(), indices.end(), std::greater<>());
+  indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+  return indices;
 }
 
 EventTrack::EventTrack(const juce::Identifier& type) : events_(type) {}

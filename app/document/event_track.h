@@ -13,6 +13,10 @@ int ClockOf(const juce::ValueTree& event);
 // Returns the index of the event now in front of it, -1 when it went to the front.
 int InsertEvent(juce::ValueTree& list, const juce::ValueTree& event, juce::UndoManager* um);
 
+// The indices named, each once, highest first: removed in this order, every index still names the element it
+// named at the call.
+std::vector<int> DistinctIndicesDescending(std::vector<int> indices);
+
 // One kind of event of a song: a list of events in ascending Clock order. Every change goes through the
 // caller's undo manager (null: not undoable). Events come in and go out as deep copies.
 class EventTrack {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "app/document/singer_tags.h"
+#include "app/document/song_limits.h"
 
 namespace {
 
@@ -125,6 +126,8 @@ bool NoteTrack::IsValidEvent(const juce::ValueTree& event) const {
     if (!event[name].isInt()) return false;
   }
   if (!event[ATTRIBUTE_LYRIC].isString() || static_cast<int>(event[ATTRIBUTE_DURATION]) <= 0) return false;
+  // A later end would push the notes after it past the clocks an int holds.
+  if (EndOf(event) > MAX_SONG_CLOCK) return false;
   // The engine takes the note number unsigned: a negative one would reach it as a huge pitch.
   const int64_t number = static_cast<int64_t>(static_cast<int>(event[ATTRIBUTE_PITCH_OCTAVE])) * 12 +
                          static_cast<int>(event[ATTRIBUTE_PITCH_STEP]);
@@ -143,7 +146,7 @@ bool NoteTrack::ChangeEvent(int, const juce::ValueTree&, juce::UndoManager*) {
 bool NoteTrack::ChangeEvents(const std::vector<int>& indices, const std::vector<juce::ValueTree>& events,
                              juce::UndoManager* um) {
   MarkEdited();
-  if (indices.empty() || indices.size() != events.size()) return false;
+  if (indices.empty() || indices.size() != events.size() || HasRepeatedIndex(indices)) return false;
   const std::vector<size_t> order = OrderByIndexDescending(indices);
   std::vector<juce::ValueTree> pending;
   for (size_t position : order) {

@@ -22,11 +22,14 @@ class NoteTrack : public EventTrack {
                                     unsigned long slur, unsigned long syllabic, bool accent, bool staccato,
                                     bool breath, bool doremi);
 
+  // A "Note" with its six typed properties, a positive duration, a note number 0 to 127 and an end no later
+  // than MAX_SONG_CLOCK.
   bool IsValidEvent(const juce::ValueTree& event) const override;
   void Clear(juce::UndoManager* um) override;
   // Notes change through ChangeEvents only: this one refuses.
   bool ChangeEvent(int index, const juce::ValueTree& event, juce::UndoManager* um) override;
-  // Changes nothing when it refuses. Of two changed notes that collide, the lower index wins.
+  // Changes nothing when it refuses (a repeated index is refused). Of two changed notes that collide, the lower
+  // index wins.
   bool ChangeEvents(const std::vector<int>& indices, const std::vector<juce::ValueTree>& events,
                     juce::UndoManager* um) override;
   bool AddEvent(const juce::ValueTree& event, juce::UndoManager* um) override;

@@ -7,6 +7,7 @@
 
 #include "app/document/common_utilities.h"
 #include "app/document/singer_tags.h"
+#include "app/document/song_limits.h"
 
 namespace {
 
@@ -51,9 +52,10 @@ bool HasNonEmptyPhonemePart(const juce::String& text) {
   return open >= 0 && close > 0 && close - open > 1;
 }
 
-// Moves a writer's clock on by `length`; false, with the clock unchanged, past the int clocks of the tracks.
+// Moves a writer's clock on by `length`; false, with the clock unchanged, past the latest clock of a song.
 bool Advance(std::int64_t& clock, unsigned long length) {
-  if (length > static_cast<unsigned long>(INT_MAX) || clock + static_cast<std::int64_t>(length) > INT_MAX) {
+  if (length > static_cast<unsigned long>(MAX_SONG_CLOCK) ||
+      clock + static_cast<std::int64_t>(length) > MAX_SONG_CLOCK) {
     return false;
   }
   clock += static_cast<std::int64_t>(length);

@@ -48,6 +48,8 @@ void DurationParameterSave::NoteChangeTracker::valueTreeChildOrderChanged(juce::
 
 DurationParameterSave::DurationParameterSave(DWSingerWrapper& wrapper, unsigned long mode)
     : wrapper_(wrapper), mode_(mode) {
+  // A track without a usable voice has no timing to keep.
+  if (!wrapper.IsVoiceLoaded()) return;
   std::vector<double> reference;
   wrapper.GetElapsedTimeParameter(reference, true);
   wrapper.GetElapsedTimeParameter(saved_timing_, false);
@@ -144,6 +146,9 @@ bool DurationParameterSave::CarryOver(const std::vector<int>& origins) {
     }
   }
 
+  // No saved state lies off its default: the engine's own timing of the new analysis is already in force, and a
+  // default too tight for a user timing stays usable.
+  if (std::all_of(offsets.begin(), offsets.end(), [](double offset) { return offset == 0.0; })) return true;
   result_.assign(reference.size(), 0.0);
   for (size_t i = 0; i < reference.size(); ++i) {
     const double ticks = std::round(referenceTicks[i] + offsets[i]);

@@ -145,7 +145,7 @@ class DWSingerWrapper : public IDurationParameter,
   SingerConstants::VoiceLanguageID GetVoiceLanguage() const { return voice_language_id_; }
   void DeleteNote(int index);
   void PasteNotes(const std::vector<juce::ValueTree>& notes);
-  // Removes the notes at `indices` (highest first) and adds `note`.
+  // Removes the notes at `indices` (each once, highest first) and adds `note`.
   void JoinNote(const std::vector<int>& indices, const juce::ValueTree& note);
   // Any other note-track edit framed like the ones above, as the transaction `name`: `edit` changes the track
   // through the given undo manager and answers false for a refused step, recorded as the breadcrumb `failure`.
@@ -173,7 +173,7 @@ class DWSingerWrapper : public IDurationParameter,
 
   // Inserts `count` empty measures, of the signature in force at `clock`, at the start of the measure holding
   // `clock`: later notes, marks and curves move, as one transaction. True without change at or past the song's
-  // end; false for a negative clock or an insertion that would move an event past the last int clock.
+  // end; false for a negative clock or an insertion that would move an event past MAX_SONG_CLOCK.
   bool InsertMeasures(int clock, unsigned long count);
   // Turns lyric symbols of the voice's special singing expressions into the note flags they stand for, then
   // strips the remaining special characters from every lyric; changes go through `undo` (null: not undoable).
@@ -204,8 +204,9 @@ class DWSingerWrapper : public IDurationParameter,
   // entries within 5 ms of their default onto it and making every state last 5 ms; then re-sends the curves.
   // False for a timing laid out for another phoneme sequence, before anything changes.
   bool SetElapsedTimeParameterToDWSinger(const std::vector<double>& timing);
-  // Hands the six stored curves, in 5 ms frames, to the engine. Called off the message thread it posts itself
-  // there and returns true.
+  // Hands the six stored curves, in 5 ms frames, to the engine: the streams the voice lacks are skipped, a
+  // refused one is reported and the rest still go; false after a refusal. Called off the message thread it
+  // posts itself there and returns true.
   bool SetFrameParametersToDWSinger();
   // Status of the engine call; 5 for an id above 4.
   unsigned long SetGlobalParameter(DWGlobalParameterID id, double value);
@@ -256,9 +257,12 @@ class DWSingerWrapper : public IDurationParameter,
   // which replaces `target` only when the render ends complete. The export flag is set before the start and
   // cleared, with the temporary file gone, when the engine refuses; false then.
   bool StartRenderingToFile(const juce::File& target, size_t type);
-  // One step back or forth in the track's history, between the owner's change hooks.
+  // One step back or forth in the track's history, between the owner's change hooks; false when there was none
+  // or the step was refused.
   bool Undo();
   bool Redo();
+  // Whether the engine refused a step of an undo or redo since the last call; the history was kept then.
+  bool TakeRefusedStep();
   // Makes `tempo` the first tempo of a song no edit has touched yet; once done, the song counts as edited and
   // later calls change nothing. Message thread.
   void SetInitialTempo(double tempo);
@@ -314,12 +318,17 @@ class DWSingerWrapper : public IDurationParameter,
   void AddBreadcrumb(bool problem, const juce::String& text) const;
   // Runs `change` between the two actions of a score-change pair in the open transaction; a refused action gives
   // a problem breadcrumb `failure`. False when the before-action was refused; `change` then runs only with
-  // `changeWhenRefused`.
+  // `changeWhenRefused`. A `change` that answers false (refused) or a changed song the after-action refuses
+  // takes the whole transaction back, with nothing of it recorded, and gives false.
   // `curveMode` 1 starts the changed song with empty curves, which the caller writes afterwards.
   bool PerformAroundScoreChange(const juce::String& failure, bool changeWhenRefused,
-                                const std::function<void()>& change, unsigned long curveMode = 0);
+                                const std::function<bool()>& change, unsigned long curveMode = 0);
   // One action in the open transaction; a refusal gives a problem breadcrumb `failure`.
   bool PerformAction(juce::UndoableAction* action, const juce::String& failure);
+  // What an action answers when the engine refuses its step: false on its first perform, so that nothing is
+  // recorded; during an undo or redo true, with the refusal kept for TakeRefusedStep, so that the undo manager
+  // keeps the rest of the history.
+  bool RefuseStep();
   // Steps of a mark edit inside the pair: mark hooks unless `dynamicsOnly`, the edit, the do-re-mi lyrics when
   // `rederive`.
   void EditMarks(bool dynamicsOnly, bool rederive, const std::function<void()>& edit);
@@ -369,6 +378,7 @@ class DWSingerWrapper : public IDurationParameter,
   std::array<std::vector<double>, FRAME_PARAM_ATTRIBUTE_TABLE.size()> frame_parameter_changes_;
   juce::UndoManager own_undo_manager_;
   juce::UndoManager* undo_manager_;
+  bool refused_step_ = false;  // an undo or redo step the engine refused; message thread
   juce::ValueTree voice_information_;
   juce::ValueTree global_parameters_;
   Score score_;
@@ -465,6 +475,10 @@ void Add(const juce::File& file);
 // prefix.
 void DeleteUnsaved(const juce::File& folder);
 }  // namespace WrittenFreezeFiles
+
+// Takes one step of `history` back, or forward with `redo`; false when there was none or the step was refused.
+// `takeRefused` answers, and forgets, whether a track's engine refused a step since its last call.
+bool TakeUndoStep(juce::UndoManager& history, bool redo, const std::function<bool()>& takeRefused);
 
 // MD5 of a whole file as 32 lower-case hex digits; 32 zeros when the file cannot be read.
 juce::String VoiceFileDigest(const juce::File& file);

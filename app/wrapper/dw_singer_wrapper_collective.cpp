@@ -338,7 +338,7 @@ void DWSingerWrapper::ChangeCollectiveSelection(const std::vector<juce::Range<in
                             : (!clip.isValid() || clip.getNumChildren() == 0) ? "Delete"
                                                                                 : "Change";
   undo_manager_->beginNewTransaction(verb + " Notes and Adjustment Values");
-  PerformAroundScoreChange(
+  const bool changed = PerformAroundScoreChange(
       failure, true,
       [&] {
         if (before_mark_change_) before_mark_change_(this);
@@ -373,8 +373,13 @@ void DWSingerWrapper::ChangeCollectiveSelection(const std::vector<juce::Range<in
           if (note.hasType(TAG_NOTE) && !score_.note_track_.AddEvent(note, undo_manager_)) AddBreadcrumb(true, failure);
         }
         if (after_mark_change_) after_mark_change_(this);
+        return true;
       },
       1);
+  if (!changed) {
+    if (after_change_) after_change_();
+    return;
+  }
 
   std::vector<double> timing;
   WriteClipTiming(clip, timing);

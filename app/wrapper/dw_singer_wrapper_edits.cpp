@@ -34,12 +34,15 @@ bool DWSingerWrapper::PerformAction(juce::UndoableAction* action, const juce::St
 }
 
 bool DWSingerWrapper::PerformAroundScoreChange(const juce::String& failure, bool changeWhenRefused,
-                                               const std::function<void()>& change, unsigned long curveMode) {
+                                               const std::function<bool()>& change, unsigned long curveMode) {
   BufferForParameterSaveAction::Ptr buffer = new BufferForParameterSaveAction(*this, 0, curveMode);
   const bool accepted = PerformAction(new ParameterSaveActionBeforeScoreChange(*this, buffer), failure);
   if (!accepted && !changeWhenRefused) return false;
-  change();
-  PerformAction(new ParameterSaveActionAfterScoreChange(*this, buffer), failure);
+  // Without its change or its after-action the step could not be redone as it was made.
+  if (!change() || !PerformAction(new ParameterSaveActionAfterScoreChange(*this, buffer), failure)) {
+    undo_manager_->undoCurrentTransactionOnly();
+    return false;
+  }
   return accepted;
 }
 
@@ -71,6 +74,8 @@ bool DWSingerWrapper::ChangeFrameVibratoParameterInCoarseTicks(size_t kind1, con
       PerformAction(new FrameParameterChange(*this, kind1, values1, CoarseStart(first1)), "Failed to change vibrato.");
   const bool secondAccepted =
       PerformAction(new FrameParameterChange(*this, kind2, values2, CoarseStart(first2)), "Failed to change vibrato.");
+  // Half a vibrato change is none: the accepted half is taken back too.
+  if (!(firstAccepted && secondAccepted)) undo_manager_->undoCurrentTransactionOnly();
   if (after_change_) after_change_();
   return firstAccepted && secondAccepted;
 }
@@ -81,7 +86,7 @@ void DWSingerWrapper::ChangeGlobalInterpolationRatio(const std::vector<double>& 
   undo_manager_->beginNewTransaction("Change Emotion Parameters");
   const juce::String failure = "Failed to change global interpolaion ratio";
   PerformAroundScoreChange(failure, false,
-                           [&] { PerformAction(new GlobalInterpolationRatioChange(*this, ratios), failure); });
+                           [&] { return PerformAction(new GlobalInterpolationRatioChange(*this, ratios), failure); });
   if (after_change_) after_change_();
 }
 
@@ -93,7 +98,7 @@ void DWSingerWrapper::ChangeGlobalParameter(DWGlobalParameterID id, double value
   undo_manager_->beginNewTransaction("Change " + name);
   const double old = IsGlobalParameterAvailable() ? GetGlobalParameter(id) : value;
   PerformAroundScoreChange("Failed to change " + name, false, [&] {
-    PerformAction(new GlobalParameterChange(*this, id, old, value), "Failed to change " + name);
+    return PerformAction(new GlobalParameterChange(*this, id, old, value), "Failed to change " + name);
   });
   if (after_change_) after_change_();
 }
@@ -104,7 +109,7 @@ void DWSingerWrapper::ChangeVocoderLogF0Shift(double shift) {
   undo_manager_->beginNewTransaction("Change Tuning Pitch");
   const juce::String failure = "Failed to change tuning pitch";
   PerformAroundScoreChange(failure, false, [&] {
-    PerformAction(new VocoderLogF0ShiftChange(*this, GetVocoderLogF0Shift(), shift), failure);
+    return PerformAction(new VocoderLogF0ShiftChange(*this, GetVocoderLogF0Shift(), shift), failure);
   });
   if (after_change_) after_change_();
 }
@@ -127,6 +132,7 @@ bool DWSingerWrapper::AddMark(const juce::ValueTree& mark, bool doremi) {
       EventTrack* track = TrackOfMark(type);
       if (track != nullptr && !track->AddEvent(mark, undo_manager_)) AddBreadcrumb(true, failure);
     });
+    return true;
   });
   if (after_change_) after_change_();
   return result;
@@ -145,6 +151,7 @@ bool DWSingerWrapper::AddMarks(const std::vector<juce::ValueTree>& marks, bool d
         if (track != nullptr && !track->AddEvent(mark, undo_manager_)) AddBreadcrumb(true, failure);
       }
     });
+    return true;
   });
   if (after_change_) after_change_();
   return result;
@@ -166,6 +173,7 @@ bool DWSingerWrapper::ChangeMark(int index, const juce::ValueTree& mark, bool do
     EditMarks(type == TAG_DYNAMICS, doremi && type == TAG_KEY, [&] {
       if (!track->ChangeEvent(index, mark, undo_manager_)) AddBreadcrumb(true, failure);
     });
+    return true;
   });
   if (after_change_) after_change_();
   return true;
@@ -188,6 +196,7 @@ bool DWSingerWrapper::ChangeMarks(const std::vector<int>& indices, const std::ve
       EventTrack* track = TrackOfMark(type);
       if (track != nullptr && !track->ChangeEvents(indices, marks, undo_manager_)) AddBreadcrumb(true, failure);
     });
+    return true;
   });
   if (after_change_) after_change_();
   return true;
@@ -202,9 +211,7 @@ bool DWSingerWrapper::DeleteMarks(const std::vector<int>& indices, const juce::I
   is_end_time_valid_ = false;
   const juce::String failure = "Failed to delete " + GetMusicalMarkName(type);
   undo_manager_->beginNewTransaction("Delete " + GetMusicalMarkName(type));
-  // Highest first, so that a removal does not move the marks still to go.
-  std::vector<int> order = indices;
-  std::sort(order.begin(), order.end(), std::greater<>());
+  const std::vector<int> order = DistinctIndicesDescending(indices);
   PerformAroundScoreChange(failure, true, [&] {
     EditMarks(type == TAG_DYNAMICS, doremi && type == TAG_KEY, [&] {
       EventTrack* track = TrackOfMark(type);
@@ -213,6 +220,7 @@ bool DWSingerWrapper::DeleteMarks(const std::vector<int>& indices, const juce::I
         if (!track->RemoveEvent(index, undo_manager_)) AddBreadcrumb(true, failure);
       }
     });
+    return true;
   });
   if (after_change_) after_change_();
   return true;

@@ -1,18 +1,38 @@
 #include "app/document/singer_tags.h"
 #include "app/wrapper/dw_singer_wrapper.h"
 
+bool TakeUndoStep(juce::UndoManager& history, bool redo, const std::function<bool()>& takeRefused) {
+  takeRefused();
+  // JUCE answers true for a step an action refused too, but clears the history then: the step just taken is not
+  // there to take the other way. The tracks' own actions keep the history and note the refusal instead.
+  const bool taken = redo ? history.redo() && history.canUndo() : history.undo() && history.canRedo();
+  return !takeRefused() && taken;
+}
+
 bool DWSingerWrapper::Undo() {
   if (before_change_) before_change_();
-  const bool done = undo_manager_->undo();
+  const bool done = TakeUndoStep(*undo_manager_, false, [this] { return TakeRefusedStep(); });
   if (after_change_) after_change_();
   return done;
 }
 
 bool DWSingerWrapper::Redo() {
   if (before_change_) before_change_();
-  const bool done = undo_manager_->redo();
+  const bool done = TakeUndoStep(*undo_manager_, true, [this] { return TakeRefusedStep(); });
   if (after_change_) after_change_();
   return done;
+}
+
+bool DWSingerWrapper::TakeRefusedStep() {
+  const bool refused = refused_step_;
+  refused_step_ = false;
+  return refused;
+}
+
+bool DWSingerWrapper::RefuseStep() {
+  if (!undo_manager_->isPerformingUndoRedo()) return false;
+  refused_step_ = true;
+  return true;
 }
 
 void DWSingerWrapper::SetInitialTempo(double tempo) {

@@ -41,10 +41,13 @@ bool DWSingerWrapper::LoadNextVoice(const juce::ValueTree& voice) {
   undo_manager_->beginNewTransaction("Load Voice");
   bool ok = undo_manager_->perform(new ParameterSaveActionBeforeScoreChange(*this, buffer));
   if (ok && !undo_manager_->perform(new VoiceChange(*this, voice))) {
-    // A refused voice leaves the track without one: the previous voice comes back as an undo would bring it, so
-    // that the song, its timing and its curves stay as they were.
-    ok = false;
+    // A refused voice leaves the track without one: the previous voice comes back and the step is taken back as
+    // an undo would take it, so that the song, its timing and its curves stay as they were and nothing is
+    // recorded.
     if (SetVoice(previous)) SetVocoderLogF0Shift(shift);
+    undo_manager_->undoCurrentTransactionOnly();
+    AddBreadcrumb(true, "Failed to load voice: " + voice[ATTRIBUTE_VOICE_FILE_NAME].toString());
+    return false;
   }
   if (!undo_manager_->perform(new ParameterSaveActionAfterScoreChange(*this, buffer))) ok = false;
   if (!ok) AddBreadcrumb(true, "Failed to load voice: " + voice[ATTRIBUTE_VOICE_FILE_NAME].toString());

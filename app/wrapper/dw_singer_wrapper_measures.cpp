@@ -2,8 +2,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/document/singer_tags.h"
 #include "app/document/common_utilities.h"
+#include "app/document/singer_tags.h"
+#include "app/document/song_limits.h"
 #include "app/wrapper/dw_singer_wrapper.h"
 #include "app/wrapper/parameter_change_actions.h"
 
@@ -53,8 +54,8 @@ bool DWSingerWrapper::InsertMeasures(int clock, unsigned long count) {
   int beatType = 4;
   measures.GetTimeSignature(clock, beats, beatType);
   const std::int64_t measureLength = static_cast<std::int64_t>(beats) * 3840 / beatType;
-  // Clocks are ints: an insertion that would push the song's last event past the largest one is refused whole.
-  const std::int64_t room = INT_MAX - std::max(score_.GetLastClock(), 0);
+  // An insertion that would push the song's last event past the latest clock of a song is refused whole.
+  const std::int64_t room = MAX_SONG_CLOCK - std::max(score_.GetLastClock(), 0);
   if (measureLength > 0 && count > static_cast<std::uint64_t>(room / measureLength)) {
     AddBreadcrumb(true, failure);
     return false;
@@ -63,7 +64,7 @@ bool DWSingerWrapper::InsertMeasures(int clock, unsigned long count) {
 
   std::array<std::vector<double>, FRAME_PARAM_ATTRIBUTE_TABLE.size()> curves = frame_parameter_changes_;
   undo_manager_->beginNewTransaction(count > 1 ? "Insert Measures" : "Insert Measure");
-  PerformAroundScoreChange(
+  const bool moved = PerformAroundScoreChange(
       failure, true,
       [&] {
         if (before_mark_change_) before_mark_change_(this);
@@ -73,8 +74,10 @@ bool DWSingerWrapper::InsertMeasures(int clock, unsigned long count) {
         MoveEventsFrom(*score_.key_track_, insertAt, length, true, undo_manager_);
         MoveEventsFrom(score_.dynamics_track_, insertAt, length, true, undo_manager_);
         if (after_mark_change_) after_mark_change_(this);
+        return true;
       },
       1);
+  if (!moved) return false;
 
   const size_t gapStart = static_cast<size_t>(insertAt / COARSE_TICK);
   for (size_t row = 0; row < curves.size(); ++row) {

@@ -28,6 +28,7 @@ void DWSingerWrapper::ChangeNotes(const std::vector<int>& indices, const std::ve
   undo_manager_->beginNewTransaction("Change Note");
   PerformAroundScoreChange(failure, true, [&] {
     if (!score_.note_track_.ChangeEvents(indices, notes, undo_manager_)) AddBreadcrumb(true, failure);
+    return true;
   });
   if (after_change_) after_change_();
 }
@@ -39,6 +40,7 @@ void DWSingerWrapper::DeleteNote(int index) {
   undo_manager_->beginNewTransaction("Delete Note");
   PerformAroundScoreChange(failure, true, [&] {
     if (!score_.note_track_.RemoveEvent(index, undo_manager_)) AddBreadcrumb(true, failure);
+    return true;
   });
   if (after_change_) after_change_();
 }
@@ -50,6 +52,7 @@ void DWSingerWrapper::PasteNotes(const std::vector<juce::ValueTree>& notes) {
   undo_manager_->beginNewTransaction("Paste Note");
   PerformAroundScoreChange(failure, true, [&] {
     AddNotes(score_.note_track_, notes, undo_manager_, [&] { AddBreadcrumb(true, failure); });
+    return true;
   });
   if (after_change_) after_change_();
 }
@@ -60,14 +63,12 @@ void DWSingerWrapper::JoinNote(const std::vector<int>& indices, const juce::Valu
   if (before_change_) before_change_();
   is_end_time_valid_ = false;
   undo_manager_->beginNewTransaction("Join Note");
-  // Highest first, so that every index still names the note it named at the call.
-  std::vector<int> order = indices;
-  std::sort(order.begin(), order.end(), std::greater<>());
   PerformAroundScoreChange(failure, true, [&] {
-    for (int index : order) {
+    for (int index : DistinctIndicesDescending(indices)) {
       if (!score_.note_track_.RemoveEvent(index, undo_manager_)) AddBreadcrumb(true, failure);
     }
     AddNotes(score_.note_track_, {note}, undo_manager_, [&] { AddBreadcrumb(true, failure); });
+    return true;
   });
   if (after_change_) after_change_();
 }
@@ -79,6 +80,7 @@ void DWSingerWrapper::EditNoteTrack(const juce::String& name, const juce::String
   undo_manager_->beginNewTransaction(name);
   PerformAroundScoreChange(failure, true, [&] {
     if (!edit(score_.note_track_, undo_manager_)) AddBreadcrumb(true, failure);
+    return true;
   });
   if (after_change_) after_change_();
 }

@@ -5,6 +5,7 @@
 #include "app/services/config.h"
 #include "app/wrapper/dw_singer_wrapper.h"
 #include "app/wrapper/duration_parameter_save.h"
+#include "engine/foundation/dw_status_code.h"
 #include "engine/synthesis/api/dw_analyzed_score.h"
 #include "engine/synthesis/api/dw_score.h"
 
@@ -14,6 +15,10 @@ constexpr unsigned long TIMING_ID = 1;
 constexpr double SHORTEST_STATE = 0.005;
 constexpr double SNAP_DISTANCE = static_cast<double>(0.005f);
 constexpr double SLACK = 1e-10;
+// What the engine answers for a curve stream the voice has no editor for: a refused value when it is set, an
+// unknown error when it is cleared. Such a stream is skipped, not a failure.
+constexpr unsigned long REFUSED_VALUE = dwsinger2::StatusCode::CODE_INVALID_INPUT_ERROR;
+constexpr unsigned long LACKING_STREAM = dwsinger2::StatusCode::CODE_UNKNOWN_ERROR;
 
 // Every state lasts at least 5 ms: a state made too short pushes the next boundary later, unless that boundary
 // already lies past its default, when the earlier one gives way. False when the default itself is too tight or
@@ -99,7 +104,8 @@ bool DWSingerWrapper::SetElapsedTimeParameterToDWSinger(const std::vector<double
   // A timing laid out for another phoneme sequence would move the wrong boundaries.
   if (!timing.empty() && timing.size() != default_elapsed_time_.size()) return false;
   for (const FrameParamAttribute& kind : FRAME_PARAM_ATTRIBUTE_TABLE) {
-    if (singer_.UnsetParameters(kind.id) != 0) {
+    const unsigned long status = singer_.UnsetParameters(kind.id);
+    if (status != 0 && status != LACKING_STREAM) {
       AddBreadcrumb(true, juce::String("Failed to unset ") + kind.frame_tag + " parameter.");
       AddBreadcrumb(true, "Failed to unset parameters.");
       return false;
@@ -137,7 +143,10 @@ bool DWSingerWrapper::SetFrameParametersToDWSinger() {
     });
     return true;
   }
+  // Without a voice the engine has no song to take curves for; they stay stored for the next one.
+  if (!IsVoiceLoaded()) return true;
   const int size = GetSynthesizedDataSizeInCoarseTicks();
+  bool pushed = true;
   for (const FrameParamAttribute& kind : FRAME_PARAM_ATTRIBUTE_TABLE) {
     std::vector<double> ticks;
     GetFrameParameterInCoarseTicks(kind.id, ticks, false, 0, size, false);
@@ -146,12 +155,12 @@ bool DWSingerWrapper::SetFrameParametersToDWSinger() {
     SingerParameterFormatter::ConvertFrameParameterFromCoarseTicksToTimes(*score_.tempo_track_, ticks, 0, frames,
                                                                           firstFrame);
     if (frames.empty()) continue;
-    if (singer_.SetParameters(kind.id, frames) != 0) {
-      AddBreadcrumb(true, juce::String("Failed to set ") + kind.frame_tag + " parameter.");
-      return false;
-    }
+    const unsigned long status = singer_.SetParameters(kind.id, frames);
+    if (status == 0 || (status == REFUSED_VALUE && singer_.UnsetParameters(kind.id) == LACKING_STREAM)) continue;
+    AddBreadcrumb(true, juce::String("Failed to set ") + kind.frame_tag + " parameter.");
+    pushed = false;
   }
-  return true;
+  return pushed;
 }
 
 unsigned long DWSingerWrapper::SetGlobalParameter(DWGlobalParameterID id, double value) {
@@ -170,10 +179,11 @@ unsigned long DWSingerWrapper::SetGlobalParameter(DWGlobalParameterID id, double
 unsigned long DWSingerWrapper::SetVocoderLogF0Shift(double value) {
   AddBreadcrumb(false, "SetVocoderLogF0Shift");
   is_end_time_valid_ = false;
-  vocoder_log_f0_shift_ = value;
-  // The host's audio carries the pitch: the stored shift reaches the engine when the mode goes off.
-  if (excitation_mode_) return 0;
-  return singer_.SetVocoderLogF0Shift(value);
+  // The host's audio carries the pitch: the stored shift reaches the engine when the mode goes off. A shift the
+  // engine refuses is not kept, so that the saved state says what the engine sings.
+  const unsigned long status = excitation_mode_ ? 0 : singer_.SetVocoderLogF0Shift(value);
+  if (status == 0) vocoder_log_f0_shift_ = value;
+  return status;
 }
 
 juce::ValueTree DWSingerWrapper::GetGlobalInterpolationRatio() const {

@@ -84,7 +84,8 @@ void DWSingerWrapper::GetFrameParameterInCoarseTicks(size_t kind, std::vector<do
     return;
   }
   const int size = GetSynthesizedDataSizeInCoarseTicks();
-  stored->resize(static_cast<size_t>(size), DW_DONT_OVERWRITE);
+  // A curve shorter than the song is read lengthened with "nothing drawn"; values past the song's end stay.
+  if (stored->size() < static_cast<size_t>(size)) stored->resize(static_cast<size_t>(size), DW_DONT_OVERWRITE);
   if (first < size) {
     const int taken = std::min(count, size - first);
     out.assign(stored->begin() + first, stored->begin() + first + std::max(taken, 0));

@@ -3,9 +3,13 @@
 #include <algorithm>
 
 #include "app/document/singer_tags.h"
+#include "app/document/song_limits.h"
 #include "app/wrapper/dw_singer_wrapper.h"
 
 namespace {
+
+// Coarse ticks a curve may hold: one per 10 clock ticks up to the latest clock of a song.
+constexpr std::uint64_t CURVE_LIMIT = MAX_SONG_CLOCK / 10 + 1;
 
 // Copies `values` into `target` from `start` on, never past its end.
 void Overwrite(std::vector<double>& target, std::uint64_t start, const std::vector<double>& values) {
@@ -20,34 +24,44 @@ FrameParameterChange::FrameParameterChange(DWSingerWrapper& wrapper, std::uint64
                                            const std::vector<double>& values, std::uint64_t start)
     : wrapper_(wrapper), kind_(kind), start_(start) {
   const std::vector<double>* curve = wrapper_.StoredCurve(kind_);
-  if (curve == nullptr) return;
-  // A curve nobody has drawn on yet is still empty; perform() gives it the song's length of "nothing drawn",
-  // so that is what the change replaces.
-  if (curve->empty()) {
-    const auto size = static_cast<std::uint64_t>(std::max(0, wrapper_.GetSynthesizedDataSizeInCoarseTicks()));
-    if (start_ >= size) return;
-    old_values_.assign(std::min<size_t>(values.size(), size - start_), DW_DONT_OVERWRITE);
-    new_values_ = values;
-    return;
+  if (curve == nullptr || start_ >= CURVE_LIMIT) return;
+  // Values past the curve's end are kept, up to the latest clock of a song: perform() lengthens the curve with
+  // "nothing drawn" for them, and undo takes that length back. A curve nobody has drawn on yet is still empty;
+  // perform() gives it the song's length of "nothing drawn", so that is what the change replaces.
+  drawn_size_ = curve->size();
+  const size_t count = static_cast<size_t>(std::min<std::uint64_t>(values.size(), CURVE_LIMIT - start_));
+  new_values_.assign(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count));
+  for (size_t i = 0; i < count; ++i) {
+    const std::uint64_t at = start_ + i;
+    old_values_.push_back(at < curve->size() ? (*curve)[static_cast<size_t>(at)] : DW_DONT_OVERWRITE);
   }
-  if (start_ >= curve->size()) return;
-  const size_t count = std::min<size_t>(values.size(), curve->size() - start_);
-  const auto first = curve->begin() + static_cast<std::ptrdiff_t>(start_);
-  old_values_.assign(first, first + static_cast<std::ptrdiff_t>(count));
-  new_values_ = values;
 }
 
 bool FrameParameterChange::perform() { return Write(new_values_); }
-bool FrameParameterChange::undo() { return Write(old_values_); }
+
+bool FrameParameterChange::undo() {
+  if (!Write(old_values_)) return false;
+  std::vector<double>* curve = wrapper_.StoredCurve(kind_);
+  if (drawn_size_ > 0 && curve->size() > drawn_size_) curve->resize(drawn_size_);
+  return true;
+}
 
 bool FrameParameterChange::Write(const std::vector<double>& values) {
   std::vector<double>* curve = wrapper_.StoredCurve(kind_);
   if (curve == nullptr) return false;
+  const std::vector<double> kept = *curve;
   if (curve->empty()) {
     curve->assign(static_cast<size_t>(std::max(0, wrapper_.GetSynthesizedDataSizeInCoarseTicks())), DW_DONT_OVERWRITE);
   }
+  if (!values.empty() && curve->size() < start_ + values.size()) {
+    curve->resize(static_cast<size_t>(start_ + values.size()), DW_DONT_OVERWRITE);
+  }
   Overwrite(*curve, start_, values);
-  return wrapper_.SetFrameParametersToDWSinger();
+  if (wrapper_.SetFrameParametersToDWSinger()) return true;
+  // The engine did not take the curve: the stored one stays as it was, and goes back to the engine.
+  *curve = kept;
+  wrapper_.SetFrameParametersToDWSinger();
+  return false;
 }
 
 FrameParameterSave::FrameParameterSave(DWSingerWrapper& wrapper, std::uint64_t kind, std::uint64_t mode)
@@ -93,8 +107,13 @@ bool DurationParameterChange::undo() { return Write(old_values_, false); }
 bool DurationParameterChange::Write(const std::vector<double>& values, bool forward) {
   std::vector<double> timing;
   wrapper_.GetElapsedTimeParameter(timing, false);
+  const std::vector<double> kept = timing;
   Overwrite(timing, start_, values);
-  if (!wrapper_.SetElapsedTimeParameterToDWSinger(timing)) return false;
+  if (!wrapper_.SetElapsedTimeParameterToDWSinger(timing)) {
+    // The engine did not take the timing: the one in force before goes back.
+    wrapper_.SetElapsedTimeParameterToDWSinger(kept);
+    return false;
+  }
   for (const auto& snapshot : curve_snapshots_) {
     if (!(forward ? snapshot->perform() : snapshot->undo())) return false;
   }
@@ -115,10 +134,10 @@ bool GlobalInterpolationRatioChange::Apply(const std::vector<double>& ratios) {
   juce::ValueTree styles = wrapper_.voice_information_.getChildWithName(TAG_EMOTION_LIST);
   // Ratios laid out for another voice are not applied.
   if (static_cast<size_t>(styles.getNumChildren()) != ratios.size()) return true;
+  if (wrapper_.singer_.SetGlobalInterpolationRatio(ratios, false) != 0) return false;
   for (int i = 0; i < styles.getNumChildren(); ++i) {
     styles.getChild(i).setProperty(ATTRIBUTE_RATIO, ratios[static_cast<size_t>(i)], nullptr);
   }
-  if (wrapper_.singer_.SetGlobalInterpolationRatio(ratios, false) != 0) return false;
   wrapper_.voice_listeners_.call([this](DWSingerWrapper::VoiceListener& listener) {
     listener.GlobalInterpolationRatioChanged(wrapper_.GetGlobalInterpolationRatio());
   });

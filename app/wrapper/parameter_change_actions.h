@@ -15,7 +15,7 @@
 
 class DWSingerWrapper;
 
-// A stretch of one of the six user curves, in coarse ticks from `start`.
+// A stretch of one of the six user curves, in coarse ticks from `start`; values past the curve's end lengthen it.
 class FrameParameterChange : public juce::UndoableAction {
  public:
   FrameParameterChange(DWSingerWrapper& wrapper, std::uint64_t kind, const std::vector<double>& values,
@@ -29,6 +29,7 @@ class FrameParameterChange : public juce::UndoableAction {
   DWSingerWrapper& wrapper_;
   std::uint64_t kind_;
   std::uint64_t start_;
+  size_t drawn_size_ = 0;  // the curve's length before the change; 0 for a curve nothing was drawn on
   std::vector<double> old_values_;
   std::vector<double> new_values_;
 };

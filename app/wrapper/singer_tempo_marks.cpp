@@ -13,6 +13,7 @@ void Singer::ReplaceTempoMarks(const std::vector<juce::ValueTree>& marks) {
       for (const juce::ValueTree& mark : marks) {
         if (!tempo.AddEvent(mark, undo_manager_)) AddBreadcrumb(true, failure);
       }
+      return true;
     });
   }
   // Processing resumes whatever was refused.

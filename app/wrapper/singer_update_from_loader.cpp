@@ -65,6 +65,7 @@ void Singer::UpdateScoreFromScoreLoader() {
       MergeMarks(loader.time_signature_track_, *score_.time_signature_track_, undo_manager_, refused);
     }
     if (loader.record_notes_) MergeCapturedNotes();
+    return true;
   });
   if (after_change_) after_change_();
 }

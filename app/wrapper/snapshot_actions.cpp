@@ -74,7 +74,11 @@ ParameterSaveActionBeforeScoreChange::ParameterSaveActionBeforeScoreChange(DWSin
     : wrapper_(wrapper), buffer_(std::move(buffer)) {}
 
 bool ParameterSaveActionBeforeScoreChange::undo() {
-  if (!wrapper_.SetScoreToDWSinger() || !buffer_->timing_.undo() || !UndoAll(buffer_->curves_)) return false;
+  // A track without a usable voice has no analysis or timing to restore: only its stored curves come back.
+  const bool restored = wrapper_.IsVoiceLoaded()
+                            ? wrapper_.SetScoreToDWSinger() && buffer_->timing_.undo() && UndoAll(buffer_->curves_)
+                            : UndoAll(buffer_->curves_);
+  if (!restored) return wrapper_.RefuseStep();
   wrapper_.score_.sendChangeMessage();
   return true;
 }
@@ -84,7 +88,9 @@ ParameterSaveActionAfterScoreChange::ParameterSaveActionAfterScoreChange(DWSinge
     : wrapper_(wrapper), buffer_(std::move(buffer)) {}
 
 bool ParameterSaveActionAfterScoreChange::perform() {
-  if (!wrapper_.SetScoreToDWSinger() || !buffer_->timing_.perform() || !PerformAll(buffer_->curves_)) return false;
+  // Without a usable voice there is no song to hand to the engine: the curves are carried over all the same.
+  const bool analysed = !wrapper_.IsVoiceLoaded() || wrapper_.SetScoreToDWSinger();
+  if (!analysed || !buffer_->timing_.perform() || !PerformAll(buffer_->curves_)) return wrapper_.RefuseStep();
   wrapper_.score_.sendChangeMessage();
   return true;
 }
@@ -98,7 +104,7 @@ bool ParameterChangeActionBeforeProjectLoad::undo() {
   if (!wrapper_.voice_information_.isValid()) return true;
   if (!wrapper_.SetScoreToDWSinger() || wrapper_.SetVocoderLogF0Shift(buffer_->tuning_.old_shift_) != 0 ||
       !PerformGlobals(buffer_->globals_, false) || !buffer_->timing_.undo() || !UndoAll(buffer_->curves_)) {
-    return false;
+    return wrapper_.RefuseStep();
   }
   wrapper_.score_.sendChangeMessage();
   return true;
@@ -111,7 +117,7 @@ ParameterChangeActionAfterProjectLoad::ParameterChangeActionAfterProjectLoad(DWS
 bool ParameterChangeActionAfterProjectLoad::perform() {
   if (!wrapper_.SetScoreToDWSinger() || wrapper_.SetVocoderLogF0Shift(buffer_->tuning_.new_shift_) != 0 ||
       !PerformGlobals(buffer_->globals_, true) || !buffer_->timing_.perform() || !PerformAll(buffer_->curves_)) {
-    return false;
+    return wrapper_.RefuseStep();
   }
   wrapper_.score_.sendChangeMessage();
   return true;
@@ -125,7 +131,7 @@ bool ParameterChangeActionBeforeQPXLoad::undo() {
   if (!wrapper_.SetScoreToDWSinger() || wrapper_.SetVocoderLogF0Shift(buffer_->tuning_.old_shift_) != 0 ||
       !buffer_->ratios_.undo() || !PerformGlobals(buffer_->globals_, false) || !buffer_->timing_.undo() ||
       !UndoAll(buffer_->curves_)) {
-    return false;
+    return wrapper_.RefuseStep();
   }
   wrapper_.score_.sendChangeMessage();
   return true;
@@ -139,7 +145,7 @@ bool ParameterChangeActionAfterQPXLoad::perform() {
   if (!wrapper_.SetScoreToDWSinger() || wrapper_.SetVocoderLogF0Shift(buffer_->tuning_.new_shift_) != 0 ||
       !buffer_->ratios_.perform() || !PerformGlobals(buffer_->globals_, true) || !buffer_->timing_.perform() ||
       !PerformAll(buffer_->curves_)) {
-    return false;
+    return wrapper_.RefuseStep();
   }
   wrapper_.score_.sendChangeMessage();
   return true;

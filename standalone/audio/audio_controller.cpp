@@ -10,6 +10,7 @@
 #include "app/document/common_utilities.h"
 #include "app/services/config.h"
 #include "app/services/sized_base64.h"
+#include "app/document/event_track.h"
 #include "app/document/host_tags.h"
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
@@ -43,11 +44,6 @@ juce::String JoinIndices(const std::vector<int>& indices) {
   juce::StringArray texts;
   for (const int index : indices) texts.add(juce::String(index));
   return texts.joinIntoString(", ");
-}
-
-std::vector<int> SortedDescending(std::vector<int> indices) {
-  std::sort(indices.begin(), indices.end(), std::greater<>());
-  return indices;
 }
 
 }  // namespace
@@ -207,7 +203,8 @@ void AudioController::LoadStateInformation(juce::ValueTree tree, int markSourceI
     created[static_cast<size_t>(child)] = index;
 
     if (const juce::var& name = track[ATTRIBUTE_TRACK_NAME]; name.isString()) SetTrackName(index, name);
-    if (const juce::var& state = track[ATTRIBUTE_TRACK_STATE]; state.isInt()) {
+    if (const juce::var& state = track[ATTRIBUTE_TRACK_STATE];
+        state.isInt() && static_cast<int>(state) >= NORMAL && static_cast<int>(state) <= SILENCED_BY_SOLO) {
       SetState(index, static_cast<TrackState>(static_cast<int>(state)));
     }
     if (const juce::var& volume = track[ATTRIBUTE_TRACK_VOLUME]; volume.isDouble()) SetVolume(index, volume);
@@ -566,6 +563,14 @@ void AudioController::LoadTrackState(int index, const juce::ValueTree& track, bo
 DWSingerWrapper* AudioController::SingerOf(int index) const {
   SingerProcessor* processor = GetSingerProcessor(index);
   return processor != nullptr ? processor->GetSinger() : nullptr;
+}
+
+bool AudioController::TakeRefusedStep() {
+  bool refused = false;
+  for (int index = 0; index < GetNumTracks(); ++index) {
+    if (DWSingerWrapper* singer = SingerOf(index)) refused = singer->TakeRefusedStep() || refused;
+  }
+  return refused;
 }
 
 void AudioController::ExecuteHeavyProcessWhileSuspending() {
@@ -1137,7 +1142,7 @@ bool AudioController::RemoveEvents(int index, const std::vector<int>& eventIndic
                            JoinIndices(eventIndices));
   if (AudioTrackOf(index) == nullptr || eventIndices.empty()) return false;
   undo_manager_.beginNewTransaction("Delete Audio File");
-  for (const int event : SortedDescending(eventIndices)) {
+  for (const int event : DistinctIndicesDescending(eventIndices)) {
     Perform(new RemoveAudioEventAction(*this, index, event), "Failed to remove event.");
   }
   return true;
@@ -1152,7 +1157,7 @@ bool AudioController::MoveEvents(int sourceIndex, const std::vector<int>& eventI
     return false;
   }
   undo_manager_.beginNewTransaction("Move Audio File");
-  for (const int event : SortedDescending(eventIndices)) {
+  for (const int event : DistinctIndicesDescending(eventIndices)) {
     EventInfo info;
     const bool known = GetEventInfo(sourceIndex, event, info);
     if (sourceIndex == destinationIndex) {

@@ -122,6 +122,8 @@ class AudioController : public IPlayControl,
   // After an undo or redo, while processing is suspended: every singer track's end time and timing are read
   // again, so that the audio thread finds them ready.
   void ExecuteHeavyProcessWhileSuspending();
+  // Whether a singer track's engine refused an undo or redo step since the last call.
+  bool TakeRefusedStep();
 
   // Graph and audio callback.
   // Device start: the block size and rate reach the play head and the graph; freezing tracks and frozen ones of

@@ -96,7 +96,8 @@ class ITrackControl {
   virtual bool MoveSelectedTracks(int index) = 0;
   // Records "Import Audio File": an event at the end of an audio track's events.
   virtual bool AddEvent(int index, juce::String path, double offset) = 0;
-  // Records "Delete Audio File"; false for an empty list or a track that is not an audio track.
+  // Records "Delete Audio File", each named event once; false for an empty list or a track that is not an audio
+  // track.
   virtual bool RemoveEvents(int index, const std::vector<int>& eventIndices) = 0;
   // Records "Move Audio File": the events shifted by `delta` seconds, to another audio track or within one;
   // offsets below 0 become 0. True when the events went to another track.

@@ -1,6 +1,7 @@
 #include "app/document/host_tags.h"
 #include "app/editor/application_command_ids.h"
 #include "app/editor/version_info_content.h"
+#include "app/wrapper/dw_singer_wrapper.h"
 #include "app/services/config.h"
 #include "standalone/arrangement/editor_panel.h"
 #include "standalone/arrangement/singer_editor.h"
@@ -125,9 +126,7 @@ void MainComponent::UndoOrRedo(bool redo) {
   }
   juce::AudioProcessorGraph& graph = audio_controller_->GetGraph();
   graph.suspendProcessing(true);
-  // JUCE answers true even when a step of the transaction failed; it clears the history then, so the step just
-  // taken is no longer there to take back.
-  const bool done = redo ? undo.redo() && undo.canUndo() : undo.undo() && undo.canRedo();
+  const bool done = TakeUndoStep(undo, redo, [this] { return audio_controller_->TakeRefusedStep(); });
   if (!done && crash_reporter_ != nullptr) crash_reporter_->AddBreadcrumb(true, redo ? "Failed to redo" : "Failed to undo");
   audio_controller_->ExecuteHeavyProcessWhileSuspending();
   graph.suspendProcessing(false);

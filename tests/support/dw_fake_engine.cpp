@@ -1,5 +1,6 @@
 #include "tests/support/dw_fake_engine.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -27,6 +28,7 @@ constexpr double NO_WINDOW = -1e10;
 constexpr double DONT_OVERWRITE = -2e10;
 constexpr double FRAME_PERIOD = static_cast<double>(0.005f);
 constexpr unsigned long SUCCESS = 0;
+constexpr unsigned long UNKNOWN_ERROR = 1;
 constexpr unsigned long INVALID_INPUT = 5;
 constexpr unsigned long LOGIC_ERROR = 6;
 constexpr size_t BLOCK = 512;
@@ -265,6 +267,7 @@ void FakeEngine::Reset() {
   curves_.clear();
   languages_ = {1};
   short_count_ = -1;
+  lacking_.clear();
   analysed_notes_.clear();
 }
 
@@ -297,6 +300,11 @@ void FakeEngine::SetLanguages(std::vector<unsigned long> languages) {
 void FakeEngine::SetShortCount(long long samples) {
   std::lock_guard<std::mutex> lock(mutex_);
   short_count_ = samples;
+}
+
+void FakeEngine::SetLackingStreams(std::vector<unsigned long> ids) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  lacking_ = std::move(ids);
 }
 
 std::vector<FakeEngineCall> FakeEngine::Calls() const {
@@ -365,6 +373,11 @@ std::vector<unsigned long> FakeEngine::Languages() const {
 long long FakeEngine::ShortCount() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return short_count_;
+}
+
+bool FakeEngine::Lacks(unsigned long id) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::find(lacking_.begin(), lacking_.end(), id) != lacking_.end();
 }
 
 FakeSingerView ViewOf(const dwsinger2::DWSinger& singer) {
@@ -633,7 +646,7 @@ unsigned long DWSinger::GetParameters(unsigned long id, std::vector<double>& val
 unsigned long DWSinger::SetParameters(unsigned long id, const std::vector<double>& values) {
   return Changing(this, "SetParameters", {static_cast<double>(id)}, [&](dwtest::SingerState& state) {
     if (!state.initialized) return dwtest::LOGIC_ERROR;
-    if (dwtest::LevelOf(id) == dwtest::Level::NONE) return dwtest::INVALID_INPUT;
+    if (dwtest::LevelOf(id) == dwtest::Level::NONE || FakeEngine::Get().Lacks(id)) return dwtest::INVALID_INPUT;
     state.parameters[id] = values;
     return dwtest::SUCCESS;
   });
@@ -643,6 +656,7 @@ unsigned long DWSinger::UnsetParameters(unsigned long id) {
   return Changing(this, "UnsetParameters", {static_cast<double>(id)}, [&](dwtest::SingerState& state) {
     if (!state.initialized) return dwtest::LOGIC_ERROR;
     if (dwtest::LevelOf(id) == dwtest::Level::NONE) return dwtest::INVALID_INPUT;
+    if (FakeEngine::Get().Lacks(id)) return dwtest::UNKNOWN_ERROR;
     state.parameters.erase(id);
     return dwtest::SUCCESS;
   });

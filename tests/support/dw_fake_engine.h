@@ -51,6 +51,9 @@ class FakeEngine {
   void SetLanguages(std::vector<unsigned long> languages);
   // Renders stop after this many samples; negative: the whole span.
   void SetShortCount(long long samples);
+  // The curve ids the loaded voice has no stream for: setting one gives 5 and unsetting one 1, as the engine
+  // answers for a stream its voice lacks.
+  void SetLackingStreams(std::vector<unsigned long> ids);
 
   std::vector<FakeEngineCall> Calls() const;
   // Every note of every analysis since Reset, in order.
@@ -68,6 +71,7 @@ class FakeEngine {
   bool Curve(unsigned long id, std::vector<double>& frames) const;
   std::vector<unsigned long> Languages() const;
   long long ShortCount() const;
+  bool Lacks(unsigned long id) const;
   void RecordAnalysedNote(FakeAnalysedNote note);
 
  private:
@@ -81,6 +85,7 @@ class FakeEngine {
   std::map<unsigned long, std::vector<double>> curves_;              // guarded by mutex_
   std::vector<unsigned long> languages_{1};                          // guarded by mutex_
   long long short_count_ = -1;                                       // guarded by mutex_
+  std::vector<unsigned long> lacking_;                               // guarded by mutex_
   std::vector<FakeAnalysedNote> analysed_notes_;                     // guarded by mutex_
 };
 

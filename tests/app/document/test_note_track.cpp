@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <utility>
 
 #include "app/document/note_track.h"
+#include "app/document/song_limits.h"
 #include "tests/app/document/track_test_util.h"
 
 namespace {
@@ -113,6 +115,8 @@ TEST(NoteTrack, RefusedChangesChangeNothing) {
   const juce::String before = track.events_.toXmlString();
   EXPECT_FALSE(track.ChangeEvents({0, 1}, {NoteAt(0, 240), NoteAt(960, 0)}, nullptr));
   EXPECT_FALSE(track.ChangeEvents({1, 2}, {NoteAt(0, 240), NoteAt(960, 240)}, nullptr));
+  EXPECT_FALSE(track.ChangeEvents({1, 1}, {NoteAt(960, 240), NoteAt(2000, 240)}, nullptr)) << "a repeated index";
+  EXPECT_FALSE(track.ChangeEvents({0, 1, 0}, {NoteAt(0, 240), NoteAt(960, 240), NoteAt(240, 240)}, nullptr));
   EXPECT_FALSE(track.ChangeEvents({0}, {}, nullptr));
   EXPECT_FALSE(track.ChangeEvents({}, {}, nullptr));
   EXPECT_FALSE(track.ChangeEvent(0, NoteAt(0, 240), nullptr));
@@ -160,6 +164,9 @@ TEST(NoteTrack, AcceptsOnlyNotesThatReachTheEngineAsAValidPitch) {
       {"negative step", withPitch(0, -1), false},
       {"octave overflowing the note number", withPitch(0x7fffffff, 0), false},
       {"zero duration", NoteAt(0, 0), false},
+      {"ending at the latest clock", NoteAt(MAX_SONG_CLOCK - 480, 480), true},
+      {"ending past the latest clock", NoteAt(MAX_SONG_CLOCK - 479, 480), false},
+      {"ending past the largest int", NoteAt(1000, INT_MAX), false},
       {"five properties", fiveProperties, false},
       {"number lyric", numberLyric, false},
       {"double clock", doubleClock, false},
@@ -171,6 +178,15 @@ TEST(NoteTrack, AcceptsOnlyNotesThatReachTheEngineAsAValidPitch) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(track.IsValidEvent(c.note), c.valid);
   }
+}
+
+TEST(NoteTrack, NoteEndingPastTheLatestClockPushesNoNoteAlong) {
+  NoteTrack track;
+  SetNotes(track, {{0, 480}, {960, 480}});
+  const juce::String before = track.events_.toXmlString();
+  EXPECT_FALSE(track.AddEvent(NoteAt(480, INT_MAX - 100), nullptr));
+  EXPECT_FALSE(track.ChangeEvents({0}, {NoteAt(480, INT_MAX - 100)}, nullptr));
+  EXPECT_EQ(track.events_.toXmlString(), before);
 }
 
 TEST(NoteTrack, CreateNoteBuildsTheNoteInOrder) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/document/score.h"
+#include "app/document/song_limits.h"
 #include "app/document/singer_tags.h"
 #include "engine/synthesis/api/dw_score.h"
 #include "tests/app/document/track_test_util.h"
@@ -376,13 +377,15 @@ TEST(Score, CopyToDWScoreWritesNothingWithoutMarks) {
   EXPECT_TRUE(sent.calls.empty());
 }
 
-TEST(Score, ANoteEndingPastTheLastIntClockIsStillSent) {
+TEST(Score, ANoteEndingOnTheLatestClockIsSent) {
   Score score;
-  AddNotes(score, {Note(INT_MAX - 50, 100, "la")});
+  AddNotes(score, {Note(MAX_SONG_CLOCK - 100, 100, "la")});
   const Sent sent = SendToEngine(score);
   EXPECT_TRUE(sent.ok);
-  EXPECT_EQ(sent.calls, Join({MARKS_AT_0, {"rest " + std::to_string(INT_MAX - 50),
-                                           "note 100 \"la\" 60 tie0 slur0 syl0", "rest 3840"}}));
+  // The song closes at the next measure start and one whole measure after it.
+  EXPECT_EQ(sent.calls, Join({MARKS_AT_0, {"rest " + std::to_string(MAX_SONG_CLOCK - 100),
+                                           "note 100 \"la\" 60 tie0 slur0 syl0",
+                                           "rest " + std::to_string(3840 - MAX_SONG_CLOCK % 3840), "rest 3840"}}));
 }
 
 // --- Writers
@@ -439,16 +442,16 @@ TEST(Score, ScoreForDWScoreRefusesValuesOutOfRange) {
   EXPECT_EQ(DescribeMarks(score.tempo_track_->events_), (Strings{"Sound 0,20", "Sound 960,400"}));
 }
 
-TEST(Score, WritersRefuseLengthsThatRunPastTheLastClock) {
+TEST(Score, WritersRefuseLengthsThatRunPastTheLatestClock) {
   Score score;
   Score::ScoreForDWScore writer(score, nullptr, false, false);
-  EXPECT_EQ(writer.AddRest(static_cast<unsigned long>(INT_MAX) - 100), 0u);
+  EXPECT_EQ(writer.AddRest(static_cast<unsigned long>(MAX_SONG_CLOCK) - 100), 0u);
   EXPECT_EQ(writer.AddRest(101), 5u);
   EXPECT_EQ(writer.AddNote(101, "a", 60, false, false, 0, 0, 0, false, 0), 5u);
   EXPECT_EQ(score.note_track_.events_.getNumChildren(), 0);
-  EXPECT_EQ(writer.AddNote(100, "a", 60, false, false, 1, 0, 0, false, 0), 0u);  // ends exactly on the last clock
+  EXPECT_EQ(writer.AddNote(100, "a", 60, false, false, 1, 0, 0, false, 0), 0u);  // ends exactly on the latest clock
   EXPECT_EQ(writer.AddNote(1, "", 60, false, false, 2, 0, 0, false, 0), 5u);
-  EXPECT_EQ(DescribeNotes(score), Strings{std::to_string(INT_MAX - 100) + " 100 a 60 syl0"});
+  EXPECT_EQ(DescribeNotes(score), Strings{std::to_string(MAX_SONG_CLOCK - 100) + " 100 a 60 syl0"});
 
   Score::ScoreForMusicalSymbol symbols(score, nullptr);
   EXPECT_EQ(symbols.AddRest(ULONG_MAX), 5u);

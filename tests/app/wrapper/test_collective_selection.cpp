@@ -429,14 +429,15 @@ TEST_F(CollectiveCopy, AMovedClipReplacesItsSource) {
   EXPECT_NEAR(logF0[340], 5.0 + 2 * SEMITONE, 1e-12);
 }
 
-TEST_F(CollectiveSelection, ARefusedStepLeavesABreadcrumbAndTheRestRuns) {
+TEST_F(CollectiveSelection, ARefusedStepLeavesABreadcrumbAndTakesTheChangeBack) {
   NewSong({});
   Sing({Note(3840, 960, "a"), Note(5760, 960, "z")});
   RefuseNextCall("Analyze");  // the snapshot after the song edit
   const size_t crumbs = Breadcrumbs().size();
   wrapper_.ChangeCollectiveSelection({{3840, 4800}}, juce::ValueTree(), false);
   EXPECT_EQ(hooks_, CHANGE_HOOKS);
-  EXPECT_EQ(NoteSpans(), (Spans{{5760, 960}}));
+  EXPECT_EQ(NoteSpans(), (Spans{{3840, 960}, {5760, 960}}));
+  EXPECT_FALSE(undo_.canUndo());
   const Crumbs problems = ProblemsSince(crumbs);
   EXPECT_NE(std::find(problems.begin(), problems.end(),
                       std::pair<std::string, std::string>{"Problem", "Failed to change notes and frame parameters"}),

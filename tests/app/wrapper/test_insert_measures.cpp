@@ -1,5 +1,6 @@
 #include <climits>
 
+#include "app/document/song_limits.h"
 #include "tests/app/wrapper/song_edit_rig.h"
 
 namespace dwtest {
@@ -111,6 +112,8 @@ TEST_F(InsertMeasures, RefusedOrIdleInsertionsChangeNothing) {
       {"negative clock", -1, 1, false, {{"Problem", "Failed to insert measure."}}},
       {"one measure too many for an int clock", 3840, static_cast<unsigned long>((INT_MAX - last) / 3840 + 1), false,
        {{"Problem", "Failed to insert measure."}}},
+      {"one measure too many for the latest clock", 3840,
+       static_cast<unsigned long>((MAX_SONG_CLOCK - last) / 3840 + 1), false, {{"Problem", "Failed to insert measure."}}},
       {"the largest count", 3840, ULONG_MAX, false, {{"Problem", "Failed to insert measure."}}},
   };
   for (const Case& c : cases) {

@@ -169,10 +169,7 @@ TEST_F(LoadVoiceTest, ARefusedSecondVoiceBringsThePreviousOneBack) {
     EXPECT_TRUE(ViewOf(wrapper_.singer_).initialized);
     EXPECT_EQ(wrapper_.selected_voices_->GetVoicesMap().at(wrapper_.instance_id_).getFileName(), "a.voice");
     ExpectEditsKept();
-    // The step left behind undoes to the same track.
-    ASSERT_TRUE(undo_.undo());
-    EXPECT_EQ(VoiceName(), "a.voice");
-    ExpectEditsKept();
+    EXPECT_FALSE(undo_.canUndo()) << "a refused voice records nothing";
   }
   // Choosing the first voice again keeps its edits too.
   ASSERT_TRUE(wrapper_.LoadVoice(Choosable("a.voice")));

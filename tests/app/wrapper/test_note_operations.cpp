@@ -111,6 +111,12 @@ TEST_F(NoteOperations, JoinRemovesHighestIndexFirst) {
   EXPECT_TRUE(hooks_.empty());
 }
 
+TEST_F(NoteOperations, JoinRemovesARepeatedIndexOnce) {
+  wrapper_.JoinNote({1, 1}, Note(4800, 480, "cd"));
+  EXPECT_EQ(NoteSpans(), (std::vector<std::pair<int, int>>{
+                             {3840, 960}, {4800, 480}, {5760, 480}, {6240, 480}, {6720, 480}, {7200, 480}}));
+}
+
 TEST_F(NoteOperations, FailuresLeaveBreadcrumbsAndTheirTransaction) {
   struct Case {
     const char* transaction;
@@ -143,13 +149,15 @@ TEST_F(NoteOperations, FailuresLeaveBreadcrumbsAndTheirTransaction) {
   }
 }
 
-TEST_F(NoteOperations, ARefusedSnapshotStillRunsTheEdit) {
-  // Refusing the analysis refuses the after-action; the note is still removed and the hooks still run.
+TEST_F(NoteOperations, ARefusedAfterActionTakesTheEditBackWhole) {
+  // Refusing the analysis refuses the after-action: the note comes back, nothing is recorded, the hooks still run.
+  const SongPicture before = SongPicture::Of(wrapper_);
   RefuseNextCall("Analyze");
   const size_t crumbs = Breadcrumbs().size();
   wrapper_.DeleteNote(0);
   EXPECT_EQ(hooks_, FRAME);
-  EXPECT_EQ(wrapper_.score_.note_track_.events_.getNumChildren(), 5);
+  EXPECT_TRUE(SongPicture::Of(wrapper_) == before);
+  EXPECT_FALSE(undo_.canUndo());
   const Crumbs problems = ProblemsSince(crumbs);
   EXPECT_NE(std::find(problems.begin(), problems.end(), std::pair<std::string, std::string>{"Problem", "Failed to delete note"}),
             problems.end());

@@ -84,7 +84,7 @@ class ParameterActions : public WrapperTest {
   size_t size_ = 0;
 };
 
-TEST_F(ParameterActions, CurveStretchesWriteUpToTheCurveEndAndResendAllCurves) {
+TEST_F(ParameterActions, CurveStretchesKeepEveryValueAndResendAllCurves) {
   struct Case {
     const char* name;
     bool emptyCurve;
@@ -95,7 +95,12 @@ TEST_F(ParameterActions, CurveStretchesWriteUpToTheCurveEndAndResendAllCurves) {
   };
   const Case cases[] = {
       {"inside", false, 2, false, {-1, -2}, [](std::vector<double> c) { c[2] = -1; c[3] = -2; return c; }},
-      {"past the end", false, 1, true, {-1, -2, -3}, [](std::vector<double> c) { c.back() = -1; return c; }},
+      // Values past the end of the song lengthen the curve; undo takes the added length back.
+      {"past the end", false, 1, true, {-1, -2, -3}, [](std::vector<double> c) {
+         c.back() = -1;
+         c.insert(c.end(), {-2, -3});
+         return c;
+       }},
       // The first drawing on a track whose curve is still empty is kept; undo leaves nothing drawn.
       {"at the end of an empty curve", true, 1, true, {-1}, [](std::vector<double> c) {
          std::vector<double> drawn(c.size(), X);
@@ -260,7 +265,7 @@ TEST_F(ParameterActions, StyleRatiosGoToTheRecordTheEngineAndTheListeners) {
   RefuseNextCall("SetGlobalInterpolationRatio");
   undo_.beginNewTransaction("Change Emotion Parameters");
   EXPECT_FALSE(undo_.perform(new GlobalInterpolationRatioChange(wrapper_, {0.8, 0.2})));
-  EXPECT_EQ(ratioOf(0), 0.8);
+  EXPECT_EQ(ratioOf(0), 0.5);
   EXPECT_EQ(listener.count, 0);
 
   undo_.beginNewTransaction("Change Emotion Parameters");

@@ -1121,7 +1121,7 @@ TEST_F(TransferMidi, OneUndoRestoresNotesMarksTimingAndCurves) {
   EXPECT_EQ(NotesOf(singer_.score_), "960:960:48:x,2920:920:50:x");
 }
 
-TEST_F(TransferMidi, ARefusedStepIsNamedByWhatIsRecordedAndTheMergeGoesOn) {
+TEST_F(TransferMidi, ARefusedStepIsNamedByWhatIsRecordedAndTheMergeIsTakenBack) {
   const std::pair<std::array<bool, 2>, const char*> cases[] = {
       {{true, true}, "Failed to scan tempo, time signature, and note events"},
       {{true, false}, "Failed to scan tempo and time signature events"},
@@ -1137,7 +1137,8 @@ TEST_F(TransferMidi, ARefusedStepIsNamedByWhatIsRecordedAndTheMergeGoesOn) {
     const size_t crumbs = Breadcrumbs().size();
     singer_.UpdateScoreFromScoreLoader();
     EXPECT_EQ(ProblemsSince(crumbs), (Crumbs{{"Problem", "Failed to analyze score."}, {"Problem", text}}));
-    EXPECT_EQ(NotesOf(singer_.score_), switches[1] ? "960:960:48:x" : "");
+    EXPECT_EQ(NotesOf(singer_.score_), "");
+    EXPECT_FALSE(undo_.canUndo());
   }
 }
 

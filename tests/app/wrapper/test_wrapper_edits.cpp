@@ -184,7 +184,7 @@ TEST_F(WrapperEdits, RefusedInputsChangeNothing) {
   EXPECT_FALSE(undo_.canUndo());
 }
 
-TEST_F(WrapperEdits, MarksAreDeletedHighestFirst) {
+TEST_F(WrapperEdits, MarksAreDeletedHighestFirstAndOnceEach) {
   for (int clock : {960, 2880, 4800, 5760}) {
     ASSERT_TRUE(wrapper_.score_.dynamics_track_.AddEvent(DynamicsTrack::CreateSuddenDynamicsMark(clock, 1), nullptr));
   }
@@ -198,7 +198,7 @@ TEST_F(WrapperEdits, MarksAreDeletedHighestFirst) {
     std::vector<int>& removed;
   } listener(removed);
   wrapper_.score_.dynamics_track_.events_.addListener(&listener);
-  ASSERT_TRUE(wrapper_.DeleteMarks({2, 5, 3}, TAG_DYNAMICS, false));
+  ASSERT_TRUE(wrapper_.DeleteMarks({2, 3, 5, 3}, TAG_DYNAMICS, false));
   EXPECT_EQ(removed, (std::vector<int>{5760, 2880, 1920}));
   EXPECT_EQ(undo_.getUndoDescription(), "Delete Dynamic");
   wrapper_.score_.dynamics_track_.events_.removeListener(&listener);

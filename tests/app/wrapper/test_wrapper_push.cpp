@@ -189,7 +189,7 @@ TEST_F(TimingPush, RefusesWhatCannotBeApplied) {
   }
 }
 
-TEST_F(TimingPush, CurvesStopAtTheFirstRefusal) {
+TEST_F(TimingPush, CurvesGoOnPastARefusalAndReportIt) {
   wrapper_->frame_parameter_changes_[1] = {0.25};
   wrapper_->frame_parameter_changes_[5] = {0.75};
   FakeEngine::Get().SetStatus("SetParameters", 2, 6);
@@ -198,7 +198,25 @@ TEST_F(TimingPush, CurvesStopAtTheFirstRefusal) {
   EXPECT_EQ(ProblemsSince(crumbs), (Crumbs{{"Problem", "Failed to set LogF0 parameter."}}));
   std::vector<double> ids;
   for (const FakeEngineCall& call : FakeEngine::Get().Calls("SetParameters")) ids.push_back(call.numbers[0]);
-  EXPECT_EQ(ids, (std::vector<double>{7, 8}));
+  EXPECT_EQ(ids, (std::vector<double>{7, 8, 9, 10, 6, 12}));
+  EXPECT_EQ(ViewOf(wrapper_->singer_).parameters.count(12), 1u);
+}
+
+TEST_F(TimingPush, StreamsTheVoiceLacksAreSkippedAndTheOthersPushed) {
+  FakeEngine::Get().SetLackingStreams({9, 10});
+  wrapper_->frame_parameter_changes_[2] = {0.25};
+  wrapper_->frame_parameter_changes_[5] = {0.75};
+  const size_t crumbs = Breadcrumbs().size();
+  EXPECT_TRUE(wrapper_->SetFrameParametersToDWSinger());
+  std::vector<double> timing = reference_;
+  timing[3] = 0.45;
+  EXPECT_TRUE(wrapper_->SetElapsedTimeParameterToDWSinger(timing));
+  EXPECT_EQ(ProblemsSince(crumbs), Crumbs{});
+  const FakeSingerView view = ViewOf(wrapper_->singer_);
+  EXPECT_EQ(view.timing[3], 0.45);
+  for (const unsigned long id : {7ul, 8ul, 6ul, 12ul}) EXPECT_EQ(view.parameters.count(id), 1u) << id;
+  EXPECT_EQ(view.parameters.count(9), 0u);
+  EXPECT_EQ(view.parameters.at(12).front(), 0.75);
 }
 
 TEST_F(TimingPush, CurvesSentFromAnotherThreadGoThroughTheMessageThread) {

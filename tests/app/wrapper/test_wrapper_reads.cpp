@@ -20,10 +20,10 @@ TEST_F(WrapperReads, StoredCurveReadsFollowTheSynthesisedLength) {
   c0 = {0.5, 0.5};
   std::vector<double> out{1};
 
-  // Before any synthesis the length is 0: the read empties the stored curve.
+  // Before any synthesis the length is 0: nothing is read, and the stored curve keeps what was drawn.
   wrapper.GetFrameParameterInCoarseTicks(7, out, false, 0, 10, false);
   EXPECT_TRUE(out.empty());
-  EXPECT_TRUE(c0.empty());
+  EXPECT_EQ(c0, (std::vector<double>{0.5, 0.5}));
 
   Sing(wrapper);
   c0 = {0.5, 0.5};

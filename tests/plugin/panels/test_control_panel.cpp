@@ -104,6 +104,7 @@ TEST_F(ControlPanelTest, InfoValuesShowPositionTempoSignatureAndTuning) {
   EXPECT_EQ(Bar().tuning_value_.getText(), "440.0 Hz");
   EXPECT_EQ(ControlPanel::FormatPosition(3725.0625), "062:05.062");
 
+  singer_->LoadVoice();  // the engine that takes the shift
   singer_->ChangeVocoderLogF0Shift(std::log(442.0 / 440.0));
   Bar().changeListenerCallback(&singer_->GetUndoManager());
   EXPECT_EQ(Bar().tuning_value_.getText(), "442.0 Hz");

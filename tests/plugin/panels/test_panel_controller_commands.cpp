@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "app/document/singer_tags.h"
+#include "app/document/song_limits.h"
 #include "app/editor/processor_command_ids.h"
 #include "app/lanes/tuning_pitch_content.h"
 #include "app/symbols/edit_measures_settings_component.h"
@@ -161,8 +162,8 @@ TEST_F(PanelControllerCommands, InsertMeasuresDialogInsertsTheChosenCount) {
 
 TEST_F(PanelControllerCommands, FailedInsertionIsReported) {
   PanelController& controller = Make();
-  // Moving this note by a measure would pass the last int clock.
-  ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(INT_MAX - 2000, 960, "la"), nullptr));
+  // Moving this note by a measure would pass the latest clock of a song.
+  ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(MAX_SONG_CLOCK - 2000, 960, "la"), nullptr));
   KnowSongEnd(1.0e7);
   Invoke(26);
   auto* dialog = dynamic_cast<EditMeasuresSettingsComponent*>(controller.dialog_panel_->Content());
@@ -173,6 +174,7 @@ TEST_F(PanelControllerCommands, FailedInsertionIsReported) {
 }
 
 TEST_F(PanelControllerCommands, TuningPitchDialogOpensAtThePitchAndStoresTheShift) {
+  singer_->LoadVoice();  // the engine that takes the shift
   PanelController& controller = Make();
   Invoke(55);
   auto* tuning = dynamic_cast<TuningPitchContent*>(controller.dialog_panel_->Content());

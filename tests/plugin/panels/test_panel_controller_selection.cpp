@@ -187,6 +187,7 @@ TEST_F(PanelControllerSelection, EveryEditStoresTheSelectionOnce) {
     if (Notes().selected_notes_ != nullptr && !Notes().selected_notes_->empty()) {
       EXPECT_EQ(Notes().notes_to_reselect_.size(), Notes().selected_notes_->labels_.size());
     }
+    dwtest::DispatchPendingMessages();  // the edit's change notices, before the next selection
   }
 }
 

@@ -204,7 +204,7 @@ TEST_F(PluginAra, ARefusedStepIsReportedAndProcessingResumes) {
   context.notifyContentChanged(dwara::ARAContentUpdateScopes::everythingIsAffected());
   EXPECT_EQ(Crumbs("Failed to update tempo marks"), failures + 1);
   EXPECT_FALSE(processor_->isSuspended());
-  EXPECT_EQ(TempoMarks(), "0:60.00");
+  EXPECT_EQ(TempoMarks(), "0:120.00") << "the refused step is taken back whole";
 }
 
 TEST_F(PluginAra, ReleasingLeavesTheDocumentAndTheNextPrepareBindsAgain) {

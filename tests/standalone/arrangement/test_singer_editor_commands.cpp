@@ -5,6 +5,7 @@
 #include <limits>
 #include <thread>
 
+#include "app/document/song_limits.h"
 #include "app/editor/processor_command_ids.h"
 #include "app/lanes/tuning_pitch_content.h"
 #include "app/symbols/edit_measures_settings_component.h"
@@ -171,8 +172,8 @@ TEST_F(CommandsTest, InsertMeasuresAsksForACountAndInsertsAtTheCommandsTick) {
 TEST_F(CommandsTest, RefusedInsertionIsReportedAsIs) {
   AddNotes({7680});
   wrapper_->SingScore();
-  // A note so late that a measure more would push it past the last clock.
-  AddNotes({std::numeric_limits<int>::max() - 3000});
+  // A note so late that a measure more would push it past the latest clock of a song.
+  AddNotes({MAX_SONG_CLOCK - 3000});
   SetTransport(PluginStatus::STOPPED, 0.0);
   Invoke(26);
   ASSERT_TRUE(boxes_.EndLastDialog(1));

@@ -174,6 +174,16 @@ TEST_F(ProjectLoadTest, ChildThatMakesNoTrackMovesNoStateOntoAnotherTrack) {
   EXPECT_EQ(NoteCount(1), sung_notes_);
 }
 
+TEST_F(ProjectLoadTest, TrackStateOutsideItsRangeLeavesTheTrackNormal) {
+  const auto withState = [](int state) {
+    juce::ValueTree track = Track(2, "Takes");
+    track.setProperty(ATTRIBUTE_TRACK_STATE, state, nullptr);
+    return track;
+  };
+  controller_->LoadStateInformation(Project({withState(7), withState(4), withState(-1), withState(2)}), -1, "/");
+  EXPECT_EQ(States(), (std::vector<int>{0, 0, 0, 2}));
+}
+
 TEST_F(ProjectLoadTest, AudioEventPathsAreTakenFromTheProjectFolder) {
   TempDir dir;
   const juce::File projects(dir.File("Projects"));

@@ -204,6 +204,18 @@ TEST_F(TrackControlTest, AudioEventEditsAreOneStepEach) {
   EXPECT_FALSE(controller_->MoveEvents(1, {0}, 0, 1.0)) << "onto a singer track";
   EXPECT_EQ(Offsets(1), (std::vector<double>{0.0, 0.0, 8.0, 12.0}));
 
+  // A repeated index names its event once.
+  ASSERT_TRUE(controller_->RemoveEvents(1, {1, 1}));
+  EXPECT_EQ(Offsets(1), (std::vector<double>{0.0, 8.0, 12.0}));
+  ASSERT_TRUE(Undo().undo());
+  EXPECT_FALSE(controller_->MoveEvents(1, {2, 2}, 1, 1.0));
+  EXPECT_EQ(Offsets(1), (std::vector<double>{0.0, 0.0, 9.0, 12.0}));
+  ASSERT_TRUE(Undo().undo());
+  EXPECT_TRUE(controller_->MoveEvents(1, {2, 2}, 2, 1.0));
+  EXPECT_EQ(Offsets(1), (std::vector<double>{0.0, 0.0, 12.0}));
+  EXPECT_EQ(Offsets(2), std::vector<double>{9.0});
+  ASSERT_TRUE(Undo().undo());
+
   ITrackControl::EventInfo info;
   info.path = "kept";
   info.offset = 3.0;
