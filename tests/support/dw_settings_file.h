@@ -26,6 +26,13 @@ inline void StoreSetting(const char* key, const juce::var& value) {
   SettingsFile().replaceWithText(juce::JSON::toString(juce::var(object)));
 }
 
+// A moment no write can carry: the settings file dated back to it tells whether anything wrote it since.
+inline juce::Time LongAgo() { return juce::Time(2000, 0, 1, 0, 0); }
+inline void DateSettingsFileBack() { SettingsFile().setLastModificationTime(LongAgo()); }
+inline bool SettingsFileRewritten() {
+  return !SettingsFile().existsAsFile() || SettingsFile().getLastModificationTime() != LongAgo();
+}
+
 // The value of `key` as the file holds it; void when absent or without a file.
 inline juce::var StoredSetting(const char* key) {
   return juce::JSON::parse(SettingsFile()).getProperty(key, juce::var());

@@ -13,6 +13,7 @@
 #include "tests/support/dw_headless_gui.h"
 #include "tests/support/dw_message_pump.h"
 #include "tests/support/dw_snapshot.h"
+#include "tests/support/dw_settings_file.h"
 
 namespace {
 
@@ -158,9 +159,9 @@ TEST_F(PreferenceTest, ThemeAndLanguageWriteOnceAndTellMainComponentAndDialog) {
   EXPECT_EQ(General().theme_box.getText(), "Light Mode") << "the page was refilled";
 
   // The same choice again is no change.
-  File().deleteFile();
+  dwtest::DateSettingsFileBack();
   General().comboBoxChanged(&General().theme_box);
-  EXPECT_FALSE(File().exists());
+  EXPECT_FALSE(dwtest::SettingsFileRewritten());
   EXPECT_EQ(main_.changes, 1);
   EXPECT_EQ(dialog_.changes, 1);
 
