@@ -323,8 +323,9 @@ juce::ValueTree Config::GetLastSelectedVoiceInformation() const {
   const juce::String text = Read("last_selected_voice_info", DEFAULT_LAST_SELECTED_VOICE_INFO).toString();
   // The parser accepts text that ends inside the first start tag ("<a"); whole XML ends with a ">".
   if (!text.trimEnd().endsWithChar('>')) return {};
-  if (const std::unique_ptr<juce::XmlElement> xml = juce::parseXML(text)) return juce::ValueTree::fromXml(*xml);
-  return {};
+  juce::String error;
+  const std::unique_ptr<juce::XmlElement> xml = ParseCheckedXml(text.toStdString(), MAX_SETTINGS_BYTES, error);
+  return xml != nullptr ? juce::ValueTree::fromXml(*xml) : juce::ValueTree();
 }
 void Config::SetLastSelectedVoiceInformation(const juce::ValueTree& voiceInformation) {
   Write("last_selected_voice_info", voiceInformation.toXmlString());

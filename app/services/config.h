@@ -98,7 +98,7 @@ class Config {
   void SetScoreEditScreenBackgroundType(int type);
   int GetAdjustScreenBackgroundType() const;
   void SetAdjustScreenBackgroundType(int type);
-  // The stored XML as a tree; invalid when the text is empty or not XML.
+  // The stored XML as a tree; invalid when the text is empty, not XML or refused by ParseCheckedXml.
   juce::ValueTree GetLastSelectedVoiceInformation() const;
   void SetLastSelectedVoiceInformation(const juce::ValueTree& voiceInformation);
   bool GetPlayingSoundWhenEditingNote() const;

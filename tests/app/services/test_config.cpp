@@ -288,8 +288,12 @@ TEST_F(ConfigTest, SettersRoundTripTheirValues) {
   EXPECT_EQ(VoiceText(config_), "VoiceInformation:Ann");
   EXPECT_EQ(config_.GetDisplayLanguage(), "zh");
 
-  for (const char* text : {"<a", "<a x=\\\"1\\\"", "<a><b/>", "", "text"}) {
-    SCOPED_TRACE(text);
+  std::string nested;
+  for (int i = 0; i < 50000; ++i) nested += "<a>";
+  for (const std::string& text : {std::string("<a"), std::string("<a x=\\\"1\\\""), std::string("<a><b/>"),
+                                  std::string(), std::string("text"), nested,
+                                  std::string("<!DOCTYPE a [<!ENTITY e \\\"x\\\">]><VoiceInformation/>")}) {
+    SCOPED_TRACE(text.substr(0, 40));
     WriteSettings(std::string(R"({"last_selected_voice_info": ")") + text + "\"}");
     EXPECT_EQ(VoiceText(config_), "invalid");
   }
