@@ -21,7 +21,9 @@ bool PlausibleSize(unsigned long width, unsigned long height) {
 }
 
 bool IsPng(const unsigned char* data, std::size_t size) { return size >= 8 && png_sig_cmp(data, 0, 8) == 0; }
-bool IsJpeg(const unsigned char* data, std::size_t size) { return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF; }
+bool IsJpeg(const unsigned char* data, std::size_t size) {
+  return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
 
 // libpng's simplified reader keeps its own error jump: a damaged file makes a call return false.
 bool ReadPng(const unsigned char* data, std::size_t size, Pixels& pixels) {
@@ -98,6 +100,7 @@ juce::Image ToImage(const Pixels& pixels) {
 juce::Image DecodePicture(const void* data, std::size_t size) {
   const auto* bytes = static_cast<const unsigned char*>(data);
   Pixels pixels;
-  const bool read = IsPng(bytes, size) ? ReadPng(bytes, size, pixels) : IsJpeg(bytes, size) && ReadJpeg(bytes, size, pixels);
+  const bool read =
+      IsPng(bytes, size) ? ReadPng(bytes, size, pixels) : IsJpeg(bytes, size) && ReadJpeg(bytes, size, pixels);
   return read ? ToImage(pixels) : juce::Image();
 }

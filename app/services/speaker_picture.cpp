@@ -39,9 +39,8 @@ juce::File GetSpeakerPictureFile(const juce::File& root, const SpeakerInformatio
 }
 
 std::unique_ptr<juce::Drawable> LoadSpeakerPicture(const juce::File& file) {
-  if (file == juce::File() || !file.existsAsFile() || file.getSize() > static_cast<juce::int64>(kMaxSpeakerPictureBytes)) {
-    return nullptr;
-  }
+  if (file == juce::File() || !file.existsAsFile()) return nullptr;
+  if (file.getSize() > static_cast<juce::int64>(kMaxSpeakerPictureBytes)) return nullptr;
   juce::MemoryBlock bytes;
   if (!file.loadFileAsData(bytes) || bytes.getSize() > kMaxSpeakerPictureBytes) return nullptr;
   if (const juce::Image image = DecodePicture(bytes.getData(), bytes.getSize()); image.isValid()) {

@@ -4,7 +4,8 @@
 
 std::unique_ptr<juce::XmlElement> ReadUserXmlFile(const juce::File& file, juce::String& message) {
   message.clear();
-  if (!file.exists()) return nullptr;
+  // Only a regular file is read, and only a regular file is ever set aside.
+  if (!file.existsAsFile()) return nullptr;
   juce::String error;
   std::unique_ptr<juce::XmlElement> root = ReadCheckedXmlFile(file, kMaxUserXmlBytes, error);
   if (root != nullptr) return root;

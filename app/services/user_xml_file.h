@@ -10,7 +10,7 @@
 // Beyond any such file the program writes.
 inline constexpr std::size_t kMaxUserXmlBytes = 1 << 20;
 
-// The file's document, read through ReadCheckedXmlFile. Null with `message` empty when there is no file; null when
-// it fails the checks or the parser, after renaming it to "<name>.damaged" beside it (replacing an older one) so
-// that defaults take its place, with `message` saying what was wrong and where the file went.
+// The file's document, read through ReadCheckedXmlFile. Null with `message` empty when there is no regular file;
+// null when it fails the checks or the parser, after renaming it to "<name>.damaged" beside it (replacing an older
+// one) so that defaults take its place, with `message` saying what was wrong and where the file went.
 std::unique_ptr<juce::XmlElement> ReadUserXmlFile(const juce::File& file, juce::String& message);

@@ -43,6 +43,10 @@ TEST(KeyMappingFile, ADamagedFileIsSetAsideWithAMessageAndTheDefaultsStay) {
   Commands commands;
   LogRecorder log;
   EXPECT_FALSE(RestoreKeyMappings(commands.Mappings(), juce::File(dir.File("missing.xml"))));
+  const juce::File folder(dir.File("folder.xml"));
+  ASSERT_TRUE(folder.createDirectory());
+  EXPECT_FALSE(RestoreKeyMappings(commands.Mappings(), folder));
+  EXPECT_TRUE(folder.isDirectory());
   EXPECT_TRUE(log.lines.isEmpty()) << "no file is no damage";
 }
 
