@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -21,7 +22,8 @@ std::optional<juce::String> JsonShapeFault(std::string_view text) {
   bool escaped = false;
   Part part = Part::kNone;
   std::size_t digits = 0;
-  for (const char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     if (quote != 0) {
       if (escaped) {
         escaped = false;
@@ -43,6 +45,9 @@ std::optional<juce::String> JsonShapeFault(std::string_view text) {
       continue;
     }
     if (part == Part::kAfterE && (c == '+' || c == '-')) continue;
+    // JUCE takes whatever follows a minus sign for the number's first digit.
+    if (c == '-' && (i + 1 == text.size() || text[i + 1] < '0' || text[i + 1] > '9'))
+      return juce::String("a minus sign without a digit after it");
     if ((c == 'e' || c == 'E') && (part == Part::kWhole || part == Part::kFraction)) {
       part = Part::kAfterE;
       digits = 0;
@@ -65,54 +70,98 @@ std::optional<juce::String> JsonShapeFault(std::string_view text) {
   return std::nullopt;
 }
 
-// Element nesting of XML text and declarations it must not hold; the first fault found.
+bool IsNameByte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+         c == ':' || c == '.';
+}
+
+bool IsSpaceByte(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Whether XML text is one well-formed element with ASCII names, within kMaxTextNesting levels and without a
+// document type declaration; the first fault found. JUCE's parser loops for a long time, or reads past the text,
+// over tags it cannot make sense of, so it is handed only documents whose tags all match.
 std::optional<juce::String> XmlShapeFault(std::string_view text) {
-  int depth = 0;
+  std::vector<std::string_view> open;
+  bool rootClosed = false;
   std::size_t at = 0;
-  // The end of a construct that runs from `at` to `close`, or none.
-  const auto skipTo = [&text](std::size_t from, std::string_view close) -> std::optional<std::size_t> {
-    const std::size_t end = text.find(close, from);
-    if (end == std::string_view::npos) return std::nullopt;
-    return end + close.size();
+  const auto skipSpace = [&] {
+    while (at < text.size() && IsSpaceByte(text[at])) ++at;
   };
-  while ((at = text.find('<', at)) != std::string_view::npos) {
-    const std::string_view rest = text.substr(at);
-    std::optional<std::size_t> next;
+  const auto name = [&]() -> std::string_view {
+    const std::size_t from = at;
+    while (at < text.size() && IsNameByte(text[at])) ++at;
+    return text.substr(from, at - from);
+  };
+  // Moves past `close` after `from`; false when the text ends first.
+  const auto skipPast = [&](std::size_t from, std::string_view close) {
+    const std::size_t end = text.find(close, from);
+    if (end == std::string_view::npos) return false;
+    at = end + close.size();
+    return true;
+  };
+  while (at < text.size()) {
+    const std::size_t tag = text.find('<', at);
+    const std::string_view between = text.substr(at, (tag == std::string_view::npos ? text.size() : tag) - at);
+    if (open.empty() && !std::all_of(between.begin(), between.end(), IsSpaceByte))
+      return juce::String("the document has text outside its element");
+    if (tag == std::string_view::npos) break;
+    const std::string_view rest = text.substr(tag);
     if (rest.starts_with("<!--")) {
-      next = skipTo(at + 4, "-->");
-    } else if (rest.starts_with("<![CDATA[")) {
-      next = skipTo(at + 9, "]]>");
+      if (!skipPast(tag + 4, "-->")) return juce::String("the document ends inside a comment");
     } else if (rest.starts_with("<?")) {
-      next = skipTo(at + 2, "?>");
+      if (!skipPast(tag + 2, "?>")) return juce::String("the document ends inside a processing instruction");
+    } else if (rest.starts_with("<![CDATA[") && !open.empty()) {
+      if (!skipPast(tag + 9, "]]>")) return juce::String("the document ends inside a CDATA section");
     } else if (rest.starts_with("<!")) {
       return juce::String("the document declares a document type or entities");
     } else if (rest.starts_with("</")) {
-      depth = std::max(depth - 1, 0);
-      next = skipTo(at + 2, ">");
+      at = tag + 2;
+      const std::string_view closed = name();
+      skipSpace();
+      if (open.empty() || closed != open.back() || at >= text.size() || text[at] != '>')
+        return juce::String("an end tag does not match its start tag");
+      ++at;
+      open.pop_back();
+      rootClosed = open.empty();
     } else {
-      // A start tag ends at the first ">" outside its quoted attribute values.
-      char quote = 0;
-      std::size_t end = at + 1;
-      for (; end < text.size(); ++end) {
-        const char c = text[end];
-        if (quote != 0) {
-          if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-          quote = c;
-        } else if (c == '>') {
+      if (rootClosed) return juce::String("the document has a second element after its first");
+      at = tag + 1;
+      const std::string_view element = name();
+      if (element.empty()) return juce::String("a tag has no name");
+      for (;;) {
+        skipSpace();
+        if (at >= text.size()) return juce::String("the document ends inside a tag");
+        if (text.substr(at).starts_with("/>")) {
+          at += 2;
+          rootClosed = open.empty();
           break;
         }
-      }
-      if (end < text.size()) {
-        if (text[end - 1] != '/' && ++depth > kMaxTextNesting) {
-          return "elements nested deeper than " + juce::String(kMaxTextNesting) + " levels";
+        if (text[at] == '>') {
+          ++at;
+          open.push_back(element);
+          if (open.size() > kMaxTextNesting) {
+            return "elements nested deeper than " + juce::String(kMaxTextNesting) + " levels";
+          }
+          break;
         }
-        next = end + 1;
+        if (name().empty()) return juce::String("a tag holds something other than attributes");
+        skipSpace();
+        if (at >= text.size() || text[at] != '=') return juce::String("an attribute has no value");
+        ++at;
+        skipSpace();
+        if (at >= text.size() || (text[at] != '"' && text[at] != '\'')) {
+          return juce::String("an attribute has no value");
+        }
+        const std::size_t close = text.find(text[at], at + 1);
+        if (close == std::string_view::npos) return juce::String("the document ends inside a tag");
+        if (text.substr(at, close - at).find('<') != std::string_view::npos)
+          return juce::String("an attribute value holds a \"<\"");
+        at = close + 1;
       }
     }
-    if (!next.has_value()) return juce::String("the document ends inside a tag");
-    at = *next;
   }
+  if (!open.empty()) return juce::String("the document ends inside an element");
+  if (!rootClosed) return juce::String("the document holds no element");
   return std::nullopt;
 }
 

@@ -29,9 +29,10 @@ juce::Result ParseCheckedJson(std::string_view bytes, std::size_t maxBytes, juce
 // The same for a file's contents; a file longer than `maxBytes` is not read.
 juce::Result ReadCheckedJsonFile(const juce::File& file, std::size_t maxBytes, juce::var& result);
 
-// Parses an XML document from `bytes` once they pass CheckedText (after an optional UTF-8 byte-order mark), hold
-// no document type declaration and nest elements no deeper than kMaxTextNesting. Null, with `error` saying why,
-// when the bytes fail a check or JUCE's parser refuses them.
+// Parses an XML document from `bytes` once they pass CheckedText (after an optional UTF-8 byte-order mark) and
+// hold one well-formed element with ASCII names, matching end tags, no document type declaration and nesting no
+// deeper than kMaxTextNesting. Null, with `error` saying why, when the bytes fail a check or JUCE's parser
+// refuses them.
 std::unique_ptr<juce::XmlElement> ParseCheckedXml(std::string_view bytes, std::size_t maxBytes, juce::String& error);
 // The same for a file's contents; a file longer than `maxBytes` is not read.
 std::unique_ptr<juce::XmlElement> ReadCheckedXmlFile(const juce::File& file, std::size_t maxBytes,

@@ -51,6 +51,8 @@ TEST(CheckedText, JsonBeyondWhatJucesParserHoldsIsRefusedBeforeParsing) {
       {"18 digits", "[999999999999999999]", true},
       {"19 digits", "[9999999999999999999]", false},
       {"negative 19 digits", "[-9999999999999999999]", false},
+      {"minus before a quote", "[-'" + std::string(40, '8') + "]", false},
+      {"minus before a space", "[- 1]", false},
       {"long fraction", "[0." + std::string(40, '3') + "]", true},
       {"three exponent digits", "[1.5e-307]", true},
       {"long exponent", "[1e2147483648]", false},
@@ -95,6 +97,11 @@ TEST(CheckedText, XmlWithDeclarationsDeepNestingOrBadBytesIsRefusedWithAReason) 
          return deep;
        }(), "elements nested deeper than 64 levels"},
       {"unterminated tag", "<a><b c=\"1", "the document ends inside a tag"},
+      {"tags JUCE's parser loops over", "o<\vo>\xC2\xA0<oo<o`oo<?<oo\too>", "the document has text outside its element"},
+      {"a tag inside a tag", "<a><oo<o`oo<?<oo\too></a>", "a tag holds something other than attributes"},
+      {"mismatched end tag", "<a><b></a></b>", "an end tag does not match its start tag"},
+      {"second element", "<a/><b/>", "the document has a second element after its first"},
+      {"no element", "  ", "the document holds no element"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
