@@ -10,13 +10,11 @@ namespace dwtest {
 
 inline juce::File SettingsFile() { return Config::GetInstance().GetConfigFile(); }
 
-// No settings file, and a store that has forgotten its values: it keeps them while the file is missing, so an
-// empty file empties it first.
+// No settings file, and a store that has forgotten its values with it.
 inline void ResetSettingsFile() {
   SettingsFile().getParentDirectory().createDirectory();
-  SettingsFile().replaceWithText("{}");
-  Config::GetInstance().LoadConfig();
   SettingsFile().deleteFile();
+  Config::GetInstance().LoadConfig();
 }
 
 // A settings file holding only `key`.

@@ -46,12 +46,11 @@ class PreferenceTest : public ::testing::Test {
   }
 
   static juce::File File() { return Config::GetInstance().GetConfigFile(); }
-  // The store keeps its last values while the file is missing: an empty file empties it first.
+  // No settings file, and a store that has forgotten its values with it.
   static void ResetSettings() {
     File().getParentDirectory().createDirectory();
-    File().replaceWithText("{}");
-    Config::GetInstance().LoadConfig();
     File().deleteFile();
+    Config::GetInstance().LoadConfig();
   }
   static void Store(const char* key, const juce::var& value) {
     auto* object = new juce::DynamicObject();
