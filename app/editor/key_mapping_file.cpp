@@ -1,10 +1,12 @@
 #include "app/editor/key_mapping_file.h"
 
 #include "app/services/replace_file_contents.h"
+#include "app/services/user_xml_file.h"
 
 bool RestoreKeyMappings(juce::KeyPressMappingSet& mappings, const juce::File& file) {
-  if (!file.existsAsFile()) return false;
-  const std::unique_ptr<juce::XmlElement> xml = juce::parseXML(file);
+  juce::String message;
+  const std::unique_ptr<juce::XmlElement> xml = ReadUserXmlFile(file, message);
+  if (message.isNotEmpty()) juce::Logger::writeToLog(message);
   return xml != nullptr && mappings.restoreFromXml(*xml);
 }
 

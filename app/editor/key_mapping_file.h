@@ -7,7 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Restores `mappings` from `file` when it is a file holding an XML document; false, leaving the mappings as
-// they are, otherwise.
+// they are, otherwise. A damaged file is set aside (ReadUserXmlFile), with a line in JUCE's log.
 bool RestoreKeyMappings(juce::KeyPressMappingSet& mappings, const juce::File& file);
 
 // The differences of `mappings` from their defaults as XML text: standard header, lines wrapped at 60 columns,

@@ -1,7 +1,11 @@
 #include "app/services/config.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
+#include "app/services/checked_text.h"
+#include "app/services/replace_file_contents.h"
 #include "app/services/system_language.h"
 
 #ifndef DW_SERVER_URL
@@ -15,6 +19,8 @@ namespace {
 
 constexpr int SAVE_BUFFER_SIZE = 32768;
 constexpr int DECIMAL_PLACES = 15;
+// Far beyond any settings file the program writes; a larger one is refused unread.
+constexpr std::size_t MAX_SETTINGS_BYTES = 4 << 20;
 
 // A folder under the user's home named by an XDG variable of the running process.
 juce::File UserFolder(const char* variable, const char* fallback) {
@@ -33,6 +39,19 @@ juce::String WebSitePage(const char* path) {
 
 bool HoldsAFile(const juce::File& dir) {
   return dir.isDirectory() && dir.getNumberOfChildFiles(juce::File::findFiles) > 0;
+}
+
+// Octave offsets of middle C beyond any display, and far within what note names can add to an octave number.
+constexpr int MAX_MIDDLE_C_OFFSET = 100;
+
+// A stored number as an int within [low, high] (by default, every int: the readers decide what a value means);
+// `fallback` for one outside it, which no conversion to int can hold for certain (a double beyond int's range,
+// text reading as such a number).
+int IntIn(const juce::var& stored, int fallback, int low = std::numeric_limits<int>::min(),
+          int high = std::numeric_limits<int>::max()) {
+  const double number = static_cast<double>(stored);
+  if (!std::isfinite(number) || number < low || number >= static_cast<double>(high) + 1.0) return fallback;
+  return static_cast<int>(number);
 }
 
 }  // namespace
@@ -168,10 +187,15 @@ bool Config::LoadConfig() const {
   const juce::ScopedLock scoped(lock_);
   if (!EnsureSettingsDir()) return false;
   const juce::File file = GetConfigFile();
-  if (!file.exists()) return false;
+  if (!file.exists()) {
+    // A file removed since the last read takes its values with it.
+    settings_ = new juce::DynamicObject();
+    keep_unreadable_file_ = false;
+    return false;
+  }
 
   juce::var parsed;
-  if (file.existsAsFile() && juce::JSON::parse(file.loadFileAsString(), parsed).failed()) parsed = juce::var();
+  if (!file.existsAsFile() || ReadCheckedJsonFile(file, MAX_SETTINGS_BYTES, parsed).failed()) parsed = juce::var();
   if (parsed.getDynamicObject() == nullptr) {
     settings_ = new juce::DynamicObject();
     keep_unreadable_file_ = true;
@@ -184,26 +208,28 @@ bool Config::LoadConfig() const {
 
 bool Config::SaveConfig() const {
   const juce::ScopedLock scoped(lock_);
-  if (!EnsureSettingsDir()) return false;
   juce::DynamicObject* object = settings_.getDynamicObject();
   if (object == nullptr || object->getProperties().isEmpty()) return false;
-
   const juce::File file = GetConfigFile();
+  const juce::String failure = WriteSettings(file);
+  if (failure.isEmpty()) return true;
+  juce::Logger::writeToLog("The settings could not be saved to " + file.getFullPathName() + ": " + failure);
+  return false;
+}
+
+juce::String Config::WriteSettings(const juce::File& file) const {
+  if (!EnsureSettingsDir()) return "the settings folder cannot be made";
   if (keep_unreadable_file_) {
     // The file held no settings object, maybe a hand edit gone wrong: keep it aside before replacing it.
-    if (file.existsAsFile() && !file.copyFileTo(file.getSiblingFile(file.getFileName() + ".bak"))) return false;
+    if (file.existsAsFile() && !file.copyFileTo(file.getSiblingFile(file.getFileName() + ".bak")))
+      return "the unreadable file cannot be kept aside";
     keep_unreadable_file_ = false;
   }
 
-  const juce::TemporaryFile temporary(file);
-  {
-    juce::FileOutputStream out(temporary.getFile(), SAVE_BUFFER_SIZE);
-    if (!out.openedOk()) return false;
-    juce::JSON::writeToStream(out, settings_, false, DECIMAL_PLACES);
-    out.flush();
-    if (out.getStatus().failed()) return false;
-  }
-  return temporary.overwriteTargetFileWithTemporary();
+  juce::MemoryOutputStream text(SAVE_BUFFER_SIZE);
+  juce::JSON::writeToStream(text, settings_, false, DECIMAL_PLACES);
+  if (!WriteFileThroughTemporary(file, text.getMemoryBlock())) return "the disk refused the whole file";
+  return {};
 }
 
 juce::var Config::Read(const juce::Identifier& key, const juce::var& fallback) const {
@@ -227,7 +253,7 @@ juce::String Config::GetDisplayLanguage() const {
 }
 void Config::SetDisplayLanguage(const juce::String& language) { Write("display_language", language); }
 
-int Config::GetColorMode() const { return Read("color_mode", 0); }
+int Config::GetColorMode() const { return IntIn(Read("color_mode", 0), 0); }
 void Config::SetColorMode(int mode) { Write("color_mode", mode); }
 
 juce::String Config::GetDefaultChooserDir() const {
@@ -235,14 +261,16 @@ juce::String Config::GetDefaultChooserDir() const {
 }
 void Config::SetDefaultChooserDir(const juce::String& dir) { Write("default_chooser_dir", dir); }
 
-int Config::GetDisplayModeOfNumericalValues() const { return Read("display_mode_of_numerical_values", 1); }
+int Config::GetDisplayModeOfNumericalValues() const {
+  return IntIn(Read("display_mode_of_numerical_values", 1), 1);
+}
 void Config::SetDisplayModeOfNumericalValues(int mode) { Write("display_mode_of_numerical_values", mode); }
 
 // The stored key keeps its historical spelling.
-int Config::GetDisplayMiddleC() const { return Read("diplay_middle_c", 0); }
+int Config::GetDisplayMiddleC() const { return IntIn(Read("diplay_middle_c", 0), 0, -MAX_MIDDLE_C_OFFSET, MAX_MIDDLE_C_OFFSET); }
 void Config::SetDisplayMiddleC(int octaveOffset) { Write("diplay_middle_c", octaveOffset); }
 
-int Config::GetLyricEditSplitMode() const { return Read("lyric_edit_split_mode", 0); }
+int Config::GetLyricEditSplitMode() const { return IntIn(Read("lyric_edit_split_mode", 0), 0); }
 void Config::SetLyricEditSplitMode(int mode) { Write("lyric_edit_split_mode", mode); }
 
 bool Config::GetNeedingToQuantize() const { return Read("need_to_quantize", false); }
@@ -255,7 +283,10 @@ juce::Array<int> Config::GetAlreadyReadNewsList() const {
   const juce::var stored = Read("already_read_news_list", juce::Array<juce::var>());
   juce::Array<int> ids;
   if (const juce::Array<juce::var>* elements = stored.getArray())
-    for (const juce::var& element : *elements) ids.add(static_cast<int>(element));
+    for (const juce::var& element : *elements) {
+      constexpr int kNone = std::numeric_limits<int>::min();
+      if (const int id = IntIn(element, kNone, kNone + 1); id != kNone) ids.add(id);
+    }
   return ids;
 }
 void Config::SetAlreadyReadNewsList(const juce::Array<int>& ids) {
@@ -272,24 +303,29 @@ void Config::SetLineDisplayOnAdjustScreen(bool display) { Write("line_display_on
 
 bool Config::GetGeneratingLogFile() const { return Read("generate_log_file", false); }
 
-int Config::GetVibratoEditMode() const { return Read("vibrato_edit_mode", 0); }
+int Config::GetVibratoEditMode() const { return IntIn(Read("vibrato_edit_mode", 0), 0); }
 void Config::SetVibratoEditMode(int mode) { Write("vibrato_edit_mode", mode); }
 
 bool Config::GetNeedingToCreateLabFile() const { return Read("need_to_create_lab_file", false); }
 void Config::SetNeedingToCreateLabFile(bool create) { Write("need_to_create_lab_file", create); }
 
-int Config::GetScoreEditScreenBackgroundType() const { return Read("score_edit_screen_background_type", 0); }
+int Config::GetScoreEditScreenBackgroundType() const {
+  return IntIn(Read("score_edit_screen_background_type", 0), 0);
+}
 void Config::SetScoreEditScreenBackgroundType(int type) { Write("score_edit_screen_background_type", type); }
 
-int Config::GetAdjustScreenBackgroundType() const { return Read("adjust_screen_background_type", 0); }
+int Config::GetAdjustScreenBackgroundType() const {
+  return IntIn(Read("adjust_screen_background_type", 0), 0);
+}
 void Config::SetAdjustScreenBackgroundType(int type) { Write("adjust_screen_background_type", type); }
 
 juce::ValueTree Config::GetLastSelectedVoiceInformation() const {
   const juce::String text = Read("last_selected_voice_info", DEFAULT_LAST_SELECTED_VOICE_INFO).toString();
   // The parser accepts text that ends inside the first start tag ("<a"); whole XML ends with a ">".
   if (!text.trimEnd().endsWithChar('>')) return {};
-  if (const std::unique_ptr<juce::XmlElement> xml = juce::parseXML(text)) return juce::ValueTree::fromXml(*xml);
-  return {};
+  juce::String error;
+  const std::unique_ptr<juce::XmlElement> xml = ParseCheckedXml(text.toStdString(), MAX_SETTINGS_BYTES, error);
+  return xml != nullptr ? juce::ValueTree::fromXml(*xml) : juce::ValueTree();
 }
 void Config::SetLastSelectedVoiceInformation(const juce::ValueTree& voiceInformation) {
   Write("last_selected_voice_info", voiceInformation.toXmlString());
@@ -304,7 +340,7 @@ void Config::SetAutoSplitEnglishLyrics(bool split) { Write("auto_split_english_l
 juce::String Config::GetWindowState() const { return Read("window_state", juce::String()).toString(); }
 void Config::SetWindowState(const juce::String& state) { Write("window_state", state); }
 
-int Config::GetPianoKeySoundType() const { return Read("piano_key_sound_type", 2); }
+int Config::GetPianoKeySoundType() const { return IntIn(Read("piano_key_sound_type", 2), 2); }
 void Config::SetPianoKeySoundType(int type) { Write("piano_key_sound_type", type); }
 
 bool Config::GetInputNoteOnClick() const { return Read("input_note_on_click", true); }
@@ -335,7 +371,7 @@ void Config::SetMouseWheelDirection(bool horizontalScroll, bool horizontalZoom, 
   Write("mouse_wheel_direction", juce::Array<juce::var>{horizontalScroll, horizontalZoom, verticalZoom});
 }
 
-int Config::GetAutoScrollMode() const { return Read("auto_scroll_mode", 0); }
+int Config::GetAutoScrollMode() const { return IntIn(Read("auto_scroll_mode", 0), 0); }
 void Config::SetAutoScrollMode(int mode) { Write("auto_scroll_mode", mode); }
 
 bool Config::GetNeedingAutoScroll() const { return Read("need_auto_scroll", true); }

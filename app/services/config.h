@@ -58,9 +58,11 @@ class Config {
   Config(const Config&) = delete;
   Config& operator=(const Config&) = delete;
 
-  // Replaces the object by the file's; false when there is no file or it holds no JSON object.
+  // Replaces the object by the file's; false when there is no file (the object is then emptied) or it holds no
+  // JSON object within the checks of ParseCheckedJson (the file is then copied aside before the next save).
   virtual bool LoadConfig() const;
-  // Writes the object through a temporary file; false when nothing was written.
+  // Writes the object through a temporary file that then replaces the file; false, with a line in JUCE's log,
+  // when nothing was written.
   virtual bool SaveConfig() const;
 
   juce::File GetConfigFile() const { return settings_dir_.getChildFile("config.json"); }
@@ -96,7 +98,7 @@ class Config {
   void SetScoreEditScreenBackgroundType(int type);
   int GetAdjustScreenBackgroundType() const;
   void SetAdjustScreenBackgroundType(int type);
-  // The stored XML as a tree; invalid when the text is empty or not XML.
+  // The stored XML as a tree; invalid when the text is empty, not XML or refused by ParseCheckedXml.
   juce::ValueTree GetLastSelectedVoiceInformation() const;
   void SetLastSelectedVoiceInformation(const juce::ValueTree& voiceInformation);
   bool GetPlayingSoundWhenEditingNote() const;
@@ -142,6 +144,8 @@ class Config {
   void Write(const juce::Identifier& key, const juce::var& value);
   // Creates the settings folder when it is missing; false when it cannot be.
   bool EnsureSettingsDir() const;
+  // SaveConfig's writing of the object to `file`; empty when done, else what failed.
+  juce::String WriteSettings(const juce::File& file) const;
 
   const juce::File settings_dir_;
   juce::CriticalSection lock_;

@@ -16,7 +16,8 @@ juce::String GetSpeakerPictureName(const juce::String& address);
 // root, when the speaker has no voices, or when either name is not one plain path component.
 juce::File GetSpeakerPictureFile(const juce::File& root, const SpeakerInformation_V2& speaker);
 
-// The picture file read as a drawable; none when it is not a readable image file.
+// The picture file read as a drawable: a PNG or JPEG picture through DecodePicture, or an SVG document through
+// ParseCheckedXml; none when it is neither, or damaged.
 std::unique_ptr<juce::Drawable> LoadSpeakerPicture(const juce::File& file);
 
 // The 200 by 114 picture built into the program, drawn wherever a speaker's picture is missing.

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
-#include "app/document/singer_tags.h"
 #include "app/document/common_utilities.h"
+#include "app/document/singer_tags.h"
+#include "app/services/checked_text.h"
 
 namespace {
+
+// Far beyond the catalogue of every voice the maker offers; a larger file is refused unread.
+constexpr std::size_t MAX_CATALOGUE_BYTES = 16 << 20;
 
 // A root folder given as text: only an absolute path holds anything.
 std::optional<juce::File> AbsoluteRoot(const juce::String& rootText) {
@@ -242,7 +246,10 @@ void VoiceCatalogue::Fill(const juce::var& entries) {
 void VoiceCatalogue::FillFromSongVoiceDir() {
   const std::optional<juce::File> root = AbsoluteRoot(dir_info.song_voice_dir);
   const juce::File file = root ? root->getChildFile(ENTRIES_FILE_NAME) : juce::File();
-  Fill(root && file.existsAsFile() ? juce::JSON::parse(file) : juce::var());
+  juce::var entries;
+  // A catalogue that fails the checks of outside text holds no speakers.
+  if (root && file.existsAsFile()) static_cast<void>(ReadCheckedJsonFile(file, MAX_CATALOGUE_BYTES, entries));
+  Fill(entries);
 }
 
 SpeakerInformation_V2 VoiceCatalogue::AnalyzeSpeakerInfo(const juce::var& entry, dwsinger2::StringIdTree& voiceIds,

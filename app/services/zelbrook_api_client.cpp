@@ -1,5 +1,6 @@
 #include "app/services/zelbrook_api_client.h"
 
+#include "app/services/checked_text.h"
 #include "app/services/config.h"
 
 namespace {
@@ -7,10 +8,20 @@ namespace {
 constexpr int kServiceTimeoutMs = 10000;
 constexpr int kNewsTimeoutMs = 2000;
 // An address is a line of text; anything longer is not one.
-constexpr size_t kMaxInstallerAddressBytes = 4096;
+constexpr size_t kMaxAddressBytes = 4096;
+// The most a JSON answer may hold: the getter's own cap on a body.
+constexpr size_t kMaxAnswerBytes = size_t{1} << 20;
 const char* const kJsonContent = "Content-Type:application/json";
 
 bool IsPermitted(const juce::String& address) { return IsPermittedServiceAddress(address.toStdString()); }
+
+// The address an answer's body holds: one short UTF-8 line passing the address rule; empty otherwise.
+juce::URL AddressAnswer(const std::string& body) {
+  const std::optional<juce::String> text = CheckedText(body, kMaxAddressBytes);
+  if (!text.has_value()) return {};
+  const juce::String address = text->trim();
+  return IsPermitted(address) ? juce::URL(address) : juce::URL();
+}
 
 // A JSON value usable as a text: not null, not an object or array, not empty.
 bool IsPlainText(const juce::var& value) {
@@ -68,8 +79,7 @@ juce::URL ZelbrookApiClient::GetDownloadURL(const juce::String& kind, const juce
       Address({EscapePathSegment(kind), EscapePathSegment(name), EscapePathSegment(version), "download"});
   std::string body;
   if (Fetch(address, {kJsonContent}, kServiceTimeoutMs, body) != kAnswerRead) return {};
-  const juce::String text = juce::String::fromUTF8(body.data(), static_cast<int>(body.size())).trim();
-  return IsPermitted(text) ? juce::URL(text) : juce::URL();
+  return AddressAnswer(body);
 }
 
 int ZelbrookApiClient::GetAvailableNewerAppVersion(juce::String& version) {
@@ -83,10 +93,9 @@ int ZelbrookApiClient::GetAvailableNewerAppVersion(juce::String& version) {
   if (const int failed = Fetch(address, {kJsonContent}, kServiceTimeoutMs, body); failed != kAnswerRead) {
     return failed;
   }
-  const juce::String text = juce::String::fromUTF8(body.data(), static_cast<int>(body.size()));
   juce::var root;
   // JUCE reads empty text as a valid void value; an empty answer is no JSON all the same.
-  if (text.trim().isEmpty() || juce::JSON::parse(text, root).failed()) return kNotJson;
+  if (ParseCheckedJson(body, kMaxAnswerBytes, root).failed() || root.isVoid()) return kNotJson;
 
   const juce::var& editor = root["editor"];
   if (!root.hasProperty("download_url") || !editor.isObject() || !editor.hasProperty("version")) {
@@ -113,9 +122,7 @@ juce::URL ZelbrookApiClient::GetInstallerURL() {
   }
   std::string body;
   if (Fetch(newer_app_download_url_, {kJsonContent}, kServiceTimeoutMs, body) != kAnswerRead) return {};
-  if (body.size() > kMaxInstallerAddressBytes) return {};
-  const juce::String text = juce::String::fromUTF8(body.data(), static_cast<int>(body.size())).trim();
-  return IsPermitted(text) ? juce::URL(text) : juce::URL();
+  return AddressAnswer(body);
 }
 
 std::vector<NewsInformation> ZelbrookApiClient::GetNews(const juce::String& credential,
@@ -128,9 +135,8 @@ std::vector<NewsInformation> ZelbrookApiClient::GetNews(const juce::String& cred
   if (ProductWord().isNotEmpty()) headers.push_back("DW-EngineType:" + ProductWord().toStdString());
   std::string body;
   if (Fetch(address, headers, kNewsTimeoutMs, body) != kAnswerRead) return {};
-  const juce::String text = juce::String::fromUTF8(body.data(), static_cast<int>(body.size()));
   juce::var root;
-  if (juce::JSON::parse(text, root).failed() || !root.isArray()) return {};
+  if (ParseCheckedJson(body, kMaxAnswerBytes, root).failed() || !root.isArray()) return {};
   std::vector<NewsInformation> kept;
   for (NewsInformation& item : ReadNewsItems(root)) {
     if (IsShownInVersion(item, appVersion)) kept.push_back(std::move(item));

@@ -28,7 +28,8 @@ class ZelbrookApiClient {
   // other macOS.
   ZelbrookApiClient(const juce::String& baseUrl, int appType, int platform, std::unique_ptr<IHttpGetter> getter);
 
-  // The address to download one file of `kind` ("voicefiles", "voicelibraries") from; empty when none came.
+  // The address to download one file of `kind` ("voicefiles", "voicelibraries") from: the answer's body, one
+  // UTF-8 line of at most 4 KiB passing the address rule; empty when none came.
   juce::URL GetDownloadURL(const juce::String& kind, const juce::String& name, const juce::String& version);
   // Asks for the newest editor: on kAnswerRead `version` and GetNewerAppDownloadURL hold its version and
   // installer address; on any other result both are empty.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <string_view>
 
 
 namespace dwsinger2 {
@@ -204,6 +205,55 @@ void StringIdTree::Validate() const {
         throw StreamException("StringIdTree::FromStream() Invalid format. Node " + std::to_string(node) +
                               " has child " + std::to_string(child) + ", not a node after it among " +
                               std::to_string(n) + " entries.");
+      }
+    }
+  }
+  ValidateShape();
+}
+
+void StringIdTree::ValidateShape() const {
+  // Walks the trie from the root with the key bits of the path so far: every node has one parent, every string
+  // lies on its own path, and a string that goes on below its node sits in a leaf, as Insert leaves them.
+  struct Step {
+    std::size_t node;
+    std::size_t depth;  // key bits from the root
+    bool bit;           // the key bit that led here
+  };
+  std::vector<bool> reached(nodes_.size(), false);
+  std::vector<unsigned char> path;  // key bytes of the path to the node being checked
+  std::vector<Step> pending{{ROOT, 0, false}};
+  while (!pending.empty()) {
+    const Step step = pending.back();
+    pending.pop_back();
+    if (reached[step.node]) {
+      throw StreamException("StringIdTree::FromStream() Invalid format. Node " + std::to_string(step.node) +
+                            " has more than one parent.");
+    }
+    reached[step.node] = true;
+    if (step.depth > 0) {
+      const std::size_t index = step.depth - 1;
+      path.resize(index / 8 + 1, 0);
+      const auto mask = static_cast<unsigned char>(0x80U >> (index % 8));
+      path[index / 8] = static_cast<unsigned char>(step.bit ? (path[index / 8] | mask) : (path[index / 8] & ~mask));
+    }
+    const bool has_child = nodes_[step.node + 1] != 0 || nodes_[step.node + 2] != 0;
+    if (const std::int32_t id = nodes_[step.node]; id != 0) {
+      const std::string_view stored = strings_.GetString(static_cast<std::size_t>(id));
+      const std::size_t whole = step.depth / 8;
+      const unsigned part = step.depth % 8;
+      const auto high = static_cast<unsigned char>(0xFF00U >> part);
+      const bool on_path =
+          stored.size() * 8 >= step.depth && stored.compare(0, whole, reinterpret_cast<const char*>(path.data()),
+                                                            whole) == 0 &&
+          (part == 0 || (static_cast<unsigned char>(stored[whole]) & high) == (path[whole] & high));
+      if (!on_path || (has_child && stored.size() * 8 > step.depth)) {
+        throw StreamException("StringIdTree::FromStream() Invalid format. Node " + std::to_string(step.node) +
+                              " holds string " + std::to_string(id) + " off its place in the trie.");
+      }
+    }
+    for (const bool bit : {false, true}) {
+      if (const std::int32_t child = nodes_[step.node + (bit ? 1 : 2)]; child != 0) {
+        pending.push_back({static_cast<std::size_t>(child), step.depth + 1, bit});
       }
     }
   }

@@ -55,6 +55,8 @@ class StringIdTree : public IStringIdMapper, public IStreamReadable, public IStr
   // The string of an id stored in the trie, or null when the id is beyond the list.
   const char* StoredString(std::int32_t id) const;
   void Validate() const;
+  // Refuses a trie that Insert could not go on extending.
+  void ValidateShape() const;
 
   StreamableStringList strings_;
   std::vector<std::int32_t> nodes_;

@@ -13,5 +13,6 @@ juce::File HostLogFolder();
 // "device_settings.xml" in the standalone's user settings folder.
 juce::File DeviceSettingsFile();
 // The saved device set-up: the file's root element when it parses and is named "DEVICESETUP" (any case); null
-// otherwise, which opens the default device.
+// otherwise, which opens the default device. A damaged file is set aside (ReadUserXmlFile), with a line in JUCE's
+// log.
 std::unique_ptr<juce::XmlElement> ReadDeviceSettings(const juce::File& file);

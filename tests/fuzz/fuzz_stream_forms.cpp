@@ -1,6 +1,8 @@
 // The binary stream forms of the foundation's tables, read and then walked the way their users walk them.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/foundation/dw_candidate_table.h"
 #include "engine/foundation/dw_configuration.h"
@@ -43,6 +45,11 @@ void ReadIdTree(IInputStream& stream) {
   WalkMapper(tree);
   static_cast<void>(tree.GetId("a"));
   static_cast<void>(tree.GetId("ab"));
+  // A tree the reader accepted goes on growing as a written one does, and finds what it was given.
+  for (const char* key : {"a", "ab", "b", "\xC3\xA9", "abc"}) {
+    const unsigned long id = tree.Add(std::string(key));
+    if (tree.GetId(key) != id) std::abort();
+  }
 }
 
 void ReadIdTable(IInputStream& stream) {

@@ -10,13 +10,11 @@ namespace dwtest {
 
 inline juce::File SettingsFile() { return Config::GetInstance().GetConfigFile(); }
 
-// No settings file, and a store that has forgotten its values: it keeps them while the file is missing, so an
-// empty file empties it first.
+// No settings file, and a store that has forgotten its values with it.
 inline void ResetSettingsFile() {
   SettingsFile().getParentDirectory().createDirectory();
-  SettingsFile().replaceWithText("{}");
-  Config::GetInstance().LoadConfig();
   SettingsFile().deleteFile();
+  Config::GetInstance().LoadConfig();
 }
 
 // A settings file holding only `key`.
@@ -24,6 +22,13 @@ inline void StoreSetting(const char* key, const juce::var& value) {
   auto* object = new juce::DynamicObject();
   object->setProperty(key, value);
   SettingsFile().replaceWithText(juce::JSON::toString(juce::var(object)));
+}
+
+// A moment no write can carry: the settings file dated back to it tells whether anything wrote it since.
+inline juce::Time LongAgo() { return juce::Time(2000, 0, 1, 0, 0); }
+inline void DateSettingsFileBack() { SettingsFile().setLastModificationTime(LongAgo()); }
+inline bool SettingsFileRewritten() {
+  return !SettingsFile().existsAsFile() || SettingsFile().getLastModificationTime() != LongAgo();
 }
 
 // The value of `key` as the file holds it; void when absent or without a file.

@@ -24,11 +24,10 @@ struct EditorPreferenceTest : ::testing::Test {
     ResetSettings();
   }
   static juce::File File() { return Config::GetInstance().GetConfigFile(); }
-  // The store keeps its last values while the file is missing: an empty file empties it first.
+  // No settings file, and a store that has forgotten its values with it.
   static void ResetSettings() {
-    File().replaceWithText("{}");
-    Config::GetInstance().LoadConfig();
     File().deleteFile();
+    Config::GetInstance().LoadConfig();
   }
   static void Choose(juce::ComboBox& box, int id) { box.setSelectedId(id, juce::sendNotificationSync); }
 };

@@ -202,14 +202,11 @@ TEST(MidiTrackSummary, CountsSoundingNotesAndNamesTheRangeByTheMiddleCSetting) {
   EXPECT_EQ(MidiTrackSummary(*file.getTrack(1), 2, 0), "Track2(0note(s))");
 }
 
-// Settings written by a test are removed after it; the store keeps its last values while the file is
-// missing, so an empty file empties it first.
+// Settings written by a test are removed after it; the store forgets them with the file.
 struct MidiImportTest : ::testing::Test {
   ~MidiImportTest() override {
-    const juce::File file = Config::GetInstance().GetConfigFile();
-    file.replaceWithText("{}");
+    Config::GetInstance().GetConfigFile().deleteFile();
     Config::GetInstance().LoadConfig();
-    file.deleteFile();
   }
 };
 

@@ -3,31 +3,52 @@
 
 #include "app/editor/key_mapping_file.h"
 #include "tests/support/dw_file_size_limit.h"
+#include "tests/support/dw_log_recorder.h"
 #include "tests/support/dw_temp_dir.h"
+#include "tests/support/dw_two_commands.h"
 
 namespace dwtest {
 namespace {
 
-// Two commands with default keys, enough for the mapping set to tell changes from defaults.
-class TwoCommands : public juce::ApplicationCommandTarget {
- public:
-  juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
-  void getAllCommands(juce::Array<juce::CommandID>& commands) override { commands.addArray({48, 49}); }
-  void getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info) override {
-    info.setInfo(id == 48 ? "Play" : "Stop", {}, "Transport", 0);
-    info.addDefaultKeypress(id == 48 ? juce::KeyPress::spaceKey : juce::KeyPress::numberPad0, {});
-  }
-  bool perform(const InvocationInfo&) override { return true; }
-};
-
-struct Commands {
-  Commands() { manager.registerAllCommandsForTarget(&target); }
-  juce::KeyPressMappingSet& Mappings() { return *manager.getKeyMappings(); }
-  TwoCommands target;
-  juce::ApplicationCommandManager manager;
-};
-
 const juce::KeyPress kChanged('p', juce::ModifierKeys::altModifier, 0);
+
+TEST(KeyMappingFile, ADamagedFileIsSetAsideWithAMessageAndTheDefaultsStay) {
+  std::string nested;
+  for (int i = 0; i < 50000; ++i) nested += "<KEYMAPPINGS>";
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"a start tag and a byte that is not UTF-8", "<m>\xFE"},
+      {"50000 nested elements", nested},
+      {"entities", "<!DOCTYPE KEYMAPPINGS [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">]>"
+                   "<KEYMAPPINGS basedOnDefaults=\"1\"><MAPPING commandId=\"30\" key=\"&b;\"/></KEYMAPPINGS>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const juce::File file(dir.Write("keymap.xml", c.bytes));
+    Commands commands;
+    LogRecorder log;
+    EXPECT_FALSE(RestoreKeyMappings(commands.Mappings(), file));
+    EXPECT_TRUE(commands.Mappings().containsMapping(48, juce::KeyPress(juce::KeyPress::spaceKey)));
+    EXPECT_FALSE(file.exists());
+    EXPECT_EQ(TempDir::ReadAll(dir.File("keymap.xml.damaged")), c.bytes);
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines[0].startsWith("The file " + file.getFullPathName() + " could not be read (")) << log.lines[0];
+    EXPECT_TRUE(log.lines[0].endsWith("it was kept as keymap.xml.damaged and the defaults are used."));
+  }
+  TempDir dir;
+  Commands commands;
+  LogRecorder log;
+  EXPECT_FALSE(RestoreKeyMappings(commands.Mappings(), juce::File(dir.File("missing.xml"))));
+  const juce::File folder(dir.File("folder.xml"));
+  ASSERT_TRUE(folder.createDirectory());
+  EXPECT_FALSE(RestoreKeyMappings(commands.Mappings(), folder));
+  EXPECT_TRUE(folder.isDirectory());
+  EXPECT_TRUE(log.lines.isEmpty()) << "no file is no damage";
+}
 
 TEST(KeyMappingFile, WritesOnlyTheChangeIntoANewFolderAndReadsItBack) {
   TempDir dir;

@@ -1,5 +1,6 @@
 #include "app/lanes/vibrato_panel.h"
 #include "tests/app/lanes/simple_vibrato_fixture.h"
+#include "tests/support/dw_settings_file.h"
 
 namespace vibrato_host {
 
@@ -22,23 +23,21 @@ TEST_F(VibratoHostFixture, StoredModeChoosesTheViewAndOnlyAChangeIsWritten) {
   };
   for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 0}, Case{7, 0}, Case{-1, 0}}) {
     Config::GetInstance().SetVibratoEditMode(c.stored);
-    const juce::File file = Config::GetInstance().GetConfigFile();
     {
       auto host = MakeHost();
       EXPECT_EQ(host->edit_mode(), c.mode) << c.stored;
       EXPECT_EQ(host->simple_panel().isVisible(), c.mode == 0);
       EXPECT_EQ(host->detailed_panel().isVisible(), c.mode == 1);
       EXPECT_TRUE(host->mode_button(c.mode).getToggleState());
-      ASSERT_TRUE(file.deleteFile());
+      dwtest::DateSettingsFileBack();
     }
     // Written back only when the mode differs from the stored one.
-    EXPECT_EQ(file.existsAsFile(), c.mode != c.stored) << c.stored;
+    EXPECT_EQ(dwtest::SettingsFileRewritten(), c.mode != c.stored) << c.stored;
     EXPECT_EQ(Config::GetInstance().GetVibratoEditMode(), c.mode);
   }
 
   // Switching away and back writes nothing; switching once writes the new mode.
   Config::GetInstance().SetVibratoEditMode(1);
-  const juce::File file = Config::GetInstance().GetConfigFile();
   {
     auto host = MakeHost();
     host->mode_button(0).onClick();
@@ -46,9 +45,9 @@ TEST_F(VibratoHostFixture, StoredModeChoosesTheViewAndOnlyAChangeIsWritten) {
     EXPECT_FALSE(host->detailed_panel().isVisible());
     host->mode_button(1).onClick();
     EXPECT_TRUE(host->detailed_panel().isVisible());
-    ASSERT_TRUE(file.deleteFile());
+    dwtest::DateSettingsFileBack();
   }
-  EXPECT_FALSE(file.existsAsFile());
+  EXPECT_FALSE(dwtest::SettingsFileRewritten());
   {
     auto host = MakeHost();
     host->mode_button(0).onClick();

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "app/services/config.h"
+#include "tests/support/dw_file_size_limit.h"
+#include "tests/support/dw_log_recorder.h"
 #include "tests/support/dw_temp_dir.h"
 
 namespace juce {
@@ -153,9 +155,20 @@ TEST_F(ConfigTest, ShortWheelArraysReadAllFalseAndTheMisspelledMiddleCKeyAlone) 
 }
 
 TEST_F(ConfigTest, AFileHoldingNoObjectReadsDefaultsAndIsKeptAsideBeforeTheNextWrite) {
-  const char* contents[] = {"[1, 2]", "not json {", "5", ""};
-  for (const char* content : contents) {
-    SCOPED_TRACE(content);
+  // Text JUCE's parser must not see: nesting that would exhaust its stack, digit runs that overflow its
+  // integers, bytes that are not UTF-8.
+  const std::string deep = "{\"send_report\": false, \"a\": " + std::string(100000, '[') + "}";
+  const std::string contents[] = {"[1, 2]",
+                                  "not json {",
+                                  "5",
+                                  "",
+                                  deep,
+                                  R"({"send_report": false, "color_mode": 99999999999999999999999})",
+                                  R"({"send_report": false, "color_mode": 1e99999999999})",
+                                  "{\"send_report\": false, \"initial_lyric\": \"\xFE\"}",
+                                  std::string("{\"send_report\": false}\0", 23)};
+  for (const std::string& content : contents) {
+    SCOPED_TRACE(content.substr(0, 60));
     juce::File(dir_.File("settings/config.json.bak")).deleteFile();
     WriteSettings(content);
     EXPECT_EQ(config_.GetColorMode(), 0);
@@ -166,8 +179,74 @@ TEST_F(ConfigTest, AFileHoldingNoObjectReadsDefaultsAndIsKeptAsideBeforeTheNextW
     ASSERT_NE(written.getDynamicObject(), nullptr);
     EXPECT_EQ(written.getDynamicObject()->getProperties().size(), 1);
     EXPECT_EQ(static_cast<int>(written["color_mode"]), 1);
-    EXPECT_EQ(juce::File(dir_.File("settings/config.json.bak")).loadFileAsString(), juce::String(content));
+    EXPECT_EQ(dwtest::TempDir::ReadAll(dir_.File("settings/config.json.bak")), content);
   }
+}
+
+TEST_F(ConfigTest, ValuesOutsideTheirRangeReadTheirDefaults) {
+  struct Case {
+    const char* key;
+    const char* stored;
+    juce::var (*get)(const Config&);
+    juce::var read;
+  };
+  const auto colour = [](const Config& c) -> juce::var { return c.GetColorMode(); };
+  const auto middleC = [](const Config& c) -> juce::var { return c.GetDisplayMiddleC(); };
+  // Any int is kept (its readers decide what it means); a number no int holds reads as the default.
+  const Case cases[] = {
+      {"color_mode", "1e300", colour, 0},
+      {"color_mode", "-1e300", colour, 0},
+      {"color_mode", "\"1e300\"", colour, 0},
+      {"color_mode", "7", colour, 7},
+      {"diplay_middle_c", "-2147483648", middleC, 0},
+      {"diplay_middle_c", "101", middleC, 0},
+      {"diplay_middle_c", "5", middleC, 5},
+      {"display_mode_of_numerical_values", "1e10",
+       [](const Config& c) -> juce::var { return c.GetDisplayModeOfNumericalValues(); }, 1},
+      {"piano_key_sound_type", "3e9", [](const Config& c) -> juce::var { return c.GetPianoKeySoundType(); }, 2},
+      {"vibrato_edit_mode", "1e19", [](const Config& c) -> juce::var { return c.GetVibratoEditMode(); }, 0},
+      {"auto_scroll_mode", "-3e9", [](const Config& c) -> juce::var { return c.GetAutoScrollMode(); }, 0},
+      {"lyric_edit_split_mode", "1e300", [](const Config& c) -> juce::var { return c.GetLyricEditSplitMode(); }, 0},
+      {"score_edit_screen_background_type", "2147483648",
+       [](const Config& c) -> juce::var { return c.GetScoreEditScreenBackgroundType(); }, 0},
+      {"adjust_screen_background_type", "-2147483649",
+       [](const Config& c) -> juce::var { return c.GetAdjustScreenBackgroundType(); }, 0},
+      {"already_read_news_list", "[1, 1e300, -5e20, 3]", [](const Config& c) -> juce::var { return NewsText(c); },
+       "1,3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + ": " + c.stored);
+    WriteSettings(std::string("{\"") + c.key + "\": " + c.stored + "}");
+    EXPECT_EQ(c.get(config_), c.read);
+  }
+}
+
+TEST_F(ConfigTest, ADeletedFileTakesItsValuesWithIt) {
+  config_.SetColorMode(1);
+  config_.SetInitialLyric("la");
+  ASSERT_EQ(config_.GetColorMode(), 1);
+  ASSERT_TRUE(juce::File(dir_.File("settings/config.json")).deleteFile());
+  EXPECT_EQ(config_.GetColorMode(), 0);
+  EXPECT_EQ(config_.GetInitialLyric(), "");
+  WriteSettings(R"({"color_mode": 1})");
+  EXPECT_EQ(config_.GetColorMode(), 1);
+}
+
+TEST_F(ConfigTest, AFailedSaveKeepsTheOldFileWholeAndIsReported) {
+  config_.SetInitialLyric("la");
+  const std::string before = dwtest::TempDir::ReadAll(dir_.File("settings/config.json"));
+  dwtest::LogRecorder recorder;
+  {
+    dwtest::FileSizeLimit limit(before.size() + 8);
+    if (!limit.Applied()) GTEST_SKIP() << "the system refused a file size limit";
+    config_.SetInitialLyric(std::string(4096, 'a'));
+    EXPECT_FALSE(config_.SaveConfig());
+  }
+  EXPECT_EQ(dwtest::TempDir::ReadAll(dir_.File("settings/config.json")), before);
+  EXPECT_EQ(juce::File(dir_.File("settings")).getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+  ASSERT_FALSE(recorder.lines.isEmpty());
+  EXPECT_TRUE(recorder.lines[0].startsWith("The settings could not be saved to ")) << recorder.lines[0];
+  EXPECT_EQ(config_.GetInitialLyric(), "la");
 }
 
 TEST_F(ConfigTest, AGoodFileIsNotCopiedAside) {
@@ -209,8 +288,12 @@ TEST_F(ConfigTest, SettersRoundTripTheirValues) {
   EXPECT_EQ(VoiceText(config_), "VoiceInformation:Ann");
   EXPECT_EQ(config_.GetDisplayLanguage(), "zh");
 
-  for (const char* text : {"<a", "<a x=\\\"1\\\"", "<a><b/>", "", "text"}) {
-    SCOPED_TRACE(text);
+  std::string nested;
+  for (int i = 0; i < 50000; ++i) nested += "<a>";
+  for (const std::string& text : {std::string("<a"), std::string("<a x=\\\"1\\\""), std::string("<a><b/>"),
+                                  std::string(), std::string("text"), nested,
+                                  std::string("<!DOCTYPE a [<!ENTITY e \\\"x\\\">]><VoiceInformation/>")}) {
+    SCOPED_TRACE(text.substr(0, 40));
     WriteSettings(std::string(R"({"last_selected_voice_info": ")") + text + "\"}");
     EXPECT_EQ(VoiceText(config_), "invalid");
   }

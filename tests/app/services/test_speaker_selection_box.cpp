@@ -252,6 +252,18 @@ TEST_F(PickerFixture, MissingPictureShowsThePlaceholderUntilTheFileArrives) {
     EXPECT_NE(image.getPixelAt(60, 30), juce::Colours::white);
   }
   ASSERT_TRUE(Picture().deleteRecursively());
+  // A damaged file (cut short, or a byte of its pixel data flipped): the placeholder, nothing cached.
+  WritePng(Picture(), juce::Colours::red, 20, 10);
+  juce::MemoryBlock png;
+  ASSERT_TRUE(Picture().loadFileAsData(png));
+  juce::MemoryBlock flipped = png;
+  flipped[png.getSize() - 20] = static_cast<char>(flipped[png.getSize() - 20] ^ 0xFF);
+  for (const juce::MemoryBlock& damaged : {juce::MemoryBlock(png.getData(), png.getSize() / 2), flipped}) {
+    ASSERT_TRUE(Picture().replaceWithData(damaged.getData(), damaged.getSize()));
+    const juce::Image image = Paint(*picker, 120, 60);
+    EXPECT_FALSE(picker->HasCachedPicture());
+    EXPECT_NE(image.getPixelAt(60, 30), juce::Colours::white);
+  }
   WritePng(Picture(), juce::Colours::red, 20, 10);
   const juce::Image image = Paint(*picker, 120, 60);
   EXPECT_TRUE(picker->HasCachedPicture());

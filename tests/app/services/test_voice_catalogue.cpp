@@ -2,6 +2,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 #include <juce_cryptography/juce_cryptography.h>
 
 #include "app/document/singer_tags.h"
@@ -417,20 +419,24 @@ TEST(CatalogueReader, NumbersVersionsAcrossSpeakersFromOneAfterClear) {
 TEST(CatalogueReader, FillsFromTheEntriesFileInTheSingingVoiceRoot) {
   struct Case {
     const char* name;
-    const char* file;  // null for none
+    std::optional<std::string> file;  // none for no file
     size_t speakers;
   };
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
   const Case cases[] = {
       {"array", R"([{"voices": {"speaker": {"name": "A"}}}, {}])", 2},
       {"one object", R"({"voices": {"speaker": {"name": "A"}}})", 1},
       {"not JSON", "[{", 0},
       {"a number", "5", 0},
-      {"no file", nullptr, 0},
+      {"no file", std::nullopt, 0},
+      {"nesting beyond the parser's stack", R"([{"voices": {"speaker": {"name": "A"}}}, )" + deep + "]", 0},
+      {"a name that is not UTF-8", "[{\"voices\": {\"speaker\": {\"name\": \"\xFE\"}}}]", 0},
+      {"a digit run beyond 64 bits", R"([{"voices": {"speaker": {"name": "A", "n": 123456789012345678901}}}])", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     dwtest::TempDir dir;
-    if (c.file != nullptr) dir.Write("catalogue.json", c.file);
+    if (c.file.has_value()) dir.Write("catalogue.json", *c.file);
     VoiceCatalogue catalogue({dir.Path().string(), {}, {}, {}});
     catalogue.speakers.resize(4);
     catalogue.FillFromSongVoiceDir();

@@ -129,6 +129,12 @@ TEST(ZelbrookApiClient, UpdateCheckResults) {
       {"null address", body(200, R"({"editor": {"version": "2"}, "download_url": null})"), 1},
       {"ftp address", body(200, R"({"editor": {"version": "2"}, "download_url": "ftp://e.x/a"})"), 1},
       {"plain http address", body(200, R"({"editor": {"version": "2"}, "download_url": "http://e.x/a"})"), 1},
+      {"nesting beyond the parser's stack",
+       body(200, std::string(kUpdateAnswer).insert(1, R"("x": )" + std::string(100000, '[') +
+                                                          std::string(100000, ']') + ", ")),
+       6},
+      {"a version that is not UTF-8",
+       body(200, R"({"editor": {"version": "1.)" "\xFE" R"("}, "download_url": "https://e.x/a"})"), 6},
   };
   dwtest::LoopbackHttpServer server;
   ZelbrookApiClient client = ServerClient(server);
@@ -163,11 +169,14 @@ TEST(ZelbrookApiClient, DownloadAddressesMustPassTheAddressRule) {
   struct Case {
     const char* name;
     int status;
-    const char* body;
+    std::string body;
     const char* expected;
   };
   const Case cases[] = {
       {"good", 200, "https://cdn.example/v/Ann.bin", "https://cdn.example/v/Ann.bin"},
+      {"not UTF-8", 200, "https://c\xF0\x9F", ""},
+      {"not UTF-8 in the path", 200, "https://cdn.example/\xFE\xFF.bin", ""},
+      {"longer than 4 KiB", 200, "https://cdn.example/" + std::string(4097, 'a'), ""},
       {"trailing newline", 200, "https://cdn.example/v/Ann.bin\n", "https://cdn.example/v/Ann.bin"},
       {"loopback http", 200, "http://127.0.0.1:9/v.bin", "http://127.0.0.1:9/v.bin"},
       {"not found", 404, "https://cdn.example/v/Ann.bin", ""},
@@ -280,6 +289,9 @@ TEST(ZelbrookApiClient, NewsIsAskedForWithTheCredentialAndFiltered) {
       {"not found", dwtest::MakeAnswer(404, feed), {}},
       {"an object", dwtest::MakeAnswer(200, R"({"id": 1})"), {}},
       {"empty", dwtest::MakeAnswer(200, ""), {}},
+      {"nesting beyond the parser's stack",
+       dwtest::MakeAnswer(200, "[{\"id\": 1}, " + std::string(100000, '[') + std::string(100000, ']') + "]"), {}},
+      {"not UTF-8", dwtest::MakeAnswer(200, "[{\"id\": 1, \"title\": \"\xFE\"}]"), {}},
   };
   dwtest::LoopbackHttpServer server;
   ZelbrookApiClient client = ServerClient(server);

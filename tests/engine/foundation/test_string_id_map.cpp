@@ -255,5 +255,35 @@ TEST(StringIdTree, RefusesCorruptNodeArraysWithoutReadingOutOfRange) {
   }
 }
 
+// Trees whose bounds are sound but whose shape our writer never makes: a later Add would fail inside the trie.
+TEST(StringIdTree, RefusesTreesThatAddCouldNotExtend) {
+  StringIdTree written;
+  written.Add("a");
+  written.Add("ab");
+  std::string nodes = Encode(written).substr(StringListForm({"", "a", "ab"}).size());
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string added;  // a key whose Add a loaded tree of this shape could not complete
+  };
+  const Case cases[] = {
+      {"string off its path", StringListForm({"", "c", "ab"}) + nodes, "a"},
+      {"continuing string above a child", StringListForm({"", "a"}) + U32(7) + I32s({0, 1, 0, 4, 0, 0, 0}), "b"},
+      {"node with two parents", StringListForm({"", "a"}) + U32(7) + I32s({0, 0, 4, 4, 0, 0, 0}), "\xC3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StringIdTree tree;
+    EXPECT_THROW(Decode(c.bytes, tree), StreamException);
+    EXPECT_TRUE(tree.Empty());
+    EXPECT_EQ(tree.Add(c.added), 1u);
+    EXPECT_EQ(tree.GetId(c.added), 1u);
+  }
+  StringIdTree loaded;
+  Decode(Encode(written), loaded);
+  EXPECT_EQ(loaded.Add("abc"), 3u);
+  EXPECT_EQ(loaded.GetId("ab"), 2u);
+}
+
 }  // namespace
 }  // namespace dwsinger2

@@ -116,9 +116,9 @@ TEST_F(PluginPreferenceTest, ThemeAndScrollModeWriteOnlyChanges) {
   dwtest::StoreSetting("color_mode", 1);
   CountingGeneralPage& page = Open();
   EXPECT_EQ(page.theme_box.getSelectedId(), 2);
-  dwtest::SettingsFile().deleteFile();
+  dwtest::DateSettingsFileBack();
   Choose(page.theme_box, 2);
-  EXPECT_FALSE(dwtest::SettingsFile().exists()) << "the stored theme again writes nothing";
+  EXPECT_FALSE(dwtest::SettingsFileRewritten()) << "the stored theme again writes nothing";
   EXPECT_EQ(page.broadcasts, 0);
 
   Choose(page.theme_box, 1);

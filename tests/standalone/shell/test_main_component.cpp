@@ -16,6 +16,7 @@
 #include "tests/standalone/shell/shell_test_rig.h"
 #include "tests/support/dw_recording_message_boxes.h"
 #include "tests/support/dw_snapshot.h"
+#include "tests/support/dw_temp_dir.h"
 
 namespace {
 
@@ -154,6 +155,14 @@ TEST_F(MainComponentLifecycleTest, KeepsTheFirstTenRecentFilesAndStoresThemAtTea
   component_.reset();
   twelve.removeRange(10, 2);
   EXPECT_EQ(Config::GetInstance().GetRecentFiles(), twelve.joinIntoString("\n"));
+}
+
+TEST(DeviceSettingsFile, ADamagedFileIsSetAsideAndTheDefaultDeviceOpens) {
+  dwtest::TempDir dir;
+  const juce::File file(dir.Write("device_settings.xml", "<DEVICESETUP deviceType=\"\xFE\xFF\"/>"));
+  EXPECT_EQ(ReadDeviceSettings(file), nullptr);
+  EXPECT_FALSE(file.exists());
+  EXPECT_TRUE(juce::File(dir.File("device_settings.xml.damaged")).existsAsFile());
 }
 
 TEST_F(MainComponentLifecycleTest, WritesBackOnlyDeviceSettingsOfTheDeviceSetupKind) {

@@ -13,6 +13,7 @@
 #include "tests/support/dw_headless_gui.h"
 #include "tests/support/dw_message_pump.h"
 #include "tests/support/dw_snapshot.h"
+#include "tests/support/dw_settings_file.h"
 
 using arvelle::PreferenceComponent;
 
@@ -47,12 +48,11 @@ class PreferenceTest : public ::testing::Test {
   }
 
   static juce::File File() { return Config::GetInstance().GetConfigFile(); }
-  // The store keeps its last values while the file is missing: an empty file empties it first.
+  // No settings file, and a store that has forgotten its values with it.
   static void ResetSettings() {
     File().getParentDirectory().createDirectory();
-    File().replaceWithText("{}");
-    Config::GetInstance().LoadConfig();
     File().deleteFile();
+    Config::GetInstance().LoadConfig();
   }
   static void Store(const char* key, const juce::var& value) {
     auto* object = new juce::DynamicObject();
@@ -160,9 +160,9 @@ TEST_F(PreferenceTest, ThemeAndLanguageWriteOnceAndTellMainComponentAndDialog) {
   EXPECT_EQ(General().theme_box.getText(), "Light Mode") << "the page was refilled";
 
   // The same choice again is no change.
-  File().deleteFile();
+  dwtest::DateSettingsFileBack();
   General().comboBoxChanged(&General().theme_box);
-  EXPECT_FALSE(File().exists());
+  EXPECT_FALSE(dwtest::SettingsFileRewritten());
   EXPECT_EQ(main_.changes, 1);
   EXPECT_EQ(dialog_.changes, 1);
 
