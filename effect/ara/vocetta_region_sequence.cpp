@@ -100,6 +100,12 @@ void VocettaRegionSequence::AddBreadcrumb(bool problem, const juce::String& text
   if (crash_reporter_ != nullptr) crash_reporter_->AddBreadcrumb(problem, text);
 }
 
+void VocettaRegionSequence::PollAudioThreadState() {
+  if (play_started_.exchange(false) && !singer_->SetFrameParametersToDWSinger()) {
+    PostCommandMessageToEditor(ProcessorCommandIDs::SYNTHESIS_FAILED);
+  }
+}
+
 void VocettaRegionSequence::DropFreeze() {
   singer_->Stop();
   singer_->Unlock();

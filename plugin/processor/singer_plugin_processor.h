@@ -189,8 +189,10 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   bool IsSinging(std::int64_t& state);
   // True while no event track of the song has been edited since the song was made.
   bool IsSongUntouched() const;
-  // Asks the message thread to give an untouched song the host's tempo.
+  // Audio thread: hands the host's tempo to the message thread's poll, which gives it to an untouched song.
   void FollowHostTempo();
+  // Message thread: the host's tempo into an untouched song, the engine's curves after a start of play.
+  void PollAudioThreadState() override;
   // Sings the block at the transport record's position into channel 0 and copies it to channel 1; with
   // `hostExcitation` the buffer's audio first becomes the vocoder's excitation.
   void Render(juce::AudioBuffer<float>& buffer, bool editorPlaying, bool hostExcitation = false);
@@ -239,8 +241,14 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   juce::AudioParameterInt* state_parameter_ = nullptr;  // owned by the processor's parameter tree
   std::vector<double> samples_;  // one block's render; reserved in prepareToPlay
   std::vector<double> host_input_;  // the effect's excitation input of one block; reserved in prepareToPlay
-  // The host tempo last asked of the message thread; the song's first tempo until then.
-  std::atomic<double> requested_tempo_{120.0};
+  // The host tempo last given to the song; the song's first tempo until then. Message thread.
+  double requested_tempo_ = 120.0;
+  // The host's tempo as the audio thread saw it last; the song's first tempo until then.
+  std::atomic<double> host_tempo_{120.0};
+  // Whether no event track of the song is edited, as the message thread's poll found it.
+  std::atomic<bool> song_untouched_{true};
+  // Set by the audio thread when the host starts playing, taken by the message thread's poll.
+  std::atomic<bool> play_started_{false};
   PluginStatus::Mutex state_lock_;
   std::atomic<dwara::ARAMusicalContext*> musical_context_{nullptr};  // changed on the message thread
   std::atomic<bool> tempo_sync_{true};

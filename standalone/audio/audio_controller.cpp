@@ -9,6 +9,7 @@
 #include "app/services/checked_value_tree_reader.h"
 #include "app/services/common_utilities.h"
 #include "app/services/config.h"
+#include "app/services/message_thread_check.h"
 #include "app/services/sized_base64.h"
 #include "app/document/host_tags.h"
 #include "app/document/singer_editor_tags.h"
@@ -594,9 +595,16 @@ void AudioController::ProcessBlock(const juce::AudioSourceChannelInfo& info) {
   } else {
     play_head_.position_ += info.buffer->getNumSamples();
   }
-  CallPlayListeners([this](PlayControlListener& listener) {
-    listener.PlayPositionChanged(static_cast<double>(play_head_.position_) / play_head_.sample_rate_);
-  });
+  played_seconds_ = static_cast<double>(play_head_.position_) / play_head_.sample_rate_;
+  played_position_moved_ = true;
+}
+
+void AudioController::PollPlayPosition() {
+  RequireMessageThread("AudioController::PollPlayPosition");
+  if (!played_position_moved_.exchange(false)) return;
+  const double seconds = played_seconds_;
+  const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
+  CallPlayListeners([seconds](PlayControlListener& listener) { listener.PlayPositionChanged(seconds); });
 }
 
 void AudioController::ConnectAudioNodes(int index, bool exclusive) {

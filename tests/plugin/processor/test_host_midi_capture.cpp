@@ -200,6 +200,8 @@ TEST_F(PluginCapture, TheHostsStopCommitsBeforeTheEditorHearsOfIt) {
   const std::string before = NotesOf(singer_->score_.note_track_);
   EXPECT_EQ(before, "3840:960:60:la,4800:960:60:li") << "the audio thread does not edit the song";
 
+  // The editor's poll right after the block: the editor still handles the stop only after the commit.
+  processor_->DeliverPublishedCommands();
   DispatchPendingMessages();
   processor_->RemoveCommandListener(&editor);
   const std::string merged = "0:480:48:x,3840:960:60:la,4800:960:60:li";
