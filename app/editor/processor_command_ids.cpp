@@ -2,9 +2,27 @@
 
 #include "app/services/message_thread_check.h"
 
-ProcessorCommandIDBroadcaster::ProcessorCommandIDBroadcaster() { poll_timer_.startTimer(POLL_INTERVAL_MS); }
+ProcessorCommandIDBroadcaster::~ProcessorCommandIDBroadcaster() { StopPolling(); }
 
-ProcessorCommandIDBroadcaster::~ProcessorCommandIDBroadcaster() { poll_timer_.stopTimer(); }
+void ProcessorCommandIDBroadcaster::StartPolling() {
+  {
+    const juce::ScopedLock lock(poll_lock_);
+    polling_ = true;
+  }
+  poll_timer_.startTimer(POLL_INTERVAL_MS);
+}
+
+void ProcessorCommandIDBroadcaster::StopPolling() {
+  poll_timer_.stopTimer();
+  // A poll that began before the stop finishes first; one that had not yet taken the lock does nothing.
+  const juce::ScopedLock lock(poll_lock_);
+  polling_ = false;
+}
+
+void ProcessorCommandIDBroadcaster::PollTimer::timerCallback() {
+  const juce::ScopedLock lock(owner_.poll_lock_);
+  if (owner_.polling_) owner_.DeliverPublishedCommands();
+}
 
 void ProcessorCommandIDBroadcaster::AddCommandListener(ProcessorCommandIDListener* listener) {
   if (listener != nullptr) command_listeners_.add(listener);

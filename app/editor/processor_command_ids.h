@@ -45,8 +45,7 @@ class ProcessorCommandIDBroadcaster {
   // Room for the commands published between two polls; a command beyond it is dropped.
   static constexpr int QUEUE_SIZE = 64;
 
-  // Starts the poll; the message manager must exist.
-  ProcessorCommandIDBroadcaster();
+  ProcessorCommandIDBroadcaster() = default;
   virtual ~ProcessorCommandIDBroadcaster();
   ProcessorCommandIDBroadcaster(const ProcessorCommandIDBroadcaster&) = delete;
   ProcessorCommandIDBroadcaster& operator=(const ProcessorCommandIDBroadcaster&) = delete;
@@ -64,10 +63,15 @@ class ProcessorCommandIDBroadcaster {
   // notices fold into one until that poll. No allocation, no lock, no message.
   void PublishCommand(ProcessorCommandIDs::CommandID id);
   // Message thread: the commands published since the last call posted in order, then the owner's poll of the
-  // audio thread's state. The timer calls it; tests may too.
+  // audio thread's state. The timer calls it between StartPolling and StopPolling; tests may too.
   void DeliverPublishedCommands();
 
  protected:
+  // The owner starts the timer's poll once it is whole, at the end of its constructor, and stops it first in its
+  // destructor. Stopping waits for a poll under way on the message thread, so none reaches the owner's members
+  // while a host destroys it on another thread.
+  void StartPolling();
+  void StopPolling();
   // Message thread, at each poll after the published commands are posted: the owner reacts to what the audio
   // thread left in its atomics (a host tempo, a start of play).
   virtual void PollAudioThreadState() {}
@@ -76,7 +80,7 @@ class ProcessorCommandIDBroadcaster {
   class PollTimer : public juce::Timer {
    public:
     explicit PollTimer(ProcessorCommandIDBroadcaster& owner) : owner_(owner) {}
-    void timerCallback() override { owner_.DeliverPublishedCommands(); }
+    void timerCallback() override;
 
    private:
     ProcessorCommandIDBroadcaster& owner_;
@@ -89,5 +93,7 @@ class ProcessorCommandIDBroadcaster {
   std::array<ProcessorCommandIDs::CommandID, QUEUE_SIZE + 1> queue_{};
   // Set while a position notice waits in the queue.
   std::atomic<bool> position_queued_{false};
+  juce::CriticalSection poll_lock_;
+  bool polling_ = false;  // guarded by poll_lock_
   PollTimer poll_timer_{*this};
 };

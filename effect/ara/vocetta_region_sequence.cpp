@@ -46,10 +46,12 @@ VocettaRegionSequence::VocettaRegionSequence(dwara::ARADocument* document, dwara
     document->addListener(this);
     if (!document->getMusicalContexts().empty()) SelectMusicalContext(document->getMusicalContexts().front());
   }
+  StartPolling();
 }
 
 VocettaRegionSequence::~VocettaRegionSequence() {
   AddBreadcrumb(false, "~VocettaRegionSequence");
+  StopPolling();
   // The engine's worker reaches this track through the freeze hook: its render ends while the track is whole.
   singer_->StopRender();
   SelectMusicalContext(nullptr);

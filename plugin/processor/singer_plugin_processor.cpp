@@ -86,11 +86,13 @@ SingerPluginProcessor::SingerPluginProcessor(CrashReporterFactory makeCrashRepor
                                                  2147483647, 0);
   addParameter(state_parameter_);
   download_manager_->AddListener(this);
+  StartPolling();
 }
 
 SingerPluginProcessor::~SingerPluginProcessor() {
   AddBreadcrumb(false, "~SingerPluginProcessor");
   stopTimer();
+  StopPolling();
   // The engine's worker reaches this processor through the freeze hook: its render ends while the processor is
   // whole.
   singer_->StopRender();
@@ -372,6 +374,7 @@ void SingerPluginProcessor::PollAudioThreadState() {
   if (play_started_.exchange(false) && !singer_->SetFrameParametersToDWSinger()) {
     PostCommandMessageToEditor(ProcessorCommandIDs::SYNTHESIS_FAILED);
   }
+  if (capture_.HasRecords() || capture_commit_pending_) DrainCapture();
 }
 
 void SingerPluginProcessor::Render(juce::AudioBuffer<float>& buffer, bool editorPlaying, bool hostExcitation) {

@@ -191,7 +191,8 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   bool IsSongUntouched() const;
   // Audio thread: hands the host's tempo to the message thread's poll, which gives it to an untouched song.
   void FollowHostTempo();
-  // Message thread: the host's tempo into an untouched song, the engine's curves after a start of play.
+  // Message thread: the host's tempo into an untouched song, the engine's curves after a start of play, and the
+  // captured host MIDI.
   void PollAudioThreadState() override;
   // Sings the block at the transport record's position into channel 0 and copies it to channel 1; with
   // `hostExcitation` the buffer's audio first becomes the vocoder's excitation.
@@ -217,7 +218,7 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   void DropFreeze();
   // Audio thread: the block's tempo, time signature and notes into the capture queue.
   void CaptureHostBlock(const juce::MidiBuffer& midi);
-  // Audio thread, at the host's stop: the message thread commits the capture at its next turn.
+  // Audio thread, at the host's stop: the message thread's poll commits the capture.
   void PostCaptureCommit();
   // Message thread: queued capture records into the track's capture while it runs or awaits its commit
   // (records of a capture already ended are dropped), then the posted commit.
@@ -254,9 +255,9 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   std::atomic<bool> tempo_sync_{true};
   juce::CriticalSection suspension_lock_;
   int suspensions_ = 0;  // guarded by suspension_lock_
-  // Set by the audio thread at the host's stop, taken by the message thread's drain.
+  // Set by the audio thread at the host's stop, taken by the message thread's poll.
   std::atomic<bool> capture_commit_pending_{false};
-  HostMidiCapture capture_{[this] { DrainCapture(); }};
+  HostMidiCapture capture_;
   JuceMessageBoxes juce_message_boxes_;
   MessageBoxes* message_boxes_ = &juce_message_boxes_;
 

@@ -43,6 +43,7 @@ SingerProcessor::SingerProcessor(VoiceCatalogue& catalogue, std::unique_ptr<Sent
                                      crashReporter, TAG_SINGER_CONFIG);
   Initialize();
   InstallDocumentHooks(std::move(beforeMarkChange), std::move(afterMarkChange));
+  StartPolling();
 }
 
 SingerProcessor::SingerProcessor(VoiceCatalogue& catalogue, std::unique_ptr<SentryWrapper>& crashReporter,
@@ -65,10 +66,12 @@ SingerProcessor::SingerProcessor(VoiceCatalogue& catalogue, std::unique_ptr<Sent
     singer_->SetFrameParametersToDWSinger();
   }
   InstallDocumentHooks(std::move(beforeMarkChange), std::move(afterMarkChange));
+  StartPolling();
 }
 
 SingerProcessor::~SingerProcessor() {
   AddBreadcrumb(false, "~SingerProcessor");
+  StopPolling();
   if (singer_ != nullptr) {
     // The engine's worker reaches this node through the freeze hook: its render ends while the node is whole.
     singer_->StopRender();
