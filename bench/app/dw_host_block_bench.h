@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -69,7 +70,8 @@ class DemoSinger : public Singer {
   DemoSinger(std::unique_ptr<SentryWrapper>& reporter, TrackVariant variant)
       : Singer(nullptr, nullptr, nullptr, nullptr, reporter, TAG_SINGER_CONFIG, variant) {}
 
-  // The voice and the en_US data into the engine, then the song; what failed, empty when it sings.
+  // The voice and the en_US data into the engine, set up for the track's excitation mode as a voice load does,
+  // then the song; what failed, empty when it sings.
   std::string Sing(DemoVoice voice) {
 #if defined(DW_ENGLISH_DATA)
     const dwsinger2::ISynthesizerCreator* creator = DemoVoiceCreator(voice);
@@ -81,7 +83,7 @@ class DemoSinger : public Singer {
     }
     dwsinger2::DWScore engineScore;
     dwsinger2::DWAnalyzedScore analysed;
-    if (dwsinger2::DWSingerInternals::Initialize(singer_, *creator, IsEffectTrack()) != 0) {
+    if (dwsinger2::DWSingerInternals::Initialize(singer_, *creator, excitation_mode_.load()) != 0) {
       return "the engine refused the voice";
     }
     if (analyzer_.Load("en_US", DW_ENGLISH_DATA, "") != 0) return "the en_US data did not load";
@@ -120,9 +122,10 @@ inline bool Sings(std::int64_t start, int size) {
   return begin >= SONG_START_SECONDS + SUNG_MARGIN_SECONDS && end <= SONG_END_SECONDS - SUNG_MARGIN_SECONDS;
 }
 
-// Times BLOCKS blocks of `size` samples from the song's start, the host playing: `block` renders the block at
-// a position into the buffer on the calling thread, the audio thread; `poll` is the message thread's timer
-// turn after it, not timed. Reports mean, p99 and longest block and the budget in ms, the audio thread's heap
+// Times BLOCKS blocks of `size` samples from the song's start, the host playing, one block per period as a
+// device calls them, so that the engine's workers have the time they have in a host: `block` renders the
+// block at a position into the buffer on the calling thread, the audio thread; `poll` is the message thread's
+// timer turn after it, not timed. Reports mean, p99 and longest block and the budget in ms, the audio thread's heap
 // allocations per block, and the blocks that came out silent where the song sings.
 inline void MeasureBlocks(benchmark::State& state, int size,
                           const std::function<void(juce::AudioBuffer<float>&, std::int64_t)>& block,
@@ -132,7 +135,10 @@ inline void MeasureBlocks(benchmark::State& state, int size,
   ms.reserve(BLOCKS);
   std::size_t allocations = 0;
   int silent = 0;
+  const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(size / RATE));
   for (auto _ : state) {
+    auto due = std::chrono::steady_clock::now();
     for (int i = 0; i < BLOCKS; ++i) {
       const std::int64_t start = BlockStart(i, size);
       buffer.clear();
@@ -144,6 +150,8 @@ inline void MeasureBlocks(benchmark::State& state, int size,
       ms.push_back(took.count());
       if (Sings(start, size) && buffer.getMagnitude(0, 0, size) == 0.0f) ++silent;
       poll();
+      due += period;
+      std::this_thread::sleep_until(due);
     }
   }
   std::vector<double> sorted = ms;

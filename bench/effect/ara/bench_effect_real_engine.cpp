@@ -53,13 +53,13 @@ void BM_EffectBlocks(benchmark::State& state, dwbench::DemoVoice voice) {
     processor.setPlayConfigDetails(2, 2, dwbench::RATE, size);
     // The first preparation applies the track's empty state; the second gives the sung track its rate.
     processor.prepareToPlay(dwbench::RATE, size);
+    track.GetSinger()->excitation_mode_ = false;
     const std::string failed = controller.singer->Sing(voice);
     if (!failed.empty()) {
       state.SkipWithError(failed.c_str());
       track.RemoveCommandListener(&listener);
       return;
     }
-    track.GetSinger()->excitation_mode_ = false;
     processor.prepareToPlay(dwbench::RATE, size);
     dwbench::MeasureProcessorBlocks(state, size, processor, track);
     processor.releaseResources();
