@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_events/juce_events.h>
 
 #include "app/wrapper/singer_constants.h"
 #include "engine/synthesis/api/dw_analyzer.h"
