@@ -241,10 +241,11 @@ void SingerPluginProcessor::SelectMusicalContext(dwara::ARAMusicalContext* conte
   dwara::ARAMusicalContext* const previous = musical_context_.exchange(context);
   if (previous == context) return;
   if (previous != nullptr) previous->removeListener(this);
-  if (context == nullptr) return;
-  if (!context->hasListener(this)) context->addListener(this);
+  if (context != nullptr && !context->hasListener(this)) context->addListener(this);
+  // Losing the context is told too: an open editor would otherwise keep the tempo lane locked to a host tempo
+  // that no longer exists.
   PostCommandMessageToEditor(ProcessorCommandIDs::MUSICAL_CONTEXT_CHANGED);
-  if (tempo_sync_) UpdateTempo();
+  if (context != nullptr && tempo_sync_) UpdateTempo();
 }
 
 void SingerPluginProcessor::didAddMusicalContextToDocument(dwara::ARADocument*, dwara::ARAMusicalContext* context) {

@@ -111,7 +111,7 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   void willDestroyMusicalContext(dwara::ARAMusicalContext* context) override;
   // Binds to the host's document once it exists and follows its first context.
   void timerCallback() override;
-  // Follows `context` (none allowed), listening to it alone, and tells the editors of a new one.
+  // Follows `context` (none allowed), listening to it alone, and tells the editors of the change.
   void SelectMusicalContext(dwara::ARAMusicalContext* context);
   dwara::ARAMusicalContext* GetMusicalContext() const { return musical_context_; }
   // With tempo sync on, the followed context's new content becomes the song's tempo marks.
