@@ -138,16 +138,7 @@ void VocettaRegionSequence::prepareToPlay(double sampleRate, int maximumExpected
 }
 
 void VocettaRegionSequence::changeListenerCallback(juce::ChangeBroadcaster* source) {
-  if (source != &singer_->GetUndoManager()) return;
-  const int freeze = singer_->freeze_state_;
-  if (freeze == 1) {
-    DropFreeze();
-  } else if (freeze == 2) {
-    juce::ValueTree now("StateAtFreeze");
-    singer_->AddStateInformation(now, false);
-    const juce::ValueTree& atFreeze = singer_->state_at_freeze_;
-    if (now == atFreeze || now.isEquivalentTo(atFreeze)) return;
-    singer_->Unlock();
+  if (source == &singer_->GetUndoManager() && singer_->UnlockFreezeAfterEdit()) {
     PostCommandMessageToEditor(ProcessorCommandIDs::TRACK_UNLOCKED);
   }
 }

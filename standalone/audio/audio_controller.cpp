@@ -821,17 +821,7 @@ void AudioController::changeListenerCallback(juce::ChangeBroadcaster* source) {
   if (source != &undo_manager_ || (!undo_manager_.canUndo() && !undo_manager_.canRedo())) return;
   for (int index = 0; index < GetNumTracks(); ++index) {
     DWSingerWrapper* singer = SingerOf(index);
-    if (singer == nullptr) continue;
-    const int freeze = singer->freeze_state_;
-    if (freeze == 2) {
-      juce::ValueTree now("StateAtFreeze");
-      singer->AddStateInformation(now, false);
-      if (now == singer->state_at_freeze_ || now.isEquivalentTo(singer->state_at_freeze_)) continue;
-    } else if (freeze != 1) {
-      continue;
-    }
-    singer->Unlock();
-    PostTrackUnlocked();
+    if (singer != nullptr && singer->UnlockFreezeAfterEdit()) PostTrackUnlocked();
   }
 }
 
