@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "app/services/config.h"
+#include "app/services/message_thread_check.h"
+#include "app/wrapper/host_samples.h"
 #include "app/wrapper/singer_utilities.h"
 #include "engine/synthesis/api/dw_analyzed_score.h"
 #include "engine/synthesis/api/dw_score.h"
@@ -13,8 +15,6 @@ namespace {
 
 constexpr double SINE_LEVEL = 0.15;
 constexpr double SINE_END_LEVEL = 0.005;
-// Engine samples are on the 16-bit scale.
-constexpr double FROM_SIXTEEN_BIT = 1.0 / 32768.0;
 // Public parameter id of the phoneme state timing, seconds in phrase order.
 constexpr unsigned long TIMING_ID = 1;
 constexpr double OPEN_TIME = -1e10;
@@ -93,47 +93,68 @@ SingerVoice::SingerVoice(const dwsinger2::DWNeuralVoice& voice, const dwsinger2:
 
 SingerVoice::~SingerVoice() { singer_.Finalize(); }
 
-bool SingerVoice::canPlaySound(juce::SynthesiserSound* sound) { return dynamic_cast<SingerSound*>(sound) != nullptr; }
-
-void SingerVoice::startNote(int note, float velocity, juce::SynthesiserSound*, int) {
+void SingerVoice::PreparePhrase(int note, int velocity) {
+  RequireMessageThread("SingerVoice::PreparePhrase");
   dwsinger2::DWScore score;
   score.AddTempoMark(150);
   score.AddBeatMark(2, 4);
   score.AddRest(PHRASE_ELEMENT_TICKS);
   const unsigned long pitch = note < 12 ? 0UL : static_cast<unsigned long>(note - 12);
-  score.AddNote(PHRASE_ELEMENT_TICKS, PreviewLyric(note, velocity, language_).toStdString(), pitch, false, false, 0,
-                0, 0, false, 0);
+  score.AddNote(PHRASE_ELEMENT_TICKS,
+                PreviewLyric(note, static_cast<float>(velocity) / 127.0f, language_).toStdString(), pitch, false,
+                false, 0, 0, 0, false, 0);
   score.AddRest(PHRASE_ELEMENT_TICKS);
 
   // Failures show as a timing too short to play.
   dwsinger2::DWAnalyzedScore analysed;
   analyzer_.Analyze(score, analysed);
+  const juce::ScopedLock lock(engine_lock_);
+  singer_.Stop();
   singer_.SetScore(analysed);
   singer_.SetGlobalTuneShift(0.25);
-  is_playing_.exchange(true);
-
   std::vector<double> timing;
   singer_.GetParameters(TIMING_ID, timing, OPEN_TIME, OPEN_TIME, true);
-  const double rate = getSampleRate();
+  prepared_key_ = KeyOf(note, velocity);
   if (timing.size() >= MIN_TIMING_VALUES) {
-    play_position_ = static_cast<int>(timing[FIRST_HEARD] * rate);
-    end_position_ = static_cast<int>(timing[timing.size() - LAST_HEARD_FROM_END] * rate);
+    heard_from_ = timing[FIRST_HEARD];
+    heard_until_ = timing[timing.size() - LAST_HEARD_FROM_END];
   } else {
-    play_position_ = 0;
-    end_position_ = 0;
+    heard_from_ = 0.0;
+    heard_until_ = 0.0;
   }
 }
 
+bool SingerVoice::canPlaySound(juce::SynthesiserSound* sound) { return dynamic_cast<SingerSound*>(sound) != nullptr; }
+
+void SingerVoice::startNote(int note, float velocity, juce::SynthesiserSound*, int) {
+  started_key_ = KeyOf(note, static_cast<int>(std::nearbyint(static_cast<double>(velocity) * 127.0)));
+  play_position_ = -1;
+  end_position_ = -1;
+  is_playing_.exchange(true);
+}
+
 void SingerVoice::stopNote(float, bool) {
-  singer_.Stop();
+  {
+    const juce::ScopedTryLock lock(engine_lock_);
+    // While the message thread prepares a phrase it stops the engine itself.
+    if (lock.isLocked()) singer_.Stop();
+  }
   clearCurrentNote();
-  play_position_ = 0;
+  play_position_ = -1;
   is_playing_.exchange(false);
 }
 
 void SingerVoice::renderNextBlock(juce::AudioBuffer<float>& buffer, int start, int count) {
-  if (!is_playing_.load() || play_position_ >= end_position_) return;
+  if (!is_playing_.load()) return;
+  const juce::ScopedTryLock lock(engine_lock_);
+  if (!lock.isLocked()) return;
   const double rate = getSampleRate();
+  if (play_position_ < 0) {
+    if (prepared_key_ != started_key_) return;
+    play_position_ = static_cast<int>(heard_from_ * rate);
+    end_position_ = static_cast<int>(heard_until_ * rate);
+  }
+  if (play_position_ >= end_position_) return;
   samples_.clear();
   dwsinger2::DWSynthCondition condition;
   condition.SetBeginTime(play_position_ / rate);
@@ -146,7 +167,7 @@ void SingerVoice::renderNextBlock(juce::AudioBuffer<float>& buffer, int start, i
   const int returned = static_cast<int>(std::min<size_t>(samples_.size(), static_cast<size_t>(count)));
   const int channels = buffer.getNumChannels();
   for (int i = 0; i < returned; ++i) {
-    const auto value = static_cast<float>(std::clamp(samples_[static_cast<size_t>(i)] * FROM_SIXTEEN_BIT, -1.0, 1.0));
+    const float value = ToHostSample(samples_[static_cast<size_t>(i)]);
     for (int channel = 0; channel < channels; ++channel) buffer.addSample(channel, start + i, value);
   }
   if (returned < count) {
@@ -157,35 +178,62 @@ void SingerVoice::renderNextBlock(juce::AudioBuffer<float>& buffer, int start, i
 
 void SingerVoice::setCurrentPlaybackSampleRate(double rate) {
   is_playing_.exchange(false);
-  play_position_ = 0;
+  play_position_ = -1;
   end_position_ = -1;
-  singer_.SetSamplingFrequency(static_cast<unsigned long>(rate));
+  {
+    const juce::ScopedLock lock(engine_lock_);
+    singer_.SetSamplingFrequency(static_cast<unsigned long>(rate));
+  }
   juce::SynthesiserVoice::setCurrentPlaybackSampleRate(rate);
+}
+
+std::vector<std::unique_ptr<juce::SynthesiserVoice>> PianoKeysAudioSource::Synth::TakeVoices() {
+  std::vector<std::unique_ptr<juce::SynthesiserVoice>> taken;
+  while (!voices.isEmpty()) taken.emplace_back(voices.removeAndReturn(voices.size() - 1));
+  return taken;
 }
 
 PianoKeysAudioSource::PianoKeysAudioSource(juce::MidiKeyboardState& keyboardState) : keyboard_state_(keyboardState) {
   SetDefaultSound();
+  keyboard_state_.addListener(this);
+}
+
+PianoKeysAudioSource::~PianoKeysAudioSource() {
+  keyboard_state_.removeListener(this);
+  cancelPendingUpdate();
 }
 
 void PianoKeysAudioSource::SetDefaultSound() {
+  auto voice = std::make_unique<SineWaveVoice>();
   const juce::ScopedLock lock(synth_.GetLock());
-  synth_.addVoice(new SineWaveVoice());
+  synth_.addVoice(voice.release());
   synth_.addSound(new SineWaveSound());
 }
 
 void PianoKeysAudioSource::SetVoice(const dwsinger2::DWNeuralVoice& voice, const dwsinger2::DWAnalyzer& analyzer,
                                     SingerConstants::VoiceLanguageID language) {
-  const juce::ScopedLock lock(synth_.GetLock());
-  ClearSoundsAndVoices();
-  SetDefaultSound();
-  synth_.addVoice(new SingerVoice(voice, analyzer, language));
-  synth_.addSound(new SingerSound());
+  // The engine singer is made before the lock and the old voices are destroyed after it.
+  auto sine = std::make_unique<SineWaveVoice>();
+  auto singer = std::make_unique<SingerVoice>(voice, analyzer, language);
+  std::vector<std::unique_ptr<juce::SynthesiserVoice>> old;
+  {
+    const juce::ScopedLock lock(synth_.GetLock());
+    old = synth_.TakeVoices();
+    synth_.clearSounds();
+    singer_voice_ = singer.get();
+    synth_.addVoice(sine.release());
+    synth_.addVoice(singer.release());
+    synth_.addSound(new SineWaveSound());
+    synth_.addSound(new SingerSound());
+  }
 }
 
 void PianoKeysAudioSource::ClearSoundsAndVoices() {
+  std::vector<std::unique_ptr<juce::SynthesiserVoice>> old;
   const juce::ScopedLock lock(synth_.GetLock());
+  old = synth_.TakeVoices();
   synth_.clearSounds();
-  synth_.clearVoices();
+  singer_voice_ = nullptr;
 }
 
 void PianoKeysAudioSource::prepareToPlay(int samplesPerBlock, double sampleRate) {
@@ -197,7 +245,28 @@ void PianoKeysAudioSource::releaseResources() { ClearSoundsAndVoices(); }
 
 void PianoKeysAudioSource::getNextAudioBlock(const juce::AudioSourceChannelInfo& info) {
   info.clearActiveBufferRegion();
+  // A change of sounds and voices under way: this block is silent rather than waiting for it.
+  const juce::ScopedTryLock lock(synth_.GetLock());
+  if (!lock.isLocked()) return;
   incoming_.clear();
   keyboard_state_.processNextMidiBuffer(incoming_, info.startSample, info.numSamples, true);
   synth_.renderNextBlock(*info.buffer, incoming_, info.startSample, info.numSamples);
+}
+
+void PianoKeysAudioSource::ReleaseHeldKeys() {
+  if (key_pressed_.exchange(false)) keyboard_state_.allNotesOff(0);
+}
+
+void PianoKeysAudioSource::handleNoteOn(juce::MidiKeyboardState*, int channel, int note, float velocity) {
+  key_pressed_ = true;
+  if (channel != 2) return;
+  pending_velocity_ = juce::MidiMessage::floatValueToMidiByte(velocity);
+  pending_note_ = note;
+  triggerAsyncUpdate();
+}
+
+void PianoKeysAudioSource::handleAsyncUpdate() {
+  const int note = pending_note_.exchange(-1);
+  if (note < 0 || singer_voice_ == nullptr) return;
+  singer_voice_->PreparePhrase(note, pending_velocity_);
 }

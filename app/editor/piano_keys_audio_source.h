@@ -4,9 +4,11 @@
 // and on channel 2 sung by the track's voice.
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_events/juce_events.h>
 
 #include "app/wrapper/singer_constants.h"
 #include "engine/synthesis/api/dw_analyzer.h"
@@ -48,13 +50,19 @@ class SingerSound : public juce::SynthesiserSound {
 
 // Sings one note with a private engine singer over the track's voice and analyser. The note's velocity carries
 // the key signature (velocity x 127 = 15 x mode + fifths + 7), from which the lyric's do-re-mi syllable comes.
-// Rendering never waits: each block takes the samples the engine has ready and the next block goes on from
-// there. Everything runs on the audio thread under the synthesiser's lock.
+// The phrase of a key is prepared on the message thread when the key goes down (PreparePhrase); the audio thread
+// only starts, renders and stops it. Rendering never waits: each block takes the samples the engine has ready
+// and the next block goes on from there, and a block that finds the phrase being prepared, or not yet prepared
+// for its key, stays silent.
 class SingerVoice : public juce::SynthesiserVoice {
  public:
   SingerVoice(const dwsinger2::DWNeuralVoice& voice, const dwsinger2::DWAnalyzer& analyzer,
               SingerConstants::VoiceLanguageID language);
   ~SingerVoice() override;
+
+  // Message thread: analyses the one-note phrase of `note` struck with the 7-bit `velocity` and takes its timing,
+  // so that a start of that key sings it.
+  void PreparePhrase(int note, int velocity);
 
   bool canPlaySound(juce::SynthesiserSound* sound) override;
   void startNote(int note, float velocity, juce::SynthesiserSound* sound, int pitchWheel) override;
@@ -65,21 +73,35 @@ class SingerVoice : public juce::SynthesiserVoice {
   void controllerMoved(int, int) override {}
 
  private:
+  // A key as one number: note x 128 + 7-bit velocity; -1 none.
+  static int KeyOf(int note, int velocity) { return note * 128 + velocity; }
+
   const dwsinger2::DWNeuralVoice& voice_;
   const dwsinger2::DWAnalyzer& analyzer_;
+  // Guards singer_ and the prepared phrase: the message thread holds it while it prepares, the audio thread only
+  // tries it.
+  juce::CriticalSection engine_lock_;
   dwsinger2::DWSinger singer_;
   SingerConstants::VoiceLanguageID language_;
-  int play_position_ = 0;  // samples
-  int end_position_ = -1;  // samples
+  int prepared_key_ = -1;       // guarded by engine_lock_
+  double heard_from_ = 0.0;     // seconds; guarded by engine_lock_
+  double heard_until_ = 0.0;    // seconds; guarded by engine_lock_
+  int started_key_ = -1;        // audio thread
+  int play_position_ = -1;      // samples; -1 while the started key waits for its phrase; audio thread
+  int end_position_ = -1;       // samples; audio thread
   std::atomic<bool> is_playing_{false};
   std::vector<double> samples_;
 };
 
 // The synthesiser of the preview notes, fed from the track's keyboard state. Sounds and voices change on the
-// message thread under the synthesiser's lock, so a change waits for the block being rendered.
-class PianoKeysAudioSource : public juce::AudioSource {
+// message thread under the synthesiser's lock, made and destroyed outside it; the audio thread only tries the
+// lock and renders silence while a change holds it.
+class PianoKeysAudioSource : public juce::AudioSource,
+                             private juce::MidiKeyboardState::Listener,
+                             private juce::AsyncUpdater {
  public:
   explicit PianoKeysAudioSource(juce::MidiKeyboardState& keyboardState);
+  ~PianoKeysAudioSource() override;
 
   // Adds one sine voice and its sound; removes nothing.
   void SetDefaultSound();
@@ -93,17 +115,33 @@ class PianoKeysAudioSource : public juce::AudioSource {
   void releaseResources() override;
   // Clears the region, then renders the keyboard's queued notes over it.
   void getNextAudioBlock(const juce::AudioSourceChannelInfo& info) override;
+  // Audio thread, while the song plays: every key of the keyboard goes up. The keyboard is touched only when a
+  // key went down since the last call.
+  void ReleaseHeldKeys();
 
   juce::Synthesiser& GetSynthesiser() { return synth_; }
 
  private:
-  // The library's synthesiser with its lock in reach, so that a whole change of sounds and voices is one step.
+  // The library's synthesiser with its lock and voices in reach, so that a whole change of sounds and voices is
+  // one step and a removed voice is destroyed outside the lock.
   class Synth : public juce::Synthesiser {
    public:
     const juce::CriticalSection& GetLock() const { return lock; }
+    // Caller holds the lock.
+    std::vector<std::unique_ptr<juce::SynthesiserVoice>> TakeVoices();
   };
+
+  // A key went down (any thread that presses keys); a channel-2 key is prepared at the next message.
+  void handleNoteOn(juce::MidiKeyboardState* source, int channel, int note, float velocity) override;
+  void handleNoteOff(juce::MidiKeyboardState*, int, int, float) override {}
+  // Message thread: the phrase of the last channel-2 key pressed.
+  void handleAsyncUpdate() override;
 
   juce::MidiKeyboardState& keyboard_state_;
   Synth synth_;
   juce::MidiBuffer incoming_;
+  SingerVoice* singer_voice_ = nullptr;  // owned by synth_; message thread
+  std::atomic<bool> key_pressed_{false};
+  std::atomic<int> pending_note_{-1};
+  std::atomic<int> pending_velocity_{0};
 };

@@ -29,6 +29,17 @@ void AdaptiveMelCepstralAnalysis::Prepare(Buffer& buffer) const {
   buffer.inverse_filter->SetAlpha(configuration_.alpha);
 }
 
+void AdaptiveMelCepstralAnalysis::Reset(Buffer& buffer) const {
+  buffer.previous_error = 0.0;
+  buffer.previous_epsilon = 1.0;
+  for (std::vector<double>* values : {&buffer.coefficients, &buffer.inverse_coefficients, &buffer.delay,
+                                      &buffer.gradient}) {
+    std::fill(values->begin(), values->end(), 0.0);
+  }
+  // The filter forgets its frame and delay line; the next frame lays them out again in the kept storage.
+  if (buffer.inverse_filter != nullptr) buffer.inverse_filter->Reset();
+}
+
 double AdaptiveMelCepstralAnalysis::Run(double sample, Buffer& buffer, std::vector<double>& cepstrum) const {
   Prepare(buffer);
   const Configuration& c = configuration_;

@@ -98,6 +98,10 @@ class DWSingerWrapper : public IDurationParameter,
   bool GetEndTime(double& seconds);
   // Drops a freeze: deletes the freeze WAV and returns to the unfrozen state.
   void Unlock();
+  // The freeze guard every host runs on the message thread after an edit of the track: a freeze under way is
+  // stopped and dropped, a frozen track whose state no longer matches its state at freeze is unfrozen. True
+  // when the track was unlocked, for its editors to be told.
+  bool UnlockFreezeAfterEdit();
   // Writes the track's part of a saved state into `state`, replacing its own earlier elements.
   void AddStateInformation(juce::ValueTree& state, bool withSnapshot) const;
 

@@ -36,7 +36,8 @@ void DWSingerWrapper::ClearSynthesizedBuffer(int) {
 }
 
 void DWSingerWrapper::ResetExcitationAnalysis() {
-  excitation_analysis_buffer_ = std::make_unique<AdaptiveMelCepstralAnalysis::Buffer>();
+  // In place: the audio thread resets the analysis when the host starts playing.
+  excitation_analysis_.Reset(*excitation_analysis_buffer_);
   std::fill(excitation_cepstrum_.begin(), excitation_cepstrum_.end(), 0.0);
 }
 

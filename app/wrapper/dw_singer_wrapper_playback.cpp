@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "app/services/config.h"
+#include "app/services/message_thread_check.h"
 #include "app/wrapper/dw_singer_wrapper.h"
 #include "engine/synthesis/api/dw_synth_condition.h"
 
@@ -102,6 +103,22 @@ void DWSingerWrapper::Stop() {
 
 void DWSingerWrapper::StopRender() {
   if (singer_.Stop() != 0) AddBreadcrumb(true, "Failed to stop.");
+}
+
+bool DWSingerWrapper::UnlockFreezeAfterEdit() {
+  RequireMessageThread("DWSingerWrapper::UnlockFreezeAfterEdit");
+  const int freeze = freeze_state_;
+  if (freeze == 1) {
+    Stop();
+  } else if (freeze == 2) {
+    juce::ValueTree now(TAG_STATE_AT_FREEZE);
+    AddStateInformation(now, false);
+    if (now == state_at_freeze_ || now.isEquivalentTo(state_at_freeze_)) return false;
+  } else {
+    return false;
+  }
+  Unlock();
+  return true;
 }
 
 void DWSingerWrapper::StartFreezing() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/wrapper/host_samples.h"
 #include "effect/ara/render_suspension.h"
 #include "effect/shared/sixteen_bit_scale.h"
 
@@ -110,7 +111,6 @@ void VocettaEditorRenderer::UpdateBoundRegionSequence(const dwara::ARARegionSequ
 
 bool VocettaEditorRenderer::processBlock(juce::AudioBuffer<float>& buffer, juce::AudioProcessor::Realtime realtime,
                                          const juce::AudioPlayHead::PositionInfo& positionInfo) noexcept {
-  AddBreadcrumb("processBlock");
   region_reader_.Read(buffer, positionInfo);
 
   VocettaRegionSequence* track = bound_.load();
@@ -169,21 +169,18 @@ void VocettaEditorRenderer::UpdatePosition(VocettaRegionSequence& track,
     status.transport_state_ = newState;
   }
   if (newState != state) {
-    track.PostCommandMessageToEditor(ProcessorCommandIDs::UPDATE_PLAY_STATE);
+    track.PublishCommand(ProcessorCommandIDs::UPDATE_PLAY_STATE);
     if (newState == PluginStatus::HOST_PLAYING) {
-      Singer& singer = *track.GetSinger();
-      singer.ClearSynthesizedBuffer(0);
-      if (!singer.SetFrameParametersToDWSinger()) {
-        track.PostCommandMessageToEditor(ProcessorCommandIDs::SYNTHESIS_FAILED);
-      }
+      track.GetSinger()->ClearSynthesizedBuffer(0);
+      track.NotePlayStarted();
     }
   }
-  track.PostCommandMessageToEditor(ProcessorCommandIDs::UPDATE_POSITION);
+  track.PublishCommand(ProcessorCommandIDs::UPDATE_POSITION);
 }
 
 void VocettaEditorRenderer::Sing(VocettaRegionSequence& track, juce::AudioBuffer<float>& buffer, bool realtime,
                                  bool editorPlaying) {
-  for (int channel = 1; channel <= 16; ++channel) track.GetKeyboardState().allNotesOff(channel);
+  track.GetPianoKeysAudioSource().ReleaseHeldKeys();
   buffer.setNotClear();
   Singer& singer = *track.GetSinger();
   if (buffer.getNumChannels() < 1 || !singer.IsGlobalParameterAvailable() || singer.IsCheckingVoiceHash()) return;
@@ -208,12 +205,12 @@ void VocettaEditorRenderer::Sing(VocettaRegionSequence& track, juce::AudioBuffer
     sung = singer.Synthesize(position, n, rate, realtime, output_);
   }
   if (!sung) {
-    track.PostCommandMessageToEditor(ProcessorCommandIDs::SYNTHESIS_FAILED);
+    track.PublishCommand(ProcessorCommandIDs::SYNTHESIS_FAILED);
     return;
   }
-  FromSixteenBitScale(output_, buffer);
+  WriteSungBlock(output_, buffer);
   if (editorPlaying) {
     track.GetPluginStatus().MoveToNextPosition(n);
-    track.PostCommandMessageToEditor(ProcessorCommandIDs::UPDATE_POSITION);
+    track.PublishCommand(ProcessorCommandIDs::UPDATE_POSITION);
   }
 }

@@ -46,10 +46,12 @@ VocettaRegionSequence::VocettaRegionSequence(dwara::ARADocument* document, dwara
     document->addListener(this);
     if (!document->getMusicalContexts().empty()) SelectMusicalContext(document->getMusicalContexts().front());
   }
+  StartPolling();
 }
 
 VocettaRegionSequence::~VocettaRegionSequence() {
   AddBreadcrumb(false, "~VocettaRegionSequence");
+  StopPolling();
   // The engine's worker reaches this track through the freeze hook: its render ends while the track is whole.
   singer_->StopRender();
   SelectMusicalContext(nullptr);
@@ -100,6 +102,12 @@ void VocettaRegionSequence::AddBreadcrumb(bool problem, const juce::String& text
   if (crash_reporter_ != nullptr) crash_reporter_->AddBreadcrumb(problem, text);
 }
 
+void VocettaRegionSequence::PollAudioThreadState() {
+  if (play_started_.exchange(false) && !singer_->SetFrameParametersToDWSinger()) {
+    PostCommandMessageToEditor(ProcessorCommandIDs::SYNTHESIS_FAILED);
+  }
+}
+
 void VocettaRegionSequence::DropFreeze() {
   singer_->Stop();
   singer_->Unlock();
@@ -130,16 +138,7 @@ void VocettaRegionSequence::prepareToPlay(double sampleRate, int maximumExpected
 }
 
 void VocettaRegionSequence::changeListenerCallback(juce::ChangeBroadcaster* source) {
-  if (source != &singer_->GetUndoManager()) return;
-  const int freeze = singer_->freeze_state_;
-  if (freeze == 1) {
-    DropFreeze();
-  } else if (freeze == 2) {
-    juce::ValueTree now("StateAtFreeze");
-    singer_->AddStateInformation(now, false);
-    const juce::ValueTree& atFreeze = singer_->state_at_freeze_;
-    if (now == atFreeze || now.isEquivalentTo(atFreeze)) return;
-    singer_->Unlock();
+  if (source == &singer_->GetUndoManager() && singer_->UnlockFreezeAfterEdit()) {
     PostCommandMessageToEditor(ProcessorCommandIDs::TRACK_UNLOCKED);
   }
 }

@@ -111,6 +111,8 @@ class VocettaRegionSequence : public dwara::ARARegionSequence,
   const juce::ValueTree& GetStateInformationTree() const { return state_information_; }
   // The rate of the last prepareToPlay (48000 before the first).
   double GetSampleRate() const { return sample_rate_.load(); }
+  // Audio thread: the host started playing; the engine's curves follow from the message thread's next poll.
+  void NotePlayStarted() { play_started_ = true; }
   // The host time the renderer saw last; audio thread.
   double GetLastTimeInSeconds() const { return last_time_in_seconds_; }
   void SetLastTimeInSeconds(double seconds) { last_time_in_seconds_ = seconds; }
@@ -132,6 +134,8 @@ class VocettaRegionSequence : public dwara::ARARegionSequence,
   // Stops and unlocks the singer and tells the editors.
   void DropFreeze();
   void AddBreadcrumb(bool problem, const juce::String& text) const;
+  // Message thread: the engine's curves after a start of play.
+  void PollAudioThreadState() override;
 
   std::unique_ptr<Singer> singer_;
   PluginStatus plugin_status_{true};
@@ -145,6 +149,8 @@ class VocettaRegionSequence : public dwara::ARARegionSequence,
   std::atomic<bool> tempo_sync_{true};
   RenderSuspension suspension_;
   std::atomic<double> sample_rate_{48000.0};
+  // Set by the audio thread when the host starts playing, taken by the message thread's poll.
+  std::atomic<bool> play_started_{false};
   JuceMessageBoxes juce_message_boxes_;
   MessageBoxes* message_boxes_ = &juce_message_boxes_;
 

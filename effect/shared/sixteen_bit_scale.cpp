@@ -19,21 +19,3 @@ void ToSixteenBitScale(const juce::AudioBuffer<float>& buffer, std::vector<doubl
     input[static_cast<size_t>(i)] = static_cast<double>(sample) * FULL_SCALE;
   }
 }
-
-float FromSixteenBitSample(double sample) {
-  const auto value = static_cast<float>(sample / FULL_SCALE);
-  // NaN fails both comparisons and becomes -1.
-  return value >= -1.0f ? std::min(value, 1.0f) : -1.0f;
-}
-
-void FromSixteenBitScale(const std::vector<double>& output, juce::AudioBuffer<float>& buffer) {
-  const int n = buffer.getNumSamples();
-  if (buffer.getNumChannels() < 1) return;
-  const int count = static_cast<int>(std::min(output.size(), static_cast<size_t>(std::max(n, 0))));
-  float* first = buffer.getWritePointer(0);
-  for (int i = 0; i < count; ++i) first[i] = FromSixteenBitSample(output[static_cast<size_t>(i)]);
-  if (count < n) {
-    for (int channel = 0; channel < buffer.getNumChannels(); ++channel) buffer.clear(channel, count, n - count);
-  }
-  if (buffer.getNumChannels() >= 2) buffer.copyFrom(1, 0, buffer, 0, 0, n);
-}

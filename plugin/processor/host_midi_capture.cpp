@@ -2,7 +2,6 @@
 
 #include <climits>
 #include <cmath>
-#include <utility>
 
 namespace {
 
@@ -27,10 +26,7 @@ std::optional<int> CaptureEventTick(double quarters, int offset, double sampleRa
   return ToTick(std::round(quarters * TICKS_PER_QUARTER + offset / sampleRate * tempo * TICKS_PER_SECOND_AT_ONE_BPM));
 }
 
-HostMidiCapture::HostMidiCapture(std::function<void()> drain)
-    : drain_(std::move(drain)), records_(static_cast<size_t>(CAPACITY)) {}
-
-HostMidiCapture::~HostMidiCapture() { cancelPendingUpdate(); }
+HostMidiCapture::HostMidiCapture() : records_(static_cast<size_t>(CAPACITY)) {}
 
 void HostMidiCapture::Push(const CaptureRecord& record) {
   const juce::AbstractFifo::ScopedWrite write(fifo_, 1);
@@ -46,11 +42,9 @@ void HostMidiCapture::CaptureBlock(const juce::AudioPlayHead::PositionInfo& posi
   const auto quarters = position.getPpqPosition();
   const auto tempo = position.getBpm();
   if (!quarters || !tempo) return;
-  bool pushed = false;
   if (const auto signature = position.getTimeSignature(); signature && *quarters >= 0.0) {
     if (const auto tick = CaptureBlockTick(*quarters)) {
       Push({CaptureRecord::BLOCK, *tick, *tempo, signature->numerator, signature->denominator, 0});
-      pushed = true;
     }
   }
   if (sampleRate != 0.0) {
@@ -64,10 +58,8 @@ void HostMidiCapture::CaptureBlock(const juce::AudioPlayHead::PositionInfo& posi
       const auto tick = CaptureEventTick(*quarters, event.samplePosition, sampleRate, *tempo);
       if (!tick) continue;
       Push({on ? CaptureRecord::NOTE_ON : CaptureRecord::NOTE_OFF, *tick, 0.0, 0, 0, key});
-      pushed = true;
     }
   }
-  if (pushed) triggerAsyncUpdate();
 }
 
 std::size_t HostMidiCapture::Feed(ScoreLoader& loader, SingerConstants::VoiceLanguageID language) {

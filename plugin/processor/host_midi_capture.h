@@ -1,16 +1,14 @@
 #pragma once
 
 // Host MIDI capture across threads: the audio thread turns each block into a few small records in a
-// preallocated queue; the message thread feeds them, in order, into the track's ScoreLoader.
+// preallocated queue; the message thread's poll feeds them, in order, into the track's ScoreLoader.
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_events/juce_events.h>
 
 #include "app/wrapper/score_loader.h"
 #include "app/wrapper/singer_constants.h"
@@ -32,24 +30,22 @@ std::optional<int> CaptureBlockTick(double quarters);
 // rounded half away from zero; none at rate 0 or beyond the int range.
 std::optional<int> CaptureEventTick(double quarters, int offset, double sampleRate, double tempo);
 
-class HostMidiCapture : private juce::AsyncUpdater {
+class HostMidiCapture {
  public:
   // Records the queue holds before the message thread drains it: far more than the blocks between two
-  // message-thread turns bring.
+  // message-thread polls bring.
   static constexpr int CAPACITY = 8192;
 
-  // `drain` runs on the message thread after records arrived or a drain was asked for.
-  explicit HostMidiCapture(std::function<void()> drain);
-  ~HostMidiCapture() override;
+  HostMidiCapture();
   HostMidiCapture(const HostMidiCapture&) = delete;
   HostMidiCapture& operator=(const HostMidiCapture&) = delete;
 
-  // Audio thread; neither locks nor allocates. The block's tempo and time signature when the host gives
+  // Audio thread; neither locks, allocates nor posts. The block's tempo and time signature when the host gives
   // them, its tempo and a position in quarters, and a position at or after 0; its note-ons and note-offs (any
   // channel) when the host gives tempo and position in quarters and the rate is not 0.
   void CaptureBlock(const juce::AudioPlayHead::PositionInfo& position, double sampleRate, const juce::MidiBuffer& midi);
-  // Any thread: runs the drain on the message thread soon.
-  void RequestDrain() { triggerAsyncUpdate(); }
+  // Message thread: whether records, or news of lost ones, wait for a feed or a discard.
+  bool HasRecords() const { return fifo_.getNumReady() > 0 || dropped_ > 0; }
 
   // Message thread: the queued records, in order, into `loader`. Returns how many records were lost to a full
   // queue since the last feed or discard.
@@ -59,9 +55,7 @@ class HostMidiCapture : private juce::AsyncUpdater {
 
  private:
   void Push(const CaptureRecord& record);
-  void handleAsyncUpdate() override { drain_(); }
 
-  std::function<void()> drain_;
   juce::AbstractFifo fifo_{CAPACITY};
   std::vector<CaptureRecord> records_;  // slots of fifo_: written by the audio thread, read by the message thread
   std::atomic<std::size_t> dropped_{0};

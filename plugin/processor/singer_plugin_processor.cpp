@@ -10,13 +10,12 @@
 #include "app/editor/editor_state.h"
 #include "app/services/checked_value_tree_reader.h"
 #include "app/services/config.h"
+#include "app/wrapper/host_samples.h"
 #include "app/wrapper/saved_track_load.h"
 #include "plugin/processor/singer_plugin_editor.h"
 
 namespace {
 
-// Engine samples are on the 16-bit scale.
-constexpr double FROM_SIXTEEN_BIT = 0.000030517578125;
 constexpr double MIN_SAMPLE_RATE = 240.0;
 constexpr double MAX_SAMPLE_RATE = 192000.0;
 constexpr double DEFAULT_TEMPO = 120.0;
@@ -75,6 +74,8 @@ SingerPluginProcessor::SingerPluginProcessor(CrashReporterFactory makeCrashRepor
   double firstTempo = DEFAULT_TEMPO;
   singer_->score_.tempo_track_->GetTempo(0, firstTempo);
   requested_tempo_ = firstTempo;
+  host_tempo_ = firstTempo;
+  song_untouched_ = IsSongUntouched();
 
   is_state_information_dirty_ = true;
   {
@@ -87,11 +88,13 @@ SingerPluginProcessor::SingerPluginProcessor(CrashReporterFactory makeCrashRepor
                                                  juce::AudioParameterIntAttributes().withAutomatable(false));
   addParameter(state_parameter_);
   download_manager_->AddListener(this);
+  StartPolling();
 }
 
 SingerPluginProcessor::~SingerPluginProcessor() {
   AddBreadcrumb(false, "~SingerPluginProcessor");
   stopTimer();
+  StopPolling();
   // The engine's worker reaches this processor through the freeze hook: its render ends while the processor is
   // whole.
   singer_->StopRender();
@@ -240,10 +243,11 @@ void SingerPluginProcessor::SelectMusicalContext(dwara::ARAMusicalContext* conte
   dwara::ARAMusicalContext* const previous = musical_context_.exchange(context);
   if (previous == context) return;
   if (previous != nullptr) previous->removeListener(this);
-  if (context == nullptr) return;
-  if (!context->hasListener(this)) context->addListener(this);
+  if (context != nullptr && !context->hasListener(this)) context->addListener(this);
+  // Losing the context is told too: an open editor would otherwise keep the tempo lane locked to a host tempo
+  // that no longer exists.
   PostCommandMessageToEditor(ProcessorCommandIDs::MUSICAL_CONTEXT_CHANGED);
-  if (tempo_sync_) UpdateTempo();
+  if (context != nullptr && tempo_sync_) UpdateTempo();
 }
 
 void SingerPluginProcessor::didAddMusicalContextToDocument(dwara::ARADocument*, dwara::ARAMusicalContext* context) {
@@ -267,16 +271,7 @@ void SingerPluginProcessor::DropFreeze() {
 }
 
 void SingerPluginProcessor::changeListenerCallback(juce::ChangeBroadcaster* source) {
-  if (source != singer_->undo_manager_) return;
-  const int freeze = singer_->freeze_state_;
-  if (freeze == 1) {
-    DropFreeze();
-  } else if (freeze == 2) {
-    juce::ValueTree now("StateAtFreeze");
-    singer_->AddStateInformation(now, false);
-    const juce::ValueTree& atFreeze = singer_->state_at_freeze_;
-    if (now == atFreeze || now.isEquivalentTo(atFreeze)) return;
-    singer_->Unlock();
+  if (source == singer_->undo_manager_ && singer_->UnlockFreezeAfterEdit()) {
     PostCommandMessageToEditor(ProcessorCommandIDs::TRACK_UNLOCKED);
   }
 }
@@ -345,7 +340,7 @@ bool SingerPluginProcessor::IsSinging(std::int64_t& state) {
     state = plugin_status_.transport_state_;
   }
   if (!hostPlaying && state != PluginStatus::EDITOR_PLAYING) return false;
-  for (int channel = 1; channel <= 16; ++channel) keyboard_state_.allNotesOff(channel);
+  preview_source_.ReleaseHeldKeys();
   return true;
 }
 
@@ -357,19 +352,23 @@ bool SingerPluginProcessor::IsSongUntouched() const {
 }
 
 void SingerPluginProcessor::FollowHostTempo() {
-  if (!IsSongUntouched()) return;
-  double tempo = DEFAULT_TEMPO;
-  {
-    const std::lock_guard<PluginStatus::Mutex> lock(plugin_status_.lock_);
-    tempo = plugin_status_.position_.getBpm().orFallback(DEFAULT_TEMPO);
+  const std::lock_guard<PluginStatus::Mutex> lock(plugin_status_.lock_);
+  host_tempo_ = plugin_status_.position_.getBpm().orFallback(DEFAULT_TEMPO);
+}
+
+void SingerPluginProcessor::PollAudioThreadState() {
+  // The score's trees are the message thread's: the edit runs here, with processing suspended by its hooks.
+  song_untouched_ = IsSongUntouched();
+  const double tempo = host_tempo_;
+  if (song_untouched_ && tempo != requested_tempo_) {
+    requested_tempo_ = tempo;
+    singer_->SetInitialTempo(tempo);
+    song_untouched_ = IsSongUntouched();
   }
-  if (tempo == requested_tempo_.load()) return;
-  requested_tempo_ = tempo;
-  // The score's trees are the message thread's: the edit runs there, with processing suspended by its hooks.
-  juce::WeakReference<SingerPluginProcessor> self(this);
-  juce::MessageManager::callAsync([self, tempo] {
-    if (auto* processor = self.get()) processor->singer_->SetInitialTempo(tempo);
-  });
+  if (play_started_.exchange(false) && !singer_->SetFrameParametersToDWSinger()) {
+    PostCommandMessageToEditor(ProcessorCommandIDs::SYNTHESIS_FAILED);
+  }
+  if (capture_.HasRecords() || capture_commit_pending_) DrainCapture();
 }
 
 void SingerPluginProcessor::Render(juce::AudioBuffer<float>& buffer, bool editorPlaying, bool hostExcitation) {
@@ -396,22 +395,13 @@ void SingerPluginProcessor::Render(juce::AudioBuffer<float>& buffer, bool editor
                         ? singer.Synthesize(start, length, getSampleRate(), !isNonRealtime(), HostInput(buffer), samples_)
                         : singer.Synthesize(start, length, getSampleRate(), !isNonRealtime(), samples_);
   if (!sung) {
-    PostCommandMessageToEditor(ProcessorCommandIDs::SYNTHESIS_FAILED);
+    PublishCommand(ProcessorCommandIDs::SYNTHESIS_FAILED);
     return;
   }
-  const int count = static_cast<int>(std::min<size_t>(static_cast<size_t>(length), samples_.size()));
-  float* first = buffer.getWritePointer(0);
-  for (int i = 0; i < count; ++i) {
-    const auto value = static_cast<float>(samples_[static_cast<size_t>(i)] * FROM_SIXTEEN_BIT);
-    // A NaN sample becomes the lowest value rather than reaching the host.
-    first[i] = std::isnan(value) ? -1.0f : std::clamp(value, -1.0f, 1.0f);
-  }
-  // Past a short render nothing of the block's earlier audio stays.
-  for (int channel = 0; channel < buffer.getNumChannels(); ++channel) buffer.clear(channel, count, length - count);
-  if (buffer.getNumChannels() >= 2) buffer.copyFrom(1, 0, buffer, 0, 0, length);
+  WriteSungBlock(samples_, buffer);
   if (editorPlaying) {
     plugin_status_.MoveToNextPosition(length);
-    PostCommandMessageToEditor(ProcessorCommandIDs::UPDATE_POSITION);
+    PublishCommand(ProcessorCommandIDs::UPDATE_POSITION);
   }
 }
 
@@ -439,7 +429,7 @@ void SingerPluginProcessor::UpdatePositionInfo() {
   const double seconds = position->getTimeInSeconds().orFallback(0.0);
   const bool ignorable = !playing && (state == PluginStatus::EDITOR_PLAYING ||
                                       (state == PluginStatus::STOPPED && seconds == last_host_time_));
-  if (ignorable && !IsSongUntouched()) {
+  if (ignorable && !song_untouched_) {
     last_host_time_ = seconds;
     return;
   }
@@ -467,13 +457,14 @@ void SingerPluginProcessor::UpdatePositionInfo() {
     }
   }
   if (changed) {
-    PostCommandMessageToEditor(ProcessorCommandIDs::UPDATE_PLAY_STATE);
+    PublishCommand(ProcessorCommandIDs::UPDATE_PLAY_STATE);
     if (newState == PluginStatus::HOST_PLAYING) {
       RestartPlayback();
-      if (!singer_->SetFrameParametersToDWSinger()) PostCommandMessageToEditor(ProcessorCommandIDs::SYNTHESIS_FAILED);
+      // The curves go to the engine from the message thread's next poll.
+      play_started_ = true;
     }
   }
-  PostCommandMessageToEditor(ProcessorCommandIDs::UPDATE_POSITION);
+  PublishCommand(ProcessorCommandIDs::UPDATE_POSITION);
 }
 
 void SingerPluginProcessor::RefreshStateAttributes() {

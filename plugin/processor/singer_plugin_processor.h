@@ -114,7 +114,7 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   void willDestroyMusicalContext(dwara::ARAMusicalContext* context) override;
   // Binds to the host's document once it exists and follows its first context.
   void timerCallback() override;
-  // Follows `context` (none allowed), listening to it alone, and tells the editors of a new one.
+  // Follows `context` (none allowed), listening to it alone, and tells the editors of the change.
   void SelectMusicalContext(dwara::ARAMusicalContext* context);
   dwara::ARAMusicalContext* GetMusicalContext() const { return musical_context_; }
   // With tempo sync on, the followed context's new content becomes the song's tempo marks.
@@ -192,8 +192,11 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   bool IsSinging(std::int64_t& state);
   // True while no event track of the song has been edited since the song was made.
   bool IsSongUntouched() const;
-  // Asks the message thread to give an untouched song the host's tempo.
+  // Audio thread: hands the host's tempo to the message thread's poll, which gives it to an untouched song.
   void FollowHostTempo();
+  // Message thread: the host's tempo into an untouched song, the engine's curves after a start of play, and the
+  // captured host MIDI.
+  void PollAudioThreadState() override;
   // Sings the block at the transport record's position into channel 0 and copies it to channel 1; with
   // `hostExcitation` the buffer's audio first becomes the vocoder's excitation.
   void Render(juce::AudioBuffer<float>& buffer, bool editorPlaying, bool hostExcitation = false);
@@ -218,7 +221,7 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   void DropFreeze();
   // Audio thread: the block's tempo, time signature and notes into the capture queue.
   void CaptureHostBlock(const juce::MidiBuffer& midi);
-  // Audio thread, at the host's stop: the message thread commits the capture at its next turn.
+  // Audio thread, at the host's stop: the message thread's poll commits the capture.
   void PostCaptureCommit();
   // Message thread: queued capture records into the track's capture while it runs or awaits its commit
   // (records of a capture already ended are dropped), then the posted commit.
@@ -242,16 +245,22 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   juce::AudioParameterInt* state_parameter_ = nullptr;  // owned by the processor's parameter tree
   std::vector<double> samples_;  // one block's render; reserved in prepareToPlay
   std::vector<double> host_input_;  // the effect's excitation input of one block; reserved in prepareToPlay
-  // The host tempo last asked of the message thread; the song's first tempo until then.
-  std::atomic<double> requested_tempo_{120.0};
+  // The host tempo last given to the song; the song's first tempo until then. Message thread.
+  double requested_tempo_ = 120.0;
+  // The host's tempo as the audio thread saw it last; the song's first tempo until then.
+  std::atomic<double> host_tempo_{120.0};
+  // Whether no event track of the song is edited, as the message thread's poll found it.
+  std::atomic<bool> song_untouched_{true};
+  // Set by the audio thread when the host starts playing, taken by the message thread's poll.
+  std::atomic<bool> play_started_{false};
   PluginStatus::Mutex state_lock_;
   std::atomic<dwara::ARAMusicalContext*> musical_context_{nullptr};  // changed on the message thread
   std::atomic<bool> tempo_sync_{true};
   juce::CriticalSection suspension_lock_;
   int suspensions_ = 0;  // guarded by suspension_lock_
-  // Set by the audio thread at the host's stop, taken by the message thread's drain.
+  // Set by the audio thread at the host's stop, taken by the message thread's poll.
   std::atomic<bool> capture_commit_pending_{false};
-  HostMidiCapture capture_{[this] { DrainCapture(); }};
+  HostMidiCapture capture_;
   JuceMessageBoxes juce_message_boxes_;
   MessageBoxes* message_boxes_ = &juce_message_boxes_;
 

@@ -9,10 +9,7 @@ void SingerPluginProcessor::CaptureHostBlock(const juce::MidiBuffer& midi) {
   capture_.CaptureBlock(position, getSampleRate(), midi);
 }
 
-void SingerPluginProcessor::PostCaptureCommit() {
-  capture_commit_pending_ = true;
-  capture_.RequestDrain();
-}
+void SingerPluginProcessor::PostCaptureCommit() { capture_commit_pending_ = true; }
 
 void SingerPluginProcessor::DrainCapture() {
   // The state is read before the commit flag: the audio thread sets the flag before it ends the state.

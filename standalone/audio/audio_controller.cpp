@@ -9,6 +9,7 @@
 #include "app/services/checked_value_tree_reader.h"
 #include "app/document/common_utilities.h"
 #include "app/services/config.h"
+#include "app/services/message_thread_check.h"
 #include "app/services/sized_base64.h"
 #include "app/document/event_track.h"
 #include "app/document/host_tags.h"
@@ -632,9 +633,16 @@ void AudioController::ProcessBlock(const juce::AudioSourceChannelInfo& info) {
   } else {
     play_head_.position_ += info.buffer->getNumSamples();
   }
-  CallPlayListeners([this](PlayControlListener& listener) {
-    listener.PlayPositionChanged(static_cast<double>(play_head_.position_) / play_head_.sample_rate_);
-  });
+  played_seconds_ = static_cast<double>(play_head_.position_) / play_head_.sample_rate_;
+  played_position_moved_ = true;
+}
+
+void AudioController::PollPlayPosition() {
+  RequireMessageThread("AudioController::PollPlayPosition");
+  if (!played_position_moved_.exchange(false)) return;
+  const double seconds = played_seconds_;
+  const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
+  CallPlayListeners([seconds](PlayControlListener& listener) { listener.PlayPositionChanged(seconds); });
 }
 
 void AudioController::ConnectAudioNodes(int index, bool exclusive) {
@@ -858,17 +866,7 @@ void AudioController::changeListenerCallback(juce::ChangeBroadcaster* source) {
   if (source != &undo_manager_ || (!undo_manager_.canUndo() && !undo_manager_.canRedo())) return;
   for (int index = 0; index < GetNumTracks(); ++index) {
     DWSingerWrapper* singer = SingerOf(index);
-    if (singer == nullptr) continue;
-    const int freeze = singer->freeze_state_;
-    if (freeze == 2) {
-      juce::ValueTree now("StateAtFreeze");
-      singer->AddStateInformation(now, false);
-      if (now == singer->state_at_freeze_ || now.isEquivalentTo(singer->state_at_freeze_)) continue;
-    } else if (freeze != 1) {
-      continue;
-    }
-    singer->Unlock();
-    PostTrackUnlocked();
+    if (singer != nullptr && singer->UnlockFreezeAfterEdit()) PostTrackUnlocked();
   }
 }
 

@@ -3,6 +3,7 @@
 // The standalone's multi-track engine: the track list, the processing graph that mixes it, the transport and
 // the project's undo history.
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -42,8 +43,8 @@ class AudioController : public IPlayControl,
                         public juce::ChangeBroadcaster,
                         public juce::ChangeListener {
  public:
-  // Told about the transport: position changes on the audio thread for every played block, the rest on the
-  // message thread; always with the controller's mutex held, so a listener must return quickly.
+  // Told about the transport on the message thread, always with the controller's mutex held, so a listener must
+  // return quickly. Played blocks move the position at the next PollPlayPosition.
   class PlayControlListener {
    public:
     virtual ~PlayControlListener() = default;
@@ -129,8 +130,12 @@ class AudioController : public IPlayControl,
   // Device start: the block size and rate reach the play head and the graph; freezing tracks and frozen ones of
   // another rate are unlocked. The output node is made once and kept across restarts.
   void PrepareToPlay(int samplesPerBlockExpected, double sampleRate);
-  // One device block: the graph renders unless suspended; a playing transport advances or loops.
+  // One device block: the graph renders unless suspended; a playing transport advances or loops, and the new
+  // position waits in an atomic for the message thread's poll.
   void ProcessBlock(const juce::AudioSourceChannelInfo& info);
+  // Message thread (the main component's timer): a position that played blocks moved since the last poll
+  // reaches the listeners.
+  void PollPlayPosition();
   // Wires track `index` through its post processor to the output; `exclusive` also silences every other track.
   void ConnectAudioNodes(int index, bool exclusive);
   // Renders with `head` from now on (an export's own play head, or the controller's back).
@@ -284,6 +289,10 @@ class AudioController : public IPlayControl,
   int audio_name_counter_ = 1;
   int block_size_ = 512;
   juce::ListenerList<PlayControlListener> play_listeners_;
+  // The position the last played block left, in seconds; written by the audio thread, read by the poll.
+  std::atomic<double> played_seconds_{0.0};
+  // Set by a played block, taken by the poll.
+  std::atomic<bool> played_position_moved_{false};
   TempoTrack tempo_track_;
   TimeSignatureTrack time_signature_track_;
   KeyTrack key_track_;

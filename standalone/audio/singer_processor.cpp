@@ -8,11 +8,10 @@
 #include "app/document/all_track_notes_map.h"
 #include "app/document/singer_tags.h"
 #include "app/services/config.h"
+#include "app/wrapper/host_samples.h"
 
 namespace {
 
-// Engine samples are on the 16-bit scale.
-constexpr double FROM_SIXTEEN_BIT = 0.000030517578125;
 constexpr double MIN_SAMPLE_RATE = 240.0;
 constexpr double MAX_SAMPLE_RATE = 192000.0;
 
@@ -44,6 +43,7 @@ SingerProcessor::SingerProcessor(VoiceCatalogue& catalogue, std::unique_ptr<Sent
                                      crashReporter, TAG_SINGER_CONFIG);
   Initialize();
   InstallDocumentHooks(std::move(beforeMarkChange), std::move(afterMarkChange));
+  StartPolling();
 }
 
 SingerProcessor::SingerProcessor(VoiceCatalogue& catalogue, std::unique_ptr<SentryWrapper>& crashReporter,
@@ -66,10 +66,12 @@ SingerProcessor::SingerProcessor(VoiceCatalogue& catalogue, std::unique_ptr<Sent
     singer_->SetFrameParametersToDWSinger();
   }
   InstallDocumentHooks(std::move(beforeMarkChange), std::move(afterMarkChange));
+  StartPolling();
 }
 
 SingerProcessor::~SingerProcessor() {
   AddBreadcrumb(false, "~SingerProcessor");
+  StopPolling();
   if (singer_ != nullptr) {
     // The engine's worker reaches this node through the freeze hook: its render ends while the node is whole.
     singer_->StopRender();
@@ -267,7 +269,7 @@ void SingerProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
     return;
   }
 
-  keyboard_state_.allNotesOff(0);
+  preview_source_.ReleaseHeldKeys();
   if (buffer.getNumChannels() < 1) return;
   if (!singer_->is_analyzer_valid_ || !singer_->voice_information_.isValid() || singer_->is_checking_voice_hash_) {
     return;
@@ -277,16 +279,10 @@ void SingerProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
 
   samples_.clear();
   if (!singer_->Synthesize(start, length, getSampleRate(), !isNonRealtime(), samples_)) {
-    PostCommandMessageToEditor(ProcessorCommandIDs::SYNTHESIS_FAILED);
+    PublishCommand(ProcessorCommandIDs::SYNTHESIS_FAILED);
     return;
   }
-  const int count = std::min(length, static_cast<int>(std::min<size_t>(samples_.size(), INT32_MAX)));
-  float* left = buffer.getWritePointer(0);
-  for (int i = 0; i < count; ++i) {
-    const auto value = static_cast<float>(samples_[static_cast<size_t>(i)] * FROM_SIXTEEN_BIT);
-    left[i] = std::clamp(value, -1.0f, 1.0f);
-  }
-  if (getTotalNumOutputChannels() >= 2 && buffer.getNumChannels() >= 2) buffer.copyFrom(1, 0, buffer, 0, 0, length);
+  WriteSungBlock(samples_, buffer);
 }
 
 void SingerProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) {
@@ -315,13 +311,19 @@ void SingerProcessor::UpdatePositionInfo() {
     }
   }
   if (changed) {
-    PostCommandMessageToEditor(ProcessorCommandIDs::UPDATE_PLAY_STATE);
+    PublishCommand(ProcessorCommandIDs::UPDATE_PLAY_STATE);
     if (playing) {
       singer_->play_position_ = 0;
-      if (!singer_->SetFrameParametersToDWSinger()) PostCommandMessageToEditor(ProcessorCommandIDs::SYNTHESIS_FAILED);
+      // The curves go to the engine from the message thread's next poll.
+      play_started_ = true;
     }
   }
-  PostCommandMessageToEditor(ProcessorCommandIDs::UPDATE_POSITION);
+  PublishCommand(ProcessorCommandIDs::UPDATE_POSITION);
+}
+
+void SingerProcessor::PollAudioThreadState() {
+  if (!play_started_.exchange(false) || singer_ == nullptr) return;
+  if (!singer_->SetFrameParametersToDWSinger()) PostCommandMessageToEditor(ProcessorCommandIDs::SYNTHESIS_FAILED);
 }
 
 double SingerProcessor::GetScoreEndTime() const {

@@ -86,7 +86,7 @@ class SingerProcessor : public juce::AudioProcessor,
   void ImportStateInformation(const juce::ValueTree& state, bool keepMarks, bool beginTransaction,
                               bool& voiceReplaced);
 
-  // Takes the play head's position into the transport snapshot and tells the editors.
+  // Audio thread: takes the play head's position into the transport snapshot and publishes it to the editors.
   void UpdatePositionInfo();
   // The song's end in seconds; 0 without a document or an end.
   double GetScoreEndTime() const;
@@ -118,6 +118,8 @@ class SingerProcessor : public juce::AudioProcessor,
   void Initialize();
   // Passes the mark callbacks on and suspends processing while a freeze renders.
   void InstallDocumentHooks(MarkChangeCallback beforeMarkChange, MarkChangeCallback afterMarkChange);
+  // Message thread: the engine's curves after a start of play.
+  void PollAudioThreadState() override;
   void AddBreadcrumb(bool problem, const juce::String& text) const;
   // Clears the preview keyboard and leaves only the sine tone.
   void ResetPreviewToSine();
@@ -145,6 +147,8 @@ class SingerProcessor : public juce::AudioProcessor,
   // Rendered samples of one block; sized in prepareToPlay, refilled by every block.
   std::vector<double> samples_;
   PluginStatus::Mutex lock_;  // held for the whole of prepareToPlay
+  // Set by the audio thread when the play head starts, taken by the message thread's poll.
+  std::atomic<bool> play_started_{false};
 
   JUCE_DECLARE_WEAK_REFERENCEABLE(SingerProcessor)
 };

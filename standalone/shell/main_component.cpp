@@ -5,6 +5,7 @@
 
 #include "app/services/application_version.h"
 #include "app/services/config.h"
+#include "app/services/message_thread_check.h"
 #include "standalone/arrangement/editor_panel.h"
 #include "standalone/arrangement/singer_editor.h"
 #include "standalone/arrangement/track_panel.h"
@@ -57,6 +58,7 @@ MainComponent::MainComponent(juce::ApplicationCommandManager& commandManager, bo
 
   audio_controller_ = std::make_unique<AudioController>(command_manager_, crash_reporter_, voice_catalogue_, this);
   audio_controller_->AddPlayControlListener(this);
+  startTimer(PLAY_POSITION_TIMER, PLAY_POSITION_POLL_MS);
   audio_controller_->GetGraph().addChangeListener(this);
   audio_controller_->GetUndoManager().addChangeListener(this);
   audio_controller_->addChangeListener(this);
@@ -131,6 +133,7 @@ MainComponent::~MainComponent() {
 
   stopTimer(FAST_FORWARD_TIMER);
   stopTimer(REWIND_TIMER);
+  stopTimer(PLAY_POSITION_TIMER);
 
   download_manager_.RemoveListener(this);
   audio_controller_->RemovePlayControlListener(this);
@@ -212,11 +215,8 @@ void MainComponent::getNextAudioBlock(const juce::AudioSourceChannelInfo& info) 
 }
 
 void MainComponent::PlayPositionChanged(double seconds) {
-  if (control_panel_ == nullptr || track_panel_ == nullptr) return;
-  juce::Component::SafePointer<MainComponent> self(this);
-  juce::MessageManager::callAsync([self, seconds] {
-    if (self != nullptr) self->ShowPlayPosition(seconds);
-  });
+  RequireMessageThread("MainComponent::PlayPositionChanged");
+  ShowPlayPosition(seconds);
 }
 
 void MainComponent::LoopStateChanged(bool looping) {
@@ -280,6 +280,7 @@ void MainComponent::timerCallback(int id) {
     case FAST_FORWARD_TIMER: audio_controller_->MovePosition(WIND_STEP_SECONDS); break;
     case REWIND_TIMER: audio_controller_->MovePosition(-WIND_STEP_SECONDS); break;
     case INSTALLER_DOWNLOAD_TIMER: PollInstallerDownload(); break;
+    case PLAY_POSITION_TIMER: audio_controller_->PollPlayPosition(); break;
     default: break;
   }
 }

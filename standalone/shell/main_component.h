@@ -42,10 +42,13 @@ class MainComponent : public juce::AudioAppComponent,
                       public juce::MultiTimer,
                       public FileImportTarget {
  public:
-  // Timer ids: fast-forward and rewind while their key is held, and the installer download's progress.
+  // Timer ids: fast-forward and rewind while their key is held, the installer download's progress, and the poll
+  // of the position the audio thread played to.
   static constexpr int FAST_FORWARD_TIMER = 1;
   static constexpr int REWIND_TIMER = 2;
   static constexpr int INSTALLER_DOWNLOAD_TIMER = 3;
+  static constexpr int PLAY_POSITION_TIMER = 4;
+  static constexpr int PLAY_POSITION_POLL_MS = 20;
   // The play position moves by this many seconds on each fast-forward or rewind tick.
   static constexpr double WIND_STEP_SECONDS = 0.02;
   static constexpr int MAX_RECENT_FILES = 10;
@@ -76,7 +79,8 @@ class MainComponent : public juce::AudioAppComponent,
   void releaseResources() override;
   void getNextAudioBlock(const juce::AudioSourceChannelInfo& info) override;
 
-  // Transport notifications from any thread, moved to the message thread.
+  // Transport notifications, on the message thread: the position is shown at once, the button states at the next
+  // message.
   void PlayPositionChanged(double seconds) override;
   void LoopStateChanged(bool looping) override;
   void PlayStateChanged(bool playing) override;

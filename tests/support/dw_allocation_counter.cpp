@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <thread>
 
 namespace {
 
@@ -62,6 +63,17 @@ std::size_t AllocationCounter::Bytes() const { return t_bytes - start_bytes_; }
 void AllocationCounter::Reset() {
   start_calls_ = t_calls;
   start_bytes_ = t_bytes;
+}
+
+std::size_t AllocationsOnAudioThread(const std::function<void()>& block) {
+  std::size_t calls = 0;
+  std::thread audio([&] {
+    const AllocationCounter counter;
+    block();
+    calls = counter.Calls();
+  });
+  audio.join();
+  return calls;
 }
 
 }  // namespace dwtest

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 namespace dwtest {
 
@@ -20,5 +21,9 @@ class AllocationCounter {
   std::size_t start_calls_;
   std::size_t start_bytes_;
 };
+
+// Runs `block` on a thread of its own, as a host's audio thread would, and returns how many allocations it made
+// there.
+std::size_t AllocationsOnAudioThread(const std::function<void()>& block);
 
 }  // namespace dwtest

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "app/services/config.h"
+#include "tests/support/dw_allocation_counter.h"
 #include "tests/support/dw_fake_engine.h"
+#include "tests/support/dw_message_pump.h"
 
 namespace {
 
@@ -49,9 +51,14 @@ class PianoKeysAudioSourceTest : public testing::Test {
     return out;
   }
 
+  // A key of the sung preview pressed on the message thread, whose phrase is prepared at its next message.
   void SingNote(int note, int velocity) {
     source_.SetVoice(voice_, analyzer_, SingerConstants::ENGLISH);
+    PressSungKey(note, velocity);
+  }
+  void PressSungKey(int note, int velocity) {
     keyboard_.noteOn(2, note, static_cast<float>(velocity) / 127.0f);
+    dwtest::DispatchPendingMessages();
   }
 
   // A timing of `count` values whose heard part runs from `first` to `last` seconds (values 5 and count - 6).
@@ -156,7 +163,7 @@ TEST_F(PianoKeysAudioSourceTest, SixTimingValuesAreSilentAndSevenPlayTheirMiddle
 
   // Seven values: the heard part is values[5] to values[1].
   FakeEngine::Get().SetTiming({0.0, 0.002, 0.0, 0.0, 0.0, 0.001, 0.0});
-  keyboard_.noteOn(2, 64, 7.0f / 127.0f);
+  PressSungKey(64, 7);
   const std::vector<float> out = Render();
   for (int i = 0; i < 48; ++i) ASSERT_EQ(out[static_cast<size_t>(i)], Ramp(48 + i)) << i;
   for (int i = 48; i < BLOCK; ++i) ASSERT_EQ(out[static_cast<size_t>(i)], 0.0f) << i;
@@ -193,6 +200,47 @@ TEST_F(PianoKeysAudioSourceTest, SubBlockLeavesTheSamplesBeforeItsStart) {
   const std::vector<float> out = Render(0, 100, 0.5f);
   for (int i = 0; i < 100; ++i) ASSERT_EQ(out[static_cast<size_t>(i)], 0.5f) << i;
   for (int i = 100; i < BLOCK; ++i) ASSERT_EQ(out[static_cast<size_t>(i)], Ramp(480 + i - 100)) << i;
+}
+
+// The audio thread starts and sings a phrase the message thread prepared: no analysis there, and a key struck
+// before its phrase is ready stays silent until it is.
+TEST_F(PianoKeysAudioSourceTest, KeysArePreparedOnTheMessageThreadAndOnlySungOnTheAudioThread) {
+  ScriptTiming(16, 0.01, 0.6);
+  source_.SetVoice(voice_, analyzer_, SingerConstants::ENGLISH);
+  keyboard_.noteOn(2, 64, 7.0f / 127.0f);
+  for (float value : Render()) ASSERT_EQ(value, 0.0f);
+  EXPECT_TRUE(FakeEngine::Get().AnalysedNotes().empty());
+  dwtest::DispatchPendingMessages();
+  ASSERT_EQ(FakeEngine::Get().AnalysedNotes().size(), 1u);
+  // The waiting key sings its phrase from the start of the heard part.
+  EXPECT_EQ(Render()[0], Ramp(480));
+  EXPECT_EQ(FakeEngine::Get().AnalysedNotes().size(), 1u);
+
+  // The sine keys' blocks allocate nothing on the audio thread, whether a key goes down, holds or comes up.
+  keyboard_.allNotesOff(0);
+  Render();
+  std::size_t allocations = 0;
+  for (int i = 0; i < 8; ++i) {
+    if (i == 2) keyboard_.noteOn(1, 69, 1.0f);
+    if (i == 5) keyboard_.noteOff(1, 69, 0.0f);
+    allocations += dwtest::AllocationsOnAudioThread(
+        [this] { source_.getNextAudioBlock(juce::AudioSourceChannelInfo(&buffer_, 0, BLOCK)); });
+  }
+  EXPECT_EQ(allocations, 0u);
+}
+
+// Keys pressed before or while the song plays go up at its next block.
+TEST_F(PianoKeysAudioSourceTest, HeldKeysGoUpWhenTheSongPlays) {
+  keyboard_.noteOn(1, 60, 1.0f);
+  keyboard_.noteOn(2, 62, 1.0f);
+  source_.ReleaseHeldKeys();
+  EXPECT_FALSE(keyboard_.isNoteOnForChannels(0xffff, 60));
+  EXPECT_FALSE(keyboard_.isNoteOnForChannels(0xffff, 62));
+  // Keys pressed after that go up at the next call.
+  source_.ReleaseHeldKeys();
+  keyboard_.noteOn(1, 64, 1.0f);
+  source_.ReleaseHeldKeys();
+  EXPECT_FALSE(keyboard_.isNoteOnForChannels(0xffff, 64));
 }
 
 TEST_F(PianoKeysAudioSourceTest, ReleasedResourcesLeaveNoSound) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include "tests/support/dw_allocation_counter.h"
 #include "tests/support/dw_gate.h"
 
 namespace {
@@ -102,6 +104,68 @@ TEST(ProcessorCommandIDBroadcaster, PostingWhileListenersComeAndGoIsRaceFree) {
   poster.join();
   EXPECT_EQ(steady.count, 2000);
   EXPECT_FALSE(broadcaster.HasCommandListener(&coming));
+}
+
+// The audio thread publishes; nothing reaches a listener until the message thread's poll, which hands the
+// commands on in order with the position notices of one poll folded into the first.
+TEST(ProcessorCommandIDBroadcaster, PublishedCommandsWaitForThePollAndArriveInOrder) {
+  ProcessorCommandIDBroadcaster broadcaster;
+  RecordingListener listener;
+  broadcaster.AddCommandListener(&listener);
+  std::size_t allocations = 0;
+  std::thread audio([&] {
+    const dwtest::AllocationCounter counter;
+    broadcaster.PublishCommand(ProcessorCommandIDs::UPDATE_PLAY_STATE);
+    for (int i = 0; i < 3; ++i) broadcaster.PublishCommand(ProcessorCommandIDs::UPDATE_POSITION);
+    broadcaster.PublishCommand(ProcessorCommandIDs::SYNTHESIS_FAILED);
+    broadcaster.PublishCommand(ProcessorCommandIDs::UPDATE_POSITION);
+    allocations = counter.Calls();
+  });
+  audio.join();
+  EXPECT_EQ(allocations, 0u);
+  EXPECT_TRUE(listener.received.empty());
+  broadcaster.DeliverPublishedCommands();
+  EXPECT_EQ(listener.received, (std::vector<int>{5, 1, 12}));
+
+  // After the poll a position is queued anew.
+  listener.received.clear();
+  broadcaster.PublishCommand(ProcessorCommandIDs::UPDATE_POSITION);
+  broadcaster.DeliverPublishedCommands();
+  broadcaster.DeliverPublishedCommands();
+  EXPECT_EQ(listener.received, std::vector<int>{1});
+}
+
+TEST(ProcessorCommandIDBroadcaster, AFullQueueDropsTheLaterCommandsAndKeepsTheEarlier) {
+  ProcessorCommandIDBroadcaster broadcaster;
+  RecordingListener listener;
+  broadcaster.AddCommandListener(&listener);
+  for (int i = 0; i < ProcessorCommandIDBroadcaster::QUEUE_SIZE; ++i) {
+    broadcaster.PublishCommand(ProcessorCommandIDs::SYNTHESIS_FAILED);
+  }
+  broadcaster.PublishCommand(ProcessorCommandIDs::UPDATE_PLAY_STATE);
+  broadcaster.PublishCommand(ProcessorCommandIDs::UPDATE_POSITION);
+  broadcaster.DeliverPublishedCommands();
+  EXPECT_EQ(listener.received, std::vector<int>(ProcessorCommandIDBroadcaster::QUEUE_SIZE, 12));
+
+  // A dropped position does not hold back the next one.
+  listener.received.clear();
+  broadcaster.PublishCommand(ProcessorCommandIDs::UPDATE_POSITION);
+  broadcaster.DeliverPublishedCommands();
+  EXPECT_EQ(listener.received, std::vector<int>{1});
+}
+
+TEST(ProcessorCommandIDBroadcaster, DeliveryOffTheMessageThreadIsRefused) {
+  ProcessorCommandIDBroadcaster broadcaster;
+  bool refused = false;
+  std::thread other([&] {
+    try {
+      broadcaster.DeliverPublishedCommands();
+    } catch (const std::logic_error&) {
+      refused = true;
+    }
+  });
+  other.join();
+  EXPECT_TRUE(refused);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "tests/support/dw_allocation_counter.h"
+
 namespace {
 
 constexpr double PI = 3.14159265358979323846;
@@ -33,6 +35,26 @@ double Flatness(const std::vector<double>& signal) {
     sum += p;
   }
   return std::exp(logSum / power.size()) / (sum / power.size());
+}
+
+// The host's start resets the analysis on the audio thread: in place, and as a fresh buffer would run.
+TEST(AdaptiveMelCepstralAnalysis, AResetBufferRunsAsAFreshOneWithoutAllocating) {
+  const AdaptiveMelCepstralAnalysis analysis;
+  const auto sample = [](int i) { return 8000.0 * std::sin(0.05 * i) + 3000.0 * std::sin(0.31 * i); };
+  AdaptiveMelCepstralAnalysis::Buffer used;
+  std::vector<double> cepstrum(30, 0.0);
+  for (int i = 0; i < 500; ++i) analysis.Run(sample(i), used, cepstrum);
+
+  std::vector<double> afterReset(300, 0.0);
+  const dwtest::AllocationCounter counter;
+  analysis.Reset(used);
+  for (int i = 0; i < 300; ++i) afterReset[static_cast<size_t>(i)] = analysis.Run(sample(i), used, cepstrum);
+  EXPECT_EQ(counter.Calls(), 0u);
+  AdaptiveMelCepstralAnalysis::Buffer fresh;
+  std::vector<double> freshCepstrum(30, 0.0);
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_EQ(afterReset[static_cast<size_t>(i)], analysis.Run(sample(i), fresh, freshCepstrum)) << i;
+  }
 }
 
 TEST(AdaptiveMelCepstralAnalysis, TheFirstSampleIsTheErrorOverItsRunningRms) {

@@ -181,7 +181,8 @@ TEST_F(Excitation, AVoiceStartsFromTheSongsStartWithAFreshAnalysis) {
   const AdaptiveMelCepstralAnalysis::Buffer& fresh = *wrapper_.excitation_analysis_buffer_;
   EXPECT_EQ(fresh.previous_error, 0.0);
   EXPECT_EQ(fresh.previous_epsilon, 1.0);
-  EXPECT_TRUE(fresh.coefficients.empty());
+  // Reset in place: the storage stays, the values are a fresh analysis's.
+  EXPECT_TRUE(std::all_of(fresh.coefficients.begin(), fresh.coefficients.end(), [](double b) { return b == 0.0; }));
   EXPECT_EQ(wrapper_.excitation_cepstrum_, std::vector<double>(30, 0.0));
 }
 
@@ -253,8 +254,9 @@ TEST_F(Excitation, ThePlainBlockOfAnEffectTrackResetsTheAnalysisOnAJump) {
   EXPECT_EQ(wrapper_.excitation_analysis_buffer_.get(), used);
   samples.clear();
   ASSERT_TRUE(wrapper_.Synthesize(4000, 256, RATE, false, samples));
-  EXPECT_EQ(wrapper_.excitation_analysis_buffer_->previous_epsilon, 1.0);
-  EXPECT_TRUE(wrapper_.excitation_analysis_buffer_->coefficients.empty());
+  const AdaptiveMelCepstralAnalysis::Buffer& reset = *wrapper_.excitation_analysis_buffer_;
+  EXPECT_EQ(reset.previous_epsilon, 1.0);
+  EXPECT_TRUE(std::all_of(reset.coefficients.begin(), reset.coefficients.end(), [](double b) { return b == 0.0; }));
 }
 
 }  // namespace

@@ -196,6 +196,27 @@ TEST_F(Freeze, ACompleteRenderBecomesAMapped16BitWavNamedByAUuid) {
   EXPECT_EQ(SynthesizeCalls(), calls);
 }
 
+// The freeze guard every host runs after an edit of the track.
+TEST_F(Freeze, AnEditStopsAFreezeUnderWayAndUnfreezesOnlyAChangedTrack) {
+  wrapper_->StartFreezing();
+  ASSERT_EQ(wrapper_->freeze_state_.load(), 1);
+  const size_t stops = FakeEngine::Get().Calls("Stop").size();
+  EXPECT_TRUE(wrapper_->UnlockFreezeAfterEdit());
+  EXPECT_EQ(wrapper_->freeze_state_.load(), 0);
+  EXPECT_EQ(FakeEngine::Get().Calls("Stop").size(), stops + 1) << "the render is stopped, not left running";
+  DispatchPendingMessages();
+  EXPECT_EQ(wrapper_->freeze_state_.load(), 0) << "the stopped render does not freeze the track after all";
+
+  FreezeAndWait();
+  ASSERT_EQ(wrapper_->freeze_state_.load(), 2);
+  EXPECT_FALSE(wrapper_->UnlockFreezeAfterEdit()) << "nothing changed since the freeze";
+  EXPECT_EQ(wrapper_->freeze_state_.load(), 2);
+  ASSERT_TRUE(wrapper_->score_.note_track_.AddEvent(Note(4800, 960, "li"), nullptr));
+  EXPECT_TRUE(wrapper_->UnlockFreezeAfterEdit());
+  EXPECT_EQ(wrapper_->freeze_state_.load(), 0);
+  EXPECT_FALSE(wrapper_->UnlockFreezeAfterEdit()) << "an unfrozen track";
+}
+
 TEST_F(Freeze, OnlyARenderWithinOneSampleOfTheSongIsKept) {
   struct Case {
     const char* name;

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/wrapper/host_samples.h"
 #include "effect/ara/vocetta_editor_renderer.h"
 #include "effect/shared/sixteen_bit_scale.h"
 #include "tests/effect/ara/region_sequence_rig.h"
@@ -51,12 +51,14 @@ class EditorRendererTest : public RegionSequenceTest {
 
   TestSinger& Singer() { return SingerOf(*track_); }
 
-  // A block of `channels` from the host at `samples`, first filled with 9.
+  // A block of `channels` from the host at `samples`, first filled with 9, then the editor's poll of what the
+  // block published.
   juce::AudioBuffer<float> Render(std::int64_t samples, bool playing, int channels = 2,
                                   juce::AudioProcessor::Realtime realtime = juce::AudioProcessor::Realtime::no) {
     juce::AudioBuffer<float> block(channels, BLOCK);
     for (int c = 0; c < channels; ++c) juce::FloatVectorOperations::fill(block.getWritePointer(c), 9.0f, BLOCK);
     EXPECT_TRUE(renderer_->processBlock(block, realtime, HostAt(samples, playing)));
+    track_->DeliverPublishedCommands();
     return block;
   }
 
@@ -74,7 +76,7 @@ class EditorRendererTest : public RegionSequenceTest {
     return true;
   }
   static std::function<float(int)> Ramp(std::int64_t from) {
-    return [from](int i) { return FromSixteenBitSample(FakeEngine::RampSample(from + i)); };
+    return [from](int i) { return ToHostSample(FakeEngine::RampSample(from + i)); };
   }
   static std::function<float(int)> Level(float level) {
     return [level](int) { return level; };
@@ -161,9 +163,10 @@ TEST_F(EditorRendererTest, TheHostsStartRestartsTheTracksRenderAndAFailureIsRepo
                               1);
   const std::int64_t at = SongStart();
   Render(at, true);
+  // The curves go to the engine at the poll, after the block's own notices.
   EXPECT_EQ(commands_.received,
-            (std::vector<int>{ProcessorCommandIDs::UPDATE_PLAY_STATE, ProcessorCommandIDs::SYNTHESIS_FAILED,
-                              ProcessorCommandIDs::UPDATE_POSITION}));
+            (std::vector<int>{ProcessorCommandIDs::UPDATE_PLAY_STATE, ProcessorCommandIDs::UPDATE_POSITION,
+                              ProcessorCommandIDs::SYNTHESIS_FAILED}));
   EXPECT_EQ(track_->GetPluginStatus().GetTransportState(), PluginStatus::HOST_PLAYING);
   EXPECT_EQ(Singer().play_position_, static_cast<int>(at) + BLOCK);
 
@@ -263,31 +266,7 @@ TEST_F(EditorRendererTest, TheBoundTrackIsTheFirstTrackElseTheFirstRegionsTrack)
   EXPECT_EQ(block.getMagnitude(0, BLOCK), 0.0f);
 }
 
-TEST(SixteenBitScale, OutputIsScaledClampedAndSpreadOverTheFirstTwoChannels) {
-  struct Case {
-    double in;
-    float out;
-  };
-  const Case cases[] = {{16384.0, 0.5f},   {-32768.0, -1.0f}, {40000.0, 1.0f},
-                        {-40000.0, -1.0f}, {std::numeric_limits<double>::quiet_NaN(), -1.0f},
-                        {std::numeric_limits<double>::infinity(), 1.0f}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.in);
-    EXPECT_EQ(FromSixteenBitSample(c.in), c.out);
-  }
-
-  juce::AudioBuffer<float> block(3, 4);
-  for (int ch = 0; ch < 3; ++ch) juce::FloatVectorOperations::fill(block.getWritePointer(ch), 0.75f, 4);
-  FromSixteenBitScale({3276.8, 6553.6, 9830.4, 13107.2, 16384.0}, block);  // one sample too many
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_FLOAT_EQ(block.getSample(0, i), 0.1f * static_cast<float>(i + 1));
-    EXPECT_EQ(block.getSample(1, i), block.getSample(0, i));
-    EXPECT_EQ(block.getSample(2, i), 0.75f);
-  }
-  FromSixteenBitScale({3276.8}, block);
-  EXPECT_EQ(block.getSample(2, 0), 0.75f);
-  for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(block.getMagnitude(ch, 1, 3), 0.0f);
-
+TEST(SixteenBitScale, InputIsChannelZeroOrThePairsMeanOnTheSixteenBitScale) {
   std::vector<double> input;
   juce::AudioBuffer<float> mono(1, 2);
   mono.setSample(0, 0, 0.5f);

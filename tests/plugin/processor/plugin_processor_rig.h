@@ -19,6 +19,13 @@ namespace dwtest {
 
 inline constexpr double RATE = 48000.0;
 
+// The track frozen on a file of `samples`, with the song it was frozen from.
+inline void FreezeOn(TestSinger& singer, const std::vector<float>& samples) {
+  FreezeOnFile(singer, samples);
+  singer.state_at_freeze_ = juce::ValueTree("StateAtFreeze");
+  singer.AddStateInformation(singer.state_at_freeze_, false);
+}
+
 // A processor whose editor the test makes.
 class TestPluginProcessor : public SingerPluginProcessor {
  public:
@@ -87,11 +94,13 @@ class PluginProcessorTest : public WrapperTest {
     processor_->prepareToPlay(rate, 512);
   }
 
+  // One host block, then the editor's poll of what it published.
   std::vector<float> Process(int length = 512, int channels = 2) {
     buffer_.setSize(channels, length);
     buffer_.clear();
     juce::MidiBuffer midi;
     processor_->processBlock(buffer_, midi);
+    processor_->DeliverPublishedCommands();
     return {buffer_.getReadPointer(0), buffer_.getReadPointer(0) + length};
   }
 

@@ -87,8 +87,7 @@ class HostMidiCaptureQueue : public testing::Test {
 
   Score score_;
   ScoreLoader loader_{score_};
-  int drains_ = 0;
-  HostMidiCapture capture_{[this] { ++drains_; }};
+  HostMidiCapture capture_;
 };
 
 TEST_F(HostMidiCaptureQueue, RecordsReachTheLoaderInOrderOnlyWhenFed) {
@@ -99,9 +98,9 @@ TEST_F(HostMidiCaptureQueue, RecordsReachTheLoaderInOrderOnlyWhenFed) {
                               {Off(1, 60), 36000},
                               {On(1, 62, 0), 48000}}));  // velocity 0 closes, whatever the channel
   EXPECT_EQ(loader_.capture_clock_, INT_MAX) << "the audio thread leaves the loader alone";
-  DispatchPendingMessages();
-  EXPECT_EQ(drains_, 1);
+  EXPECT_TRUE(capture_.HasRecords()) << "waiting for the message thread's poll";
   EXPECT_EQ(capture_.Feed(loader_, SingerConstants::ENGLISH), 0u);
+  EXPECT_FALSE(capture_.HasRecords());
   EXPECT_EQ(loader_.capture_clock_, 7680);
   EXPECT_EQ(BeatsOf(loader_.time_signature_track_), "0:4/4,7680:3/4") << "the song's 4/4, then the host's 3/4";
   // 7.99 quarters is tick 7670.4; an offset of one second at 120 adds 1920 ticks.
@@ -200,6 +199,8 @@ TEST_F(PluginCapture, TheHostsStopCommitsBeforeTheEditorHearsOfIt) {
   const std::string before = NotesOf(singer_->score_.note_track_);
   EXPECT_EQ(before, "3840:960:60:la,4800:960:60:li") << "the audio thread does not edit the song";
 
+  // The editor's poll right after the block: the editor still handles the stop only after the commit.
+  processor_->DeliverPublishedCommands();
   DispatchPendingMessages();
   processor_->RemoveCommandListener(&editor);
   const std::string merged = "0:480:48:x,3840:960:60:la,4800:960:60:li";
@@ -221,7 +222,7 @@ TEST_F(PluginCapture, BlocksAfterTheCaptureEndedAreDropped) {
     const std::lock_guard<PluginStatus::Mutex> lock(processor_->GetPluginStatus().lock_);
     processor_->GetPluginStatus().transport_state_ = PluginStatus::HOST_PLAYING;
   }
-  DispatchPendingMessages();
+  processor_->DeliverPublishedCommands();
   EXPECT_EQ(NotesOf(singer_->GetScoreLoader().note_track_), "0:480:48:x");
 }
 

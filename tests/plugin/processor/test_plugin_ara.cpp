@@ -126,24 +126,30 @@ TEST_F(PluginAra, AnEmptyDocumentStopsTheTimerAndTheFirstContextAddedIsFollowed)
   EXPECT_EQ(ContextCommands(), 1);
 }
 
+// Each change of the followed context is told, its loss too: an open editor would otherwise keep the tempo lane
+// locked to a host tempo that no longer exists.
 TEST_F(PluginAra, RemovingAnyContextEndsFollowingButDestroyingAnotherDoesNot) {
   MakeBound();
   FakeMusicalContext& first = host_.AddContext(TWO_TEMPOS);
   FakeMusicalContext& second = host_.AddContext();
   processor_->timerCallback();
   ASSERT_EQ(processor_->GetMusicalContext(), &first);
+  EXPECT_EQ(ContextCommands(), 1);
 
   processor_->willDestroyMusicalContext(&second);
   EXPECT_EQ(processor_->GetMusicalContext(), &first);
+  EXPECT_EQ(ContextCommands(), 1);
   host_.RemoveContext(second);
   EXPECT_EQ(processor_->GetMusicalContext(), nullptr);
   EXPECT_FALSE(first.hasListener(processor_.get()));
+  EXPECT_EQ(ContextCommands(), 2);
 
   // Still listening to the document: the next context added is followed, and its destruction ends that.
   FakeMusicalContext& third = host_.AddContext();
   EXPECT_EQ(processor_->GetMusicalContext(), &third);
   processor_->willDestroyMusicalContext(&third);
   EXPECT_EQ(processor_->GetMusicalContext(), nullptr);
+  EXPECT_EQ(ContextCommands(), 4);
 }
 
 TEST_F(PluginAra, FollowingWithTempoSyncOffLeavesTheMarks) {

@@ -55,9 +55,11 @@ class EffectProcessorTest : public PluginProcessorTest {
       std::copy(source.begin(), source.end(), buffer_.getWritePointer(channel));
     }
   }
+  // One host block, then the editor's poll of what it published.
   std::vector<float> Run() {
     juce::MidiBuffer midi;
     processor_->processBlock(buffer_, midi);
+    processor_->DeliverPublishedCommands();
     return {buffer_.getReadPointer(0), buffer_.getReadPointer(0) + buffer_.getNumSamples()};
   }
 
@@ -203,6 +205,7 @@ TEST_F(EffectBlockTest, BypassPassesTheAudioAndFollowsTheHost) {
   Fill(2, input);
   juce::MidiBuffer midi;
   processor_->processBlockBypassed(buffer_, midi);
+  processor_->DeliverPublishedCommands();
   EXPECT_EQ(std::vector<float>(buffer_.getReadPointer(1), buffer_.getReadPointer(1) + 64), input);
   EXPECT_EQ(processor_->GetPluginStatus().transport_state_, PluginStatus::HOST_PLAYING);
   EXPECT_EQ(commands_.received, (std::vector<int>{5, 1}));

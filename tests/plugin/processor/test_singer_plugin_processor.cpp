@@ -11,13 +11,6 @@ size_t Calls(const std::string& op) { return FakeEngine::Get().Calls(op).size();
 
 constexpr const char* CURVES_PUSHED = "SetFrameParametersToDWSinger";
 
-// The track frozen on a file of `samples`, with the song it was frozen from.
-void FreezeOn(TestSinger& singer, const std::vector<float>& samples) {
-  FreezeOnFile(singer, samples);
-  singer.state_at_freeze_ = juce::ValueTree("StateAtFreeze");
-  singer.AddStateInformation(singer.state_at_freeze_, false);
-}
-
 
 TEST_F(PluginProcessorTest, AnswersTheHostAndTakesMonoOrStereoOutputOnly) {
   Make();
@@ -193,13 +186,14 @@ TEST_F(PluginProcessorTest, HostTransportDrivesThePlayState) {
   EXPECT_EQ(processor_->GetPluginStatus().transport_state_, PluginStatus::STOPPED);
   EXPECT_EQ(commands_.received, (std::vector<int>{5, 1}));
 
-  // The engine refuses the curves at the next start: the editors hear of the failure and playback goes on.
+  // The engine refuses the curves at the next start: the editors hear of the failure and playback goes on. The
+  // curves go to the engine at the poll, after the block's own notices.
   RefuseNextCall("SetParameters");
   commands_.received.clear();
   play_head_.Set(true, 1024);
   Process();
   EXPECT_EQ(processor_->GetPluginStatus().transport_state_, PluginStatus::HOST_PLAYING);
-  EXPECT_EQ(commands_.received, (std::vector<int>{5, 12, 1}));
+  EXPECT_EQ(commands_.received, (std::vector<int>{5, 1, 12}));
 }
 
 TEST_F(PluginProcessorTest, EditorPlaybackRendersAndAdvancesWhileTheHostStands) {
@@ -295,6 +289,7 @@ TEST_F(PluginProcessorTest, BypassClearsTheBlockAndFollowsTheHost) {
   play_head_.Set(true, 1024);
   juce::MidiBuffer midi;
   processor_->processBlockBypassed(buffer_, midi);
+  processor_->DeliverPublishedCommands();
   EXPECT_EQ(buffer_.getMagnitude(0, 64), 0.0f);
   EXPECT_EQ(processor_->GetPluginStatus().transport_state_, PluginStatus::HOST_PLAYING);
   EXPECT_EQ(commands_.received, (std::vector<int>{5, 1}));
@@ -307,11 +302,19 @@ TEST_F(PluginProcessorTest, UntouchedSongTakesTheHostTempoOnTheMessageThread) {
   info.setBpm(90.0);
   info.setIsPlaying(false);
   play_head_.position = info;
-  Process();
+  buffer_.setSize(2, 512);
+  juce::MidiBuffer midi;
+  processor_->processBlock(buffer_, midi);
   double tempo = 0.0;
   singer_->score_.tempo_track_->GetTempo(0, tempo);
   EXPECT_EQ(tempo, 120.0) << "the audio thread does not edit the song";
-  DispatchPendingMessages();
+  processor_->DeliverPublishedCommands();
+  singer_->score_.tempo_track_->GetTempo(0, tempo);
+  EXPECT_EQ(tempo, 90.0);
+  // Taking it marks the tempo track edited: a later host tempo leaves the song alone.
+  info.setBpm(80.0);
+  play_head_.position = info;
+  Process();
   singer_->score_.tempo_track_->GetTempo(0, tempo);
   EXPECT_EQ(tempo, 90.0);
 }

@@ -118,11 +118,13 @@ class SingerProcessorTest : public WrapperTest {
     target.prepareToPlay(rate, 512);
   }
 
+  // One block, then the editor's poll of what it published.
   std::vector<float> Process(int length = 512, int channels = 2) {
     buffer_.setSize(channels, length);
     buffer_.clear();
     juce::MidiBuffer midi;
     processor_->processBlock(buffer_, midi);
+    processor_->DeliverPublishedCommands();
     return {buffer_.getReadPointer(0), buffer_.getReadPointer(0) + length};
   }
 

@@ -1,4 +1,8 @@
+#include <functional>
+#include <memory>
+
 #include "app/document/host_tags.h"
+#include "standalone/arrangement/singer_editor.h"
 #include "tests/standalone/audio/audio_controller_rig.h"
 #include "tests/standalone/audio/sound_file_fixtures.h"
 #include "tests/support/dw_allocation_counter.h"
@@ -35,6 +39,102 @@ TEST_F(ControllerTest, PlayingBlocksAllocateNothingAfterWarmUp) {
     allocations += counter.Calls();
   }
   EXPECT_EQ(allocations, 0u);
+}
+
+// The standalone with a play listener, a singer track's editor and a command listener attached: across play,
+// seek, loop, stop and the preview keys, the device's blocks allocate nothing and post nothing; positions and
+// play states reach the listeners from the message thread's polls.
+TEST_F(ControllerTest, NoticePathsAllocateNothingWithEveryListenerAndEditorAttached) {
+  Prepare();
+  const juce::ValueTree voice = VoiceRecord("a.voice");
+  ASSERT_TRUE(controller_->AddTrack(ITrackControl::SINGER, true, -1, {}));
+  ASSERT_TRUE(controller_->AddTrack(ITrackControl::SINGER, true, -1, {}));
+  Prepare();
+  for (int track = 0; track < 2; ++track) {
+    Sing(track, voice);
+    DispatchPendingMessages();
+    // Frozen tracks read their files: the blocks hold the controller's and the nodes' own work.
+    controller_->GetSingerProcessor(track)->GetSinger()->StartFreezing();
+    DispatchMessagesUntil([this, track] { return !controller_->IsFreezing(track); });
+    ASSERT_TRUE(controller_->IsFreezed(track));
+  }
+  SingerProcessor& edited = *controller_->GetSingerProcessor(0);
+  auto editor = std::make_unique<SingerEditor>(edited, edited.GetCommandManager(), edited.GetTransport());
+  SingerProcessor& listened = *controller_->GetSingerProcessor(1);
+  RecordingCommands commands;
+  listened.AddCommandListener(&commands);
+  RecordingPlayListener plays;
+  controller_->AddPlayControlListener(&plays);
+
+  const auto block = [this] {
+    return AllocationsOnAudioThread([this] {
+      buffer_.setSize(2, 256, false, false, true);
+      buffer_.clear();
+      controller_->ProcessBlock(juce::AudioSourceChannelInfo(&buffer_, 0, 256));
+    });
+  };
+  // The main component's and the editors' timers.
+  const auto poll = [&] {
+    controller_->PollPlayPosition();
+    edited.DeliverPublishedCommands();
+    listened.DeliverPublishedCommands();
+    DispatchPendingMessages();
+  };
+  // Warm-up: one play and stop.
+  controller_->TransportPlay(true, juce::sendNotification);
+  for (int i = 0; i < 4; ++i) {
+    block();
+    poll();
+  }
+  controller_->TransportPlay(false, juce::sendNotification);
+  block();
+  poll();
+
+  juce::MidiKeyboardState& keys = edited.GetKeyboardState();
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Step steps[] = {
+      {"play", [&] { controller_->TransportPlay(true, juce::sendNotification); }},
+      {"seek", [&] { controller_->SetPlayPosition(2.0); }},
+      {"loop", [&] {
+         controller_->SetLoopRange({2.0, 2.02});
+         controller_->TransportLoop(true, juce::sendNotification);
+       }},
+      {"key pressed while playing", [&] { keys.noteOn(1, 60, 1.0f); }},
+      {"stop", [&] {
+         controller_->TransportLoop(false, juce::sendNotification);
+         controller_->TransportPlay(false, juce::sendNotification);
+       }},
+      {"preview key down", [&] { keys.noteOn(1, 64, 1.0f); }},
+      {"preview key up", [&] { keys.noteOff(1, 64, 0.0f); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    std::size_t allocations = 0;
+    for (int i = 0; i < 8; ++i) {
+      plays.events.clear();
+      commands.received.clear();
+      allocations += block();
+      EXPECT_TRUE(plays.events.isEmpty()) << "told from the audio thread";
+      EXPECT_TRUE(commands.received.empty()) << "posted from the audio thread";
+      poll();
+    }
+    EXPECT_EQ(allocations, 0u);
+  }
+  // A played block's position reaches the listeners at the next poll.
+  controller_->TransportPlay(true, juce::dontSendNotification);
+  block();
+  plays.events.clear();
+  poll();
+  EXPECT_EQ(plays.events.size(), 1);
+  EXPECT_TRUE(plays.events[0].startsWith("position "));
+  controller_->TransportPlay(false, juce::dontSendNotification);
+  controller_->RemovePlayControlListener(&plays);
+  listened.RemoveCommandListener(&commands);
+  editor.reset();
 }
 
 }  // namespace

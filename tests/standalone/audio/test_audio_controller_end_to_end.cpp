@@ -151,7 +151,9 @@ TEST_F(ControllerEndToEnd, OfflineRenderOfANewProjectSingsItsNotes) {
 TEST_F(ControllerEndToEnd, PreviewNoteOnChannelTwoSingsWhileStopped) {
   NewProjectSingingThreeNotes();
   if (HasFatalFailure()) return;
+  // The key goes down on the message thread, which prepares its phrase at its next message.
   controller_->GetSingerProcessor(0)->GetKeyboardState().noteOn(2, 64, 7.0f / 127.0f);
+  dwtest::DispatchPendingMessages();
   juce::AudioBuffer<float> buffer(2, BLOCK);
   int blocks = 0;
   bool heard = false;

@@ -1,0 +1,187 @@
+#pragma once
+
+// What the hosts' block benchmarks share: a track singing a 30-note song with a demo voice of the build's data
+// on the real engine, and the per-block figures of 2,000 blocks at 48 kHz against the block's budget.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "app/document/note_track.h"
+#include "app/document/singer_editor_tags.h"
+#include "app/document/singer_tags.h"
+#include "app/editor/processor_command_ids.h"
+#include "app/wrapper/singer.h"
+#include "engine/synthesis/api/dw_analyzed_score.h"
+#include "engine/synthesis/api/dw_singer_internal.h"
+#include "engine/synthesis/voice/dw_neural_voice.h"
+#include "engine/synthesis/voice/dw_voice_set.h"
+#include "tests/support/dw_allocation_counter.h"
+#include "tests/support/dw_scripted_play_head.h"
+
+namespace dwbench {
+
+constexpr double RATE = 48000.0;
+constexpr int BLOCKS = 2000;
+constexpr int SONG_NOTES = 30;
+// The song: a measure of rest, then quarter notes at 120 from 2 s on.
+constexpr double SONG_START_SECONDS = 2.0;
+constexpr double SONG_END_SECONDS = SONG_START_SECONDS + 0.5 * SONG_NOTES;
+// Blocks this far inside the sung span must not be silent.
+constexpr double SUNG_MARGIN_SECONDS = 0.1;
+
+enum class DemoVoice { HMM, NEURAL };
+
+// The demo voices, loaded once per process; null when the build has not made them.
+inline const dwsinger2::ISynthesizerCreator* DemoVoiceCreator(DemoVoice voice) {
+#if defined(DW_SINGING_HMM_VOICE) && defined(DW_SINGING_NEURAL_VOICE)
+  if (voice == DemoVoice::HMM) {
+    static const std::unique_ptr<dwsinger2::VoiceSet> hmm = [] {
+      auto set = std::make_unique<dwsinger2::VoiceSet>();
+      return set->Load({DW_SINGING_HMM_VOICE}) == dwsinger2::StatusCode::CODE_SUCCESS ? std::move(set) : nullptr;
+    }();
+    return hmm.get();
+  }
+  static const std::unique_ptr<dwsinger2::NeuralVoice> neural = [] {
+    auto loaded = std::make_unique<dwsinger2::NeuralVoice>();
+    const std::string folder = juce::File(DW_SINGING_NEURAL_VOICE).getParentDirectory().getFullPathName().toStdString();
+    return loaded->Load(DW_SINGING_NEURAL_VOICE, {folder}) == dwsinger2::StatusCode::CODE_SUCCESS ? std::move(loaded)
+                                                                                                 : nullptr;
+  }();
+  return neural.get();
+#else
+  (void)voice;
+  return nullptr;
+#endif
+}
+
+// A track whose engine sings the 30-note song with a demo voice.
+class DemoSinger : public Singer {
+ public:
+  DemoSinger(std::unique_ptr<SentryWrapper>& reporter, TrackVariant variant)
+      : Singer(nullptr, nullptr, nullptr, nullptr, reporter, TAG_SINGER_CONFIG, variant) {}
+
+  // The voice and the en_US data into the engine, set up for the track's excitation mode as a voice load does,
+  // then the song; what failed, empty when it sings.
+  std::string Sing(DemoVoice voice) {
+#if defined(DW_ENGLISH_DATA)
+    const dwsinger2::ISynthesizerCreator* creator = DemoVoiceCreator(voice);
+    if (creator == nullptr) return "the demo voice was not built (run scripts/setup)";
+    const int steps[] = {60, 62, 64, 65, 67, 69, 71, 69, 67, 65, 64, 62};
+    for (int i = 0; i < SONG_NOTES; ++i) {
+      score_.note_track_.AddEvent(
+          NoteTrack::CreateNote(3840 + 960 * i, 960, "la", steps[i % 12], 0, 0, false, false, false, false), nullptr);
+    }
+    dwsinger2::DWScore engineScore;
+    dwsinger2::DWAnalyzedScore analysed;
+    if (dwsinger2::DWSingerInternals::Initialize(singer_, *creator, excitation_mode_.load()) != 0) {
+      return "the engine refused the voice";
+    }
+    if (analyzer_.Load("en_US", DW_ENGLISH_DATA, "") != 0) return "the en_US data did not load";
+    if (!score_.CopyToDWScore(engineScore, juce::ValueTree(), false, false) ||
+        analyzer_.Analyze(engineScore, analysed) != 0 || singer_.SetScore(analysed) != 0) {
+      return "the song did not reach the engine";
+    }
+    analysed.GetPhonemeSequence(phoneme_sequence_, false);
+    is_analyzer_valid_ = true;
+    voice_language_id_ = SingerConstants::ENGLISH;
+    voice_information_ = juce::ValueTree(TAG_VOICE_INFORMATION);
+    return {};
+#else
+    (void)voice;
+    return "the en_US data was not built (run scripts/setup)";
+#endif
+  }
+};
+
+// What the editors and the transport's listeners would hear, counted without allocating.
+class CountingListener : public ProcessorCommandIDListener {
+ public:
+  void CommandRecieved(ProcessorCommandIDs::CommandID) override { ++count; }
+  int count = 0;
+};
+
+// Where block `index` of `size` samples starts, in samples: the song's start onwards.
+inline std::int64_t BlockStart(int index, int size) {
+  return static_cast<std::int64_t>(SONG_START_SECONDS * RATE) + static_cast<std::int64_t>(index) * size;
+}
+
+// Whether the song sings through the whole block starting at `start`.
+inline bool Sings(std::int64_t start, int size) {
+  const double begin = static_cast<double>(start) / RATE;
+  const double end = static_cast<double>(start + size) / RATE;
+  return begin >= SONG_START_SECONDS + SUNG_MARGIN_SECONDS && end <= SONG_END_SECONDS - SUNG_MARGIN_SECONDS;
+}
+
+// Times BLOCKS blocks of `size` samples from the song's start, the host playing, one block per period as a
+// device calls them, so that the engine's workers have the time they have in a host: `block` renders the
+// block at a position into the buffer on the calling thread, the audio thread; `poll` is the message thread's
+// timer turn after it, not timed. Reports mean, p99 and longest block and the budget in ms, the audio thread's heap
+// allocations per block, and the blocks that came out silent where the song sings.
+inline void MeasureBlocks(benchmark::State& state, int size,
+                          const std::function<void(juce::AudioBuffer<float>&, std::int64_t)>& block,
+                          const std::function<void()>& poll) {
+  juce::AudioBuffer<float> buffer(2, size);
+  std::vector<double> ms;
+  ms.reserve(BLOCKS);
+  std::size_t allocations = 0;
+  int silent = 0;
+  const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(size / RATE));
+  for (auto _ : state) {
+    auto due = std::chrono::steady_clock::now();
+    for (int i = 0; i < BLOCKS; ++i) {
+      const std::int64_t start = BlockStart(i, size);
+      buffer.clear();
+      const dwtest::AllocationCounter counter;
+      const auto begin = std::chrono::steady_clock::now();
+      block(buffer, start);
+      const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begin;
+      allocations += counter.Calls();
+      ms.push_back(took.count());
+      if (Sings(start, size) && buffer.getMagnitude(0, 0, size) == 0.0f) ++silent;
+      poll();
+      due += period;
+      std::this_thread::sleep_until(due);
+    }
+  }
+  std::vector<double> sorted = ms;
+  std::sort(sorted.begin(), sorted.end());
+  double total = 0.0;
+  for (double m : ms) total += m;
+  const auto count = static_cast<double>(std::max<size_t>(ms.size(), 1));
+  state.counters["budget_ms"] = 1000.0 * size / RATE;
+  state.counters["mean_ms"] = total / count;
+  state.counters["p99_ms"] = sorted.empty() ? 0.0 : sorted[static_cast<size_t>(0.99 * (sorted.size() - 1))];
+  state.counters["max_ms"] = sorted.empty() ? 0.0 : sorted.back();
+  state.counters["allocations_per_block"] = static_cast<double>(allocations) / count;
+  state.counters["silent_blocks"] = silent;
+}
+
+// MeasureBlocks over a plug-in's processBlock, the host's play head at each block's start, and `notices` polled
+// after each block as an editor's timer would.
+inline void MeasureProcessorBlocks(benchmark::State& state, int size, juce::AudioProcessor& processor,
+                                   ProcessorCommandIDBroadcaster& notices) {
+  dwtest::ScriptedPlayHead head;
+  processor.setPlayHead(&head);
+  juce::MidiBuffer midi;
+  MeasureBlocks(
+      state, size,
+      [&](juce::AudioBuffer<float>& buffer, std::int64_t start) {
+        head.Set(true, start, RATE);
+        processor.processBlock(buffer, midi);
+      },
+      [&] { notices.DeliverPublishedCommands(); });
+  processor.setPlayHead(nullptr);
+}
+
+}  // namespace dwbench

@@ -1,0 +1,75 @@
+// The effect's processBlock with the real engine and the demo voices: the 30-note song playing from the host's
+// start without excitation, a command listener on the track and the host's position moving, 2,000 blocks of 64
+// and 256 samples at 48 kHz. Per-block mean, p99 and longest block against the budget, the audio thread's
+// allocations per block and the silent blocks where the song sings.
+
+#include <memory>
+#include <string>
+
+#include "bench/app/dw_host_block_bench.h"
+#include "effect/ara/vocetta_audio_processor.h"
+#include "effect/ara/vocetta_editor_renderer.h"
+#include "effect/ara/vocetta_region_sequence.h"
+#include "tests/support/dw_ara_test_host.h"
+
+namespace {
+
+// Makes each host track over a demo singer; the first one made is in reach.
+class DemoController : public dwara::ARADocumentControllerSpecialisation {
+ public:
+  bool doStoreObjectsToStream(dwara::ARAOutputStream&, const dwara::StoreObjectsFilter*) override { return true; }
+  bool doRestoreObjectsFromStream(dwara::ARAInputStream&, const dwara::RestoreObjectsFilter*) override { return true; }
+  std::unique_ptr<dwara::ARARegionSequence> doCreateRegionSequence(dwara::ARADocument& document,
+                                                                   dwara::ARARegionSequenceHostRef hostRef) override {
+    return std::make_unique<VocettaRegionSequence>(&document, hostRef, reporter_,
+                                                   [this](std::unique_ptr<SentryWrapper>& reporter) {
+                                                     auto made = std::make_unique<dwbench::DemoSinger>(
+                                                         reporter, TrackVariant::EFFECT);
+                                                     if (singer == nullptr) singer = made.get();
+                                                     return made;
+                                                   });
+  }
+
+  dwbench::DemoSinger* singer = nullptr;
+
+ protected:
+  dwara::ARAEditorRenderer* doCreateEditorRenderer() override { return new VocettaEditorRenderer(*this, reporter_); }
+
+ private:
+  std::unique_ptr<SentryWrapper> reporter_;
+};
+
+void BM_EffectBlocks(benchmark::State& state, dwbench::DemoVoice voice) {
+  const int size = static_cast<int>(state.range(0));
+  DemoController controller;
+  dwtest::AraTestHost host(controller);
+  auto& track = host.AddTrackAs<VocettaRegionSequence>();
+  dwbench::CountingListener listener;
+  track.AddCommandListener(&listener);
+  {
+    VocettaAudioProcessor processor;
+    host.Bind(processor, dwara::AudioProcessorARAExtension::EDITOR_RENDERER);
+    processor.getEditorRenderer()->addRegionSequence(&track);
+    processor.setPlayConfigDetails(2, 2, dwbench::RATE, size);
+    // The first preparation applies the track's empty state; the second gives the sung track its rate.
+    processor.prepareToPlay(dwbench::RATE, size);
+    track.GetSinger()->excitation_mode_ = false;
+    const std::string failed = controller.singer->Sing(voice);
+    if (!failed.empty()) {
+      state.SkipWithError(failed.c_str());
+      track.RemoveCommandListener(&listener);
+      return;
+    }
+    processor.prepareToPlay(dwbench::RATE, size);
+    dwbench::MeasureProcessorBlocks(state, size, processor, track);
+    processor.releaseResources();
+  }
+  track.RemoveCommandListener(&listener);
+}
+
+BENCHMARK_CAPTURE(BM_EffectBlocks, hmm, dwbench::DemoVoice::HMM)
+    ->ArgName("block")->Arg(64)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EffectBlocks, neural, dwbench::DemoVoice::NEURAL)
+    ->ArgName("block")->Arg(64)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

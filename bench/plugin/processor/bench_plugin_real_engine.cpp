@@ -1,0 +1,44 @@
+// The instrument's processBlock with the real engine and the demo voices: the 30-note song playing from the
+// host's start, a command listener attached and the host's position moving, 2,000 blocks of 64 and 256 samples
+// at 48 kHz. Per-block mean, p99 and longest block against the budget, the audio thread's allocations per
+// block and the silent blocks where the song sings.
+
+#include <memory>
+
+#include "bench/app/dw_host_block_bench.h"
+#include "plugin/processor/singer_plugin_processor.h"
+
+namespace {
+
+void BM_InstrumentBlocks(benchmark::State& state, dwbench::DemoVoice voice) {
+  const int size = static_cast<int>(state.range(0));
+  dwbench::DemoSinger* singer = nullptr;
+  SingerPluginProcessor processor(
+      [](const juce::String&, std::unique_ptr<juce::FileLogger>) { return std::unique_ptr<SentryWrapper>(); },
+      [&singer](std::unique_ptr<SentryWrapper>& reporter) {
+        auto made = std::make_unique<dwbench::DemoSinger>(reporter, TrackVariant::PLUGIN);
+        singer = made.get();
+        return made;
+      });
+  // The first preparation applies the instance's empty state; the second gives the sung track its rate.
+  processor.setRateAndBufferSizeDetails(dwbench::RATE, size);
+  processor.prepareToPlay(dwbench::RATE, size);
+  const std::string failed = singer->Sing(voice);
+  if (!failed.empty()) {
+    state.SkipWithError(failed.c_str());
+    return;
+  }
+  processor.prepareToPlay(dwbench::RATE, size);
+  dwbench::CountingListener listener;
+  processor.AddCommandListener(&listener);
+  dwbench::MeasureProcessorBlocks(state, size, processor, processor);
+  processor.RemoveCommandListener(&listener);
+  processor.releaseResources();
+}
+
+BENCHMARK_CAPTURE(BM_InstrumentBlocks, hmm, dwbench::DemoVoice::HMM)
+    ->ArgName("block")->Arg(64)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InstrumentBlocks, neural, dwbench::DemoVoice::NEURAL)
+    ->ArgName("block")->Arg(64)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

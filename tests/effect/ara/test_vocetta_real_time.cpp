@@ -1,0 +1,105 @@
+// The effect's block path with the editor window and a command listener on the rendered track: the audio thread
+// allocates nothing and posts nothing across the host's play, seek, loop and stop, the editor's play and the
+// preview keys; what it publishes reaches the window from the message thread's poll.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "effect/ara/vocetta_editor_renderer.h"
+#include "tests/effect/ara/vocetta_editor_window_rig.h"
+#include "tests/support/dw_allocation_counter.h"
+
+namespace dwtest {
+namespace {
+
+constexpr double RATE = 48000.0;
+constexpr int BLOCK = 256;
+
+TEST_F(EditorWindowTest, EveryBlockPathAllocatesAndPostsNothingWithTheWindowAttached) {
+  host_->Select({region_a_});
+  OpenWindow();
+  RecordingCommands commands;
+  a_->AddCommandListener(&commands);
+  TestSinger& singer = SingerOf(*a_);
+  ASSERT_TRUE(singer.score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+  SingFakeScore(singer);
+  // A frozen track without excitation reads its file: the blocks hold the renderer's and the track's own work.
+  singer.SetExcitationMode(false);
+  FreezeOnFile(singer, std::vector<float>(static_cast<size_t>(8 * RATE), 0.25f));
+  VocettaEditorRenderer renderer(*controller_, reporter_, juce::File(juce::String(temp_.Path().string())));
+  renderer.addRegionSequence(a_);
+  renderer.prepareToPlay(RATE, BLOCK, 2, juce::AudioProcessor::singlePrecision);
+
+  juce::AudioPlayHead::PositionInfo host;
+  host.setIsPlaying(false);
+  const auto moveTo = [&host](std::int64_t samples) {
+    host.setTimeInSamples(samples);
+    host.setTimeInSeconds(static_cast<double>(samples) / RATE);
+  };
+  moveTo(0);
+  juce::AudioBuffer<float> buffer(2, BLOCK);
+  const auto block = [&] {
+    const std::size_t allocations = AllocationsOnAudioThread([&] {
+      buffer.clear();
+      renderer.processBlock(buffer, juce::AudioProcessor::Realtime::yes, host);
+    });
+    if (host.getIsPlaying()) moveTo(*host.getTimeInSamples() + BLOCK);
+    return allocations;
+  };
+  // The window's timer turn.
+  const auto poll = [&] {
+    a_->DeliverPublishedCommands();
+    DispatchPendingMessages();
+  };
+  // Warm-up: one play and stop of the host.
+  host.setIsPlaying(true);
+  for (int i = 0; i < 4; ++i) {
+    block();
+    poll();
+  }
+  host.setIsPlaying(false);
+  block();
+  poll();
+
+  juce::MidiKeyboardState& keys = a_->GetKeyboardState();
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Step steps[] = {
+      {"host plays", [&] { host.setIsPlaying(true); moveTo(static_cast<std::int64_t>(2 * RATE)); }},
+      {"host seeks", [&] { moveTo(static_cast<std::int64_t>(4 * RATE)); }},
+      {"host loops back", [&] { moveTo(static_cast<std::int64_t>(2 * RATE)); }},
+      {"key pressed while playing", [&] { keys.noteOn(1, 60, 1.0f); }},
+      {"host stops", [&] { host.setIsPlaying(false); }},
+      {"preview key down", [&] { keys.noteOn(1, 64, 1.0f); }},
+      {"preview key up", [&] { keys.noteOff(1, 64, 0.0f); }},
+      {"editor plays", [&] { a_->GetPluginStatus().SetToPlayModeFromEditor(); }},
+      {"editor stops", [&] { a_->GetPluginStatus().StopFromEditor(); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    std::size_t allocations = 0;
+    for (int i = 0; i < 8; ++i) {
+      commands.received.clear();
+      allocations += block();
+      EXPECT_TRUE(commands.received.empty()) << "posted from the audio thread";
+      poll();
+    }
+    EXPECT_EQ(allocations, 0u);
+  }
+  // A played block's position reaches the window at the poll.
+  host.setIsPlaying(true);
+  handled_.clear();
+  block();
+  poll();
+  EXPECT_NE(std::find(handled_.begin(), handled_.end(), ProcessorCommandIDs::UPDATE_POSITION), handled_.end());
+  a_->RemoveCommandListener(&commands);
+  renderer.releaseResources();
+}
+
+}  // namespace
+}  // namespace dwtest
