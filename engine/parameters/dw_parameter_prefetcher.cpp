@@ -15,7 +15,7 @@ ParameterPrefetcher<T>::ParameterPrefetcher(IRandomAccessParameter<T>& upstream,
     : upstream_(upstream),
       cache_(&upstream, vector_length, BLOCK_FRAMES),
       look_ahead_(look_ahead),
-      task_(pool),
+      task_(pool, *this, &ParameterPrefetcher::Run),
       name_(std::move(name)) {
   if (look_ahead == 0) throw std::invalid_argument("ParameterPrefetcher::ParameterPrefetcher() Look-ahead is 0.");
 }
@@ -86,7 +86,7 @@ void ParameterPrefetcher<T>::UpdateTarget() {
 
 template <typename T>
 void ParameterPrefetcher<T>::QueueIfIdle() {
-  if (!task_.HasTask()) task_.Queue(*this, &ParameterPrefetcher::Run);
+  if (!task_.HasTask()) task_.Queue();
 }
 
 template <typename T>

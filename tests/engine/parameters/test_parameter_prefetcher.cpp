@@ -7,6 +7,7 @@
 #include "engine/foundation/dw_task_manager.h"
 #include "engine/parameters/dw_generated_parameters.h"
 #include "engine/parameters/dw_synthesizer_exception.h"
+#include "tests/support/dw_allocation_counter.h"
 #include "tests/support/dw_expect_message.h"
 #include "tests/support/dw_fake_label.h"
 #include "tests/support/dw_latch_node.h"
@@ -101,6 +102,21 @@ TEST_F(PrefetcherTest, WithoutBlockingAReadTakesOnlyReadyFrames) {
   EXPECT_EQ(prefetcher_.Read(10, out_), 10u);
   ExpectRamp(out_, 20, 10);
   EXPECT_EQ(prefetcher_.GetPosition(), 30u);
+}
+
+// Reading ready frames, and queueing the pass that reads on, costs the reader no allocation.
+TEST_F(PrefetcherTest, ReadingReadyFramesAllocatesNothing) {
+  node_.Release();
+  ASSERT_EQ(prefetcher_.Read(10, out_), 10u);
+  WaitForPass(3);  // [10, 30) is cached
+  for (const bool block : {true, false}) {
+    SCOPED_TRACE(block);
+    prefetcher_.SetBlockFlag(block);
+    dwtest::AllocationCounter counter;
+    ASSERT_EQ(prefetcher_.Read(10, out_), 10u);
+    EXPECT_EQ(counter.Calls(), 0u);
+    prefetcher_.StopAsyncProcessing();
+  }
 }
 
 TEST_F(PrefetcherTest, RefusesAnOutputOfAnotherVectorLength) {
