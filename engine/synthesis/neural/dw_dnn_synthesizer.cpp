@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/parameters/dw_calculate_new_position.h"
+#include "engine/parameters/dw_generation_skipper.h"
 #include "engine/parameters/dw_hmm_timing_generator.h"
 #include "engine/parameters/dw_parameter_prefetcher.h"
 #include "engine/parameters/dw_synthesizer_exception.h"
@@ -78,6 +79,7 @@ void DnnSynthesizer::Clear() {
   latest_prefetcher_ = nullptr;
   vocoder_ = nullptr;
   final_prefetcher_ = nullptr;
+  output_skipper_ = nullptr;
 }
 
 void DnnSynthesizer::StopAsyncProcessing() {
@@ -218,6 +220,7 @@ std::size_t DnnSynthesizer::GetPosition() {
 bool DnnSynthesizer::SetBlockFlag(bool block) {
   if (final_prefetcher_ == nullptr) return block;
   final_prefetcher_->SetBlockFlag(block);
+  if (output_skipper_ != nullptr) output_skipper_->SetBlockFlag(block);
   return true;
 }
 
