@@ -80,7 +80,7 @@ bool SynthesizerEntity::Synthesize(const Condition& condition, INotifier& notifi
   if (end <= begin) return true;
 
   const std::vector<double>* excitation = condition.GetExcitation();
-  std::vector<double> block;
+  std::vector<double>& block = block_;
   std::uint64_t pos = begin;
   std::uint64_t limit = period;
   std::uint64_t excitation_used = 0;

@@ -108,6 +108,8 @@ class SynthesizerEntity {
   std::unique_ptr<ISynthesizer> synthesizer_;
   std::unique_ptr<SampleFrameConverter> converter_;
   std::unique_ptr<SynthesizerResampler> resampler_;
+  // The render loop's block, kept between syntheses so that a render per audio block reuses it.
+  std::vector<double> block_;
 };
 
 }  // namespace dwsinger2

@@ -24,6 +24,8 @@
 #include "engine/synthesis/api/dw_synth_condition.h"
 #include "engine/synthesis/api/dw_voice_set_handle.h"
 #include "engine/synthesis/vocoder/dw_synthesis_configuration.h"
+#include "tests/support/dw_allocation_counter.h"
+#include "tests/support/dw_block_player.h"
 #include "tests/support/dw_command_output.h"
 #include "tests/support/dw_english_data_writer.h"
 #include "tests/support/dw_expect_message.h"
@@ -220,6 +222,23 @@ TEST(DWSynthConditionTest, NegativeBeginTimeIsRefusedAndTheOldOneKept) {
   buffer.clear();
   ASSERT_EQ(fixture.singer.Synthesize(condition, false), 0u);
   EXPECT_EQ(buffer.size(), 2400u);
+}
+
+// The hosts make a request per audio block and render it into a buffer they reserved: once the chain's buffers
+// have grown, a block costs no allocation, at the voice's rate and resampled.
+TEST(DWSynthConditionTest, BlockRequestsAllocateNothingOnceWarm) {
+  SingerOverFake fixture(100000);
+  fixture.Fake().KeepLog(false);
+  for (const unsigned long rate : {fixture.singer.GetSamplingFrequency(), 48000ul}) {
+    SCOPED_TRACE(rate);
+    ASSERT_EQ(fixture.singer.SetSamplingFrequency(rate), 0u);
+    dwtest::BlockPlayer player(fixture.singer, rate, 256);
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(player.Play(), 0u);
+    dwtest::AllocationCounter counter;
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(player.Play(), 0u);
+    EXPECT_EQ(counter.Calls(), 0u);
+    EXPECT_FALSE(player.Silent());
+  }
 }
 
 TEST(DWNeuralVoiceTest, LoadsTestVoicesAndRefusesMissingFiles) {
