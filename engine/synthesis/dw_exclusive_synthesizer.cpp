@@ -120,6 +120,14 @@ StatusCode ExclusiveSynthesizer::Stopped(Call call) {
   }
 }
 
+template <typename Call>
+StatusCode ExclusiveSynthesizer::Changed(Call call) {
+  return Stopped([&] {
+    entity_.HoldOutput();
+    return call();
+  });
+}
+
 namespace {
 
 StatusCode Refused(bool accepted, StatusCode::Code refusal) {
@@ -147,7 +155,7 @@ void ExclusiveSynthesizer::ReleaseCache() {
 }
 
 StatusCode ExclusiveSynthesizer::SetLabel(const ILabelWithTime& label) {
-  return Stopped([&] { return Refused(entity_.SetLabel(label), StatusCode::CODE_INVALID_INPUT_ERROR); });
+  return Changed([&] { return Refused(entity_.SetLabel(label), StatusCode::CODE_INVALID_INPUT_ERROR); });
 }
 
 StatusCode ExclusiveSynthesizer::Synthesize(const ICondition& request, bool asynchronous) {
@@ -168,7 +176,7 @@ StatusCode ExclusiveSynthesizer::Synthesize(const ICondition& request, bool asyn
 }
 
 StatusCode ExclusiveSynthesizer::SetGlobalSpeedRatio(double ratio) {
-  return Stopped([&] {
+  return Changed([&] {
     entity_.SetGlobalSpeedRatio(ratio);
     return StatusCode();
   });
@@ -180,7 +188,7 @@ double ExclusiveSynthesizer::GetGlobalSpeedRatio() const {
 }
 
 StatusCode ExclusiveSynthesizer::SetGlobalTimingTune(double tune) {
-  return Stopped([&] {
+  return Changed([&] {
     entity_.SetGlobalTimingTune(tune);
     return StatusCode();
   });
@@ -193,7 +201,7 @@ double ExclusiveSynthesizer::GetGlobalTimingTune() const {
 
 StatusCode ExclusiveSynthesizer::SetGlobalChange(ParameterType type, double value) {
   if (type == ParameterType::ALPHA) value = std::clamp(value, -1.0, 1.0);
-  return Stopped([&] { return Refused(entity_.SetGlobalChange(type, value), StatusCode::CODE_INVALID_INPUT_ERROR); });
+  return Changed([&] { return Refused(entity_.SetGlobalChange(type, value), StatusCode::CODE_INVALID_INPUT_ERROR); });
 }
 
 double ExclusiveSynthesizer::GetGlobalChange(ParameterType type) const {
@@ -203,7 +211,7 @@ double ExclusiveSynthesizer::GetGlobalChange(ParameterType type) const {
 
 StatusCode ExclusiveSynthesizer::SetVocoderChange(ParameterType type, double value) {
   if (type == ParameterType::ALPHA) value = std::clamp(value, -1.0, 1.0);
-  return Stopped([&] { return Refused(entity_.SetVocoderChange(type, value), StatusCode::CODE_INVALID_INPUT_ERROR); });
+  return Changed([&] { return Refused(entity_.SetVocoderChange(type, value), StatusCode::CODE_INVALID_INPUT_ERROR); });
 }
 
 double ExclusiveSynthesizer::GetVocoderChange(ParameterType type) const {
@@ -221,7 +229,7 @@ unsigned long ExclusiveSynthesizer::GetSamplingFrequency() const {
 }
 
 StatusCode ExclusiveSynthesizer::SetGlobalInterpolationRatio(const std::vector<double>& ratios, bool timbre) {
-  return Stopped([&] {
+  return Changed([&] {
     return Refused(entity_.SetGlobalInterpolationRatio(ratios, timbre), StatusCode::CODE_UNKNOWN_ERROR);
   });
 }
@@ -236,27 +244,27 @@ StatusCode ExclusiveSynthesizer::GetGlobalInterpolationRatio(std::vector<double>
 }
 
 StatusCode ExclusiveSynthesizer::SetPhonemeParameters(ParameterType type, const std::vector<double>& values) {
-  return Stopped([&] { return Refused(entity_.SetPhonemeParameters(type, values), StatusCode::CODE_INVALID_INPUT_ERROR); });
+  return Changed([&] { return Refused(entity_.SetPhonemeParameters(type, values), StatusCode::CODE_INVALID_INPUT_ERROR); });
 }
 
 StatusCode ExclusiveSynthesizer::SetStateParameters(ParameterType type, const std::vector<double>& values) {
-  return Stopped([&] { return Refused(entity_.SetStateParameters(type, values), StatusCode::CODE_INVALID_INPUT_ERROR); });
+  return Changed([&] { return Refused(entity_.SetStateParameters(type, values), StatusCode::CODE_INVALID_INPUT_ERROR); });
 }
 
 StatusCode ExclusiveSynthesizer::SetFrameParameters(ParameterType type, const std::vector<double>& values) {
-  return Stopped([&] { return Refused(entity_.SetFrameParameters(type, values), StatusCode::CODE_INVALID_INPUT_ERROR); });
+  return Changed([&] { return Refused(entity_.SetFrameParameters(type, values), StatusCode::CODE_INVALID_INPUT_ERROR); });
 }
 
 StatusCode ExclusiveSynthesizer::UnsetPhonemeParameters(ParameterType type) {
-  return Stopped([&] { return Refused(entity_.UnsetPhonemeParameters(type), StatusCode::CODE_UNKNOWN_ERROR); });
+  return Changed([&] { return Refused(entity_.UnsetPhonemeParameters(type), StatusCode::CODE_UNKNOWN_ERROR); });
 }
 
 StatusCode ExclusiveSynthesizer::UnsetStateParameters(ParameterType type) {
-  return Stopped([&] { return Refused(entity_.UnsetStateParameters(type), StatusCode::CODE_UNKNOWN_ERROR); });
+  return Changed([&] { return Refused(entity_.UnsetStateParameters(type), StatusCode::CODE_UNKNOWN_ERROR); });
 }
 
 StatusCode ExclusiveSynthesizer::UnsetFrameParameters(ParameterType type) {
-  return Stopped([&] { return Refused(entity_.UnsetFrameParameters(type), StatusCode::CODE_UNKNOWN_ERROR); });
+  return Changed([&] { return Refused(entity_.UnsetFrameParameters(type), StatusCode::CODE_UNKNOWN_ERROR); });
 }
 
 StatusCode ExclusiveSynthesizer::GetPhonemeParameters(ParameterType type, std::vector<double>& values) {

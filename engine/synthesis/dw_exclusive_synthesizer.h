@@ -131,6 +131,10 @@ class ExclusiveSynthesizer : public ExclusiveController {
   // Runs `call` on the entity after stopping any synthesis; exceptions become status codes.
   template <typename Call>
   StatusCode Stopped(Call call);
+  // The same for a call that changes what is sung: the entity first holds the output a real-time render
+  // has ready, so that playback goes on singing it while the new render is made.
+  template <typename Call>
+  StatusCode Changed(Call call);
 
   SynthesizerEntity entity_;  // used under mutex_, or by the running process with no caller inside
 };

@@ -24,6 +24,8 @@ void SynthesizerEntity::Condition::SetEndTime(double seconds) {
 SynthesizerEntity::~SynthesizerEntity() { Destruct(); }
 
 void SynthesizerEntity::Destruct() {
+  realtime_ = false;
+  held_.clear();
   resampler_.reset();
   converter_.reset();
   synthesizer_.reset();
@@ -47,7 +49,22 @@ ISynthesizer& SynthesizerEntity::Synthesizer() const {
 }
 
 void SynthesizerEntity::ReleaseCache() {
+  held_.clear();
   if (synthesizer_) synthesizer_->ReleaseCache();
+}
+
+void SynthesizerEntity::HoldOutput() {
+  if (!realtime_ || !resampler_) return;
+  const std::uint64_t position = resampler_->GetPosition();
+  if (position >= held_begin_ && position < held_begin_ + held_.size()) return;
+  held_.resize(static_cast<std::size_t>(HELD_SECONDS * static_cast<double>(resampler_->GetSamplingFrequency())));
+  held_begin_ = position;
+  try {
+    held_.resize(resampler_->Read(static_cast<unsigned long>(held_.size()), held_.data(), 0));
+  } catch (...) {
+    // Nothing is held: the blocks after the change wait for the new render.
+    held_.clear();
+  }
 }
 
 bool SynthesizerEntity::SetLabel(const ILabelWithTime& label) {
@@ -80,6 +97,8 @@ bool SynthesizerEntity::Synthesize(const Condition& condition, INotifier& notifi
   if (end <= begin) return true;
 
   const std::vector<double>* excitation = condition.GetExcitation();
+  realtime_ = !condition.GetBlockFlag() && excitation == nullptr;
+  if (!realtime_ || begin < held_begin_ || begin >= held_begin_ + held_.size()) held_.clear();
   std::vector<double>& block = block_;
   std::uint64_t pos = begin;
   std::uint64_t limit = period;
@@ -95,7 +114,22 @@ bool SynthesizerEntity::Synthesize(const Condition& condition, INotifier& notifi
         block[i] = at < excitation->size() ? (*excitation)[at] : 0.0;
       }
     }
-    const unsigned long read = resampler_->Read(count, block.data(), excitation_count);
+    unsigned long read = resampler_->Read(count, block.data(), excitation_count);
+    if (!held_.empty()) {
+      // A whole block (the resampler may give one sample fewer): the new render plays on its own.
+      if (read > 0 && read + 1 >= count) {
+        held_.clear();
+      } else if (pos + read >= held_begin_ && pos + read < held_begin_ + held_.size()) {
+        const std::uint64_t from = pos + read - held_begin_;
+        const std::uint64_t taken = std::min<std::uint64_t>(count - read, held_.size() - from);
+        std::copy_n(held_.begin() + static_cast<std::ptrdiff_t>(from), taken, block.begin() + read);
+        read += static_cast<unsigned long>(taken);
+        // The chain stays where its own samples ended: the next read asks it for the samples after these.
+        if (pos + read > static_cast<std::uint64_t>(INT_MAX) ||
+            resampler_->Seek(static_cast<int>(pos + read), std::ios_base::beg) != pos + read)
+          held_.clear();
+      }
+    }
     if (read == 0) return true;
     block.resize(read);
     const unsigned long accepted = notifier.Synthesized(block);

@@ -73,8 +73,15 @@ class SynthesizerEntity {
 
   // Renders the condition's range block by block into `notifier`. False when the notifier stopped
   // it. A begin sample beyond a seek offset's range, or a seek that lands elsewhere, throws
-  // std::out_of_range.
+  // std::out_of_range. A render that does not wait for frames takes, where the chain has none ready,
+  // the held output of HoldOutput, until the chain gives a whole block itself or the render leaves it.
   bool Synthesize(const Condition& condition, INotifier& notifier);
+  // Before a change while a render that does not wait for frames plays: keeps what the chain has ready
+  // from the play position on, up to HELD_SECONDS, so that the blocks after the change sing what was
+  // there while the new render is not ready. Output already held at the play position is kept.
+  void HoldOutput();
+
+  static constexpr double HELD_SECONDS = 1.0;
 
   // False under real-time speed control, whose output rate is the synthesizer's.
   bool SetSamplingFrequency(unsigned long rate);
@@ -110,6 +117,11 @@ class SynthesizerEntity {
   std::unique_ptr<SynthesizerResampler> resampler_;
   // The render loop's block, kept between syntheses so that a render per audio block reuses it.
   std::vector<double> block_;
+  // Whether the last render did not wait for frames: the chain's position is then the play position.
+  bool realtime_ = false;
+  // The output held by HoldOutput: samples from held_begin_ on, at the output rate.
+  std::vector<double> held_;
+  std::uint64_t held_begin_ = 0;
 };
 
 }  // namespace dwsinger2

@@ -416,5 +416,71 @@ TEST(ExclusiveSynthesizerTest, SaveFileThatCannotBeCompletedIsAnIoError) {
   EXPECT_EQ(notifier.Events().back(), "End 2");
 }
 
+// Renders the block of `count` samples at `first` without waiting for frames, as a host's audio callback does.
+std::vector<double> PlayBlock(ExclusiveSynthesizer& singer, std::size_t first, std::size_t count) {
+  std::vector<double> samples;
+  Request request;
+  request.SetBeginTime(static_cast<double>(first) / 48000);
+  request.SetEndTime(static_cast<double>(first + count) / 48000);
+  request.SetNonBlockFlag(true);
+  request.SetWaveformBuffer(&samples);
+  EXPECT_EQ(singer.Synthesize(request, false).GetCode(), StatusCode::CODE_SUCCESS);
+  return samples;
+}
+
+// A change while the song plays (a new score, a curve) does not silence it: until the new render has a block
+// ready, the blocks come from what the old one had ready. Once the new render plays, the old one is gone.
+TEST(ExclusiveSynthesizerTest, AChangeWhilePlayingKeepsTheOldRenderUntilTheNewOneIsReady) {
+  constexpr std::size_t BLOCK = 256;
+  const std::function<StatusCode(Session&)> changes[] = {
+      [](Session& session) { return session.singer.SetLabel(session.label); },
+      [](Session& session) { return session.singer.SetFrameParameters(ParameterType::LOG_F0, {5.0}); },
+  };
+  for (const auto& change : changes) {
+    Session session(Settings(400));
+    dwtest::RampNode& node = session.Synthesizer().Node();
+    std::size_t at = 0;
+    for (int i = 0; i < 10; ++i, at += BLOCK) ASSERT_EQ(PlayBlock(session.singer, at, BLOCK).size(), BLOCK);
+
+    ASSERT_EQ(change(session).GetCode(), StatusCode::CODE_SUCCESS);
+    node.MaxPerRead(0);  // the new render has nothing ready
+    for (int i = 0; i < 20; ++i, at += BLOCK) {
+      const std::vector<double> block = PlayBlock(session.singer, at, BLOCK);
+      ASSERT_EQ(block.size(), BLOCK) << at;
+      EXPECT_EQ(block.front(), session.Synthesizer().SampleValue(at));
+      EXPECT_EQ(block.back(), session.Synthesizer().SampleValue(at + BLOCK - 1));
+    }
+
+    node.MaxPerRead(static_cast<std::size_t>(-1));
+    const std::vector<double> block = PlayBlock(session.singer, at, BLOCK);
+    ASSERT_EQ(block.size(), BLOCK);
+    EXPECT_EQ(block.front(), session.Synthesizer().SampleValue(at));
+    at += BLOCK;
+    node.MaxPerRead(0);
+    EXPECT_LT(PlayBlock(session.singer, at, BLOCK).size(), BLOCK);
+  }
+}
+
+// Nothing is held for a render that waits for its frames, nor after a jump away from the held samples.
+TEST(ExclusiveSynthesizerTest, NoOldRenderIsHeldForAWaitingRenderOrAfterAJump) {
+  constexpr std::size_t BLOCK = 256;
+  Session session(Settings(400));
+  dwtest::RampNode& node = session.Synthesizer().Node();
+  std::vector<double> samples;
+  Request waiting;
+  waiting.SetEndTime(0.1);
+  waiting.SetWaveformBuffer(&samples);
+  ASSERT_EQ(session.singer.Synthesize(waiting, false).GetCode(), StatusCode::CODE_SUCCESS);
+  ASSERT_EQ(session.singer.SetLabel(session.label).GetCode(), StatusCode::CODE_SUCCESS);
+  node.MaxPerRead(0);
+  EXPECT_LT(PlayBlock(session.singer, 4800, BLOCK).size(), BLOCK);
+
+  node.MaxPerRead(static_cast<std::size_t>(-1));
+  ASSERT_EQ(PlayBlock(session.singer, 0, BLOCK).size(), BLOCK);
+  ASSERT_EQ(session.singer.SetLabel(session.label).GetCode(), StatusCode::CODE_SUCCESS);
+  node.MaxPerRead(0);
+  EXPECT_LT(PlayBlock(session.singer, 72000, BLOCK).size(), BLOCK);
+}
+
 }  // namespace
 }  // namespace dwsinger2
