@@ -73,12 +73,27 @@ class SynthesisProcess : public IDWProcess {
   }
 
   void Run() override {
+    Render([this] { return entity_.GetSamplingFrequency(); },
+           [this] { entity_.Synthesize(synthesis_.GetCondition(), stop_); });
+  }
+  // A real-time render while a change holds the session: the output the entity holds, without its lock.
+  void RunHeld() {
+    Render([this] { return entity_.GetOutputRate(); }, [this] { entity_.PlayHeld(synthesis_.GetCondition(), stop_); });
+  }
+
+  void Stop() override { stop_.SetStopFlag(); }
+
+ private:
+  // Tells the notifiers the rate, runs the body and tells them how it ended.
+  template <typename Rate, typename Body>
+  void Render(Rate rate, Body body) {
     StatusCode status;
     SynthesisCondition::NotifierManager& manager = synthesis_.GetNotifierManager();
     try {
-      if (begin_end_ != nullptr) begin_end_->Begin(entity_.GetSamplingFrequency());
-      manager.Begin(entity_.GetSamplingFrequency());
-      entity_.Synthesize(synthesis_.GetCondition(), stop_);
+      const unsigned long sampling_frequency = rate();
+      if (begin_end_ != nullptr) begin_end_->Begin(sampling_frequency);
+      manager.Begin(sampling_frequency);
+      body();
     } catch (...) {
       status = StatusOfCurrentException();
     }
@@ -95,9 +110,6 @@ class SynthesisProcess : public IDWProcess {
     }
   }
 
-  void Stop() override { stop_.SetStopFlag(); }
-
- private:
   SynthesizerEntity& entity_;
   SynthesisCondition synthesis_;
   std::unique_ptr<ISynthesisNotifier> user_;
@@ -159,7 +171,17 @@ StatusCode ExclusiveSynthesizer::SetLabel(const ILabelWithTime& label) {
 }
 
 StatusCode ExclusiveSynthesizer::Synthesize(const ICondition& request, bool asynchronous) {
-  std::unique_lock<std::mutex> lock(mutex_);
+  // A real-time render never waits for a change on another thread: it plays what the change held.
+  const bool realtime = !asynchronous && request.GetNonBlockFlag();
+  std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
+  if (!realtime) {
+    lock.lock();
+  } else if (!lock.try_lock()) {
+    SimpleNotifier outcome;
+    SynthesisProcess process(entity_, request, &outcome);
+    process.RunHeld();
+    return outcome.GetStatusCode();
+  }
   try {
     StopMyself(lock);
   } catch (...) {

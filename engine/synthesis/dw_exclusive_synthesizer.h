@@ -98,7 +98,9 @@ class ExclusiveSynthesizer : public ExclusiveController {
 
   // Asynchronous: starts the synthesis on the worker and returns 0; its outcome reaches only the
   // request's notifiers. Synchronous: renders on the calling thread holding the mutex and returns the
-  // outcome. The request is read before the call returns.
+  // outcome. The request is read before the call returns. A synchronous request that does not wait for
+  // frames does not wait for the mutex either: while another call holds it, it gets the output the
+  // entity holds for a change, or nothing.
   StatusCode Synthesize(const ICondition& request, bool asynchronous);
 
   StatusCode SetGlobalSpeedRatio(double ratio);

@@ -25,7 +25,11 @@ SynthesizerEntity::~SynthesizerEntity() { Destruct(); }
 
 void SynthesizerEntity::Destruct() {
   realtime_ = false;
-  held_.clear();
+  {
+    const std::lock_guard held(held_mutex_);
+    held_.clear();
+  }
+  output_rate_ = 0;
   resampler_.reset();
   converter_.reset();
   synthesizer_.reset();
@@ -40,7 +44,9 @@ StatusCode SynthesizerEntity::Construct(const ISynthesizerCreator& creator, cons
   synthesizer_ = std::move(synthesizer);
   converter_ = std::make_unique<SampleFrameConverter>(*synthesizer_);
   resampler_ = std::make_unique<SynthesizerResampler>(*converter_);
-  return resampler_->Initialize(synthesizer_->GetSamplingFrequency());
+  const StatusCode status = resampler_->Initialize(synthesizer_->GetSamplingFrequency());
+  output_rate_ = resampler_->GetSamplingFrequency();
+  return status;
 }
 
 ISynthesizer& SynthesizerEntity::Synthesizer() const {
@@ -49,15 +55,21 @@ ISynthesizer& SynthesizerEntity::Synthesizer() const {
 }
 
 void SynthesizerEntity::ReleaseCache() {
-  held_.clear();
+  {
+    const std::lock_guard held(held_mutex_);
+    held_.clear();
+  }
   if (synthesizer_) synthesizer_->ReleaseCache();
 }
 
 void SynthesizerEntity::HoldOutput() {
   if (!realtime_ || !resampler_) return;
+  const std::lock_guard held(held_mutex_);
   const std::uint64_t position = resampler_->GetPosition();
   if (position >= held_begin_ && position < held_begin_ + held_.size()) return;
-  held_.resize(static_cast<std::size_t>(HELD_SECONDS * static_cast<double>(resampler_->GetSamplingFrequency())));
+  held_rate_ = resampler_->GetSamplingFrequency();
+  held_.resize(static_cast<std::size_t>(HELD_SECONDS * static_cast<double>(held_rate_)));
+  held_block_.reserve(HELD_BLOCK_SAMPLES);
   held_begin_ = position;
   try {
     held_.resize(resampler_->Read(static_cast<unsigned long>(held_.size()), held_.data(), 0));
@@ -65,6 +77,21 @@ void SynthesizerEntity::HoldOutput() {
     // Nothing is held: the blocks after the change wait for the new render.
     held_.clear();
   }
+}
+
+bool SynthesizerEntity::PlayHeld(const Condition& condition, INotifier& notifier) {
+  const std::unique_lock held(held_mutex_, std::try_to_lock);
+  if (!held.owns_lock() || held_.empty()) return false;
+  const double rate = static_cast<double>(held_rate_);
+  const std::uint64_t begin = condition.GetBeginTime() >= 0 ? TruncateToCount(condition.GetBeginTime() * rate + 0.5) : 0;
+  const std::uint64_t held_end = held_begin_ + held_.size();
+  std::uint64_t end = condition.GetEndTime() >= 0 ? TruncateToCount(condition.GetEndTime() * rate + 0.5) : held_end;
+  end = std::min(end, held_end);
+  if (begin < held_begin_ || begin >= end) return false;
+  held_block_.assign(held_.begin() + static_cast<std::ptrdiff_t>(begin - held_begin_),
+                     held_.begin() + static_cast<std::ptrdiff_t>(end - held_begin_));
+  notifier.Synthesized(held_block_);
+  return true;
 }
 
 bool SynthesizerEntity::SetLabel(const ILabelWithTime& label) {
@@ -98,8 +125,12 @@ bool SynthesizerEntity::Synthesize(const Condition& condition, INotifier& notifi
 
   const std::vector<double>* excitation = condition.GetExcitation();
   realtime_ = !condition.GetBlockFlag() && excitation == nullptr;
-  if (!realtime_ || begin < held_begin_ || begin >= held_begin_ + held_.size()) held_.clear();
+  {
+    const std::lock_guard held(held_mutex_);
+    if (!realtime_ || begin < held_begin_ || begin >= held_begin_ + held_.size()) held_.clear();
+  }
   std::vector<double>& block = block_;
+  bool used_held = false;
   std::uint64_t pos = begin;
   std::uint64_t limit = period;
   std::uint64_t excitation_used = 0;
@@ -115,21 +146,8 @@ bool SynthesizerEntity::Synthesize(const Condition& condition, INotifier& notifi
       }
     }
     unsigned long read = resampler_->Read(count, block.data(), excitation_count);
-    if (!held_.empty()) {
-      // A whole block (the resampler may give one sample fewer): the new render plays on its own.
-      if (read > 0 && read + 1 >= count) {
-        held_.clear();
-      } else if (pos + read >= held_begin_ && pos + read < held_begin_ + held_.size()) {
-        const std::uint64_t from = pos + read - held_begin_;
-        const std::uint64_t taken = std::min<std::uint64_t>(count - read, held_.size() - from);
-        std::copy_n(held_.begin() + static_cast<std::ptrdiff_t>(from), taken, block.begin() + read);
-        read += static_cast<unsigned long>(taken);
-        // The chain stays where its own samples ended: the next read asks it for the samples after these.
-        if (pos + read > static_cast<std::uint64_t>(INT_MAX) ||
-            resampler_->Seek(static_cast<int>(pos + read), std::ios_base::beg) != pos + read)
-          held_.clear();
-      }
-    }
+    // Short of more than the resampler's one sample: the held output fills in where it holds the samples.
+    if (read + 1 < count && FillFromHeld(pos + read, count - read, block.data() + read, read)) used_held = true;
     if (read == 0) return true;
     block.resize(read);
     const unsigned long accepted = notifier.Synthesized(block);
@@ -145,12 +163,38 @@ bool SynthesizerEntity::Synthesize(const Condition& condition, INotifier& notifi
     pos += read;
     excitation_used += excitation_count;
   }
+  // The whole request came from the chain: the new render plays on its own.
+  if (!used_held) {
+    const std::lock_guard held(held_mutex_);
+    held_.clear();
+  }
+  return true;
+}
+
+bool SynthesizerEntity::FillFromHeld(std::uint64_t first, std::uint64_t count, double* destination,
+                                     unsigned long& read) {
+  const std::lock_guard held(held_mutex_);
+  if (first < held_begin_ || first >= held_begin_ + held_.size()) return false;
+  const std::uint64_t from = first - held_begin_;
+  const std::uint64_t taken = std::min<std::uint64_t>(count, held_.size() - from);
+  std::copy_n(held_.begin() + static_cast<std::ptrdiff_t>(from), taken, destination);
+  read += static_cast<unsigned long>(taken);
+  // The chain goes on after the samples taken; where it cannot, nothing more is taken from it.
+  const std::uint64_t next = first + taken;
+  if (next > static_cast<std::uint64_t>(INT_MAX) || resampler_->Seek(static_cast<int>(next), std::ios_base::beg) != next)
+    held_.clear();
   return true;
 }
 
 bool SynthesizerEntity::SetSamplingFrequency(unsigned long rate) {
   if (Synthesizer().RealtimeSpeedControl()) return false;
-  return resampler_->SetSamplingFrequency(rate);
+  {
+    const std::lock_guard held(held_mutex_);
+    held_.clear();
+  }
+  const bool set = resampler_->SetSamplingFrequency(rate);
+  output_rate_ = resampler_->GetSamplingFrequency();
+  return set;
 }
 
 unsigned long SynthesizerEntity::GetSamplingFrequency() const {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/foundation/dw_status_code.h"
@@ -80,8 +82,16 @@ class SynthesizerEntity {
   // from the play position on, up to HELD_SECONDS, so that the blocks after the change sing what was
   // there while the new render is not ready. Output already held at the play position is kept.
   void HoldOutput();
+  // Hands the held output over the condition's range, as far as it is held, to the notifier: for a
+  // real-time render while a change holds the session. Needs no lock of the caller's and never waits;
+  // false when none of the range is held or the held output is being replaced.
+  bool PlayHeld(const Condition& condition, INotifier& notifier);
+  // The output rate, readable without the session's lock.
+  unsigned long GetOutputRate() const { return output_rate_; }
 
   static constexpr double HELD_SECONDS = 1.0;
+  // The block PlayHeld hands out without allocating; a longer one is made when asked for.
+  static constexpr std::size_t HELD_BLOCK_SAMPLES = 8192;
 
   // False under real-time speed control, whose output rate is the synthesizer's.
   bool SetSamplingFrequency(unsigned long rate);
@@ -110,6 +120,9 @@ class SynthesizerEntity {
 
  private:
   ISynthesizer& Synthesizer() const;
+  // Copies the held samples from `first` on, at most `count`, to `destination`, adds them to `read` and
+  // moves the chain past them; false when the held output does not hold `first`.
+  bool FillFromHeld(std::uint64_t first, std::uint64_t count, double* destination, unsigned long& read);
 
   // Declared in build order: the converter and the resampler refer to what comes before them.
   std::unique_ptr<ISynthesizer> synthesizer_;
@@ -119,9 +132,14 @@ class SynthesizerEntity {
   std::vector<double> block_;
   // Whether the last render did not wait for frames: the chain's position is then the play position.
   bool realtime_ = false;
-  // The output held by HoldOutput: samples from held_begin_ on, at the output rate.
+  std::atomic<unsigned long> output_rate_{0};
+  // The output held by HoldOutput: samples from held_begin_ on, at held_rate_. Guarded by held_mutex_,
+  // which a real-time reader only tries.
+  std::mutex held_mutex_;
   std::vector<double> held_;
   std::uint64_t held_begin_ = 0;
+  unsigned long held_rate_ = 0;
+  std::vector<double> held_block_;
 };
 
 }  // namespace dwsinger2

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <future>
+#include <latch>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -480,6 +482,55 @@ TEST(ExclusiveSynthesizerTest, NoOldRenderIsHeldForAWaitingRenderOrAfterAJump) {
   ASSERT_EQ(session.singer.SetLabel(session.label).GetCode(), StatusCode::CODE_SUCCESS);
   node.MaxPerRead(0);
   EXPECT_LT(PlayBlock(session.singer, 72000, BLOCK).size(), BLOCK);
+}
+
+// A label whose end time holds the first caller until released: a change that takes long.
+class SlowLabel : public ILabelWithTime {
+ public:
+  explicit SlowLabel(const ILabelWithTime& inner) : inner_(inner) {}
+
+  std::size_t GetNumPhonemes() const override { return inner_.GetNumPhonemes(); }
+  const AnalyzedContext& GetContext(std::size_t i) const override { return inner_.GetContext(i); }
+  AnalysisLanguage GetLanguage(std::size_t i) const override { return inner_.GetLanguage(i); }
+  double GetBeginTime(std::size_t i) const override { return inner_.GetBeginTime(i); }
+  double GetEndTime(std::size_t i) const override {
+    if (!asked_.exchange(true)) {
+      entered.count_down();
+      released.wait();
+    }
+    return inner_.GetEndTime(i);
+  }
+
+  mutable std::latch entered{1};
+  mutable std::latch released{1};
+
+ private:
+  const ILabelWithTime& inner_;
+  mutable std::atomic<bool> asked_{false};
+};
+
+// A real-time render never waits for a change that holds the session: meanwhile it plays the held output.
+TEST(ExclusiveSynthesizerTest, ARealTimeRenderPlaysTheHeldOutputWhileAChangeHoldsTheSession) {
+  constexpr std::size_t BLOCK = 256;
+  Session session(Settings(400));
+  std::size_t at = 0;
+  for (int i = 0; i < 10; ++i, at += BLOCK) ASSERT_EQ(PlayBlock(session.singer, at, BLOCK).size(), BLOCK);
+  SlowLabel slow(session.label);
+  std::future<StatusCode> change = std::async(std::launch::async, [&] { return session.singer.SetLabel(slow); });
+  slow.entered.wait();
+  std::future<void> played = std::async(std::launch::async, [&] {
+    for (int i = 0; i < 5; ++i, at += BLOCK) {
+      const std::vector<double> block = PlayBlock(session.singer, at, BLOCK);
+      ASSERT_EQ(block.size(), BLOCK);
+      EXPECT_EQ(block.front(), session.Synthesizer().SampleValue(at));
+    }
+  });
+  // A generous guard against a render that waits for the change, which would wait for this test.
+  const bool returned = played.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  slow.released.count_down();
+  EXPECT_TRUE(returned);
+  played.get();
+  EXPECT_EQ(change.get().GetCode(), StatusCode::CODE_SUCCESS);
 }
 
 }  // namespace
