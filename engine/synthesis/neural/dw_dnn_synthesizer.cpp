@@ -79,6 +79,7 @@ void DnnSynthesizer::Clear() {
   latest_prefetcher_ = nullptr;
   vocoder_ = nullptr;
   final_prefetcher_ = nullptr;
+  block_ = true;
   output_skipper_ = nullptr;
 }
 
@@ -202,8 +203,9 @@ std::size_t DnnSynthesizer::Read(std::size_t frames, IParameters<double>& out) {
 
 std::size_t DnnSynthesizer::Seek(int offset, std::ios_base::seekdir direction) {
   if (!IsBuilt()) throw SynthesizerException("DnnSynthesizer::Seek() Not opened.");
-  if (CalculateNewPosition(GetPosition(), offset, direction) == 0) {
-    // A restart: nothing the vocoder side holds may carry over.
+  if (block_ && CalculateNewPosition(GetPosition(), offset, direction) == 0) {
+    // A restart: nothing the vocoder side holds may carry over. A real-time reader, which must not wait
+    // for the workers to stop, plays on from the state they have.
     StopAsyncProcessing();
     ReleaseCacheAfterVocoderLevel();
     if (vocoder_filter_) vocoder_filter_->Reset();
@@ -218,6 +220,7 @@ std::size_t DnnSynthesizer::GetPosition() {
 }
 
 bool DnnSynthesizer::SetBlockFlag(bool block) {
+  block_ = block;
   if (final_prefetcher_ == nullptr) return block;
   final_prefetcher_->SetBlockFlag(block);
   if (output_skipper_ != nullptr) output_skipper_->SetBlockFlag(block);

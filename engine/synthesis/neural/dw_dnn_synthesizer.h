@@ -407,6 +407,8 @@ class DnnSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, p
   ParameterPrefetcher<double>* final_prefetcher_ = nullptr;
   // The skipper the output is read from, after the final prefetcher; null when there is none.
   GenerationSkipper<double>* output_skipper_ = nullptr;
+  // The reader's block flag: whether it may wait for the workers.
+  bool block_ = true;
   ModuleDeleter<Node> nodes_;
   ModuleDeleter<Cache> cache_list_;
   Overwriter overwriters_;
