@@ -89,7 +89,7 @@ class SynthesizerEntity {
   // The output rate, readable without the session's lock.
   unsigned long GetOutputRate() const { return output_rate_; }
 
-  static constexpr double HELD_SECONDS = 1.0;
+  static constexpr double HELD_SECONDS = 0.5;
   // The block PlayHeld hands out without allocating; a longer one is made when asked for.
   static constexpr std::size_t HELD_BLOCK_SAMPLES = 8192;
 
