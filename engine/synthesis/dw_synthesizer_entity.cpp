@@ -65,13 +65,19 @@ void SynthesizerEntity::ReleaseCache() {
 void SynthesizerEntity::HoldOutput() {
   if (!realtime_ || !resampler_) return;
   const std::lock_guard held(held_mutex_);
-  const std::uint64_t position = resampler_->GetPosition();
+  // Where playback is, whatever an earlier change did to the chain; output held there is kept.
+  const std::uint64_t position = played_end_;
   if (position >= held_begin_ && position < held_begin_ + held_.size()) return;
   held_rate_ = resampler_->GetSamplingFrequency();
   held_.resize(static_cast<std::size_t>(HELD_SECONDS * static_cast<double>(held_rate_)));
   held_block_.reserve(HELD_BLOCK_SAMPLES);
   held_begin_ = position;
   try {
+    if (position > static_cast<std::uint64_t>(INT_MAX) ||
+        resampler_->Seek(static_cast<int>(position), std::ios_base::beg) != position) {
+      held_.clear();
+      return;
+    }
     held_.resize(resampler_->Read(static_cast<unsigned long>(held_.size()), held_.data(), 0));
   } catch (...) {
     // Nothing is held: the blocks after the change wait for the new render.
@@ -125,6 +131,8 @@ bool SynthesizerEntity::Synthesize(const Condition& condition, INotifier& notifi
 
   const std::vector<double>* excitation = condition.GetExcitation();
   realtime_ = !condition.GetBlockFlag() && excitation == nullptr;
+  // The host's next block starts where this one ends, whatever the chain delivers.
+  if (realtime_) played_end_ = end != std::numeric_limits<std::uint64_t>::max() ? end : begin;
   {
     const std::lock_guard held(held_mutex_);
     if (!realtime_ || begin < held_begin_ || begin >= held_begin_ + held_.size()) held_.clear();

@@ -130,8 +130,9 @@ class SynthesizerEntity {
   std::unique_ptr<SynthesizerResampler> resampler_;
   // The render loop's block, kept between syntheses so that a render per audio block reuses it.
   std::vector<double> block_;
-  // Whether the last render did not wait for frames: the chain's position is then the play position.
+  // Whether the last render did not wait for frames, and where it ended: the play position.
   bool realtime_ = false;
+  std::uint64_t played_end_ = 0;
   std::atomic<unsigned long> output_rate_{0};
   // The output held by HoldOutput: samples from held_begin_ on, at held_rate_. Guarded by held_mutex_,
   // which a real-time reader only tries.

@@ -437,6 +437,14 @@ TEST(ExclusiveSynthesizerTest, AChangeWhilePlayingKeepsTheOldRenderUntilTheNewOn
   const std::function<StatusCode(Session&)> changes[] = {
       [](Session& session) { return session.singer.SetLabel(session.label); },
       [](Session& session) { return session.singer.SetFrameParameters(ParameterType::LOG_F0, {5.0}); },
+      // An edit is often several calls: the output held by the first is kept for the new render, which has
+      // nothing ready yet when the second comes.
+      [](Session& session) {
+        const StatusCode status = session.singer.SetLabel(session.label);
+        session.Synthesizer().Node().MaxPerRead(0);
+        return status == StatusCode::CODE_SUCCESS ? session.singer.SetFrameParameters(ParameterType::LOG_F0, {5.0})
+                                                  : status;
+      },
   };
   for (const auto& change : changes) {
     Session session(Settings(400));
