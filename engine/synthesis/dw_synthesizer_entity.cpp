@@ -46,6 +46,7 @@ StatusCode SynthesizerEntity::Construct(const ISynthesizerCreator& creator, cons
   resampler_ = std::make_unique<SynthesizerResampler>(*converter_);
   const StatusCode status = resampler_->Initialize(synthesizer_->GetSamplingFrequency());
   output_rate_ = resampler_->GetSamplingFrequency();
+  ReserveBlocks();
   return status;
 }
 
@@ -202,7 +203,15 @@ bool SynthesizerEntity::SetSamplingFrequency(unsigned long rate) {
   }
   const bool set = resampler_->SetSamplingFrequency(rate);
   output_rate_ = resampler_->GetSamplingFrequency();
+  ReserveBlocks();
   return set;
+}
+
+void SynthesizerEntity::ReserveBlocks() {
+  // The render loop reads at most a frame period more than a block, the resampler's sample included.
+  const std::uint64_t longest = RESERVED_BLOCK_SAMPLES + resampler_->GetFramePeriod() + 1;
+  block_.reserve(longest);
+  resampler_->Reserve(static_cast<unsigned long>(longest));
 }
 
 unsigned long SynthesizerEntity::GetSamplingFrequency() const {

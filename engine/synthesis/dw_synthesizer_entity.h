@@ -90,6 +90,9 @@ class SynthesizerEntity {
   unsigned long GetOutputRate() const { return output_rate_; }
 
   static constexpr double HELD_SECONDS = 0.5;
+  // The longest block a render makes its buffers for when the rate is set: a host's audio blocks are
+  // shorter, so that none of them allocates.
+  static constexpr unsigned long RESERVED_BLOCK_SAMPLES = 8192;
   // The block PlayHeld hands out without allocating; a longer one is made when asked for.
   static constexpr std::size_t HELD_BLOCK_SAMPLES = 8192;
 
@@ -120,6 +123,8 @@ class SynthesizerEntity {
 
  private:
   ISynthesizer& Synthesizer() const;
+  // Makes the render loop's and the resampler's buffers for blocks up to RESERVED_BLOCK_SAMPLES.
+  void ReserveBlocks();
   // Copies the held samples from `first` on, at most `count`, to `destination`, adds them to `read` and
   // moves the chain past them; false when the held output does not hold `first`.
   bool FillFromHeld(std::uint64_t first, std::uint64_t count, double* destination, unsigned long& read);

@@ -224,20 +224,23 @@ TEST(DWSynthConditionTest, NegativeBeginTimeIsRefusedAndTheOldOneKept) {
   EXPECT_EQ(buffer.size(), 2400u);
 }
 
-// The hosts make a request per audio block and render it into a buffer they reserved: once the chain's buffers
-// have grown, a block costs no allocation, at the voice's rate and resampled.
-TEST(DWSynthConditionTest, BlockRequestsAllocateNothingOnceWarm) {
-  SingerOverFake fixture(100000);
-  fixture.Fake().KeepLog(false);
-  for (const unsigned long rate : {fixture.singer.GetSamplingFrequency(), 48000ul}) {
-    SCOPED_TRACE(rate);
-    ASSERT_EQ(fixture.singer.SetSamplingFrequency(rate), 0u);
-    dwtest::BlockPlayer player(fixture.singer, rate, 256);
-    for (int i = 0; i < 10; ++i) ASSERT_EQ(player.Play(), 0u);
-    dwtest::AllocationCounter counter;
-    for (int i = 0; i < 100; ++i) ASSERT_EQ(player.Play(), 0u);
-    EXPECT_EQ(counter.Calls(), 0u);
-    EXPECT_FALSE(player.Silent());
+// The hosts make a request per audio block and render it into a buffer they reserved: the chain's buffers are
+// made when the output rate is set, so that no block allocates, not even the first one, at the voice's rate and
+// resampled, for blocks up to the reserved size.
+TEST(DWSynthConditionTest, BlockRequestsAllocateNothing) {
+  for (const unsigned long rate : {0ul, 48000ul}) {
+    for (const std::size_t block : {64u, 256u, 4096u}) {
+      SCOPED_TRACE(std::to_string(rate) + " Hz, blocks of " + std::to_string(block));
+      SingerOverFake fixture(100000);
+      fixture.Fake().KeepLog(false);
+      const unsigned long output = rate != 0 ? rate : fixture.singer.GetSamplingFrequency();
+      ASSERT_EQ(fixture.singer.SetSamplingFrequency(output), 0u);
+      dwtest::BlockPlayer player(fixture.singer, output, block);
+      dwtest::AllocationCounter counter;
+      for (int i = 0; i < 100; ++i) ASSERT_EQ(player.Play(), 0u);
+      EXPECT_EQ(counter.Calls(), 0u);
+      EXPECT_FALSE(player.Silent());
+    }
   }
 }
 

@@ -1,5 +1,5 @@
 // A song played block by block through the facade the way the hosts' audio callbacks play it, with the demo
-// voices: the rendering thread allocates nothing once warm.
+// voices: the rendering thread allocates nothing.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -86,23 +86,22 @@ std::size_t AllocationsWhilePlaying(dwtest::BlockPlayer& player, int blocks, std
 }
 
 // Plays the block at `seconds` until the workers have made it and it sings, so that the blocks after it find
-// frames ready; true once it sang.
+// frames ready; true once it sang, having allocated nothing.
 bool PlayUntilSung(dwtest::BlockPlayer& player, double seconds) {
   const auto sample = static_cast<std::uint64_t>(seconds * HOST_RATE);
+  const dwtest::AllocationCounter counter;
   for (int attempt = 0; attempt < 1000000; ++attempt) {
     player.Seek(sample);
     if (player.Play() != 0) return false;
-    if (!player.Silent()) return true;
+    if (!player.Silent()) return counter.Calls() == 0;
     std::this_thread::yield();
   }
   return false;
 }
 
-// Play on from the start, a jump ahead, a jump back and a restart: after the first blocks at each place
-// (the engine's buffers grow to the block and the song), no block allocates, whether the workers have its
-// frames ready or not.
-TEST_F(RealTimeRenderTest, PlayingBlocksAllocateNothingAfterWarmUp) {
-  constexpr int WARM_UP = 40;
+// From the first block of the first play after a load on, through a jump ahead, a jump back and a restart, no
+// block allocates, whether the workers have its frames ready or not.
+TEST_F(RealTimeRenderTest, PlayingBlocksAllocateNothing) {
   constexpr int PLAYED = 400;
   for (const Voice& voice : Voices()) {
     SCOPED_TRACE(voice.name);
@@ -110,7 +109,6 @@ TEST_F(RealTimeRenderTest, PlayingBlocksAllocateNothingAfterWarmUp) {
     Prepare(singer, voice.setup);
     dwtest::BlockPlayer player(singer, HOST_RATE, BLOCK);
     std::string first;
-    AllocationsWhilePlaying(player, WARM_UP, first);
     EXPECT_EQ(AllocationsWhilePlaying(player, PLAYED, first), 0u) << "first: " << first;
     for (const double seconds : {20.0, 6.0, 2.5}) {
       SCOPED_TRACE(seconds);
