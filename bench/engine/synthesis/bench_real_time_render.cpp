@@ -138,6 +138,7 @@ void BM_PlayInRealTime(benchmark::State& state) {
     Editor editor(singer, song, edited);
     dwtest::BlockPlayer player(singer, RATE, block);
     costs.clear();
+    costs.reserve(BLOCKS);
     allocations = 0;
     silent = 0;
     const Clock::time_point start = Clock::now();
@@ -150,8 +151,9 @@ void BM_PlayInRealTime(benchmark::State& state) {
       const dwtest::AllocationCounter counter;
       const Clock::time_point begun = Clock::now();
       const bool played = player.Play() == 0;
-      costs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begun).count());
+      const Clock::time_point ended = Clock::now();
       allocations += counter.Calls();
+      costs.push_back(std::chrono::duration<double, std::milli>(ended - begun).count());
       const bool sings = at + block <= reference.size() && Rms(reference.data() + at, block) > SUNG_RMS;
       if (sings && (!played || player.Silent())) ++silent;
     }
