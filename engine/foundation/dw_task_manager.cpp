@@ -33,6 +33,7 @@ void TaskManager::StopWorkers() {
 bool TaskManager::Initialize(unsigned long worker_count) {
   StopWorkers();
   std::lock_guard<std::mutex> lock(mutex_);
+  tasks_.reserve(RESERVED_TASKS);
   workers_.reserve(worker_count);
   for (unsigned long i = 0; i < worker_count; ++i) {
     auto worker = std::make_unique<Thread>();
@@ -49,13 +50,26 @@ unsigned long long TaskManager::AddTask(ITask* task) {
   if (task == nullptr) {
     throw std::invalid_argument("TaskManager::AddTask() task is nullptr.");
   }
+  QueuedTask queued(task);
+  const unsigned long long id = Queue(queued);
+  // A refused task stays the caller's.
+  if (id == INVALID_ID) queued.release();
+  return id;
+}
+
+unsigned long long TaskManager::LendTask(ITask& task) {
+  QueuedTask lent(&task, TaskDeleter{false});
+  return Queue(lent);
+}
+
+unsigned long long TaskManager::Queue(QueuedTask& task) {
   unsigned long long id = INVALID_ID;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!running_) {
       return INVALID_ID;
     }
-    tasks_.emplace_back(task);
+    tasks_.push_back(std::move(task));
     ++last_id_;
     if (last_id_ == INVALID_ID) {
       last_id_ = 1;
@@ -72,7 +86,7 @@ bool TaskManager::CancelTask(unsigned long long id) {
   }
   std::lock_guard<std::mutex> lock(mutex_);
   auto found = std::find_if(tasks_.begin(), tasks_.end(),
-                            [id](const std::unique_ptr<ITask>& task) { return task->GetTaskId() == id; });
+                            [id](const QueuedTask& task) { return task->GetTaskId() == id; });
   if (found == tasks_.end()) {
     return false;
   }
@@ -92,7 +106,7 @@ void TaskManager::Run() {
       wake_up_.wait(lock);
       continue;
     }
-    std::unique_ptr<ITask> task = std::move(tasks_.back());
+    QueuedTask task = std::move(tasks_.back());
     tasks_.pop_back();
     if (!tasks_.empty()) {
       wake_up_.notify_one();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -36,6 +37,9 @@ class TaskManager {
   };
 
   static constexpr unsigned long long INVALID_ID = 0;
+  // Waiting tasks the queue has room for from the start, so that queueing from a real-time thread does
+  // not grow it.
+  static constexpr std::size_t RESERVED_TASKS = 64;
 
   TaskManager() = default;
   virtual ~TaskManager();
@@ -50,6 +54,10 @@ class TaskManager {
   // Takes ownership of the task and returns its id; INVALID_ID when the pool is not running,
   // in which case the caller keeps the task.
   unsigned long long AddTask(ITask* task);
+  // Queues a task the caller keeps: the pool runs it, or cancels it, without deleting it. The caller
+  // keeps it alive until it has run or been cancelled. Returns as AddTask does; once the workers' queue
+  // has grown, it allocates nothing.
+  unsigned long long LendTask(ITask& task);
   // Deletes the oldest waiting task whose GetTaskId() is `id`; false when none waits
   // (it may be running or done).
   bool CancelTask(unsigned long long id);
@@ -60,7 +68,18 @@ class TaskManager {
   void Run();
 
  private:
+  // Deletes the tasks the pool owns and leaves lent ones alone.
+  struct TaskDeleter {
+    bool owned = true;
+    void operator()(ITask* task) const {
+      if (owned) delete task;
+    }
+  };
+  using QueuedTask = std::unique_ptr<ITask, TaskDeleter>;
+
   void StopWorkers();
+  // Moves the task into the queue when the pool runs; otherwise leaves it with the caller.
+  unsigned long long Queue(QueuedTask& task);
 
   std::vector<std::unique_ptr<Thread>> workers_;  // touched only by the owner's thread
   bool running_ = false;                          // guarded by mutex_
@@ -68,7 +87,7 @@ class TaskManager {
   unsigned long long failed_task_count_ = 0;      // guarded by mutex_
   mutable std::mutex mutex_;
   std::condition_variable wake_up_;
-  std::vector<std::unique_ptr<ITask>> tasks_;  // guarded by mutex_; the back is the newest
+  std::vector<QueuedTask> tasks_;  // guarded by mutex_; the back is the newest
 };
 
 }  // namespace dwsinger2

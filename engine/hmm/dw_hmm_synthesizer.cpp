@@ -205,6 +205,7 @@ StatusCode HmmSynthesizer::CreateVocoder(const SynthesisConfiguration& configura
   output_ = CreatePrefetcher(
       output, frame_period_,
       SecondsToFrameCount(configuration.VOCODER_PREFETCHING_TIME, sampling_frequency_, frame_period_));
+  if (output_ != output) output_prefetcher_ = static_cast<ParameterPrefetcher<double>*>(output_);
   return StatusCode::CODE_SUCCESS;
 }
 
@@ -350,6 +351,12 @@ std::size_t HmmSynthesizer::Read(std::size_t frames, IParameters<double>& out) {
   return output_->Read(frames, out);
 }
 
+bool HmmSynthesizer::SetBlockFlag(bool block) {
+  if (output_prefetcher_ == nullptr) return block;
+  output_prefetcher_->SetBlockFlag(block);
+  return true;
+}
+
 std::size_t HmmSynthesizer::Seek(int offset, std::ios_base::seekdir direction) {
   if (output_ == nullptr) throw SynthesizerException("HmmSynthesizer::Seek() Not opened.");
   return output_->Seek(offset, direction);
@@ -396,6 +403,7 @@ void HmmSynthesizer::Clear() {
   global_ratios_.SetGlobalRatio({1.0});
   phoneme_ratios_.SetOverwritingParameters({});
   output_ = nullptr;
+  output_prefetcher_ = nullptr;
   stream_generators_.clear();
   filter_.reset();
   timing_.Clear();

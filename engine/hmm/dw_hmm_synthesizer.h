@@ -29,6 +29,8 @@ namespace dwsinger2 {
 
 class HmmStreamParameterGenerator;
 class SynthesisConfiguration;
+template <typename T>
+class ParameterPrefetcher;
 
 // The synthesizer of an HMM voice set: one pull graph from the timing through the parameter streams,
 // vibrato, excitation and the vocoder; reading one frame gives one frame period of samples. Only
@@ -77,7 +79,9 @@ class HmmSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, p
   std::size_t GetSamplingFrequency() const override;
   // The opened label, times in frames.
   const ILabelWithTime& GetLabel() const override { return label_; }
-  bool SetBlockFlag(bool block) override { return block; }
+  // Cleared, a read takes only the frames the output's prefetcher has ready and never makes frames in the
+  // reader's thread; without that prefetcher the flag is only answered.
+  bool SetBlockFlag(bool block) override;
   bool RealtimeSpeedControl() const override { return realtime_speed_control_; }
 
   // Stops the background work, newest registration first.
@@ -176,6 +180,8 @@ class HmmSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, p
   bool realtime_speed_control_ = false;
   std::unique_ptr<IVocoderFilter> filter_;
   IRandomAccessParameter<double>* output_ = nullptr;  // null while no graph is built
+  // The prefetcher the output is read from, when there is one.
+  ParameterPrefetcher<double>* output_prefetcher_ = nullptr;
   ModuleDeleter modules_;
   Overwriter overwriters_;
   std::map<std::string, IRandomAccessParameter<double>*> generators_;

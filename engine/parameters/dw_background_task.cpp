@@ -2,6 +2,13 @@
 
 namespace dwsinger2 {
 
+void BackgroundTask::Queue() {
+  Clear();
+  if (pool_ == nullptr || pool_->LendTask(*pass_) == TaskManager::INVALID_ID) return;
+  id_ = pass_->GetTaskId();
+  ++outstanding_;
+}
+
 void BackgroundTask::PassEnded() {
   --outstanding_;
   pass_ended_.notify_all();

@@ -19,8 +19,13 @@ namespace dwsinger2 {
 // so once StopAsyncProcessing returns no pass of the owner is queued, about to run or running.
 class BackgroundTask {
  public:
-  // Without a pool (null) nothing is ever queued.
-  explicit BackgroundTask(TaskManager* pool) : pool_(pool) {}
+  // Without a pool (null) nothing is ever queued. Each pass calls owner.*run; the one task object that
+  // does so is made here and handed to the pool again for every pass, so that queueing allocates nothing.
+  template <typename Owner>
+  BackgroundTask(TaskManager* pool, Owner& owner, void (Owner::*run)())
+      : pool_(pool), pass_(std::make_unique<TaskManager::ClassFunctionTaskWithoutArgument<Owner>>(owner, run)) {
+    pass_->SetTaskId(static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(pass_.get())));
+  }
   BackgroundTask(const BackgroundTask&) = delete;
   BackgroundTask& operator=(const BackgroundTask&) = delete;
 
@@ -29,24 +34,13 @@ class BackgroundTask {
 
   // Whether a pass is recorded as queued or running.
   bool HasTask() const { return id_ != TaskManager::INVALID_ID; }
-  // Hands a pass calling owner.*run to the pool and records it in place of any recorded pass; a
-  // pass the pool refuses is deleted and nothing is recorded.
+  // Hands a pass to the pool and records it in place of any recorded pass; a pass the pool refuses is
+  // not recorded.
   //
-  // The pool cancels by the id a task reports and leaves that id to the task's creator. The id is
-  // given before the pool sees the task, since once queued the task may run and be deleted at any
-  // moment; it is the task's address, unique among the tasks alive at a time.
-  template <typename Owner>
-  void Queue(Owner& owner, void (Owner::*run)()) {
-    Clear();
-    if (pool_ == nullptr) return;
-    auto task = std::make_unique<TaskManager::ClassFunctionTaskWithoutArgument<Owner>>(owner, run);
-    const auto id = static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(task.get()));
-    task->SetTaskId(id);
-    if (pool_->AddTask(task.get()) == TaskManager::INVALID_ID) return;
-    task.release();  // the pool owns it now
-    id_ = id;
-    ++outstanding_;
-  }
+  // The pool cancels by the id a task reports: the task object's address, the same for every pass of
+  // this owner. At most one pass waits in the pool at a time, since the owner queues only while none is
+  // recorded or from the recorded pass itself, which the pool has taken off its queue.
+  void Queue();
   // Forgets the recorded pass: it has stopped, or is told to stop.
   void Clear() { id_ = TaskManager::INVALID_ID; }
   // The last thing a pass does to its owner.
@@ -56,6 +50,8 @@ class BackgroundTask {
 
  private:
   TaskManager* pool_;
+  // Lent to the pool for each pass; outlives every pass, since the owner cancels them before it goes.
+  const std::unique_ptr<TaskManager::ITask> pass_;
   std::mutex mutex_;
   std::condition_variable pass_ended_;
   unsigned long long id_ = TaskManager::INVALID_ID;  // guarded by mutex_

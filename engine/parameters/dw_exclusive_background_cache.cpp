@@ -17,7 +17,9 @@ ExclusiveBackgroundCache<T>::ExclusiveBackgroundCache(IRandomAccessParameterRead
       vector_length_(vector_length),
       name_(std::move(name)),
       seek_message_(std::move(seek_message)),
-      task_(pool) {
+      cache_operation_(name_ + "::Cache()"),
+      get_operation_(name_ + "::Get()"),
+      task_(pool, *this, &ExclusiveBackgroundCache::Run) {
   if (vector_length == 0) throw std::invalid_argument(name_ + "::" + name_ + "() Vector length is 0.");
 }
 
@@ -49,7 +51,7 @@ void ExclusiveBackgroundCache<T>::CopyOut(std::size_t begin, std::size_t count, 
 template <typename T>
 std::size_t ExclusiveBackgroundCache<T>::Cache(std::size_t begin, std::size_t count) {
   if (count == 0) return 0;
-  const std::size_t end = EndOfFrameRange(begin, count, (name_ + "::Cache()").c_str());
+  const std::size_t end = EndOfFrameRange(begin, count, cache_operation_.c_str());
   {
     std::lock_guard data(data_mutex_);
     if (CachedFrom(begin, end) == count) return count;
@@ -62,8 +64,8 @@ std::size_t ExclusiveBackgroundCache<T>::Get(std::size_t begin, std::size_t coun
                                              bool fill_missing) {
   if (count == 0) return 0;
   if (out.GetParameterVectorLength() < vector_length_)
-    throw std::invalid_argument(name_ + "::Get() Output vector length is below the cached vector length.");
-  const std::size_t end = EndOfFrameRange(begin, count, (name_ + "::Get()").c_str());
+    throw std::invalid_argument(get_operation_ + " Output vector length is below the cached vector length.");
+  const std::size_t end = EndOfFrameRange(begin, count, get_operation_.c_str());
   std::size_t cached = 0;
   {
     std::lock_guard data(data_mutex_);
@@ -74,7 +76,7 @@ std::size_t ExclusiveBackgroundCache<T>::Get(std::size_t begin, std::size_t coun
   if (cached < count && task_.HasPool()) {
     std::lock_guard task(task_.Mutex());
     request_ = {begin + cached, end};
-    if (!task_.HasTask()) task_.Queue(*this, &ExclusiveBackgroundCache::Run);
+    if (!task_.HasTask()) task_.Queue();
   }
   return cached;
 }
@@ -155,7 +157,7 @@ void ExclusiveBackgroundCache<T>::RunPass() {
     // A Get that moved the request meanwhile makes the next pass follow it.
     if (!request_.Empty() && request_.begin == first) request_.begin = std::min(first + cached, request_.end);
     if (cached > 0 && !request_.Empty()) {
-      task_.Queue(*this, &ExclusiveBackgroundCache::Run);
+      task_.Queue();
     } else {
       task_.Clear();
       request_ = {};

@@ -79,6 +79,9 @@ class ExclusiveBackgroundCache : public IParameterCache<T>, public IAsyncGenerat
   const std::size_t vector_length_;
   const std::string name_;
   const std::string seek_message_;
+  // The operations' names in failures, made once: a real-time reader must not build them per call.
+  const std::string cache_operation_;
+  const std::string get_operation_;
   std::mutex fill_mutex_;
   mutable std::mutex data_mutex_;
   BackgroundTask task_;

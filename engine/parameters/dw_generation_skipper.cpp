@@ -150,15 +150,23 @@ std::size_t GenerationSkipper<T>::Read(std::size_t frames, IParameters<T>& out) 
   if (width == 0) throw SynthesizerException("GenerationSkipper::Read() Vector length is zero.");
   if (frames == 0) return 0;
   const std::size_t p = position_;
-  if (!timing_.GetTimingInfo(p).IsValid()) return 0;
+  if (!Timing(p).IsValid()) {
+    if (block_) return 0;
+    // Timing not made yet: the upstream's passes make it with the frames, and are told where to go by a
+    // read; the frames it has ready are those it would give.
+    SeekUpstream(p);
+    const std::size_t count = upstream_.Read(frames, out);
+    position_ = p + count;
+    return count;
+  }
 
   std::size_t done = 0;
   std::size_t skipped_end = p;  // the end of the last skipped span found
   while (true) {
     // The skipped span from here on, state by state.
     skipped_end = p + done;
-    for (const ITimingInfoGetter::TimingInfo* record = &timing_.GetTimingInfo(skipped_end);
-         record->IsValid() && IsSkipped(*record); record = &timing_.GetTimingInfo(skipped_end)) {
+    for (const ITimingInfoGetter::TimingInfo* record = &Timing(skipped_end);
+         record->IsValid() && IsSkipped(*record); record = &Timing(skipped_end)) {
       skipped_end = EndOfState(skipped_end, *record);
     }
     for (; p + done < skipped_end && done < frames; ++done) {
@@ -171,7 +179,7 @@ std::size_t GenerationSkipper<T>::Read(std::size_t frames, IParameters<T>& out) 
     std::size_t generated_end = p + done;
     bool limited = false;
     while (generated_end < p + frames) {
-      const ITimingInfoGetter::TimingInfo& record = timing_.GetTimingInfo(generated_end);
+      const ITimingInfoGetter::TimingInfo& record = Timing(generated_end);
       if (!record.IsValid()) break;
       if (IsSkipped(record)) {
         limited = true;
@@ -185,7 +193,7 @@ std::size_t GenerationSkipper<T>::Read(std::size_t frames, IParameters<T>& out) 
     ParameterAccessor<T> window(out, done, 0, width);
     const std::size_t count = upstream_.Read(length, window);
     done += count;
-    if (count < length || done == frames || !timing_.GetTimingInfo(p + done).IsValid()) break;
+    if (count < length || done == frames || !Timing(p + done).IsValid()) break;
   }
 
   position_ = p + done;

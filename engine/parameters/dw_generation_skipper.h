@@ -75,8 +75,14 @@ class GenerationSkipper : public IRandomAccessParameter<T> {
   std::size_t GetPosition() override;
 
   const std::string& GetName() const { return name_; }
+  // True (the default): a read generates the timing it needs. Cleared, for a real-time reader, it only
+  // uses timing already generated, ends where that ends, and where none is, reads the upstream as it is.
+  void SetBlockFlag(bool block) { block_ = block; }
 
  private:
+  const ITimingInfoGetter::TimingInfo& Timing(std::size_t frame) {
+    return block_ ? timing_.GetTimingInfo(frame) : timing_.GetGeneratedTimingInfo(frame);
+  }
   bool IsSkipped(const ITimingInfoGetter::TimingInfo& record) const;
   // The first frame after the state of the frame's record.
   static std::size_t EndOfState(std::size_t frame, const ITimingInfoGetter::TimingInfo& record) {
@@ -93,6 +99,7 @@ class GenerationSkipper : public IRandomAccessParameter<T> {
   Matrix<PhonemeType> skip_matrix_;  // phonemes x states
   const ILabelWithTime* label_ = nullptr;  // null while closed
   std::size_t position_ = 0;
+  bool block_ = true;
   std::string name_;
 };
 

@@ -15,7 +15,7 @@ ParameterPrefetcher<T>::ParameterPrefetcher(IRandomAccessParameter<T>& upstream,
     : upstream_(upstream),
       cache_(&upstream, vector_length, BLOCK_FRAMES),
       look_ahead_(look_ahead),
-      task_(pool),
+      task_(pool, *this, &ParameterPrefetcher::Run),
       name_(std::move(name)) {
   if (look_ahead == 0) throw std::invalid_argument("ParameterPrefetcher::ParameterPrefetcher() Look-ahead is 0.");
 }
@@ -86,7 +86,7 @@ void ParameterPrefetcher<T>::UpdateTarget() {
 
 template <typename T>
 void ParameterPrefetcher<T>::QueueIfIdle() {
-  if (!task_.HasTask()) task_.Queue(*this, &ParameterPrefetcher::Run);
+  if (!task_.HasTask()) task_.Queue();
 }
 
 template <typename T>
@@ -106,13 +106,12 @@ std::size_t ParameterPrefetcher<T>::Read(std::size_t frames, IParameters<T>& out
     std::unique_lock task(task_.Mutex());
     const ParameterRange cached = cache_.GetCachedRange();
     ready = cached.Contains(p, frames);
-    if (task_.HasTask() && !ready) {
-      if (block_) {
-        task_.Cancel(task);
-      } else {
-        asked = cached.begin <= p && p < cached.end ? std::min(frames, cached.end - p) : 0;
-        ready = true;
-      }
+    if (!ready && !block_ && task_.HasPool()) {
+      // A real-time reader never makes frames itself: it takes those ready and leaves the rest to a pass.
+      asked = cached.begin <= p && p < cached.end ? std::min(frames, cached.end - p) : 0;
+      ready = true;
+    } else if (task_.HasTask() && !ready) {
+      task_.Cancel(task);
     }
   }
   {

@@ -16,9 +16,9 @@
 namespace dwsinger2 {
 
 // A stream node that keeps the frames from its read position to position + look-ahead cached, filling
-// them on the task pool while its reader works. Missing frames are computed in the reader's thread
-// when no pass runs, or when the block flag allows the reader to wait; with the flag cleared a read
-// takes only frames that are ready and may return 0 before the end of the stream.
+// them on the task pool while its reader works. With the block flag set, missing frames are computed in
+// the reader's thread; with it cleared a read never computes (but without a pool) and takes only frames
+// that are ready, so that it may return 0 before the end of the stream, and leaves the rest to a pass.
 //
 // Locks: the state lock (position, end, target, step) and the task lock are never held together;
 // either may be held while the cache's locks are taken.

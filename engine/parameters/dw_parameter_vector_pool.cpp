@@ -15,6 +15,8 @@ template <typename T>
 T* ParameterVectorPool<T>::Pop() {
   if (free_.empty()) {
     Matrix<T>& block = blocks_.emplace_back(block_frames_, vector_length_);
+    // Room for every buffer, so that returning them never grows the list.
+    free_.reserve(blocks_.size() * block_frames_);
     for (std::size_t row = 0; row < block_frames_; ++row) free_.push_back(block.Row(row));
   }
   T* buffer = free_.back();

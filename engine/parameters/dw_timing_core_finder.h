@@ -23,6 +23,7 @@ class TimingCoreFinder : public ITimingGenerator {
   bool Open(const ILabelWithTime& label) override;
   void Close() override;
   const TimingInfo& GetTimingInfo(std::size_t frame) override { return inner_.GetTimingInfo(frame); }
+  const TimingInfo& GetGeneratedTimingInfo(std::size_t frame) override { return inner_.GetGeneratedTimingInfo(frame); }
   std::size_t GetPdfDuration(std::size_t phoneme, std::size_t state) override {
     return inner_.GetPdfDuration(phoneme, state);
   }

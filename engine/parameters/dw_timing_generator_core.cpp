@@ -81,6 +81,11 @@ const ITimingInfoGetter::TimingInfo& TimingGeneratorCore::GetTimingInfo(std::siz
   return final_->GetTimingInfo(frame);
 }
 
+const ITimingInfoGetter::TimingInfo& TimingGeneratorCore::GetGeneratedTimingInfo(std::size_t frame) {
+  if (final_ == nullptr) throw SynthesizerException(name_ + "::GetTimingInfo() Not constructed.");
+  return final_->GetGeneratedTimingInfo(frame);
+}
+
 std::size_t TimingGeneratorCore::GetPdfDuration(std::size_t phoneme, std::size_t state) {
   if (final_ == nullptr) throw SynthesizerException(name_ + "::GetPdfDuration() Not constructed.");
   return final_->GetPdfDuration(phoneme, state);

@@ -26,6 +26,7 @@ class TimingGeneratorCore : public IAdvancedTimingGenerator {
   // Closes the final node and drops the phoneme records.
   void Close() override;
   const TimingInfo& GetTimingInfo(std::size_t frame) override;
+  const TimingInfo& GetGeneratedTimingInfo(std::size_t frame) override;
   std::size_t GetPdfDuration(std::size_t phoneme, std::size_t state) override;
 
   void SetSpeedRatio(double ratio) override;

@@ -28,6 +28,9 @@ class ITimingInfoGetter {
   virtual ~ITimingInfoGetter() = default;
   // The reference stays valid until the getter is closed or its cache released.
   virtual const TimingInfo& GetTimingInfo(std::size_t position) = 0;
+  // The record as far as it is known without generating timing (an invalid one when it is not), for a
+  // real-time reader. Getters whose records cost nothing answer GetTimingInfo.
+  virtual const TimingInfo& GetGeneratedTimingInfo(std::size_t position) { return GetTimingInfo(position); }
   virtual std::size_t GetPdfDuration(std::size_t phoneme, std::size_t state) = 0;
 };
 

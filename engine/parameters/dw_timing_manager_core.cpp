@@ -140,6 +140,14 @@ const typename TimingManagerCore<Lock>::TimingInfo& TimingManagerCore<Lock>::Get
 }
 
 template <typename Lock>
+const typename TimingManagerCore<Lock>::TimingInfo& TimingManagerCore<Lock>::GetGeneratedTimingInfo(std::size_t frame) {
+  std::lock_guard lock(frame_lock_);
+  if (label_ == nullptr) throw SynthesizerException(NOT_OPENED);
+  const TimingInfo* record = FindValid(frame);
+  return record != nullptr ? *record : INVALID_TIMING_INFO;
+}
+
+template <typename Lock>
 bool TimingManagerCore<Lock>::GeneratePhonemeTimingInfo(std::size_t phoneme) {
   {
     std::lock_guard table(table_lock_);

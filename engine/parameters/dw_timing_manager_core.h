@@ -47,6 +47,8 @@ class TimingManagerCore : public ITimingGenerator, public IParameterCacheRelease
   void Close() override;
   // INVALID_TIMING_INFO for a frame no phoneme holds; a lookup never grows the record table.
   const TimingInfo& GetTimingInfo(std::size_t frame) override;
+  // Takes only the frame lock, never the generation lock.
+  const TimingInfo& GetGeneratedTimingInfo(std::size_t frame) override;
   std::size_t GetPdfDuration(std::size_t phoneme, std::size_t state) override;
   // Forgets every record; references handed out stay valid and read as invalid until regenerated.
   void ReleaseCache() override;

@@ -73,12 +73,27 @@ class SynthesisProcess : public IDWProcess {
   }
 
   void Run() override {
+    Render([this] { return entity_.GetSamplingFrequency(); },
+           [this] { entity_.Synthesize(synthesis_.GetCondition(), stop_); });
+  }
+  // A real-time render while a change holds the session: the output the entity holds, without its lock.
+  void RunHeld() {
+    Render([this] { return entity_.GetOutputRate(); }, [this] { entity_.PlayHeld(synthesis_.GetCondition(), stop_); });
+  }
+
+  void Stop() override { stop_.SetStopFlag(); }
+
+ private:
+  // Tells the notifiers the rate, runs the body and tells them how it ended.
+  template <typename Rate, typename Body>
+  void Render(Rate rate, Body body) {
     StatusCode status;
     SynthesisCondition::NotifierManager& manager = synthesis_.GetNotifierManager();
     try {
-      if (begin_end_ != nullptr) begin_end_->Begin(entity_.GetSamplingFrequency());
-      manager.Begin(entity_.GetSamplingFrequency());
-      entity_.Synthesize(synthesis_.GetCondition(), stop_);
+      const unsigned long sampling_frequency = rate();
+      if (begin_end_ != nullptr) begin_end_->Begin(sampling_frequency);
+      manager.Begin(sampling_frequency);
+      body();
     } catch (...) {
       status = StatusOfCurrentException();
     }
@@ -95,9 +110,6 @@ class SynthesisProcess : public IDWProcess {
     }
   }
 
-  void Stop() override { stop_.SetStopFlag(); }
-
- private:
   SynthesizerEntity& entity_;
   SynthesisCondition synthesis_;
   std::unique_ptr<ISynthesisNotifier> user_;
@@ -118,6 +130,14 @@ StatusCode ExclusiveSynthesizer::Stopped(Call call) {
   } catch (...) {
     return StatusOfCurrentException();
   }
+}
+
+template <typename Call>
+StatusCode ExclusiveSynthesizer::Changed(Call call) {
+  return Stopped([&] {
+    entity_.HoldOutput();
+    return call();
+  });
 }
 
 namespace {
@@ -147,11 +167,21 @@ void ExclusiveSynthesizer::ReleaseCache() {
 }
 
 StatusCode ExclusiveSynthesizer::SetLabel(const ILabelWithTime& label) {
-  return Stopped([&] { return Refused(entity_.SetLabel(label), StatusCode::CODE_INVALID_INPUT_ERROR); });
+  return Changed([&] { return Refused(entity_.SetLabel(label), StatusCode::CODE_INVALID_INPUT_ERROR); });
 }
 
 StatusCode ExclusiveSynthesizer::Synthesize(const ICondition& request, bool asynchronous) {
-  std::unique_lock<std::mutex> lock(mutex_);
+  // A real-time render never waits for a change on another thread: it plays what the change held.
+  const bool realtime = !asynchronous && request.GetNonBlockFlag();
+  std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
+  if (!realtime) {
+    lock.lock();
+  } else if (!lock.try_lock()) {
+    SimpleNotifier outcome;
+    SynthesisProcess process(entity_, request, &outcome);
+    process.RunHeld();
+    return outcome.GetStatusCode();
+  }
   try {
     StopMyself(lock);
   } catch (...) {
@@ -168,7 +198,7 @@ StatusCode ExclusiveSynthesizer::Synthesize(const ICondition& request, bool asyn
 }
 
 StatusCode ExclusiveSynthesizer::SetGlobalSpeedRatio(double ratio) {
-  return Stopped([&] {
+  return Changed([&] {
     entity_.SetGlobalSpeedRatio(ratio);
     return StatusCode();
   });
@@ -180,7 +210,7 @@ double ExclusiveSynthesizer::GetGlobalSpeedRatio() const {
 }
 
 StatusCode ExclusiveSynthesizer::SetGlobalTimingTune(double tune) {
-  return Stopped([&] {
+  return Changed([&] {
     entity_.SetGlobalTimingTune(tune);
     return StatusCode();
   });
@@ -193,7 +223,7 @@ double ExclusiveSynthesizer::GetGlobalTimingTune() const {
 
 StatusCode ExclusiveSynthesizer::SetGlobalChange(ParameterType type, double value) {
   if (type == ParameterType::ALPHA) value = std::clamp(value, -1.0, 1.0);
-  return Stopped([&] { return Refused(entity_.SetGlobalChange(type, value), StatusCode::CODE_INVALID_INPUT_ERROR); });
+  return Changed([&] { return Refused(entity_.SetGlobalChange(type, value), StatusCode::CODE_INVALID_INPUT_ERROR); });
 }
 
 double ExclusiveSynthesizer::GetGlobalChange(ParameterType type) const {
@@ -203,7 +233,7 @@ double ExclusiveSynthesizer::GetGlobalChange(ParameterType type) const {
 
 StatusCode ExclusiveSynthesizer::SetVocoderChange(ParameterType type, double value) {
   if (type == ParameterType::ALPHA) value = std::clamp(value, -1.0, 1.0);
-  return Stopped([&] { return Refused(entity_.SetVocoderChange(type, value), StatusCode::CODE_INVALID_INPUT_ERROR); });
+  return Changed([&] { return Refused(entity_.SetVocoderChange(type, value), StatusCode::CODE_INVALID_INPUT_ERROR); });
 }
 
 double ExclusiveSynthesizer::GetVocoderChange(ParameterType type) const {
@@ -221,7 +251,7 @@ unsigned long ExclusiveSynthesizer::GetSamplingFrequency() const {
 }
 
 StatusCode ExclusiveSynthesizer::SetGlobalInterpolationRatio(const std::vector<double>& ratios, bool timbre) {
-  return Stopped([&] {
+  return Changed([&] {
     return Refused(entity_.SetGlobalInterpolationRatio(ratios, timbre), StatusCode::CODE_UNKNOWN_ERROR);
   });
 }
@@ -236,27 +266,27 @@ StatusCode ExclusiveSynthesizer::GetGlobalInterpolationRatio(std::vector<double>
 }
 
 StatusCode ExclusiveSynthesizer::SetPhonemeParameters(ParameterType type, const std::vector<double>& values) {
-  return Stopped([&] { return Refused(entity_.SetPhonemeParameters(type, values), StatusCode::CODE_INVALID_INPUT_ERROR); });
+  return Changed([&] { return Refused(entity_.SetPhonemeParameters(type, values), StatusCode::CODE_INVALID_INPUT_ERROR); });
 }
 
 StatusCode ExclusiveSynthesizer::SetStateParameters(ParameterType type, const std::vector<double>& values) {
-  return Stopped([&] { return Refused(entity_.SetStateParameters(type, values), StatusCode::CODE_INVALID_INPUT_ERROR); });
+  return Changed([&] { return Refused(entity_.SetStateParameters(type, values), StatusCode::CODE_INVALID_INPUT_ERROR); });
 }
 
 StatusCode ExclusiveSynthesizer::SetFrameParameters(ParameterType type, const std::vector<double>& values) {
-  return Stopped([&] { return Refused(entity_.SetFrameParameters(type, values), StatusCode::CODE_INVALID_INPUT_ERROR); });
+  return Changed([&] { return Refused(entity_.SetFrameParameters(type, values), StatusCode::CODE_INVALID_INPUT_ERROR); });
 }
 
 StatusCode ExclusiveSynthesizer::UnsetPhonemeParameters(ParameterType type) {
-  return Stopped([&] { return Refused(entity_.UnsetPhonemeParameters(type), StatusCode::CODE_UNKNOWN_ERROR); });
+  return Changed([&] { return Refused(entity_.UnsetPhonemeParameters(type), StatusCode::CODE_UNKNOWN_ERROR); });
 }
 
 StatusCode ExclusiveSynthesizer::UnsetStateParameters(ParameterType type) {
-  return Stopped([&] { return Refused(entity_.UnsetStateParameters(type), StatusCode::CODE_UNKNOWN_ERROR); });
+  return Changed([&] { return Refused(entity_.UnsetStateParameters(type), StatusCode::CODE_UNKNOWN_ERROR); });
 }
 
 StatusCode ExclusiveSynthesizer::UnsetFrameParameters(ParameterType type) {
-  return Stopped([&] { return Refused(entity_.UnsetFrameParameters(type), StatusCode::CODE_UNKNOWN_ERROR); });
+  return Changed([&] { return Refused(entity_.UnsetFrameParameters(type), StatusCode::CODE_UNKNOWN_ERROR); });
 }
 
 StatusCode ExclusiveSynthesizer::GetPhonemeParameters(ParameterType type, std::vector<double>& values) {

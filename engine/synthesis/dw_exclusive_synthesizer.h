@@ -98,7 +98,9 @@ class ExclusiveSynthesizer : public ExclusiveController {
 
   // Asynchronous: starts the synthesis on the worker and returns 0; its outcome reaches only the
   // request's notifiers. Synchronous: renders on the calling thread holding the mutex and returns the
-  // outcome. The request is read before the call returns.
+  // outcome. The request is read before the call returns. A synchronous request that does not wait for
+  // frames does not wait for the mutex either: while another call holds it, it gets the output the
+  // entity holds for a change, or nothing.
   StatusCode Synthesize(const ICondition& request, bool asynchronous);
 
   StatusCode SetGlobalSpeedRatio(double ratio);
@@ -131,6 +133,10 @@ class ExclusiveSynthesizer : public ExclusiveController {
   // Runs `call` on the entity after stopping any synthesis; exceptions become status codes.
   template <typename Call>
   StatusCode Stopped(Call call);
+  // The same for a call that changes what is sung: the entity first holds the output a real-time render
+  // has ready, so that playback goes on singing it while the new render is made.
+  template <typename Call>
+  StatusCode Changed(Call call);
 
   SynthesizerEntity entity_;  // used under mutex_, or by the running process with no caller inside
 };

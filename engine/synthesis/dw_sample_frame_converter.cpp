@@ -9,6 +9,10 @@
 
 namespace dwsinger2 {
 
+SampleFrameConverter::SampleFrameConverter(ISynthesizer& synthesizer) : synthesizer_(synthesizer) {
+  frame_.reserve(synthesizer.GetFramePeriod());
+}
+
 bool SampleFrameConverter::Open(const ILabelWithTime& label) {
   frame_index_ = 0;
   offset_ = 0;

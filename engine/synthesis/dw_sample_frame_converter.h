@@ -13,7 +13,8 @@ class ISynthesizer;
 // when the next frame is fetched; one fetched frame is held until it has been read out.
 class SampleFrameConverter : public ISampleSynthesizer {
  public:
-  explicit SampleFrameConverter(ISynthesizer& synthesizer) : synthesizer_(synthesizer) {}
+  // Room for one frame is made here, so that reading allocates nothing.
+  explicit SampleFrameConverter(ISynthesizer& synthesizer);
 
   bool Open(const ILabelWithTime& label) override;
   void Close() override;

@@ -6,7 +6,6 @@
 
 #include "engine/foundation/dw_exception_status.h"
 #include "engine/synthesis/dw_saving_notifier.h"
-#include "engine/synthesis/dw_waveform_buffer_notifier.h"
 
 namespace dwsinger2 {
 namespace {
@@ -34,7 +33,7 @@ void SynthesisCondition::NotifierManager::SetSaveFilePath(const std::string& pat
 void SynthesisCondition::NotifierManager::UnsetSaveFilePath() { save_file_.reset(); }
 
 void SynthesisCondition::NotifierManager::SetWaveformBuffer(std::vector<double>& buffer) {
-  waveform_buffer_ = std::make_unique<WaveformBufferNotifier>(buffer);
+  waveform_buffer_.emplace(buffer);
 }
 
 void SynthesisCondition::NotifierManager::UnsetWaveformBuffer() { waveform_buffer_.reset(); }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/synthesis/dw_synthesis_notifier.h"
 #include "engine/synthesis/dw_synthesizer_entity.h"
+#include "engine/synthesis/dw_waveform_buffer_notifier.h"
 
 namespace dwsinger2 {
 
@@ -43,7 +45,8 @@ class SynthesisCondition {
 
    private:
     std::unique_ptr<ISynthesisNotifier> save_file_;
-    std::unique_ptr<ISynthesisNotifier> waveform_buffer_;
+    // In place: a render per audio block must not allocate one.
+    std::optional<WaveformBufferNotifier> waveform_buffer_;
     ISynthesisNotifier* user_ = nullptr;
     double gain_ = 1.0;
     std::vector<double> scaled_;

@@ -24,6 +24,12 @@ void SynthesizerEntity::Condition::SetEndTime(double seconds) {
 SynthesizerEntity::~SynthesizerEntity() { Destruct(); }
 
 void SynthesizerEntity::Destruct() {
+  realtime_ = false;
+  {
+    const std::lock_guard held(held_mutex_);
+    held_.clear();
+  }
+  output_rate_ = 0;
   resampler_.reset();
   converter_.reset();
   synthesizer_.reset();
@@ -38,7 +44,10 @@ StatusCode SynthesizerEntity::Construct(const ISynthesizerCreator& creator, cons
   synthesizer_ = std::move(synthesizer);
   converter_ = std::make_unique<SampleFrameConverter>(*synthesizer_);
   resampler_ = std::make_unique<SynthesizerResampler>(*converter_);
-  return resampler_->Initialize(synthesizer_->GetSamplingFrequency());
+  const StatusCode status = resampler_->Initialize(synthesizer_->GetSamplingFrequency());
+  output_rate_ = resampler_->GetSamplingFrequency();
+  ReserveBlocks();
+  return status;
 }
 
 ISynthesizer& SynthesizerEntity::Synthesizer() const {
@@ -47,7 +56,49 @@ ISynthesizer& SynthesizerEntity::Synthesizer() const {
 }
 
 void SynthesizerEntity::ReleaseCache() {
+  {
+    const std::lock_guard held(held_mutex_);
+    held_.clear();
+  }
   if (synthesizer_) synthesizer_->ReleaseCache();
+}
+
+void SynthesizerEntity::HoldOutput() {
+  if (!realtime_ || !resampler_) return;
+  const std::lock_guard held(held_mutex_);
+  // Where playback is, whatever an earlier change did to the chain; output held there is kept.
+  const std::uint64_t position = played_end_;
+  if (position >= held_begin_ && position < held_begin_ + held_.size()) return;
+  held_rate_ = resampler_->GetSamplingFrequency();
+  held_.resize(static_cast<std::size_t>(HELD_SECONDS * static_cast<double>(held_rate_)));
+  held_block_.reserve(HELD_BLOCK_SAMPLES);
+  held_begin_ = position;
+  try {
+    if (position > static_cast<std::uint64_t>(INT_MAX) ||
+        resampler_->Seek(static_cast<int>(position), std::ios_base::beg) != position) {
+      held_.clear();
+      return;
+    }
+    held_.resize(resampler_->Read(static_cast<unsigned long>(held_.size()), held_.data(), 0));
+  } catch (...) {
+    // Nothing is held: the blocks after the change wait for the new render.
+    held_.clear();
+  }
+}
+
+bool SynthesizerEntity::PlayHeld(const Condition& condition, INotifier& notifier) {
+  const std::unique_lock held(held_mutex_, std::try_to_lock);
+  if (!held.owns_lock() || held_.empty()) return false;
+  const double rate = static_cast<double>(held_rate_);
+  const std::uint64_t begin = condition.GetBeginTime() >= 0 ? TruncateToCount(condition.GetBeginTime() * rate + 0.5) : 0;
+  const std::uint64_t held_end = held_begin_ + held_.size();
+  std::uint64_t end = condition.GetEndTime() >= 0 ? TruncateToCount(condition.GetEndTime() * rate + 0.5) : held_end;
+  end = std::min(end, held_end);
+  if (begin < held_begin_ || begin >= end) return false;
+  held_block_.assign(held_.begin() + static_cast<std::ptrdiff_t>(begin - held_begin_),
+                     held_.begin() + static_cast<std::ptrdiff_t>(end - held_begin_));
+  notifier.Synthesized(held_block_);
+  return true;
 }
 
 bool SynthesizerEntity::SetLabel(const ILabelWithTime& label) {
@@ -80,7 +131,15 @@ bool SynthesizerEntity::Synthesize(const Condition& condition, INotifier& notifi
   if (end <= begin) return true;
 
   const std::vector<double>* excitation = condition.GetExcitation();
-  std::vector<double> block;
+  realtime_ = !condition.GetBlockFlag() && excitation == nullptr;
+  // The host's next block starts where this one ends, whatever the chain delivers.
+  if (realtime_) played_end_ = end != std::numeric_limits<std::uint64_t>::max() ? end : begin;
+  {
+    const std::lock_guard held(held_mutex_);
+    if (!realtime_ || begin < held_begin_ || begin >= held_begin_ + held_.size()) held_.clear();
+  }
+  std::vector<double>& block = block_;
+  bool used_held = false;
   std::uint64_t pos = begin;
   std::uint64_t limit = period;
   std::uint64_t excitation_used = 0;
@@ -95,7 +154,9 @@ bool SynthesizerEntity::Synthesize(const Condition& condition, INotifier& notifi
         block[i] = at < excitation->size() ? (*excitation)[at] : 0.0;
       }
     }
-    const unsigned long read = resampler_->Read(count, block.data(), excitation_count);
+    unsigned long read = resampler_->Read(count, block.data(), excitation_count);
+    // Short of more than the resampler's one sample: the held output fills in where it holds the samples.
+    if (read + 1 < count && FillFromHeld(pos + read, count - read, block.data() + read, read)) used_held = true;
     if (read == 0) return true;
     block.resize(read);
     const unsigned long accepted = notifier.Synthesized(block);
@@ -111,12 +172,46 @@ bool SynthesizerEntity::Synthesize(const Condition& condition, INotifier& notifi
     pos += read;
     excitation_used += excitation_count;
   }
+  // The whole request came from the chain: the new render plays on its own.
+  if (!used_held) {
+    const std::lock_guard held(held_mutex_);
+    held_.clear();
+  }
+  return true;
+}
+
+bool SynthesizerEntity::FillFromHeld(std::uint64_t first, std::uint64_t count, double* destination,
+                                     unsigned long& read) {
+  const std::lock_guard held(held_mutex_);
+  if (first < held_begin_ || first >= held_begin_ + held_.size()) return false;
+  const std::uint64_t from = first - held_begin_;
+  const std::uint64_t taken = std::min<std::uint64_t>(count, held_.size() - from);
+  std::copy_n(held_.begin() + static_cast<std::ptrdiff_t>(from), taken, destination);
+  read += static_cast<unsigned long>(taken);
+  // The chain goes on after the samples taken; where it cannot, nothing more is taken from it.
+  const std::uint64_t next = first + taken;
+  if (next > static_cast<std::uint64_t>(INT_MAX) || resampler_->Seek(static_cast<int>(next), std::ios_base::beg) != next)
+    held_.clear();
   return true;
 }
 
 bool SynthesizerEntity::SetSamplingFrequency(unsigned long rate) {
   if (Synthesizer().RealtimeSpeedControl()) return false;
-  return resampler_->SetSamplingFrequency(rate);
+  {
+    const std::lock_guard held(held_mutex_);
+    held_.clear();
+  }
+  const bool set = resampler_->SetSamplingFrequency(rate);
+  output_rate_ = resampler_->GetSamplingFrequency();
+  ReserveBlocks();
+  return set;
+}
+
+void SynthesizerEntity::ReserveBlocks() {
+  // The render loop reads at most a frame period more than a block, the resampler's sample included.
+  const std::uint64_t longest = RESERVED_BLOCK_SAMPLES + resampler_->GetFramePeriod() + 1;
+  block_.reserve(longest);
+  resampler_->Reserve(static_cast<unsigned long>(longest));
 }
 
 unsigned long SynthesizerEntity::GetSamplingFrequency() const {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/foundation/dw_status_code.h"
@@ -73,8 +75,26 @@ class SynthesizerEntity {
 
   // Renders the condition's range block by block into `notifier`. False when the notifier stopped
   // it. A begin sample beyond a seek offset's range, or a seek that lands elsewhere, throws
-  // std::out_of_range.
+  // std::out_of_range. A render that does not wait for frames takes, where the chain has none ready,
+  // the held output of HoldOutput, until the chain gives a whole block itself or the render leaves it.
   bool Synthesize(const Condition& condition, INotifier& notifier);
+  // Before a change while a render that does not wait for frames plays: keeps what the chain has ready
+  // from the play position on, up to HELD_SECONDS, so that the blocks after the change sing what was
+  // there while the new render is not ready. Output already held at the play position is kept.
+  void HoldOutput();
+  // Hands the held output over the condition's range, as far as it is held, to the notifier: for a
+  // real-time render while a change holds the session. Needs no lock of the caller's and never waits;
+  // false when none of the range is held or the held output is being replaced.
+  bool PlayHeld(const Condition& condition, INotifier& notifier);
+  // The output rate, readable without the session's lock.
+  unsigned long GetOutputRate() const { return output_rate_; }
+
+  static constexpr double HELD_SECONDS = 0.5;
+  // The longest block a render makes its buffers for when the rate is set: a host's audio blocks are
+  // shorter, so that none of them allocates.
+  static constexpr unsigned long RESERVED_BLOCK_SAMPLES = 8192;
+  // The block PlayHeld hands out without allocating; a longer one is made when asked for.
+  static constexpr std::size_t HELD_BLOCK_SAMPLES = 8192;
 
   // False under real-time speed control, whose output rate is the synthesizer's.
   bool SetSamplingFrequency(unsigned long rate);
@@ -103,11 +123,29 @@ class SynthesizerEntity {
 
  private:
   ISynthesizer& Synthesizer() const;
+  // Makes the render loop's and the resampler's buffers for blocks up to RESERVED_BLOCK_SAMPLES.
+  void ReserveBlocks();
+  // Copies the held samples from `first` on, at most `count`, to `destination`, adds them to `read` and
+  // moves the chain past them; false when the held output does not hold `first`.
+  bool FillFromHeld(std::uint64_t first, std::uint64_t count, double* destination, unsigned long& read);
 
   // Declared in build order: the converter and the resampler refer to what comes before them.
   std::unique_ptr<ISynthesizer> synthesizer_;
   std::unique_ptr<SampleFrameConverter> converter_;
   std::unique_ptr<SynthesizerResampler> resampler_;
+  // The render loop's block, kept between syntheses so that a render per audio block reuses it.
+  std::vector<double> block_;
+  // Whether the last render did not wait for frames, and where it ended: the play position.
+  bool realtime_ = false;
+  std::uint64_t played_end_ = 0;
+  std::atomic<unsigned long> output_rate_{0};
+  // The output held by HoldOutput: samples from held_begin_ on, at held_rate_. Guarded by held_mutex_,
+  // which a real-time reader only tries.
+  std::mutex held_mutex_;
+  std::vector<double> held_;
+  std::uint64_t held_begin_ = 0;
+  unsigned long held_rate_ = 0;
+  std::vector<double> held_block_;
 };
 
 }  // namespace dwsinger2

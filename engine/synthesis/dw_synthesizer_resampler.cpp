@@ -52,6 +52,25 @@ StatusCode SynthesizerResampler::Initialize(unsigned long output_rate) {
   return StatusCode::CODE_SUCCESS;
 }
 
+void SynthesizerResampler::Reserve(unsigned long samples) {
+  const std::uint64_t source_rate = source_.GetSamplingFrequency();
+  const std::uint64_t output_rate = output_resampler_.GetOutputSamplingFrequency();
+  if (source_rate == 0 || output_rate == 0) return;
+  // A read resamples at most the source samples of its output, the primed ones and one for rounding; a
+  // longer block of those is what it hands out or keeps pending.
+  const std::uint64_t source =
+      ScaleUp(samples, source_rate, output_rate) + output_resampler_.GetInputLatency() + 2;
+  const std::uint64_t output = ScaleUp(source, output_rate, source_rate) + 1;
+  source_samples_.reserve(source);
+  resampler_input_.reserve(source);
+  resampler_output_.reserve(output);
+  pending_.reserve(output);
+  if (source_.UseGivenExcitation()) {
+    excitation_.reserve(samples);
+    excitation_queue_.reserve(source + excitation_resampler_.GetInputLatency());
+  }
+}
+
 void SynthesizerResampler::Finalize() {
   excitation_resampler_.Finalize();
   output_resampler_.Finalize();

@@ -34,6 +34,8 @@ class SynthesizerResampler : public IRandomAccessSample {
   // Whether the source's reads wait for its frames (the default): then a short read is its end.
   void SetBlockFlag(bool block) { block_ = block; }
 
+  // Makes the buffers a read of up to `samples` output samples needs, so that such reads allocate nothing.
+  void Reserve(unsigned long samples);
   // False for a rate below the source's frame period or outside the resampler's range.
   bool SetSamplingFrequency(unsigned long rate);
   unsigned long GetSamplingFrequency() const;

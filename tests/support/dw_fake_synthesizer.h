@@ -42,6 +42,11 @@ class FakeSynthesizer : public dwsinger2::ISynthesizer {
   RampNode& Node() { return node_; }
   const std::vector<std::string>& Calls() const { return calls_; }
   void ClearCalls() { calls_.clear(); }
+  // Off: neither the calls nor the node's reads are logged, so that a render costs the fake no allocation.
+  void KeepLog(bool keep) {
+    keep_calls_ = keep;
+    node_.KeepLog(keep);
+  }
   void SetResult(bool result) { result_ = result; }
   // What the parameter getters hand out.
   void SetParameterValues(std::vector<double> values) { parameter_values_ = std::move(values); }
@@ -89,7 +94,9 @@ class FakeSynthesizer : public dwsinger2::ISynthesizer {
   bool RealtimeSpeedControl() const override { return settings_.realtime_speed_control; }
 
  private:
-  void Log(const std::string& call) const { calls_.push_back(call); }
+  void Log(const std::string& call) const {
+    if (keep_calls_) calls_.push_back(call);
+  }
   bool LogSet(const std::string& name, dwsinger2::ParameterType type, const std::vector<double>& values);
   bool LogGet(const std::string& name, dwsinger2::ParameterType type, std::vector<double>& values);
   std::size_t TotalSamples() const { return settings_.frames * settings_.frame_period; }
@@ -100,6 +107,7 @@ class FakeSynthesizer : public dwsinger2::ISynthesizer {
   std::size_t realtime_cursor_ = 0;
   bool result_ = true;
   mutable std::vector<std::string> calls_;
+  bool keep_calls_ = true;
   double speed_ratio_ = 1.0;
   double timing_tune_ = 0.0;
   std::vector<double> interpolation_ratio_{1.0};

@@ -1,12 +1,17 @@
 #include "engine/synthesis/api/dw_synth_condition.h"
 
+#include <new>
+
 #include "engine/synthesis/api/dw_synth_condition_internal.h"
 
 namespace dwsinger2 {
 
-DWSynthCondition::DWSynthCondition() : impl_(std::make_unique<DWSynthConditionImpl>()) {}
+DWSynthCondition::DWSynthCondition() : impl_(new (storage_) DWSynthConditionImpl) {
+  static_assert(sizeof(DWSynthConditionImpl) <= IMPL_SIZE && alignof(DWSynthConditionImpl) <= alignof(std::max_align_t),
+                "DWSynthCondition's storage does not hold its implementation");
+}
 
-DWSynthCondition::~DWSynthCondition() = default;
+DWSynthCondition::~DWSynthCondition() { impl_->~DWSynthConditionImpl(); }
 
 void DWSynthCondition::SetSaveFilePath(const std::string& path, unsigned long type) {
   impl_->condition_.SetSaveFilePath(path, type);

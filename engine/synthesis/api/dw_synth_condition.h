@@ -1,6 +1,6 @@
 #pragma once
 
-#include <memory>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,6 +12,7 @@ class DWSynthConditionImpl;
 
 // One synthesis request. A new request renders the whole score at unity gain to nobody; the buffer,
 // the excitation and the notifier stay the caller's and must outlive every synthesis that uses them.
+// Making one allocates nothing, so that an audio callback may make one per block.
 class DWSynthCondition {
  public:
   DWSynthCondition();
@@ -42,7 +43,11 @@ class DWSynthCondition {
  private:
   friend class DWSinger;
 
-  std::unique_ptr<DWSynthConditionImpl> impl_;
+  // Room for the implementation object, which lives in place.
+  static constexpr std::size_t IMPL_SIZE = 192;
+
+  alignas(std::max_align_t) unsigned char storage_[IMPL_SIZE];
+  DWSynthConditionImpl* impl_;
 };
 
 }  // namespace dwsinger2

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/parameters/dw_calculate_new_position.h"
+#include "engine/parameters/dw_generation_skipper.h"
 #include "engine/parameters/dw_hmm_timing_generator.h"
 #include "engine/parameters/dw_parameter_prefetcher.h"
 #include "engine/parameters/dw_synthesizer_exception.h"
@@ -78,6 +79,8 @@ void DnnSynthesizer::Clear() {
   latest_prefetcher_ = nullptr;
   vocoder_ = nullptr;
   final_prefetcher_ = nullptr;
+  block_ = true;
+  output_skipper_ = nullptr;
 }
 
 void DnnSynthesizer::StopAsyncProcessing() {
@@ -200,8 +203,9 @@ std::size_t DnnSynthesizer::Read(std::size_t frames, IParameters<double>& out) {
 
 std::size_t DnnSynthesizer::Seek(int offset, std::ios_base::seekdir direction) {
   if (!IsBuilt()) throw SynthesizerException("DnnSynthesizer::Seek() Not opened.");
-  if (CalculateNewPosition(GetPosition(), offset, direction) == 0) {
-    // A restart: nothing the vocoder side holds may carry over.
+  if (block_ && CalculateNewPosition(GetPosition(), offset, direction) == 0) {
+    // A restart: nothing the vocoder side holds may carry over. A real-time reader, which must not wait
+    // for the workers to stop, plays on from the state they have.
     StopAsyncProcessing();
     ReleaseCacheAfterVocoderLevel();
     if (vocoder_filter_) vocoder_filter_->Reset();
@@ -216,8 +220,10 @@ std::size_t DnnSynthesizer::GetPosition() {
 }
 
 bool DnnSynthesizer::SetBlockFlag(bool block) {
+  block_ = block;
   if (final_prefetcher_ == nullptr) return block;
   final_prefetcher_->SetBlockFlag(block);
+  if (output_skipper_ != nullptr) output_skipper_->SetBlockFlag(block);
   return true;
 }
 

@@ -47,6 +47,8 @@ template <typename T>
 class ParameterPrefetcher;
 template <typename T>
 class ExclusiveBackgroundCache;
+template <typename T>
+class GenerationSkipper;
 
 namespace detail {
 class DnnSynthesizerTestView;
@@ -403,6 +405,10 @@ class DnnSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, p
   std::map<std::string, Cache*> caches_;
   Vocoder* vocoder_ = nullptr;
   ParameterPrefetcher<double>* final_prefetcher_ = nullptr;
+  // The skipper the output is read from, after the final prefetcher; null when there is none.
+  GenerationSkipper<double>* output_skipper_ = nullptr;
+  // The reader's block flag: whether it may wait for the workers.
+  bool block_ = true;
   ModuleDeleter<Node> nodes_;
   ModuleDeleter<Cache> cache_list_;
   Overwriter overwriters_;

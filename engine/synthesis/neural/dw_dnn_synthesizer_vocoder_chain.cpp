@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/parameters/dw_constant_parameter_generator.h"
+#include "engine/parameters/dw_generation_skipper.h"
 #include "engine/parameters/dw_parameter_changer_according_to_style.h"
 #include "engine/parameters/dw_parameter_prefetcher.h"
 #include "engine/parameters/dw_synthesizer_exception.h"
@@ -171,8 +172,10 @@ StatusCode DnnSynthesizer::FinishOutputStage(const SynthesisConfiguration& confi
       final_prefetcher_ = CreatePrefetcher(skipper, width, frames, Releasers(CacheLevel::VOCODER), nullptr);
       top_ = final_prefetcher_;
     }
-    top_ = CreateGenerationSkipper(top_, *timing_generator_, analyzer_, configuration, 0.0, "vocoder");
-    if (top_ == nullptr) return StatusCode::CODE_INVALID_INPUT_ERROR;
+    Node* skipper = CreateGenerationSkipper(top_, *timing_generator_, analyzer_, configuration, 0.0, "vocoder");
+    if (skipper == nullptr) return StatusCode::CODE_INVALID_INPUT_ERROR;
+    if (skipper != top_) output_skipper_ = static_cast<GenerationSkipper<double>*>(skipper);
+    top_ = skipper;
   }
   output_ = top_;
   return StatusCode::CODE_SUCCESS;

@@ -87,6 +87,34 @@ TEST(TaskManager, RunsNewestTaskFirst) {
   pool.Finalize();
 }
 
+// A lent task stays its owner's whether it runs, is cancelled or is still waiting when the pool goes.
+TEST(TaskManager, LentTasksRunAndCancelWithoutBeingDeleted) {
+  Probe waiting_probe;
+  ProbeTask waiting(waiting_probe, {}, 7);
+  {
+    TaskManager pool;
+    ASSERT_TRUE(pool.Initialize(0));
+    EXPECT_NE(pool.LendTask(waiting), TaskManager::INVALID_ID);
+    EXPECT_TRUE(pool.CancelTask(7));
+    EXPECT_NE(pool.LendTask(waiting), TaskManager::INVALID_ID);
+  }
+  EXPECT_EQ(waiting_probe.runs, 0);
+  EXPECT_FALSE(waiting_probe.destroyed);
+
+  TaskManager pool;
+  ASSERT_TRUE(pool.Initialize(1));
+  Probe lent_probe;
+  std::latch ran(2);
+  ProbeTask lent(lent_probe, [&] { ran.count_down(); }, 8);
+  EXPECT_NE(pool.LendTask(lent), TaskManager::INVALID_ID);
+  EXPECT_NE(pool.LendTask(lent), TaskManager::INVALID_ID);
+  ran.wait();
+  pool.Finalize();
+  EXPECT_EQ(lent_probe.runs, 2);
+  EXPECT_FALSE(lent_probe.destroyed);
+  EXPECT_EQ(pool.LendTask(lent), TaskManager::INVALID_ID);
+}
+
 TEST(TaskManager, CancelDeletesWaitingTaskUnrun) {
   TaskManager pool;
   ASSERT_TRUE(pool.Initialize(0));

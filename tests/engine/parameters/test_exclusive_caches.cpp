@@ -113,6 +113,24 @@ TYPED_TEST(BackgroundCacheTest, RequestsFarPastTheEndCostNothing) {
   for (const NodeRead& read : ramp.Reads()) EXPECT_LE(read.count, TypeParam::STAGING_FRAMES);
 }
 
+// A real-time reader copies cached frames, and hands the rest to a pass, without allocating.
+TYPED_TEST(BackgroundCacheTest, GettingCachedFramesAllocatesNothing) {
+  RampNode ramp(D, 1000);
+  TaskManager pool;
+  pool.Initialize(1);
+  TypeParam cache(ramp, D, &pool);
+  GeneratedParameters<double> out(20, D);
+  ASSERT_EQ(cache.Cache(0, 20), 20u);
+  ASSERT_EQ(cache.Get(200, 10, out, false), 0u);  // the pool's first task
+  cache.StopAsyncProcessing();
+  dwtest::AllocationCounter counter;
+  EXPECT_EQ(cache.Get(0, 10, out, false), 10u);
+  EXPECT_EQ(cache.Get(0, 10, out, true), 10u);
+  EXPECT_EQ(cache.Get(500, 10, out, false), 0u);
+  EXPECT_EQ(counter.Calls(), 0u);
+  cache.StopAsyncProcessing();
+}
+
 TYPED_TEST(BackgroundCacheTest, AWrongSeekAnswerThrowsItsMessage) {
   RampNode ramp(D, 1000);
   ramp.AnswerSeeksWrongly();

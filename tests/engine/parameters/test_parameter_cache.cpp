@@ -91,6 +91,16 @@ TEST(ParameterVectorPoolTest, HandsOutAFreshBlockFromItsLastRowAndRecyclesBuffer
   EXPECT_TRUE(std::less<>()(next, first) || std::less<>()(last, next));
 }
 
+// Dropping a cache on a real-time thread returns every buffer at once: the free list has room for them all.
+TEST(ParameterVectorPoolTest, ReturningEveryBufferAllocatesNothing) {
+  ParameterVectorPool<double> pool(D, 4);
+  std::vector<double*> buffers;
+  for (int i = 0; i < 9; ++i) buffers.push_back(pool.Pop());
+  dwtest::AllocationCounter counter;
+  for (double* buffer : buffers) pool.Push(buffer);
+  EXPECT_EQ(counter.Calls(), 0u);
+}
+
 TEST(ParameterVectorPoolTest, RefusesEmptyBuffersOrBlocks) {
   EXPECT_THROW(ParameterVectorPool<double>(0, 128), std::invalid_argument);
   EXPECT_THROW(ParameterVectorPool<double>(D, 0), std::invalid_argument);

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "engine/foundation/dw_task_manager.h"
 #include "engine/parameters/dw_generated_parameters.h"
 #include "engine/parameters/dw_synthesizer_exception.h"
+#include "tests/support/dw_allocation_counter.h"
 #include "tests/support/dw_expect_message.h"
 #include "tests/support/dw_fake_label.h"
 #include "tests/support/dw_latch_node.h"
@@ -101,6 +104,56 @@ TEST_F(PrefetcherTest, WithoutBlockingAReadTakesOnlyReadyFrames) {
   EXPECT_EQ(prefetcher_.Read(10, out_), 10u);
   ExpectRamp(out_, 20, 10);
   EXPECT_EQ(prefetcher_.GetPosition(), 30u);
+}
+
+// A real-time reader: without blocking, a read never makes frames itself, not even the first one after opening
+// (no pass is queued yet) or after the cache was dropped; it takes what is ready and leaves the rest to a pass.
+TEST(PrefetcherRealTimeTest, WithoutBlockingTheReaderNeverReadsTheUpstream) {
+  const std::thread::id reader = std::this_thread::get_id();
+  std::atomic<int> reader_values{0};
+  RampNode ramp(D, 1000, [&](std::size_t frame, std::size_t dimension) {
+    if (std::this_thread::get_id() == reader) ++reader_values;
+    return RampNode::Ramp(frame, dimension);
+  });
+  dwtest::LatchNode node(ramp);
+  node.Release();
+  TaskManager pool;
+  pool.Initialize(1);
+  ParameterPrefetcher<double> prefetcher(node, &pool, D, 100);
+  const dwtest::FakeLabel label = dwtest::FakeLabel::FromPhonemes({"a"}, {1000});
+  ASSERT_TRUE(prefetcher.Open(label));
+  prefetcher.SetBlockFlag(false);
+  GeneratedParameters<double> out(10, D);
+
+  EXPECT_EQ(prefetcher.Read(10, out), 0u);
+  // The pass caches ten frames a read: after its second read [0, 10) is stored.
+  node.WaitForFinishedReads(2);
+  ASSERT_EQ(prefetcher.Read(10, out), 10u);
+  ExpectRamp(out, 0, 10);
+
+  prefetcher.StopAsyncProcessing();
+  prefetcher.ReleaseCache();
+  EXPECT_EQ(prefetcher.Read(10, out), 0u);
+  EXPECT_EQ(prefetcher.GetPosition(), 10u);
+  EXPECT_LE(prefetcher.Seek(500, std::ios_base::beg), 500u);
+  EXPECT_LE(prefetcher.Read(10, out), 10u);
+  prefetcher.StopAsyncProcessing();
+  EXPECT_EQ(reader_values.load(), 0);
+}
+
+// Reading ready frames, and queueing the pass that reads on, costs the reader no allocation.
+TEST_F(PrefetcherTest, ReadingReadyFramesAllocatesNothing) {
+  node_.Release();
+  ASSERT_EQ(prefetcher_.Read(10, out_), 10u);
+  WaitForPass(3);  // [10, 30) is cached
+  for (const bool block : {true, false}) {
+    SCOPED_TRACE(block);
+    prefetcher_.SetBlockFlag(block);
+    dwtest::AllocationCounter counter;
+    ASSERT_EQ(prefetcher_.Read(10, out_), 10u);
+    EXPECT_EQ(counter.Calls(), 0u);
+    prefetcher_.StopAsyncProcessing();
+  }
 }
 
 TEST_F(PrefetcherTest, RefusesAnOutputOfAnotherVectorLength) {

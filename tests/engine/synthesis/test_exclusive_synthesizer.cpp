@@ -6,6 +6,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <future>
+#include <latch>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -414,6 +416,129 @@ TEST(ExclusiveSynthesizerTest, SaveFileThatCannotBeCompletedIsAnIoError) {
   if (!limit.Applied()) GTEST_SKIP() << "the file size limit cannot be set";
   EXPECT_EQ(session.singer.Synthesize(request, false).GetCode(), StatusCode::CODE_IO_ERROR);
   EXPECT_EQ(notifier.Events().back(), "End 2");
+}
+
+// Renders the block of `count` samples at `first` without waiting for frames, as a host's audio callback does.
+std::vector<double> PlayBlock(ExclusiveSynthesizer& singer, std::size_t first, std::size_t count) {
+  std::vector<double> samples;
+  Request request;
+  request.SetBeginTime(static_cast<double>(first) / 48000);
+  request.SetEndTime(static_cast<double>(first + count) / 48000);
+  request.SetNonBlockFlag(true);
+  request.SetWaveformBuffer(&samples);
+  EXPECT_EQ(singer.Synthesize(request, false).GetCode(), StatusCode::CODE_SUCCESS);
+  return samples;
+}
+
+// A change while the song plays (a new score, a curve) does not silence it: until the new render has a block
+// ready, the blocks come from what the old one had ready. Once the new render plays, the old one is gone.
+TEST(ExclusiveSynthesizerTest, AChangeWhilePlayingKeepsTheOldRenderUntilTheNewOneIsReady) {
+  constexpr std::size_t BLOCK = 256;
+  const std::function<StatusCode(Session&)> changes[] = {
+      [](Session& session) { return session.singer.SetLabel(session.label); },
+      [](Session& session) { return session.singer.SetFrameParameters(ParameterType::LOG_F0, {5.0}); },
+      // An edit is often several calls: the output held by the first is kept for the new render, which has
+      // nothing ready yet when the second comes.
+      [](Session& session) {
+        const StatusCode status = session.singer.SetLabel(session.label);
+        session.Synthesizer().Node().MaxPerRead(0);
+        return status == StatusCode::CODE_SUCCESS ? session.singer.SetFrameParameters(ParameterType::LOG_F0, {5.0})
+                                                  : status;
+      },
+  };
+  for (const auto& change : changes) {
+    Session session(Settings(400));
+    dwtest::RampNode& node = session.Synthesizer().Node();
+    std::size_t at = 0;
+    for (int i = 0; i < 10; ++i, at += BLOCK) ASSERT_EQ(PlayBlock(session.singer, at, BLOCK).size(), BLOCK);
+
+    ASSERT_EQ(change(session).GetCode(), StatusCode::CODE_SUCCESS);
+    node.MaxPerRead(0);  // the new render has nothing ready
+    for (int i = 0; i < 20; ++i, at += BLOCK) {
+      const std::vector<double> block = PlayBlock(session.singer, at, BLOCK);
+      ASSERT_EQ(block.size(), BLOCK) << at;
+      EXPECT_EQ(block.front(), session.Synthesizer().SampleValue(at));
+      EXPECT_EQ(block.back(), session.Synthesizer().SampleValue(at + BLOCK - 1));
+    }
+
+    node.MaxPerRead(static_cast<std::size_t>(-1));
+    const std::vector<double> block = PlayBlock(session.singer, at, BLOCK);
+    ASSERT_EQ(block.size(), BLOCK);
+    EXPECT_EQ(block.front(), session.Synthesizer().SampleValue(at));
+    at += BLOCK;
+    node.MaxPerRead(0);
+    EXPECT_LT(PlayBlock(session.singer, at, BLOCK).size(), BLOCK);
+  }
+}
+
+// Nothing is held for a render that waits for its frames, nor after a jump away from the held samples.
+TEST(ExclusiveSynthesizerTest, NoOldRenderIsHeldForAWaitingRenderOrAfterAJump) {
+  constexpr std::size_t BLOCK = 256;
+  Session session(Settings(400));
+  dwtest::RampNode& node = session.Synthesizer().Node();
+  std::vector<double> samples;
+  Request waiting;
+  waiting.SetEndTime(0.1);
+  waiting.SetWaveformBuffer(&samples);
+  ASSERT_EQ(session.singer.Synthesize(waiting, false).GetCode(), StatusCode::CODE_SUCCESS);
+  ASSERT_EQ(session.singer.SetLabel(session.label).GetCode(), StatusCode::CODE_SUCCESS);
+  node.MaxPerRead(0);
+  EXPECT_LT(PlayBlock(session.singer, 4800, BLOCK).size(), BLOCK);
+
+  node.MaxPerRead(static_cast<std::size_t>(-1));
+  ASSERT_EQ(PlayBlock(session.singer, 0, BLOCK).size(), BLOCK);
+  ASSERT_EQ(session.singer.SetLabel(session.label).GetCode(), StatusCode::CODE_SUCCESS);
+  node.MaxPerRead(0);
+  EXPECT_LT(PlayBlock(session.singer, 72000, BLOCK).size(), BLOCK);
+}
+
+// A label whose end time holds the first caller until released: a change that takes long.
+class SlowLabel : public ILabelWithTime {
+ public:
+  explicit SlowLabel(const ILabelWithTime& inner) : inner_(inner) {}
+
+  std::size_t GetNumPhonemes() const override { return inner_.GetNumPhonemes(); }
+  const AnalyzedContext& GetContext(std::size_t i) const override { return inner_.GetContext(i); }
+  AnalysisLanguage GetLanguage(std::size_t i) const override { return inner_.GetLanguage(i); }
+  double GetBeginTime(std::size_t i) const override { return inner_.GetBeginTime(i); }
+  double GetEndTime(std::size_t i) const override {
+    if (!asked_.exchange(true)) {
+      entered.count_down();
+      released.wait();
+    }
+    return inner_.GetEndTime(i);
+  }
+
+  mutable std::latch entered{1};
+  mutable std::latch released{1};
+
+ private:
+  const ILabelWithTime& inner_;
+  mutable std::atomic<bool> asked_{false};
+};
+
+// A real-time render never waits for a change that holds the session: meanwhile it plays the held output.
+TEST(ExclusiveSynthesizerTest, ARealTimeRenderPlaysTheHeldOutputWhileAChangeHoldsTheSession) {
+  constexpr std::size_t BLOCK = 256;
+  Session session(Settings(400));
+  std::size_t at = 0;
+  for (int i = 0; i < 10; ++i, at += BLOCK) ASSERT_EQ(PlayBlock(session.singer, at, BLOCK).size(), BLOCK);
+  SlowLabel slow(session.label);
+  std::future<StatusCode> change = std::async(std::launch::async, [&] { return session.singer.SetLabel(slow); });
+  slow.entered.wait();
+  std::future<void> played = std::async(std::launch::async, [&] {
+    for (int i = 0; i < 5; ++i, at += BLOCK) {
+      const std::vector<double> block = PlayBlock(session.singer, at, BLOCK);
+      ASSERT_EQ(block.size(), BLOCK);
+      EXPECT_EQ(block.front(), session.Synthesizer().SampleValue(at));
+    }
+  });
+  // A generous guard against a render that waits for the change, which would wait for this test.
+  const bool returned = played.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  slow.released.count_down();
+  EXPECT_TRUE(returned);
+  played.get();
+  EXPECT_EQ(change.get().GetCode(), StatusCode::CODE_SUCCESS);
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 #include "engine/synthesis/api/dw_synth_condition.h"
 #include "engine/synthesis/api/dw_voice_set_handle.h"
 #include "engine/synthesis/vocoder/dw_synthesis_configuration.h"
+#include "tests/support/dw_allocation_counter.h"
+#include "tests/support/dw_block_player.h"
 #include "tests/support/dw_command_output.h"
 #include "tests/support/dw_english_data_writer.h"
 #include "tests/support/dw_expect_message.h"
@@ -220,6 +222,26 @@ TEST(DWSynthConditionTest, NegativeBeginTimeIsRefusedAndTheOldOneKept) {
   buffer.clear();
   ASSERT_EQ(fixture.singer.Synthesize(condition, false), 0u);
   EXPECT_EQ(buffer.size(), 2400u);
+}
+
+// The hosts make a request per audio block and render it into a buffer they reserved: the chain's buffers are
+// made when the output rate is set, so that no block allocates, not even the first one, at the voice's rate and
+// resampled, for blocks up to the reserved size.
+TEST(DWSynthConditionTest, BlockRequestsAllocateNothing) {
+  for (const unsigned long rate : {0ul, 48000ul}) {
+    for (const std::size_t block : {64u, 256u, 4096u}) {
+      SCOPED_TRACE(std::to_string(rate) + " Hz, blocks of " + std::to_string(block));
+      SingerOverFake fixture(100000);
+      fixture.Fake().KeepLog(false);
+      const unsigned long output = rate != 0 ? rate : fixture.singer.GetSamplingFrequency();
+      ASSERT_EQ(fixture.singer.SetSamplingFrequency(output), 0u);
+      dwtest::BlockPlayer player(fixture.singer, output, block);
+      dwtest::AllocationCounter counter;
+      for (int i = 0; i < 100; ++i) ASSERT_EQ(player.Play(), 0u);
+      EXPECT_EQ(counter.Calls(), 0u);
+      EXPECT_FALSE(player.Silent());
+    }
+  }
 }
 
 TEST(DWNeuralVoiceTest, LoadsTestVoicesAndRefusesMissingFiles) {

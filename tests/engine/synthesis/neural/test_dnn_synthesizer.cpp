@@ -324,6 +324,12 @@ TEST(DnnSynthesizerTest, SeekToTheStartRestartsTheVocoderSide) {
   VectorParameterWrapper<double> one(again.data(), 240);
   ASSERT_EQ(rig->Read(1, one), 1u);
   EXPECT_EQ(again, first);
+
+  // A real-time reader never waits for the workers to stop: its restart keeps the vocoder side.
+  rig->SetBlockFlag(false);
+  rig.log.clear();
+  EXPECT_EQ(rig->Seek(0, std::ios_base::beg), 0u);
+  EXPECT_EQ(rig.log, Log{});
 }
 
 // One releaser per level, two background workers and a timing generator, all on the rig's log.

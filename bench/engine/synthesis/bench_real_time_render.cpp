@@ -1,0 +1,194 @@
+// The demo voices playing the 30 s song block by block through the facade, the way the hosts' audio callbacks
+// play it, at the pace of a 48 kHz device, from a cold start (the first play after a load): per-block cost
+// (mean, p99 and maximum, beside the block's period), the playing thread's allocations per block, and the
+// blocks that came out silent where the song sings. With edits, another thread changes a note every half
+// second while the song plays, as the editor does through the application's wrapper.
+#include <benchmark/benchmark.h>
+
+#include <pthread.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/synthesis/api/dw_analyzed_score.h"
+#include "engine/synthesis/api/dw_analyzer.h"
+#include "engine/synthesis/api/dw_neural_voice_handle.h"
+#include "engine/synthesis/api/dw_score.h"
+#include "engine/synthesis/api/dw_singer.h"
+#include "engine/synthesis/api/dw_voice_set_handle.h"
+#include "tests/support/dw_allocation_counter.h"
+#include "tests/support/dw_block_player.h"
+#include "tests/support/dw_sung_song.h"
+
+namespace dwsinger2 {
+namespace {
+
+#if defined(DW_SINGING_HMM_VOICE) && defined(DW_SINGING_NEURAL_VOICE) && defined(DW_ENGLISH_DATA)
+
+constexpr unsigned long RATE = 48000;
+constexpr int BLOCKS = 2000;
+// A block whose blocking render reaches this level (16-bit scale) sings.
+constexpr double SUNG_RMS = 100.0;
+
+using Clock = std::chrono::steady_clock;
+
+double Rms(const double* samples, std::size_t count) {
+  double sum = 0.0;
+  for (std::size_t i = 0; i < count; ++i) sum += samples[i] * samples[i];
+  return count == 0 ? 0.0 : std::sqrt(sum / static_cast<double>(count));
+}
+
+bool Analyze(const DWAnalyzer& analyzer, const std::string& musicxml, DWAnalyzedScore& analyzed) {
+  DWScore score;
+  return score.LoadFromMusicXML(reinterpret_cast<const unsigned char*>(musicxml.data()), musicxml.size()) == 0 &&
+         analyzer.Analyze(score, analyzed) == 0;
+}
+
+// Changes a note every half second of the song while it plays: the player asks, this thread edits.
+class Editor {
+ public:
+  Editor(DWSinger& singer, const DWAnalyzedScore& song, const DWAnalyzedScore& edited)
+      : singer_(singer), scores_{&song, &edited}, thread_([this] { Run(); }) {}
+  ~Editor() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    asked_.notify_one();
+    thread_.join();
+  }
+  void Ask() {
+    {
+      std::lock_guard lock(mutex_);
+      ++wanted_;
+    }
+    asked_.notify_one();
+  }
+
+ private:
+  void Run() {
+    for (int made = 0;;) {
+      {
+        std::unique_lock lock(mutex_);
+        asked_.wait(lock, [&] { return done_ || wanted_ > made; });
+        if (done_) return;
+      }
+      ++made;
+      singer_.SetScore(*scores_[made % 2]);
+    }
+  }
+
+  DWSinger& singer_;
+  const DWAnalyzedScore* scores_[2];
+  std::mutex mutex_;
+  std::condition_variable asked_;
+  int wanted_ = 0;     // guarded by mutex_
+  bool done_ = false;  // guarded by mutex_
+  std::thread thread_;
+};
+
+void BM_PlayInRealTime(benchmark::State& state) {
+  const bool neural = state.range(0) == 1;
+  const auto block = static_cast<std::size_t>(state.range(1));
+  const bool edits = state.range(2) == 1;
+  DWVoiceSet hmm;
+  DWNeuralVoice neural_voice;
+  const std::string folder = std::filesystem::path(DW_SINGING_NEURAL_VOICE).parent_path().string();
+  if ((neural ? neural_voice.Load(DW_SINGING_NEURAL_VOICE, {folder}) : hmm.Load({DW_SINGING_HMM_VOICE})) != 0) {
+    state.SkipWithError("the demo voice did not load");
+    return;
+  }
+  DWAnalyzer analyzer;
+  DWAnalyzedScore song;
+  DWAnalyzedScore edited;
+  std::string changed = dwtest::LongSong();
+  changed.replace(changed.find("<step>G</step>"), 14, "<step>A</step>");
+  DWSinger singer;
+  if (analyzer.Load("en_US", DW_ENGLISH_DATA, "") != 0 || !Analyze(analyzer, dwtest::LongSong(), song) ||
+      !Analyze(analyzer, changed, edited) ||
+      (neural ? singer.Initialize(neural_voice, false) : singer.Initialize(hmm)) != 0 ||
+      singer.SetSamplingFrequency(RATE) != 0 || singer.SetScore(song) != 0) {
+    state.SkipWithError("the song could not be prepared");
+    return;
+  }
+  // Where the song sings, from a blocking render.
+  const std::vector<double> reference = dwtest::SingSong(singer);
+  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+      static_cast<double>(block) / RATE));
+
+  // The playing thread runs as an audio device's does, ahead of the workers, where the system allows it.
+  sched_param priority{};
+  priority.sched_priority = sched_get_priority_min(SCHED_FIFO) + 10;
+  const bool prioritised = pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority) == 0;
+  std::vector<double> costs;
+  std::size_t allocations = 0;
+  std::size_t silent = 0;
+  for (auto _ : state) {
+    singer.ReleaseCache();
+    singer.SetScore(song);
+    Editor editor(singer, song, edited);
+    dwtest::BlockPlayer player(singer, RATE, block);
+    costs.clear();
+    costs.reserve(BLOCKS);
+    allocations = 0;
+    silent = 0;
+    const Clock::time_point start = Clock::now();
+    const std::uint64_t first = 2 * RATE;  // the song's first note
+    player.Seek(first);
+    for (int i = 0; i < BLOCKS; ++i) {
+      std::this_thread::sleep_until(start + i * period);
+      const std::uint64_t at = player.Position();
+      if (edits && i > 0 && at / (RATE / 2) != (at - block) / (RATE / 2)) editor.Ask();
+      const dwtest::AllocationCounter counter;
+      const Clock::time_point begun = Clock::now();
+      const bool played = player.Play() == 0;
+      const Clock::time_point ended = Clock::now();
+      allocations += counter.Calls();
+      costs.push_back(std::chrono::duration<double, std::milli>(ended - begun).count());
+      const bool sings = at + block <= reference.size() && Rms(reference.data() + at, block) > SUNG_RMS;
+      if (sings && (!played || player.Silent())) ++silent;
+    }
+  }
+  std::vector<double> sorted = costs;
+  std::sort(sorted.begin(), sorted.end());
+  double sum = 0.0;
+  for (double cost : costs) sum += cost;
+  state.counters["budget_ms"] = 1000.0 * static_cast<double>(block) / RATE;
+  state.counters["mean_ms"] = sum / static_cast<double>(costs.size());
+  state.counters["p99_ms"] = sorted[sorted.size() * 99 / 100];
+  state.counters["max_ms"] = sorted.back();
+  state.counters["allocations_per_block"] = static_cast<double>(allocations) / static_cast<double>(costs.size());
+  state.counters["silent_sung_blocks"] = static_cast<double>(silent);
+  state.counters["real_time_priority"] = prioritised ? 1 : 0;
+  if (prioritised) {
+    priority.sched_priority = 0;
+    pthread_setschedparam(pthread_self(), SCHED_OTHER, &priority);
+  }
+}
+BENCHMARK(BM_PlayInRealTime)
+    ->ArgNames({"neural", "block", "edits"})
+    ->ArgsProduct({{0, 1}, {64, 256}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+#else
+
+void BM_PlayInRealTime(benchmark::State& state) {
+  state.SkipWithError("the demo voices or the en_US data were not built (run scripts/setup)");
+}
+BENCHMARK(BM_PlayInRealTime);
+
+#endif
+
+}  // namespace
+}  // namespace dwsinger2
