@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/wrapper/song_lead_in.h"
 #include "engine/foundation/dw_memory_stream.h"
 #include "engine/foundation/dw_xml_data.h"
 #include "engine/foundation/dw_xml_parser.h"
@@ -128,74 +129,6 @@ std::string OnePartDocument(const XmlData& root, const XmlData& part, const std:
   return out.str();
 }
 
-constexpr unsigned long TICKS_PER_WHOLE = 3840;
-
-// Measures a part's opening: where its first note starts and how long its first bar is.
-class Opening : public dwsinger2::IDWScore {
- public:
-  unsigned long AddKeyMark(unsigned long, int) override { return 0; }
-  unsigned long AddBeatMark(unsigned long beats, unsigned long beatType) override {
-    if (!started_ && beats > 0 && beatType > 0) bar_ = beats * TICKS_PER_WHOLE / beatType;
-    return 0;
-  }
-  unsigned long AddTempoMark(double) override { return 0; }
-  unsigned long AddSuddenDynamicsMark(unsigned long) override { return 0; }
-  unsigned long AddGradualDynamicsMark(unsigned long) override { return 0; }
-  unsigned long AddNote(unsigned long length, const std::string&, unsigned long, bool, bool, unsigned long,
-                        unsigned long, unsigned long, bool, unsigned long) override {
-    if (!first_note_) first_note_ = clock_;
-    return AddRest(length);
-  }
-  unsigned long AddRest(unsigned long length) override {
-    started_ = true;
-    clock_ += length;
-    return 0;
-  }
-  // Whether a note starts inside the first bar, which the song never sings.
-  bool NoteInFirstBar() const { return first_note_ && *first_note_ < bar_; }
-  unsigned long Bar() const { return bar_; }
-
- private:
-  std::uint64_t clock_ = 0;
-  std::optional<std::uint64_t> first_note_;
-  unsigned long bar_ = TICKS_PER_WHOLE;
-  bool started_ = false;  // a note or rest was seen: later marks do not open the song
-};
-
-// Copies a score with a bar of rest in front of its first note or rest, so that the marks of its start stay at
-// the start and everything else moves one bar later.
-class LeadIn : public dwsinger2::IDWScore {
- public:
-  LeadIn(dwsinger2::IDWScore& sink, unsigned long bar) : sink_(sink), bar_(bar) {}
-  unsigned long AddKeyMark(unsigned long mode, int fifths) override { return sink_.AddKeyMark(mode, fifths); }
-  unsigned long AddBeatMark(unsigned long beats, unsigned long beatType) override {
-    return sink_.AddBeatMark(beats, beatType);
-  }
-  unsigned long AddTempoMark(double tempo) override { return sink_.AddTempoMark(tempo); }
-  unsigned long AddSuddenDynamicsMark(unsigned long index) override { return sink_.AddSuddenDynamicsMark(index); }
-  unsigned long AddGradualDynamicsMark(unsigned long index) override { return sink_.AddGradualDynamicsMark(index); }
-  unsigned long AddNote(unsigned long length, const std::string& lyric, unsigned long noteNumber, bool accent,
-                        bool staccato, unsigned long tie, unsigned long slur, unsigned long syllabic, bool breath,
-                        unsigned long language) override {
-    if (const unsigned long status = Open(); status != 0) return status;
-    return sink_.AddNote(length, lyric, noteNumber, accent, staccato, tie, slur, syllabic, breath, language);
-  }
-  unsigned long AddRest(unsigned long length) override {
-    if (const unsigned long status = Open(); status != 0) return status;
-    return sink_.AddRest(length);
-  }
-
- private:
-  unsigned long Open() {
-    if (opened_) return 0;
-    opened_ = true;
-    return sink_.AddRest(bar_);
-  }
-  dwsinger2::IDWScore& sink_;
-  unsigned long bar_;
-  bool opened_ = false;
-};
-
 // The part-list's name for each part id.
 juce::String PartName(const XmlData& root, const std::string& id) {
   if (const XmlData* list = ChildOf(root, "part-list")) {
@@ -252,7 +185,7 @@ juce::String ReadBytes(const juce::MemoryBlock& bytes, std::vector<Part>& parts)
   }
   if (read.empty()) return TRANS("The MusicXML file has no part.");
   // The parts sound together, so they all move when any of them would start in the first bar.
-  std::vector<Opening> openings(read.size());
+  std::vector<SongLeadIn::Opening> openings(read.size());
   bool leadIn = false;
   for (std::size_t i = 0; i < read.size(); ++i) {
     read[i].score->CopyTo(openings[i]);
@@ -261,8 +194,7 @@ juce::String ReadBytes(const juce::MemoryBlock& bytes, std::vector<Part>& parts)
   if (leadIn) {
     for (std::size_t i = 0; i < read.size(); ++i) {
       auto moved = std::make_shared<dwsinger2::DWScore>();
-      LeadIn writer(*moved, openings[i].Bar());
-      if (read[i].score->CopyTo(writer) != 0) {
+      if (SongLeadIn::MoveLater(*read[i].score, openings[i].Bar(), *moved) != 0) {
         return TRANS("The MusicXML file has a value that no score can hold.") + " (" + read[i].name + ")";
       }
       read[i].score = std::move(moved);

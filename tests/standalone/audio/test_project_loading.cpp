@@ -282,6 +282,28 @@ class TrackImportTest : public ProjectLoadTest {
   TempDir temp_;
 };
 
+TEST_F(TrackImportTest, ASongSavedSingingFromTheStartComesInAfterTheSilentFirstBar) {
+  juce::ValueTree state = ReadCheckedValueTree(StateBytes(120.0));
+  // The two sung notes (bar 2) one bar earlier, and a second tempo mark with them.
+  for (juce::ValueTree note : state.getChildWithName(TAG_SONG).getChildWithName(TAG_SCORE)) {
+    if (note.hasType(TAG_NOTE)) note.setProperty(ATTRIBUTE_CLOCK, static_cast<int>(note[ATTRIBUTE_CLOCK]) - 3840, nullptr);
+  }
+  state.getChildWithName(TAG_SONG).getChildWithName(TAG_TEMPO).appendChild(TempoTrack::CreateTempoMark(960, 90.0), nullptr);
+  const std::string path = WriteTreeFile("Early.dwsprj", state);
+  FreshProject();
+  controller_->ImportTrackData(path, false);
+  std::vector<int> clocks;
+  for (const juce::ValueTree& note : DocumentState(1).getChildWithName(TAG_SONG).getChildWithName(TAG_SCORE)) {
+    if (note.hasType(TAG_NOTE)) clocks.push_back(note[ATTRIBUTE_CLOCK]);
+  }
+  EXPECT_EQ(clocks, (std::vector<int>{3840, 4800}));
+  EXPECT_DOUBLE_EQ(Tempo(), 120.0);
+  double later = 0.0;
+  controller_->GetTempoTrack().GetTempo(4800, later);
+  EXPECT_DOUBLE_EQ(later, 90.0);
+  EXPECT_TRUE(boxes_.shown.isEmpty());
+}
+
 TEST_F(TrackImportTest, NewerFilesAreWarnedAboutAndStillImported) {
   struct Case {
     const char* version;
