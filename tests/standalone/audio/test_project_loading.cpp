@@ -432,7 +432,8 @@ TEST_F(MusicXmlImportTest, EachPartBecomesATrackNamedByItsPartAndAllLeaveTheSile
   // The pickup quarter (tied into bar 1 of the piece) ends where the first full bar begins; the lead-in bar comes
   // first, so the pickup lies in the song's second bar and the first full bar is its third.
   EXPECT_EQ(Notes(1), (std::vector<SungNote>{{6720, 1920, 55}, {8640, 960, 60}, {9600, 1920, 62}, {11520, 3840, 64}}));
-  EXPECT_EQ(Notes(2), (std::vector<SungNote>{{7680, 3840, 57}, {11520, 3840, 59}}));
+  // The B-flat clarinet's written A and B sound a tone lower.
+  EXPECT_EQ(Notes(2), (std::vector<SungNote>{{7680, 3840, 55}, {11520, 3840, 57}}));
   // fp and sfp settle to p, sfpp to pp. The voice's fp stands before its first note, so it holds from the start.
   EXPECT_EQ(Dynamics(1), (std::vector<std::pair<int, int>>{{0, 3}}));
   EXPECT_EQ(Dynamics(2), (std::vector<std::pair<int, int>>{{0, 5}, {7680, 3}, {11520, 2}}));
