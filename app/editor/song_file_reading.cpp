@@ -7,6 +7,7 @@
 #include "app/document/singer_tags.h"
 #include "app/services/checked_value_tree_reader.h"
 #include "app/services/config.h"
+#include "app/wrapper/song_lead_in.h"
 
 namespace SongFileReading {
 
@@ -63,7 +64,8 @@ void MovePastFirstBar(juce::MidiFile& file) {
 
 juce::String ReadQPX(const juce::String& path, dwsynthesisdata::DWSynthesisDataManager& project) {
   std::ifstream in(path.toStdString(), std::ios::binary);
-  if (!in || project.LoadFromQPX(in) != 0) return juce::translate("Failed to read QPX file.");
+  if (!in || project.LoadFromQPX(in) != 0 || !SongLeadIn::MovePastFirstBar(project))
+    return juce::translate("Failed to read QPX file.");
   for (std::size_t i = 0; i < project.Size(); ++i)
     if (project.GetTrackType(i) == kSongTrack) return {};
   return juce::translate("No singer track in QPX file.");
@@ -88,6 +90,7 @@ juce::String ReadTrackData(const juce::String& path, juce::ValueTree& state) {
   const juce::ValueTree read = ReadCheckedValueTree(bytes);
   if (!read.hasType(TAG_PLUGIN_ROOT)) return juce::translate("This file is not a track-data file.");
   state = read;
+  SongLeadIn::MoveTrackStatePastFirstBar(state);
   return {};
 }
 

@@ -16,14 +16,16 @@
 namespace SongFileReading {
 
 // Reads the QPX project or template at `path` into `project`. The translated error to show, or an empty text
-// when the project holds a song track.
+// when the project holds a song track. A project whose notes begin in the first bar comes one bar later
+// (SongLeadIn).
 juce::String ReadQPX(const juce::String& path, dwsynthesisdata::DWSynthesisDataManager& project);
 // The project index of the song track that a QPX import dialog's result (index + 1, or 0) names; none for a
 // cancelled dialog, an index past the tracks or a track of another kind.
 std::optional<std::size_t> ChosenSongTrack(int result, const dwsynthesisdata::DWSynthesisDataManager& project);
 
 // Reads the track-data file (".dwsprj", one singer track's "StateInformation" tree) at `path` into `state`. The
-// translated error to show, or an empty text when the file holds such a tree.
+// translated error to show, or an empty text when the file holds such a tree. A song whose notes begin in the
+// first bar comes one bar later (SongLeadIn).
 juce::String ReadTrackData(const juce::String& path, juce::ValueTree& state);
 
 // What a one-track editor tells after loading the first of `parts`: which parts it left out; empty for one part.

@@ -1,10 +1,13 @@
 #include "app/wrapper/music_xml_parts.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <sstream>
 #include <string>
 
+#include "app/wrapper/song_lead_in.h"
 #include "engine/foundation/dw_memory_stream.h"
 #include "engine/foundation/dw_xml_data.h"
 #include "engine/foundation/dw_xml_parser.h"
@@ -44,13 +47,92 @@ std::string SettledDynamic(const std::string& tag) {
   return tag;
 }
 
-// A deep copy with the accented dynamics settled.
-std::unique_ptr<XmlData> Copy(const XmlData& element, bool inDynamics) {
+// A whole number with an optional minus sign, as small as a transposition or a pitch takes; empty for anything else.
+std::optional<int> IntegerOf(const XmlData* element) {
+  if (element == nullptr) return std::nullopt;
+  const juce::String text = juce::String::fromUTF8(element->GetText().c_str()).trim();
+  const juce::String digits = text.startsWithChar('-') ? text.substring(1) : text;
+  if (digits.isEmpty() || !digits.containsOnly("0123456789") || digits.length() > 4) return std::nullopt;
+  return text.getIntValue();
+}
+
+// The running transposition of a part: its written notes sound `chromatic` semitones and `diatonic` steps away,
+// octave-change included.
+struct Transposition {
+  int diatonic = 0;
+  int chromatic = 0;
+
+  void Take(const XmlData& transpose) {
+    const int octaves = IntegerOf(ChildOf(transpose, "octave-change")).value_or(0);
+    const int semitones = IntegerOf(ChildOf(transpose, "chromatic")).value_or(0);
+    // Without a diatonic count the nearest step is spelt.
+    const int steps = IntegerOf(ChildOf(transpose, "diatonic"))
+                          .value_or(static_cast<int>(std::lround(semitones * 7.0 / 12.0)));
+    chromatic = semitones + 12 * octaves;
+    diatonic = steps + 7 * octaves;
+  }
+  bool Any() const { return chromatic != 0 || diatonic != 0; }
+};
+
+int FloorDiv(int value, int divisor) { return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor); }
+
+// The sounding pitch of a written <pitch>; empty when the pitch is not one the reader takes as it stands.
+std::unique_ptr<XmlData> Sounding(const XmlData& pitch, const Transposition& transposition) {
+  static constexpr char STEPS[] = "CDEFGAB";
+  static constexpr int SEMITONES[] = {0, 2, 4, 5, 7, 9, 11};
+  const XmlData* stepElement = ChildOf(pitch, "step");
+  const std::optional<int> octave = IntegerOf(ChildOf(pitch, "octave"));
+  const XmlData* alterElement = ChildOf(pitch, "alter");
+  const std::optional<int> alter = alterElement == nullptr ? 0 : IntegerOf(alterElement);
+  if (stepElement == nullptr || stepElement->GetText().size() != 1 || !octave || !alter) return nullptr;
+  const char* found = std::strchr(STEPS, stepElement->GetText()[0]);
+  if (found == nullptr || *found == '\0') return nullptr;
+  const int step = static_cast<int>(found - STEPS);
+  const int absoluteStep = 7 * *octave + step + transposition.diatonic;
+  const int newOctave = FloorDiv(absoluteStep, 7);
+  const int newStep = absoluteStep - 7 * newOctave;
+  const int semitone = 12 * *octave + SEMITONES[step] + *alter + transposition.chromatic;
+  const int newAlter = semitone - 12 * newOctave - SEMITONES[newStep];
+  auto sounding = std::make_unique<XmlData>(pitch.GetTag(), pitch.GetText());
+  sounding->AddChild(new XmlData("step", std::string(1, STEPS[newStep])));
+  if (newAlter != 0) sounding->AddChild(new XmlData("alter", std::to_string(newAlter)));
+  sounding->AddChild(new XmlData("octave", std::to_string(newOctave)));
+  return sounding;
+}
+
+// The sounding key of a written <key>: its fifths move by the transposition's semitones, within seven.
+std::unique_ptr<XmlData> SoundingKey(const XmlData& key, const Transposition& transposition) {
+  const std::optional<int> fifths = IntegerOf(ChildOf(key, "fifths"));
+  if (!fifths || *fifths < -7 || *fifths > 7) return nullptr;
+  int moved = *fifths + ((7 * transposition.chromatic) % 12 + 12) % 12;
+  while (moved > 7) moved -= 12;
+  auto sounding = std::make_unique<XmlData>(key.GetTag(), key.GetText());
+  for (const auto& [name, value] : key.GetAttributes()) sounding->AddAttribute(name, value);
+  for (const auto& child : key.GetChildren()) {
+    sounding->AddChild(child->GetTag() == "fifths" ? new XmlData("fifths", std::to_string(moved))
+                                                   : new XmlData(child->GetTag(), child->GetText()));
+  }
+  return sounding;
+}
+
+// A deep copy with the accented dynamics settled and, where `transposition` is given, the written pitches and keys
+// of a transposing part at the pitch they sound; a <transpose> in an <attributes> sets it from there on.
+std::unique_ptr<XmlData> Copy(const XmlData& element, bool inDynamics, Transposition* transposition = nullptr) {
   auto copy = std::make_unique<XmlData>(inDynamics ? SettledDynamic(element.GetTag()) : element.GetTag(),
                                         element.GetText());
   for (const auto& [name, value] : element.GetAttributes()) copy->AddAttribute(name, value);
   const bool dynamics = element.GetTag() == "dynamics";
-  for (const auto& child : element.GetChildren()) copy->AddChild(Copy(*child, dynamics).release());
+  if (transposition != nullptr && element.GetTag() == "attributes") {
+    if (const XmlData* transpose = ChildOf(element, "transpose")) transposition->Take(*transpose);
+  }
+  for (const auto& child : element.GetChildren()) {
+    std::unique_ptr<XmlData> sounding;
+    if (transposition != nullptr && transposition->Any()) {
+      if (element.GetTag() == "note" && child->GetTag() == "pitch") sounding = Sounding(*child, *transposition);
+      if (element.GetTag() == "attributes" && child->GetTag() == "key") sounding = SoundingKey(*child, *transposition);
+    }
+    copy->AddChild(sounding != nullptr ? sounding.release() : Copy(*child, dynamics, transposition).release());
+  }
   return copy;
 }
 
@@ -73,7 +155,8 @@ struct MeasureUnits {
 
 // A pickup measure with a rest in front of its notes, after its attributes, so that the notes end where the bar
 // ends. Any other measure is copied as it is.
-std::unique_ptr<XmlData> Measure(const XmlData& measure, MeasureUnits& units, bool first) {
+std::unique_ptr<XmlData> Measure(const XmlData& measure, MeasureUnits& units, Transposition& transposition,
+                                 bool first) {
   std::uint64_t content = 0;
   std::size_t notesFrom = measure.GetChildren().size();
   for (std::size_t i = 0; i < measure.GetChildren().size(); ++i) {
@@ -85,7 +168,7 @@ std::unique_ptr<XmlData> Measure(const XmlData& measure, MeasureUnits& units, bo
   }
   const std::uint64_t bar = units.BarLength();
   if (!first || measure.GetAttribute("implicit") != "yes" || content == 0 || content >= bar) {
-    return Copy(measure, false);
+    return Copy(measure, false, &transposition);
   }
   auto padded = std::make_unique<XmlData>(measure.GetTag(), measure.GetText());
   for (const auto& [name, value] : measure.GetAttributes()) padded->AddAttribute(name, value);
@@ -96,7 +179,7 @@ std::unique_ptr<XmlData> Measure(const XmlData& measure, MeasureUnits& units, bo
       rest->AddChild(new XmlData("duration", std::to_string(bar - content)));
       padded->AddChild(rest.release());
     }
-    padded->AddChild(Copy(*measure.GetChildren()[i], false).release());
+    padded->AddChild(Copy(*measure.GetChildren()[i], false, &transposition).release());
   }
   return padded;
 }
@@ -114,9 +197,10 @@ std::string OnePartDocument(const XmlData& root, const XmlData& part, const std:
     auto copy = std::make_unique<XmlData>(part.GetTag(), part.GetText());
     for (const auto& [name, value] : part.GetAttributes()) copy->AddAttribute(name, value);
     MeasureUnits units;
+    Transposition transposition;
     bool first = true;
     for (const auto& measure : part.GetChildren()) {
-      copy->AddChild(measure->GetTag() == "measure" ? Measure(*measure, units, first).release()
+      copy->AddChild(measure->GetTag() == "measure" ? Measure(*measure, units, transposition, first).release()
                                                     : Copy(*measure, false).release());
       if (measure->GetTag() == "measure") first = false;
     }
@@ -127,74 +211,6 @@ std::string OnePartDocument(const XmlData& root, const XmlData& part, const std:
   document.ToAsciiStream(out);
   return out.str();
 }
-
-constexpr unsigned long TICKS_PER_WHOLE = 3840;
-
-// Measures a part's opening: where its first note starts and how long its first bar is.
-class Opening : public dwsinger2::IDWScore {
- public:
-  unsigned long AddKeyMark(unsigned long, int) override { return 0; }
-  unsigned long AddBeatMark(unsigned long beats, unsigned long beatType) override {
-    if (!started_ && beats > 0 && beatType > 0) bar_ = beats * TICKS_PER_WHOLE / beatType;
-    return 0;
-  }
-  unsigned long AddTempoMark(double) override { return 0; }
-  unsigned long AddSuddenDynamicsMark(unsigned long) override { return 0; }
-  unsigned long AddGradualDynamicsMark(unsigned long) override { return 0; }
-  unsigned long AddNote(unsigned long length, const std::string&, unsigned long, bool, bool, unsigned long,
-                        unsigned long, unsigned long, bool, unsigned long) override {
-    if (!first_note_) first_note_ = clock_;
-    return AddRest(length);
-  }
-  unsigned long AddRest(unsigned long length) override {
-    started_ = true;
-    clock_ += length;
-    return 0;
-  }
-  // Whether a note starts inside the first bar, which the song never sings.
-  bool NoteInFirstBar() const { return first_note_ && *first_note_ < bar_; }
-  unsigned long Bar() const { return bar_; }
-
- private:
-  std::uint64_t clock_ = 0;
-  std::optional<std::uint64_t> first_note_;
-  unsigned long bar_ = TICKS_PER_WHOLE;
-  bool started_ = false;  // a note or rest was seen: later marks do not open the song
-};
-
-// Copies a score with a bar of rest in front of its first note or rest, so that the marks of its start stay at
-// the start and everything else moves one bar later.
-class LeadIn : public dwsinger2::IDWScore {
- public:
-  LeadIn(dwsinger2::IDWScore& sink, unsigned long bar) : sink_(sink), bar_(bar) {}
-  unsigned long AddKeyMark(unsigned long mode, int fifths) override { return sink_.AddKeyMark(mode, fifths); }
-  unsigned long AddBeatMark(unsigned long beats, unsigned long beatType) override {
-    return sink_.AddBeatMark(beats, beatType);
-  }
-  unsigned long AddTempoMark(double tempo) override { return sink_.AddTempoMark(tempo); }
-  unsigned long AddSuddenDynamicsMark(unsigned long index) override { return sink_.AddSuddenDynamicsMark(index); }
-  unsigned long AddGradualDynamicsMark(unsigned long index) override { return sink_.AddGradualDynamicsMark(index); }
-  unsigned long AddNote(unsigned long length, const std::string& lyric, unsigned long noteNumber, bool accent,
-                        bool staccato, unsigned long tie, unsigned long slur, unsigned long syllabic, bool breath,
-                        unsigned long language) override {
-    if (const unsigned long status = Open(); status != 0) return status;
-    return sink_.AddNote(length, lyric, noteNumber, accent, staccato, tie, slur, syllabic, breath, language);
-  }
-  unsigned long AddRest(unsigned long length) override {
-    if (const unsigned long status = Open(); status != 0) return status;
-    return sink_.AddRest(length);
-  }
-
- private:
-  unsigned long Open() {
-    if (opened_) return 0;
-    opened_ = true;
-    return sink_.AddRest(bar_);
-  }
-  dwsinger2::IDWScore& sink_;
-  unsigned long bar_;
-  bool opened_ = false;
-};
 
 // The part-list's name for each part id.
 juce::String PartName(const XmlData& root, const std::string& id) {
@@ -252,7 +268,7 @@ juce::String ReadBytes(const juce::MemoryBlock& bytes, std::vector<Part>& parts)
   }
   if (read.empty()) return TRANS("The MusicXML file has no part.");
   // The parts sound together, so they all move when any of them would start in the first bar.
-  std::vector<Opening> openings(read.size());
+  std::vector<SongLeadIn::Opening> openings(read.size());
   bool leadIn = false;
   for (std::size_t i = 0; i < read.size(); ++i) {
     read[i].score->CopyTo(openings[i]);
@@ -261,8 +277,7 @@ juce::String ReadBytes(const juce::MemoryBlock& bytes, std::vector<Part>& parts)
   if (leadIn) {
     for (std::size_t i = 0; i < read.size(); ++i) {
       auto moved = std::make_shared<dwsinger2::DWScore>();
-      LeadIn writer(*moved, openings[i].Bar());
-      if (read[i].score->CopyTo(writer) != 0) {
+      if (SongLeadIn::MoveLater(*read[i].score, openings[i].Bar(), *moved) != 0) {
         return TRANS("The MusicXML file has a value that no score can hold.") + " (" + read[i].name + ")";
       }
       read[i].score = std::move(moved);

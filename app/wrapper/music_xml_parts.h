@@ -12,7 +12,8 @@
 // is laid against the end of its bar, where the first full bar follows it. The first bar of a song is never
 // sung: when a part's notes begin inside it, every part gets a bar of rest in front (its opening marks stay at
 // the start). The accented dynamics fp, sfp and sfpp become the level that holds after their accent (p, p, pp),
-// a mark the song has. Message thread only.
+// a mark the song has. A transposing part (<transpose>: chromatic steps, octave-change) sounds at concert pitch:
+// its written pitches and keys are handed to the reader as they sound. Message thread only.
 namespace MusicXmlParts {
 
 struct Part {

@@ -609,6 +609,10 @@ void AudioController::PrepareToPlay(int samplesPerBlockExpected, double sampleRa
   }
   const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
   graph_->setPlayHead(&play_head_);
+  AddOutputNode();
+}
+
+void AudioController::AddOutputNode() {
   // One output node for the life of the controller: every connection made to it survives a device restart.
   if (output_node_ == nullptr) output_node_ = graph_->addNode(std::make_unique<IOProcessor>(IOProcessor::audioOutputNode));
 }
@@ -690,6 +694,10 @@ void AudioController::SetPlayHead(HostAudioPlayHead& head) {
   graph_->setPlayHead(&head);
   graph_->setPlayConfigDetails(0, 2, rate, block_size_);
   graph_->prepareToPlay(rate, block_size_);
+  // An export renders with a head of its own before any device may have started: the tracks need the output
+  // node to be heard.
+  const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
+  AddOutputNode();
 }
 
 SingerProcessor* AudioController::GetSingerProcessor(int index) const {

@@ -138,7 +138,8 @@ class AudioController : public IPlayControl,
   void PollPlayPosition();
   // Wires track `index` through its post processor to the output; `exclusive` also silences every other track.
   void ConnectAudioNodes(int index, bool exclusive);
-  // Renders with `head` from now on (an export's own play head, or the controller's back).
+  // Renders with `head` from now on (an export's own play head, or the controller's back): the graph is prepared
+  // at the head's rate and the controller's block size, and has its output node, whatever the device did.
   void SetPlayHead(HostAudioPlayHead& head);
   SingerProcessor* GetSingerProcessor(int index) const;
 
@@ -257,6 +258,8 @@ class AudioController : public IPlayControl,
   // Performs `action` in the open transaction; a refusal leaves a warning breadcrumb `failure`.
   void Perform(juce::UndoableAction* action, const char* failure);
   void PostTrackUnlocked();
+  // Makes the output node unless it exists; the caller holds mutex_.
+  void AddOutputNode();
   // Replaces the shared marks with those of song track `markTrackIndex` of `data` (negative: the first song
   // track), keeping the other singer tracks' timing and curves; nothing without such a track. False when a mark
   // was refused: the marks copied so far are in the open transaction.

@@ -14,6 +14,7 @@
 #include "app/services/checked_value_tree_reader.h"
 #include "app/services/config.h"
 #include "app/wrapper/music_xml_parts.h"
+#include "app/wrapper/song_lead_in.h"
 #include "datalib/dw_synthesis_data_manager.h"
 #include "standalone/arrangement/import_file_types.h"
 #include "app/editor/song_file_reading.h"
@@ -26,6 +27,9 @@ namespace {
 using dwsynthesisdata::DWSynthesisDataManager;
 
 const juce::StringArray mobile_extensions{".dwmsln"};
+// A mobile project holds one singer track's state and one recording (Base64 text): half an hour of it stays below
+// this.
+constexpr juce::int64 kMaxMobileProjectBytes = 512 * 1024 * 1024;
 
 // The import chooser's patterns, in the order the kinds are offered.
 juce::String ImportPatterns() {
@@ -113,7 +117,8 @@ void MainComponent::ImportQPX(const juce::String& path) {
   const juce::File folder = juce::File(path).getParentDirectory();
   std::ifstream in(path.toStdString(), std::ios::binary);
   auto data = std::make_shared<DWSynthesisDataManager>();
-  if (!in || data->LoadFromQPX(in) != 0) return ShowImportFailure(TRANS("Failed to read QPX file."), path);
+  if (!in || data->LoadFromQPX(in) != 0 || !SongLeadIn::MovePastFirstBar(*data))
+    return ShowImportFailure(TRANS("Failed to read QPX file."), path);
   const juce::Component::SafePointer<MainComponent> self(this);
   AskKeepMarks(TRANS("Import QPX"), [self, data, folder](bool keepMarks) {
     if (self == nullptr || self->audio_controller_ == nullptr) return;
@@ -218,8 +223,15 @@ void MainComponent::ImportMIDI(const juce::String& path) {
 
 void MainComponent::ImportMobileProject(const juce::String& path) {
   if (audio_controller_ == nullptr || path.isEmpty()) return;
+  const juce::File file(path);
+  if (!file.existsAsFile() || !juce::FileInputStream(file).openedOk()) {
+    return ShowImportFailure(TRANS("Failed to open file."), path);
+  }
+  if (file.getSize() > kMaxMobileProjectBytes) {
+    return ShowImportFailure(TRANS("This file is too large for a mobile project file."), path);
+  }
   juce::MemoryBlock bytes;
-  if (!juce::File(path).loadFileAsData(bytes)) return ShowImportFailure(TRANS("Failed to open file."), path);
+  if (!file.loadFileAsData(bytes)) return ShowImportFailure(TRANS("Failed to open file."), path);
   const juce::ValueTree tree = ReadCheckedValueTree(bytes);
   const juce::var& singer = tree.getChildWithName(TAG_MOBILE_SINGER_TRACK)[ATTRIBUTE_MOBILE_SINGER_DATA];
   if (!tree.hasType(TAG_MOBILE_EDITOR) || !singer.isBinaryData() ||

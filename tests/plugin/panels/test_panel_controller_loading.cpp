@@ -116,6 +116,25 @@ TEST_F(PanelLoadingTest, OneQPXSingerTrackLoadsAtOnce) {
   EXPECT_DOUBLE_EQ(TempoAt(0), 100.0);
 }
 
+TEST_F(PanelLoadingTest, AQPXSongThatSingsFromTheStartComesInAfterTheSilentFirstBar) {
+  dwsinger2::DWScore score;
+  score.AddTempoMark(140.0);
+  score.AddBeatMark(3, 4);
+  score.AddNote(960, "la", 60, false, false, 0, 0, 0, false, 2);
+  dwsynthesisdata::DWSingerData song;
+  ASSERT_EQ(song.SetScore(score), 0u);
+  dwsynthesisdata::DWSynthesisDataManager data;
+  data.SetParameter(0, song);
+  data.SetTrackInfomation(0, {"Early", 0.0, 0.0, false, false});
+  std::vector<unsigned char> bytes;
+  ASSERT_EQ(data.SaveToQPX(bytes), 0u);
+  Make();
+  controller_->filesDropped({juce::String(dir_.Write("early.qpx", std::string(bytes.begin(), bytes.end())))}, 0, 0);
+  ASSERT_EQ(Notes(), 1);
+  EXPECT_EQ(static_cast<int>(singer_->score_.note_track_.events_.getChild(0)[ATTRIBUTE_CLOCK]), 2880) << "one 3/4 bar later";
+  EXPECT_DOUBLE_EQ(TempoAt(0), 140.0);
+}
+
 TEST_F(PanelLoadingTest, SeveralQPXSingerTracksAskWhichOneToLoad) {
   Make();
   ASSERT_TRUE(controller_->LoadFromQPX(juce::String(WriteQpx(dir_, "two.qpx", {std::nullopt, 100.0, 140.0}))));

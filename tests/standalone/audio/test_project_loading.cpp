@@ -282,6 +282,28 @@ class TrackImportTest : public ProjectLoadTest {
   TempDir temp_;
 };
 
+TEST_F(TrackImportTest, ASongSavedSingingFromTheStartComesInAfterTheSilentFirstBar) {
+  juce::ValueTree state = ReadCheckedValueTree(StateBytes(120.0));
+  // The two sung notes (bar 2) one bar earlier, and a second tempo mark with them.
+  for (juce::ValueTree note : state.getChildWithName(TAG_SONG).getChildWithName(TAG_SCORE)) {
+    if (note.hasType(TAG_NOTE)) note.setProperty(ATTRIBUTE_CLOCK, static_cast<int>(note[ATTRIBUTE_CLOCK]) - 3840, nullptr);
+  }
+  state.getChildWithName(TAG_SONG).getChildWithName(TAG_TEMPO).appendChild(TempoTrack::CreateTempoMark(960, 90.0), nullptr);
+  const std::string path = WriteTreeFile("Early.dwsprj", state);
+  FreshProject();
+  controller_->ImportTrackData(path, false);
+  std::vector<int> clocks;
+  for (const juce::ValueTree& note : DocumentState(1).getChildWithName(TAG_SONG).getChildWithName(TAG_SCORE)) {
+    if (note.hasType(TAG_NOTE)) clocks.push_back(note[ATTRIBUTE_CLOCK]);
+  }
+  EXPECT_EQ(clocks, (std::vector<int>{3840, 4800}));
+  EXPECT_DOUBLE_EQ(Tempo(), 120.0);
+  double later = 0.0;
+  controller_->GetTempoTrack().GetTempo(4800, later);
+  EXPECT_DOUBLE_EQ(later, 90.0);
+  EXPECT_TRUE(boxes_.shown.isEmpty());
+}
+
 TEST_F(TrackImportTest, NewerFilesAreWarnedAboutAndStillImported) {
   struct Case {
     const char* version;
@@ -410,7 +432,8 @@ TEST_F(MusicXmlImportTest, EachPartBecomesATrackNamedByItsPartAndAllLeaveTheSile
   // The pickup quarter (tied into bar 1 of the piece) ends where the first full bar begins; the lead-in bar comes
   // first, so the pickup lies in the song's second bar and the first full bar is its third.
   EXPECT_EQ(Notes(1), (std::vector<SungNote>{{6720, 1920, 55}, {8640, 960, 60}, {9600, 1920, 62}, {11520, 3840, 64}}));
-  EXPECT_EQ(Notes(2), (std::vector<SungNote>{{7680, 3840, 57}, {11520, 3840, 59}}));
+  // The B-flat clarinet's written A and B sound a tone lower.
+  EXPECT_EQ(Notes(2), (std::vector<SungNote>{{7680, 3840, 55}, {11520, 3840, 57}}));
   // fp and sfp settle to p, sfpp to pp. The voice's fp stands before its first note, so it holds from the start.
   EXPECT_EQ(Dynamics(1), (std::vector<std::pair<int, int>>{{0, 3}}));
   EXPECT_EQ(Dynamics(2), (std::vector<std::pair<int, int>>{{0, 5}, {7680, 3}, {11520, 2}}));

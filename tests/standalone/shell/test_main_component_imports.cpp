@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 
 #include "app/document/host_tags.h"
@@ -254,6 +255,9 @@ TEST_F(MainComponentImportTest, UnreadableFilesImportNothingAndSayWhy) {
   const std::string notTree = temp_.Write("broken.dwmsln", "not a tree");
   const std::string otherRoot = WriteTree(temp_, "other.dwmsln", juce::ValueTree("Other"));
   const std::string noSinger = WriteTree(temp_, "empty.dwmsln", juce::ValueTree(TAG_MOBILE_EDITOR));
+  // Larger than any mobile project, and taking no room on the disk.
+  const std::string hugeMobile = temp_.Write("huge.dwmsln", "");
+  std::filesystem::resize_file(hugeMobile, std::uintmax_t{600} << 20);
   const std::string type2 = WriteMidi(temp_, "two.mid",
                                       "0, 0, Header, 2, 1, 480\n1, 0, Start_track\n1, 0, Note_on_c, 0, 60, 100\n"
                                       "1, 480, Note_off_c, 0, 60, 0\n1, 480, End_track\n0, 0, End_of_file\n");
@@ -297,6 +301,7 @@ TEST_F(MainComponentImportTest, UnreadableFilesImportNothingAndSayWhy) {
       {"mobile file of no tree", notTree, mobile, "This file is not a mobile project file."},
       {"mobile file of another root", otherRoot, mobile, "This file is not a mobile project file."},
       {"mobile file without a song", noSinger, mobile, "This file is not a mobile project file."},
+      {"mobile file larger than any project", hugeMobile, mobile, "This file is too large for a mobile project file."},
       {"MIDI type 2", type2, midi, "Invalid midi file format."},
       {"MIDI without tracks", noTracks, midi, "Invalid midi file format."},
       {"missing MIDI", missing, midi, "Failed to open MIDI file."},

@@ -42,7 +42,8 @@ struct JobStart {
   juce::StringArray files;
 };
 
-// A main component without an audio device over the fake engine, prepared at 48 kHz, with singer track 0
+// A main component without an audio device over the fake engine, prepared at 48 kHz (unless `prepare_` is off,
+// as before any device opened), with singer track 0
 // singing two notes from 2 s to 3 s and audio track 1 playing a 3 s index ramp from 1 s. Export jobs run on
 // the calling thread.
 class WavExportTest : public WrapperTest {
@@ -54,7 +55,7 @@ class WavExportTest : public WrapperTest {
     WriteSettings({{"send_report", false}, {"default_chooser_dir", folder_.getFullPathName()}});
     main_ = std::make_unique<MainComponent>(manager_, false, false);
     main_->SetMessageBoxes(boxes_);
-    main_->prepareToPlay(kDeviceBlock, kProjectRate);
+    if (prepare_) main_->prepareToPlay(kDeviceBlock, kProjectRate);
     voice_ = AddCatalogueVoice(main_->GetVoiceCatalogue(), "a.voice");
     ASSERT_TRUE(Controller().AddTrack(ITrackControl::SINGER, true, -1, {}));
     SingTwoNotes(*Controller().GetSingerProcessor(0), voice_);
@@ -147,6 +148,7 @@ class WavExportTest : public WrapperTest {
   std::string ramp_;
   juce::ValueTree voice_;
   std::unique_ptr<MainComponent> main_;
+  bool prepare_ = true;
   int jobs_ = 0;
   JobStart job_start_;
   bool cancel_job_ = false;
@@ -382,6 +384,36 @@ TEST_F(WavPerTrackExportTest, EachFileHoldsItsTrackAloneOverTheWholeProject) {
       ASSERT_NEAR(sum, mix.getSample(channel, i), 1e-5f) << channel << " " << i;
     }
   }
+}
+
+// As WavExportTest on a machine where no audio device ever opened.
+class WavExportWithoutDeviceTest : public WavExportTest {
+ protected:
+  void SetUp() override {
+    prepare_ = false;
+    WavExportTest::SetUp();
+  }
+};
+
+TEST_F(WavExportWithoutDeviceTest, TheFilesCarryTheSongAndTheAudio) {
+  Controller().SetTrackName(0, "Voice");
+  Controller().SetTrackName(1, "Drums");
+  ExportMixdown(1, [](WavExportSettingComponent& dialog) {
+    dialog.entire_project_button_.setToggleState(true, juce::sendNotification);
+  });
+  const juce::AudioBuffer<float> mix = ReadWavFile(folder_.getChildFile("export.wav"));
+  EXPECT_EQ(mix.getNumSamples(), RenderedLength(ProjectEnd()));
+  EXPECT_GT(mix.getMagnitude(0, 48000), 0.0f) << "the singer before the ramp";
+  EXPECT_TRUE(boxes_.shown.isEmpty());
+
+  ExportPerTrack(1, [](WavPerTrackExportSettingComponent& dialog) {
+    for (auto& button : dialog.track_buttons_) button->setToggleState(true, juce::sendNotification);
+    dialog.entire_project_button_.setToggleState(true, juce::sendNotification);
+  });
+  EXPECT_GT(ReadWavFile(folder_.getChildFile("0_Voice.wav")).getMagnitude(0, 48000), 0.0f);
+  EXPECT_EQ(FirstSound(ReadWavFile(folder_.getChildFile("1_Drums.wav"))), 48000) << "the ramp from 1 s";
+  ASSERT_NE(Controller().GetOutputNode(), nullptr);
+  ExpectPlaybackRestored();
 }
 
 // A node that notes which threads render the graph.
