@@ -22,6 +22,9 @@ constexpr double MAX_SAMPLE_RATE = 192000.0;
 constexpr double DEFAULT_TEMPO = 120.0;
 constexpr int BINDING_INTERVAL_MS = 100;
 constexpr int EXPORT_BUFFER_SIZE = 16384;
+// The state parameter counts state changes up to 2^24 and wraps: hosts keep it as a float, which holds every
+// integer step exactly only up to there.
+constexpr int STATE_PARAMETER_END = 1 << 24;
 
 std::unique_ptr<SentryWrapper> StartCrashReporter(const juce::String& release, std::unique_ptr<juce::FileLogger> log) {
   return StartSentryWrapper(release, std::move(log));
@@ -82,7 +85,7 @@ SingerPluginProcessor::SingerPluginProcessor(CrashReporterFactory makeCrashRepor
     last_host_time_ = plugin_status_.position_.getTimeInSeconds().orFallback(0.0);
   }
   state_parameter_ = new juce::AudioParameterInt(juce::ParameterID("kUpdatePluginState", 1), "PluginState", 0,
-                                                 2147483647, 0);
+                                                 STATE_PARAMETER_END, 0);
   addParameter(state_parameter_);
   download_manager_->AddListener(this);
 }
