@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "app/document/singer_tags.h"
+#include "app/document/song_limits.h"
 
 namespace {
 
@@ -129,6 +130,14 @@ bool NoteTrack::IsValidEvent(const juce::ValueTree& event) const {
   const int64_t number = static_cast<int64_t>(static_cast<int>(event[ATTRIBUTE_PITCH_OCTAVE])) * 12 +
                          static_cast<int>(event[ATTRIBUTE_PITCH_STEP]);
   return number >= 0 && number <= HIGHEST_NOTE_NUMBER;
+}
+
+juce::String NoteTrack::DescribeClockProblem(const juce::ValueTree& note) {
+  const int clock = note[ATTRIBUTE_CLOCK];
+  const int duration = note[ATTRIBUTE_DURATION];
+  if (static_cast<std::int64_t>(clock) + duration <= MAX_SONG_CLOCK) return {};
+  return "Note at clock " + juce::String(clock) + " lasting " + juce::String(duration) +
+         " ends past the latest clock " + juce::String(MAX_SONG_CLOCK);
 }
 
 void NoteTrack::Clear(juce::UndoManager* um) {

@@ -236,8 +236,10 @@ Score::~Score() = default;
 
 int Score::FirstMeasureEnd() const { return MeasureLengthAt(*time_signature_track_, 0); }
 
-void Score::LoadScore(const juce::ValueTree& song, juce::UndoManager* um, bool skipTempo, bool skipBeatAndKey) {
-  if (!song.isValid() || !song.hasType(TAG_SONG)) return;
+juce::StringArray Score::LoadScore(const juce::ValueTree& song, juce::UndoManager* um, bool skipTempo,
+                                   bool skipBeatAndKey) {
+  juce::StringArray problems;
+  if (!song.isValid() || !song.hasType(TAG_SONG)) return problems;
   if (IsPluginTrack()) skipBeatAndKey = false;
 
   const auto reload = [um](const juce::ValueTree& list, EventTrack& track) {
@@ -263,11 +265,19 @@ void Score::LoadScore(const juce::ValueTree& song, juce::UndoManager* um, bool s
       } else if (element.hasType(TAG_NOTE)) {
         // The insertion bypasses AddEvent, which would mark the track.
         note_track_.MarkEdited();
-        if (note_track_.IsValidEvent(element)) ChangeOrInsertNote(note_track_.events_, element, nullptr, {}, um);
+        if (!note_track_.IsValidEvent(element)) continue;
+        // A note past the longest song the engine sings would make every per-tick curve of the track as long.
+        const juce::String problem = NoteTrack::DescribeClockProblem(element);
+        if (problem.isEmpty()) {
+          ChangeOrInsertNote(note_track_.events_, element, nullptr, {}, um);
+        } else {
+          problems.add(problem);
+        }
       }
     }
   }
   sendChangeMessage();
+  return problems;
 }
 
 bool Score::CopyToDWScore(dwsinger2::DWScore& score, const juce::ValueTree& specialSymbols, bool normaliseCharacters,

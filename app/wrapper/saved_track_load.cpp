@@ -120,7 +120,7 @@ void LoadSavedTrack(DWSingerWrapper& wrapper, const juce::ValueTree& tree, const
   Score stored(nullptr, nullptr, nullptr);
   const juce::ValueTree song = tree.getChildWithName(TAG_SONG);
   if (song.isValid()) {
-    wrapper.score_.LoadScore(song, &undo, keepTempo, false);
+    for (const juce::String& problem : wrapper.score_.LoadScore(song, &undo, keepTempo, false)) rules.report(problem);
     stored.LoadScore(song, nullptr, false, false);
   }
   const juce::ValueTree config = tree.getChildWithName(wrapper.config_tag_);

@@ -41,7 +41,8 @@ struct SavedTrackLoadRules {
   // A digest that finds no file in the freeze folder unfreezes the track too; one naming an unreadable file
   // always does.
   bool unfreezeWhenNotFound = false;
-  // Told, with the breadcrumb text, of each loading step the undo manager refuses.
+  // Told, with the breadcrumb text, of each loading step the undo manager refuses and of each note refused for
+  // ending past the latest song clock.
   std::function<void(const juce::String& problem)> report;
 };
 

@@ -148,7 +148,11 @@ void VocettaRegionSequence::ApplyStateInformation(const VoiceCatalogue& catalogu
     singer.global_parameters_.copyPropertiesFrom(globals, nullptr);
   }
   const juce::ValueTree song = state_information_.getChildWithName(TAG_SONG);
-  if (song.isValid()) singer.score_.LoadScore(song, nullptr, false, false);
+  if (song.isValid()) {
+    for (const juce::String& problem : singer.score_.LoadScore(song, nullptr, false, false)) {
+      AddBreadcrumb(true, problem);
+    }
+  }
   if (singer.is_analyzer_valid_ && singer.voice_information_.isValid() && !singer.SetScoreToDWSinger()) {
     AddBreadcrumb(true, "Failed to set score.");
   }

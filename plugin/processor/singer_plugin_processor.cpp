@@ -574,7 +574,11 @@ void SingerPluginProcessor::LoadStateInformation() {
   catalogue_.FillFromSongVoiceDir();
   if (!singer.LoadVoice(ChooseVoice(state_))) PostCommandMessageToEditor(ProcessorCommandIDs::VOICE_LOAD_FAILED);
   const juce::ValueTree song = state_.getChildWithName(TAG_SONG);
-  if (song.isValid()) singer.score_.LoadScore(song, nullptr, false, false);
+  if (song.isValid()) {
+    for (const juce::String& problem : singer.score_.LoadScore(song, nullptr, false, false)) {
+      AddBreadcrumb(true, problem);
+    }
+  }
   if (singer.is_analyzer_valid_ && singer.voice_information_.isValid() && !singer.SetScoreToDWSinger()) {
     AddBreadcrumb(true, "Failed to set score.");
   }

@@ -155,7 +155,9 @@ void SingerProcessor::ImportStateInformation(const juce::ValueTree& state, bool 
     Score savedSong(&tempo, &timeSignature, &key);
     const juce::ValueTree song = state.getChildWithName(TAG_SONG);
     if (song.isValid()) {
-      singer.score_.LoadScore(song, &undo, keepMarks, keepMarks);
+      for (const juce::String& problem : singer.score_.LoadScore(song, &undo, keepMarks, keepMarks)) {
+        AddBreadcrumb(true, problem);
+      }
       savedSong.LoadScore(song, nullptr, false, false);
     }
     perform(new VoiceChange(singer, voice));

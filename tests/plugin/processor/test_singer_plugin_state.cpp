@@ -122,6 +122,17 @@ TEST_F(PluginStateTest, SavedTempoSyncNeedsTheSwitchAndAFollowedContext) {
   }
 }
 
+TEST_F(PluginStateTest, ANoteEndingPastTheLatestSongClockIsRefusedWithAMessageAndTheRestStays) {
+  Make();
+  juce::ValueTree state = SongState();
+  juce::ValueTree far = Note(268440256, 960, "far");
+  state.getChildWithName(TAG_SONG).getChildWithName(TAG_SCORE).appendChild(far, nullptr);
+  Restore(state);
+  ASSERT_EQ(singer_->score_.note_track_.events_.getNumChildren(), 1);
+  EXPECT_EQ(singer_->score_.note_track_.events_.getChild(0)[ATTRIBUTE_LYRIC].toString(), "la");
+  EXPECT_EQ(Crumbs("Note at clock 268440256 lasting 960 ends past the latest clock 16777216"), 1u);
+}
+
 TEST_F(PluginStateTest, SavingWithoutAReadyVoiceKeepsTheTrackElementsOfTheLastRestore) {
   MakeWithEditor(640.0);
   Restore(SongState());
