@@ -403,6 +403,39 @@ TEST_F(PluginFreezeTest, TheSnapshotDigestFindsTheFreezeFileAgain) {
   EXPECT_EQ(Save().getChildWithName(TAG_SINGER_CONFIG)[ATTRIBUTE_SNAPSHOT].toString(), digest);
 }
 
+TEST_F(PluginFreezeTest, InstancesRestoredFromOneFrozenStateEachOwnTheirFreezeFile) {
+  const juce::String digest = SecondDigest();
+  Make();
+  Restore(FrozenState(digest));
+  TestSinger* const first = singer_;
+  ASSERT_EQ(first->freeze_state_.load(), 2);
+  ASSERT_EQ(first->freeze_file_path_, files_[1].getFullPathName());
+  std::unique_ptr<SingerPluginProcessor> firstProcessor = std::move(processor_);
+  firstProcessor->RemoveCommandListener(&commands_);
+
+  // A host duplicating the track restores the same state into a second instance: it freezes on a file of its own
+  // with the same audio.
+  Make();
+  Restore(FrozenState(digest));
+  TestSinger* const second = singer_;
+  ASSERT_EQ(second->freeze_state_.load(), 2);
+  const juce::File own(second->freeze_file_path_);
+  EXPECT_NE(own, files_[1]);
+  EXPECT_EQ(VoiceFileDigest(own), digest);
+  // Restoring the same freeze again keeps the instance on its own file.
+  Restore(processor_->GetStateTree().createCopy().setProperty("Again", true, nullptr));
+  EXPECT_EQ(juce::File(second->freeze_file_path_), own);
+
+  // Unfreezing the second instance deletes its file only; the first still plays and saves its freeze.
+  second->Unlock();
+  EXPECT_FALSE(own.existsAsFile());
+  EXPECT_TRUE(files_[1].existsAsFile());
+  EXPECT_EQ(first->freeze_state_.load(), 2);
+  ASSERT_NE(first->freeze_reader_, nullptr);
+  EXPECT_EQ(first->freeze_reader_->getMappedSection().getLength(), 256);
+  firstProcessor.reset();
+}
+
 TEST_F(PluginFreezeTest, AFreezeFileNotFoundUnfreezesTheTrackAndLeavesTheSnapshotOut) {
   const juce::String digest = SecondDigest();
   struct Case {
