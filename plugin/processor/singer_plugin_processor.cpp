@@ -188,7 +188,7 @@ void SingerPluginProcessor::prepareToPlay(double sampleRate, int maximumBlockSiz
   if (isPlaybackRendererOnly()) return;
   {
     const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
-    if (is_state_information_dirty_) LoadStateInformation();
+    if (is_state_information_dirty_) ApplyPendingState();
     samples_.reserve(static_cast<size_t>(std::max(maximumBlockSize, 0)));
     host_input_.reserve(static_cast<size_t>(std::max(maximumBlockSize, 0)));
     preview_source_.prepareToPlay(maximumBlockSize, sampleRate);
@@ -490,6 +490,12 @@ void SingerPluginProcessor::getStateInformation(juce::MemoryBlock& destData) {
   AddBreadcrumb(false, "getStateInformation");
   if (isPlaybackRendererOnly()) return;
   const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
+  // A restore whose load waits for the message thread is given back as the host handed it.
+  if (is_state_information_dirty_ && is_restore_posted_) {
+    juce::MemoryOutputStream stream(destData, true);
+    state_.writeToStream(stream);
+    return;
+  }
   RefreshStateAttributes();
   // Without a ready voice the track elements of the last restore or save stay.
   if (singer_->is_analyzer_valid_ && singer_->voice_information_.isValid()) singer_->AddStateInformation(state_, true);
@@ -534,7 +540,30 @@ void SingerPluginProcessor::setStateInformation(const void* data, int sizeInByte
   if (tree.isEquivalentTo(state_)) return;
   state_ = tree;
   is_state_information_dirty_ = true;
-  LoadStateInformation();
+  ApplyPendingState();
+}
+
+void SingerPluginProcessor::ApplyPendingState() {
+  if (juce::MessageManager::existsAndIsCurrentThread()) {
+    LoadStateInformation();
+    return;
+  }
+  // The track's trees are the message thread's, where the editor and the track's own posted callbacks change
+  // them: the load runs there, and the host gets silence until it has.
+  if (is_restore_posted_) return;
+  is_restore_posted_ = true;
+  SuspendProcessing();
+  juce::WeakReference<SingerPluginProcessor> self(this);
+  juce::MessageManager::callAsync([self] {
+    auto* processor = self.get();
+    if (processor == nullptr) return;
+    {
+      const std::lock_guard<PluginStatus::Mutex> lock(processor->state_lock_);
+      processor->is_restore_posted_ = false;
+      processor->LoadStateInformation();
+    }
+    processor->ResumeProcessing();
+  });
 }
 
 juce::ValueTree SingerPluginProcessor::ChooseVoice(const juce::ValueTree& state) const {
@@ -560,6 +589,7 @@ bool SingerPluginProcessor::FreezeOnSnapshot(const juce::String& hash) {
 }
 
 void SingerPluginProcessor::LoadStateInformation() {
+  JUCE_ASSERT_MESSAGE_THREAD
   const bool dirty = is_state_information_dirty_;
   AddBreadcrumb(false,
                 juce::String("LoadStateInformation is_state_information_dirty_ = ") + (dirty ? "true" : "false"));

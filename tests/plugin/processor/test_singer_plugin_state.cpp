@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app/editor/editor_state.h"
+#include "app/services/checked_value_tree_reader.h"
 #include "tests/plugin/processor/plugin_processor_rig.h"
 #include "tests/support/dw_allocation_counter.h"
 #include "tests/support/dw_command_output.h"
@@ -558,7 +559,35 @@ TEST_F(PluginStateTest, SavingWhileRestoringOnOtherThreadsIsSerialised) {
   saver.join();
   restorer.join();
   EXPECT_EQ(readable.load(), 50);
-  EXPECT_EQ(Count(3), 50u);
+  // The restores made off the message thread load there, in one load of the last tree.
+  DispatchPendingMessages();
+  EXPECT_EQ(Count(3), 1u);
+  EXPECT_EQ(processor_->GetStateTree()["Take"], juce::var(2));
+  EXPECT_FALSE(processor_->IsStateInformationDirty());
+}
+
+TEST_F(PluginStateTest, ARestoreOffTheMessageThreadLoadsThereAndIsSavedBackUntilThen) {
+  Make();
+  juce::ValueTree restored = SongState();
+  restored.setProperty("Take", 7, nullptr);
+  const juce::MemoryBlock bytes = Bytes(restored);
+  std::thread([&] { processor_->setStateInformation(bytes.getData(), static_cast<int>(bytes.getSize())); }).join();
+  // Nothing of the track changed on the host's thread, and the host gets silence until the load has run.
+  EXPECT_EQ(singer_->score_.note_track_.events_.getNumChildren(), 0);
+  EXPECT_TRUE(processor_->isSuspended());
+  EXPECT_EQ(Count(3), 0u);
+  juce::MemoryBlock saved;
+  std::thread([&] { processor_->getStateInformation(saved); }).join();
+  EXPECT_TRUE(ReadCheckedValueTree(saved).isEquivalentTo(restored));
+  // A prepare on the host's thread meanwhile leaves the load to the message thread too.
+  std::thread([&] { Prepare(RATE); }).join();
+  EXPECT_EQ(singer_->score_.note_track_.events_.getNumChildren(), 0);
+
+  DispatchPendingMessages();
+  EXPECT_EQ(Count(3), 1u);
+  EXPECT_EQ(singer_->score_.note_track_.events_.getNumChildren(), 1);
+  EXPECT_FALSE(processor_->isSuspended());
+  EXPECT_FALSE(processor_->IsStateInformationDirty());
 }
 
 }  // namespace
