@@ -549,20 +549,17 @@ void SingerPluginProcessor::ApplyPendingState() {
     return;
   }
   // The track's trees are the message thread's, where the editor and the track's own posted callbacks change
-  // them: the load runs there, and the host gets silence until it has.
+  // them: the load runs there. Until it does the track plays on as it was (a bypassed effect passes its input);
+  // the load holds processing back while it runs.
   if (is_restore_posted_) return;
   is_restore_posted_ = true;
-  SuspendProcessing();
   juce::WeakReference<SingerPluginProcessor> self(this);
   juce::MessageManager::callAsync([self] {
     auto* processor = self.get();
     if (processor == nullptr) return;
-    {
-      const std::lock_guard<PluginStatus::Mutex> lock(processor->state_lock_);
-      processor->is_restore_posted_ = false;
-      processor->LoadStateInformation();
-    }
-    processor->ResumeProcessing();
+    const std::lock_guard<PluginStatus::Mutex> lock(processor->state_lock_);
+    processor->is_restore_posted_ = false;
+    processor->LoadStateInformation();
   });
 }
 

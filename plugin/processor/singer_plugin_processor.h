@@ -199,7 +199,7 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   // Applies a pending state tree to the track; caller holds state_lock_. Message thread.
   void LoadStateInformation();
   // Loads the pending state tree at once on the message thread; elsewhere the load is posted there (once for any
-  // number of restores before it runs), with processing suspended until it has run. Caller holds state_lock_.
+  // number of restores before it runs); the track plays on as it was until then. Caller holds state_lock_.
   void ApplyPendingState();
   // The voice a state tree asks for: its own record, else the last chosen one, else the newest installed.
   juce::ValueTree ChooseVoice(const juce::ValueTree& state) const;

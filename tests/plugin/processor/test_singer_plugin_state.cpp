@@ -572,9 +572,8 @@ TEST_F(PluginStateTest, ARestoreOffTheMessageThreadLoadsThereAndIsSavedBackUntil
   restored.setProperty("Take", 7, nullptr);
   const juce::MemoryBlock bytes = Bytes(restored);
   std::thread([&] { processor_->setStateInformation(bytes.getData(), static_cast<int>(bytes.getSize())); }).join();
-  // Nothing of the track changed on the host's thread, and the host gets silence until the load has run.
+  // Nothing of the track changed on the host's thread.
   EXPECT_EQ(singer_->score_.note_track_.events_.getNumChildren(), 0);
-  EXPECT_TRUE(processor_->isSuspended());
   EXPECT_EQ(Count(3), 0u);
   juce::MemoryBlock saved;
   std::thread([&] { processor_->getStateInformation(saved); }).join();
