@@ -134,6 +134,14 @@ bool NoteTrack::IsValidEvent(const juce::ValueTree& event) const {
   return number >= 0 && number <= HIGHEST_NOTE_NUMBER;
 }
 
+juce::String NoteTrack::DescribeClockProblem(const juce::ValueTree& note) {
+  const int clock = note[ATTRIBUTE_CLOCK];
+  const int duration = note[ATTRIBUTE_DURATION];
+  if (static_cast<std::int64_t>(clock) + duration <= MAX_SONG_CLOCK) return {};
+  return "Note at clock " + juce::String(clock) + " lasting " + juce::String(duration) +
+         " ends past the latest clock " + juce::String(MAX_SONG_CLOCK);
+}
+
 void NoteTrack::Clear(juce::UndoManager* um) {
   for (int i = events_.getNumChildren() - 1; i >= 0; --i) events_.removeChild(i, um);
 }

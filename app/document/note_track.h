@@ -25,6 +25,8 @@ class NoteTrack : public EventTrack {
   // A "Note" with its six typed properties, a positive duration, a note number 0 to 127 and an end no later
   // than MAX_SONG_CLOCK.
   bool IsValidEvent(const juce::ValueTree& event) const override;
+  // Why a note whose clock and duration are whole numbers ends past MAX_SONG_CLOCK; empty when it does not.
+  static juce::String DescribeClockProblem(const juce::ValueTree& note);
   void Clear(juce::UndoManager* um) override;
   // Notes change through ChangeEvents only: this one refuses.
   bool ChangeEvent(int index, const juce::ValueTree& event, juce::UndoManager* um) override;

@@ -237,8 +237,10 @@ Score::~Score() = default;
 
 int Score::FirstMeasureEnd() const { return MeasureLengthAt(*time_signature_track_, 0); }
 
-void Score::LoadScore(const juce::ValueTree& song, juce::UndoManager* um, bool skipTempo, bool skipBeatAndKey) {
-  if (!song.isValid() || !song.hasType(TAG_SONG)) return;
+juce::StringArray Score::LoadScore(const juce::ValueTree& song, juce::UndoManager* um, bool skipTempo,
+                                   bool skipBeatAndKey) {
+  juce::StringArray problems;
+  if (!song.isValid() || !song.hasType(TAG_SONG)) return problems;
   if (IsPluginTrack()) skipBeatAndKey = false;
 
   const auto reload = [um](const juce::ValueTree& list, EventTrack& track) {
@@ -264,11 +266,18 @@ void Score::LoadScore(const juce::ValueTree& song, juce::UndoManager* um, bool s
       } else if (element.hasType(TAG_NOTE)) {
         // The insertion bypasses AddEvent, which would mark the track.
         note_track_.MarkEdited();
-        if (note_track_.IsValidEvent(element)) ChangeOrInsertNote(note_track_.events_, element, nullptr, {}, um);
+        if (note_track_.IsValidEvent(element)) {
+          ChangeOrInsertNote(note_track_.events_, element, nullptr, {}, um);
+          continue;
+        }
+        // A note past the longest song the engine sings, which the track refuses, is named to the caller.
+        const juce::String problem = NoteTrack::DescribeClockProblem(element);
+        if (problem.isNotEmpty()) problems.add(problem);
       }
     }
   }
   sendChangeMessage();
+  return problems;
 }
 
 bool Score::CopyToDWScore(dwsinger2::DWScore& score, const juce::ValueTree& specialSymbols, bool normaliseCharacters,

@@ -75,8 +75,10 @@ class Score : public juce::ChangeBroadcaster {
 
   // Replaces the tracks' contents from a song tree; a part the tree lacks (or a skipped one) stays as it is.
   // Anything but a "Song" changes nothing. Refused marks and notes are dropped one by one; a "Note" marks the
-  // note track edited even when refused. A plug-in track never skips beat and key.
-  void LoadScore(const juce::ValueTree& song, juce::UndoManager* um, bool skipTempo, bool skipBeatAndKey);
+  // note track edited even when refused, and so is a note ending past MAX_SONG_CLOCK. A plug-in track never skips
+  // beat and key. Answers why each note past MAX_SONG_CLOCK was refused, in clock order.
+  juce::StringArray LoadScore(const juce::ValueTree& song, juce::UndoManager* um, bool skipTempo,
+                              bool skipBeatAndKey);
 
   // Writes the song into an empty engine score: marks, rests and the notes from the second measure on, each
   // note split where a mark falls inside it, then rests up to one whole measure past the next measure start.

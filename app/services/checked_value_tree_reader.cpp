@@ -17,6 +17,44 @@ enum VarMarker : std::uint8_t {
   kBinary = 8,
 };
 
+// True when the bytes are well-formed UTF-8: no stray or missing continuation bytes, no overlong forms, no
+// surrogate halves, nothing beyond U+10FFFF. JUCE's writer gives back only such names as they were read.
+bool IsWellFormedUtf8(const std::uint8_t* text, std::size_t length) {
+  std::size_t i = 0;
+  while (i < length) {
+    const std::uint8_t lead = text[i];
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    // The lead byte gives the count of continuation bytes and the smallest code point that needs them.
+    std::size_t extra = 0;
+    std::uint32_t lowest = 0;
+    if ((lead & 0xe0) == 0xc0) {
+      extra = 1;
+      lowest = 0x80;
+    } else if ((lead & 0xf0) == 0xe0) {
+      extra = 2;
+      lowest = 0x800;
+    } else if ((lead & 0xf8) == 0xf0) {
+      extra = 3;
+      lowest = 0x10000;
+    } else {
+      return false;
+    }
+    std::uint32_t code = lead & (0x3fu >> extra);
+    if (extra >= length - i) return false;
+    for (std::size_t k = 1; k <= extra; ++k) {
+      const std::uint8_t next = text[i + k];
+      if ((next & 0xc0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3fu);
+    }
+    if (code < lowest || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
 // Walks the bytes the way JUCE's reader consumes them, without building anything.
 class Walker {
  public:
@@ -24,13 +62,11 @@ class Walker {
 
   bool Tree(int depth) {
     if (depth > kMaxValueTreeDepth) return false;
-    std::size_t typeLength = 0;
-    if (!String(typeLength) || typeLength == 0) return false;
+    if (!Name()) return false;
     int properties = 0;
     if (!Count(properties)) return false;
     for (int p = 0; p < properties; ++p) {
-      std::size_t nameLength = 0;
-      if (!String(nameLength) || nameLength == 0 || !Var(depth + 1)) return false;
+      if (!Name() || !Var(depth + 1)) return false;
     }
     int children = 0;
     if (!Count(children)) return false;
@@ -56,8 +92,15 @@ class Walker {
     return Skip(length + 1);
   }
 
+  // A type or property name: a non-empty zero-terminated string of well-formed UTF-8.
+  bool Name() {
+    const std::uint8_t* const start = data_;
+    std::size_t length = 0;
+    return String(length) && length > 0 && IsWellFormedUtf8(start, length);
+  }
+
   // OutputStream::writeCompressedInt's form: a byte with the sign bit and the length, then up to four
-  // little-endian bytes.
+  // little-endian bytes. Magnitudes beyond 2^31 - 1 are refused: JUCE's reader would negate 2^31.
   bool CompressedInt(int& value) {
     if (left_ == 0) return false;
     const std::uint8_t head = *data_;
@@ -67,6 +110,7 @@ class Walker {
     std::uint32_t magnitude = 0;
     for (int i = 0; i < length; ++i) magnitude |= static_cast<std::uint32_t>(data_[i]) << (8 * i);
     Skip(static_cast<std::size_t>(length));
+    if (magnitude > 0x7fffffffu) return false;
     const auto number = static_cast<std::int32_t>(magnitude);
     value = (head & 0x80) != 0 ? -number : number;
     return true;

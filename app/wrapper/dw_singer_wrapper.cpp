@@ -22,7 +22,26 @@ std::set<juce::String>& WrittenFiles() {
   return files;
 }
 
+std::set<juce::String>& HeldFiles() {
+  static std::set<juce::String> files;  // full paths, guarded by WrittenFilesMutex()
+  return files;
+}
+
 }  // namespace
+
+namespace HeldFreezeFiles {
+
+bool Hold(const juce::File& file) {
+  std::lock_guard<std::mutex> lock(WrittenFilesMutex());
+  return HeldFiles().insert(file.getFullPathName()).second;
+}
+
+void Release(const juce::File& file) {
+  std::lock_guard<std::mutex> lock(WrittenFilesMutex());
+  HeldFiles().erase(file.getFullPathName());
+}
+
+}  // namespace HeldFreezeFiles
 
 namespace WrittenFreezeFiles {
 
@@ -64,11 +83,12 @@ DWSingerWrapper::~DWSingerWrapper() {
   // A freeze cut short leaves only a partial file.
   if (freeze_state_ == 1) Unlock();
   freeze_reader_.reset();
-  if (freeze_file_hash_.isNotEmpty() && juce::File::isAbsolutePath(freeze_file_path_)) {
+  if (juce::File::isAbsolutePath(freeze_file_path_)) {
     const juce::File frozen(freeze_file_path_);
-    if (!frozen.getFileName().startsWith(saved_freezed_file_prefix)) {
+    if (freeze_file_hash_.isNotEmpty() && !frozen.getFileName().startsWith(saved_freezed_file_prefix)) {
       frozen.moveFileTo(frozen.getSiblingFile(saved_freezed_file_prefix + frozen.getFileName()));
     }
+    HeldFreezeFiles::Release(frozen);
   }
   if (num_of_instance_.load() <= 1) WrittenFreezeFiles::DeleteUnsaved(DEFAULT_FREEZE_FILE_DIR());
   masterReference.clear();
@@ -115,6 +135,7 @@ void DWSingerWrapper::Unlock() {
   if (juce::File::isAbsolutePath(freeze_file_path_)) {
     const juce::File frozen(freeze_file_path_);
     if (frozen.existsAsFile()) frozen.deleteFile();
+    HeldFreezeFiles::Release(frozen);
   }
   freeze_file_hash_.clear();
   state_at_freeze_ = juce::ValueTree();

@@ -441,6 +441,7 @@ class DWSingerWrapper : public IDurationParameter,
   friend class ParameterChangeActionBeforeQPXLoad;
   friend class ParameterChangeActionAfterQPXLoad;
   friend SavedFreeze FreezeOnSavedDigest(DWSingerWrapper& wrapper, const juce::String& hash);
+  friend juce::File HoldSavedFreezeFile(DWSingerWrapper& wrapper, const juce::String& hash);
   friend void LoadSavedTrack(DWSingerWrapper& wrapper, const juce::ValueTree& tree, const juce::ValueTree& voice,
                              bool keepTempo, const SavedTrackLoadRules& rules);
 
@@ -483,6 +484,13 @@ void DeleteUnsaved(const juce::File& folder);
 // Takes one step of `history` back, or forward with `redo`; false when there was none or the step was refused.
 // `takeRefused` answers, and forgets, whether a track's engine refused a step since its last call.
 bool TakeUndoStep(juce::UndoManager& history, bool redo, const std::function<bool()>& takeRefused);
+// The freeze files that tracks of this process are frozen on, so that no two tracks share one: a track maps,
+// renames and deletes only the file it holds.
+namespace HeldFreezeFiles {
+// True, and `file` held from now on, when no track held it.
+bool Hold(const juce::File& file);
+void Release(const juce::File& file);
+}  // namespace HeldFreezeFiles
 
 // MD5 of a whole file as 32 lower-case hex digits; 32 zeros when the file cannot be read.
 juce::String VoiceFileDigest(const juce::File& file);

@@ -126,6 +126,7 @@ void DWSingerWrapper::StartFreezing() {
   if (freeze_state_ == 2) Unlock();
   const juce::File file = CreateFreezeFilePath();
   freeze_file_path_ = file.getFullPathName();
+  HeldFreezeFiles::Hold(file);
   // The last track to close deletes the files this process wrote, partial ones included.
   WrittenFreezeFiles::Add(file);
   // Set before the start, so that no playback block renders (and stops the freeze) once it runs, and so that a

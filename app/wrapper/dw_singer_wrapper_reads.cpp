@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/document/singer_tags.h"
+#include "app/document/song_limits.h"
 #include "app/wrapper/dw_singer_wrapper.h"
 #include "app/wrapper/singer_utilities.h"
 
@@ -8,6 +10,8 @@ namespace {
 
 constexpr unsigned long TIMING_ID = 1;
 constexpr int COARSE_TICK = 10;
+// The last coarse tick of the longest song: past it a tick's clock may not fit an int.
+constexpr int LAST_COARSE_TICK = MAX_SONG_CLOCK / COARSE_TICK;
 constexpr double GENERATED_SPAN_SECONDS = 2.5;
 
 // Engine id of the generated curve of a stored kind; other kinds pass unchanged.
@@ -59,7 +63,8 @@ bool DWSingerWrapper::LoadElapsedTimeParameterFromDWSinger() {
 void DWSingerWrapper::GetFrameParameterInCoarseTicks(size_t kind, std::vector<double>& out, bool generated,
                                                      int first, int count, bool wait) {
   out.clear();
-  if (count < -1 || first < 0 || count == 0) return;
+  if (count < -1 || first < 0 || count == 0 || first > LAST_COARSE_TICK) return;
+  count = std::min(count, LAST_COARSE_TICK + 1 - first);
   const TempoTrack& tempo = *score_.tempo_track_;
   const double begin = tempo.TicksToSeconds(COARSE_TICK * first);
   double end = 0;
@@ -93,7 +98,7 @@ void DWSingerWrapper::GetFrameParameterInCoarseTicks(size_t kind, std::vector<do
 }
 
 double DWSingerWrapper::GetFrameParameterValue(size_t kind, bool generated, int tick) {
-  if (tick < 0) return DW_NO_VALUE;
+  if (tick < 0 || tick > LAST_COARSE_TICK) return DW_NO_VALUE;
   const TempoTrack& tempo = *score_.tempo_track_;
   const double begin = tempo.TicksToSeconds(COARSE_TICK * tick);
   const double end = generated ? begin + static_cast<double>(0.005f) : tempo.TicksToSeconds(COARSE_TICK * tick + 10);

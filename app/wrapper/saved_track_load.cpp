@@ -55,14 +55,38 @@ juce::ValueTree ChooseSavedVoice(const VoiceCatalogue& catalogue, const juce::Va
   return catalogue.GetValidVoiceInformation(SINGER_KIND);
 }
 
-SavedFreeze FreezeOnSavedDigest(DWSingerWrapper& wrapper, const juce::String& hash) {
-  wrapper.freeze_file_hash_ = hash;
+juce::File HoldSavedFreezeFile(DWSingerWrapper& wrapper, const juce::String& hash) {
+  const juce::File own = juce::File::isAbsolutePath(wrapper.freeze_file_path_) ? juce::File(wrapper.freeze_file_path_)
+                                                                              : juce::File();
+  if (own != juce::File() && own.existsAsFile() && VoiceFileDigest(own) == hash) return own;
+  juce::File taken;
+  juce::File another;  // the first file with that audio that another track holds
   for (const juce::File& file : DEFAULT_FREEZE_FILE_DIR().findChildFiles(juce::File::findFiles, false, "*.wav")) {
     if (VoiceFileDigest(file) != hash) continue;
-    wrapper.freeze_file_path_ = file.getFullPathName();
-    return wrapper.MapFreezeFile() ? SavedFreeze::FROZEN : SavedFreeze::UNREADABLE;
+    if (HeldFreezeFiles::Hold(file)) {
+      taken = file;
+      break;
+    }
+    if (another == juce::File()) another = file;
   }
-  return SavedFreeze::NOT_FOUND;
+  if (taken == juce::File() && another != juce::File()) {
+    const juce::File copy = wrapper.CreateFreezeFilePath();
+    if (another.copyFileTo(copy) && HeldFreezeFiles::Hold(copy)) {
+      // Like a freeze this process wrote: gone at the last track's close unless a track keeps it.
+      WrittenFreezeFiles::Add(copy);
+      taken = copy;
+    }
+  }
+  if (taken != juce::File() && own != juce::File()) HeldFreezeFiles::Release(own);
+  return taken;
+}
+
+SavedFreeze FreezeOnSavedDigest(DWSingerWrapper& wrapper, const juce::String& hash) {
+  wrapper.freeze_file_hash_ = hash;
+  const juce::File file = HoldSavedFreezeFile(wrapper, hash);
+  if (file == juce::File()) return SavedFreeze::NOT_FOUND;
+  wrapper.freeze_file_path_ = file.getFullPathName();
+  return wrapper.MapFreezeFile() ? SavedFreeze::FROZEN : SavedFreeze::UNREADABLE;
 }
 
 void LoadSavedParameters(DWSingerWrapper& wrapper, const juce::ValueTree& parameter, const Score& stored,
@@ -120,7 +144,7 @@ void LoadSavedTrack(DWSingerWrapper& wrapper, const juce::ValueTree& tree, const
   Score stored(nullptr, nullptr, nullptr);
   const juce::ValueTree song = tree.getChildWithName(TAG_SONG);
   if (song.isValid()) {
-    wrapper.score_.LoadScore(song, &undo, keepTempo, false);
+    for (const juce::String& problem : wrapper.score_.LoadScore(song, &undo, keepTempo, false)) rules.report(problem);
     stored.LoadScore(song, nullptr, false, false);
   }
   const juce::ValueTree config = tree.getChildWithName(wrapper.config_tag_);

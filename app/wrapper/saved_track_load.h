@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
 class DWSingerWrapper;
@@ -19,8 +20,13 @@ juce::ValueTree ChooseSavedVoice(const VoiceCatalogue& catalogue, const juce::Va
 // How looking for a saved freeze ended.
 enum class SavedFreeze { NOT_FOUND, FROZEN, UNREADABLE };
 
-// Keeps `hash` as the track's freeze digest and freezes the track on the first WAV directly in the freeze
-// folder with that digest. UNREADABLE when that file cannot be mapped; the track is then left as it was.
+// The WAV directly in the freeze folder with digest `hash` that the track is to be frozen on, held for it: its own
+// file when that still has the audio, else the first such file no track of this process holds, else a new copy of
+// one another track holds. Each track thus maps and deletes only its own file. None when no file has the digest.
+juce::File HoldSavedFreezeFile(DWSingerWrapper& wrapper, const juce::String& hash);
+
+// Keeps `hash` as the track's freeze digest and freezes the track on the file HoldSavedFreezeFile gives.
+// UNREADABLE when that file cannot be mapped; the track is then left as it was.
 SavedFreeze FreezeOnSavedDigest(DWSingerWrapper& wrapper, const juce::String& hash);
 
 // A saved "Parameter" tree as undoable changes handed to `perform`: vocoder shift, timing, then the six curves
@@ -41,7 +47,8 @@ struct SavedTrackLoadRules {
   // A digest that finds no file in the freeze folder unfreezes the track too; one naming an unreadable file
   // always does.
   bool unfreezeWhenNotFound = false;
-  // Told, with the breadcrumb text, of each loading step the undo manager refuses.
+  // Told, with the breadcrumb text, of each loading step the undo manager refuses and of each note refused for
+  // ending past the latest song clock.
   std::function<void(const juce::String& problem)> report;
 };
 

@@ -68,6 +68,19 @@ void VocettaDocumentController::MakeCrashReporter(const CrashReporterFactory& ma
                                              "App Start", dwara::HostApplicationName());
 }
 
+void VocettaDocumentController::BindRestoredState(const dwara::ARAEditorRenderer& renderer,
+                                                  VocettaRegionSequence& track) {
+  const std::vector<dwara::ARAEditorRenderer*>& renderers = getEditorRenderers();
+  const auto found = std::find(renderers.begin(), renderers.end(), &renderer);
+  const auto position = static_cast<size_t>(found - renderers.begin());
+  if (found == renderers.end() || position >= unbound_states_.size() || unbound_states_[position].isEmpty()) return;
+  const juce::MemoryBlock blob = std::move(unbound_states_[position]);
+  unbound_states_[position].reset();
+  if (crash_reporter_ != nullptr) crash_reporter_->AddBreadcrumb(false, "SetStateInformation");
+  catalogue_.FillFromSongVoiceDir();
+  track.RestoreStateInformation(blob, catalogue_);
+}
+
 std::unique_ptr<dwara::ARARegionSequence> VocettaDocumentController::doCreateRegionSequence(
     dwara::ARADocument& document, dwara::ARARegionSequenceHostRef hostRef) {
   if (make_singer_) return std::make_unique<VocettaRegionSequence>(&document, hostRef, crash_reporter_, make_singer_);
@@ -81,11 +94,17 @@ dwara::ARAEditorRenderer* VocettaDocumentController::doCreateEditorRenderer() {
 bool VocettaDocumentController::doStoreObjectsToStream(dwara::ARAOutputStream& output,
                                                        const dwara::StoreObjectsFilter*) {
   const std::vector<dwara::ARAEditorRenderer*> renderers = getEditorRenderers();
-  const auto count = static_cast<juce::int64>(renderers.size());
+  const auto count = static_cast<juce::int64>(std::max(renderers.size(), unbound_states_.size()));
   bool written = output.writeInt64(count);
   for (juce::int64 i = 0; written && i < count; ++i) {
+    const auto position = static_cast<size_t>(i);
+    VocettaRegionSequence* track = position < renderers.size() ? TrackOf(*renderers[position]) : nullptr;
     juce::MemoryBlock block;
-    if (VocettaRegionSequence* track = TrackOf(*renderers[static_cast<size_t>(i)])) track->GetStateInformation(block);
+    if (track != nullptr) {
+      track->GetStateInformation(block);
+    } else if (position < unbound_states_.size()) {
+      block = unbound_states_[position];
+    }
     written = output.writeInt64(static_cast<juce::int64>(block.getSize())) && output.write(block.getData(), block.getSize());
     if (written) notifyArchivingProgress(static_cast<float>(i) / static_cast<float>(count));
   }
@@ -97,7 +116,8 @@ bool VocettaDocumentController::doRestoreObjectsFromStream(dwara::ARAInputStream
                                                            const dwara::RestoreObjectsFilter*) {
   const std::vector<dwara::ARAEditorRenderer*> renderers = getEditorRenderers();
   const juce::int64 stored = input.readInt64();
-  const juce::int64 count = std::min<juce::int64>(stored, static_cast<juce::int64>(renderers.size()));
+  const juce::int64 count = std::max<juce::int64>(stored, 0);
+  unbound_states_.clear();
   bool complete = true;
   // The voices installed since the document opened can be chosen too.
   if (count > 0) catalogue_.FillFromSongVoiceDir();
@@ -114,8 +134,15 @@ bool VocettaDocumentController::doRestoreObjectsFromStream(dwara::ARAInputStream
       complete = false;
       break;
     }
-    VocettaRegionSequence* track = TrackOf(*renderers[static_cast<size_t>(i)]);
-    if (track == nullptr) continue;
+    const auto position = static_cast<size_t>(i);
+    VocettaRegionSequence* track = position < renderers.size() ? TrackOf(*renderers[position]) : nullptr;
+    if (track == nullptr) {
+      if (length > 0) {
+        unbound_states_.resize(position + 1);
+        unbound_states_[position] = std::move(blob);
+      }
+      continue;
+    }
     if (crash_reporter_ != nullptr) crash_reporter_->AddBreadcrumb(false, "SetStateInformation");
     if (length == 0) continue;
     track->RestoreStateInformation(blob, catalogue_);

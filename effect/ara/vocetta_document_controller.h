@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/editor_foundation/clipboard.h"
 #include "app/services/sentry_wrapper.h"
@@ -30,12 +31,16 @@ class VocettaDocumentController : public dwara::ARADocumentControllerSpecialisat
   ~VocettaDocumentController() override;
 
   // The archive: the number of editor renderers, then per renderer in creation order the byte length and the
-  // state of the track it renders (length 0 for none); every integer 64-bit little-endian.
+  // state of the track it renders (length 0 for none); every integer 64-bit little-endian. A restored state not
+  // yet given to a track is written for its position, so the count covers the restored entries too.
   bool doStoreObjectsToStream(dwara::ARAOutputStream& output, const dwara::StoreObjectsFilter* filter) override;
-  // Gives the i-th stored state to the track of the i-th editor renderer. A length that is negative, beyond the
-  // archive's end or beyond MAX_ARCHIVED_STATE_SIZE, or a read the host fails, stops the restore: false, with
-  // the entries before it applied.
+  // Gives the i-th stored state to the track of the i-th editor renderer; one whose renderer or track does not
+  // exist yet waits for BindRestoredState. A length that is negative, beyond the archive's end or beyond
+  // MAX_ARCHIVED_STATE_SIZE, or a read the host fails, stops the restore: false, with the entries before it
+  // applied.
   bool doRestoreObjectsFromStream(dwara::ARAInputStream& input, const dwara::RestoreObjectsFilter* filter) override;
+  // A renderer bound to `track`: the track takes the restored state still waiting for the renderer's position.
+  void BindRestoredState(const dwara::ARAEditorRenderer& renderer, VocettaRegionSequence& track);
   std::unique_ptr<dwara::ARARegionSequence> doCreateRegionSequence(dwara::ARADocument& document,
                                                                    dwara::ARARegionSequenceHostRef hostRef) override;
 
@@ -62,6 +67,8 @@ class VocettaDocumentController : public dwara::ARADocumentControllerSpecialisat
   std::unique_ptr<SpeakerDataDownloadManager> download_manager_;
   juce::SharedResourcePointer<Clipboard> clipboard_;
   VocettaRegionSequence::SingerFactory make_singer_;
+  // The restored states by renderer position that no track has taken yet (empty blocks for none).
+  std::vector<juce::MemoryBlock> unbound_states_;
 };
 
 namespace vocetta {

@@ -5,6 +5,7 @@
 
 #include "app/wrapper/host_samples.h"
 #include "effect/ara/render_suspension.h"
+#include "effect/ara/vocetta_document_controller.h"
 #include "effect/shared/sixteen_bit_scale.h"
 
 namespace {
@@ -106,7 +107,12 @@ void VocettaEditorRenderer::UpdateBoundRegionSequence(const dwara::ARARegionSequ
       break;
     }
   }
-  bound_.store(bound);
+  VocettaRegionSequence* const previous = bound_.exchange(bound);
+  if (bound == nullptr || bound == previous) return;
+  // A document restored before this instance was bound hands the state of its position over now.
+  if (auto* controller = dynamic_cast<VocettaDocumentController*>(&getDocumentController())) {
+    controller->BindRestoredState(*this, *bound);
+  }
 }
 
 bool VocettaEditorRenderer::processBlock(juce::AudioBuffer<float>& buffer, juce::AudioProcessor::Realtime realtime,

@@ -52,7 +52,8 @@ class VocettaEditorRenderer : public dwara::ARAEditorRenderer {
   void willRemoveRegionSequence(dwara::ARARegionSequence* sequence) override;
 
  private:
-  // Recomputes the bound track, leaving out what is about to go.
+  // Recomputes the bound track, leaving out what is about to go; a newly bound track takes the restored state the
+  // document controller keeps for this renderer.
   void UpdateBoundRegionSequence(const dwara::ARARegionSequence* leaving = nullptr,
                                  const dwara::ARAPlaybackRegion* leavingRegion = nullptr);
   void PrepareTrack(dwara::ARARegionSequence* sequence) const;

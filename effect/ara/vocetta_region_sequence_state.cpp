@@ -46,8 +46,9 @@ bool VocettaRegionSequence::GetStateInformation(const juce::String& path) {
 void VocettaRegionSequence::GetStateInformation(juce::MemoryBlock& block) {
   AddBreadcrumb(false, "GetStateInformation");
   state_information_.setProperty(ATTRIBUTE_TEMPO_SYNC, tempo_sync_.load() && musical_context_ != nullptr, nullptr);
-  // A restored state not yet applied to the singer passes on unchanged.
-  if (singer_ != nullptr && singer_->is_analyzer_valid_ && singer_->voice_information_.isValid()) {
+  // A restored state not yet applied to the singer (its load may wait for the message thread) passes on unchanged.
+  if (!is_state_information_dirty_ && singer_ != nullptr && singer_->is_analyzer_valid_ &&
+      singer_->voice_information_.isValid()) {
     singer_->AddStateInformation(state_information_, true);
   }
   juce::MemoryOutputStream stream(block, true);
@@ -148,7 +149,11 @@ void VocettaRegionSequence::ApplyStateInformation(const VoiceCatalogue& catalogu
     singer.global_parameters_.copyPropertiesFrom(globals, nullptr);
   }
   const juce::ValueTree song = state_information_.getChildWithName(TAG_SONG);
-  if (song.isValid()) singer.score_.LoadScore(song, nullptr, false, false);
+  if (song.isValid()) {
+    for (const juce::String& problem : singer.score_.LoadScore(song, nullptr, false, false)) {
+      AddBreadcrumb(true, problem);
+    }
+  }
   if (singer.is_analyzer_valid_ && singer.voice_information_.isValid() && !singer.SetScoreToDWSinger()) {
     AddBreadcrumb(true, "Failed to set score.");
   }

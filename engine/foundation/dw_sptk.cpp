@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 
 // SPTK's header needs FILE and names many short macros; it stays in this file only.
@@ -11,9 +12,24 @@ extern "C" {
 #include <SPTK.h>
 }
 
+// SPTK's FFTs share one sine table, allocated at the first transform and grown when a longer one needs it, that
+// SPTK never frees.
+extern "C" {
+extern double* _sintbl;
+extern int maxfftsize;
+}
+
 namespace dwsinger2 {
 
 namespace {
+
+// Frees the table when the module goes: a host that unloads a plug-in bundle would otherwise leave it behind
+// each time.
+[[gnu::destructor]] void FreeSptkSineTable() {
+  std::free(_sintbl);
+  _sintbl = nullptr;
+  maxfftsize = 0;
+}
 
 // Guards SPTK's shared FFT tables.
 std::mutex& SptkMutex() {

@@ -1,7 +1,6 @@
 #include "plugin/processor/plugin_editor_callbacks.h"
 
 #include <cmath>
-#include <limits>
 
 #include "app/document/common_utilities.h"
 #include "app/services/zelbrook_api_client.h"
@@ -15,10 +14,12 @@ void SignalPluginStateChanged(juce::AudioProcessor& processor) {
   // parameter's own int reading holds it.
   const juce::NormalisableRange<float>& range = parameter->getNormalisableRange();
   const double start = range.start;
-  const double span = static_cast<double>(range.end) - start;
+  const double end = range.end;
+  const double span = end - start;
   const double normalisedNow = static_cast<juce::AudioProcessorParameter*>(parameter)->getValue();
   const long long value = std::llround(start + normalisedNow * span);
-  const long long next = value >= std::numeric_limits<int>::max() ? 0 : value + 1;
+  // Past the range's end the count wraps to its start.
+  const long long next = static_cast<double>(value) >= end ? std::llround(start) : value + 1;
   const double normalised = span > 0.0 ? (static_cast<double>(next) - start) / span : 0.0;
   parameter->setValueNotifyingHost(static_cast<float>(juce::jlimit(0.0, 1.0, normalised)));
 }

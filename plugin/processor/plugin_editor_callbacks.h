@@ -7,7 +7,7 @@
 class ZelbrookApiClient;
 
 // Tells the host that the plug-in's state changed by stepping its first parameter, when that is an integer
-// parameter, by one (to 0 after the largest int), with host notification. Nothing otherwise.
+// parameter, by one (to the range's start after its end), with host notification. Nothing otherwise.
 void SignalPluginStateChanged(juce::AudioProcessor& processor);
 
 // Fills `version` with the newest published editor and says whether it is newer than `ownVersion`; false on

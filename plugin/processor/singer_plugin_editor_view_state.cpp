@@ -1,6 +1,8 @@
 // The editor's view (size, tools, adjust panels, zoom, scroll, lanes and side panels) kept in the processor's
 // state tree, in the elements the standalone's singer editor writes for a track.
 
+#include <mutex>
+
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
 #include "app/editor/editor_view_state.h"
@@ -8,7 +10,10 @@
 #include "plugin/processor/singer_plugin_editor.h"
 #include "plugin/processor/singer_plugin_processor.h"
 
-void SingerPluginEditor::AddStateInformation() const { AddStateInformation(processor_.GetStateTree()); }
+void SingerPluginEditor::AddStateInformation() const {
+  const std::lock_guard<PluginStatus::Mutex> lock(processor_.GetStateLock());
+  AddStateInformation(processor_.GetStateTree());
+}
 
 void SingerPluginEditor::AddStateInformation(juce::ValueTree& state) const {
   WriteEditorSize(state, getWidth(), getHeight());
@@ -17,6 +22,7 @@ void SingerPluginEditor::AddStateInformation(juce::ValueTree& state) const {
 }
 
 void SingerPluginEditor::LoadStateInformation() {
+  const std::lock_guard<PluginStatus::Mutex> lock(processor_.GetStateLock());
   const juce::ValueTree& state = processor_.GetStateTree();
   // Without the size element the tree holds no editor state at all.
   const juce::ValueTree size = state.getChildWithName(TAG_EDITOR);

@@ -21,6 +21,9 @@ constexpr double MAX_SAMPLE_RATE = 192000.0;
 constexpr double DEFAULT_TEMPO = 120.0;
 constexpr int BINDING_INTERVAL_MS = 100;
 constexpr int EXPORT_BUFFER_SIZE = 16384;
+// The state parameter counts state changes up to 2^24 and wraps: hosts keep it as a float, which holds every
+// integer step exactly only up to there.
+constexpr int STATE_PARAMETER_END = 1 << 24;
 
 std::unique_ptr<SentryWrapper> StartCrashReporter(const juce::String& release, std::unique_ptr<juce::FileLogger> log) {
   return StartSentryWrapper(release, std::move(log));
@@ -84,7 +87,7 @@ SingerPluginProcessor::SingerPluginProcessor(CrashReporterFactory makeCrashRepor
   }
   // The mark tells the host the state changed; it is nothing a user would automate.
   state_parameter_ = new juce::AudioParameterInt(juce::ParameterID("kUpdatePluginState", 1), "PluginState", 0,
-                                                 2147483647, 0,
+                                                 STATE_PARAMETER_END, 0,
                                                  juce::AudioParameterIntAttributes().withAutomatable(false));
   addParameter(state_parameter_);
   download_manager_->AddListener(this);
@@ -190,7 +193,7 @@ void SingerPluginProcessor::prepareToPlay(double sampleRate, int maximumBlockSiz
   if (isPlaybackRendererOnly()) return;
   {
     const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
-    if (is_state_information_dirty_) LoadStateInformation();
+    if (is_state_information_dirty_) ApplyPendingState();
     samples_.reserve(static_cast<size_t>(std::max(maximumBlockSize, 0)));
     host_input_.reserve(static_cast<size_t>(std::max(maximumBlockSize, 0)));
     preview_source_.prepareToPlay(maximumBlockSize, sampleRate);
@@ -480,6 +483,12 @@ void SingerPluginProcessor::getStateInformation(juce::MemoryBlock& destData) {
   AddBreadcrumb(false, "getStateInformation");
   if (isPlaybackRendererOnly()) return;
   const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
+  // A restore whose load waits for the message thread is given back as the host handed it.
+  if (is_state_information_dirty_ && is_restore_posted_) {
+    juce::MemoryOutputStream stream(destData, true);
+    state_.writeToStream(stream);
+    return;
+  }
   RefreshStateAttributes();
   // Without a ready voice the track elements of the last restore or save stay.
   if (singer_->is_analyzer_valid_ && singer_->voice_information_.isValid()) singer_->AddStateInformation(state_, true);
@@ -524,7 +533,27 @@ void SingerPluginProcessor::setStateInformation(const void* data, int sizeInByte
   if (tree.isEquivalentTo(state_)) return;
   state_ = tree;
   is_state_information_dirty_ = true;
-  LoadStateInformation();
+  ApplyPendingState();
+}
+
+void SingerPluginProcessor::ApplyPendingState() {
+  if (juce::MessageManager::existsAndIsCurrentThread()) {
+    LoadStateInformation();
+    return;
+  }
+  // The track's trees are the message thread's, where the editor and the track's own posted callbacks change
+  // them: the load runs there. Until it does the track plays on as it was (a bypassed effect passes its input);
+  // the load holds processing back while it runs.
+  if (is_restore_posted_) return;
+  is_restore_posted_ = true;
+  juce::WeakReference<SingerPluginProcessor> self(this);
+  juce::MessageManager::callAsync([self] {
+    auto* processor = self.get();
+    if (processor == nullptr) return;
+    const std::lock_guard<PluginStatus::Mutex> lock(processor->state_lock_);
+    processor->is_restore_posted_ = false;
+    processor->LoadStateInformation();
+  });
 }
 
 juce::ValueTree SingerPluginProcessor::ChooseVoice(const juce::ValueTree& state) const {
@@ -550,6 +579,7 @@ bool SingerPluginProcessor::FreezeOnSnapshot(const juce::String& hash) {
 }
 
 void SingerPluginProcessor::LoadStateInformation() {
+  JUCE_ASSERT_MESSAGE_THREAD
   const bool dirty = is_state_information_dirty_;
   AddBreadcrumb(false,
                 juce::String("LoadStateInformation is_state_information_dirty_ = ") + (dirty ? "true" : "false"));
@@ -564,7 +594,11 @@ void SingerPluginProcessor::LoadStateInformation() {
   catalogue_.FillFromSongVoiceDir();
   if (!singer.LoadVoice(ChooseVoice(state_))) PostCommandMessageToEditor(ProcessorCommandIDs::VOICE_LOAD_FAILED);
   const juce::ValueTree song = state_.getChildWithName(TAG_SONG);
-  if (song.isValid()) singer.score_.LoadScore(song, nullptr, false, false);
+  if (song.isValid()) {
+    for (const juce::String& problem : singer.score_.LoadScore(song, nullptr, false, false)) {
+      AddBreadcrumb(true, problem);
+    }
+  }
   if (singer.is_analyzer_valid_ && singer.voice_information_.isValid() && !singer.SetScoreToDWSinger()) {
     AddBreadcrumb(true, "Failed to set score.");
   }

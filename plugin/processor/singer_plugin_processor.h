@@ -150,7 +150,9 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   juce::SharedResourcePointer<Clipboard>& GetSharedClipboard() { return clipboard_; }
   SentryWrapper* GetCrashReporter() const { return crash_reporter_.get(); }
   juce::AudioParameterInt& GetStateParameter() const { return *state_parameter_; }
+  // The state tree, read and written under the state lock.
   juce::ValueTree& GetStateTree() { return state_; }
+  PluginStatus::Mutex& GetStateLock() { return state_lock_; }
   bool IsStateInformationDirty() const { return is_state_information_dirty_; }
 
   // The host program's file name without extension, taken once per process.
@@ -200,8 +202,11 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   // Sings the block at the transport record's position into channel 0 and copies it to channel 1; with
   // `hostExcitation` the buffer's audio first becomes the vocoder's excitation.
   void Render(juce::AudioBuffer<float>& buffer, bool editorPlaying, bool hostExcitation = false);
-  // Applies a pending state tree to the track; caller holds state_lock_.
+  // Applies a pending state tree to the track; caller holds state_lock_. Message thread.
   void LoadStateInformation();
+  // Loads the pending state tree at once on the message thread; elsewhere the load is posted there (once for any
+  // number of restores before it runs); the track plays on as it was until then. Caller holds state_lock_.
+  void ApplyPendingState();
   // The voice a state tree asks for: its own record, else the last chosen one, else the newest installed.
   juce::ValueTree ChooseVoice(const juce::ValueTree& state) const;
   // Freezes the track on the freeze folder's WAV whose digest the state names; unfreezes it otherwise.
@@ -241,6 +246,7 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   std::unique_ptr<SentryWrapper> crash_reporter_;
   std::atomic<bool> is_state_information_dirty_{true};
   juce::ValueTree state_;  // guarded by state_lock_
+  bool is_restore_posted_ = false;  // a load of state_ waits for the message thread; guarded by state_lock_
   std::unique_ptr<Singer> singer_;
   juce::AudioParameterInt* state_parameter_ = nullptr;  // owned by the processor's parameter tree
   std::vector<double> samples_;  // one block's render; reserved in prepareToPlay

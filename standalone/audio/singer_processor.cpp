@@ -208,7 +208,11 @@ void SingerProcessor::LoadStateInformation() {
   const juce::ValueTree globals = state_.getChildWithName(TAG_GLOBAL_PARAMETERS);
   if (globals.isValid()) singer_->global_parameters_.copyPropertiesFrom(globals, nullptr);
   const juce::ValueTree song = state_.getChildWithName(TAG_SONG);
-  if (song.isValid()) singer_->score_.LoadScore(song, nullptr, false, false);
+  if (song.isValid()) {
+    for (const juce::String& problem : singer_->score_.LoadScore(song, nullptr, false, false)) {
+      AddBreadcrumb(true, problem);
+    }
+  }
   if (singer_->is_analyzer_valid_ && singer_->voice_information_.isValid() && !singer_->SetScoreToDWSinger()) {
     AddBreadcrumb(true, "Failed to set score.");
   }

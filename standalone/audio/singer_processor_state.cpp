@@ -10,6 +10,7 @@
 #include "app/editor/editor_state.h"
 #include "app/services/config.h"
 #include "app/wrapper/parameter_change_actions.h"
+#include "app/wrapper/saved_track_load.h"
 #include "app/wrapper/singer_parameter_formatter.h"
 #include "app/wrapper/snapshot_actions.h"
 #include "standalone/audio/singer_processor.h"
@@ -96,13 +97,7 @@ void SingerProcessor::RestoreFreeze(juce::ValueTree config) {
   DWSingerWrapper& singer = *singer_;
   const juce::String hash = config[ATTRIBUTE_SNAPSHOT].toString();
   singer.freeze_file_hash_ = hash;
-  juce::File match;
-  for (const juce::File& file : DEFAULT_FREEZE_FILE_DIR().findChildFiles(juce::File::findFiles, false, "*.wav")) {
-    if (VoiceFileDigest(file) == hash) {
-      match = file;
-      break;
-    }
-  }
+  const juce::File match = HoldSavedFreezeFile(singer, hash);
   if (match != juce::File()) {
     singer.freeze_file_path_ = match.getFullPathName();
     singer.state_at_freeze_ = juce::ValueTree("StateAtFreeze");
@@ -155,7 +150,9 @@ void SingerProcessor::ImportStateInformation(const juce::ValueTree& state, bool 
     Score savedSong(&tempo, &timeSignature, &key);
     const juce::ValueTree song = state.getChildWithName(TAG_SONG);
     if (song.isValid()) {
-      singer.score_.LoadScore(song, &undo, keepMarks, keepMarks);
+      for (const juce::String& problem : singer.score_.LoadScore(song, &undo, keepMarks, keepMarks)) {
+        AddBreadcrumb(true, problem);
+      }
       savedSong.LoadScore(song, nullptr, false, false);
     }
     perform(new VoiceChange(singer, voice));

@@ -50,7 +50,7 @@ struct Analysis {
 };
 
 struct SingerState {
-  std::mutex mutex;  // the session: every call but the async render's own reads holds it
+  std::mutex mutex;  // the session: every call holds it, an asynchronous render only while it reads the session
   bool initialized = false;
   Analysis analysis;
   std::map<unsigned long, std::vector<double>> parameters;
@@ -200,24 +200,29 @@ void WriteWav16(const std::string& path, const std::vector<double>& samples, uns
   }
 }
 
-// Renders the ramp over the request's span; the notifier may stop it, as may `stop`.
+// Renders the ramp over the request's span; the notifier may stop it, as may `stop`. The caller holds the
+// session's mutex. An asynchronous render passes its lock as `released`: as the engine's worker does, it reads the
+// session and then releases it before it tells the notifier anything.
 void Render(SingerState& state, const dwsinger2::ExclusiveSynthesizer::ICondition& request, unsigned long status,
-            const std::atomic<bool>* stop) {
+            const std::atomic<bool>* stop, std::unique_lock<std::mutex>* released) {
   std::unique_ptr<dwsinger2::ISynthesisNotifier> notifier(request.CreateNotifier());
   const auto end = [&notifier](unsigned long code) {
     if (notifier) notifier->End(dwsinger2::StatusCode(static_cast<dwsinger2::StatusCode::Code>(code)));
   };
-  if (!state.initialized) {
+  const bool initialized = state.initialized;
+  const unsigned long samplingFrequency = state.sampling_frequency;
+  const std::vector<double> timing = TimingInForce(state);
+  if (released != nullptr) released->unlock();
+  if (!initialized) {
     end(LOGIC_ERROR);
     return;
   }
-  if (notifier) notifier->Begin(state.sampling_frequency);
+  if (notifier) notifier->Begin(samplingFrequency);
   if (status != SUCCESS) {
     end(status);
     return;
   }
-  const double rate = static_cast<double>(state.sampling_frequency);
-  const std::vector<double> timing = TimingInForce(state);
+  const double rate = static_cast<double>(samplingFrequency);
   const double songEnd = timing.empty() ? 0.0 : timing.back();
   const double beginTime = request.GetCondition().GetBeginTime();
   const double endTime = request.GetCondition().GetEndTime();
@@ -239,7 +244,7 @@ void Render(SingerState& state, const dwsinger2::ExclusiveSynthesizer::IConditio
     }
   }
   if (std::vector<double>* buffer = request.GetWaveformBuffer()) *buffer = rendered;
-  if (!request.GetSaveFilePath().empty()) WriteWav16(request.GetSaveFilePath(), rendered, state.sampling_frequency);
+  if (!request.GetSaveFilePath().empty()) WriteWav16(request.GetSaveFilePath(), rendered, samplingFrequency);
   end(SUCCESS);
 }
 
@@ -673,7 +678,7 @@ unsigned long DWSinger::Synthesize(DWSynthCondition& condition, bool asynchronou
     std::lock_guard<std::mutex> lock(state->mutex);
     if (!state->initialized) return dwtest::LOGIC_ERROR;
     if (status != 0) return status;
-    dwtest::Render(*state, request, status, nullptr);
+    dwtest::Render(*state, request, status, nullptr, nullptr);
     return 0;
   }
   // A render into a file logs its type ("SaveFile"); a scripted status there refuses the start.
@@ -685,8 +690,8 @@ unsigned long DWSinger::Synthesize(DWSynthCondition& condition, bool asynchronou
   // The request is read now; its notifier and buffer stay the caller's until the render ends.
   auto copy = std::make_shared<ExclusiveSynthesizer::Condition<IDWNotifier, NotifierAdapter>>(request);
   state->worker = std::thread([state, copy, status] {
-    std::lock_guard<std::mutex> lock(state->mutex);
-    dwtest::Render(*state, *copy, status, &state->stop);
+    std::unique_lock<std::mutex> lock(state->mutex);
+    dwtest::Render(*state, *copy, status, &state->stop, &lock);
   });
   return 0;
 }

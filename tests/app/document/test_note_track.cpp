@@ -187,6 +187,25 @@ TEST(NoteTrack, NoteEndingPastTheLatestClockPushesNoNoteAlong) {
   EXPECT_FALSE(track.AddEvent(NoteAt(480, INT_MAX - 100), nullptr));
   EXPECT_FALSE(track.ChangeEvents({0}, {NoteAt(480, INT_MAX - 100)}, nullptr));
   EXPECT_EQ(track.events_.toXmlString(), before);
+TEST(NoteTrack, ANoteEndingPastTheLatestSongClockIsDescribed) {
+  struct Case {
+    const char* name;
+    juce::ValueTree note;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"ending at the latest song clock", NoteAt(MAX_SONG_CLOCK - 960, 960), ""},
+      {"ending one tick past it", NoteAt(MAX_SONG_CLOCK - 959, 960),
+       "Note at clock 16776257 lasting 960 ends past the latest clock 16777216"},
+      {"lasting past it", NoteAt(3840, MAX_SONG_CLOCK),
+       "Note at clock 3840 lasting 16777216 ends past the latest clock 16777216"},
+      {"clock plus duration beyond INT_MAX", NoteAt(0x7fffff00, 0x7fffff00),
+       "Note at clock 2147483392 lasting 2147483392 ends past the latest clock 16777216"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(NoteTrack::DescribeClockProblem(c.note), juce::String(c.problem));
+  }
 }
 
 TEST(NoteTrack, CreateNoteBuildsTheNoteInOrder) {

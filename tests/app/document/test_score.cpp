@@ -9,6 +9,7 @@
 #include "app/document/score.h"
 #include "app/document/song_limits.h"
 #include "app/document/singer_tags.h"
+#include "app/document/song_limits.h"
 #include "engine/synthesis/api/dw_score.h"
 #include "tests/app/document/track_test_util.h"
 #include "tests/support/dw_recording_score.h"
@@ -224,6 +225,18 @@ TEST(Score, LoadScoreReplacesWhatTheSongHoldsAndKeepsAMarkAtZero) {
   EXPECT_EQ(DescribeMarks(score.dynamics_track_.events_), (Strings{"Dynamics 0,5", "Dynamics 1920,7"}));
   // Sorted by clock first, so "b" trims "a".
   EXPECT_EQ(DescribeNotes(score), (Strings{"0 960 a 60 syl0", "960 960 b 60 syl0"}));
+}
+
+TEST(Score, LoadScoreRefusesNotesEndingPastTheLatestSongClockAndSaysWhich) {
+  Score score;
+  const juce::ValueTree song = Song({List(
+      TAG_SCORE, {Note(3840, 960, "a"), Note(268440256, 960, "far"), Note(MAX_SONG_CLOCK - 480, 480, "last"),
+                  Note(MAX_SONG_CLOCK - 480, 960, "over")})});
+  const juce::StringArray problems = score.LoadScore(song, nullptr, false, false);
+  EXPECT_EQ(DescribeNotes(score), (Strings{"3840 960 a 60 syl0", "16776736 480 last 60 syl0"}));
+  // In clock order, as the song is read.
+  EXPECT_EQ(problems, juce::StringArray({"Note at clock 16776736 lasting 960 ends past the latest clock 16777216",
+                                         "Note at clock 268440256 lasting 960 ends past the latest clock 16777216"}));
 }
 
 TEST(Score, LoadScoreSkipsTheMarksItIsToldTo) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "app/services/checked_value_tree_reader.h"
 #include "tests/support/dw_allocation_counter.h"
 
@@ -116,6 +118,79 @@ TEST(CheckedValueTreeReader, NestingStopsAtSixtyFourLevels) {
   juce::ValueTree holder("H");
   holder.setProperty("deep", deep, nullptr);
   EXPECT_FALSE(ReadCheckedValueTree(Bytes(holder)).isValid());
+}
+
+// A tree of type `type` with one int property named `name` and no children, as JUCE writes it.
+juce::MemoryBlock NamedTree(const char* type, const char* name) {
+  juce::MemoryOutputStream out;
+  out.write(type, std::strlen(type) + 1);
+  Compressed(out, 1);
+  out.write(name, std::strlen(name) + 1);
+  Compressed(out, 5);
+  out.writeByte(1);
+  out.writeInt(960);
+  Compressed(out, 0);
+  return out.getMemoryBlock();
+}
+
+TEST(CheckedValueTreeReader, NamesThatAreNotUtf8AreRefusedAndEveryReadTreeWritesBytesItReadsBack) {
+  struct Case {
+    const char* name;
+    const char* type;
+    const char* property;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"plain", "Note", "Duration", true},
+      {"two-byte name", "Note", "Dur\xc3\xa9" "e", true},
+      {"four-byte type", "N\xf0\x9f\x8e\xb5", "Duration", true},
+      {"stray continuation byte", "Note", "Dur\x80" "ation", false},
+      {"0xff in the name", "Note", "Dur\xff" "ation", false},
+      {"cut two-byte sequence", "Note", "Duration\xc3", false},
+      {"overlong slash", "Note", "Dur\xc0\xaf" "ation", false},
+      {"overlong three-byte", "Note", "\xe0\x80\xaf" "Duration", false},
+      {"surrogate half", "Note", "Dur\xed\xa0\x80" "ation", false},
+      {"beyond U+10FFFF", "Note", "Dur\xf4\x90\x80\x80" "ation", false},
+      {"type not UTF-8", "No\xfete", "Duration", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const juce::MemoryBlock bytes = NamedTree(c.type, c.property);
+    const juce::ValueTree read = ReadCheckedValueTree(bytes);
+    ASSERT_EQ(read.isValid(), c.valid);
+    if (!read.isValid()) continue;
+    // What was read writes the very bytes it came from, and those read back.
+    EXPECT_EQ(Bytes(read), bytes);
+    EXPECT_TRUE(ReadCheckedValueTree(Bytes(read)).isEquivalentTo(read));
+  }
+}
+
+TEST(CheckedValueTreeReader, CompressedIntsBeyondThirtyOneBitsAreRefused) {
+  // A compressed int with the sign bit and the magnitude 2^31: as a value's size or as a count.
+  const auto minimum = [](juce::MemoryOutputStream& out) {
+    out.writeByte(static_cast<char>(0x84));
+    out.writeInt(static_cast<int>(0x80000000u));
+  };
+  juce::MemoryOutputStream asSize;
+  asSize.writeString("Root");
+  Compressed(asSize, 1);
+  asSize.writeString("p");
+  minimum(asSize);
+  Compressed(asSize, 0);
+  juce::MemoryOutputStream asCount;
+  asCount.writeString("Root");
+  minimum(asCount);
+  Compressed(asCount, 0);
+  juce::MemoryOutputStream positive;
+  positive.writeString("Root");
+  Compressed(positive, 1);
+  positive.writeString("p");
+  positive.writeByte(4);
+  positive.writeInt(static_cast<int>(0x80000000u));
+  Compressed(positive, 0);
+  for (const juce::MemoryOutputStream* out : {&asSize, &asCount, &positive}) {
+    EXPECT_FALSE(ReadCheckedValueTree(out->getData(), out->getDataSize()).isValid());
+  }
 }
 
 }  // namespace

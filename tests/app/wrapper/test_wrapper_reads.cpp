@@ -1,3 +1,6 @@
+#include <climits>
+
+#include "app/document/song_limits.h"
 #include "tests/app/wrapper/wrapper_test_rig.h"
 
 namespace dwtest {
@@ -80,6 +83,14 @@ TEST_F(WrapperReads, RefusesBadWindowsWithoutAskingTheEngine) {
     EXPECT_TRUE(out.empty());
   }
   EXPECT_EQ(wrapper.GetFrameParameterValue(8, true, -1), -1e10);
+  // Coarse ticks past the latest song clock, one whose clock would wrap round an int to tick 4 among them.
+  for (const int tick : {MAX_SONG_CLOCK / 10 + 1, 429496730, INT_MAX}) {
+    SCOPED_TRACE(tick);
+    EXPECT_EQ(wrapper.GetFrameParameterValue(8, true, tick), -1e10);
+    std::vector<double> out{1};
+    wrapper.GetFrameParameterInCoarseTicks(8, out, true, tick, 5, false);
+    EXPECT_TRUE(out.empty());
+  }
   EXPECT_EQ(FakeEngine::Get().Calls().size(), before);
 }
 

@@ -120,6 +120,39 @@ TEST_F(VocettaArchiveTest, EntriesGoToRenderersByPosition) {
   }
 }
 
+TEST_F(VocettaArchiveTest, ARestoreBeforeTheInstancesAreBoundIsSavedBackAndReachesEachTrackOnceBound) {
+  Open();
+  for (int notes = 1; notes <= 2; ++notes) SungTrack(notes);
+  const std::vector<std::uint8_t> bytes = Saved();
+
+  // The host restores the document before it binds any plug-in instance to it.
+  Reopened reopened = Reopen(0);
+  EXPECT_TRUE(reopened.host->Restore(bytes));
+  std::vector<std::uint8_t> unbound;
+  EXPECT_TRUE(reopened.host->Save(unbound));
+  EXPECT_EQ(unbound, bytes) << "a save before the binding gives back what was restored";
+
+  for (int i = 0; i < 2; ++i) {
+    auto& track = reopened.host->AddTrackAs<VocettaRegionSequence>();
+    reopened.tracks.push_back(&track);
+    reopened.host->AddEditorRenderer(&track);
+  }
+  EXPECT_EQ(NotesOf(*reopened.tracks[0]), 1);
+  EXPECT_EQ(NotesOf(*reopened.tracks[1]), 2);
+  // Each restored state is taken once: a renderer bound later starts from its own track.
+  auto& later = reopened.host->AddTrackAs<VocettaRegionSequence>();
+  reopened.host->AddEditorRenderer(&later);
+  EXPECT_EQ(NotesOf(later), 0);
+  std::vector<std::uint8_t> bound;
+  EXPECT_TRUE(reopened.host->Save(bound));
+  Reopened again = Reopen(2);
+  EXPECT_TRUE(again.host->Restore(bound));
+  EXPECT_EQ(NotesOf(*again.tracks[0]), 1);
+  EXPECT_EQ(NotesOf(*again.tracks[1]), 2);
+  again.host.reset();
+  reopened.host.reset();
+}
+
 TEST_F(VocettaArchiveTest, RestoringEqualStatesReloadsNothingButLeavesOneBreadcrumbPerTrack) {
   Open();
   VocettaRegionSequence& first = SungTrack(1);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/document/singer_editor_tags.h"
+#include "app/services/checked_value_tree_reader.h"
 #include "app/wrapper/singer_parameter_formatter.h"
 #include "tests/effect/ara/vocetta_document_rig.h"
 #include "tests/support/dw_file_size_limit.h"
@@ -461,6 +462,22 @@ TEST_F(VocettaStateTest, AReloadAskedOffTheMessageThreadRunsThereWithTheTrackSil
   EXPECT_FALSE(track.IsStateInformationDirty());
   EXPECT_FALSE(track.IsSuspended());
   EXPECT_EQ(Crumbs(RELOADED), 1u);
+}
+
+TEST_F(VocettaStateTest, ASaveBeforeTheReloadOfARestoreOffTheMessageThreadGivesBackTheRestoredState) {
+  VocettaRegionSequence& track = LoadedTrack();
+  const juce::ValueTree restored = State({{3840, "do"}, {4800, "re"}}, AnnVoice("1.0"));
+  const juce::MemoryBlock bytes = Bytes(restored);
+  const VoiceCatalogue& catalogue = Catalogue();
+  std::thread([&] { EXPECT_TRUE(track.RestoreStateInformation(bytes, catalogue)); }).join();
+  ASSERT_EQ(Notes(), 1) << "the reload waits for the message thread";
+  juce::MemoryBlock saved;
+  std::thread([&] { track.GetStateInformation(saved); }).join();
+  const juce::ValueTree written = ReadCheckedValueTree(saved);
+  EXPECT_TRUE(written.getChildWithName(TAG_SONG).isEquivalentTo(restored.getChildWithName(TAG_SONG)));
+  EXPECT_TRUE(written.getChildWithName(TAG_PARAMETER).isEquivalentTo(restored.getChildWithName(TAG_PARAMETER)));
+  DispatchPendingMessages();
+  EXPECT_EQ(Notes(), 2);
 }
 
 TEST_F(VocettaStateTest, AnExportWritesTheVersionKeepsItAndReplacesTheFileWhole) {

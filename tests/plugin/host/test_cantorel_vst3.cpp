@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <thread>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -55,6 +58,19 @@ juce::MemoryBlock ThreeNoteState(const juce::ValueTree& voice) {
   return bytes;
 }
 
+// Runs `call` on a thread of the host's own while this thread, the host's message thread, serves the messages the
+// call waits for: JUCE's VST3 host locks its message manager around every state call.
+void OnHostThread(const std::function<void()>& call) {
+  std::atomic<bool> done{false};
+  std::thread thread([&] {
+    call();
+    done = true;
+    juce::MessageManager::callAsync([] {});
+  });
+  dwtest::DispatchMessagesUntil([&] { return done.load(); });
+  thread.join();
+}
+
 class CantorelVst3 : public dwtest::Vst3BundleTest {
  protected:
   void SetUp() override {
@@ -62,6 +78,58 @@ class CantorelVst3 : public dwtest::Vst3BundleTest {
     dwtest::LinkDataFolders(juce::File(DW_END_TO_END_VOICE_ROOT), juce::File(DW_END_TO_END_DATA));
     if (HasFatalFailure()) return;
     Load(juce::File(DW_CANTOREL_VST3_BINARY_DIR), RATE, BLOCK);
+  }
+
+  // The demo voice's record as the plug-in keeps it: completed by the catalogue, as every restore does.
+  static juce::ValueTree CatalogueVoice() {
+    VoiceCatalogue catalogue({DEFAULT_SONG_VOICE_DIR().getFullPathName(), "", "", ""});
+    catalogue.FillFromSongVoiceDir();
+    return catalogue.ReshapeVoiceInformation(catalogue.GetValidVoiceInformation(1), 1);
+  }
+
+  // Plays the song from its start as an offline bounce until it sounds, a minute at most, and answers the loudest
+  // block's RMS under the notes. The voice's file check (an MD5 of the whole voice, slow on a busy machine) ends on
+  // the plug-in's message thread; until then the blocks are silent and cheap.
+  // Plays the song from its start until it sounds; `unsungPeak`, when given, gets the peak of the measure before
+  // the first note in the pass that sang.
+  double PlayUntilItSings(float* unsungPeak = nullptr) {
+    plugin_->setPlayConfigDetails(0, 2, RATE, BLOCK);
+    // Every block waits for its render, as the test feeds blocks faster than real time.
+    plugin_->setNonRealtime(true);
+    plugin_->prepareToPlay(RATE, BLOCK);
+    dwtest::ScriptedPlayHead head;
+    plugin_->setPlayHead(&head);
+    juce::AudioBuffer<float> buffer(2, BLOCK);
+    juce::MidiBuffer midi;
+    double loudest = 0.0;
+    float peak = 0.0f;
+    const auto songEnd = static_cast<std::int64_t>(5.0 * RATE);
+    const auto firstNote = static_cast<std::int64_t>(2.0 * RATE);
+    const double giveUp = juce::Time::getMillisecondCounterHiRes() + 60000.0;
+    while (loudest <= 0.01 && juce::Time::getMillisecondCounterHiRes() < giveUp) {
+      peak = 0.0f;
+      head.Set(false, 0);
+      plugin_->processBlock(buffer, midi);
+      for (std::int64_t position = 0; position < songEnd; position += BLOCK) {
+        head.Set(true, position);
+        buffer.clear();
+        plugin_->processBlock(buffer, midi);
+        for (int i = 0; i < BLOCK; ++i) {
+          EXPECT_TRUE(std::isfinite(buffer.getSample(0, i))) << position + i;
+          EXPECT_EQ(buffer.getSample(1, i), buffer.getSample(0, i)) << position + i;
+        }
+        // Only the notes, from 2 s on, sound.
+        if (position >= static_cast<std::int64_t>(2.1 * RATE)) loudest = std::max(loudest, Rms(buffer, 0));
+        if (position + BLOCK <= firstNote - static_cast<std::int64_t>(0.1 * RATE)) {
+          peak = std::max(peak, buffer.getMagnitude(0, 0, BLOCK));
+        }
+        dwtest::DispatchPendingMessages();
+      }
+    }
+    if (unsungPeak != nullptr) *unsungPeak = peak;
+    plugin_->setPlayHead(nullptr);
+    plugin_->releaseResources();
+    return loudest;
   }
 };
 
@@ -97,54 +165,14 @@ TEST_F(CantorelVst3, OpensItsEditorWindowWithoutADisplay) {
 }
 
 TEST_F(CantorelVst3, SingsAThreeNoteSongFromAPlayingHost) {
-  VoiceCatalogue catalogue({DEFAULT_SONG_VOICE_DIR().getFullPathName(), "", "", ""});
-  catalogue.FillFromSongVoiceDir();
-  // The record as the plug-in keeps it: completed by the catalogue, as every restore does.
-  const juce::ValueTree voice = catalogue.ReshapeVoiceInformation(catalogue.GetValidVoiceInformation(1), 1);
+  const juce::ValueTree voice = CatalogueVoice();
   ASSERT_TRUE(voice.isValid());
   const juce::MemoryBlock state = AsHostState(ThreeNoteState(voice));
   plugin_->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
-  plugin_->setPlayConfigDetails(0, 2, RATE, BLOCK);
-  // An offline bounce: every block waits for its render, as the test feeds blocks faster than real time.
-  plugin_->setNonRealtime(true);
-  plugin_->prepareToPlay(RATE, BLOCK);
-
-  dwtest::ScriptedPlayHead head;
-  plugin_->setPlayHead(&head);
-  juce::AudioBuffer<float> buffer(2, BLOCK);
-  juce::MidiBuffer midi;
-  // The voice's file check (an MD5 of the whole voice, slow on a busy machine) ends on the message thread; until
-  // then the blocks are silent and cheap. The host plays the song from its start again until it sounds, and gives
-  // up only after a minute.
-  double loudest = 0.0;
-  float unsungPeak = 0.0f;  // of the first measure in the pass that sang
-  const auto songEnd = static_cast<std::int64_t>(5.0 * RATE);
-  const auto firstNote = static_cast<std::int64_t>(2.0 * RATE);
-  const double giveUp = juce::Time::getMillisecondCounterHiRes() + 60000.0;
-  while (loudest <= 0.01 && juce::Time::getMillisecondCounterHiRes() < giveUp) {
-    unsungPeak = 0.0f;
-    head.Set(false, 0);
-    plugin_->processBlock(buffer, midi);
-    for (std::int64_t position = 0; position < songEnd; position += BLOCK) {
-      head.Set(true, position);
-      buffer.clear();
-      plugin_->processBlock(buffer, midi);
-      for (int i = 0; i < BLOCK; ++i) {
-        ASSERT_TRUE(std::isfinite(buffer.getSample(0, i))) << position + i;
-        ASSERT_EQ(buffer.getSample(1, i), buffer.getSample(0, i)) << position + i;
-      }
-      // Only the notes, from 2 s on, sound.
-      if (position >= static_cast<std::int64_t>(2.1 * RATE)) loudest = std::max(loudest, Rms(buffer, 0));
-      if (position + BLOCK <= firstNote - static_cast<std::int64_t>(0.1 * RATE)) {
-        unsungPeak = std::max(unsungPeak, buffer.getMagnitude(0, 0, BLOCK));
-      }
-      dwtest::DispatchPendingMessages();
-    }
-  }
-  EXPECT_GT(loudest, 0.01);
+  float unsungPeak = 0.0f;
+  EXPECT_GT(PlayUntilItSings(&unsungPeak), 0.01);
   // The unsung measure is silent from its first block: no burst of noise before the song.
   EXPECT_LT(unsungPeak, 1e-4f);
-  plugin_->releaseResources();
 
   // The host saves the song with the voice and gets it back.
   juce::MemoryBlock saved;
@@ -166,6 +194,30 @@ TEST_F(CantorelVst3, SingsAThreeNoteSongFromAPlayingHost) {
   const juce::ValueTree again = FromHostState(savedAgain);
   EXPECT_TRUE(again.isEquivalentTo(tree)) << again.toXmlString() << tree.toXmlString();
   restored->releaseResources();
+}
+
+TEST_F(CantorelVst3, RestoresOnAHostThreadWhileItsMessageThreadRunsAndSavesWhatWasRestored) {
+  const juce::ValueTree voice = CatalogueVoice();
+  ASSERT_TRUE(voice.isValid());
+  const juce::MemoryBlock state = AsHostState(ThreeNoteState(voice));
+  const auto lyrics = [](const juce::MemoryBlock& bytes) {
+    juce::StringArray sung;
+    for (const juce::ValueTree& mark : FromHostState(bytes).getChildWithName(TAG_SONG).getChildWithName(TAG_SCORE)) {
+      if (mark.hasType(TAG_NOTE)) sung.add(mark[ATTRIBUTE_LYRIC].toString());
+    }
+    return sung;
+  };
+  const juce::StringArray song{"sing", "a", "song"};
+  // A host opening a project: the restore comes on a thread of the host's, and a save on another may follow at
+  // once, while the plug-in's own message thread runs its voice check and posted work.
+  OnHostThread([&] { plugin_->setStateInformation(state.getData(), static_cast<int>(state.getSize())); });
+  juce::MemoryBlock saved;
+  OnHostThread([&] { plugin_->getStateInformation(saved); });
+  EXPECT_EQ(lyrics(saved), song);
+  EXPECT_GT(PlayUntilItSings(), 0.01);
+  juce::MemoryBlock again;
+  OnHostThread([&] { plugin_->getStateInformation(again); });
+  EXPECT_EQ(lyrics(again), song);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "plugin/processor/plugin_editor_callbacks.h"
 #include "tests/plugin/processor/plugin_processor_rig.h"
 #include "tests/support/dw_report_settings.h"
 
@@ -42,10 +43,24 @@ TEST_F(PluginProcessorTest, AnswersTheHostAndTakesMonoOrStereoOutputOnly) {
   EXPECT_EQ(parameter.getParameterID(), "kUpdatePluginState");
   EXPECT_EQ(parameter.getName(100), "PluginState");
   EXPECT_EQ(parameter.getRange().getStart(), 0);
-  // The host sees the range as floats: 2147483647 is the nearest float's neighbour.
-  EXPECT_EQ(parameter.getNormalisableRange().end, 2147483647.0f);
   EXPECT_EQ(parameter.get(), 0);
   EXPECT_FALSE(parameter.isAutomatable()) << "hosts list no state mark among the automatable parameters";
+}
+
+TEST_F(PluginProcessorTest, TheStateParameterStepsExactlyToTheEndOfItsRangeAndWraps) {
+  Make();
+  juce::AudioParameterInt& parameter = processor_->GetStateParameter();
+  // The host keeps the parameter as a float: every value of the range, its end included, is one exactly.
+  const int end = parameter.getRange().getEnd();
+  EXPECT_EQ(static_cast<int>(static_cast<float>(end)), end);
+  EXPECT_EQ(parameter.getNormalisableRange().end, static_cast<float>(end));
+  for (const int from : {0, 1000, end - 2, end - 1, end}) {
+    SCOPED_TRACE(from);
+    parameter = from;
+    ASSERT_EQ(parameter.get(), from);
+    SignalPluginStateChanged(*processor_);
+    EXPECT_EQ(parameter.get(), from == end ? 0 : from + 1);
+  }
 }
 
 TEST_F(PluginProcessorTest, TwoInstancesShareTheServiceClientAndClipboardButNotTheirTracks) {

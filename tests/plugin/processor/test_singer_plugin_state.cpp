@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app/editor/editor_state.h"
+#include "app/services/checked_value_tree_reader.h"
 #include "tests/plugin/processor/plugin_processor_rig.h"
 #include "tests/support/dw_allocation_counter.h"
 #include "tests/support/dw_command_output.h"
@@ -120,6 +121,17 @@ TEST_F(PluginStateTest, SavedTempoSyncNeedsTheSwitchAndAFollowedContext) {
     if (context != nullptr) host_.RemoveContext(*context);
     EXPECT_EQ(processor_->GetMusicalContext(), nullptr) << "a removed context is no longer followed";
   }
+}
+
+TEST_F(PluginStateTest, ANoteEndingPastTheLatestSongClockIsRefusedWithAMessageAndTheRestStays) {
+  Make();
+  juce::ValueTree state = SongState();
+  juce::ValueTree far = Note(268440256, 960, "far");
+  state.getChildWithName(TAG_SONG).getChildWithName(TAG_SCORE).appendChild(far, nullptr);
+  Restore(state);
+  ASSERT_EQ(singer_->score_.note_track_.events_.getNumChildren(), 1);
+  EXPECT_EQ(singer_->score_.note_track_.events_.getChild(0)[ATTRIBUTE_LYRIC].toString(), "la");
+  EXPECT_EQ(Crumbs("Note at clock 268440256 lasting 960 ends past the latest clock 16777216"), 1u);
 }
 
 TEST_F(PluginStateTest, SavingWithoutAReadyVoiceKeepsTheTrackElementsOfTheLastRestore) {
@@ -392,6 +404,39 @@ TEST_F(PluginFreezeTest, TheSnapshotDigestFindsTheFreezeFileAgain) {
   EXPECT_EQ(Save().getChildWithName(TAG_SINGER_CONFIG)[ATTRIBUTE_SNAPSHOT].toString(), digest);
 }
 
+TEST_F(PluginFreezeTest, InstancesRestoredFromOneFrozenStateEachOwnTheirFreezeFile) {
+  const juce::String digest = SecondDigest();
+  Make();
+  Restore(FrozenState(digest));
+  TestSinger* const first = singer_;
+  ASSERT_EQ(first->freeze_state_.load(), 2);
+  ASSERT_EQ(first->freeze_file_path_, files_[1].getFullPathName());
+  std::unique_ptr<SingerPluginProcessor> firstProcessor = std::move(processor_);
+  firstProcessor->RemoveCommandListener(&commands_);
+
+  // A host duplicating the track restores the same state into a second instance: it freezes on a file of its own
+  // with the same audio.
+  Make();
+  Restore(FrozenState(digest));
+  TestSinger* const second = singer_;
+  ASSERT_EQ(second->freeze_state_.load(), 2);
+  const juce::File own(second->freeze_file_path_);
+  EXPECT_NE(own, files_[1]);
+  EXPECT_EQ(VoiceFileDigest(own), digest);
+  // Restoring the same freeze again keeps the instance on its own file.
+  Restore(processor_->GetStateTree().createCopy().setProperty("Again", true, nullptr));
+  EXPECT_EQ(juce::File(second->freeze_file_path_), own);
+
+  // Unfreezing the second instance deletes its file only; the first still plays and saves its freeze.
+  second->Unlock();
+  EXPECT_FALSE(own.existsAsFile());
+  EXPECT_TRUE(files_[1].existsAsFile());
+  EXPECT_EQ(first->freeze_state_.load(), 2);
+  ASSERT_NE(first->freeze_reader_, nullptr);
+  EXPECT_EQ(first->freeze_reader_->getMappedSection().getLength(), 256);
+  firstProcessor.reset();
+}
+
 TEST_F(PluginFreezeTest, AFreezeFileNotFoundUnfreezesTheTrackAndLeavesTheSnapshotOut) {
   const juce::String digest = SecondDigest();
   struct Case {
@@ -514,7 +559,34 @@ TEST_F(PluginStateTest, SavingWhileRestoringOnOtherThreadsIsSerialised) {
   saver.join();
   restorer.join();
   EXPECT_EQ(readable.load(), 50);
-  EXPECT_EQ(Count(3), 50u);
+  // The restores made off the message thread load there, in one load of the last tree.
+  DispatchPendingMessages();
+  EXPECT_EQ(Count(3), 1u);
+  EXPECT_EQ(processor_->GetStateTree()["Take"], juce::var(2));
+  EXPECT_FALSE(processor_->IsStateInformationDirty());
+}
+
+TEST_F(PluginStateTest, ARestoreOffTheMessageThreadLoadsThereAndIsSavedBackUntilThen) {
+  Make();
+  juce::ValueTree restored = SongState();
+  restored.setProperty("Take", 7, nullptr);
+  const juce::MemoryBlock bytes = Bytes(restored);
+  std::thread([&] { processor_->setStateInformation(bytes.getData(), static_cast<int>(bytes.getSize())); }).join();
+  // Nothing of the track changed on the host's thread.
+  EXPECT_EQ(singer_->score_.note_track_.events_.getNumChildren(), 0);
+  EXPECT_EQ(Count(3), 0u);
+  juce::MemoryBlock saved;
+  std::thread([&] { processor_->getStateInformation(saved); }).join();
+  EXPECT_TRUE(ReadCheckedValueTree(saved).isEquivalentTo(restored));
+  // A prepare on the host's thread meanwhile leaves the load to the message thread too.
+  std::thread([&] { Prepare(RATE); }).join();
+  EXPECT_EQ(singer_->score_.note_track_.events_.getNumChildren(), 0);
+
+  DispatchPendingMessages();
+  EXPECT_EQ(Count(3), 1u);
+  EXPECT_EQ(singer_->score_.note_track_.events_.getNumChildren(), 1);
+  EXPECT_FALSE(processor_->isSuspended());
+  EXPECT_FALSE(processor_->IsStateInformationDirty());
 }
 
 }  // namespace

@@ -156,12 +156,26 @@ TEST_F(ChoriskVst3, BypassPassesTheInputAndTheStateComesBack) {
   plugin_->setPlayHead(&head);
   juce::AudioBuffer<float> buffer(2, BLOCK);
   Sawtooth(buffer, 0, INPUT_HZ);
-  juce::AudioBuffer<float> input(buffer);
+  const juce::AudioBuffer<float> input(buffer);
   juce::MidiBuffer midi;
-  plugin_->processBlockBypassed(buffer, midi);
-  for (int channel = 0; channel < 2; ++channel) {
-    for (int i = 0; i < BLOCK; ++i) ASSERT_EQ(buffer.getSample(channel, i), input.getSample(channel, i)) << i;
-  }
+  const auto passesInput = [&] {
+    buffer.makeCopyOf(input);
+    plugin_->processBlockBypassed(buffer, midi);
+    for (int channel = 0; channel < 2; ++channel) {
+      for (int i = 0; i < BLOCK; ++i) {
+        if (buffer.getSample(channel, i) != input.getSample(channel, i)) return false;
+      }
+    }
+    return true;
+  };
+  // The restore loads on the plug-in's message thread, and the host's wrapper outputs silence while the load holds
+  // processing back; the voice's file check may take a while on a busy machine. Once loaded, every bypassed block
+  // is the input.
+  const double giveUp = juce::Time::getMillisecondCounterHiRes() + 60000.0;
+  bool passed = passesInput();
+  while (!passed && juce::Time::getMillisecondCounterHiRes() < giveUp) passed = passesInput();
+  ASSERT_TRUE(passed);
+  EXPECT_TRUE(passesInput());
   plugin_->releaseResources();
   dwtest::DispatchPendingMessages();
 
@@ -178,7 +192,20 @@ TEST_F(ChoriskVst3, BypassPassesTheInputAndTheStateComesBack) {
   juce::MemoryBlock savedAgain;
   restored->getStateInformation(savedAgain);
   const juce::ValueTree again = dwtest::FromHostState(savedAgain);
-  EXPECT_TRUE(again.isEquivalentTo(tree)) << again.toXmlString() << tree.toXmlString();
+  // Each instance loads a restore on its own message thread: a save before that load gives the state back as it
+  // was restored, one after it with the track's analysis added. Either way the song and the mode come back.
+  const auto notes = [](const juce::ValueTree& saved) {
+    juce::StringArray described;
+    for (const juce::ValueTree& mark : saved.getChildWithName(TAG_SONG).getChildWithName(TAG_SCORE)) {
+      if (!mark.hasType(TAG_NOTE)) continue;
+      described.add(mark[ATTRIBUTE_CLOCK].toString() + " " + mark[ATTRIBUTE_DURATION].toString() + " " +
+                    mark[ATTRIBUTE_LYRIC].toString());
+    }
+    return described;
+  };
+  EXPECT_EQ(notes(tree), juce::StringArray({"3840 960 la", "4800 960 la", "5760 960 la"}));
+  EXPECT_EQ(notes(again), notes(tree)) << again.toXmlString() << tree.toXmlString();
+  EXPECT_EQ(again.getChildWithName(TAG_SINGER_CONFIG)[ATTRIBUTE_EXCITATION], juce::var(true));
   restored->releaseResources();
 }
 
