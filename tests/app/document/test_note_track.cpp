@@ -187,6 +187,8 @@ TEST(NoteTrack, NoteEndingPastTheLatestClockPushesNoNoteAlong) {
   EXPECT_FALSE(track.AddEvent(NoteAt(480, INT_MAX - 100), nullptr));
   EXPECT_FALSE(track.ChangeEvents({0}, {NoteAt(480, INT_MAX - 100)}, nullptr));
   EXPECT_EQ(track.events_.toXmlString(), before);
+}
+
 TEST(NoteTrack, ANoteEndingPastTheLatestSongClockIsDescribed) {
   struct Case {
     const char* name;
