@@ -348,6 +348,9 @@ class DWSingerWrapper : public IDurationParameter,
   void SettleGlobalParameters();
   // Copies the song into an engine score (its lyrics only, or with written and kept phonemes) and analyses it.
   bool AnalyseSong(bool lyricOnly, dwsinger2::DWAnalyzedScore& analysed);
+  // The clock just past the last drawn curve value, or of the latest boundary the user moved off its default,
+  // when later; -1 for none.
+  int LastEditedClock() const;
   // Samples of the whole song at the engine's rate; 0 without a song end.
   std::uint64_t ExpectedSampleCount();
   // The end of a render, on the message thread: keeps a complete freeze mapped, drops any other.

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "app/document/singer_tags.h"
+#include "app/document/song_limits.h"
 #include "app/services/config.h"
 #include "app/wrapper/dw_singer_wrapper.h"
 #include "app/wrapper/duration_parameter_save.h"
@@ -12,6 +13,7 @@
 namespace {
 
 constexpr unsigned long TIMING_ID = 1;
+constexpr int COARSE_TICK = 10;
 constexpr double SHORTEST_STATE = 0.005;
 constexpr double SNAP_DISTANCE = static_cast<double>(0.005f);
 constexpr double SLACK = 1e-10;
@@ -49,9 +51,28 @@ bool RepairTiming(std::vector<double>& timing, const std::vector<double>& refere
 
 }  // namespace
 
+int DWSingerWrapper::LastEditedClock() const {
+  std::int64_t last = -1;
+  for (const std::vector<double>& curve : frame_parameter_changes_) {
+    const auto drawn = std::find_if(curve.rbegin(), curve.rend(), [](double v) { return v != DW_DONT_OVERWRITE; });
+    if (drawn != curve.rend()) {
+      last = std::max<std::int64_t>(last, static_cast<std::int64_t>(curve.rend() - drawn) * COARSE_TICK);
+    }
+  }
+  // Only the boundaries the user moved: the default ones end where the song does.
+  for (size_t i = 0; i < elapsed_time_.size() && i < default_elapsed_time_.size(); ++i) {
+    const double seconds = elapsed_time_[i];
+    if (seconds == DW_DONT_OVERWRITE || seconds == default_elapsed_time_[i]) continue;
+    last = std::max<std::int64_t>(last, score_.tempo_track_->SecondsToTicks(seconds));
+  }
+  return static_cast<int>(std::min<std::int64_t>(last, MAX_SONG_CLOCK));
+}
+
 bool DWSingerWrapper::AnalyseSong(bool lyricOnly, dwsinger2::DWAnalyzedScore& analysed) {
   dwsinger2::DWScore engineScore;
-  if (!score_.CopyToDWScore(engineScore, voice_information_.getChildWithName(TAG_SPECIAL_SYMBOL), true, lyricOnly)) {
+  // The song runs on to the last value the user drew or timed, so that nothing past the notes is cut.
+  if (!score_.CopyToDWScore(engineScore, voice_information_.getChildWithName(TAG_SPECIAL_SYMBOL), true, lyricOnly,
+                            LastEditedClock())) {
     AddBreadcrumb(true, "Failed to copy Score to DWScore.");
     return false;
   }
