@@ -173,8 +173,9 @@ class DWSingerWrapper : public IDurationParameter,
 
   // Inserts `count` empty measures, of the signature in force at `clock`, at the start of the measure holding
   // `clock`: later notes, marks and curves move, as one transaction. True without change at or past the song's
-  // end; false for a negative clock or an insertion that would move an event past MAX_SONG_CLOCK.
-  bool InsertMeasures(int clock, unsigned long count);
+  // end; false for a negative clock or an insertion that would move an event past MAX_SONG_CLOCK. With
+  // `keepTempo` (the host owns the tempo) the tempo marks stay where they are.
+  bool InsertMeasures(int clock, unsigned long count, bool keepTempo = false);
   // Turns lyric symbols of the voice's special singing expressions into the note flags they stand for, then
   // strips the remaining special characters from every lyric; changes go through `undo` (null: not undoable).
   void ConvertSpecialSymbols(juce::UndoManager* undo, bool flag);
