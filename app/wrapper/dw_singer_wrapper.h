@@ -264,6 +264,9 @@ class DWSingerWrapper : public IDurationParameter,
   bool Redo();
   // Whether the engine refused a step of an undo or redo since the last call; the history was kept then.
   bool TakeRefusedStep();
+  // What the last edit refused since the last call said ("Failed to ..."), for the status bar; empty when none
+  // was. Each refusal also sends a change message from the undo manager. Message thread.
+  juce::String TakeRefusedEdit();
   // Makes `tempo` the first tempo of a song no edit has touched yet; once done, the song counts as edited and
   // later calls change nothing. Message thread.
   void SetInitialTempo(double tempo);
@@ -324,8 +327,10 @@ class DWSingerWrapper : public IDurationParameter,
   // `curveMode` 1 starts the changed song with empty curves, which the caller writes afterwards.
   bool PerformAroundScoreChange(const juce::String& failure, bool changeWhenRefused,
                                 const std::function<bool()>& change, unsigned long curveMode = 0);
-  // One action in the open transaction; a refusal gives a problem breadcrumb `failure`.
+  // One action in the open transaction; a refusal gives a problem breadcrumb `failure`, kept for TakeRefusedEdit.
   bool PerformAction(juce::UndoableAction* action, const juce::String& failure);
+  // Keeps `failure` for TakeRefusedEdit and tells the history's listeners.
+  void NoteRefusedEdit(const juce::String& failure);
   // What an action answers when the engine refuses its step: false on its first perform, so that nothing is
   // recorded; during an undo or redo true, with the refusal kept for TakeRefusedStep, so that the undo manager
   // keeps the rest of the history.
@@ -383,6 +388,7 @@ class DWSingerWrapper : public IDurationParameter,
   juce::UndoManager own_undo_manager_;
   juce::UndoManager* undo_manager_;
   bool refused_step_ = false;  // an undo or redo step the engine refused; message thread
+  juce::String refused_edit_;   // the failure of the last refused edit not yet taken; message thread
   juce::ValueTree voice_information_;
   juce::ValueTree global_parameters_;
   Score score_;

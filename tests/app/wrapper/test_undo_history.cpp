@@ -240,6 +240,7 @@ TEST_F(UndoHistory, RefusedEditsChangeNothingAndRecordNothing) {
   SingEditedSong();
   singer_.PasteNotes({Note(7680, 480, "gh")});
   ASSERT_TRUE(singer_.Undo());  // a step to redo, which a refused edit keeps
+  EXPECT_EQ(singer_.TakeRefusedEdit(), "");
   struct Case {
     const char* name;
     const char* refusedOp;
@@ -277,6 +278,8 @@ TEST_F(UndoHistory, RefusedEditsChangeNothingAndRecordNothing) {
     const size_t crumbs = Breadcrumbs().size();
     c.edit(singer_);
     EXPECT_FALSE(ProblemsSince(crumbs).empty());
+    EXPECT_TRUE(singer_.TakeRefusedEdit().startsWith("Failed to")) << "the editors tell the user";
+    EXPECT_EQ(singer_.TakeRefusedEdit(), "");
     EXPECT_EQ(SingerState::Of(singer_), before);
     EXPECT_FALSE(undo_.canUndo());
     EXPECT_EQ(undo_.getRedoDescriptions(), juce::StringArray("Paste Note"));

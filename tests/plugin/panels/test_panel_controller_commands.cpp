@@ -225,6 +225,21 @@ TEST_F(PanelControllerCommands, TuningPitchDialogOpensAtThePitchAndStoresTheShif
   EXPECT_EQ(controller_->dialog_panel_->Content(), nullptr) << "no tuning while recording";
 }
 
+TEST_F(PanelControllerCommands, ARefusedTuningPitchIsToldOnTheStatusBar) {
+  // Without a voice the engine takes no shift.
+  PanelController& controller = Make();
+  Invoke(55);
+  auto* tuning = dynamic_cast<TuningPitchContent*>(controller.dialog_panel_->Content());
+  ASSERT_NE(tuning, nullptr);
+  tuning->GetSlider().setValue(442.0, juce::dontSendNotification);
+  tuning->GetChangeButton().onClick();
+  dwtest::DispatchPendingMessages();
+  EXPECT_EQ(singer_->GetVocoderLogF0Shift(), 0.0);
+  EXPECT_EQ(StatusType(), StatusBar::MESSAGE_ERROR);
+  EXPECT_EQ(StatusText(), "Failed to change tuning pitch");
+  EXPECT_FALSE(singer_->GetUndoManager().canUndo());
+}
+
 TEST_F(PanelControllerCommands, UndoAndRedoAreRefusedWhileRecording) {
   singer_->LoadVoice();
   ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
