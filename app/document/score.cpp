@@ -164,9 +164,8 @@ class EngineScoreWriter {
     const TimeSignatureTrack& measures = *song_.time_signature_track_;
     const int boundary = measures.GetMeasureClock(static_cast<int>(std::ceil(measures.GetMeasureIndex(last))));
     if (boundary > last && score_.AddRest(static_cast<unsigned long>(boundary - last)) != SUCCESS) return false;
-    const int measure = MeasureLengthAt(measures, boundary);
-    if (score_.AddRest(static_cast<unsigned long>(measure)) != SUCCESS) return false;
-    const std::int64_t closed = static_cast<std::int64_t>(boundary) + measure;
+    if (score_.AddRest(static_cast<unsigned long>(MeasureLengthAt(measures, boundary))) != SUCCESS) return false;
+    const std::int64_t closed = song_.GetClosedEnd();
     return least_end_ <= closed || score_.AddRest(static_cast<unsigned long>(least_end_ - closed)) == SUCCESS;
   }
 
@@ -342,6 +341,13 @@ int Score::GetLastClock() const {
                                             static_cast<int>(note[ATTRIBUTE_DURATION]));
   }
   return static_cast<int>(std::min<std::int64_t>(last, INT_MAX));
+}
+
+std::int64_t Score::GetClosedEnd() const {
+  const int last = GetLastClock();
+  const TimeSignatureTrack& measures = *time_signature_track_;
+  const int boundary = measures.GetMeasureClock(static_cast<int>(std::ceil(measures.GetMeasureIndex(last))));
+  return static_cast<std::int64_t>(std::max(boundary, last)) + MeasureLengthAt(measures, boundary);
 }
 
 Score::ScoreForDWScore::ScoreForDWScore(Score& score, juce::UndoManager* um, bool skipTempo, bool skipBeatAndKey)

@@ -94,6 +94,9 @@ class Score : public juce::ChangeBroadcaster {
 
   // The end of the song in ticks; -1 when every track is empty.
   int GetLastClock() const;
+  // Where CopyToDWScore's closing rests end without a later `leastEnd`: one whole measure past the next
+  // measure start after GetLastClock.
+  std::int64_t GetClosedEnd() const;
 
   TrackVariant GetVariant() const { return variant_; }
   bool IsPluginTrack() const { return variant_ != TrackVariant::STANDALONE; }

@@ -352,11 +352,16 @@ class DWSingerWrapper : public IDurationParameter,
   void SettleStyleRatios();
   // Sends the track's global values the engine does not have; takes the engine's for those the track lacks.
   void SettleGlobalParameters();
-  // Copies the song into an engine score (its lyrics only, or with written and kept phonemes) and analyses it.
-  bool AnalyseSong(bool lyricOnly, dwsinger2::DWAnalyzedScore& analysed);
+  // Copies the song into an engine score (its lyrics only, or with written and kept phonemes), its rests running
+  // on to at least `leastEnd`, and analyses it.
+  bool AnalyseSong(bool lyricOnly, dwsinger2::DWAnalyzedScore& analysed, int leastEnd);
   // The clock just past the last drawn curve value, or of the latest boundary the user moved off its default,
   // when later; -1 for none.
   int LastEditedClock() const;
+  // The clock just past the last drawn curve value; -1 for none.
+  int LastDrawnClock() const;
+  // Sings the song again, to LastEditedClock, with the user's moved boundaries carried over; the curves follow.
+  bool SingAgainWithTiming();
   // Samples of the whole song at the engine's rate; 0 without a song end.
   std::uint64_t ExpectedSampleCount();
   // The end of a render, on the message thread: keeps a complete freeze mapped, drops any other.
@@ -389,6 +394,7 @@ class DWSingerWrapper : public IDurationParameter,
   juce::UndoManager* undo_manager_;
   bool refused_step_ = false;  // an undo or redo step the engine refused; message thread
   juce::String refused_edit_;   // the failure of the last refused edit not yet taken; message thread
+  int sung_drawn_end_ = -1;     // LastDrawnClock when the engine's song was last written; message thread
   juce::ValueTree voice_information_;
   juce::ValueTree global_parameters_;
   Score score_;

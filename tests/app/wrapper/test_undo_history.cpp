@@ -286,6 +286,34 @@ TEST_F(UndoHistory, RefusedEditsChangeNothingAndRecordNothing) {
   }
 }
 
+TEST_F(UndoHistory, ACurveDrawnPastTheSongsEndIsSungWithTheUsersTiming) {
+  SingEditedSong();
+  std::vector<double> timing;
+  singer_.GetElapsedTimeParameter(timing, false);
+  timing.at(7) += 0.02;
+  ASSERT_TRUE(singer_.ChangeElapsedTimeParameter({timing[7]}, 7));
+  const SingerState before = SingerState::Of(singer_);
+  double end = 0;
+  ASSERT_TRUE(singer_.GetEndTime(end));
+  const int past = singer_.score_.tempo_track_->SecondsToTicks(end + 2.0) / 10;
+  ASSERT_TRUE(singer_.ChangeFrameParameterInCoarseTicks(8, {0.25, 0.25}, past));
+  double longer = 0;
+  ASSERT_TRUE(singer_.GetEndTime(longer));
+  EXPECT_GE(longer, end + 2.0);
+  std::vector<double> sung;
+  singer_.GetElapsedTimeParameter(sung, false);
+  ASSERT_EQ(sung.size(), timing.size());
+  EXPECT_EQ(sung[7], timing[7]) << "the moved boundary stays";
+  std::vector<double> curve;
+  singer_.GetFrameParameterInCoarseTicks(8, curve, false, past, 2, false);
+  EXPECT_EQ(curve, (std::vector<double>{0.25, 0.25}));
+  const SingerState after = SingerState::Of(singer_);
+  ASSERT_TRUE(singer_.Undo());
+  EXPECT_EQ(SingerState::Of(singer_), before);
+  ASSERT_TRUE(singer_.Redo());
+  EXPECT_EQ(SingerState::Of(singer_), after);
+}
+
 TEST_F(UndoHistory, AShiftRefusedWithoutAVoiceIsNotKept) {
   EXPECT_NE(singer_.SetVocoderLogF0Shift(0.5), 0u);
   EXPECT_EQ(singer_.GetVocoderLogF0Shift(), 0.0);

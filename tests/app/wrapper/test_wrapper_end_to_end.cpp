@@ -183,7 +183,6 @@ TEST_F(WrapperEndToEnd, APitchPointPastTheEndKeepsTheSongSungToIt) {
   ASSERT_GT(ticks, 0);
   // Two seconds past the song's end at its 120 bpm: 384 coarse ticks.
   ASSERT_TRUE(track_->ChangeFrameParameterInCoarseTicks(8, {std::log(330.0)}, ticks + 384));
-  ASSERT_TRUE(track_->SetScoreToDWSinger());  // what every later score edit does
   const long long end = EngineEndSamples(*track_);
   EXPECT_GE(end, plainEnd + 2 * HOST_RATE - HOST_RATE / 100);
   const Pulled pulled = PullWholeSong(*track_);
