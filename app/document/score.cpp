@@ -88,7 +88,8 @@ unsigned long AddKeyMarkAt(Score& score, std::int64_t clock, unsigned long mode,
 // Sends a song to an engine score; pos_ is the clock written so far.
 class EngineScoreWriter {
  public:
-  EngineScoreWriter(const Score& song, dwsinger2::IDWScore& score) : song_(song), score_(score) {
+  EngineScoreWriter(const Score& song, dwsinger2::IDWScore& score, int leastEnd)
+      : song_(song), score_(score), least_end_(std::clamp(leastEnd, -1, MAX_SONG_CLOCK)) {
     const EventTrack* const markTracks[] = {song.key_track_, song.tempo_track_, song.time_signature_track_,
                                             &song.dynamics_track_};
     for (const EventTrack* track : markTracks) {
@@ -154,14 +155,18 @@ class EngineScoreWriter {
     }
   }
 
-  // Rests to the end of the song, to the next measure start and over one more whole measure.
+  // Rests to the end of the song, to the next measure start and over one more whole measure; then on to the
+  // least end when that is later. The song so ends at the least end itself, and a curve drawn to the end of the
+  // song sung does not lengthen it the next time.
   bool Close() {
     const int last = song_.GetLastClock();
     if (last > pos_ && score_.AddRest(Length(last)) != SUCCESS) return false;
     const TimeSignatureTrack& measures = *song_.time_signature_track_;
     const int boundary = measures.GetMeasureClock(static_cast<int>(std::ceil(measures.GetMeasureIndex(last))));
     if (boundary > last && score_.AddRest(static_cast<unsigned long>(boundary - last)) != SUCCESS) return false;
-    return score_.AddRest(static_cast<unsigned long>(MeasureLengthAt(measures, boundary))) == SUCCESS;
+    if (score_.AddRest(static_cast<unsigned long>(MeasureLengthAt(measures, boundary))) != SUCCESS) return false;
+    const std::int64_t closed = song_.GetClosedEnd();
+    return least_end_ <= closed || score_.AddRest(static_cast<unsigned long>(least_end_ - closed)) == SUCCESS;
   }
 
  private:
@@ -194,6 +199,7 @@ class EngineScoreWriter {
 
   const Score& song_;
   dwsinger2::IDWScore& score_;
+  const int least_end_;
   std::set<int> pending_;
   std::int64_t pos_ = 0;
 };
@@ -281,8 +287,8 @@ juce::StringArray Score::LoadScore(const juce::ValueTree& song, juce::UndoManage
 }
 
 bool Score::CopyToDWScore(dwsinger2::DWScore& score, const juce::ValueTree& specialSymbols, bool normaliseCharacters,
-                          bool lyricOnly) const {
-  EngineScoreWriter writer(*this, score);
+                          bool lyricOnly, int leastEnd) const {
+  EngineScoreWriter writer(*this, score, leastEnd);
   if (!writer.HasMarks()) return true;
   const int firstMeasureEnd = FirstMeasureEnd();
   const juce::ValueTree& notes = note_track_.events_;
@@ -344,6 +350,13 @@ int Score::GetLastClock() const {
                                             static_cast<int>(note[ATTRIBUTE_DURATION]));
   }
   return static_cast<int>(std::min<std::int64_t>(last, INT_MAX));
+}
+
+std::int64_t Score::GetClosedEnd() const {
+  const int last = GetLastClock();
+  const TimeSignatureTrack& measures = *time_signature_track_;
+  const int boundary = measures.GetMeasureClock(static_cast<int>(std::ceil(measures.GetMeasureIndex(last))));
+  return static_cast<std::int64_t>(std::max(boundary, last)) + MeasureLengthAt(measures, boundary);
 }
 
 Score::ScoreForDWScore::ScoreForDWScore(Score& score, juce::UndoManager* um, bool skipTempo, bool skipBeatAndKey)

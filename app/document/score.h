@@ -81,11 +81,12 @@ class Score : public juce::ChangeBroadcaster {
                               bool skipBeatAndKey);
 
   // Writes the song into an empty engine score: marks, rests and the notes from the second measure on, each
-  // note split where a mark falls inside it, then rests up to one whole measure past the next measure start.
+  // note split where a mark falls inside it, then rests up to one whole measure past the next measure start
+  // after the song's end, and on to `leastEnd` (a clock, at most MAX_SONG_CLOCK) when that is later.
   // `specialSymbols`: a voice's table of lyric endings per special-symbol flag. False when the engine refused
   // a mark, a note or a closing rest; what was written so far stays.
   bool CopyToDWScore(dwsinger2::DWScore& score, const juce::ValueTree& specialSymbols, bool normaliseCharacters,
-                     bool lyricOnly) const;
+                     bool lyricOnly, int leastEnd = -1) const;
 
   // Writes the analysed phonemes into the notes the engine was given ("Phoneme", or "DefaultPhoneme" when
   // `asDefault`). `boundaries` holds per phoneme 1 when it starts a note, 2 when it ends one. Vectors of
@@ -95,6 +96,9 @@ class Score : public juce::ChangeBroadcaster {
 
   // The end of the song in ticks; -1 when every track is empty.
   int GetLastClock() const;
+  // Where CopyToDWScore's closing rests end without a later `leastEnd`: one whole measure past the next
+  // measure start after GetLastClock.
+  std::int64_t GetClosedEnd() const;
 
   TrackVariant GetVariant() const { return variant_; }
   bool IsPluginTrack() const { return variant_ != TrackVariant::STANDALONE; }

@@ -6,6 +6,7 @@
 
 #include "app/document/singer_tags.h"
 #include "app/editor_foundation/acoustic_feature_panel_setting.h"
+#include "app/editor_foundation/status_bar_container.h"
 #include "app/lanes/command_tooltip.h"
 #include "app/services/config.h"
 
@@ -320,6 +321,8 @@ void MainPanel::changeListenerCallback(juce::ChangeBroadcaster* source) {
     return;
   }
   if (source == &singer_.GetUndoManager()) {
+    const juce::String refused = singer_.TakeRefusedEdit();
+    if (refused.isNotEmpty()) StatusBarContainer::Send(*this, StatusBar::MESSAGE_ERROR, juce::translate(refused));
     timing_lane_.ClearElapsedTimes();
     for (AcousticFeaturePanel* lane : {&c0_lane_, &log_f0_lane_, &alpha_lane_, &husky_lane_,
                                        static_cast<AcousticFeaturePanel*>(&overlay_)})

@@ -177,8 +177,9 @@ class DWSingerWrapper : public IDurationParameter,
 
   // Inserts `count` empty measures, of the signature in force at `clock`, at the start of the measure holding
   // `clock`: later notes, marks and curves move, as one transaction. True without change at or past the song's
-  // end; false for a negative clock or an insertion that would move an event past MAX_SONG_CLOCK.
-  bool InsertMeasures(int clock, unsigned long count);
+  // end; false for a negative clock or an insertion that would move an event past MAX_SONG_CLOCK. With
+  // `keepTempo` (the host owns the tempo) the tempo marks stay where they are.
+  bool InsertMeasures(int clock, unsigned long count, bool keepTempo = false);
   // Turns lyric symbols of the voice's special singing expressions into the note flags they stand for, then
   // strips the remaining special characters from every lyric; changes go through `undo` (null: not undoable).
   void ConvertSpecialSymbols(juce::UndoManager* undo, bool flag);
@@ -267,6 +268,9 @@ class DWSingerWrapper : public IDurationParameter,
   bool Redo();
   // Whether the engine refused a step of an undo or redo since the last call; the history was kept then.
   bool TakeRefusedStep();
+  // What the last edit refused since the last call said ("Failed to ..."), for the status bar; empty when none
+  // was. Each refusal also sends a change message from the undo manager. Message thread.
+  juce::String TakeRefusedEdit();
   // Makes `tempo` the first tempo of a song no edit has touched yet; once done, the song counts as edited and
   // later calls change nothing. Message thread.
   void SetInitialTempo(double tempo);
@@ -327,8 +331,10 @@ class DWSingerWrapper : public IDurationParameter,
   // `curveMode` 1 starts the changed song with empty curves, which the caller writes afterwards.
   bool PerformAroundScoreChange(const juce::String& failure, bool changeWhenRefused,
                                 const std::function<bool()>& change, unsigned long curveMode = 0);
-  // One action in the open transaction; a refusal gives a problem breadcrumb `failure`.
+  // One action in the open transaction; a refusal gives a problem breadcrumb `failure`, kept for TakeRefusedEdit.
   bool PerformAction(juce::UndoableAction* action, const juce::String& failure);
+  // Keeps `failure` for TakeRefusedEdit and tells the history's listeners.
+  void NoteRefusedEdit(const juce::String& failure);
   // What an action answers when the engine refuses its step: false on its first perform, so that nothing is
   // recorded; during an undo or redo true, with the refusal kept for TakeRefusedStep, so that the undo manager
   // keeps the rest of the history.
@@ -350,8 +356,16 @@ class DWSingerWrapper : public IDurationParameter,
   void SettleStyleRatios();
   // Sends the track's global values the engine does not have; takes the engine's for those the track lacks.
   void SettleGlobalParameters();
-  // Copies the song into an engine score (its lyrics only, or with written and kept phonemes) and analyses it.
-  bool AnalyseSong(bool lyricOnly, dwsinger2::DWAnalyzedScore& analysed);
+  // Copies the song into an engine score (its lyrics only, or with written and kept phonemes), its rests running
+  // on to at least `leastEnd`, and analyses it.
+  bool AnalyseSong(bool lyricOnly, dwsinger2::DWAnalyzedScore& analysed, int leastEnd);
+  // The clock just past the last drawn curve value, or of the latest boundary the user moved off its default,
+  // when later; -1 for none.
+  int LastEditedClock() const;
+  // The clock just past the last drawn curve value; -1 for none.
+  int LastDrawnClock() const;
+  // Sings the song again, to LastEditedClock, with the user's moved boundaries carried over; the curves follow.
+  bool SingAgainWithTiming();
   // Samples of the whole song at the engine's rate; 0 without a song end.
   std::uint64_t ExpectedSampleCount();
   // The end of a render, on the message thread: keeps a complete freeze mapped, drops any other.
@@ -383,6 +397,8 @@ class DWSingerWrapper : public IDurationParameter,
   juce::UndoManager own_undo_manager_;
   juce::UndoManager* undo_manager_;
   bool refused_step_ = false;  // an undo or redo step the engine refused; message thread
+  juce::String refused_edit_;   // the failure of the last refused edit not yet taken; message thread
+  int sung_drawn_end_ = -1;     // LastDrawnClock when the engine's song was last written; message thread
   juce::ValueTree voice_information_;
   juce::ValueTree global_parameters_;
   Score score_;

@@ -30,7 +30,14 @@ EventTrack* DWSingerWrapper::TrackOfMark(const juce::Identifier& type) {
 bool DWSingerWrapper::PerformAction(juce::UndoableAction* action, const juce::String& failure) {
   if (undo_manager_->perform(action)) return true;
   AddBreadcrumb(true, failure);
+  NoteRefusedEdit(failure);
   return false;
+}
+
+void DWSingerWrapper::NoteRefusedEdit(const juce::String& failure) {
+  // The editors listen to the history: they take the refusal from there to the status bar.
+  refused_edit_ = failure;
+  undo_manager_->sendChangeMessage();
 }
 
 bool DWSingerWrapper::PerformAroundScoreChange(const juce::String& failure, bool changeWhenRefused,
@@ -51,6 +58,7 @@ bool DWSingerWrapper::ChangeElapsedTimeParameter(const std::vector<double>& valu
   is_end_time_valid_ = false;
   undo_manager_->beginNewTransaction("Change Timing");
   const bool result = undo_manager_->perform(new DurationParameterChange(*this, values, first, true));
+  if (!result) NoteRefusedEdit("Failed to change timing.");
   if (after_change_) after_change_();
   return result;
 }
@@ -61,6 +69,7 @@ bool DWSingerWrapper::ChangeFrameParameterInCoarseTicks(size_t kind, const std::
   if (before_change_) before_change_();
   undo_manager_->beginNewTransaction("Change " + name);
   const bool result = undo_manager_->perform(new FrameParameterChange(*this, kind, values, CoarseStart(first)));
+  if (!result) NoteRefusedEdit("Failed to change " + name + ".");
   if (after_change_) after_change_();
   return result;
 }

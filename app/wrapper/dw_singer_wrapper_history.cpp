@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "app/document/singer_tags.h"
 #include "app/wrapper/dw_singer_wrapper.h"
 
@@ -27,6 +29,11 @@ bool DWSingerWrapper::TakeRefusedStep() {
   const bool refused = refused_step_;
   refused_step_ = false;
   return refused;
+}
+
+juce::String DWSingerWrapper::TakeRefusedEdit() {
+  JUCE_ASSERT_MESSAGE_THREAD
+  return std::exchange(refused_edit_, {});
 }
 
 bool DWSingerWrapper::RefuseStep() {

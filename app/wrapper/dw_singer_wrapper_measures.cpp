@@ -38,7 +38,7 @@ void MoveTempoMarksFrom(TempoTrack& track, int from, int length, juce::UndoManag
 
 }  // namespace
 
-bool DWSingerWrapper::InsertMeasures(int clock, unsigned long count) {
+bool DWSingerWrapper::InsertMeasures(int clock, unsigned long count, bool keepTempo) {
   AddBreadcrumb(false, "InsertMeasures");
   const juce::String failure = "Failed to insert measure.";
   if (clock < 0) {
@@ -69,7 +69,7 @@ bool DWSingerWrapper::InsertMeasures(int clock, unsigned long count) {
       [&] {
         if (before_mark_change_) before_mark_change_(this);
         MoveEventsFrom(score_.note_track_, insertAt, length, false, undo_manager_);
-        MoveTempoMarksFrom(*score_.tempo_track_, insertAt, length, undo_manager_);
+        if (!keepTempo) MoveTempoMarksFrom(*score_.tempo_track_, insertAt, length, undo_manager_);
         MoveEventsFrom(*score_.time_signature_track_, insertAt, length, true, undo_manager_);
         MoveEventsFrom(*score_.key_track_, insertAt, length, true, undo_manager_);
         MoveEventsFrom(score_.dynamics_track_, insertAt, length, true, undo_manager_);

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "app/document/singer_tags.h"
+#include "app/document/song_limits.h"
 #include "app/services/config.h"
 #include "app/wrapper/dw_singer_wrapper.h"
 #include "app/wrapper/duration_parameter_save.h"
@@ -12,6 +13,8 @@
 namespace {
 
 constexpr unsigned long TIMING_ID = 1;
+constexpr int COARSE_TICK = 10;
+constexpr size_t STATES = 5;  // timing entries per phoneme
 constexpr double SHORTEST_STATE = 0.005;
 constexpr double SNAP_DISTANCE = static_cast<double>(0.005f);
 constexpr double SLACK = 1e-10;
@@ -49,9 +52,32 @@ bool RepairTiming(std::vector<double>& timing, const std::vector<double>& refere
 
 }  // namespace
 
-bool DWSingerWrapper::AnalyseSong(bool lyricOnly, dwsinger2::DWAnalyzedScore& analysed) {
+int DWSingerWrapper::LastDrawnClock() const {
+  std::int64_t last = -1;
+  for (const std::vector<double>& curve : frame_parameter_changes_) {
+    const auto drawn = std::find_if(curve.rbegin(), curve.rend(), [](double v) { return v != DW_DONT_OVERWRITE; });
+    if (drawn != curve.rend()) {
+      last = std::max<std::int64_t>(last, static_cast<std::int64_t>(curve.rend() - drawn) * COARSE_TICK);
+    }
+  }
+  return static_cast<int>(std::min<std::int64_t>(last, MAX_SONG_CLOCK));
+}
+
+int DWSingerWrapper::LastEditedClock() const {
+  std::int64_t last = LastDrawnClock();
+  // Only the boundaries the user moved: the default ones end where the song does.
+  for (size_t i = 0; i < elapsed_time_.size() && i < default_elapsed_time_.size(); ++i) {
+    const double seconds = elapsed_time_[i];
+    if (seconds == DW_DONT_OVERWRITE || seconds == default_elapsed_time_[i]) continue;
+    last = std::max<std::int64_t>(last, score_.tempo_track_->SecondsToTicks(seconds));
+  }
+  return static_cast<int>(std::min<std::int64_t>(last, MAX_SONG_CLOCK));
+}
+
+bool DWSingerWrapper::AnalyseSong(bool lyricOnly, dwsinger2::DWAnalyzedScore& analysed, int leastEnd) {
   dwsinger2::DWScore engineScore;
-  if (!score_.CopyToDWScore(engineScore, voice_information_.getChildWithName(TAG_SPECIAL_SYMBOL), true, lyricOnly)) {
+  if (!score_.CopyToDWScore(engineScore, voice_information_.getChildWithName(TAG_SPECIAL_SYMBOL), true, lyricOnly,
+                            leastEnd)) {
     AddBreadcrumb(true, "Failed to copy Score to DWScore.");
     return false;
   }
@@ -65,12 +91,15 @@ bool DWSingerWrapper::AnalyseSong(bool lyricOnly, dwsinger2::DWAnalyzedScore& an
 bool DWSingerWrapper::SetScoreToDWSinger() {
   AddBreadcrumb(false, "SetScoreToDWSinger");
   if (!is_analyzer_valid_ || !voice_information_.isValid()) return false;
+  // The song runs on to the last value the user drew or timed, so that nothing past the notes is cut.
+  const int leastEnd = LastEditedClock();
   dwsinger2::DWAnalyzedScore analysed;
-  if (!AnalyseSong(false, analysed)) return false;
+  if (!AnalyseSong(false, analysed, leastEnd)) return false;
   if (singer_.SetScore(analysed) != 0) {
     AddBreadcrumb(true, "Failed to set analyzed score.");
     return false;
   }
+  sung_drawn_end_ = LastDrawnClock();
   is_end_time_valid_ = false;
   analysed.GetPhonemeSequence(phoneme_sequence_, true);
   std::vector<unsigned long> boundaries;
@@ -79,7 +108,7 @@ bool DWSingerWrapper::SetScoreToDWSinger() {
 
   // The phonemes the lyrics alone give; the engine never sings them.
   dwsinger2::DWAnalyzedScore lyricAnalysis;
-  if (!AnalyseSong(true, lyricAnalysis)) return false;
+  if (!AnalyseSong(true, lyricAnalysis, leastEnd)) return false;
   std::vector<std::string> defaultPhonemes;
   lyricAnalysis.GetPhonemeSequence(defaultPhonemes, true);
   lyricAnalysis.GetNoteBoundarySequence(boundaries);
@@ -145,6 +174,12 @@ bool DWSingerWrapper::SetFrameParametersToDWSinger() {
   }
   // Without a voice the engine has no song to take curves for; they stay stored for the next one.
   if (!IsVoiceLoaded()) return true;
+  // Curves that now reach past the sung song's end, or no longer reach where it was lengthened to, sing the song
+  // again first to the length they need; the curves follow. The engine itself sings on to a later timing end.
+  const std::int64_t closed = score_.GetClosedEnd();
+  if (std::max<std::int64_t>(closed, LastDrawnClock()) != std::max<std::int64_t>(closed, sung_drawn_end_)) {
+    return SingAgainWithTiming();
+  }
   const int size = GetSynthesizedDataSizeInCoarseTicks();
   bool pushed = true;
   for (const FrameParamAttribute& kind : FRAME_PARAM_ATTRIBUTE_TABLE) {
@@ -161,6 +196,23 @@ bool DWSingerWrapper::SetFrameParametersToDWSinger() {
     pushed = false;
   }
   return pushed;
+}
+
+bool DWSingerWrapper::SingAgainWithTiming() {
+  const std::vector<double> timing = elapsed_time_;
+  const std::vector<double> defaults = default_elapsed_time_;
+  if (!SetScoreToDWSinger()) return false;
+  std::vector<double> reference;
+  GetElapsedTimeParameter(reference, true);
+  // Boundaries the user left at their default take the new song's default; moved ones stay where they were. Only
+  // the closing rests differ: when they come out as other pauses, the states before the old final one are kept.
+  std::vector<double> carried = reference;
+  const size_t common = std::min({timing.size(), defaults.size(), reference.size()});
+  const size_t kept = timing.size() == reference.size() ? common : common - std::min<size_t>(common, STATES);
+  for (size_t i = 0; i < kept; ++i) {
+    if (timing[i] != defaults[i]) carried[i] = timing[i];
+  }
+  return SetElapsedTimeParameterToDWSinger(carried);
 }
 
 unsigned long DWSingerWrapper::SetGlobalParameter(DWGlobalParameterID id, double value) {

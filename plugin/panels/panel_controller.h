@@ -338,6 +338,8 @@ class PanelController : public juce::Component,
   bool IsRestricted() const;
   // Whether the edit-mode command `id` (27 to 33) stays usable while restricted.
   static bool IsUsableWhenRestricted(juce::CommandID id);
+  // Whether the host's tempo is followed, so that edits leave the tempo marks where they are.
+  bool HostOwnsTempo() const;
   // The tick of the status's play position; 0 without one.
   int PlayPositionTick();
   void InsertMeasureAtPlayPosition();

@@ -84,13 +84,15 @@ void PanelController::SelectEditTool(int tool) {
   UpdatePluginState();
 }
 
+bool PanelController::HostOwnsTempo() const { return tempo_sync_available_ && tempo_sync_on_; }
+
 int PanelController::PlayPositionTick() {
   return singer_.GetScore().tempo_track_->SecondsToTicks(plugin_status_->GetPositionSeconds().value_or(0.0));
 }
 
 void PanelController::InsertMeasureAtPlayPosition() {
   if (plugin_status_->GetTransportState() != PluginStatus::STOPPED) return;
-  singer_.InsertMeasures(PlayPositionTick(), 1);
+  singer_.InsertMeasures(PlayPositionTick(), 1, HostOwnsTempo());
 }
 
 void PanelController::OpenInsertMeasuresDialog() {
@@ -100,7 +102,7 @@ void PanelController::OpenInsertMeasuresDialog() {
   content->onConfirm = [this, tick](int count) {
     HideDialogPanel();
     if (count <= 0) return;
-    if (!singer_.InsertMeasures(tick, static_cast<unsigned long>(count)))
+    if (!singer_.InsertMeasures(tick, static_cast<unsigned long>(count), HostOwnsTempo()))
       SendMessageToStatusBar(StatusBar::MESSAGE_ERROR, "Failed to insert measures.");
   };
   content->onCancel = [this] { HideDialogPanel(); };

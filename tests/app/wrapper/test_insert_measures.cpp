@@ -53,6 +53,16 @@ TEST_F(InsertMeasures, TwoMeasuresOpenAtTheMeasureStart) {
   EXPECT_EQ(wrapper_.frame_parameter_changes_[1], before);
 }
 
+TEST_F(InsertMeasures, TempoMarksTheHostOwnsStayWhereTheyAre) {
+  Sing({Note(1920, 960, "a"), Note(3840, 960, "b")});
+  ExpectOneUndoableStep([&] { EXPECT_TRUE(wrapper_.InsertMeasures(1920, 1, true)); }, "Insert Measure");
+  EXPECT_EQ(NoteSpans(), (std::vector<std::pair<int, int>>{{5760, 960}, {7680, 960}}));
+  EXPECT_EQ(Clocks(*wrapper_.score_.tempo_track_), (std::vector<int>{0, 1920}));
+  EXPECT_EQ(Clocks(*wrapper_.score_.key_track_), (std::vector<int>{0, 9600}));
+  ASSERT_TRUE(undo_.undo());
+  EXPECT_EQ(NoteSpans(), (std::vector<std::pair<int, int>>{{1920, 960}, {3840, 960}}));
+}
+
 TEST_F(InsertMeasures, TheLengthComesFromTheSignatureAtTheClock) {
   struct Case {
     const char* name;

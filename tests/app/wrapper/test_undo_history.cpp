@@ -240,6 +240,7 @@ TEST_F(UndoHistory, RefusedEditsChangeNothingAndRecordNothing) {
   SingEditedSong();
   singer_.PasteNotes({Note(7680, 480, "gh")});
   ASSERT_TRUE(singer_.Undo());  // a step to redo, which a refused edit keeps
+  EXPECT_EQ(singer_.TakeRefusedEdit(), "");
   struct Case {
     const char* name;
     const char* refusedOp;
@@ -277,10 +278,40 @@ TEST_F(UndoHistory, RefusedEditsChangeNothingAndRecordNothing) {
     const size_t crumbs = Breadcrumbs().size();
     c.edit(singer_);
     EXPECT_FALSE(ProblemsSince(crumbs).empty());
+    EXPECT_TRUE(singer_.TakeRefusedEdit().startsWith("Failed to")) << "the editors tell the user";
+    EXPECT_EQ(singer_.TakeRefusedEdit(), "");
     EXPECT_EQ(SingerState::Of(singer_), before);
     EXPECT_FALSE(undo_.canUndo());
     EXPECT_EQ(undo_.getRedoDescriptions(), juce::StringArray("Paste Note"));
   }
+}
+
+TEST_F(UndoHistory, ACurveDrawnPastTheSongsEndIsSungWithTheUsersTiming) {
+  SingEditedSong();
+  std::vector<double> timing;
+  singer_.GetElapsedTimeParameter(timing, false);
+  timing.at(7) += 0.02;
+  ASSERT_TRUE(singer_.ChangeElapsedTimeParameter({timing[7]}, 7));
+  const SingerState before = SingerState::Of(singer_);
+  double end = 0;
+  ASSERT_TRUE(singer_.GetEndTime(end));
+  const int past = singer_.score_.tempo_track_->SecondsToTicks(end + 2.0) / 10;
+  ASSERT_TRUE(singer_.ChangeFrameParameterInCoarseTicks(8, {0.25, 0.25}, past));
+  double longer = 0;
+  ASSERT_TRUE(singer_.GetEndTime(longer));
+  EXPECT_GE(longer, end + 2.0);
+  std::vector<double> sung;
+  singer_.GetElapsedTimeParameter(sung, false);
+  ASSERT_EQ(sung.size(), timing.size());
+  EXPECT_EQ(sung[7], timing[7]) << "the moved boundary stays";
+  std::vector<double> curve;
+  singer_.GetFrameParameterInCoarseTicks(8, curve, false, past, 2, false);
+  EXPECT_EQ(curve, (std::vector<double>{0.25, 0.25}));
+  const SingerState after = SingerState::Of(singer_);
+  ASSERT_TRUE(singer_.Undo());
+  EXPECT_EQ(SingerState::Of(singer_), before);
+  ASSERT_TRUE(singer_.Redo());
+  EXPECT_EQ(SingerState::Of(singer_), after);
 }
 
 TEST_F(UndoHistory, AShiftRefusedWithoutAVoiceIsNotKept) {

@@ -175,6 +175,21 @@ TEST_F(WrapperEndToEnd, AnEditedTimingReachesTheEngineAndIsSung) {
   EXPECT_EQ(track_->freeze_state_.load(), 2);
 }
 
+TEST_F(WrapperEndToEnd, APitchPointPastTheEndKeepsTheSongSungToIt) {
+  SingThreeNotes();
+  if (HasFatalFailure()) return;
+  const long long plainEnd = EngineEndSamples(*track_);
+  const int ticks = track_->GetSynthesizedDataSizeInCoarseTicks();
+  ASSERT_GT(ticks, 0);
+  // Two seconds past the song's end at its 120 bpm: 384 coarse ticks.
+  ASSERT_TRUE(track_->ChangeFrameParameterInCoarseTicks(8, {std::log(330.0)}, ticks + 384));
+  const long long end = EngineEndSamples(*track_);
+  EXPECT_GE(end, plainEnd + 2 * HOST_RATE - HOST_RATE / 100);
+  const Pulled pulled = PullWholeSong(*track_);
+  ASSERT_FALSE(pulled.failed);
+  EXPECT_LE(std::llabs(static_cast<long long>(pulled.samples.size()) - end), 1);
+}
+
 TEST_F(WrapperEndToEnd, ADrawnVibratoChangesTheSungPitch) {
   SingThreeNotes();
   if (HasFatalFailure()) return;

@@ -81,6 +81,50 @@ TEST_F(WrapperPush, ARefusedScoreStepLeavesWhatCameBefore) {
   EXPECT_TRUE(FakeEngine::Get().Calls().empty());
 }
 
+TEST_F(WrapperPush, TheSungSongRunsToTheLastStoredCurvePointOrUserTiming) {
+  // One note, 3840 to 4800: the written song closes with rests to 11520 ticks, 6 s at 120 bpm.
+  const double scoreEnd = 6.0;
+  struct Case {
+    const char* name;
+    size_t curve;
+    int lastTick;             // coarse tick of the last drawn curve value; -1: none
+    std::vector<double> timing;  // the timing in force before the score is sung again, over the default
+    double sungEnd;              // at least this many seconds are sung
+  };
+  const std::vector<double> defaults{2.0, scoreEnd};
+  const Case cases[] = {
+      {"nothing past the end", 0, 100, defaults, scoreEnd},
+      {"a pitch point past the end", 0, 2000, {}, 10.42},
+      {"a point of the last curve past the end", 5, 1500, {}, 7.81},
+      {"the song's end moved later by the user", 0, -1, {2.0, 9.0}, 9.0},
+      {"a boundary moved past the end", 0, -1, {9.0, scoreEnd}, 9.0},
+      {"a timing sentinel says nothing", 0, -1, {2.0, X}, scoreEnd},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeEngine::Get().Reset();
+    TestWrapper wrapper(reporter_);
+    ASSERT_TRUE(wrapper.score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+    wrapper.SingScore();
+    if (c.lastTick >= 0) {
+      std::vector<double>& curve = wrapper.frame_parameter_changes_[c.curve];
+      curve.assign(static_cast<size_t>(c.lastTick) + 1, X);
+      curve.back() = 0.5;
+    }
+    wrapper.elapsed_time_ = c.timing;
+    wrapper.default_elapsed_time_ = defaults;
+    ASSERT_TRUE(wrapper.SetScoreToDWSinger());
+    const std::vector<double> sung = ViewOf(wrapper.singer_).timing;
+    ASSERT_FALSE(sung.empty());
+    EXPECT_GE(sung.back(), c.sungEnd - 1e-9);
+    // Past the last point by no more than the closing rests: to the next measure and one more (4 s at most).
+    EXPECT_LE(sung.back(), std::max(scoreEnd, c.sungEnd + 4.0));
+    double end = 0;
+    ASSERT_TRUE(wrapper.GetEndTime(end));
+    EXPECT_EQ(end, sung.back());
+  }
+}
+
 class TimingPush : public WrapperPush {
  protected:
   // Ten states ending every 0.1 s, a C0 curve drawn over the first coarse ticks.

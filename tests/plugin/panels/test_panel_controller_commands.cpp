@@ -160,6 +160,39 @@ TEST_F(PanelControllerCommands, InsertMeasuresDialogInsertsTheChosenCount) {
   EXPECT_TRUE(StatusText().isEmpty());
 }
 
+TEST_F(PanelControllerCommands, InsertedMeasuresLeaveTheTempoTheHostOwns) {
+  struct Case {
+    const char* name;
+    bool available;
+    bool on;
+    std::vector<int> tempoClocks;
+  };
+  const Case cases[] = {
+      {"host tempo followed", true, true, {0, 7680}},
+      {"following switched off", true, false, {0, 15360}},
+      {"no musical context", false, true, {0, 15360}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    singer_ = std::make_unique<dwtest::TestSinger>(reporter_, TrackVariant::PLUGIN);
+    ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+    ASSERT_TRUE(singer_->score_.tempo_track_->AddEvent(TempoTrack::CreateTempoMark(7680, 90), nullptr));
+    KnowSongEnd();
+    SetState(PluginStatus::STOPPED, 0.0);
+    PanelController& controller = Make(false, c.available, c.on);
+    Invoke(25);
+    Invoke(26);
+    auto* dialog = dynamic_cast<EditMeasuresSettingsComponent*>(controller.dialog_panel_->Content());
+    ASSERT_NE(dialog, nullptr);
+    dialog->onConfirm(1);
+    EXPECT_EQ(NoteClocks(), std::vector<int>{11520});
+    std::vector<int> tempoClocks;
+    for (const juce::ValueTree& mark : singer_->GetScore().tempo_track_->events_) tempoClocks.push_back(ClockOf(mark));
+    EXPECT_EQ(tempoClocks, c.tempoClocks);
+    controller_.reset();
+  }
+}
+
 TEST_F(PanelControllerCommands, FailedInsertionIsReported) {
   PanelController& controller = Make();
   // Moving this note by a measure would pass the latest clock of a song.
@@ -190,6 +223,21 @@ TEST_F(PanelControllerCommands, TuningPitchDialogOpensAtThePitchAndStoresTheShif
   Make();
   Invoke(55);
   EXPECT_EQ(controller_->dialog_panel_->Content(), nullptr) << "no tuning while recording";
+}
+
+TEST_F(PanelControllerCommands, ARefusedTuningPitchIsToldOnTheStatusBar) {
+  // Without a voice the engine takes no shift.
+  PanelController& controller = Make();
+  Invoke(55);
+  auto* tuning = dynamic_cast<TuningPitchContent*>(controller.dialog_panel_->Content());
+  ASSERT_NE(tuning, nullptr);
+  tuning->GetSlider().setValue(442.0, juce::dontSendNotification);
+  tuning->GetChangeButton().onClick();
+  dwtest::DispatchPendingMessages();
+  EXPECT_EQ(singer_->GetVocoderLogF0Shift(), 0.0);
+  EXPECT_EQ(StatusType(), StatusBar::MESSAGE_ERROR);
+  EXPECT_EQ(StatusText(), "Failed to change tuning pitch");
+  EXPECT_FALSE(singer_->GetUndoManager().canUndo());
 }
 
 TEST_F(PanelControllerCommands, UndoAndRedoAreRefusedWhileRecording) {
