@@ -127,7 +127,10 @@ void MainComponent::UndoOrRedo(bool redo) {
   juce::AudioProcessorGraph& graph = audio_controller_->GetGraph();
   graph.suspendProcessing(true);
   const bool done = TakeUndoStep(undo, redo, [this] { return audio_controller_->TakeRefusedStep(); });
-  if (!done && crash_reporter_ != nullptr) crash_reporter_->AddBreadcrumb(true, redo ? "Failed to redo" : "Failed to undo");
+  if (!done) {
+    if (crash_reporter_ != nullptr) crash_reporter_->AddBreadcrumb(true, redo ? "Failed to redo" : "Failed to undo");
+    SendMessageToStatusBar(StatusBar::MESSAGE_ERROR, juce::translate(redo ? "Failed to redo." : "Failed to undo."));
+  }
   audio_controller_->ExecuteHeavyProcessWhileSuspending();
   graph.suspendProcessing(false);
 }

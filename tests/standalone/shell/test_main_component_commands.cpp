@@ -334,6 +334,10 @@ TEST_F(BreadcrumbTest, UndoAndRedoNameTheirTransactionAndReportFailures) {
   EXPECT_EQ(added.joinIntoString("\n"),
             "Normal : Undo : Change Volume\nNormal : Redo : Change Volume\nNormal : Undo : Probe\n"
             "Problem : Failed to undo");
+  // The user is told too, not only the report.
+  ASSERT_NE(main_->GetStatusBar(), nullptr);
+  EXPECT_EQ(main_->GetStatusBar()->GetMessageType(), StatusBar::MESSAGE_ERROR);
+  EXPECT_EQ(main_->GetStatusBar()->GetMessageText(), "Failed to undo.");
 }
 
 }  // namespace
