@@ -249,15 +249,58 @@ void PianoKeysAudioSource::getNextAudioBlock(const juce::AudioSourceChannelInfo&
   const juce::ScopedTryLock lock(synth_.GetLock());
   if (!lock.isLocked()) return;
   incoming_.clear();
-  keyboard_state_.processNextMidiBuffer(incoming_, info.startSample, info.numSamples, true);
+  if (voices_to_release_) {
+    voices_to_release_ = false;
+    for (int note = 0; note < static_cast<int>(held_channels_.size()); ++note) {
+      for (int channel = 1; channel <= 16; ++channel) {
+        if ((held_channels_[static_cast<size_t>(note)] >> (channel - 1) & 1) != 0)
+          incoming_.addEvent(juce::MidiMessage::noteOff(channel, note, 0.0f), info.startSample);
+      }
+    }
+    held_channels_.fill(0);
+  }
+  TakeQueuedKeys(info.startSample);
   synth_.renderNextBlock(*info.buffer, incoming_, info.startSample, info.numSamples);
 }
 
 void PianoKeysAudioSource::ReleaseHeldKeys() {
-  if (key_pressed_.exchange(false)) keyboard_state_.allNotesOff(0);
+  if (!key_pressed_.exchange(false)) return;
+  key_fifo_.finishedRead(key_fifo_.getNumReady());
+  voices_to_release_ = true;
+  keys_to_release_ = true;
+}
+
+void PianoKeysAudioSource::PollReleasedKeys() {
+  RequireMessageThread("PianoKeysAudioSource::PollReleasedKeys");
+  if (keys_to_release_.exchange(false)) keyboard_state_.allNotesOff(0);
+}
+
+void PianoKeysAudioSource::QueueKey(const KeyEvent& key) {
+  const juce::AbstractFifo::ScopedWrite write = key_fifo_.write(1);
+  if (write.blockSize1 == 1) key_events_[static_cast<size_t>(write.startIndex1)] = key;
+}
+
+void PianoKeysAudioSource::TakeQueuedKeys(int sample) {
+  for (int ready = key_fifo_.getNumReady(); ready > 0; --ready) {
+    const juce::AbstractFifo::ScopedRead read = key_fifo_.read(1);
+    if (read.blockSize1 != 1) break;
+    const KeyEvent& key = key_events_[static_cast<size_t>(read.startIndex1)];
+    if (key.channel < 1 || key.channel > 16 || key.note < 0 || key.note > 127) continue;
+    const auto bit = static_cast<std::uint16_t>(1u << (key.channel - 1));
+    std::uint16_t& held = held_channels_[static_cast<size_t>(key.note)];
+    held = static_cast<std::uint16_t>(key.down ? held | bit : held & ~bit);
+    incoming_.addEvent(key.down ? juce::MidiMessage::noteOn(key.channel, key.note, key.velocity)
+                                : juce::MidiMessage::noteOff(key.channel, key.note, key.velocity),
+                       sample);
+  }
+}
+
+void PianoKeysAudioSource::handleNoteOff(juce::MidiKeyboardState*, int channel, int note, float velocity) {
+  QueueKey({channel, note, velocity, false});
 }
 
 void PianoKeysAudioSource::handleNoteOn(juce::MidiKeyboardState*, int channel, int note, float velocity) {
+  QueueKey({channel, note, velocity, true});
   key_pressed_ = true;
   if (channel != 2) return;
   pending_velocity_ = juce::MidiMessage::floatValueToMidiByte(velocity);

@@ -3,7 +3,9 @@
 // The preview sound of one singer track: the notes played on its piano keys, on MIDI channel 1 as a sine tone
 // and on channel 2 sung by the track's voice.
 
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -115,9 +117,12 @@ class PianoKeysAudioSource : public juce::AudioSource,
   void releaseResources() override;
   // Clears the region, then renders the keyboard's queued notes over it.
   void getNextAudioBlock(const juce::AudioSourceChannelInfo& info) override;
-  // Audio thread, while the song plays: every key of the keyboard goes up. The keyboard is touched only when a
-  // key went down since the last call.
+  // Audio thread, while the song plays: the keys pressed so far never sound, the sounding notes end at the next
+  // preview block, and every key of the keyboard goes up at the next PollReleasedKeys. Acts only when a key went
+  // down since the last call.
   void ReleaseHeldKeys();
+  // Message thread, at the owner's poll: lets the keyboard's keys up when the audio thread asked for it.
+  void PollReleasedKeys();
 
   juce::Synthesiser& GetSynthesiser() { return synth_; }
 
@@ -131,9 +136,23 @@ class PianoKeysAudioSource : public juce::AudioSource,
     std::vector<std::unique_ptr<juce::SynthesiserVoice>> TakeVoices();
   };
 
-  // A key went down (any thread that presses keys); a channel-2 key is prepared at the next message.
+  // One key going down or up, as the keyboard told it.
+  struct KeyEvent {
+    int channel = 1;
+    int note = 0;
+    float velocity = 0.0f;
+    bool down = false;
+  };
+  static constexpr int KEY_QUEUE_SIZE = 64;
+
+  // A key went down or up (the one thread that presses keys, the queue's producer); a channel-2 key is prepared
+  // at the next message.
   void handleNoteOn(juce::MidiKeyboardState* source, int channel, int note, float velocity) override;
-  void handleNoteOff(juce::MidiKeyboardState*, int, int, float) override {}
+  void handleNoteOff(juce::MidiKeyboardState* source, int channel, int note, float velocity) override;
+  void QueueKey(const KeyEvent& key);
+  // Audio thread: the queued keys into incoming_, at `sample`. The keyboard's own queue is never read there,
+  // since it locks.
+  void TakeQueuedKeys(int sample);
   // Message thread: the phrase of the last channel-2 key pressed.
   void handleAsyncUpdate() override;
 
@@ -142,6 +161,14 @@ class PianoKeysAudioSource : public juce::AudioSource,
   juce::MidiBuffer incoming_;
   SingerVoice* singer_voice_ = nullptr;  // owned by synth_; message thread
   std::atomic<bool> key_pressed_{false};
+  // Single producer (the thread pressing keys), single consumer (the audio thread). The FIFO keeps one slot free;
+  // a key beyond it is dropped.
+  juce::AbstractFifo key_fifo_{KEY_QUEUE_SIZE + 1};
+  std::array<KeyEvent, KEY_QUEUE_SIZE + 1> key_events_{};
+  std::atomic<bool> keys_to_release_{false};
+  bool voices_to_release_ = false;  // audio thread
+  // Audio thread: per note, the channels (bit 0 channel 1) whose key went down to the synthesiser and not up.
+  std::array<std::uint16_t, 128> held_channels_{};
   std::atomic<int> pending_note_{-1};
   std::atomic<int> pending_velocity_{0};
 };

@@ -31,7 +31,8 @@ PluginStatus::PluginStatus(bool isPlugin) : is_plugin_(isPlugin) {
 }
 
 void PluginStatus::MoveToNextPosition(long long samples) {
-  std::lock_guard<Mutex> guard(lock_);
+  const std::unique_lock<Mutex> guard(lock_, std::try_to_lock);
+  if (!guard.owns_lock()) return;
   const auto time = position_.getTimeInSamples();
   if (!time.hasValue()) return;
   const std::int64_t next = *time + samples;
@@ -76,4 +77,10 @@ std::optional<double> PluginStatus::GetPositionSeconds() {
   const std::lock_guard hold(lock_);
   if (const auto seconds = position_.getTimeInSeconds()) return *seconds;
   return std::nullopt;
+}
+
+PluginStatus::Transport PluginStatus::TransportOnAudioThread() {
+  const std::unique_lock<Mutex> hold(lock_, std::try_to_lock);
+  if (hold.owns_lock()) audio_view_ = {position_.getIsPlaying(), transport_state_};
+  return audio_view_;
 }

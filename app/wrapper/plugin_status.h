@@ -8,7 +8,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 // The transport state and play position one singer track renders from. The audio thread and the message
-// thread share it: every access to position_ and transport_state_ holds lock_.
+// thread share it: every access to position_ and transport_state_ holds lock_, which the audio thread only
+// tries (std::try_to_lock): a block that finds it taken keeps what it had and never waits.
 class PluginStatus {
  public:
   // 0 stopped, 1 the host (or the standalone transport) plays, 2 the host records, 3 the editor plays.
@@ -31,7 +32,8 @@ class PluginStatus {
 
   explicit PluginStatus(bool isPlugin);
 
-  // Advances the position by a rendered block; nothing while the time in samples is unknown.
+  // Audio thread: advances the position by a rendered block; nothing while the time in samples is unknown or
+  // while another thread holds lock_ (the caller holding it already always advances).
   void MoveToNextPosition(long long samples);
   // A new host rate: the position keeps its time in seconds, counted again in samples at the new rate.
   void ChangeSampleRate(double rate);
@@ -44,6 +46,14 @@ class PluginStatus {
   std::int64_t GetTransportState();
   std::optional<double> GetPositionSeconds();
 
+  // The audio thread's view of the transport: read under lock_ when it is free at once, otherwise the view it
+  // read last.
+  struct Transport {
+    bool host_playing = false;
+    std::int64_t state = STOPPED;
+  };
+  Transport TransportOnAudioThread();
+
   const bool is_plugin_;
   std::int64_t transport_state_ = STOPPED;           // guarded by lock_
   juce::AudioPlayHead::PositionInfo position_;       // guarded by lock_
@@ -53,4 +63,7 @@ class PluginStatus {
  private:
   // False while the host's transport runs; caller holds lock_.
   bool EditorMayControl() const;
+
+  Transport audio_view_;  // the audio thread's own
+
 };

@@ -135,14 +135,9 @@ bool VocettaEditorRenderer::processBlock(juce::AudioBuffer<float>& buffer, juce:
   // Without excitation the host's audio never reaches the output.
   if (!singer.excitation_mode_.load()) buffer.clear();
 
-  PluginStatus& status = track->GetPluginStatus();
-  bool hostPlaying = false;
-  std::int64_t state = PluginStatus::STOPPED;
-  {
-    const std::lock_guard<PluginStatus::Mutex> lock(status.lock_);
-    hostPlaying = status.position_.getIsPlaying();
-    state = status.transport_state_;
-  }
+  const PluginStatus::Transport transport = track->GetPluginStatus().TransportOnAudioThread();
+  const bool hostPlaying = transport.host_playing;
+  const std::int64_t state = transport.state;
   if (hostPlaying || state == PluginStatus::EDITOR_PLAYING) {
     Sing(*track, buffer, realtime == juce::AudioProcessor::Realtime::yes, state == PluginStatus::EDITOR_PLAYING);
   } else {
@@ -154,12 +149,10 @@ bool VocettaEditorRenderer::processBlock(juce::AudioBuffer<float>& buffer, juce:
 void VocettaEditorRenderer::UpdatePosition(VocettaRegionSequence& track,
                                            const juce::AudioPlayHead::PositionInfo& position) {
   PluginStatus& status = track.GetPluginStatus();
-  std::int64_t state = PluginStatus::STOPPED;
-  {
-    const std::lock_guard<PluginStatus::Mutex> lock(status.lock_);
-    if (position == status.position_) return;
-    state = status.transport_state_;
-  }
+  // Held until the status is written; taken by the message thread, the next block brings the status up to date.
+  std::unique_lock<PluginStatus::Mutex> lock(status.lock_, std::try_to_lock);
+  if (!lock.owns_lock() || position == status.position_) return;
+  const std::int64_t state = status.transport_state_;
   const bool playing = position.getIsPlaying();
   const double seconds = position.getTimeInSeconds().orFallback(0.0);
   const bool sameTime = position.getTimeInSeconds().hasValue() && seconds == track.GetLastTimeInSeconds();
@@ -169,11 +162,9 @@ void VocettaEditorRenderer::UpdatePosition(VocettaRegionSequence& track,
   }
   track.SetLastTimeInSeconds(seconds);
   const std::int64_t newState = playing ? PluginStatus::HOST_PLAYING : PluginStatus::STOPPED;
-  {
-    const std::lock_guard<PluginStatus::Mutex> lock(status.lock_);
-    status.position_ = position;
-    status.transport_state_ = newState;
-  }
+  status.position_ = position;
+  status.transport_state_ = newState;
+  lock.unlock();
   if (newState != state) {
     track.PublishCommand(ProcessorCommandIDs::UPDATE_PLAY_STATE);
     if (newState == PluginStatus::HOST_PLAYING) {
@@ -190,11 +181,11 @@ void VocettaEditorRenderer::Sing(VocettaRegionSequence& track, juce::AudioBuffer
   buffer.setNotClear();
   Singer& singer = *track.GetSinger();
   if (buffer.getNumChannels() < 1 || !singer.IsGlobalParameterAvailable() || singer.IsCheckingVoiceHash()) return;
-  juce::Optional<juce::int64> samples;
-  {
-    const std::lock_guard<PluginStatus::Mutex> lock(track.GetPluginStatus().lock_);
-    samples = track.GetPluginStatus().position_.getTimeInSamples();
-  }
+  // Held from the position's read to its move, so that the editor's transport plays each block once; taken by
+  // the message thread, the block stays silent rather than wait.
+  const std::unique_lock<PluginStatus::Mutex> lock(track.GetPluginStatus().lock_, std::try_to_lock);
+  if (!lock.owns_lock()) return;
+  const juce::Optional<juce::int64> samples = track.GetPluginStatus().position_.getTimeInSamples();
   if (!samples.hasValue()) return;
   // Only the low 32 bits of the host's position count, as a signed number.
   const auto position = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(*samples)));

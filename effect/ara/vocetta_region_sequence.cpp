@@ -103,6 +103,7 @@ void VocettaRegionSequence::AddBreadcrumb(bool problem, const juce::String& text
 }
 
 void VocettaRegionSequence::PollAudioThreadState() {
+  piano_keys_audio_source_.PollReleasedKeys();
   if (play_started_.exchange(false) && !singer_->SetFrameParametersToDWSinger()) {
     PostCommandMessageToEditor(ProcessorCommandIDs::SYNTHESIS_FAILED);
   }

@@ -336,13 +336,9 @@ void SingerPluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
 }
 
 bool SingerPluginProcessor::IsSinging(std::int64_t& state) {
-  bool hostPlaying = false;
-  {
-    const std::lock_guard<PluginStatus::Mutex> lock(plugin_status_.lock_);
-    hostPlaying = plugin_status_.position_.getIsPlaying();
-    state = plugin_status_.transport_state_;
-  }
-  if (!hostPlaying && state != PluginStatus::EDITOR_PLAYING) return false;
+  const PluginStatus::Transport transport = plugin_status_.TransportOnAudioThread();
+  state = transport.state;
+  if (!transport.host_playing && state != PluginStatus::EDITOR_PLAYING) return false;
   preview_source_.ReleaseHeldKeys();
   return true;
 }
@@ -355,11 +351,13 @@ bool SingerPluginProcessor::IsSongUntouched() const {
 }
 
 void SingerPluginProcessor::FollowHostTempo() {
-  const std::lock_guard<PluginStatus::Mutex> lock(plugin_status_.lock_);
-  host_tempo_ = plugin_status_.position_.getBpm().orFallback(DEFAULT_TEMPO);
+  // Taken by the message thread: the tempo follows at the next block.
+  const std::unique_lock<PluginStatus::Mutex> lock(plugin_status_.lock_, std::try_to_lock);
+  if (lock.owns_lock()) host_tempo_ = plugin_status_.position_.getBpm().orFallback(DEFAULT_TEMPO);
 }
 
 void SingerPluginProcessor::PollAudioThreadState() {
+  preview_source_.PollReleasedKeys();
   // The score's trees are the message thread's: the edit runs here, with processing suspended by its hooks.
   song_untouched_ = IsSongUntouched();
   const double tempo = host_tempo_;
@@ -380,14 +378,15 @@ void SingerPluginProcessor::Render(juce::AudioBuffer<float>& buffer, bool editor
       singer.is_checking_voice_hash_) {
     return;
   }
+  // Held from the position's read to its move, so that the editor's transport plays each block once; taken by
+  // the message thread, the block stays silent rather than wait.
+  const std::unique_lock<PluginStatus::Mutex> lock(plugin_status_.lock_, std::try_to_lock);
+  if (!lock.owns_lock()) return;
   std::int64_t position = -1;
   bool hasPosition = false;
-  {
-    const std::lock_guard<PluginStatus::Mutex> lock(plugin_status_.lock_);
-    if (const auto samples = plugin_status_.position_.getTimeInSamples()) {
-      hasPosition = true;
-      position = *samples;
-    }
+  if (const auto samples = plugin_status_.position_.getTimeInSamples()) {
+    hasPosition = true;
+    position = *samples;
   }
   const auto start = static_cast<std::int32_t>(position);
   if (!hasPosition || start < 0) return;
@@ -420,14 +419,11 @@ void SingerPluginProcessor::UpdatePositionInfo() {
   const juce::Optional<juce::AudioPlayHead::PositionInfo> position = head->getPosition();
   if (!position.hasValue()) return;
 
-  std::int64_t state = PluginStatus::STOPPED;
-  bool wasPlaying = false;
-  {
-    const std::lock_guard<PluginStatus::Mutex> lock(plugin_status_.lock_);
-    if (*position == plugin_status_.position_) return;
-    state = plugin_status_.transport_state_;
-    wasPlaying = plugin_status_.position_.getIsPlaying();
-  }
+  // Held until the status is written; taken by the message thread, the next block brings the status up to date.
+  std::unique_lock<PluginStatus::Mutex> lock(plugin_status_.lock_, std::try_to_lock);
+  if (!lock.owns_lock() || *position == plugin_status_.position_) return;
+  const std::int64_t state = plugin_status_.transport_state_;
+  const bool wasPlaying = plugin_status_.position_.getIsPlaying();
   const bool playing = position->getIsPlaying();
   const double seconds = position->getTimeInSeconds().orFallback(0.0);
   const bool ignorable = !playing && (state == PluginStatus::EDITOR_PLAYING ||
@@ -441,14 +437,12 @@ void SingerPluginProcessor::UpdatePositionInfo() {
     // The capture ends with the host's stop; its commit is posted before the play-state command, so the
     // editor sees the merged song. The next step turns the state to stopped and reports it.
     PostCaptureCommit();
-    const std::lock_guard<PluginStatus::Mutex> lock(plugin_status_.lock_);
     plugin_status_.transport_state_ = PluginStatus::HOST_PLAYING;
   }
 
   bool changed = false;
   std::int64_t newState = PluginStatus::STOPPED;
   {
-    const std::lock_guard<PluginStatus::Mutex> lock(plugin_status_.lock_);
     plugin_status_.position_ = *position;
     newState = plugin_status_.transport_state_;
     if (newState != PluginStatus::HOST_RECORDING) {
@@ -459,6 +453,7 @@ void SingerPluginProcessor::UpdatePositionInfo() {
       }
     }
   }
+  lock.unlock();
   if (changed) {
     PublishCommand(ProcessorCommandIDs::UPDATE_PLAY_STATE);
     if (newState == PluginStatus::HOST_PLAYING) {

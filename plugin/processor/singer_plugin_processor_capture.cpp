@@ -3,8 +3,15 @@
 void SingerPluginProcessor::CaptureHostBlock(const juce::MidiBuffer& midi) {
   juce::AudioPlayHead::PositionInfo position;
   {
-    const std::lock_guard<PluginStatus::Mutex> lock(plugin_status_.lock_);
-    position = plugin_status_.position_;
+    // Taken by the message thread: the host's own position, which the status holds while the host records.
+    const std::unique_lock<PluginStatus::Mutex> lock(plugin_status_.lock_, std::try_to_lock);
+    if (lock.owns_lock()) {
+      position = plugin_status_.position_;
+    } else if (juce::AudioPlayHead* head = getPlayHead(); head != nullptr && head->getPosition().hasValue()) {
+      position = *head->getPosition();
+    } else {
+      return;
+    }
   }
   capture_.CaptureBlock(position, getSampleRate(), midi);
 }

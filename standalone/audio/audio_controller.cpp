@@ -618,8 +618,14 @@ void AudioController::AddOutputNode() {
 }
 
 void AudioController::ProcessBlock(const juce::AudioSourceChannelInfo& info) {
-  const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
+  // The device's thread never waits: while another thread holds the controller (a transport change, the graph's
+  // switch offline) the block is silent and the position stays.
+  const std::unique_lock<PluginStatus::Mutex> lock(mutex_, std::try_to_lock);
   if (info.buffer == nullptr) return;
+  if (!lock.owns_lock()) {
+    info.clearActiveBufferRegion();
+    return;
+  }
   // An offline renderer has the graph, and the transport waits for it. Checked under the lock, which whoever
   // switches the graph offline takes: a block that began before the switch has finished by then.
   if (graph_->isNonRealtime()) return;
@@ -628,8 +634,9 @@ void AudioController::ProcessBlock(const juce::AudioSourceChannelInfo& info) {
     juce::MidiBuffer midi;
     graph_->processBlock(*info.buffer, midi);
   }
-  std::lock_guard<PluginStatus::Mutex> headLock(play_head_.mutex_);
-  if (!play_head_.playing_) return;
+  // Held elsewhere only without the controller's mutex (an export, a project's information): the position stays.
+  const std::unique_lock<PluginStatus::Mutex> headLock(play_head_.mutex_, std::try_to_lock);
+  if (!headLock.owns_lock() || !play_head_.playing_) return;
   // A loop over an empty range would jump back every block and replay the first block for ever.
   if (play_head_.looping_ && play_head_.loop_end_ > play_head_.loop_start_ &&
       play_head_.position_ >= play_head_.loop_end_) {
@@ -645,7 +652,7 @@ void AudioController::PollPlayPosition() {
   RequireMessageThread("AudioController::PollPlayPosition");
   if (!played_position_moved_.exchange(false)) return;
   const double seconds = played_seconds_;
-  const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
+  // Without the controller's mutex: the audio thread would skip its blocks while the listeners draw.
   CallPlayListeners([seconds](PlayControlListener& listener) { listener.PlayPositionChanged(seconds); });
 }
 

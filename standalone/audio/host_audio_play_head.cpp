@@ -3,8 +3,16 @@
 #include <cmath>
 #include <mutex>
 
+#include <juce_events/juce_events.h>
+
 juce::Optional<juce::AudioPlayHead::PositionInfo> HostAudioPlayHead::getPosition() const {
-  std::lock_guard<PluginStatus::Mutex> guard(mutex_);
+  // The graph's nodes ask on the audio thread, which never waits: while another thread holds the members there
+  // is no position, and the nodes keep the one they had. The message thread waits.
+  std::unique_lock<PluginStatus::Mutex> guard(mutex_, std::try_to_lock);
+  if (!guard.owns_lock()) {
+    if (!juce::MessageManager::existsAndIsCurrentThread()) return {};
+    guard.lock();
+  }
   PositionInfo info;
   info.setTimeInSamples(position_);
   info.setTimeInSeconds(static_cast<double>(position_) / sample_rate_);

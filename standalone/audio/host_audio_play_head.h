@@ -10,7 +10,8 @@
 // members directly while it holds mutex_ (after its own mutex); the operations below take mutex_ themselves.
 class HostAudioPlayHead : public juce::AudioPlayHead {
  public:
-  // Time in samples and seconds, 120 bpm, the playing and looping flags; every other field stays unset.
+  // Time in samples and seconds, 120 bpm, the playing and looping flags; every other field stays unset. Off the
+  // message thread the call never waits: no position while another thread holds mutex_.
   juce::Optional<PositionInfo> getPosition() const override;
   void transportPlay(bool shouldStartPlaying) override;
 

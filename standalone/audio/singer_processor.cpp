@@ -260,7 +260,9 @@ void SingerProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
   std::int64_t position = -1;
   bool hasPosition = false;
   {
-    const std::lock_guard<PluginStatus::Mutex> lock(plugin_status_.lock_);
+    // Taken by the message thread: the block stays silent rather than wait.
+    const std::unique_lock<PluginStatus::Mutex> lock(plugin_status_.lock_, std::try_to_lock);
+    if (!lock.owns_lock()) return;
     playing = plugin_status_.position_.getIsPlaying();
     if (const auto samples = plugin_status_.position_.getTimeInSamples()) {
       hasPosition = true;
@@ -304,8 +306,9 @@ void SingerProcessor::UpdatePositionInfo() {
   bool changed = false;
   const bool playing = position->getIsPlaying();
   {
-    const std::lock_guard<PluginStatus::Mutex> lock(plugin_status_.lock_);
-    if (*position == plugin_status_.position_) return;
+    // Taken by the message thread: the next block brings the status up to date.
+    const std::unique_lock<PluginStatus::Mutex> lock(plugin_status_.lock_, std::try_to_lock);
+    if (!lock.owns_lock() || *position == plugin_status_.position_) return;
     last_position_ = position->getTimeInSeconds().orFallback(0.0);
     plugin_status_.position_ = *position;
     const std::int64_t state = playing ? PluginStatus::HOST_PLAYING : PluginStatus::STOPPED;
@@ -326,6 +329,7 @@ void SingerProcessor::UpdatePositionInfo() {
 }
 
 void SingerProcessor::PollAudioThreadState() {
+  preview_source_.PollReleasedKeys();
   if (!play_started_.exchange(false) || singer_ == nullptr) return;
   if (!singer_->SetFrameParametersToDWSinger()) PostCommandMessageToEditor(ProcessorCommandIDs::SYNTHESIS_FAILED);
 }

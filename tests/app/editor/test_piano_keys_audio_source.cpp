@@ -229,17 +229,21 @@ TEST_F(PianoKeysAudioSourceTest, KeysArePreparedOnTheMessageThreadAndOnlySungOnT
   EXPECT_EQ(allocations, 0u);
 }
 
-// Keys pressed before or while the song plays go up at its next block.
+// Keys pressed before or while the song plays go up at the message thread's poll after its next block.
 TEST_F(PianoKeysAudioSourceTest, HeldKeysGoUpWhenTheSongPlays) {
   keyboard_.noteOn(1, 60, 1.0f);
   keyboard_.noteOn(2, 62, 1.0f);
+  source_.PollReleasedKeys();
+  EXPECT_TRUE(keyboard_.isNoteOnForChannels(0xffff, 60)) << "held while the song is stopped";
   source_.ReleaseHeldKeys();
+  source_.PollReleasedKeys();
   EXPECT_FALSE(keyboard_.isNoteOnForChannels(0xffff, 60));
   EXPECT_FALSE(keyboard_.isNoteOnForChannels(0xffff, 62));
   // Keys pressed after that go up at the next call.
   source_.ReleaseHeldKeys();
   keyboard_.noteOn(1, 64, 1.0f);
   source_.ReleaseHeldKeys();
+  source_.PollReleasedKeys();
   EXPECT_FALSE(keyboard_.isNoteOnForChannels(0xffff, 64));
 }
 

@@ -1,5 +1,5 @@
 // The effect's block path with the editor window and a command listener on the rendered track: the audio thread
-// allocates nothing and posts nothing across the host's play, seek, loop and stop, the editor's play and the
+// allocates nothing, waits on no lock and posts nothing across the host's play, seek, loop and stop, the editor's play and the
 // preview keys; what it publishes reaches the window from the message thread's poll.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "effect/ara/vocetta_editor_renderer.h"
 #include "tests/effect/ara/vocetta_editor_window_rig.h"
-#include "tests/support/dw_allocation_counter.h"
+#include "tests/support/dw_lock_counter.h"
 
 namespace dwtest {
 namespace {
@@ -41,12 +41,12 @@ TEST_F(EditorWindowTest, EveryBlockPathAllocatesAndPostsNothingWithTheWindowAtta
   moveTo(0);
   juce::AudioBuffer<float> buffer(2, BLOCK);
   const auto block = [&] {
-    const std::size_t allocations = AllocationsOnAudioThread([&] {
+    const AudioThreadWork work = WorkOnAudioThread([&] {
       buffer.clear();
       renderer.processBlock(buffer, juce::AudioProcessor::Realtime::yes, host);
     });
     if (host.getIsPlaying()) moveTo(*host.getTimeInSamples() + BLOCK);
-    return allocations;
+    return work;
   };
   // The window's timer turn.
   const auto poll = [&] {
@@ -83,13 +83,17 @@ TEST_F(EditorWindowTest, EveryBlockPathAllocatesAndPostsNothingWithTheWindowAtta
     SCOPED_TRACE(step.name);
     step.act();
     std::size_t allocations = 0;
+    std::size_t locks = 0;
     for (int i = 0; i < 8; ++i) {
       commands.received.clear();
-      allocations += block();
+      const AudioThreadWork work = block();
+      allocations += work.allocations;
+      locks += work.blocking_locks;
       EXPECT_TRUE(commands.received.empty()) << "posted from the audio thread";
       poll();
     }
     EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(locks, 0u) << "blocking lock acquisitions on the audio thread";
   }
   // A played block's position reaches the window at the poll.
   host.setIsPlaying(true);

@@ -1,5 +1,5 @@
 // The instrument's block path with an editor and a command listener attached: the audio thread allocates
-// nothing, posts nothing and leaves the song's trees to the message thread, across the host's play, seek,
+// nothing, waits on no lock, posts nothing and leaves the song's trees to the message thread, across the host's play, seek,
 // loop, tempo change and stop, the editor's play and the preview keys.
 #include <functional>
 #include <memory>
@@ -7,7 +7,7 @@
 
 #include "plugin/processor/singer_plugin_editor.h"
 #include "tests/plugin/processor/plugin_processor_rig.h"
-#include "tests/support/dw_allocation_counter.h"
+#include "tests/support/dw_lock_counter.h"
 #include "tests/support/dw_message_pump.h"
 
 namespace dwtest {
@@ -38,18 +38,18 @@ class PluginRealTimeTest : public PluginProcessorTest {
     PluginProcessorTest::TearDown();
   }
 
-  // One host block on an audio thread of its own, the host's transport moving on while it plays; its
-  // allocations.
-  std::size_t Block() {
+  // One host block on an audio thread of its own, the host's transport moving on while it plays; what it did
+  // there.
+  AudioThreadWork Block() {
     play_head_.position = host_;
-    const std::size_t allocations = AllocationsOnAudioThread([this] {
+    const AudioThreadWork work = WorkOnAudioThread([this] {
       buffer_.setSize(2, BLOCK, false, false, true);
       buffer_.clear();
       juce::MidiBuffer midi;
       processor_->processBlock(buffer_, midi);
     });
     if (host_.getIsPlaying()) MoveHostTo(*host_.getTimeInSamples() + BLOCK);
-    return allocations;
+    return work;
   }
 
   void MoveHostTo(std::int64_t samples) {
@@ -100,13 +100,17 @@ TEST_F(PluginRealTimeTest, EveryBlockPathAllocatesAndPostsNothingWithTheEditorAt
     SCOPED_TRACE(step.name);
     step.act();
     std::size_t allocations = 0;
+    std::size_t locks = 0;
     for (int i = 0; i < BLOCKS_PER_STEP; ++i) {
       commands_.received.clear();
-      allocations += Block();
+      const AudioThreadWork work = Block();
+      allocations += work.allocations;
+      locks += work.blocking_locks;
       EXPECT_TRUE(commands_.received.empty()) << "posted from the audio thread";
       Poll();
     }
     EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(locks, 0u) << "blocking lock acquisitions on the audio thread";
   }
   // What the audio thread publishes reaches the listeners at the poll.
   processor_->PublishCommand(ProcessorCommandIDs::UPDATE_POSITION);

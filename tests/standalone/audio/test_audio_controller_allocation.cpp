@@ -1,11 +1,13 @@
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/document/host_tags.h"
 #include "standalone/arrangement/singer_editor.h"
 #include "tests/standalone/audio/audio_controller_rig.h"
 #include "tests/standalone/audio/sound_file_fixtures.h"
 #include "tests/support/dw_allocation_counter.h"
+#include "tests/support/dw_lock_counter.h"
 
 namespace dwtest {
 namespace {
@@ -42,8 +44,8 @@ TEST_F(ControllerTest, PlayingBlocksAllocateNothingAfterWarmUp) {
 }
 
 // The standalone with a play listener, a singer track's editor and a command listener attached: across play,
-// seek, loop, stop and the preview keys, the device's blocks allocate nothing and post nothing; positions and
-// play states reach the listeners from the message thread's polls.
+// seek, loop, stop and the preview keys, the device's blocks allocate nothing, wait on no lock and post nothing;
+// positions and play states reach the listeners from the message thread's polls.
 TEST_F(ControllerTest, NoticePathsAllocateNothingWithEveryListenerAndEditorAttached) {
   Prepare();
   const juce::ValueTree voice = VoiceRecord("a.voice");
@@ -66,12 +68,18 @@ TEST_F(ControllerTest, NoticePathsAllocateNothingWithEveryListenerAndEditorAttac
   RecordingPlayListener plays;
   controller_->AddPlayControlListener(&plays);
 
-  const auto block = [this] {
-    return AllocationsOnAudioThread([this] {
-      buffer_.setSize(2, 256, false, false, true);
-      buffer_.clear();
-      controller_->ProcessBlock(juce::AudioSourceChannelInfo(&buffer_, 0, 256));
-    });
+  // JUCE's graph takes each node's callback lock around the node's block: those are JUCE's own.
+  std::vector<const void*> callbackLocks;
+  for (const juce::AudioProcessorGraph::Node* node : controller_->GetGraph().getNodes())
+    callbackLocks.push_back(&node->getProcessor()->getCallbackLock());
+  const auto block = [this, &callbackLocks] {
+    return WorkOnAudioThread(
+        [this] {
+          buffer_.setSize(2, 256, false, false, true);
+          buffer_.clear();
+          controller_->ProcessBlock(juce::AudioSourceChannelInfo(&buffer_, 0, 256));
+        },
+        callbackLocks);
   };
   // The main component's and the editors' timers.
   const auto poll = [&] {
@@ -114,15 +122,19 @@ TEST_F(ControllerTest, NoticePathsAllocateNothingWithEveryListenerAndEditorAttac
     SCOPED_TRACE(step.name);
     step.act();
     std::size_t allocations = 0;
+    std::size_t locks = 0;
     for (int i = 0; i < 8; ++i) {
       plays.events.clear();
       commands.received.clear();
-      allocations += block();
+      const AudioThreadWork work = block();
+      allocations += work.allocations;
+      locks += work.blocking_locks;
       EXPECT_TRUE(plays.events.isEmpty()) << "told from the audio thread";
       EXPECT_TRUE(commands.received.empty()) << "posted from the audio thread";
       poll();
     }
     EXPECT_EQ(allocations, 0u);
+    EXPECT_EQ(locks, 0u) << "blocking lock acquisitions on the audio thread";
   }
   // A played block's position reaches the listeners at the next poll.
   controller_->TransportPlay(true, juce::dontSendNotification);

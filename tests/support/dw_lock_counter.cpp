@@ -1,0 +1,106 @@
+#include "tests/support/dw_lock_counter.h"
+
+#include <dlfcn.h>
+#include <pthread.h>
+
+#include <atomic>
+#include <thread>
+
+#include "tests/support/dw_allocation_counter.h"
+
+namespace {
+
+constexpr std::size_t MAX_HELD = 64;
+
+// Per thread, so that the locks of other threads do not disturb a measurement.
+constinit thread_local std::size_t t_locks = 0;
+// The mutexes whose acquisitions this thread leaves out.
+constinit thread_local const std::vector<const void*>* t_uncounted = nullptr;
+// The mutexes this thread holds, once per hold: locking a recursive mutex it holds already never waits.
+constinit thread_local const pthread_mutex_t* t_held[MAX_HELD] = {};
+constinit thread_local std::size_t t_held_count = 0;
+
+bool Holds(const pthread_mutex_t* mutex) {
+  for (std::size_t i = 0; i < t_held_count; ++i)
+    if (t_held[i] == mutex) return true;
+  return false;
+}
+
+void NoteHeld(const pthread_mutex_t* mutex) {
+  if (t_held_count < MAX_HELD) t_held[t_held_count++] = mutex;
+}
+
+void NoteReleased(const pthread_mutex_t* mutex) {
+  for (std::size_t i = t_held_count; i > 0; --i) {
+    if (t_held[i - 1] != mutex) continue;
+    t_held[i - 1] = t_held[--t_held_count];
+    return;
+  }
+}
+
+bool Counted(const pthread_mutex_t* mutex) {
+  if (Holds(mutex)) return false;
+  if (t_uncounted == nullptr) return true;
+  for (const void* uncounted : *t_uncounted)
+    if (uncounted == mutex) return false;
+  return true;
+}
+
+// The C library's own function, found once without a static guard (whose wait could lock a mutex itself).
+template <typename Function>
+Function Next(std::atomic<Function>& next, const char* name) {
+  Function found = next.load(std::memory_order_acquire);
+  if (found == nullptr) {
+    found = reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+    next.store(found, std::memory_order_release);
+  }
+  return found;
+}
+
+using MutexFunction = int (*)(pthread_mutex_t*);
+std::atomic<MutexFunction> g_lock{nullptr};
+std::atomic<MutexFunction> g_try_lock{nullptr};
+std::atomic<MutexFunction> g_unlock{nullptr};
+
+}  // namespace
+
+extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex) noexcept {
+  if (Counted(mutex)) ++t_locks;
+  const int result = Next(g_lock, "pthread_mutex_lock")(mutex);
+  if (result == 0) NoteHeld(mutex);
+  return result;
+}
+
+extern "C" int pthread_mutex_trylock(pthread_mutex_t* mutex) noexcept {
+  const int result = Next(g_try_lock, "pthread_mutex_trylock")(mutex);
+  if (result == 0) NoteHeld(mutex);
+  return result;
+}
+
+extern "C" int pthread_mutex_unlock(pthread_mutex_t* mutex) noexcept {
+  NoteReleased(mutex);
+  return Next(g_unlock, "pthread_mutex_unlock")(mutex);
+}
+
+namespace dwtest {
+
+BlockingLockCounter::BlockingLockCounter() : start_(t_locks) {}
+
+std::size_t BlockingLockCounter::Calls() const { return t_locks - start_; }
+
+AudioThreadWork WorkOnAudioThread(const std::function<void()>& block, const std::vector<const void*>& uncounted) {
+  AudioThreadWork work;
+  std::thread audio([&] {
+    t_uncounted = &uncounted;
+    t_held_count = 0;
+    const AllocationCounter allocations;
+    const BlockingLockCounter locks;
+    block();
+    work.blocking_locks = locks.Calls();
+    work.allocations = allocations.Calls();
+  });
+  audio.join();
+  return work;
+}
+
+}  // namespace dwtest
