@@ -82,6 +82,7 @@ juce::String PartsLeftOut(const std::vector<MusicXmlParts::Part>& parts) {
 
 juce::String ReadTrackData(const juce::String& path, juce::ValueTree& state) {
   state = {};
+  if (!juce::File::isAbsolutePath(path)) return juce::translate("Failed to open file.");
   const juce::File file(path);
   juce::MemoryBlock bytes;
   if (!file.existsAsFile() || !juce::FileInputStream(file).openedOk()) return juce::translate("Failed to open file.");

@@ -159,7 +159,9 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   static juce::String HostName();
 
   // Track-data import (menu, dropped file, mobile project).
-  // Imports the track-data file at `path`; nothing for a path that is not an existing file.
+  // Imports the track-data file at `path` as SongFileReading::ReadTrackData reads it (a song that sings from the
+  // first bar comes one bar later), as the stream below does; a file that cannot be read shows its reason in an
+  // error box and changes nothing.
   void SetStateInformation(const juce::String& path);
   // Imports the state tree `input` holds as one undoable step "Load Project", after a warning when a newer
   // version wrote it. Bytes without a state tree change nothing and show an error box.
@@ -214,6 +216,8 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   // Stores `hash` as the freeze digest and freezes the track on the freeze folder's WAV with that digest;
   // false when none is found or it cannot be mapped.
   bool FreezeOnSnapshot(const juce::String& hash);
+  // Imports a track state tree: at once, or after a warning when a newer version wrote it.
+  void ImportAfterVersionCheck(const juce::ValueTree& tree);
   // Track-data import: the tree into the track, then the view-state elements, then the notices.
   void ImportStateInformation(const juce::ValueTree& tree);
   // The "Load Project" step: voice, song, globals, tuning, timing, curves and freeze of `tree`.

@@ -6,6 +6,7 @@
 #include "app/document/singer_tags.h"
 #include "app/services/checked_value_tree_reader.h"
 #include "app/document/common_utilities.h"
+#include "app/editor/song_file_reading.h"
 #include "app/wrapper/saved_track_load.h"
 #include "plugin/processor/singer_plugin_processor.h"
 
@@ -24,12 +25,14 @@ const std::array<juce::Identifier, 5>& ViewStateTags() {
 }  // namespace
 
 void SingerPluginProcessor::SetStateInformation(const juce::String& path) {
-  if (!juce::File::isAbsolutePath(path)) return;
-  const juce::File file(path);
-  if (!file.existsAsFile()) return;
-  juce::FileInputStream input(file);
-  if (!input.openedOk()) return;
-  SetStateInformation(input);
+  if (singer_ == nullptr) return;
+  juce::ValueTree tree;
+  if (const juce::String reason = SongFileReading::ReadTrackData(path, tree); reason.isNotEmpty()) {
+    AddBreadcrumb(true, "SetStateInformation: unreadable track-data file");
+    message_boxes_->ShowWarningThen(juce::translate("Error"), reason, getActiveEditor(), {});
+    return;
+  }
+  ImportAfterVersionCheck(tree);
 }
 
 void SingerPluginProcessor::SetStateInformation(juce::InputStream& input) {
@@ -44,6 +47,10 @@ void SingerPluginProcessor::SetStateInformation(juce::InputStream& input) {
                                     getActiveEditor(), {});
     return;
   }
+  ImportAfterVersionCheck(tree);
+}
+
+void SingerPluginProcessor::ImportAfterVersionCheck(const juce::ValueTree& tree) {
   const juce::var* version = tree.getPropertyPointer(ATTRIBUTE_VERSION_OF_APP_FILE_SAVED);
   if (version != nullptr && CommonUtilities::CompareVersionNumber(VERSION, version->toString()) < 0) {
     const juce::String text =

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <filesystem>
 
 #include "app/document/singer_editor_tags.h"
 #include "app/wrapper/singer_parameter_formatter.h"
@@ -339,19 +340,58 @@ TEST_F(PluginLoadTest, TheSnapshotFreezesOnAMatchingFileAndUnfreezesOtherwise) {
   EXPECT_TRUE(singer_->freeze_file_hash_.isEmpty()) << "the next save claims no freeze";
 }
 
-TEST_F(PluginLoadTest, APathImportsOnlyAnExistingFile) {
+TEST_F(PluginLoadTest, ATrackDataPathThatCannotBeReadImportsNothingAndSaysWhy) {
+  MakeLoaded();
+  const juce::TemporaryFile cut(".dwsprj");
+  const juce::MemoryBlock bytes = Bytes(State({{3840, "la"}, {4800, "li"}}, AnnVoice("1.0")));
+  ASSERT_TRUE(cut.getFile().replaceWithData(bytes.getData(), bytes.getSize() / 20));
+  const juce::TemporaryFile huge(".dwsprj");
+  ASSERT_TRUE(huge.getFile().create());
+  std::filesystem::resize_file(huge.getFile().getFullPathName().toStdString(), 300 << 20);
+  struct Case {
+    const char* name;
+    juce::String path;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"missing", cut.getFile().getSiblingFile("missing.dwsprj").getFullPathName(), "Failed to open file."},
+      {"a folder", cut.getFile().getParentDirectory().getFullPathName(), "Failed to open file."},
+      {"relative", "relative.dwsprj", "Failed to open file."},
+      {"larger than any track", huge.getFile().getFullPathName(), "This file is too large for a track-data file."},
+      {"cut at 5 %", cut.getFile().getFullPathName(), "This file is not a track-data file."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes_.questions.clear();
+    processor_->SetStateInformation(c.path);
+    ASSERT_EQ(boxes_.questions.size(), 1u);
+    EXPECT_EQ(boxes_.questions[0].title, "Error");
+    EXPECT_EQ(boxes_.questions[0].text, c.reason);
+    EXPECT_EQ(Imports(), 0);
+    EXPECT_EQ(Notes(), 1);
+  }
+}
+
+TEST_F(PluginLoadTest, ATrackDataFileLoadsItsSongAfterTheSilentFirstBar) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, const char*>> notes;
+    std::vector<int> clocks;
+  };
+  const Case cases[] = {{"sings from the start", {{0, "la"}, {960, "li"}}, {3840, 4800}},
+                        {"sings after the first bar", {{3840, "la"}, {4800, "li"}}, {3840, 4800}}};
   MakeLoaded();
   const juce::TemporaryFile file(".dwsprj");
-  processor_->SetStateInformation(file.getFile().getFullPathName());
-  processor_->SetStateInformation(file.getFile().getParentDirectory().getFullPathName());
-  processor_->SetStateInformation(juce::String("relative.dwsprj"));
-  EXPECT_EQ(Imports(), 0);
-  EXPECT_TRUE(boxes_.questions.empty()) << "a path that is no file shows nothing";
-
-  const juce::MemoryBlock bytes = Bytes(State({{3840, "la"}, {4800, "li"}}, AnnVoice("1.0")));
-  ASSERT_TRUE(file.getFile().replaceWithData(bytes.getData(), bytes.getSize()));
-  processor_->SetStateInformation(file.getFile().getFullPathName());
-  EXPECT_EQ(Notes(), 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const juce::MemoryBlock bytes = Bytes(State(c.notes, AnnVoice("1.0")));
+    ASSERT_TRUE(file.getFile().replaceWithData(bytes.getData(), bytes.getSize()));
+    processor_->SetStateInformation(file.getFile().getFullPathName());
+    EXPECT_TRUE(boxes_.questions.empty());
+    std::vector<int> clocks;
+    for (const juce::ValueTree& note : singer_->score_.note_track_.events_) clocks.push_back(note[ATTRIBUTE_CLOCK]);
+    EXPECT_EQ(clocks, c.clocks);
+  }
 }
 
 }  // namespace
