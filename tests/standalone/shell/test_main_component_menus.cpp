@@ -140,7 +140,8 @@ TEST_F(MenusTest, FourMenusInOrderAndNothingBeyond) {
 
 TEST_F(MenusTest, ShortcutsShowKeyNamesAsLinuxMenusDo) {
   const auto shortcut = [this](int menu, const juce::String& text) {
-    const juce::PopupMenu::Item* item = Find(Menu(menu), text);
+    const juce::PopupMenu items = Menu(menu);
+    const juce::PopupMenu::Item* item = Find(items, text);
     return item != nullptr ? item->shortcutKeyDescription : juce::String("(no item)");
   };
   EXPECT_EQ(shortcut(0, "Save As..."), "Ctrl+Shift+S");
