@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app/document/song_limits.h"
+#include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
 #include "app/services/checked_value_tree_reader.h"
 #include "app/services/config.h"
@@ -15,6 +16,9 @@ namespace {
 
 // A track's state holds its song and per-frame curves: hours of music stay far below this.
 constexpr juce::int64 kMaxTrackDataBytes = 256 * 1024 * 1024;
+// A mobile project holds one singer track's state and one recording (Base64 text): half an hour of it stays below
+// this.
+constexpr juce::int64 kMaxMobileProjectBytes = 512 * 1024 * 1024;
 constexpr unsigned long kSongTrack = 1;
 constexpr double kUnquantizedGrid = 40.0;
 
@@ -92,6 +96,26 @@ juce::String ReadTrackData(const juce::String& path, juce::ValueTree& state) {
   if (!read.hasType(TAG_PLUGIN_ROOT)) return juce::translate("This file is not a track-data file.");
   state = read;
   SongLeadIn::MoveTrackStatePastFirstBar(state);
+  return {};
+}
+
+juce::String ReadMobileProject(const juce::String& path, juce::ValueTree& project) {
+  project = {};
+  if (!juce::File::isAbsolutePath(path)) return juce::translate("Failed to open file.");
+  const juce::File file(path);
+  if (!file.existsAsFile() || !juce::FileInputStream(file).openedOk()) return juce::translate("Failed to open file.");
+  if (file.getSize() > kMaxMobileProjectBytes) {
+    return juce::translate("This file is too large for a mobile project file.");
+  }
+  juce::MemoryBlock bytes;
+  if (!file.loadFileAsData(bytes)) return juce::translate("Failed to open file.");
+  const juce::ValueTree read = ReadCheckedValueTree(bytes);
+  const juce::var& singer = read.getChildWithName(TAG_MOBILE_SINGER_TRACK)[ATTRIBUTE_MOBILE_SINGER_DATA];
+  if (!read.hasType(TAG_MOBILE_EDITOR) || !singer.isBinaryData() ||
+      !ReadCheckedValueTree(*singer.getBinaryData()).hasType(TAG_PLUGIN_ROOT)) {
+    return juce::translate("This file is not a mobile project file.");
+  }
+  project = read;
   return {};
 }
 

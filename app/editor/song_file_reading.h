@@ -28,6 +28,10 @@ std::optional<std::size_t> ChosenSongTrack(int result, const dwsynthesisdata::DW
 // first bar comes one bar later (SongLeadIn).
 juce::String ReadTrackData(const juce::String& path, juce::ValueTree& state);
 
+// Reads the mobile project file (".dwmsln") at `path` into `project`. The translated error to show, or an empty
+// text when the file is such a project and its first singer track holds one singer track's state.
+juce::String ReadMobileProject(const juce::String& path, juce::ValueTree& project);
+
 // What a one-track editor tells after loading the first of `parts`: which parts it left out; empty for one part.
 juce::String PartsLeftOut(const std::vector<MusicXmlParts::Part>& parts);
 

@@ -7,7 +7,7 @@
 #include "app/document/singer_editor_tags.h"
 #include "app/editor/midi_import_setting_component.h"
 #include "app/editor/qpx_import_setting_component.h"
-#include "app/services/checked_value_tree_reader.h"
+#include "app/editor/song_file_reading.h"
 #include "app/services/config.h"
 #include "datalib/dw_synthesis_data_manager.h"
 #include "plugin/panels/dialog_base_panel.h"
@@ -145,16 +145,15 @@ void PanelController::ImportMidiTrack(const SongFileReading::MidiSong& song) {
 }
 
 bool PanelController::LoadFromDwmsln(const juce::String& path) {
-  if (path.isEmpty() || !juce::File::isAbsolutePath(path)) return false;
-  juce::MemoryBlock bytes;
-  if (!juce::File(path).loadFileAsData(bytes)) return false;
-  const juce::ValueTree project = ReadCheckedValueTree(bytes);
-  if (!project.hasType(TAG_MOBILE_EDITOR)) return false;
+  if (path.isEmpty()) return false;
+  juce::ValueTree project;
+  if (const juce::String error = SongFileReading::ReadMobileProject(path, project); error.isNotEmpty()) {
+    SendMessageToStatusBar(StatusBar::MESSAGE_ERROR, error);
+    return false;
+  }
   // Only the first singer track counts.
-  const juce::var data = project.getChildWithName(TAG_MOBILE_SINGER_TRACK)[ATTRIBUTE_MOBILE_SINGER_DATA];
-  const juce::MemoryBlock* singer = data.getBinaryData();
-  if (singer == nullptr) return false;
-  juce::MemoryInputStream input(*singer, true);
+  juce::MemoryInputStream input(
+      *project.getChildWithName(TAG_MOBILE_SINGER_TRACK)[ATTRIBUTE_MOBILE_SINGER_DATA].getBinaryData(), false);
   editor_.SetStateInformation(input);
   return true;
 }

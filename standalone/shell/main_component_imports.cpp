@@ -11,7 +11,6 @@
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
 #include "app/editor/midi_import_setting_component.h"
-#include "app/services/checked_value_tree_reader.h"
 #include "app/services/config.h"
 #include "app/wrapper/music_xml_parts.h"
 #include "app/wrapper/song_lead_in.h"
@@ -27,9 +26,6 @@ namespace {
 using dwsynthesisdata::DWSynthesisDataManager;
 
 const juce::StringArray mobile_extensions{".dwmsln"};
-// A mobile project holds one singer track's state and one recording (Base64 text): half an hour of it stays below
-// this.
-constexpr juce::int64 kMaxMobileProjectBytes = 512 * 1024 * 1024;
 
 // The import chooser's patterns, in the order the kinds are offered.
 juce::String ImportPatterns() {
@@ -223,20 +219,9 @@ void MainComponent::ImportMIDI(const juce::String& path) {
 
 void MainComponent::ImportMobileProject(const juce::String& path) {
   if (audio_controller_ == nullptr || path.isEmpty()) return;
-  const juce::File file(path);
-  if (!file.existsAsFile() || !juce::FileInputStream(file).openedOk()) {
-    return ShowImportFailure(TRANS("Failed to open file."), path);
-  }
-  if (file.getSize() > kMaxMobileProjectBytes) {
-    return ShowImportFailure(TRANS("This file is too large for a mobile project file."), path);
-  }
-  juce::MemoryBlock bytes;
-  if (!file.loadFileAsData(bytes)) return ShowImportFailure(TRANS("Failed to open file."), path);
-  const juce::ValueTree tree = ReadCheckedValueTree(bytes);
-  const juce::var& singer = tree.getChildWithName(TAG_MOBILE_SINGER_TRACK)[ATTRIBUTE_MOBILE_SINGER_DATA];
-  if (!tree.hasType(TAG_MOBILE_EDITOR) || !singer.isBinaryData() ||
-      !ReadCheckedValueTree(*singer.getBinaryData()).hasType(TAG_PLUGIN_ROOT)) {
-    return ShowImportFailure(TRANS("This file is not a mobile project file."), path);
+  juce::ValueTree tree;
+  if (const juce::String error = SongFileReading::ReadMobileProject(path, tree); error.isNotEmpty()) {
+    return ShowImportFailure(error, path);
   }
   const juce::String name = juce::File(path).getFileNameWithoutExtension();
   const juce::Component::SafePointer<MainComponent> self(this);

@@ -1,5 +1,7 @@
 #include <climits>
 
+#include <unistd.h>
+
 #include "app/editor/midi_import_setting_component.h"
 #include "app/editor/qpx_import_setting_component.h"
 #include "plugin/panels/dialog_base_panel.h"
@@ -330,13 +332,43 @@ TEST_F(PanelLoadingTest, AMidiImportWithoutNotesOrAVoiceFails) {
   }
 }
 
-TEST_F(PanelLoadingTest, OnlyTheFirstMobileSingerTrackCounts) {
+TEST_F(PanelLoadingTest, AMobileProjectThatDoesNotLoadSaysWhyAndOnlyItsFirstSingerTrackCounts) {
   Make();
   juce::ValueTree later = MobileProject(90.0);
   later.addChild(juce::ValueTree(TAG_MOBILE_SINGER_TRACK), 0, nullptr);
-  EXPECT_FALSE(controller_->LoadFromDwmsln(juce::String(WriteTree(dir_, "later.dwmsln", later))));
-  EXPECT_FALSE(controller_->LoadFromDwmsln(juce::String(WriteTree(dir_, "other.dwmsln", juce::ValueTree("Project")))));
-  EXPECT_FALSE(controller_->LoadFromDwmsln(Path("missing.dwmsln")));
+  juce::ValueTree notTrackData = MobileProject(90.0);
+  notTrackData.getChildWithName(TAG_MOBILE_SINGER_TRACK)
+      .setProperty(ATTRIBUTE_MOBILE_SINGER_DATA, juce::var(juce::MemoryBlock("not a tree", 10)), nullptr);
+  // Far larger than any mobile project, and never read: the size alone refuses it.
+  const juce::File huge(juce::String(dir_.File("huge.dwmsln")));
+  ASSERT_TRUE(huge.replaceWithText("x"));
+  ASSERT_EQ(truncate(huge.getFullPathName().toRawUTF8(), off_t{1} << 30), 0);
+  const juce::File folder(juce::String(dir_.File("folder.dwmsln")));
+  ASSERT_TRUE(folder.createDirectory());
+  struct Case {
+    const char* name;
+    juce::String path;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"missing", Path("missing.dwmsln"), "Failed to open file."},
+      {"a folder", folder.getFullPathName(), "Failed to open file."},
+      {"too large", huge.getFullPathName(), "This file is too large for a mobile project file."},
+      {"not a tree", juce::String(dir_.Write("text.dwmsln", "hello")), "This file is not a mobile project file."},
+      {"another project", juce::String(WriteTree(dir_, "other.dwmsln", juce::ValueTree("Project"))),
+       "This file is not a mobile project file."},
+      {"first singer track empty", juce::String(WriteTree(dir_, "later.dwmsln", later)),
+       "This file is not a mobile project file."},
+      {"singer data that is no track", juce::String(WriteTree(dir_, "bad.dwmsln", notTrackData)),
+       "This file is not a mobile project file."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    controller_->SendMessageToStatusBar(StatusBar::MESSAGE_NONE, "");
+    controller_->filesDropped({c.path}, 0, 0);
+    EXPECT_EQ(StatusText(), c.message);
+    EXPECT_EQ(StatusType(), StatusBar::MESSAGE_ERROR);
+    EXPECT_FALSE(controller_->LoadFromDwmsln(c.path));
+  }
   EXPECT_FALSE(controller_->LoadFromDwmsln({}));
   EXPECT_TRUE(host_side_.state_streams.empty());
 
