@@ -1,6 +1,6 @@
-// Voices shared by the handles of one process: handles of the same files and content hold one read-only voice,
-// freed with the last of them; other files or changed content give a voice of their own; singers on a shared
-// demo voice sing what a singer alone sang.
+// Voices and dictionaries shared by the handles of one process: handles of the same files and content hold one
+// read-only voice or dictionary set, freed with the last of them; other files or changed content give one of
+// their own; singers on a shared demo voice sing what a singer alone sang.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,10 +11,15 @@
 #include <vector>
 
 #include "engine/score/dw_analysis_language.h"
+#include "engine/synthesis/api/dw_analyzed_score.h"
+#include "engine/synthesis/api/dw_analyzer.h"
+#include "engine/synthesis/api/dw_analyzer_internal.h"
+#include "engine/synthesis/api/dw_score.h"
 #include "engine/synthesis/api/dw_neural_voice_handle.h"
 #include "engine/synthesis/api/dw_shared_voices_internal.h"
 #include "engine/synthesis/api/dw_singer.h"
 #include "engine/synthesis/api/dw_voice_set_handle.h"
+#include "tests/support/dw_english_data_writer.h"
 #include "tests/support/dw_sung_song.h"
 #include "tests/support/dw_temp_dir.h"
 #include "tests/support/dw_test_voice_writer.h"
@@ -103,6 +108,51 @@ TEST(SharedVoicesTest, HandlesLoadingOneVoiceAtOnceGetOneVoice) {
     EXPECT_EQ(statuses[static_cast<std::size_t>(i)], 0u);
     EXPECT_EQ(SharedVoiceInternals::Voice(voices[static_cast<std::size_t>(i)]), SharedVoiceInternals::Voice(voices[0]));
   }
+}
+
+// The phonemes an analyser gives the lyric "what".
+std::vector<std::string> Phonemes(const DWAnalyzer& analyzer) {
+  DWScore score;
+  score.AddTempoMark(120);
+  score.AddBeatMark(4, 4);
+  score.AddRest(1920);
+  score.AddNote(960, "what", 60, false, false, 0, 0, 0, false, 0);
+  DWAnalyzedScore analyzed;
+  std::vector<std::string> phonemes;
+  if (analyzer.Analyze(score, analyzed) == 0) analyzed.GetPhonemeSequence(phonemes, false);
+  return phonemes;
+}
+
+TEST(SharedVoicesTest, AnalysersOfTheSameFolderShareItsDictionariesUntilTheLastGoes) {
+  using detail::SharedAnalyzerInternals;
+  dwtest::TempDir dir, changed;
+  dwtest::WriteCompiledEnglishFolder(dir.Path().string());
+  dwtest::WriteCompiledEnglishFolder(changed.Path().string());
+  const std::string configuration = dir.Write("analysis.conf", "UNUSED_SETTING = 1\n");
+  const std::size_t held = SharedAnalyzerInternals::AnalyzersHeld();
+  {
+    DWAnalyzer first, second, configured, other;
+    ASSERT_EQ(first.Load("en_US", dir.Path().string(), ""), 0u);
+    ASSERT_EQ(second.Load("en_US", dir.Path().string(), ""), 0u);
+    ASSERT_EQ(configured.Load("en_US", dir.Path().string(), configuration), 0u);
+    ASSERT_EQ(other.Load("en_US", changed.Path().string(), ""), 0u);
+    EXPECT_EQ(SharedAnalyzerInternals::Dictionaries(first), SharedAnalyzerInternals::Dictionaries(second));
+    EXPECT_NE(SharedAnalyzerInternals::Dictionaries(first), SharedAnalyzerInternals::Dictionaries(other));
+    EXPECT_EQ(SharedAnalyzerInternals::AnalyzersHeld(), held + 3);
+    EXPECT_FALSE(Phonemes(first).empty());
+    EXPECT_EQ(Phonemes(second), Phonemes(first));
+
+    // A folder whose files change is loaded anew; a cleared analyser lets go and leaves the others whole.
+    dir.Write("en_US/extra.txt", "x");
+    ASSERT_EQ(second.Load("en_US", dir.Path().string(), ""), 0u);
+    EXPECT_NE(SharedAnalyzerInternals::Dictionaries(first), SharedAnalyzerInternals::Dictionaries(second));
+    const std::vector<std::string> phonemes = Phonemes(first);
+    first.Clear();
+    EXPECT_EQ(Phonemes(second), phonemes);
+    EXPECT_EQ(configured.Load("en_US", dir.File("missing"), ""), 5u);
+    EXPECT_EQ(SharedAnalyzerInternals::AnalyzersHeld(), held + 2);
+  }
+  EXPECT_EQ(SharedAnalyzerInternals::AnalyzersHeld(), held);
 }
 
 #if defined(DW_SINGING_HMM_VOICE) && defined(DW_SINGING_NEURAL_VOICE) && defined(DW_ENGLISH_DATA)
