@@ -21,7 +21,7 @@ namespace dwsinger2 {
 
 struct DWAnalyzer::Shared {
   SingerAnalyzer analyzer;
-  mutable std::mutex turn;  // held for each analysis: the converters are not known to be safe to share
+  mutable std::mutex turn;  // held for each analysis, so that the analysers sharing it analyse one at a time
 };
 
 namespace {
