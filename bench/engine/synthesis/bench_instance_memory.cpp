@@ -1,15 +1,19 @@
 // What a singer track costs the process: a first and then a second instance, each holding its voice, the
 // en_US data and a singer as the application's wrapper does, load the same demo voice and sing a short song.
 // Counters: resident memory (RSS and PSS, MB) and threads each instance adds, and for the first instance what
-// each step adds (voice, lexicons, singer, song).
+// each step adds (voice, lexicons, singer, song). And the cost of sharing: 2 and 8 singers singing the 30 s song at
+// once on one shared voice against each on a voice of its own (a copy of the file elsewhere), in wall time.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/synthesis/api/dw_analyzed_score.h"
@@ -20,6 +24,7 @@
 #include "engine/synthesis/api/dw_synth_condition.h"
 #include "engine/synthesis/api/dw_voice_set_handle.h"
 #include "tests/support/dw_sung_song.h"
+#include "tests/support/dw_temp_dir.h"
 
 namespace dwsinger2 {
 namespace {
@@ -122,6 +127,53 @@ void BM_InstanceMemory(benchmark::State& state, Kind kind) {
 
 BENCHMARK_CAPTURE(BM_InstanceMemory, hmm, Kind::HMM)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_InstanceMemory, neural, Kind::NEURAL)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Singers singing the 30 s song at once, all on one voice (shared: 1) or each on a voice of its own (0).
+void BM_SingersAtOnce(benchmark::State& state, Kind kind) {
+  const dwtest::TempDir copies;
+  const std::filesystem::path original = kind == Kind::HMM ? DW_SINGING_HMM_VOICE : DW_SINGING_NEURAL_VOICE;
+  const std::string folder = original.parent_path().string();
+  const auto count = static_cast<std::size_t>(state.range(1));
+  std::vector<std::unique_ptr<Instance>> singers;
+  try {
+    for (std::size_t i = 0; i < count; ++i) {
+      std::filesystem::path path = original;
+      if (state.range(0) == 0 && i > 0) {
+        path = copies.Path() / (std::to_string(i) + original.filename().string());
+        std::filesystem::copy_file(original, path);
+      }
+      Instance& singer = *singers.emplace_back(std::make_unique<Instance>());
+      dwtest::PrepareSong(singer.singer, dwtest::LongSong(), DW_ENGLISH_DATA, [&](DWSinger& s) {
+        if (kind == Kind::HMM) return singer.hmm.Load({path.string()}) != 0 ? 2ul : s.Initialize(singer.hmm);
+        return singer.neural.Load(path.string(), {folder}) != 0 ? 2ul : s.Initialize(singer.neural, false);
+      });
+    }
+  } catch (const std::runtime_error& e) {
+    return state.SkipWithError(e.what());
+  }
+  const auto sing = [](Instance& singer) {
+    singer.singer.ReleaseCache();
+    try {
+      singer.samples = dwtest::SingSong(singer.singer);
+    } catch (const std::runtime_error&) {
+      singer.samples.clear();
+    }
+  };
+  for (auto _ : state) {
+    std::vector<std::thread> others;
+    for (std::size_t i = 1; i < count; ++i) others.emplace_back(sing, std::ref(*singers[i]));
+    sing(*singers[0]);
+    for (std::thread& other : others) other.join();
+    for (const auto& singer : singers) {
+      if (singer->samples.empty()) return state.SkipWithError("a singer failed");
+    }
+  }
+}
+
+BENCHMARK_CAPTURE(BM_SingersAtOnce, hmm, Kind::HMM)
+    ->ArgNames({"shared", "singers"})->ArgsProduct({{0, 1}, {2, 8}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SingersAtOnce, neural, Kind::NEURAL)
+    ->ArgNames({"shared", "singers"})->ArgsProduct({{0, 1}, {2, 8}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #endif
 
