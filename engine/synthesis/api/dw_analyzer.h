@@ -9,7 +9,6 @@ namespace dwsinger2 {
 
 class DWAnalyzedScore;
 class DWScore;
-class SingerAnalyzer;
 
 namespace detail {
 struct SharedAnalyzerInternals;
