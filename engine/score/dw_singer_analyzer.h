@@ -48,6 +48,9 @@ class SingerAnalyzer {
             const unsigned char* configuration, size_t configuration_size);
   // Drops the converters and the configuration.
   void Clear();
+  const Configuration& GetConfiguration() const { return configuration_; }
+  // The configuration the next loads and the analyses use.
+  void SetConfiguration(const Configuration& configuration) { configuration_ = configuration; }
 
   // Empties `label` and fills it with the score's labels. `keep_rests_whole` keeps long rests
   // uncut at barlines; `remove_pronunciations` drops the pronunciations written into the lyrics so

@@ -9,9 +9,15 @@ namespace dwsinger2 {
 
 class DWAnalyzedScore;
 class DWScore;
-class SingerAnalyzer;
 
-// Lyric and score analysis: loads the languages' dictionaries and turns a score into singing labels.
+namespace detail {
+struct SharedAnalyzerInternals;
+}  // namespace detail
+
+// Lyric and score analysis: loads the languages' dictionaries and turns a score into singing labels. Analysers
+// loaded from the same dictionary folder (the same files, sizes and times) with the same languages and
+// configuration share one read-only set of dictionaries, loaded once per process and freed with the last
+// analyser that holds it; their analyses take turns.
 class DWAnalyzer {
  public:
   // A named resource in the caller's memory: name, bytes, size.
@@ -31,8 +37,13 @@ class DWAnalyzer {
   unsigned long Analyze(const DWScore& score, DWAnalyzedScore& analyzed) const;
   void Clear();
 
+  // A loaded analyser and the turn its users take.
+  struct Shared;
+
  private:
-  std::unique_ptr<SingerAnalyzer> analyzer_;
+  friend struct detail::SharedAnalyzerInternals;
+
+  std::shared_ptr<const Shared> analyzer_;  // never null
 };
 
 }  // namespace dwsinger2

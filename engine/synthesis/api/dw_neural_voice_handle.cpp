@@ -2,20 +2,25 @@
 
 #include "engine/score/dw_analysis_language.h"
 #include "engine/synthesis/voice/dw_neural_voice.h"
+#include "engine/synthesis/voice/dw_shared_voices.h"
 
 namespace dwsinger2 {
 
-DWNeuralVoice::DWNeuralVoice() : voice_(std::make_unique<NeuralVoice>()) {}
+DWNeuralVoice::DWNeuralVoice() : voice_(std::make_shared<const NeuralVoice>()) {}
 
 DWNeuralVoice::~DWNeuralVoice() = default;
 
 unsigned long DWNeuralVoice::Load(const std::string& voice_path, const std::vector<std::string>& library_folders) {
-  return voice_->Load(voice_path, library_folders).ToNumber();
+  return LoadSharedVoice<NeuralVoice>(SharedNeuralVoices(), voice_, {voice_path}, library_folders,
+                                      [&](NeuralVoice& voice) { return voice.Load(voice_path, library_folders).ToNumber(); });
 }
 
 unsigned long DWNeuralVoice::Load(const std::string& voice_path, const std::string& vocoder_path,
                                   const std::vector<std::string>& library_folders) {
-  return voice_->Load(voice_path, vocoder_path, library_folders).ToNumber();
+  return LoadSharedVoice<NeuralVoice>(SharedNeuralVoices(), voice_, {voice_path, vocoder_path}, library_folders,
+                                      [&](NeuralVoice& voice) {
+                                        return voice.Load(voice_path, vocoder_path, library_folders).ToNumber();
+                                      });
 }
 
 void DWNeuralVoice::GetLanguages(std::vector<unsigned long>& languages) const {
@@ -25,6 +30,6 @@ void DWNeuralVoice::GetLanguages(std::vector<unsigned long>& languages) const {
   for (AnalysisLanguage language : voice_languages) languages.push_back(ToLanguageNumber(language));
 }
 
-void DWNeuralVoice::Clear() { voice_->Clear(); }
+void DWNeuralVoice::Clear() { voice_ = std::make_shared<const NeuralVoice>(); }
 
 }  // namespace dwsinger2

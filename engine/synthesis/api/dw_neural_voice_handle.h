@@ -7,8 +7,13 @@
 namespace dwsinger2 {
 
 class NeuralVoice;
+namespace detail {
+struct SharedVoiceInternals;
+}  // namespace detail
 
-// A neural voice that DWSinger::Initialize builds a synthesizer from. Results are status numbers.
+// A neural voice that DWSinger::Initialize builds a synthesizer from. Results are status numbers. Handles that
+// load the same files (the same paths and content, the same library folders) share one read-only voice, loaded
+// once per process and freed with the last handle that holds it.
 class DWNeuralVoice {
  public:
   DWNeuralVoice();
@@ -29,8 +34,9 @@ class DWNeuralVoice {
 
  private:
   friend class DWSinger;
+  friend struct detail::SharedVoiceInternals;
 
-  std::unique_ptr<NeuralVoice> voice_;
+  std::shared_ptr<const NeuralVoice> voice_;  // never null: an empty voice when none is loaded
 };
 
 }  // namespace dwsinger2

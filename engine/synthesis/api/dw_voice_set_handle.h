@@ -7,8 +7,13 @@
 namespace dwsinger2 {
 
 class VoiceSet;
+namespace detail {
+struct SharedVoiceInternals;
+}  // namespace detail
 
-// HMM voice files of one language that DWSinger::Initialize builds a synthesizer from.
+// HMM voice files of one language that DWSinger::Initialize builds a synthesizer from. Sets loaded from the same
+// files (the same paths and content) share one read-only set, loaded once per process and freed with the last
+// set that holds it.
 class DWVoiceSet {
  public:
   DWVoiceSet();
@@ -22,8 +27,9 @@ class DWVoiceSet {
 
  private:
   friend class DWSinger;
+  friend struct detail::SharedVoiceInternals;
 
-  std::unique_ptr<VoiceSet> voices_;
+  std::shared_ptr<const VoiceSet> voices_;  // never null: an empty set when none is loaded
 };
 
 }  // namespace dwsinger2

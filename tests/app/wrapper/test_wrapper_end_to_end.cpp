@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "app/services/config.h"
 #include "app/services/voice_catalogue.h"
 #include "app/wrapper/dw_singer_wrapper.h"
+#include "engine/synthesis/api/dw_analyzer_internal.h"
+#include "engine/synthesis/api/dw_shared_voices_internal.h"
 #include "tests/app/wrapper/end_to_end_data.h"
 #include "tests/support/dw_message_pump.h"
 #include "tests/support/dw_recording_crash_report_backend.h"
@@ -105,17 +108,18 @@ class WrapperEndToEnd : public testing::Test {
   }
 
   // Sets the voice, waits for its check and sings three quarter notes after the unsung first measure.
-  void SingThreeNotes() {
-    ASSERT_TRUE(track_->SetVoice(voice_));
-    dwtest::DispatchMessagesUntil([this] { return check_.outcome >= 0; });
-    ASSERT_EQ(check_.outcome, 1);
+  void SingThreeNotes() { SingThreeNotes(*track_, check_); }
+  void SingThreeNotes(SingingTrack& track, dwtest::CheckOutcome& check) {
+    ASSERT_TRUE(track.SetVoice(voice_));
+    dwtest::DispatchMessagesUntil([&check] { return check.outcome >= 0; });
+    ASSERT_EQ(check.outcome, 1);
     int clock = 3840;
     for (const char* lyric : {"sing", "a", "song"}) {
-      ASSERT_TRUE(track_->score_.note_track_.AddEvent(
+      ASSERT_TRUE(track.score_.note_track_.AddEvent(
           NoteTrack::CreateNote(clock, 960, lyric, 64, 0, 0, false, false, false, false), nullptr));
       clock += 960;
     }
-    ASSERT_TRUE(track_->SetScoreToDWSinger());
+    ASSERT_TRUE(track.SetScoreToDWSinger());
   }
 
   dwtest::TempDir temp_;
@@ -139,6 +143,34 @@ TEST_F(WrapperEndToEnd, AHostPullsTheWholeSongInBlocks) {
   const double sung = RmsOf(pulled.samples, 2.1, 3.4);
   EXPECT_GT(sung, 100.0);
   EXPECT_LT(RmsOf(pulled.samples, 0.1, 1.5), sung / 10);
+}
+
+TEST_F(WrapperEndToEnd, TwoTracksOfOneVoiceShareItsDataAndSingWhatOneAloneSang) {
+  using dwsinger2::detail::SharedAnalyzerInternals;
+  using dwsinger2::detail::SharedVoiceInternals;
+  const std::size_t voices = SharedVoiceInternals::NeuralVoicesHeld();
+  const std::size_t dictionaries = SharedAnalyzerInternals::AnalyzersHeld();
+  SingThreeNotes();
+  if (HasFatalFailure()) return;
+  const Pulled alone = PullWholeSong(*track_);
+  ASSERT_FALSE(alone.failed);
+
+  auto other = std::make_unique<SingingTrack>(reporter_);
+  dwtest::CheckOutcome otherCheck;
+  other->voice_listeners_.add(&otherCheck);
+  SingThreeNotes(*other, otherCheck);
+  other->voice_listeners_.remove(&otherCheck);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(SharedVoiceInternals::NeuralVoicesHeld(), voices + 1);
+  EXPECT_EQ(SharedAnalyzerInternals::AnalyzersHeld(), dictionaries + 1);
+  EXPECT_EQ(PullWholeSong(*other).samples, alone.samples);
+  EXPECT_EQ(PullWholeSong(*track_).samples, alone.samples);
+
+  other.reset();
+  track_->voice_listeners_.remove(&check_);
+  track_.reset();
+  EXPECT_EQ(SharedVoiceInternals::NeuralVoicesHeld(), voices);
+  EXPECT_EQ(SharedAnalyzerInternals::AnalyzersHeld(), dictionaries);
 }
 
 TEST_F(WrapperEndToEnd, AnEditedTimingReachesTheEngineAndIsSung) {
