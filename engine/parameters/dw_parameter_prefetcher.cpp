@@ -98,7 +98,8 @@ template <typename T>
 std::size_t ParameterPrefetcher<T>::ReadReady(std::size_t frames, IParameters<T>& out) {
   // A real-time reader never makes frames itself: it takes those ready and leaves the rest to a pass.
   const std::size_t p = position_;
-  const std::size_t got = cache_.GetReady(p, frames, out);
+  std::size_t cached_end = 0;
+  const std::size_t got = cache_.GetReady(p, frames, out, cached_end);
   position_ = p + got;
   {
     // A pass steps as far as the cache runs ahead of the reader; while the pass holds the state, the last
@@ -107,7 +108,10 @@ std::size_t ParameterPrefetcher<T>::ReadReady(std::size_t frames, IParameters<T>
     if (state.owns_lock())
       step_ = std::clamp(target_.begin < p ? MAX_STEP : target_.begin - p, MIN_STEP, MAX_STEP);
   }
-  TryQueueIfIdle();
+  // A pass is woken once the frames ready ahead fall below half the look-ahead, so that it makes frames in runs
+  // and a block does not wake a worker each time.
+  const std::size_t ahead = cached_end > p + got ? cached_end - (p + got) : 0;
+  if (ahead < look_ahead_ - look_ahead_ / 2) TryQueueIfIdle();
   return got;
 }
 
