@@ -23,7 +23,7 @@ namespace dwsinger2 {
 // Locks: the state lock (end, target; position and step change under it on a waiting reader) and the task
 // lock are never held together; either may be held while the cache's locks are taken. A reader that does
 // not wait takes no lock: it owns the position and the step, which the pass reads as atomics, only tries the
-// cache's range lock and the task lock, and leaves the target to the pass.
+// state lock, the cache's range lock, the task lock and the pool's lock, and leaves the target to the pass.
 template <typename T>
 class ParameterPrefetcher : public IRandomAccessParameter<T>, public IAsyncGenerator, public IParameterCacheReleaser {
  public:
