@@ -30,6 +30,7 @@ void AdaptiveMelCepstralAnalysis::Prepare(Buffer& buffer) const {
 }
 
 void AdaptiveMelCepstralAnalysis::Reset(Buffer& buffer) const {
+  Prepare(buffer);
   buffer.previous_error = 0.0;
   buffer.previous_epsilon = 1.0;
   for (std::vector<double>* values : {&buffer.coefficients, &buffer.inverse_coefficients, &buffer.delay,

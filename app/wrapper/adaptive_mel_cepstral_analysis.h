@@ -51,7 +51,7 @@ class AdaptiveMelCepstralAnalysis {
   // One host sample at 16-bit scale in, its excitation value out. `cepstrum` is the workspace of the
   // stability check (sized to M + 1 here) and holds the latest cepstrum afterwards.
   double Run(double sample, Buffer& buffer, std::vector<double>& cepstrum) const;
-  // Makes `buffer` analyse as a fresh one would, keeping its storage: no allocation once it has run.
+  // Makes `buffer` analyse as a fresh one would, with its storage made or kept: Run allocates nothing after it.
   void Reset(Buffer& buffer) const;
 
   const Configuration& GetConfiguration() const { return configuration_; }

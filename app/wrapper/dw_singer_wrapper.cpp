@@ -72,6 +72,11 @@ DWSingerWrapper::DWSingerWrapper(TempoTrack* tempoTrack, TimeSignatureTrack* tim
       config_tag_(configTag) {
   ++num_of_instance_;
   excitation_mode_ = variant == TrackVariant::EFFECT;
+  if (IsEffectTrack()) {
+    // The host's blocks are analysed into these buffers, so that a block allocates nothing.
+    excitation_block_.reserve(EXCITATION_BLOCK_SAMPLES);
+    ResetExcitationAnalysis();
+  }
   // The engine's worker takes weak references to the wrapper; made now, the shared pointer is only read there.
   masterReference.getSharedPointer(this);
 }

@@ -81,6 +81,9 @@ class DWSingerWrapper : public IDurationParameter,
     juce::WeakReference<DWSingerWrapper> wrapper_;
   };
 
+  // The longest host block an effect track analyses without allocating; the hosts' blocks are shorter.
+  static constexpr std::size_t EXCITATION_BLOCK_SAMPLES = 8192;
+
   // The score shares the three tracks given (null: its own; a plug-in track always its own). `undoManager` null
   // records into the wrapper's own history. Breadcrumbs go to `crashReporter` while it holds a client.
   DWSingerWrapper(TempoTrack* tempoTrack, TimeSignatureTrack* timeSignatureTrack, KeyTrack* keyTrack,
@@ -422,6 +425,8 @@ class DWSingerWrapper : public IDurationParameter,
   std::unique_ptr<AdaptiveMelCepstralAnalysis::Buffer> excitation_analysis_buffer_ =
       std::make_unique<AdaptiveMelCepstralAnalysis::Buffer>();
   std::vector<double> excitation_cepstrum_ = std::vector<double>(30, 0.0);
+  // The audio thread's excitation of one block; an effect track reserves EXCITATION_BLOCK_SAMPLES.
+  std::vector<double> excitation_block_;
   std::unique_ptr<juce::TemporaryFile> render_file_;
   juce::String freeze_file_path_;
   juce::String freeze_file_hash_;

@@ -54,7 +54,9 @@ bool DWSingerWrapper::Synthesize(int position, int count, double sampleRate, boo
   if (!is_end_time_valid_ && !UpdateEndTimeCache()) return true;
   if (position < 0 || ExpectedSampleCount() <= static_cast<std::uint64_t>(position)) return true;
 
-  std::vector<double> excitation(static_cast<size_t>(std::max(count, 0)), 0.0);
+  // Within the block reserved at construction, a block allocates nothing.
+  std::vector<double>& excitation = excitation_block_;
+  excitation.resize(static_cast<size_t>(std::max(count, 0)));
   for (size_t i = 0; i < excitation.size(); ++i) {
     const double x = i < host.size() ? host[i] : 0.0;
     excitation[i] = excitation_analysis_.Run(x, *excitation_analysis_buffer_, excitation_cepstrum_);

@@ -26,6 +26,7 @@
 #include "engine/synthesis/voice/dw_neural_voice.h"
 #include "engine/synthesis/voice/dw_voice_set.h"
 #include "tests/support/dw_allocation_counter.h"
+#include "tests/support/dw_lock_counter.h"
 #include "tests/support/dw_scripted_play_head.h"
 
 namespace dwbench {
@@ -126,7 +127,8 @@ inline bool Sings(std::int64_t start, int size) {
 // device calls them, so that the engine's workers have the time they have in a host: `block` renders the
 // block at a position into the buffer on the calling thread, the audio thread; `poll` is the message thread's
 // timer turn after it, not timed. Reports mean, p99 and longest block and the budget in ms, the audio thread's heap
-// allocations per block, and the blocks that came out silent where the song sings.
+// allocations per block, its blocking lock acquisitions per block (mean and most), and the blocks that came out
+// silent where the song sings. The first block is the first play after the song's load.
 inline void MeasureBlocks(benchmark::State& state, int size,
                           const std::function<void(juce::AudioBuffer<float>&, std::int64_t)>& block,
                           const std::function<void()>& poll) {
@@ -134,6 +136,8 @@ inline void MeasureBlocks(benchmark::State& state, int size,
   std::vector<double> ms;
   ms.reserve(BLOCKS);
   std::size_t allocations = 0;
+  std::size_t locks = 0;
+  std::size_t most_locks = 0;
   int silent = 0;
   const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::duration<double>(size / RATE));
@@ -143,10 +147,13 @@ inline void MeasureBlocks(benchmark::State& state, int size,
       const std::int64_t start = BlockStart(i, size);
       buffer.clear();
       const dwtest::AllocationCounter counter;
+      const dwtest::BlockingLockCounter locked;
       const auto begin = std::chrono::steady_clock::now();
       block(buffer, start);
       const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begin;
       allocations += counter.Calls();
+      locks += locked.Calls();
+      most_locks = std::max(most_locks, locked.Calls());
       ms.push_back(took.count());
       if (Sings(start, size) && buffer.getMagnitude(0, 0, size) == 0.0f) ++silent;
       poll();
@@ -164,6 +171,8 @@ inline void MeasureBlocks(benchmark::State& state, int size,
   state.counters["p99_ms"] = sorted.empty() ? 0.0 : sorted[static_cast<size_t>(0.99 * (sorted.size() - 1))];
   state.counters["max_ms"] = sorted.empty() ? 0.0 : sorted.back();
   state.counters["allocations_per_block"] = static_cast<double>(allocations) / count;
+  state.counters["locks_per_block"] = static_cast<double>(locks) / count;
+  state.counters["max_locks_per_block"] = static_cast<double>(most_locks);
   state.counters["silent_blocks"] = silent;
 }
 

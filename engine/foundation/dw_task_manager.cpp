@@ -62,10 +62,20 @@ unsigned long long TaskManager::LendTask(ITask& task) {
   return Queue(lent);
 }
 
-unsigned long long TaskManager::Queue(QueuedTask& task) {
+unsigned long long TaskManager::TryLendTask(ITask& task) {
+  QueuedTask lent(&task, TaskDeleter{false});
+  return Queue(lent, true);
+}
+
+unsigned long long TaskManager::Queue(QueuedTask& task, bool try_only) {
   unsigned long long id = INVALID_ID;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
+    if (!try_only) {
+      lock.lock();
+    } else if (!lock.try_lock()) {
+      return INVALID_ID;
+    }
     if (!running_) {
       return INVALID_ID;
     }

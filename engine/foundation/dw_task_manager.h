@@ -58,6 +58,9 @@ class TaskManager {
   // keeps it alive until it has run or been cancelled. Returns as AddTask does; once the workers' queue
   // has grown, it allocates nothing.
   unsigned long long LendTask(ITask& task);
+  // LendTask for a real-time caller: never waits for the queue's lock, and answers INVALID_ID, keeping
+  // nothing, while another thread holds it.
+  unsigned long long TryLendTask(ITask& task);
   // Deletes the oldest waiting task whose GetTaskId() is `id`; false when none waits
   // (it may be running or done).
   bool CancelTask(unsigned long long id);
@@ -78,8 +81,9 @@ class TaskManager {
   using QueuedTask = std::unique_ptr<ITask, TaskDeleter>;
 
   void StopWorkers();
-  // Moves the task into the queue when the pool runs; otherwise leaves it with the caller.
-  unsigned long long Queue(QueuedTask& task);
+  // Moves the task into the queue when the pool runs; otherwise leaves it with the caller. With
+  // `try_only` the queue's lock is only tried.
+  unsigned long long Queue(QueuedTask& task, bool try_only = false);
 
   std::vector<std::unique_ptr<Thread>> workers_;  // touched only by the owner's thread
   bool running_ = false;                          // guarded by mutex_

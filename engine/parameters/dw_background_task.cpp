@@ -2,9 +2,10 @@
 
 namespace dwsinger2 {
 
-void BackgroundTask::Queue() {
+void BackgroundTask::Queue(bool try_only) {
   Clear();
-  if (pool_ == nullptr || pool_->LendTask(*pass_) == TaskManager::INVALID_ID) return;
+  if (pool_ == nullptr) return;
+  if ((try_only ? pool_->TryLendTask(*pass_) : pool_->LendTask(*pass_)) == TaskManager::INVALID_ID) return;
   id_ = pass_->GetTaskId();
   ++outstanding_;
 }

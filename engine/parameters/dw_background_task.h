@@ -40,7 +40,10 @@ class BackgroundTask {
   // The pool cancels by the id a task reports: the task object's address, the same for every pass of
   // this owner. At most one pass waits in the pool at a time, since the owner queues only while none is
   // recorded or from the recorded pass itself, which the pool has taken off its queue.
-  void Queue();
+  //
+  // With `try_only`, for a real-time caller, the pool's lock is only tried: while another thread holds it
+  // no pass is queued, and a later call queues it.
+  void Queue(bool try_only = false);
   // Forgets the recorded pass: it has stopped, or is told to stop.
   void Clear() { id_ = TaskManager::INVALID_ID; }
   // The last thing a pass does to its owner.

@@ -148,6 +148,23 @@ std::size_t ExclusiveParameterCache<T>::Get(std::size_t begin, std::size_t count
   return count;
 }
 
+template <typename T>
+std::size_t ExclusiveParameterCache<T>::GetReady(std::size_t begin, std::size_t count, IParameters<T>& out,
+                                                 std::size_t& cached_end) const {
+  cached_end = 0;
+  if (count == 0) return 0;
+  if (out.GetParameterVectorLength() > vector_length_)
+    throw std::invalid_argument(
+        "ExclusiveParameterCache::GetReady() Output vector length exceeds the cached vector length.");
+  const std::unique_lock range(range_mutex_, std::try_to_lock);
+  if (!range.owns_lock()) return 0;
+  cached_end = end_;
+  if (begin < begin_ || begin >= end_) return 0;
+  const std::size_t last = end_ - begin < count ? end_ : begin + count;
+  ParameterCacheBase<T>::CopyFrames(list_, origin_, begin, last, begin, out);
+  return last - begin;
+}
+
 template class ExclusiveParameterCache<double>;
 
 }  // namespace dwsinger2

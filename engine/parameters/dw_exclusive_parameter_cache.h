@@ -32,6 +32,10 @@ class ExclusiveParameterCache : public IRangedParameterCache<T> {
   std::size_t Cache(std::size_t begin, std::size_t count) override;
   // Copies cached frames; with fill_missing the others come straight from the upstream, uncached.
   std::size_t Get(std::size_t begin, std::size_t count, IParameters<T>& out, bool fill_missing) override;
+  // For a real-time reader: copies the cached frames from begin on, at most count, without waiting, and sets
+  // `cached_end` to the end of the cached range. 0, and an end of 0, while another thread holds the range lock;
+  // 0 while begin is not cached.
+  std::size_t GetReady(std::size_t begin, std::size_t count, IParameters<T>& out, std::size_t& cached_end) const;
   // Always throws: a buffer handed out could be released by another thread.
   T* GetCachedParameterVector(std::size_t frame) const override;
   std::size_t GetVectorLength() const override { return vector_length_; }

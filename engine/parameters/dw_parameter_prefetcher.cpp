@@ -54,7 +54,6 @@ void ParameterPrefetcher<T>::Close() {
 
 template <typename T>
 std::size_t ParameterPrefetcher<T>::GetPosition() {
-  std::lock_guard state(state_mutex_);
   return position_;
 }
 
@@ -90,29 +89,49 @@ void ParameterPrefetcher<T>::QueueIfIdle() {
 }
 
 template <typename T>
+void ParameterPrefetcher<T>::TryQueueIfIdle() {
+  const std::unique_lock task(task_.Mutex(), std::try_to_lock);
+  if (task.owns_lock() && !task_.HasTask()) task_.Queue(true);
+}
+
+template <typename T>
+std::size_t ParameterPrefetcher<T>::ReadReady(std::size_t frames, IParameters<T>& out) {
+  // A real-time reader never makes frames itself: it takes those ready and leaves the rest to a pass.
+  const std::size_t p = position_;
+  std::size_t cached_end = 0;
+  const std::size_t got = cache_.GetReady(p, frames, out, cached_end);
+  position_ = p + got;
+  {
+    // A pass steps as far as the cache runs ahead of the reader; while the pass holds the state, the last
+    // step stands.
+    const std::unique_lock state(state_mutex_, std::try_to_lock);
+    if (state.owns_lock())
+      step_ = std::clamp(target_.begin < p ? MAX_STEP : target_.begin - p, MIN_STEP, MAX_STEP);
+  }
+  // A pass is woken once the frames ready ahead fall below half the look-ahead, so that it makes frames in runs
+  // and a block does not wake a worker each time.
+  const std::size_t ahead = cached_end > p + got ? cached_end - (p + got) : 0;
+  if (ahead < look_ahead_ - look_ahead_ / 2) TryQueueIfIdle();
+  return got;
+}
+
+template <typename T>
 std::size_t ParameterPrefetcher<T>::Read(std::size_t frames, IParameters<T>& out) {
   if (frames == 0) return 0;
   if (out.GetParameterVectorLength() != cache_.GetVectorLength())
     throw SynthesizerException("ParameterPrefetcher::Read() Vector length is wrong.");
+  if (LockFree()) return ReadReady(frames, out);
   std::size_t p = 0;
   {
     std::lock_guard state(state_mutex_);
     p = position_;
   }
-  // How many frames to ask the cache for, and whether they were ready without waiting.
-  std::size_t asked = frames;
+  // Whether the frames were ready without waiting.
   bool ready = false;
   {
     std::unique_lock task(task_.Mutex());
-    const ParameterRange cached = cache_.GetCachedRange();
-    ready = cached.Contains(p, frames);
-    if (!ready && !block_ && task_.HasPool()) {
-      // A real-time reader never makes frames itself: it takes those ready and leaves the rest to a pass.
-      asked = cached.begin <= p && p < cached.end ? std::min(frames, cached.end - p) : 0;
-      ready = true;
-    } else if (task_.HasTask() && !ready) {
-      task_.Cancel(task);
-    }
+    ready = cache_.GetCachedRange().Contains(p, frames);
+    if (task_.HasTask() && !ready) task_.Cancel(task);
   }
   {
     // A pass steps as far as the cache runs ahead of the reader, or as far as this read asked.
@@ -120,24 +139,32 @@ std::size_t ParameterPrefetcher<T>::Read(std::size_t frames, IParameters<T>& out
     const std::size_t step = !ready ? frames : target_.begin < p ? MAX_STEP : target_.begin - p;
     step_ = std::clamp(step, MIN_STEP, MAX_STEP);
   }
-  const std::size_t got = asked == 0 ? 0 : cache_.Get(p, asked, out, true);
+  const std::size_t got = cache_.Get(p, frames, out, true);
   {
     std::lock_guard state(state_mutex_);
     position_ = p + got;
-    if (got < asked) {
+    if (got < frames) {
       end_limit_ = position_;
     } else {
       UpdateTarget();
     }
   }
-  if (got != asked) return got;
+  if (got != frames) return got;
   std::lock_guard task(task_.Mutex());
   QueueIfIdle();
-  return asked;
+  return frames;
 }
 
 template <typename T>
 std::size_t ParameterPrefetcher<T>::Seek(int offset, std::ios_base::seekdir direction) {
+  if (LockFree()) {
+    // The pass moves the target to the new position when it next steps.
+    const std::size_t position = CalculateNewPosition(position_, offset, direction);
+    if (position == position_) return position;
+    position_ = position;
+    TryQueueIfIdle();
+    return position;
+  }
   std::size_t position = 0;
   {
     std::lock_guard state(state_mutex_);
@@ -181,7 +208,7 @@ void ParameterPrefetcher<T>::RunSteps() {
       UpdateTarget();
       if (target_.Empty()) break;
       p = position_;
-      step_end = std::min(target_.begin + std::min(step_, target_.end - target_.begin), target_.end);
+      step_end = std::min(target_.begin + std::min(step_.load(), target_.end - target_.begin), target_.end);
     }
     if (step_end <= p) break;
     // Frames behind the reader are dropped; only [target begin, step end) is read.

@@ -20,8 +20,10 @@ namespace dwsinger2 {
 // the reader's thread; with it cleared a read never computes (but without a pool) and takes only frames
 // that are ready, so that it may return 0 before the end of the stream, and leaves the rest to a pass.
 //
-// Locks: the state lock (position, end, target, step) and the task lock are never held together;
-// either may be held while the cache's locks are taken.
+// Locks: the state lock (end, target; position and step change under it on a waiting reader) and the task
+// lock are never held together; either may be held while the cache's locks are taken. A reader that does
+// not wait takes no lock: it owns the position and the step, which the pass reads as atomics, only tries the
+// state lock, the cache's range lock, the task lock and the pool's lock, and leaves the target to the pass.
 template <typename T>
 class ParameterPrefetcher : public IRandomAccessParameter<T>, public IAsyncGenerator, public IParameterCacheReleaser {
  public:
@@ -64,6 +66,13 @@ class ParameterPrefetcher : public IRandomAccessParameter<T>, public IAsyncGener
   void UpdateTarget();
   // Queues a pass unless one is queued or running; task lock held.
   void QueueIfIdle();
+  // Read for a reader that does not wait, with a pool: the frames ready at the position, and a pass
+  // queued for the rest.
+  std::size_t ReadReady(std::size_t frames, IParameters<T>& out);
+  // Queues a pass unless one is queued or running, when the task lock and the pool's lock are free.
+  void TryQueueIfIdle();
+  // Whether reads and seeks take no lock.
+  bool LockFree() const { return !block_ && task_.HasPool(); }
   void Run();
   void RunSteps();
 
@@ -71,10 +80,11 @@ class ParameterPrefetcher : public IRandomAccessParameter<T>, public IAsyncGener
   ExclusiveParameterCache<T> cache_;
   const std::size_t look_ahead_;
   std::mutex state_mutex_;
-  std::size_t position_ = 0;        // guarded by state_mutex_
+  // Written by the reader (under state_mutex_ unless it reads lock-free) and by Reset.
+  std::atomic<std::size_t> position_{0};
   std::size_t end_limit_ = NO_END;  // guarded by state_mutex_
   ParameterRange target_;           // guarded by state_mutex_
-  std::size_t step_ = MIN_STEP;     // guarded by state_mutex_
+  std::atomic<std::size_t> step_{MIN_STEP};  // written as position_ is
   BackgroundTask task_;
   std::atomic<bool> block_{true};
   std::string name_;

@@ -141,7 +141,9 @@ const typename TimingManagerCore<Lock>::TimingInfo& TimingManagerCore<Lock>::Get
 
 template <typename Lock>
 const typename TimingManagerCore<Lock>::TimingInfo& TimingManagerCore<Lock>::GetGeneratedTimingInfo(std::size_t frame) {
-  std::lock_guard lock(frame_lock_);
+  // A real-time reader never waits: while a generator stores records, none is known to it yet.
+  const std::unique_lock lock(frame_lock_, std::try_to_lock);
+  if (!lock.owns_lock()) return INVALID_TIMING_INFO;
   if (label_ == nullptr) throw SynthesizerException(NOT_OPENED);
   const TimingInfo* record = FindValid(frame);
   return record != nullptr ? *record : INVALID_TIMING_INFO;

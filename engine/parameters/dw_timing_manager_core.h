@@ -20,6 +20,7 @@ namespace detail {
 // A lock that does nothing, for the single-threaded timing manager.
 struct NoLock {
   void lock() {}
+  bool try_lock() { return true; }
   void unlock() {}
 };
 
@@ -47,7 +48,7 @@ class TimingManagerCore : public ITimingGenerator, public IParameterCacheRelease
   void Close() override;
   // INVALID_TIMING_INFO for a frame no phoneme holds; a lookup never grows the record table.
   const TimingInfo& GetTimingInfo(std::size_t frame) override;
-  // Takes only the frame lock, never the generation lock.
+  // Only tries the frame lock, never the generation lock: an invalid record while another thread holds it.
   const TimingInfo& GetGeneratedTimingInfo(std::size_t frame) override;
   std::size_t GetPdfDuration(std::size_t phoneme, std::size_t state) override;
   // Forgets every record; references handed out stay valid and read as invalid until regenerated.

@@ -1,6 +1,7 @@
 #include "engine/synthesis/dw_exclusive_synthesizer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "engine/foundation/dw_exception_status.h"
@@ -8,49 +9,35 @@
 namespace dwsinger2 {
 namespace {
 
-// Passes each block on and ends the synthesis after the block being rendered once stopped.
+// Passes each block on and ends the synthesis after the block being rendered once stopped. The flag is an
+// atomic, so that a real-time render's blocks take no lock.
 class StopNotifier : public SynthesizerEntity::INotifier {
  public:
   explicit StopNotifier(ISynthesisNotifier* downstream) : downstream_(downstream) {}
 
-  void SetStopFlag() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = true;
-  }
+  void SetStopFlag() { stop_.store(true, std::memory_order_release); }
 
   unsigned long Synthesized(const std::vector<double>& block) override {
     const unsigned long result = downstream_ != nullptr ? downstream_->Synthesized(block) : block.size();
     if (result == 0) return 0;
-    std::lock_guard<std::mutex> lock(mutex_);
-    return stop_ ? 0 : result;
+    return stop_.load(std::memory_order_acquire) ? 0 : result;
   }
 
  private:
   ISynthesisNotifier* downstream_;
-  std::mutex mutex_;
-  bool stop_ = false;  // guarded by mutex_
+  std::atomic<bool> stop_{false};
 };
 
-// Keeps the status a synchronous synthesis ended with.
+// Keeps the status a synchronous synthesis ended with. A synchronous synthesis runs on its caller's thread
+// only, so the notifier needs no lock.
 class SimpleNotifier : public ISynthesisBeginEndNotifier {
  public:
-  void Begin(unsigned long) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    begun_ = true;
-  }
-  void End(const StatusCode& status) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    status_ = status;
-  }
-  StatusCode GetStatusCode() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return status_;
-  }
+  void Begin(unsigned long) override {}
+  void End(const StatusCode& status) override { status_ = status; }
+  StatusCode GetStatusCode() const { return status_; }
 
  private:
-  mutable std::mutex mutex_;
-  bool begun_ = false;    // guarded by mutex_
-  StatusCode status_;     // guarded by mutex_
+  StatusCode status_;
 };
 
 // One synthesis: a copy of the request wired to the entity's render loop and the notifiers.

@@ -135,8 +135,8 @@ bool SynthesizerEntity::Synthesize(const Condition& condition, INotifier& notifi
   // The host's next block starts where this one ends, whatever the chain delivers.
   if (realtime_) played_end_ = end != std::numeric_limits<std::uint64_t>::max() ? end : begin;
   {
-    const std::lock_guard held(held_mutex_);
-    if (!realtime_ || begin < held_begin_ || begin >= held_begin_ + held_.size()) held_.clear();
+    const std::unique_lock held = LockHeld();
+    if (held.owns_lock() && (!realtime_ || begin < held_begin_ || begin >= held_begin_ + held_.size())) held_.clear();
   }
   std::vector<double>& block = block_;
   bool used_held = false;
@@ -174,16 +174,16 @@ bool SynthesizerEntity::Synthesize(const Condition& condition, INotifier& notifi
   }
   // The whole request came from the chain: the new render plays on its own.
   if (!used_held) {
-    const std::lock_guard held(held_mutex_);
-    held_.clear();
+    const std::unique_lock held = LockHeld();
+    if (held.owns_lock()) held_.clear();
   }
   return true;
 }
 
 bool SynthesizerEntity::FillFromHeld(std::uint64_t first, std::uint64_t count, double* destination,
                                      unsigned long& read) {
-  const std::lock_guard held(held_mutex_);
-  if (first < held_begin_ || first >= held_begin_ + held_.size()) return false;
+  const std::unique_lock held = LockHeld();
+  if (!held.owns_lock() || first < held_begin_ || first >= held_begin_ + held_.size()) return false;
   const std::uint64_t from = first - held_begin_;
   const std::uint64_t taken = std::min<std::uint64_t>(count, held_.size() - from);
   std::copy_n(held_.begin() + static_cast<std::ptrdiff_t>(from), taken, destination);
@@ -193,6 +193,11 @@ bool SynthesizerEntity::FillFromHeld(std::uint64_t first, std::uint64_t count, d
   if (next > static_cast<std::uint64_t>(INT_MAX) || resampler_->Seek(static_cast<int>(next), std::ios_base::beg) != next)
     held_.clear();
   return true;
+}
+
+std::unique_lock<std::mutex> SynthesizerEntity::LockHeld() {
+  if (!realtime_) return std::unique_lock(held_mutex_);
+  return std::unique_lock(held_mutex_, std::try_to_lock);
 }
 
 bool SynthesizerEntity::SetSamplingFrequency(unsigned long rate) {

@@ -128,6 +128,9 @@ class SynthesizerEntity {
   // Copies the held samples from `first` on, at most `count`, to `destination`, adds them to `read` and
   // moves the chain past them; false when the held output does not hold `first`.
   bool FillFromHeld(std::uint64_t first, std::uint64_t count, double* destination, unsigned long& read);
+  // The held output's lock for a render: a real-time render only tries it. Every writer of the held output
+  // holds the session as the render does, so only another thread's PlayHeld can hold it meanwhile.
+  std::unique_lock<std::mutex> LockHeld();
 
   // Declared in build order: the converter and the resampler refer to what comes before them.
   std::unique_ptr<ISynthesizer> synthesizer_;

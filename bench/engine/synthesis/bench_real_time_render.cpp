@@ -1,7 +1,7 @@
 // The demo voices playing the 30 s song block by block through the facade, the way the hosts' audio callbacks
 // play it, at the pace of a 48 kHz device, from a cold start (the first play after a load): per-block cost
-// (mean, p99 and maximum, beside the block's period), the playing thread's allocations per block, and the
-// blocks that came out silent where the song sings. With edits, another thread changes a note every half
+// (mean, p99 and maximum, beside the block's period), the playing thread's allocations and blocking lock
+// acquisitions per block (mean and most), and the blocks that came out silent where the song sings. With edits, another thread changes a note every half
 // second while the song plays, as the editor does through the application's wrapper.
 #include <benchmark/benchmark.h>
 
@@ -27,6 +27,7 @@
 #include "engine/synthesis/api/dw_voice_set_handle.h"
 #include "tests/support/dw_allocation_counter.h"
 #include "tests/support/dw_block_player.h"
+#include "tests/support/dw_lock_counter.h"
 #include "tests/support/dw_sung_song.h"
 
 namespace dwsinger2 {
@@ -131,6 +132,8 @@ void BM_PlayInRealTime(benchmark::State& state) {
   const bool prioritised = pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority) == 0;
   std::vector<double> costs;
   std::size_t allocations = 0;
+  std::size_t locks = 0;
+  std::size_t most_locks = 0;
   std::size_t silent = 0;
   for (auto _ : state) {
     singer.ReleaseCache();
@@ -140,6 +143,8 @@ void BM_PlayInRealTime(benchmark::State& state) {
     costs.clear();
     costs.reserve(BLOCKS);
     allocations = 0;
+    locks = 0;
+    most_locks = 0;
     silent = 0;
     const Clock::time_point start = Clock::now();
     const std::uint64_t first = 2 * RATE;  // the song's first note
@@ -149,10 +154,13 @@ void BM_PlayInRealTime(benchmark::State& state) {
       const std::uint64_t at = player.Position();
       if (edits && i > 0 && at / (RATE / 2) != (at - block) / (RATE / 2)) editor.Ask();
       const dwtest::AllocationCounter counter;
+      const dwtest::BlockingLockCounter locked;
       const Clock::time_point begun = Clock::now();
       const bool played = player.Play() == 0;
       const Clock::time_point ended = Clock::now();
       allocations += counter.Calls();
+      locks += locked.Calls();
+      most_locks = std::max(most_locks, locked.Calls());
       costs.push_back(std::chrono::duration<double, std::milli>(ended - begun).count());
       const bool sings = at + block <= reference.size() && Rms(reference.data() + at, block) > SUNG_RMS;
       if (sings && (!played || player.Silent())) ++silent;
@@ -167,6 +175,8 @@ void BM_PlayInRealTime(benchmark::State& state) {
   state.counters["p99_ms"] = sorted[sorted.size() * 99 / 100];
   state.counters["max_ms"] = sorted.back();
   state.counters["allocations_per_block"] = static_cast<double>(allocations) / static_cast<double>(costs.size());
+  state.counters["locks_per_block"] = static_cast<double>(locks) / static_cast<double>(costs.size());
+  state.counters["max_locks_per_block"] = static_cast<double>(most_locks);
   state.counters["silent_sung_blocks"] = static_cast<double>(silent);
   state.counters["real_time_priority"] = prioritised ? 1 : 0;
   if (prioritised) {

@@ -71,7 +71,8 @@ class DWSinger {
   // Asynchronous: returns 0 at once and renders on the worker thread; synchronous: renders on the
   // calling thread and returns the outcome. A synchronous request with the non-blocking flag (a host's
   // audio block) waits neither for frames nor for another call: while a change is made it plays what
-  // was ready before the change, or nothing, and it allocates nothing once warm.
+  // was ready before the change, or nothing; it allocates nothing once warm and takes no blocking lock, so
+  // that a worker holding a lock of the engine never stalls it.
   unsigned long Synthesize(DWSynthCondition& condition, bool asynchronous);
   unsigned long Stop();
 

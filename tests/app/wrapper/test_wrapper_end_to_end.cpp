@@ -16,6 +16,7 @@
 #include "engine/synthesis/api/dw_analyzer_internal.h"
 #include "engine/synthesis/api/dw_shared_voices_internal.h"
 #include "tests/app/wrapper/end_to_end_data.h"
+#include "tests/support/dw_allocation_counter.h"
 #include "tests/support/dw_message_pump.h"
 #include "tests/support/dw_recording_crash_report_backend.h"
 #include "tests/support/dw_temp_dir.h"
@@ -27,8 +28,8 @@ constexpr int HOST_BLOCK = 512;
 
 class SingingTrack : public DWSingerWrapper {
  public:
-  explicit SingingTrack(std::unique_ptr<SentryWrapper>& reporter)
-      : DWSingerWrapper(nullptr, nullptr, nullptr, nullptr, reporter, TAG_SINGER_CONFIG) {}
+  explicit SingingTrack(std::unique_ptr<SentryWrapper>& reporter, TrackVariant variant = TrackVariant::STANDALONE)
+      : DWSingerWrapper(nullptr, nullptr, nullptr, nullptr, reporter, TAG_SINGER_CONFIG, variant) {}
 
   using DWSingerWrapper::freeze_state_;
   using DWSingerWrapper::score_;
@@ -254,6 +255,38 @@ TEST_F(WrapperEndToEnd, AFrozenTrackPlaysWhatTheEngineSang) {
   EXPECT_LE(LargestDifference(live.samples, frozen.samples), 1.0);
   track_->Unlock();
   EXPECT_EQ(track_->freeze_state_.load(), 0);
+}
+
+// An effect track sings with the host's audio as its excitation, as a host's real-time blocks pull it. Once the
+// engine holds the frames of a stretch, the blocks over it allocate nothing, the jump into it that starts the
+// analysis over included.
+TEST_F(WrapperEndToEnd, AnEffectTracksRealTimeBlocksAllocateNothing) {
+  constexpr int BLOCK = 256;
+  track_->voice_listeners_.remove(&check_);
+  track_ = std::make_unique<SingingTrack>(reporter_, TrackVariant::EFFECT);
+  track_->voice_listeners_.add(&check_);
+  SingThreeNotes();
+  if (HasFatalFailure()) return;
+  track_->SetHostSamplingFrequency(HOST_RATE);
+  std::vector<double> host(BLOCK);
+  for (size_t i = 0; i < host.size(); ++i) host[i] = 8000.0 * std::sin(0.05 * static_cast<double>(i));
+  std::vector<double> samples;
+  samples.reserve(BLOCK);
+  const auto play = [&](int from) {
+    size_t allocations = 0;
+    for (int position = from; position < from + HOST_RATE / 4; position += BLOCK) {
+      bool sung = false;
+      allocations += dwtest::AllocationsOnAudioThread(
+          [&] { sung = track_->Synthesize(position, BLOCK, HOST_RATE, true, host, samples); });
+      EXPECT_TRUE(sung);
+    }
+    return allocations;
+  };
+  for (const int from : {0, 2 * HOST_RATE, HOST_RATE / 2}) {
+    SCOPED_TRACE(from);
+    play(from);
+    EXPECT_EQ(play(from), 0u);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <latch>
 #include <thread>
 #include <vector>
 
@@ -106,6 +107,51 @@ TEST_F(PrefetcherTest, WithoutBlockingAReadTakesOnlyReadyFrames) {
   EXPECT_EQ(prefetcher_.GetPosition(), 30u);
 }
 
+// A task the test lends the pool: it counts down `ran` when run, and first waits for `released` if given.
+class SignalTask : public TaskManager::ITask {
+ public:
+  explicit SignalTask(std::latch* released = nullptr) : released_(released) {}
+  void SetTaskId(unsigned long long id) override { id_ = id; }
+  unsigned long long GetTaskId() const override { return id_; }
+  void Run() override {
+    ran.count_down();
+    if (released_ != nullptr) released_->wait();
+  }
+  std::latch ran{1};
+
+ private:
+  std::latch* released_;
+  unsigned long long id_ = 0;
+};
+
+// A real-time reader wakes a pass only once the frames ready ahead of it fall below half the look-ahead, so that
+// the pass makes frames in runs and an audio block does not wake a worker each time.
+TEST_F(PrefetcherTest, WithoutBlockingAPassIsWokenOnceHalfTheLookAheadIsRead) {
+  node_.Release();
+  prefetcher_.SetBlockFlag(false);
+  EXPECT_EQ(prefetcher_.Read(1, out_), 0u);
+  WaitForPass(10);  // [0, 100) is cached
+  ramp_.ClearLog();
+  // The pool's worker is held while the reader reads; the newest task runs first, so a pass the reads queue
+  // runs before the marker queued ahead of them.
+  std::latch released{1};
+  SignalTask gate(&released);
+  SignalTask marker;
+  pool_.LendTask(gate);
+  gate.ran.wait();
+  pool_.LendTask(marker);
+  for (int i = 0; i < 50; ++i) ASSERT_EQ(prefetcher_.Read(1, out_), 1u);
+  released.count_down();
+  marker.ran.wait();
+  EXPECT_EQ(ramp_.Reads(), std::vector<NodeRead>{});
+  // 49 frames left ahead: the pass reads on from the end of the cached frames.
+  ASSERT_EQ(prefetcher_.Read(1, out_), 1u);
+  WaitForPass(11);
+  ASSERT_FALSE(ramp_.Reads().empty());
+  EXPECT_EQ(ramp_.Reads().front().start, 100u);
+  ExpectRamp(out_, 50, 1);
+}
+
 // A real-time reader: without blocking, a read never makes frames itself, not even the first one after opening
 // (no pass is queued yet) or after the cache was dropped; it takes what is ready and leaves the rest to a pass.
 TEST(PrefetcherRealTimeTest, WithoutBlockingTheReaderNeverReadsTheUpstream) {
@@ -126,8 +172,10 @@ TEST(PrefetcherRealTimeTest, WithoutBlockingTheReaderNeverReadsTheUpstream) {
   GeneratedParameters<double> out(10, D);
 
   EXPECT_EQ(prefetcher.Read(10, out), 0u);
-  // The pass caches ten frames a read: after its second read [0, 10) is stored.
+  // The pass caches ten frames a read: after its second read [0, 10) is stored. A pass that is storing frames
+  // holds the cached range for a moment, in which a real-time read takes nothing: the pass is stopped first.
   node.WaitForFinishedReads(2);
+  prefetcher.StopAsyncProcessing();
   ASSERT_EQ(prefetcher.Read(10, out), 10u);
   ExpectRamp(out, 0, 10);
 

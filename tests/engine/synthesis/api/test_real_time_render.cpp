@@ -1,18 +1,23 @@
 // A song played block by block through the facade the way the hosts' audio callbacks play it, with the demo
-// voices: the rendering thread allocates nothing.
+// voices: the rendering thread allocates nothing and takes no blocking lock.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
 
+#include "engine/synthesis/api/dw_analyzed_score.h"
+#include "engine/synthesis/api/dw_analyzer.h"
 #include "engine/synthesis/api/dw_neural_voice_handle.h"
+#include "engine/synthesis/api/dw_score.h"
 #include "engine/synthesis/api/dw_singer.h"
 #include "engine/synthesis/api/dw_voice_set_handle.h"
 #include "tests/support/dw_allocation_counter.h"
 #include "tests/support/dw_block_player.h"
+#include "tests/support/dw_lock_counter.h"
 #include "tests/support/dw_sung_song.h"
 
 namespace dwsinger2 {
@@ -69,20 +74,36 @@ DWNeuralVoice* RealTimeRenderTest::neural_ = nullptr;
 bool RealTimeRenderTest::hmm_loaded_ = false;
 bool RealTimeRenderTest::neural_loaded_ = false;
 
-// Plays `blocks` blocks and answers the allocations the player's thread made in them, naming the first block
-// that allocated.
-std::size_t AllocationsWhilePlaying(dwtest::BlockPlayer& player, int blocks, std::string& first) {
-  std::size_t total = 0;
+// What the player's thread did in the blocks it played, and the first block that allocated or locked.
+struct PlayedWork {
+  std::size_t allocations = 0;
+  std::size_t blocking_locks = 0;
+  std::string first;
+};
+
+// Plays `blocks` blocks, counting each block's allocations and blocking lock acquisitions.
+PlayedWork WorkWhilePlaying(dwtest::BlockPlayer& player, int blocks) {
+  PlayedWork work;
   for (int i = 0; i < blocks; ++i) {
     const double at = player.Seconds();
-    dwtest::AllocationCounter counter;
+    const dwtest::AllocationCounter allocations;
+    const dwtest::BlockingLockCounter locks;
     const unsigned long status = player.Play();
-    const std::size_t calls = counter.Calls();
+    const std::size_t allocated = allocations.Calls();
+    const std::size_t locked = locks.Calls();
     EXPECT_EQ(status, 0u);
-    if (calls > 0 && total == 0) first = std::to_string(calls) + " at " + std::to_string(at) + " s";
-    total += calls;
+    if ((allocated > 0 || locked > 0) && work.first.empty())
+      work.first = std::to_string(allocated) + " allocations, " + std::to_string(locked) + " locks at " +
+                   std::to_string(at) + " s";
+    work.allocations += allocated;
+    work.blocking_locks += locked;
   }
-  return total;
+  return work;
+}
+
+void ExpectNoWork(const PlayedWork& work) {
+  EXPECT_EQ(work.allocations, 0u) << "first: " << work.first;
+  EXPECT_EQ(work.blocking_locks, 0u) << "first: " << work.first;
 }
 
 // Plays the block at `seconds` until the workers have made it and it sings, so that the blocks after it find
@@ -100,7 +121,7 @@ bool PlayUntilSung(dwtest::BlockPlayer& player, double seconds) {
 }
 
 // From the first block of the first play after a load on, through a jump ahead, a jump back and a restart, no
-// block allocates, whether the workers have its frames ready or not.
+// block allocates or takes a blocking lock, whether the workers have its frames ready or not.
 TEST_F(RealTimeRenderTest, PlayingBlocksAllocateNothing) {
   constexpr int PLAYED = 400;
   for (const Voice& voice : Voices()) {
@@ -108,17 +129,65 @@ TEST_F(RealTimeRenderTest, PlayingBlocksAllocateNothing) {
     DWSinger singer;
     Prepare(singer, voice.setup);
     dwtest::BlockPlayer player(singer, HOST_RATE, BLOCK);
-    std::string first;
-    EXPECT_EQ(AllocationsWhilePlaying(player, PLAYED, first), 0u) << "first: " << first;
+    ExpectNoWork(WorkWhilePlaying(player, PLAYED));
     for (const double seconds : {20.0, 6.0, 2.5}) {
       SCOPED_TRACE(seconds);
+      player.Seek(static_cast<std::uint64_t>(seconds * HOST_RATE));
+      ExpectNoWork(WorkWhilePlaying(player, PLAYED));
       ASSERT_TRUE(PlayUntilSung(player, seconds));
-      first.clear();
-      EXPECT_EQ(AllocationsWhilePlaying(player, PLAYED, first), 0u) << "first: " << first;
+      ExpectNoWork(WorkWhilePlaying(player, PLAYED));
     }
     player.Seek(0);
-    first.clear();
-    EXPECT_EQ(AllocationsWhilePlaying(player, PLAYED, first), 0u) << "first: " << first;
+    ExpectNoWork(WorkWhilePlaying(player, PLAYED));
+  }
+}
+
+// The song with its first sung note a step higher, analysed for the singer.
+void AnalyseEditedSong(DWAnalyzedScore& analysed) {
+  std::string xml = dwtest::LongSong();
+  const std::size_t step = xml.find("<step>C</step>");
+  ASSERT_NE(step, std::string::npos);
+  xml.replace(step, 14, "<step>D</step>");
+  DWScore score;
+  ASSERT_EQ(score.LoadFromMusicXML(reinterpret_cast<const unsigned char*>(xml.data()), xml.size()), 0u);
+  DWAnalyzer analyzer;
+  ASSERT_EQ(analyzer.Load("en_US", DW_ENGLISH_DATA, ""), 0u);
+  ASSERT_EQ(analyzer.Analyze(score, analysed), 0u);
+}
+
+// Notes edited on another thread while the song plays: the blocks around the edits allocate nothing and take
+// no blocking lock, whether they meet the edit holding the session or the new render starting.
+TEST_F(RealTimeRenderTest, BlocksAroundANoteEditWhilePlayingTakeNoLock) {
+  constexpr int PLAYED = 400;
+  constexpr int EDITS = 3;
+  DWAnalyzedScore edited;
+  ASSERT_NO_FATAL_FAILURE(AnalyseEditedSong(edited));
+  for (const Voice& voice : Voices()) {
+    SCOPED_TRACE(voice.name);
+    DWSinger singer;
+    Prepare(singer, voice.setup);
+    dwtest::BlockPlayer player(singer, HOST_RATE, BLOCK);
+    ASSERT_TRUE(PlayUntilSung(player, 2.5));
+    std::atomic<int> edits{0};
+    std::atomic<bool> played{false};
+    std::thread editor([&] {
+      while (!played.load() || edits.load() < EDITS) {
+        EXPECT_EQ(singer.SetScore(edited), 0u);
+        ++edits;
+      }
+    });
+    PlayedWork work;
+    for (int block = 0; block < PLAYED || edits.load() < EDITS; ++block) {
+      // The song plays on in its sung part however long the edits take.
+      if (player.Seconds() > 25.0) player.Seek(static_cast<std::uint64_t>(2.5 * HOST_RATE));
+      const PlayedWork some = WorkWhilePlaying(player, 1);
+      if (work.first.empty()) work.first = some.first;
+      work.allocations += some.allocations;
+      work.blocking_locks += some.blocking_locks;
+    }
+    played = true;
+    editor.join();
+    ExpectNoWork(work);
   }
 }
 
