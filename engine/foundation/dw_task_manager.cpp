@@ -23,7 +23,7 @@ void TaskManager::StopWorkers() {
     std::lock_guard<std::mutex> lock(mutex_);
     running_ = false;
   }
-  wake_up_.notify_all();
+  wake_up_.release(static_cast<std::ptrdiff_t>(workers_.size()));
   for (std::unique_ptr<Thread>& worker : workers_) {
     worker->WaitAndDestroy();
   }
@@ -41,6 +41,8 @@ bool TaskManager::Initialize(unsigned long worker_count) {
     workers_.push_back(std::move(worker));
   }
   running_ = true;
+  // Tasks kept from before wait for a worker as new ones do.
+  if (!tasks_.empty()) wake_up_.release(static_cast<std::ptrdiff_t>(tasks_.size()));
   return true;
 }
 
@@ -86,7 +88,7 @@ unsigned long long TaskManager::Queue(QueuedTask& task, bool try_only) {
     }
     id = last_id_;
   }
-  wake_up_.notify_one();
+  wake_up_.release();
   return id;
 }
 
@@ -110,17 +112,13 @@ unsigned long long TaskManager::GetFailedTaskCount() const {
 }
 
 void TaskManager::Run() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  while (running_) {
-    if (tasks_.empty()) {
-      wake_up_.wait(lock);
-      continue;
-    }
+  while (true) {
+    wake_up_.acquire();
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!running_) return;
+    if (tasks_.empty()) continue;
     QueuedTask task = std::move(tasks_.back());
     tasks_.pop_back();
-    if (!tasks_.empty()) {
-      wake_up_.notify_one();
-    }
     lock.unlock();
     bool failed = false;
     try {

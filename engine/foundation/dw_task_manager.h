@@ -1,9 +1,9 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <semaphore>
 #include <vector>
 
 #include "engine/foundation/dw_thread.h"
@@ -90,7 +90,9 @@ class TaskManager {
   unsigned long long last_id_ = INVALID_ID;       // guarded by mutex_
   unsigned long long failed_task_count_ = 0;      // guarded by mutex_
   mutable std::mutex mutex_;
-  std::condition_variable wake_up_;
+  // One permit per queued task and one per worker to stop. Releasing a permit never waits, unlike waking a
+  // condition variable, so a real-time thread may queue; a worker that finds no task goes back to waiting.
+  std::counting_semaphore<> wake_up_{0};
   std::vector<QueuedTask> tasks_;  // guarded by mutex_; the back is the newest
 };
 

@@ -82,6 +82,24 @@ extern "C" int pthread_mutex_unlock(pthread_mutex_t* mutex) noexcept {
   return Next(g_unlock, "pthread_mutex_unlock")(mutex);
 }
 
+// Waking a condition variable's waiters can wait too: the C library takes the variable's own lock and may wait
+// for earlier waiters to leave before it signals. Every std::condition_variable wakes through these.
+namespace {
+using ConditionFunction = int (*)(pthread_cond_t*);
+std::atomic<ConditionFunction> g_signal{nullptr};
+std::atomic<ConditionFunction> g_broadcast{nullptr};
+}  // namespace
+
+extern "C" int pthread_cond_signal(pthread_cond_t* condition) noexcept {
+  ++t_locks;
+  return Next(g_signal, "pthread_cond_signal")(condition);
+}
+
+extern "C" int pthread_cond_broadcast(pthread_cond_t* condition) noexcept {
+  ++t_locks;
+  return Next(g_broadcast, "pthread_cond_broadcast")(condition);
+}
+
 namespace dwtest {
 
 BlockingLockCounter::BlockingLockCounter() : start_(t_locks) {}

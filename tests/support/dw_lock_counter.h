@@ -7,8 +7,8 @@
 namespace dwtest {
 
 // Counts the blocking mutex acquisitions (pthread_mutex_lock, replaced by this unit with the try-lock and unlock;
-// try-locks and a recursive mutex's locking by its holder are not counted) made on the calling thread while the
-// counter lives. Every std::mutex, juce::CriticalSection and pthread mutex
+// try-locks and a recursive mutex's locking by its holder are not counted) and condition-variable wakes, which may
+// wait as well, made on the calling thread while the counter lives. Every std::mutex, juce::CriticalSection and pthread mutex
 // of the executable locks through it.
 class BlockingLockCounter {
  public:
