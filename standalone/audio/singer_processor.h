@@ -13,6 +13,7 @@
 #include "app/editor_foundation/clipboard.h"
 #include "app/editor/piano_keys_audio_source.h"
 #include "app/editor/processor_command_ids.h"
+#include "app/track/singer_track_runtime.h"
 #include "app/services/sentry_wrapper.h"
 #include "app/services/voice_catalogue.h"
 #include "app/wrapper/dw_singer_wrapper.h"
@@ -96,8 +97,8 @@ class SingerProcessor : public juce::AudioProcessor,
   // engine, voice and analyser released. Null without one.
   std::unique_ptr<Singer> ReleaseSinger();
   PluginStatus& GetPluginStatus() { return plugin_status_; }
-  juce::MidiKeyboardState& GetKeyboardState() { return keyboard_state_; }
-  PianoKeysAudioSource& GetPreviewSource() { return preview_source_; }
+  juce::MidiKeyboardState& GetKeyboardState() { return runtime_.GetKeyboardState(); }
+  PianoKeysAudioSource& GetPreviewSource() { return runtime_.GetPreviewSource(); }
   juce::ValueTree& GetStateTree() { return state_; }
   VoiceCatalogue& GetVoiceCatalogue() { return catalogue_; }
   juce::ApplicationCommandManager& GetCommandManager() { return command_manager_; }
@@ -141,14 +142,9 @@ class SingerProcessor : public juce::AudioProcessor,
   juce::ValueTree state_;
   PluginStatus plugin_status_{false};
   double last_position_ = 0.0;  // seconds; audio thread
-  juce::MidiKeyboardState keyboard_state_;
-  PianoKeysAudioSource preview_source_{keyboard_state_};
+  SingerTrackRuntime runtime_{crash_reporter_, plugin_status_, *this};
   juce::SharedResourcePointer<Clipboard> clipboard_;
-  // Rendered samples of one block; sized in prepareToPlay, refilled by every block.
-  std::vector<double> samples_;
   PluginStatus::Mutex lock_;  // held for the whole of prepareToPlay
-  // Set by the audio thread when the play head starts, taken by the message thread's poll.
-  std::atomic<bool> play_started_{false};
 
   JUCE_DECLARE_WEAK_REFERENCEABLE(SingerProcessor)
 };
