@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "app/services/message_thread_check.h"
 #include "app/wrapper/host_samples.h"
 
 SingerTrackRuntime::SingerTrackRuntime(std::unique_ptr<SentryWrapper>& crashReporter, PluginStatus& status,
@@ -20,12 +21,24 @@ void SingerTrackRuntime::Prepare(double sampleRate, int maximumBlockSize) {
   samples_.reserve(static_cast<size_t>(std::max(maximumBlockSize, 0)));
   preview_.prepareToPlay(maximumBlockSize, sampleRate);
   if (sampleRate < MIN_SAMPLE_RATE || sampleRate > MAX_SAMPLE_RATE || singer_ == nullptr) return;
-  ChangeRate(sampleRate);
+  // Holds the track back until the rate has changed.
+  if (singer_->before_change_) singer_->before_change_();
+  const juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
+  if (manager == nullptr || manager->isThisTheMessageThread()) {
+    ChangeRate(sampleRate);
+    return;
+  }
+  // The singer's trees are the message thread's, where the editor edits them: the rate changes there.
+  juce::WeakReference<SingerTrackRuntime> self(this);
+  juce::MessageManager::callAsync([self, sampleRate] {
+    SingerTrackRuntime* runtime = self.get();
+    if (runtime != nullptr && runtime->singer_ != nullptr) runtime->ChangeRate(sampleRate);
+  });
 }
 
 void SingerTrackRuntime::ChangeRate(double sampleRate) {
+  RequireMessageThread("SingerTrackRuntime::ChangeRate");
   Singer& singer = *singer_;
-  if (singer.before_change_) singer.before_change_();
   singer.ClearSynthesizedBuffer(0);
   singer.SetHostSamplingFrequency(sampleRate);
   if (singer.after_change_) singer.after_change_();
@@ -73,6 +86,7 @@ void SingerTrackRuntime::PlayPreview(juce::AudioBuffer<float>& buffer) {
 }
 
 void SingerTrackRuntime::PollAudioThreadState() {
+  RequireMessageThread("SingerTrackRuntime::PollAudioThreadState");
   preview_.PollReleasedKeys();
   if (!play_started_.exchange(false) || singer_ == nullptr) return;
   if (!singer_->SetFrameParametersToDWSinger()) {

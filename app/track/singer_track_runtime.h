@@ -43,7 +43,8 @@ class SingerTrackRuntime {
   // The host's preparation, on any thread: the block buffer and the preview take the block size and the rate.
   // A rate from 240 to 192000 Hz also goes into the singer between its change hooks and into the transport
   // record, drops a freeze that was made at another rate or is still under way (TRACK_UNLOCKED), and gives the
-  // preview the track's voice.
+  // preview the track's voice. Off the message thread that change is posted there, where the editor edits the
+  // singer, and the singer's before-change hook holds the track back until it has run.
   void Prepare(double sampleRate, int maximumBlockSize);
 
   // Audio thread: sings the block at the transport record's position into channel 0 and copies it to channel 1;
@@ -81,7 +82,8 @@ class SingerTrackRuntime {
   void ReleasePreview() { preview_.releaseResources(); }
 
  private:
-  // The rate into the singer, the record and the preview's voice.
+  // Message thread, after the singer's before-change hook: the rate into the singer, the record and the
+  // preview's voice, then the after-change hook.
   void ChangeRate(double sampleRate);
 
   std::unique_ptr<SentryWrapper>& crash_reporter_;
