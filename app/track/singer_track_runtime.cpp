@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <mutex>
 
+#include "app/document/singer_tags.h"
 #include "app/services/message_thread_check.h"
 #include "app/wrapper/host_samples.h"
+#include "app/wrapper/saved_track_load.h"
 
 SingerTrackRuntime::SingerTrackRuntime(std::unique_ptr<SentryWrapper>& crashReporter, PluginStatus& status,
                                        ProcessorCommandIDBroadcaster& notices)
@@ -113,6 +115,17 @@ void SingerTrackRuntime::VoiceHashCheckCompleted(bool ok) {
     runtime->preview_.SetVoice(singer->neural_voice_, singer->analyzer_, singer->voice_language_id_);
     if (runtime->on_voice_confirmed_) runtime->on_voice_confirmed_(singer->voice_information_);
   });
+}
+
+void SingerTrackRuntime::RestoreFreeze(juce::ValueTree config) {
+  RequireMessageThread("SingerTrackRuntime::RestoreFreeze");
+  const juce::var* snapshot = config.getPropertyPointer(ATTRIBUTE_SNAPSHOT);
+  if (snapshot != nullptr && snapshot->isString() &&
+      FreezeOnSavedDigest(*singer_, snapshot->toString()) == SavedFreeze::FROZEN) {
+    return;
+  }
+  singer_->Unlock();
+  config.removeProperty(ATTRIBUTE_SNAPSHOT, nullptr);
 }
 
 bool SingerTrackRuntime::KeepsFreezeAt(const DWSingerWrapper& singer, double sampleRate) {

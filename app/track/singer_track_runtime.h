@@ -70,6 +70,10 @@ class SingerTrackRuntime {
   void VoiceHashCheckCompleted(bool ok);
   std::function<void(const juce::ValueTree& voice)> on_voice_confirmed_;
 
+  // A loaded state's freeze: the track freezes on the freeze folder's WAV whose digest `config`'s string
+  // "SnapShot" names; without a usable one it is unlocked and "SnapShot" leaves `config`, so that no later save
+  // claims the freeze.
+  void RestoreFreeze(juce::ValueTree config);
   // Whether `singer`'s freeze, if any, may play on at `sampleRate`: a freeze file plays at the rate it was made
   // at, and one still being made is for the old rate.
   static bool KeepsFreezeAt(const DWSingerWrapper& singer, double sampleRate);

@@ -179,16 +179,7 @@ void VocettaRegionSequence::ApplyStateInformation(const VoiceCatalogue& catalogu
   ResumeRendering();
 }
 
-void VocettaRegionSequence::RestoreFreeze(juce::ValueTree& config) {
-  const juce::var* snapshot = config.getPropertyPointer(ATTRIBUTE_SNAPSHOT);
-  if (snapshot != nullptr && snapshot->isString() &&
-      FreezeOnSavedDigest(*singer_, snapshot->toString()) == SavedFreeze::FROZEN) {
-    return;
-  }
-  singer_->Unlock();
-  // A freeze file that is gone or changed is no longer claimed by the next save.
-  config.removeProperty(ATTRIBUTE_SNAPSHOT, nullptr);
-}
+void VocettaRegionSequence::RestoreFreeze(juce::ValueTree& config) { runtime_.RestoreFreeze(config); }
 
 bool VocettaRegionSequence::RestoreStateInformation(const juce::MemoryBlock& blob, const VoiceCatalogue& catalogue) {
   const juce::ValueTree tree = ReadCheckedValueTree(blob);

@@ -481,21 +481,9 @@ juce::ValueTree SingerPluginProcessor::ChooseVoice(const juce::ValueTree& state)
 }
 
 void SingerPluginProcessor::RestoreFreeze() {
-  juce::ValueTree config = state_.getChildWithName(singer_->config_tag_);
+  const juce::ValueTree config = state_.getChildWithName(singer_->config_tag_);
   ApplyExcitation(config);
-  const juce::var* snapshot = config.getPropertyPointer(ATTRIBUTE_SNAPSHOT);
-  if (snapshot == nullptr || !snapshot->isString()) {
-    singer_->Unlock();
-    return;
-  }
-  if (FreezeOnSnapshot(snapshot->toString())) return;
-  // A freeze file that is gone or changed is no longer claimed by the next save.
-  singer_->Unlock();
-  config.removeProperty(ATTRIBUTE_SNAPSHOT, nullptr);
-}
-
-bool SingerPluginProcessor::FreezeOnSnapshot(const juce::String& hash) {
-  return FreezeOnSavedDigest(*singer_, hash) == SavedFreeze::FROZEN;
+  runtime_.RestoreFreeze(config);
 }
 
 void SingerPluginProcessor::LoadStateInformation() {

@@ -214,9 +214,6 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   juce::ValueTree ChooseVoice(const juce::ValueTree& state) const;
   // Freezes the track on the freeze folder's WAV whose digest the state names; unfreezes it otherwise.
   void RestoreFreeze();
-  // Stores `hash` as the freeze digest and freezes the track on the freeze folder's WAV with that digest;
-  // false when none is found or it cannot be mapped.
-  bool FreezeOnSnapshot(const juce::String& hash);
   // Imports a track state tree: at once, or after a warning when a newer version wrote it.
   void ImportAfterVersionCheck(const juce::ValueTree& tree);
   // Track-data import: the tree into the track, then the view-state elements, then the notices.

@@ -10,7 +10,6 @@
 #include "app/editor/editor_state.h"
 #include "app/services/config.h"
 #include "app/wrapper/parameter_change_actions.h"
-#include "app/wrapper/saved_track_load.h"
 #include "app/wrapper/singer_parameter_formatter.h"
 #include "app/wrapper/snapshot_actions.h"
 #include "standalone/audio/singer_processor.h"
@@ -93,29 +92,7 @@ juce::ValueTree SingerProcessor::ChooseVoice(const juce::ValueTree& state, bool&
   return chosen;
 }
 
-void SingerProcessor::RestoreFreeze(juce::ValueTree config) {
-  DWSingerWrapper& singer = *singer_;
-  const juce::String hash = config[ATTRIBUTE_SNAPSHOT].toString();
-  singer.freeze_file_hash_ = hash;
-  const juce::File match = HoldSavedFreezeFile(singer, hash);
-  if (match != juce::File()) {
-    singer.freeze_file_path_ = match.getFullPathName();
-    singer.state_at_freeze_ = juce::ValueTree("StateAtFreeze");
-    singer.AddStateInformation(singer.state_at_freeze_, false);
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::MemoryMappedAudioFormatReader> reader(wav.createMemoryMappedReader(match));
-    const bool mapped =
-        reader != nullptr && reader->mapSectionOfFile({0, std::max<juce::int64>(0, reader->lengthInSamples)});
-    {
-      const juce::ScopedLock lock(singer.synthesis_lock_);
-      singer.freeze_reader_ = std::move(reader);
-      singer.freeze_state_ = 2;
-    }
-    if (mapped) return;
-  }
-  singer.Unlock();
-  config.removeProperty(ATTRIBUTE_SNAPSHOT, nullptr);
-}
+void SingerProcessor::RestoreFreeze(juce::ValueTree config) { runtime_.RestoreFreeze(config); }
 
 void SingerProcessor::ImportStateInformation(const juce::ValueTree& state, bool keepMarks, bool beginTransaction,
                                              bool& voiceReplaced) {
