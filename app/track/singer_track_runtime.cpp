@@ -117,6 +117,39 @@ void SingerTrackRuntime::VoiceHashCheckCompleted(bool ok) {
   });
 }
 
+void SingerTrackRuntime::LoadSavedGlobals(const juce::ValueTree& state) {
+  RequireMessageThread("SingerTrackRuntime::LoadSavedGlobals");
+  const juce::ValueTree globals = state.getChildWithName(TAG_GLOBAL_PARAMETERS);
+  if (globals.isValid()) singer_->global_parameters_.copyPropertiesFrom(globals, nullptr);
+}
+
+void SingerTrackRuntime::LoadSavedSong(const juce::ValueTree& state) {
+  RequireMessageThread("SingerTrackRuntime::LoadSavedSong");
+  Singer& singer = *singer_;
+  const juce::ValueTree song = state.getChildWithName(TAG_SONG);
+  if (song.isValid()) {
+    for (const juce::String& problem : singer.score_.LoadScore(song, nullptr, false, false)) {
+      AddBreadcrumb(true, problem);
+    }
+  }
+  if (singer.is_analyzer_valid_ && singer.voice_information_.isValid() && !singer.SetScoreToDWSinger()) {
+    AddBreadcrumb(true, "Failed to set score.");
+  }
+  singer.CheckAndRemovePastAnalyzedPhoneme();
+  singer.SetScoreToDWSinger();
+}
+
+void SingerTrackRuntime::LoadSavedVoice(const juce::ValueTree& voice) {
+  RequireMessageThread("SingerTrackRuntime::LoadSavedVoice");
+  if (!singer_->LoadVoice(voice)) notices_.PostCommandMessageToEditor(ProcessorCommandIDs::VOICE_LOAD_FAILED);
+}
+
+void SingerTrackRuntime::LoadSavedParameters(const juce::ValueTree& state) {
+  RequireMessageThread("SingerTrackRuntime::LoadSavedParameters");
+  const juce::ValueTree parameter = state.getChildWithName(TAG_PARAMETER);
+  if (parameter.isValid()) singer_->LoadParameterChanges(parameter);
+}
+
 void SingerTrackRuntime::RestoreFreeze(juce::ValueTree config) {
   RequireMessageThread("SingerTrackRuntime::RestoreFreeze");
   const juce::var* snapshot = config.getPropertyPointer(ATTRIBUTE_SNAPSHOT);
@@ -126,6 +159,13 @@ void SingerTrackRuntime::RestoreFreeze(juce::ValueTree config) {
   }
   singer_->Unlock();
   config.removeProperty(ATTRIBUTE_SNAPSHOT, nullptr);
+}
+
+void SingerTrackRuntime::UnlockFreezeAfterEdit() {
+  RequireMessageThread("SingerTrackRuntime::UnlockFreezeAfterEdit");
+  if (singer_ != nullptr && singer_->UnlockFreezeAfterEdit()) {
+    notices_.PostCommandMessageToEditor(ProcessorCommandIDs::TRACK_UNLOCKED);
+  }
 }
 
 bool SingerTrackRuntime::KeepsFreezeAt(const DWSingerWrapper& singer, double sampleRate) {

@@ -70,10 +70,23 @@ class SingerTrackRuntime {
   void VoiceHashCheckCompleted(bool ok);
   std::function<void(const juce::ValueTree& voice)> on_voice_confirmed_;
 
+  // The steps of a saved state's load, each on the message thread with the track held back; hosts differ only
+  // in what they do around them and in the order of song and voice. The "GlobalParameter" element into the
+  // singer's globals.
+  void LoadSavedGlobals(const juce::ValueTree& state);
+  // The "Song" (each problem a breadcrumb), handed to the engine with the analysed phonemes past the song dropped.
+  void LoadSavedSong(const juce::ValueTree& state);
+  // The voice record `voice` into the singer; VOICE_LOAD_FAILED when it is refused.
+  void LoadSavedVoice(const juce::ValueTree& voice);
+  // The state's "Parameter" tree: vocoder shift, timing and curves.
+  void LoadSavedParameters(const juce::ValueTree& state);
   // A loaded state's freeze: the track freezes on the freeze folder's WAV whose digest `config`'s string
   // "SnapShot" names; without a usable one it is unlocked and "SnapShot" leaves `config`, so that no later save
   // claims the freeze.
   void RestoreFreeze(juce::ValueTree config);
+  // The freeze guard, at a change message of the singer's undo manager: a freeze under way stops and a freeze
+  // the song no longer matches goes (TRACK_UNLOCKED).
+  void UnlockFreezeAfterEdit();
   // Whether `singer`'s freeze, if any, may play on at `sampleRate`: a freeze file plays at the rate it was made
   // at, and one still being made is for the old rate.
   static bool KeepsFreezeAt(const DWSingerWrapper& singer, double sampleRate);

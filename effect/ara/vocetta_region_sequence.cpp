@@ -110,9 +110,7 @@ void VocettaRegionSequence::prepareToPlay(double sampleRate, int maximumExpected
 }
 
 void VocettaRegionSequence::changeListenerCallback(juce::ChangeBroadcaster* source) {
-  if (source == &singer_->GetUndoManager() && singer_->UnlockFreezeAfterEdit()) {
-    PostCommandMessageToEditor(ProcessorCommandIDs::TRACK_UNLOCKED);
-  }
+  if (source == &singer_->GetUndoManager()) runtime_.UnlockFreezeAfterEdit();
 }
 
 void VocettaRegionSequence::VoiceHashCheckCompleted(bool ok) { runtime_.VoiceHashCheckCompleted(ok); }

@@ -249,9 +249,7 @@ void SingerPluginProcessor::willDestroyMusicalContext(dwara::ARAMusicalContext* 
 void SingerPluginProcessor::DropFreeze() { runtime_.DropFreeze(); }
 
 void SingerPluginProcessor::changeListenerCallback(juce::ChangeBroadcaster* source) {
-  if (source == singer_->undo_manager_ && singer_->UnlockFreezeAfterEdit()) {
-    PostCommandMessageToEditor(ProcessorCommandIDs::TRACK_UNLOCKED);
-  }
+  if (source == singer_->undo_manager_) runtime_.UnlockFreezeAfterEdit();
 }
 
 void SingerPluginProcessor::VoiceDownloadCompleted() {
@@ -493,31 +491,16 @@ void SingerPluginProcessor::LoadStateInformation() {
                 juce::String("LoadStateInformation is_state_information_dirty_ = ") + (dirty ? "true" : "false"));
   if (!dirty) return;
   SuspendProcessing();
-  Singer& singer = *singer_;
-  const juce::ValueTree globals = state_.getChildWithName(TAG_GLOBAL_PARAMETERS);
-  if (globals.isValid() && globals != singer.global_parameters_) {
-    singer.global_parameters_.copyPropertiesFrom(globals, nullptr);
-  }
+  runtime_.LoadSavedGlobals(state_);
   // The installed voices may have changed since the last load.
   catalogue_.FillFromSongVoiceDir();
-  if (!singer.LoadVoice(ChooseVoice(state_))) PostCommandMessageToEditor(ProcessorCommandIDs::VOICE_LOAD_FAILED);
-  const juce::ValueTree song = state_.getChildWithName(TAG_SONG);
-  if (song.isValid()) {
-    for (const juce::String& problem : singer.score_.LoadScore(song, nullptr, false, false)) {
-      AddBreadcrumb(true, problem);
-    }
-  }
-  if (singer.is_analyzer_valid_ && singer.voice_information_.isValid() && !singer.SetScoreToDWSinger()) {
-    AddBreadcrumb(true, "Failed to set score.");
-  }
-  singer.CheckAndRemovePastAnalyzedPhoneme();
-  singer.SetScoreToDWSinger();
-  const juce::ValueTree parameter = state_.getChildWithName(TAG_PARAMETER);
-  if (parameter.isValid()) singer.LoadParameterChanges(parameter);
+  runtime_.LoadSavedVoice(ChooseVoice(state_));
+  runtime_.LoadSavedSong(state_);
+  runtime_.LoadSavedParameters(state_);
   // A root without children says nothing about tempo sync; children without the attribute mean off.
   if (state_.getNumChildren() > 0) tempo_sync_ = static_cast<bool>(state_.getProperty(ATTRIBUTE_TEMPO_SYNC, false));
   RestoreFreeze();
-  singer.undo_manager_->clearUndoHistory();
+  singer_->undo_manager_->clearUndoHistory();
   is_state_information_dirty_ = false;
   PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
   ResumeProcessing();

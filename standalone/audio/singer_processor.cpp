@@ -182,26 +182,11 @@ void SingerProcessor::prepareToPlay(double sampleRate, int blockSize) {
 
 void SingerProcessor::LoadStateInformation() {
   suspendProcessing(true);
-  const juce::ValueTree globals = state_.getChildWithName(TAG_GLOBAL_PARAMETERS);
-  if (globals.isValid()) singer_->global_parameters_.copyPropertiesFrom(globals, nullptr);
-  const juce::ValueTree song = state_.getChildWithName(TAG_SONG);
-  if (song.isValid()) {
-    for (const juce::String& problem : singer_->score_.LoadScore(song, nullptr, false, false)) {
-      AddBreadcrumb(true, problem);
-    }
-  }
-  if (singer_->is_analyzer_valid_ && singer_->voice_information_.isValid() && !singer_->SetScoreToDWSinger()) {
-    AddBreadcrumb(true, "Failed to set score.");
-  }
-  singer_->CheckAndRemovePastAnalyzedPhoneme();
-  singer_->SetScoreToDWSinger();
-
+  runtime_.LoadSavedGlobals(state_);
+  runtime_.LoadSavedSong(state_);
   bool replaced = false;
-  if (!singer_->LoadVoice(ChooseVoice(state_, replaced))) {
-    PostCommandMessageToEditor(ProcessorCommandIDs::VOICE_LOAD_FAILED);
-  }
-  const juce::ValueTree parameter = state_.getChildWithName(TAG_PARAMETER);
-  if (parameter.isValid()) singer_->LoadParameterChanges(parameter);
+  runtime_.LoadSavedVoice(ChooseVoice(state_, replaced));
+  runtime_.LoadSavedParameters(state_);
 
   const juce::ValueTree config = state_.getChildWithName(TAG_SINGER_CONFIG);
   if (config.isValid() && config.hasProperty(ATTRIBUTE_SNAPSHOT)) {
