@@ -70,7 +70,8 @@ class SingerProcessor : public juce::AudioProcessor,
   bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
   // Applies a state waiting since construction, then takes the new rate into the engine, the transport
-  // snapshot and the preview. A rate outside 240 to 192000 Hz reaches the preview only.
+  // snapshot and the preview and drops a freeze made at another rate. A rate outside 240 to 192000 Hz reaches
+  // the preview only.
   void prepareToPlay(double sampleRate, int blockSize) override;
   void releaseResources() override;
   void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
