@@ -8,8 +8,8 @@
 #include "app/document/tempo_track.h"
 #include "app/document/time_signature_track.h"
 #include "app/editor/editor_state.h"
-#include "app/services/config.h"
 #include "app/wrapper/parameter_change_actions.h"
+#include "app/wrapper/saved_track_load.h"
 #include "app/wrapper/singer_parameter_formatter.h"
 #include "app/wrapper/snapshot_actions.h"
 #include "standalone/audio/singer_processor.h"
@@ -76,20 +76,10 @@ void SingerProcessor::getStateInformation(juce::MemoryBlock& destData) {
 }
 
 juce::ValueTree SingerProcessor::ChooseVoice(const juce::ValueTree& state, bool& replaced) const {
-  juce::ValueTree stored = state.getChildWithName(TAG_VOICE_INFORMATION);
-  if (!VoiceCatalogue::IsVoiceInformationValid(stored)) stored = Config::GetInstance().GetLastSelectedVoiceInformation();
-  juce::ValueTree chosen;
-  if (VoiceCatalogue::IsVoiceInformationValid(stored)) {
-    // The catalogue completes its argument in place: a copy keeps the given state as it was.
-    chosen = catalogue_.ReshapeVoiceInformation(stored.createCopy(), SINGER_KIND);
-  } else {
-    chosen = catalogue_.GetValidVoiceInformation(SINGER_KIND);
-  }
-  if (!chosen.isValid()) {
-    chosen = catalogue_.GetValidVoiceInformation(SINGER_KIND);
-    replaced = true;
-  }
-  return chosen;
+  const juce::ValueTree chosen = ChooseSavedVoice(catalogue_, state);
+  if (chosen.isValid()) return chosen;
+  replaced = true;
+  return catalogue_.GetValidVoiceInformation(SINGER_KIND);
 }
 
 void SingerProcessor::RestoreFreeze(juce::ValueTree config) { runtime_.RestoreFreeze(config); }
