@@ -83,6 +83,17 @@ void SingerTrackRuntime::RenderSung(juce::AudioBuffer<float>& buffer, double sam
   }
 }
 
+void SingerTrackRuntime::PublishPosition(bool playStateChanged, bool startedPlaying) {
+  if (playStateChanged) {
+    notices_.PublishCommand(ProcessorCommandIDs::UPDATE_PLAY_STATE);
+    if (startedPlaying && singer_ != nullptr) {
+      singer_->ClearSynthesizedBuffer(0);
+      NotePlayStarted();
+    }
+  }
+  notices_.PublishCommand(ProcessorCommandIDs::UPDATE_POSITION);
+}
+
 void SingerTrackRuntime::PlayPreview(juce::AudioBuffer<float>& buffer) {
   preview_.getNextAudioBlock(juce::AudioSourceChannelInfo(&buffer, 0, buffer.getNumSamples()));
 }

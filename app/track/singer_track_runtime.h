@@ -59,6 +59,10 @@ class SingerTrackRuntime {
   void ReleasePreviewKeys() { preview_.ReleaseHeldKeys(); }
   // Audio thread: the host started playing; the engine's curves follow at the next PollAudioThreadState.
   void NotePlayStarted() { play_started_ = true; }
+  // Audio thread, once the transport record has taken the play head's new position: UPDATE_PLAY_STATE when the
+  // play state changed, and at a start of play the song sings from its start again with its curves handed over
+  // at the next poll; then UPDATE_POSITION.
+  void PublishPosition(bool playStateChanged, bool startedPlaying);
   // Message thread, from the host's poll: released preview keys, then the engine's curves after a start of play
   // (SYNTHESIS_FAILED when they are refused).
   void PollAudioThreadState();

@@ -377,15 +377,7 @@ void SingerPluginProcessor::UpdatePositionInfo() {
     }
   }
   lock.unlock();
-  if (changed) {
-    PublishCommand(ProcessorCommandIDs::UPDATE_PLAY_STATE);
-    if (newState == PluginStatus::HOST_PLAYING) {
-      RestartPlayback();
-      // The curves go to the engine from the message thread's next poll.
-      runtime_.NotePlayStarted();
-    }
-  }
-  PublishCommand(ProcessorCommandIDs::UPDATE_POSITION);
+  runtime_.PublishPosition(changed, changed && newState == PluginStatus::HOST_PLAYING);
 }
 
 void SingerPluginProcessor::RefreshStateAttributes() {

@@ -259,15 +259,7 @@ void SingerProcessor::UpdatePositionInfo() {
       changed = true;
     }
   }
-  if (changed) {
-    PublishCommand(ProcessorCommandIDs::UPDATE_PLAY_STATE);
-    if (playing) {
-      singer_->play_position_ = 0;
-      // The curves go to the engine from the message thread's next poll.
-      runtime_.NotePlayStarted();
-    }
-  }
-  PublishCommand(ProcessorCommandIDs::UPDATE_POSITION);
+  runtime_.PublishPosition(changed, changed && playing);
 }
 
 void SingerProcessor::PollAudioThreadState() { runtime_.PollAudioThreadState(); }
