@@ -20,11 +20,12 @@
 
 // Owned by a host's track class (the standalone's node, the instrument's processor, the effect's region
 // sequence), which keeps the singer and installs the singer's change hooks; the runtime calls those hooks around
-// every change it makes. The block path (RenderSung, PlayPreview, NotePlayStarted) touches only what Prepare
-// set up; the others run on the message thread unless they say otherwise.
+// every change it makes. The block path (RenderSung, PlayPreview, ReleasePreviewKeys, NotePlayStarted,
+// PublishPosition) touches only what Prepare set up and posts nothing; the others run on the message thread unless
+// they say otherwise.
 class SingerTrackRuntime {
  public:
-  // Preview-rate bounds: the engine takes rates from 240 to 192000 Hz, the preview any rate.
+  // The rates the engine takes; the preview takes any.
   static constexpr double MIN_SAMPLE_RATE = 240.0;
   static constexpr double MAX_SAMPLE_RATE = 192000.0;
 
