@@ -51,6 +51,18 @@ void SingerTrackRuntime::ChangeRate(double sampleRate) {
   }
 }
 
+void SingerTrackRuntime::RefreshAfterChange(bool realtime) {
+  if (singer_ == nullptr) return;
+  Singer& singer = *singer_;
+  singer.ClearSynthesizedBuffer(0);
+  singer.SetFrameParametersToDWSinger();
+  if (!realtime) return;
+  // Reading the timing first, since a fresh read marks the end time stale.
+  std::vector<double> timing;
+  singer.GetElapsedTimeParameter(timing, true);
+  if (!singer.is_end_time_valid_) singer.UpdateEndTimeCache();
+}
+
 void SingerTrackRuntime::RenderSung(juce::AudioBuffer<float>& buffer, double sampleRate, bool realtime,
                                     const std::vector<double>* hostInput, bool editorPlaying) {
   if (singer_ == nullptr) return;

@@ -68,6 +68,10 @@ class SingerTrackRuntime {
   // (SYNTHESIS_FAILED when they are refused).
   void PollAudioThreadState();
 
+  // Inside the singer's change hooks, with the track held back: the song sings from its start again with its
+  // curves handed to the engine; for `realtime` playback the timing is read back and the song's end worked out
+  // here, so that no block does either.
+  void RefreshAfterChange(bool realtime);
   // All keys up, pending key events dropped, only the sine tone left.
   void ResetPreviewToSine();
   // Any thread: later on the message thread the preview sings with the checked voice, or falls back to the sine

@@ -79,14 +79,7 @@ void VocettaRegionSequence::InstallHooks() {
 }
 
 void VocettaRegionSequence::FinishChange() {
-  Singer& singer = *singer_;
-  singer.ClearSynthesizedBuffer(0);
-  singer.SetFrameParametersToDWSinger();
-  // The audio thread must not read the timing back or refresh the end time: both are done here, still held
-  // back. Reading the timing first, since a fresh read marks the end time stale.
-  std::vector<double> timing;
-  singer.GetElapsedTimeParameter(timing, true);
-  if (!singer.is_end_time_valid_) singer.UpdateEndTimeCache();
+  runtime_.RefreshAfterChange(true);
   ResumeRendering();
 }
 

@@ -132,15 +132,7 @@ void SingerPluginProcessor::InstallHooks() {
   singer_->after_change_ = [self] {
     auto* processor = self.get();
     if (processor == nullptr) return;
-    Singer& singer = *processor->singer_;
-    processor->RestartPlayback();
-    singer.SetFrameParametersToDWSinger();
-    if (!processor->isNonRealtime()) {
-      // Taking the timing once now leaves the audio thread a valid end-time cache.
-      if (!singer.is_end_time_valid_) singer.UpdateEndTimeCache();
-      std::vector<double> timing;
-      singer.GetElapsedTimeParameter(timing, true);
-    }
+    processor->runtime_.RefreshAfterChange(!processor->isNonRealtime());
     processor->ResumeProcessing();
   };
   singer_->on_voice_set_ = [self] {

@@ -177,8 +177,6 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   // The effect's block: the ARA renderers' or the host's audio in the buffer drives the song while excitation
   // mode is on, and is cleared before singing while it is off.
   void ProcessEffectBlock(juce::AudioBuffer<float>& buffer);
-  // The track renders from its start again; the effect's analysis of the host audio starts afresh too.
-  void RestartPlayback();
   // The buffer's audio as the wrapper's excitation input: channel 0, or the mean of channels 0 and 1, on the
   // 16-bit scale; zeros without a channel.
   const std::vector<double>& HostInput(const juce::AudioBuffer<float>& buffer);

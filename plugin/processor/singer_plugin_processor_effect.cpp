@@ -55,14 +55,6 @@ const std::vector<double>& SingerPluginProcessor::HostInput(const juce::AudioBuf
   return host_input_;
 }
 
-void SingerPluginProcessor::RestartPlayback() {
-  if (IsEffect()) {
-    singer_->ClearSynthesizedBuffer(0);
-  } else {
-    singer_->play_position_ = 0;
-  }
-}
-
 void SingerPluginProcessor::ApplyExcitation(const juce::ValueTree& config) {
   if (!IsEffect()) return;
   const juce::var* excitation = config.getPropertyPointer(ATTRIBUTE_EXCITATION);

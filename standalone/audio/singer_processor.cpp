@@ -124,17 +124,7 @@ void SingerProcessor::Initialize() {
     singer_->after_change_ = [self] {
       auto* processor = self.get();
       if (processor == nullptr) return;
-      if (DWSingerWrapper* singer = processor->singer_.get()) {
-        singer->play_position_ = 0;
-        singer->SetFrameParametersToDWSinger();
-        if (!processor->isNonRealtime()) {
-          // Makes the wrapper take the analysed timing from the engine now, while it holds none. Taking it marks
-          // the end-time cache stale, so the cache is refreshed after it: the audio thread then finds it valid.
-          std::vector<double> reference;
-          singer->GetElapsedTimeParameter(reference, true);
-          if (!singer->is_end_time_valid_) singer->UpdateEndTimeCache();
-        }
-      }
+      processor->runtime_.RefreshAfterChange(!processor->isNonRealtime());
       processor->suspendProcessing(false);
     };
     singer_->on_voice_set_ = [self] {
