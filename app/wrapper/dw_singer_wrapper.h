@@ -447,6 +447,7 @@ class DWSingerWrapper : public IDurationParameter,
   friend class SingerProcessor;
   friend class SingerPluginProcessor;
   friend class VocettaRegionSequence;
+  friend class SingerTrackRuntime;
   friend class AudioController;
   friend class DurationParameterSave;
   friend class DurationParameterChange;

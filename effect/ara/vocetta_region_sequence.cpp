@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr double MIN_SAMPLE_RATE = 240.0;
-constexpr double MAX_SAMPLE_RATE = 192000.0;
-
 std::unique_ptr<Singer> MakeEffectSinger(std::unique_ptr<SentryWrapper>& crashReporter) {
   return std::make_unique<Singer>(nullptr, nullptr, nullptr, nullptr, crashReporter, TAG_SINGER_CONFIG,
                                   TrackVariant::EFFECT);
@@ -34,6 +31,7 @@ VocettaRegionSequence::VocettaRegionSequence(dwara::ARADocument* document, dwara
   }
   state_information_ = juce::ValueTree(TAG_PLUGIN_ROOT);
   singer_ = makeSinger(crash_reporter_);
+  runtime_.SetSinger(singer_.get());
   singer_->voice_listeners_.add(this);
   singer_->GetUndoManager().addChangeListener(this);
   InstallHooks();
@@ -81,79 +79,31 @@ void VocettaRegionSequence::InstallHooks() {
 }
 
 void VocettaRegionSequence::FinishChange() {
-  Singer& singer = *singer_;
-  singer.ClearSynthesizedBuffer(0);
-  singer.SetFrameParametersToDWSinger();
-  // The audio thread must not read the timing back or refresh the end time: both are done here, still held
-  // back. Reading the timing first, since a fresh read marks the end time stale.
-  std::vector<double> timing;
-  singer.GetElapsedTimeParameter(timing, true);
-  if (!singer.is_end_time_valid_) singer.UpdateEndTimeCache();
+  runtime_.RefreshAfterChange(true);
   ResumeRendering();
 }
 
-void VocettaRegionSequence::ResetPreview() {
-  keyboard_state_.reset();
-  piano_keys_audio_source_.ClearSoundsAndVoices();
-  piano_keys_audio_source_.SetDefaultSound();
-}
+void VocettaRegionSequence::ResetPreview() { runtime_.ResetPreviewToSine(); }
 
 void VocettaRegionSequence::AddBreadcrumb(bool problem, const juce::String& text) const {
-  if (crash_reporter_ != nullptr) crash_reporter_->AddBreadcrumb(problem, text);
+  runtime_.AddBreadcrumb(problem, text);
 }
 
-void VocettaRegionSequence::PollAudioThreadState() {
-  piano_keys_audio_source_.PollReleasedKeys();
-  if (play_started_.exchange(false) && !singer_->SetFrameParametersToDWSinger()) {
-    PostCommandMessageToEditor(ProcessorCommandIDs::SYNTHESIS_FAILED);
-  }
-}
+void VocettaRegionSequence::PollAudioThreadState() { runtime_.PollAudioThreadState(); }
 
-void VocettaRegionSequence::DropFreeze() {
-  singer_->Stop();
-  singer_->Unlock();
-  PostCommandMessageToEditor(ProcessorCommandIDs::TRACK_UNLOCKED);
-}
+void VocettaRegionSequence::DropFreeze() { runtime_.DropFreeze(); }
 
 void VocettaRegionSequence::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) {
   AddBreadcrumb(false, "prepareToPlay");
   if (auto* controller = getDocument() != nullptr ? getDocument()->getDocumentController<VocettaDocumentController>() : nullptr) {
     LoadStateInformation(controller->GetVoiceCatalogue());
   }
-  piano_keys_audio_source_.prepareToPlay(maximumExpectedSamplesPerBlock, sampleRate);
-  if (sampleRate >= MIN_SAMPLE_RATE && sampleRate <= MAX_SAMPLE_RATE) {
-    Singer& singer = *singer_;
-    if (singer.before_change_) singer.before_change_();
-    singer.ClearSynthesizedBuffer(0);
-    singer.SetHostSamplingFrequency(sampleRate);
-    if (singer.after_change_) singer.after_change_();
-    plugin_status_.ChangeSampleRate(sampleRate);
-    const int freeze = singer.freeze_state_;
-    const double freezeRate = singer.freeze_reader_ != nullptr ? singer.freeze_reader_->sampleRate : 0.0;
-    if (freeze == 1 || (freeze == 2 && freezeRate != sampleRate)) DropFreeze();
-    if (singer.voice_information_.isValid()) {
-      piano_keys_audio_source_.SetVoice(singer.neural_voice_, singer.analyzer_, singer.voice_language_id_);
-    }
-  }
+  runtime_.Prepare(sampleRate, maximumExpectedSamplesPerBlock);
   sample_rate_ = sampleRate;
 }
 
 void VocettaRegionSequence::changeListenerCallback(juce::ChangeBroadcaster* source) {
-  if (source == &singer_->GetUndoManager() && singer_->UnlockFreezeAfterEdit()) {
-    PostCommandMessageToEditor(ProcessorCommandIDs::TRACK_UNLOCKED);
-  }
+  if (source == &singer_->GetUndoManager()) runtime_.UnlockFreezeAfterEdit();
 }
 
-void VocettaRegionSequence::VoiceHashCheckCompleted(bool ok) {
-  juce::WeakReference<VocettaRegionSequence> self(this);
-  juce::MessageManager::callAsync([self, ok] {
-    auto* sequence = self.get();
-    if (sequence == nullptr) return;
-    const Singer& singer = *sequence->singer_;
-    if (ok && singer.voice_information_.isValid()) {
-      sequence->piano_keys_audio_source_.SetVoice(singer.neural_voice_, singer.analyzer_, singer.voice_language_id_);
-    } else {
-      sequence->ResetPreview();
-    }
-  });
-}
+void VocettaRegionSequence::VoiceHashCheckCompleted(bool ok) { runtime_.VoiceHashCheckCompleted(ok); }

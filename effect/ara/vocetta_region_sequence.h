@@ -16,6 +16,7 @@
 #include "app/services/message_boxes.h"
 #include "app/services/sentry_wrapper.h"
 #include "app/services/voice_catalogue.h"
+#include "app/track/singer_track_runtime.h"
 #include "app/wrapper/plugin_status.h"
 #include "app/wrapper/singer.h"
 #include "effect/ara/render_suspension.h"
@@ -101,8 +102,8 @@ class VocettaRegionSequence : public dwara::ARARegionSequence,
 
   Singer* GetSinger() const { return singer_.get(); }
   PluginStatus& GetPluginStatus() { return plugin_status_; }
-  juce::MidiKeyboardState& GetKeyboardState() { return keyboard_state_; }
-  PianoKeysAudioSource& GetPianoKeysAudioSource() { return piano_keys_audio_source_; }
+  juce::MidiKeyboardState& GetKeyboardState() { return runtime_.GetKeyboardState(); }
+  PianoKeysAudioSource& GetPianoKeysAudioSource() { return runtime_.GetPreviewSource(); }
   SentryWrapper* GetCrashReporter() const { return crash_reporter_.get(); }
   dwara::ARAMusicalContext* GetMusicalContext() const { return musical_context_; }
   bool GetTempoSync() const { return tempo_sync_.load(); }
@@ -112,7 +113,7 @@ class VocettaRegionSequence : public dwara::ARARegionSequence,
   // The rate of the last prepareToPlay (48000 before the first).
   double GetSampleRate() const { return sample_rate_.load(); }
   // Audio thread: the host started playing; the engine's curves follow from the message thread's next poll.
-  void NotePlayStarted() { play_started_ = true; }
+  void NotePlayStarted() { runtime_.NotePlayStarted(); }
   // The host time the renderer saw last; audio thread.
   double GetLastTimeInSeconds() const { return last_time_in_seconds_; }
   void SetLastTimeInSeconds(double seconds) { last_time_in_seconds_ = seconds; }
@@ -143,14 +144,11 @@ class VocettaRegionSequence : public dwara::ARARegionSequence,
   std::atomic<bool> is_state_information_dirty_{true};
   juce::ValueTree state_information_;
   double last_time_in_seconds_ = 0.0;  // audio thread after construction
-  juce::MidiKeyboardState keyboard_state_;
-  PianoKeysAudioSource piano_keys_audio_source_{keyboard_state_};
+  SingerTrackRuntime runtime_{crash_reporter_, plugin_status_, *this};
   dwara::ARAMusicalContext* musical_context_ = nullptr;  // message thread
   std::atomic<bool> tempo_sync_{true};
   RenderSuspension suspension_;
   std::atomic<double> sample_rate_{48000.0};
-  // Set by the audio thread when the host starts playing, taken by the message thread's poll.
-  std::atomic<bool> play_started_{false};
   JuceMessageBoxes juce_message_boxes_;
   MessageBoxes* message_boxes_ = &juce_message_boxes_;
 

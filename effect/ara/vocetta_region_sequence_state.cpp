@@ -144,51 +144,22 @@ void VocettaRegionSequence::ApplyStateInformation(const VoiceCatalogue& catalogu
   if (!dirty || singer_ == nullptr) return;
   SuspendRendering();
   Singer& singer = *singer_;
-  const juce::ValueTree globals = state_information_.getChildWithName(TAG_GLOBAL_PARAMETERS);
-  if (globals.isValid() && globals != singer.global_parameters_) {
-    singer.global_parameters_.copyPropertiesFrom(globals, nullptr);
-  }
-  const juce::ValueTree song = state_information_.getChildWithName(TAG_SONG);
-  if (song.isValid()) {
-    for (const juce::String& problem : singer.score_.LoadScore(song, nullptr, false, false)) {
-      AddBreadcrumb(true, problem);
-    }
-  }
-  if (singer.is_analyzer_valid_ && singer.voice_information_.isValid() && !singer.SetScoreToDWSinger()) {
-    AddBreadcrumb(true, "Failed to set score.");
-  }
-  singer.CheckAndRemovePastAnalyzedPhoneme();
-  singer.SetScoreToDWSinger();
-  if (!singer.LoadVoice(ChooseSavedVoice(catalogue, state_information_))) {
-    PostCommandMessageToEditor(ProcessorCommandIDs::VOICE_LOAD_FAILED);
-  }
-  const juce::ValueTree parameter = state_information_.getChildWithName(TAG_PARAMETER);
-  if (parameter.isValid()) singer.LoadParameterChanges(parameter);
+  runtime_.LoadSavedGlobals(state_information_);
+  runtime_.LoadSavedSong(state_information_);
+  runtime_.LoadSavedVoice(ChooseSavedVoice(catalogue, state_information_));
+  runtime_.LoadSavedParameters(state_information_);
   // A root without children says nothing about tempo sync; children without the attribute mean off.
   if (state_information_.getNumChildren() > 0) tempo_sync_ = BoolOr(state_information_, ATTRIBUTE_TEMPO_SYNC);
   juce::ValueTree config = state_information_.getChildWithName(singer.config_tag_);
-  if (!config.isValid()) {
-    singer.Unlock();
-  } else {
-    if (config.hasProperty(ATTRIBUTE_EXCITATION)) singer.SetExcitationMode(BoolOr(config, ATTRIBUTE_EXCITATION));
-    RestoreFreeze(config);
-  }
+  if (config.hasProperty(ATTRIBUTE_EXCITATION)) singer.SetExcitationMode(BoolOr(config, ATTRIBUTE_EXCITATION));
+  RestoreFreeze(config);
   singer.GetUndoManager().clearUndoHistory();
   is_state_information_dirty_ = false;
   PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
   ResumeRendering();
 }
 
-void VocettaRegionSequence::RestoreFreeze(juce::ValueTree& config) {
-  const juce::var* snapshot = config.getPropertyPointer(ATTRIBUTE_SNAPSHOT);
-  if (snapshot != nullptr && snapshot->isString() &&
-      FreezeOnSavedDigest(*singer_, snapshot->toString()) == SavedFreeze::FROZEN) {
-    return;
-  }
-  singer_->Unlock();
-  // A freeze file that is gone or changed is no longer claimed by the next save.
-  config.removeProperty(ATTRIBUTE_SNAPSHOT, nullptr);
-}
+void VocettaRegionSequence::RestoreFreeze(juce::ValueTree& config) { runtime_.RestoreFreeze(config); }
 
 bool VocettaRegionSequence::RestoreStateInformation(const juce::MemoryBlock& blob, const VoiceCatalogue& catalogue) {
   const juce::ValueTree tree = ReadCheckedValueTree(blob);

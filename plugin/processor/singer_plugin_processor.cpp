@@ -10,14 +10,11 @@
 #include "app/editor/editor_state.h"
 #include "app/services/checked_value_tree_reader.h"
 #include "app/services/config.h"
-#include "app/wrapper/host_samples.h"
 #include "app/wrapper/saved_track_load.h"
 #include "plugin/processor/singer_plugin_editor.h"
 
 namespace {
 
-constexpr double MIN_SAMPLE_RATE = 240.0;
-constexpr double MAX_SAMPLE_RATE = 192000.0;
 constexpr double DEFAULT_TEMPO = 120.0;
 constexpr int BINDING_INTERVAL_MS = 100;
 constexpr int EXPORT_BUFFER_SIZE = 16384;
@@ -71,6 +68,7 @@ SingerPluginProcessor::SingerPluginProcessor(CrashReporterFactory makeCrashRepor
   state_ = juce::ValueTree(TAG_PLUGIN_ROOT);
 
   singer_ = makeSinger(crash_reporter_);
+  runtime_.SetSinger(singer_.get());
   singer_->voice_listeners_.add(this);
   singer_->undo_manager_->addChangeListener(this);
   InstallHooks();
@@ -134,15 +132,7 @@ void SingerPluginProcessor::InstallHooks() {
   singer_->after_change_ = [self] {
     auto* processor = self.get();
     if (processor == nullptr) return;
-    Singer& singer = *processor->singer_;
-    processor->RestartPlayback();
-    singer.SetFrameParametersToDWSinger();
-    if (!processor->isNonRealtime()) {
-      // Taking the timing once now leaves the audio thread a valid end-time cache.
-      if (!singer.is_end_time_valid_) singer.UpdateEndTimeCache();
-      std::vector<double> timing;
-      singer.GetElapsedTimeParameter(timing, true);
-    }
+    processor->runtime_.RefreshAfterChange(!processor->isNonRealtime());
     processor->ResumeProcessing();
   };
   singer_->on_voice_set_ = [self] {
@@ -167,14 +157,10 @@ void SingerPluginProcessor::ResumeProcessing() {
 }
 
 void SingerPluginProcessor::AddBreadcrumb(bool problem, const juce::String& text) const {
-  if (crash_reporter_ != nullptr) crash_reporter_->AddBreadcrumb(problem, text);
+  runtime_.AddBreadcrumb(problem, text);
 }
 
-void SingerPluginProcessor::ResetPreviewToSine() {
-  keyboard_state_.reset();
-  preview_source_.ClearSoundsAndVoices();
-  preview_source_.SetDefaultSound();
-}
+void SingerPluginProcessor::ResetPreviewToSine() { runtime_.ResetPreviewToSine(); }
 
 juce::AudioProcessorEditor* SingerPluginProcessor::createEditor() { return new SingerPluginEditor(*this); }
 
@@ -194,23 +180,8 @@ void SingerPluginProcessor::prepareToPlay(double sampleRate, int maximumBlockSiz
   {
     const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
     if (is_state_information_dirty_) ApplyPendingState();
-    samples_.reserve(static_cast<size_t>(std::max(maximumBlockSize, 0)));
     host_input_.reserve(static_cast<size_t>(std::max(maximumBlockSize, 0)));
-    preview_source_.prepareToPlay(maximumBlockSize, sampleRate);
-    if (sampleRate >= MIN_SAMPLE_RATE && sampleRate <= MAX_SAMPLE_RATE) {
-      Singer& singer = *singer_;
-      if (singer.before_change_) singer.before_change_();
-      RestartPlayback();
-      singer.SetHostSamplingFrequency(sampleRate);
-      if (singer.after_change_) singer.after_change_();
-      plugin_status_.ChangeSampleRate(sampleRate);
-      const int freeze = singer.freeze_state_;
-      const double freezeRate = singer.freeze_reader_ != nullptr ? singer.freeze_reader_->sampleRate : 0.0;
-      if (freeze == 1 || (freeze == 2 && freezeRate != sampleRate)) DropFreeze();
-      if (singer.voice_information_.isValid()) {
-        preview_source_.SetVoice(singer.neural_voice_, singer.analyzer_, singer.voice_language_id_);
-      }
-    }
+    runtime_.Prepare(sampleRate, maximumBlockSize);
   }
   if (!isTimerRunning() && musical_context_ == nullptr && isEditorView()) startTimer(BINDING_INTERVAL_MS);
 }
@@ -220,7 +191,7 @@ void SingerPluginProcessor::releaseResources() {
   releaseResourcesForARA();
   if (isPlaybackRendererOnly()) return;
   LeaveDocument();
-  preview_source_.ClearSoundsAndVoices();
+  runtime_.GetPreviewSource().ClearSoundsAndVoices();
 }
 
 void SingerPluginProcessor::LeaveDocument() {
@@ -267,16 +238,10 @@ void SingerPluginProcessor::willDestroyMusicalContext(dwara::ARAMusicalContext* 
   if (context == musical_context_) SelectMusicalContext(nullptr);
 }
 
-void SingerPluginProcessor::DropFreeze() {
-  singer_->Stop();
-  singer_->Unlock();
-  PostCommandMessageToEditor(ProcessorCommandIDs::TRACK_UNLOCKED);
-}
+void SingerPluginProcessor::DropFreeze() { runtime_.DropFreeze(); }
 
 void SingerPluginProcessor::changeListenerCallback(juce::ChangeBroadcaster* source) {
-  if (source == singer_->undo_manager_ && singer_->UnlockFreezeAfterEdit()) {
-    PostCommandMessageToEditor(ProcessorCommandIDs::TRACK_UNLOCKED);
-  }
+  if (source == singer_->undo_manager_) runtime_.UnlockFreezeAfterEdit();
 }
 
 void SingerPluginProcessor::VoiceDownloadCompleted() {
@@ -287,24 +252,7 @@ void SingerPluginProcessor::ImageDownloadCompleted() {
   PostCommandMessageToEditor(ProcessorCommandIDs::IMAGE_DOWNLOADED);
 }
 
-void SingerPluginProcessor::VoiceHashCheckCompleted(bool ok) {
-  juce::WeakReference<SingerPluginProcessor> self(this);
-  juce::MessageManager::callAsync([self, ok] {
-    auto* processor = self.get();
-    if (processor == nullptr) return;
-    if (!ok) {
-      processor->ResetPreviewToSine();
-      return;
-    }
-    const std::lock_guard<PluginStatus::Mutex> lock(processor->state_lock_);
-    Singer& singer = *processor->singer_;
-    if (singer.voice_information_.isValid()) {
-      processor->preview_source_.SetVoice(singer.neural_voice_, singer.analyzer_, singer.voice_language_id_);
-    } else {
-      processor->ResetPreviewToSine();
-    }
-  });
-}
+void SingerPluginProcessor::VoiceHashCheckCompleted(bool ok) { runtime_.VoiceHashCheckCompleted(ok); }
 
 void SingerPluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) {
   if (IsEffect()) {
@@ -332,14 +280,14 @@ void SingerPluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce:
     Render(buffer, state == PluginStatus::EDITOR_PLAYING);
     return;
   }
-  preview_source_.getNextAudioBlock(juce::AudioSourceChannelInfo(&buffer, 0, buffer.getNumSamples()));
+  runtime_.PlayPreview(buffer);
 }
 
 bool SingerPluginProcessor::IsSinging(std::int64_t& state) {
   const PluginStatus::Transport transport = plugin_status_.TransportOnAudioThread();
   state = transport.state;
   if (!transport.host_playing && state != PluginStatus::EDITOR_PLAYING) return false;
-  preview_source_.ReleaseHeldKeys();
+  runtime_.ReleasePreviewKeys();
   return true;
 }
 
@@ -357,7 +305,7 @@ void SingerPluginProcessor::FollowHostTempo() {
 }
 
 void SingerPluginProcessor::PollAudioThreadState() {
-  preview_source_.PollReleasedKeys();
+  runtime_.PollAudioThreadState();
   // The score's trees are the message thread's: the edit runs here, with processing suspended by its hooks.
   song_untouched_ = IsSongUntouched();
   const double tempo = host_tempo_;
@@ -366,45 +314,12 @@ void SingerPluginProcessor::PollAudioThreadState() {
     singer_->SetInitialTempo(tempo);
     song_untouched_ = IsSongUntouched();
   }
-  if (play_started_.exchange(false) && !singer_->SetFrameParametersToDWSinger()) {
-    PostCommandMessageToEditor(ProcessorCommandIDs::SYNTHESIS_FAILED);
-  }
   if (capture_.HasRecords() || capture_commit_pending_) DrainCapture();
 }
 
 void SingerPluginProcessor::Render(juce::AudioBuffer<float>& buffer, bool editorPlaying, bool hostExcitation) {
-  Singer& singer = *singer_;
-  if (buffer.getNumChannels() < 1 || !singer.is_analyzer_valid_ || !singer.voice_information_.isValid() ||
-      singer.is_checking_voice_hash_) {
-    return;
-  }
-  // Held from the position's read to its move, so that the editor's transport plays each block once; taken by
-  // the message thread, the block stays silent rather than wait.
-  const std::unique_lock<PluginStatus::Mutex> lock(plugin_status_.lock_, std::try_to_lock);
-  if (!lock.owns_lock()) return;
-  std::int64_t position = -1;
-  bool hasPosition = false;
-  if (const auto samples = plugin_status_.position_.getTimeInSamples()) {
-    hasPosition = true;
-    position = *samples;
-  }
-  const auto start = static_cast<std::int32_t>(position);
-  if (!hasPosition || start < 0) return;
-
-  const int length = buffer.getNumSamples();
-  samples_.clear();
-  const bool sung = hostExcitation
-                        ? singer.Synthesize(start, length, getSampleRate(), !isNonRealtime(), HostInput(buffer), samples_)
-                        : singer.Synthesize(start, length, getSampleRate(), !isNonRealtime(), samples_);
-  if (!sung) {
-    PublishCommand(ProcessorCommandIDs::SYNTHESIS_FAILED);
-    return;
-  }
-  WriteSungBlock(samples_, buffer);
-  if (editorPlaying) {
-    plugin_status_.MoveToNextPosition(length);
-    PublishCommand(ProcessorCommandIDs::UPDATE_POSITION);
-  }
+  runtime_.RenderSung(buffer, getSampleRate(), !isNonRealtime(), hostExcitation ? &HostInput(buffer) : nullptr,
+                      editorPlaying);
 }
 
 void SingerPluginProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) {
@@ -454,15 +369,7 @@ void SingerPluginProcessor::UpdatePositionInfo() {
     }
   }
   lock.unlock();
-  if (changed) {
-    PublishCommand(ProcessorCommandIDs::UPDATE_PLAY_STATE);
-    if (newState == PluginStatus::HOST_PLAYING) {
-      RestartPlayback();
-      // The curves go to the engine from the message thread's next poll.
-      play_started_ = true;
-    }
-  }
-  PublishCommand(ProcessorCommandIDs::UPDATE_POSITION);
+  runtime_.PublishPosition(changed, changed && newState == PluginStatus::HOST_PLAYING);
 }
 
 void SingerPluginProcessor::RefreshStateAttributes() {
@@ -556,21 +463,9 @@ juce::ValueTree SingerPluginProcessor::ChooseVoice(const juce::ValueTree& state)
 }
 
 void SingerPluginProcessor::RestoreFreeze() {
-  juce::ValueTree config = state_.getChildWithName(singer_->config_tag_);
+  const juce::ValueTree config = state_.getChildWithName(singer_->config_tag_);
   ApplyExcitation(config);
-  const juce::var* snapshot = config.getPropertyPointer(ATTRIBUTE_SNAPSHOT);
-  if (snapshot == nullptr || !snapshot->isString()) {
-    singer_->Unlock();
-    return;
-  }
-  if (FreezeOnSnapshot(snapshot->toString())) return;
-  // A freeze file that is gone or changed is no longer claimed by the next save.
-  singer_->Unlock();
-  config.removeProperty(ATTRIBUTE_SNAPSHOT, nullptr);
-}
-
-bool SingerPluginProcessor::FreezeOnSnapshot(const juce::String& hash) {
-  return FreezeOnSavedDigest(*singer_, hash) == SavedFreeze::FROZEN;
+  runtime_.RestoreFreeze(config);
 }
 
 void SingerPluginProcessor::LoadStateInformation() {
@@ -580,31 +475,16 @@ void SingerPluginProcessor::LoadStateInformation() {
                 juce::String("LoadStateInformation is_state_information_dirty_ = ") + (dirty ? "true" : "false"));
   if (!dirty) return;
   SuspendProcessing();
-  Singer& singer = *singer_;
-  const juce::ValueTree globals = state_.getChildWithName(TAG_GLOBAL_PARAMETERS);
-  if (globals.isValid() && globals != singer.global_parameters_) {
-    singer.global_parameters_.copyPropertiesFrom(globals, nullptr);
-  }
+  runtime_.LoadSavedGlobals(state_);
   // The installed voices may have changed since the last load.
   catalogue_.FillFromSongVoiceDir();
-  if (!singer.LoadVoice(ChooseVoice(state_))) PostCommandMessageToEditor(ProcessorCommandIDs::VOICE_LOAD_FAILED);
-  const juce::ValueTree song = state_.getChildWithName(TAG_SONG);
-  if (song.isValid()) {
-    for (const juce::String& problem : singer.score_.LoadScore(song, nullptr, false, false)) {
-      AddBreadcrumb(true, problem);
-    }
-  }
-  if (singer.is_analyzer_valid_ && singer.voice_information_.isValid() && !singer.SetScoreToDWSinger()) {
-    AddBreadcrumb(true, "Failed to set score.");
-  }
-  singer.CheckAndRemovePastAnalyzedPhoneme();
-  singer.SetScoreToDWSinger();
-  const juce::ValueTree parameter = state_.getChildWithName(TAG_PARAMETER);
-  if (parameter.isValid()) singer.LoadParameterChanges(parameter);
+  runtime_.LoadSavedVoice(ChooseVoice(state_));
+  runtime_.LoadSavedSong(state_);
+  runtime_.LoadSavedParameters(state_);
   // A root without children says nothing about tempo sync; children without the attribute mean off.
   if (state_.getNumChildren() > 0) tempo_sync_ = static_cast<bool>(state_.getProperty(ATTRIBUTE_TEMPO_SYNC, false));
   RestoreFreeze();
-  singer.undo_manager_->clearUndoHistory();
+  singer_->undo_manager_->clearUndoHistory();
   is_state_information_dirty_ = false;
   PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
   ResumeProcessing();

@@ -18,6 +18,7 @@
 #include "app/services/speaker_data_download_manager.h"
 #include "app/services/voice_catalogue.h"
 #include "app/services/zelbrook_api_client.h"
+#include "app/track/singer_track_runtime.h"
 #include "app/wrapper/plugin_status.h"
 #include "app/wrapper/singer.h"
 #include "plugin/ara/ara_instance_roles.h"
@@ -141,8 +142,8 @@ class SingerPluginProcessor : public juce::AudioProcessor,
 
   Singer* GetSinger() const { return singer_.get(); }
   PluginStatus& GetPluginStatus() { return plugin_status_; }
-  juce::MidiKeyboardState& GetKeyboardState() { return keyboard_state_; }
-  PianoKeysAudioSource& GetPreviewSource() { return preview_source_; }
+  juce::MidiKeyboardState& GetKeyboardState() { return runtime_.GetKeyboardState(); }
+  PianoKeysAudioSource& GetPreviewSource() { return runtime_.GetPreviewSource(); }
   VoiceCatalogue& GetVoiceCatalogue() { return catalogue_; }
   Clipboard& GetClipboard() { return *clipboard_; }
   ZelbrookApiClient& GetServiceClient() { return *service_client_->client; }
@@ -176,8 +177,6 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   // The effect's block: the ARA renderers' or the host's audio in the buffer drives the song while excitation
   // mode is on, and is cleared before singing while it is off.
   void ProcessEffectBlock(juce::AudioBuffer<float>& buffer);
-  // The track renders from its start again; the effect's analysis of the host audio starts afresh too.
-  void RestartPlayback();
   // The buffer's audio as the wrapper's excitation input: channel 0, or the mean of channels 0 and 1, on the
   // 16-bit scale; zeros without a channel.
   const std::vector<double>& HostInput(const juce::AudioBuffer<float>& buffer);
@@ -213,9 +212,6 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   juce::ValueTree ChooseVoice(const juce::ValueTree& state) const;
   // Freezes the track on the freeze folder's WAV whose digest the state names; unfreezes it otherwise.
   void RestoreFreeze();
-  // Stores `hash` as the freeze digest and freezes the track on the freeze folder's WAV with that digest;
-  // false when none is found or it cannot be mapped.
-  bool FreezeOnSnapshot(const juce::String& hash);
   // Imports a track state tree: at once, or after a warning when a newer version wrote it.
   void ImportAfterVersionCheck(const juce::ValueTree& tree);
   // Track-data import: the tree into the track, then the view-state elements, then the notices.
@@ -244,16 +240,14 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   std::unique_ptr<SpeakerDataDownloadManager> download_manager_;
   PluginStatus plugin_status_{true};
   double last_host_time_ = 0.0;  // seconds; audio thread
-  juce::MidiKeyboardState keyboard_state_;
-  PianoKeysAudioSource preview_source_{keyboard_state_};
   juce::SharedResourcePointer<Clipboard> clipboard_;
   std::unique_ptr<SentryWrapper> crash_reporter_;
+  SingerTrackRuntime runtime_{crash_reporter_, plugin_status_, *this};
   std::atomic<bool> is_state_information_dirty_{true};
   juce::ValueTree state_;  // guarded by state_lock_
   bool is_restore_posted_ = false;  // a load of state_ waits for the message thread; guarded by state_lock_
   std::unique_ptr<Singer> singer_;
   juce::AudioParameterInt* state_parameter_ = nullptr;  // owned by the processor's parameter tree
-  std::vector<double> samples_;  // one block's render; reserved in prepareToPlay
   std::vector<double> host_input_;  // the effect's excitation input of one block; reserved in prepareToPlay
   // The host tempo last given to the song; the song's first tempo until then. Message thread.
   double requested_tempo_ = 120.0;
@@ -261,8 +255,6 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   std::atomic<double> host_tempo_{120.0};
   // Whether no event track of the song is edited, as the message thread's poll found it.
   std::atomic<bool> song_untouched_{true};
-  // Set by the audio thread when the host starts playing, taken by the message thread's poll.
-  std::atomic<bool> play_started_{false};
   PluginStatus::Mutex state_lock_;
   std::atomic<dwara::ARAMusicalContext*> musical_context_{nullptr};  // changed on the message thread
   std::atomic<bool> tempo_sync_{true};

@@ -35,7 +35,7 @@ void SingerPluginProcessor::ProcessEffectBlock(juce::AudioBuffer<float>& buffer)
     Render(buffer, state == PluginStatus::EDITOR_PLAYING, excitation);
     return;
   }
-  preview_source_.getNextAudioBlock(juce::AudioSourceChannelInfo(&buffer, 0, buffer.getNumSamples()));
+  runtime_.PlayPreview(buffer);
 }
 
 const std::vector<double>& SingerPluginProcessor::HostInput(const juce::AudioBuffer<float>& buffer) {
@@ -53,14 +53,6 @@ const std::vector<double>& SingerPluginProcessor::HostInput(const juce::AudioBuf
     }
   }
   return host_input_;
-}
-
-void SingerPluginProcessor::RestartPlayback() {
-  if (IsEffect()) {
-    singer_->ClearSynthesizedBuffer(0);
-  } else {
-    singer_->play_position_ = 0;
-  }
 }
 
 void SingerPluginProcessor::ApplyExcitation(const juce::ValueTree& config) {

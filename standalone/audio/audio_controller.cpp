@@ -16,6 +16,7 @@
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
 #include "app/editor/song_file_reading.h"
+#include "app/track/singer_track_runtime.h"
 #include "app/wrapper/music_xml_parts.h"
 #include "app/wrapper/dw_singer_wrapper.h"
 #include "app/wrapper/singer_parameter_formatter.h"
@@ -592,20 +593,20 @@ void AudioController::PrepareToPlay(int samplesPerBlockExpected, double sampleRa
   block_size_ = samplesPerBlockExpected;
   play_head_.SetSampleRate(sampleRate);
   graph_->setPlayConfigDetails(0, 2, sampleRate, block_size_);
+  // A node the graph prepares again drops a freeze that no longer fits itself; the graph leaves a node prepared
+  // at the same rate and block size alone, and such a freeze is dropped here. The window hears of each.
+  std::vector<bool> locked;
+  for (int index = 0; index < GetNumTracks(); ++index) {
+    const DWSingerWrapper* singer = SingerOf(index);
+    locked.push_back(singer != nullptr && singer->freeze_state_ != 0);
+  }
   graph_->prepareToPlay(sampleRate, block_size_);
   for (int index = 0; index < GetNumTracks(); ++index) {
     DWSingerWrapper* singer = SingerOf(index);
-    if (singer == nullptr) continue;
-    const int freeze = singer->freeze_state_;
-    double fileRate = 0.0;
-    {
-      const juce::ScopedLock lock(singer->synthesis_lock_);
-      if (singer->freeze_reader_ != nullptr) fileRate = singer->freeze_reader_->sampleRate;
-    }
-    if (freeze == 1 || (freeze == 2 && fileRate != sampleRate)) {
-      singer->Unlock();
-      PostTrackUnlocked();
-    }
+    if (singer == nullptr || !locked[static_cast<size_t>(index)]) continue;
+    if (singer->freeze_state_ != 0 && SingerTrackRuntime::KeepsFreezeAt(*singer, sampleRate)) continue;
+    if (singer->freeze_state_ != 0) singer->Unlock();
+    PostTrackUnlocked();
   }
   const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
   graph_->setPlayHead(&play_head_);

@@ -8,12 +8,8 @@
 #include "app/document/all_track_notes_map.h"
 #include "app/document/singer_tags.h"
 #include "app/services/config.h"
-#include "app/wrapper/host_samples.h"
 
 namespace {
-
-constexpr double MIN_SAMPLE_RATE = 240.0;
-constexpr double MAX_SAMPLE_RATE = 192000.0;
 
 SingerProcessor::EditorFactory& InstalledEditorFactory() {
   static SingerProcessor::EditorFactory factory;  // set once by the application on the message thread
@@ -41,6 +37,7 @@ SingerProcessor::SingerProcessor(VoiceCatalogue& catalogue, std::unique_ptr<Sent
     : SingerProcessor(catalogue, crashReporter, commandManager, transport, state) {
   singer_ = std::make_unique<Singer>(&tempoTrack, &timeSignatureTrack, &keyTrack, &undoManager,
                                      crashReporter, TAG_SINGER_CONFIG);
+  runtime_.SetSinger(singer_.get());
   Initialize();
   InstallDocumentHooks(std::move(beforeMarkChange), std::move(afterMarkChange));
   StartPolling();
@@ -52,6 +49,7 @@ SingerProcessor::SingerProcessor(VoiceCatalogue& catalogue, std::unique_ptr<Sent
                                  MarkChangeCallback beforeMarkChange, MarkChangeCallback afterMarkChange)
     : SingerProcessor(catalogue, crashReporter, commandManager, transport, state) {
   singer_ = std::move(singer);
+  runtime_.SetSinger(singer_.get());
   Initialize();
   is_state_information_dirty_ = false;
   if (singer_ != nullptr) {
@@ -86,6 +84,7 @@ std::unique_ptr<Singer> SingerProcessor::ReleaseSinger() {
   // The sung preview reads the document's voice and analyser.
   ResetPreviewToSine();
   singer.voice_listeners_.remove(this);
+  runtime_.SetSinger(nullptr);
   // Finalizing ends a render first: the engine's worker no longer runs the freeze hook once the hooks go.
   {
     const juce::ScopedLock lock(singer.synthesis_lock_);
@@ -108,10 +107,14 @@ std::unique_ptr<Singer> SingerProcessor::ReleaseSinger() {
 void SingerProcessor::SetEditorFactory(EditorFactory factory) { InstalledEditorFactory() = std::move(factory); }
 
 void SingerProcessor::AddBreadcrumb(bool problem, const juce::String& text) const {
-  if (crash_reporter_ != nullptr) crash_reporter_->AddBreadcrumb(problem, text);
+  runtime_.AddBreadcrumb(problem, text);
 }
 
 void SingerProcessor::Initialize() {
+  // A voice whose files passed their check becomes the one a new track starts with.
+  runtime_.on_voice_confirmed_ = [](const juce::ValueTree& voice) {
+    Config::GetInstance().SetLastSelectedVoiceInformation(voice);
+  };
   if (singer_ != nullptr) {
     if (!singer_->voice_listeners_.contains(this)) singer_->voice_listeners_.add(this);
     juce::WeakReference<SingerProcessor> self(this);
@@ -121,17 +124,7 @@ void SingerProcessor::Initialize() {
     singer_->after_change_ = [self] {
       auto* processor = self.get();
       if (processor == nullptr) return;
-      if (DWSingerWrapper* singer = processor->singer_.get()) {
-        singer->play_position_ = 0;
-        singer->SetFrameParametersToDWSinger();
-        if (!processor->isNonRealtime()) {
-          // Makes the wrapper take the analysed timing from the engine now, while it holds none. Taking it marks
-          // the end-time cache stale, so the cache is refreshed after it: the audio thread then finds it valid.
-          std::vector<double> reference;
-          singer->GetElapsedTimeParameter(reference, true);
-          if (!singer->is_end_time_valid_) singer->UpdateEndTimeCache();
-        }
-      }
+      processor->runtime_.RefreshAfterChange(!processor->isNonRealtime());
       processor->suspendProcessing(false);
     };
     singer_->on_voice_set_ = [self] {
@@ -160,11 +153,7 @@ void SingerProcessor::InstallDocumentHooks(MarkChangeCallback beforeMarkChange, 
   };
 }
 
-void SingerProcessor::ResetPreviewToSine() {
-  keyboard_state_.reset();
-  preview_source_.ClearSoundsAndVoices();
-  preview_source_.SetDefaultSound();
-}
+void SingerProcessor::ResetPreviewToSine() { runtime_.ResetPreviewToSine(); }
 
 bool SingerProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const {
   const juce::AudioChannelSet output = layouts.getMainOutputChannelSet();
@@ -178,53 +167,16 @@ void SingerProcessor::prepareToPlay(double sampleRate, int blockSize) {
                            (is_state_information_dirty_ ? "true" : "false"));
   if (is_state_information_dirty_ && singer_ != nullptr) LoadStateInformation();
 
-  samples_.reserve(static_cast<size_t>(std::max(blockSize, 0)));
-  preview_source_.prepareToPlay(blockSize, sampleRate);
-  if (sampleRate < MIN_SAMPLE_RATE || sampleRate > MAX_SAMPLE_RATE || singer_ == nullptr) return;
-
-  if (singer_->before_change_) singer_->before_change_();
-  singer_->play_position_ = 0;
-  const auto rate = static_cast<std::uint64_t>(sampleRate);
-  singer_->sampling_frequency_ = rate;
-  {
-    const juce::ScopedLock synthesisLock(singer_->synthesis_lock_);
-    singer_->singer_.SetSamplingFrequency(static_cast<unsigned long>(rate));
-  }
-  if (singer_->after_change_) singer_->after_change_();
-  {
-    const std::lock_guard<PluginStatus::Mutex> statusLock(plugin_status_.lock_);
-    plugin_status_.sample_rate_ = sampleRate;
-    if (const auto seconds = plugin_status_.position_.getTimeInSeconds()) {
-      plugin_status_.position_.setTimeInSamples(static_cast<std::int64_t>(*seconds * sampleRate));
-    }
-  }
-  if (singer_->voice_information_.isValid()) {
-    preview_source_.SetVoice(singer_->neural_voice_, singer_->analyzer_, singer_->voice_language_id_);
-  }
+  runtime_.Prepare(sampleRate, blockSize);
 }
 
 void SingerProcessor::LoadStateInformation() {
   suspendProcessing(true);
-  const juce::ValueTree globals = state_.getChildWithName(TAG_GLOBAL_PARAMETERS);
-  if (globals.isValid()) singer_->global_parameters_.copyPropertiesFrom(globals, nullptr);
-  const juce::ValueTree song = state_.getChildWithName(TAG_SONG);
-  if (song.isValid()) {
-    for (const juce::String& problem : singer_->score_.LoadScore(song, nullptr, false, false)) {
-      AddBreadcrumb(true, problem);
-    }
-  }
-  if (singer_->is_analyzer_valid_ && singer_->voice_information_.isValid() && !singer_->SetScoreToDWSinger()) {
-    AddBreadcrumb(true, "Failed to set score.");
-  }
-  singer_->CheckAndRemovePastAnalyzedPhoneme();
-  singer_->SetScoreToDWSinger();
-
+  runtime_.LoadSavedGlobals(state_);
+  runtime_.LoadSavedSong(state_);
   bool replaced = false;
-  if (!singer_->LoadVoice(ChooseVoice(state_, replaced))) {
-    PostCommandMessageToEditor(ProcessorCommandIDs::VOICE_LOAD_FAILED);
-  }
-  const juce::ValueTree parameter = state_.getChildWithName(TAG_PARAMETER);
-  if (parameter.isValid()) singer_->LoadParameterChanges(parameter);
+  runtime_.LoadSavedVoice(ChooseVoice(state_, replaced));
+  runtime_.LoadSavedParameters(state_);
 
   const juce::ValueTree config = state_.getChildWithName(TAG_SINGER_CONFIG);
   if (config.isValid() && config.hasProperty(ATTRIBUTE_SNAPSHOT)) {
@@ -239,7 +191,7 @@ void SingerProcessor::LoadStateInformation() {
 
 void SingerProcessor::releaseResources() {
   AddBreadcrumb(false, "releaseResources");
-  preview_source_.releaseResources();
+  runtime_.ReleasePreview();
 }
 
 void SingerProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) {
@@ -257,38 +209,18 @@ void SingerProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
   buffer.clear();
 
   bool playing = false;
-  std::int64_t position = -1;
-  bool hasPosition = false;
   {
     // Taken by the message thread: the block stays silent rather than wait.
     const std::unique_lock<PluginStatus::Mutex> lock(plugin_status_.lock_, std::try_to_lock);
     if (!lock.owns_lock()) return;
     playing = plugin_status_.position_.getIsPlaying();
-    if (const auto samples = plugin_status_.position_.getTimeInSamples()) {
-      hasPosition = true;
-      position = *samples;
-    }
   }
-  const int length = buffer.getNumSamples();
   if (!playing) {
-    preview_source_.getNextAudioBlock(juce::AudioSourceChannelInfo(&buffer, 0, length));
+    runtime_.PlayPreview(buffer);
     return;
   }
-
-  preview_source_.ReleaseHeldKeys();
-  if (buffer.getNumChannels() < 1) return;
-  if (!singer_->is_analyzer_valid_ || !singer_->voice_information_.isValid() || singer_->is_checking_voice_hash_) {
-    return;
-  }
-  const auto start = static_cast<std::int32_t>(position);
-  if (!hasPosition || start < 0) return;
-
-  samples_.clear();
-  if (!singer_->Synthesize(start, length, getSampleRate(), !isNonRealtime(), samples_)) {
-    PublishCommand(ProcessorCommandIDs::SYNTHESIS_FAILED);
-    return;
-  }
-  WriteSungBlock(samples_, buffer);
+  runtime_.ReleasePreviewKeys();
+  runtime_.RenderSung(buffer, getSampleRate(), !isNonRealtime(), nullptr, false);
 }
 
 void SingerProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) {
@@ -317,22 +249,10 @@ void SingerProcessor::UpdatePositionInfo() {
       changed = true;
     }
   }
-  if (changed) {
-    PublishCommand(ProcessorCommandIDs::UPDATE_PLAY_STATE);
-    if (playing) {
-      singer_->play_position_ = 0;
-      // The curves go to the engine from the message thread's next poll.
-      play_started_ = true;
-    }
-  }
-  PublishCommand(ProcessorCommandIDs::UPDATE_POSITION);
+  runtime_.PublishPosition(changed, changed && playing);
 }
 
-void SingerProcessor::PollAudioThreadState() {
-  preview_source_.PollReleasedKeys();
-  if (!play_started_.exchange(false) || singer_ == nullptr) return;
-  if (!singer_->SetFrameParametersToDWSinger()) PostCommandMessageToEditor(ProcessorCommandIDs::SYNTHESIS_FAILED);
-}
+void SingerProcessor::PollAudioThreadState() { runtime_.PollAudioThreadState(); }
 
 double SingerProcessor::GetScoreEndTime() const {
   if (singer_ == nullptr) return 0.0;
@@ -348,17 +268,4 @@ juce::AudioProcessorEditor* SingerProcessor::createEditor() {
   return editor;
 }
 
-void SingerProcessor::VoiceHashCheckCompleted(bool ok) {
-  juce::WeakReference<SingerProcessor> self(this);
-  juce::MessageManager::callAsync([self, ok] {
-    auto* processor = self.get();
-    if (processor == nullptr) return;
-    DWSingerWrapper* singer = processor->singer_.get();
-    if (ok && singer != nullptr && singer->voice_information_.isValid()) {
-      processor->preview_source_.SetVoice(singer->neural_voice_, singer->analyzer_, singer->voice_language_id_);
-      Config::GetInstance().SetLastSelectedVoiceInformation(singer->voice_information_);
-    } else if (!ok) {
-      processor->ResetPreviewToSine();
-    }
-  });
-}
+void SingerProcessor::VoiceHashCheckCompleted(bool ok) { runtime_.VoiceHashCheckCompleted(ok); }

@@ -13,6 +13,7 @@
 #include "app/editor_foundation/clipboard.h"
 #include "app/editor/piano_keys_audio_source.h"
 #include "app/editor/processor_command_ids.h"
+#include "app/track/singer_track_runtime.h"
 #include "app/services/sentry_wrapper.h"
 #include "app/services/voice_catalogue.h"
 #include "app/wrapper/dw_singer_wrapper.h"
@@ -69,7 +70,8 @@ class SingerProcessor : public juce::AudioProcessor,
   bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
   // Applies a state waiting since construction, then takes the new rate into the engine, the transport
-  // snapshot and the preview. A rate outside 240 to 192000 Hz reaches the preview only.
+  // snapshot and the preview and drops a freeze made at another rate. A rate outside 240 to 192000 Hz reaches
+  // the preview only.
   void prepareToPlay(double sampleRate, int blockSize) override;
   void releaseResources() override;
   void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
@@ -96,8 +98,8 @@ class SingerProcessor : public juce::AudioProcessor,
   // engine, voice and analyser released. Null without one.
   std::unique_ptr<Singer> ReleaseSinger();
   PluginStatus& GetPluginStatus() { return plugin_status_; }
-  juce::MidiKeyboardState& GetKeyboardState() { return keyboard_state_; }
-  PianoKeysAudioSource& GetPreviewSource() { return preview_source_; }
+  juce::MidiKeyboardState& GetKeyboardState() { return runtime_.GetKeyboardState(); }
+  PianoKeysAudioSource& GetPreviewSource() { return runtime_.GetPreviewSource(); }
   juce::ValueTree& GetStateTree() { return state_; }
   VoiceCatalogue& GetVoiceCatalogue() { return catalogue_; }
   juce::ApplicationCommandManager& GetCommandManager() { return command_manager_; }
@@ -141,14 +143,9 @@ class SingerProcessor : public juce::AudioProcessor,
   juce::ValueTree state_;
   PluginStatus plugin_status_{false};
   double last_position_ = 0.0;  // seconds; audio thread
-  juce::MidiKeyboardState keyboard_state_;
-  PianoKeysAudioSource preview_source_{keyboard_state_};
+  SingerTrackRuntime runtime_{crash_reporter_, plugin_status_, *this};
   juce::SharedResourcePointer<Clipboard> clipboard_;
-  // Rendered samples of one block; sized in prepareToPlay, refilled by every block.
-  std::vector<double> samples_;
   PluginStatus::Mutex lock_;  // held for the whole of prepareToPlay
-  // Set by the audio thread when the play head starts, taken by the message thread's poll.
-  std::atomic<bool> play_started_{false};
 
   JUCE_DECLARE_WEAK_REFERENCEABLE(SingerProcessor)
 };

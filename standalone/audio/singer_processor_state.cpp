@@ -8,7 +8,6 @@
 #include "app/document/tempo_track.h"
 #include "app/document/time_signature_track.h"
 #include "app/editor/editor_state.h"
-#include "app/services/config.h"
 #include "app/wrapper/parameter_change_actions.h"
 #include "app/wrapper/saved_track_load.h"
 #include "app/wrapper/singer_parameter_formatter.h"
@@ -77,45 +76,13 @@ void SingerProcessor::getStateInformation(juce::MemoryBlock& destData) {
 }
 
 juce::ValueTree SingerProcessor::ChooseVoice(const juce::ValueTree& state, bool& replaced) const {
-  juce::ValueTree stored = state.getChildWithName(TAG_VOICE_INFORMATION);
-  if (!VoiceCatalogue::IsVoiceInformationValid(stored)) stored = Config::GetInstance().GetLastSelectedVoiceInformation();
-  juce::ValueTree chosen;
-  if (VoiceCatalogue::IsVoiceInformationValid(stored)) {
-    // The catalogue completes its argument in place: a copy keeps the given state as it was.
-    chosen = catalogue_.ReshapeVoiceInformation(stored.createCopy(), SINGER_KIND);
-  } else {
-    chosen = catalogue_.GetValidVoiceInformation(SINGER_KIND);
-  }
-  if (!chosen.isValid()) {
-    chosen = catalogue_.GetValidVoiceInformation(SINGER_KIND);
-    replaced = true;
-  }
-  return chosen;
+  const juce::ValueTree chosen = ChooseSavedVoice(catalogue_, state);
+  if (chosen.isValid()) return chosen;
+  replaced = true;
+  return catalogue_.GetValidVoiceInformation(SINGER_KIND);
 }
 
-void SingerProcessor::RestoreFreeze(juce::ValueTree config) {
-  DWSingerWrapper& singer = *singer_;
-  const juce::String hash = config[ATTRIBUTE_SNAPSHOT].toString();
-  singer.freeze_file_hash_ = hash;
-  const juce::File match = HoldSavedFreezeFile(singer, hash);
-  if (match != juce::File()) {
-    singer.freeze_file_path_ = match.getFullPathName();
-    singer.state_at_freeze_ = juce::ValueTree("StateAtFreeze");
-    singer.AddStateInformation(singer.state_at_freeze_, false);
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::MemoryMappedAudioFormatReader> reader(wav.createMemoryMappedReader(match));
-    const bool mapped =
-        reader != nullptr && reader->mapSectionOfFile({0, std::max<juce::int64>(0, reader->lengthInSamples)});
-    {
-      const juce::ScopedLock lock(singer.synthesis_lock_);
-      singer.freeze_reader_ = std::move(reader);
-      singer.freeze_state_ = 2;
-    }
-    if (mapped) return;
-  }
-  singer.Unlock();
-  config.removeProperty(ATTRIBUTE_SNAPSHOT, nullptr);
-}
+void SingerProcessor::RestoreFreeze(juce::ValueTree config) { runtime_.RestoreFreeze(config); }
 
 void SingerProcessor::ImportStateInformation(const juce::ValueTree& state, bool keepMarks, bool beginTransaction,
                                              bool& voiceReplaced) {

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <latch>
+#include <thread>
 
 #include "plugin/processor/plugin_editor_callbacks.h"
 #include "tests/plugin/processor/plugin_processor_rig.h"
@@ -158,6 +160,28 @@ TEST_F(PluginProcessorTest, PrepareAtTheFreezeRateKeepsTheFreeze) {
   Prepare(RATE);
   EXPECT_EQ(singer_->freeze_state_.load(), 2);
   EXPECT_TRUE(commands_.received.empty());
+}
+
+// Hosts prepare on a thread of their own while the editor edits the track on the message thread.
+TEST_F(PluginProcessorTest, APrepareOnTheHostsThreadChangesTheRateOnTheMessageThread) {
+  MakeSinging();
+  std::latch start(2);
+  std::thread host([&] {
+    start.arrive_and_wait();
+    for (int i = 0; i < 8; ++i) Prepare(44100.0);
+  });
+  start.arrive_and_wait();
+  for (int i = 0; i < 8; ++i) {
+    singer_->ChangeNotes({0}, {Note(3840, 960 + 10 * i, i % 2 == 0 ? "lo" : "la")});
+    EXPECT_TRUE(singer_->ChangeFrameParameterInCoarseTicks(7, std::vector<double>(64, 0.1 * i), 0));
+  }
+  host.join();
+  EXPECT_EQ(singer_->sampling_frequency_.load(), 48000u) << "nothing of the track changed on the host's thread";
+  EXPECT_TRUE(processor_->isSuspended()) << "held back until the message thread has changed the rate";
+  DispatchPendingMessages();
+  EXPECT_EQ(singer_->sampling_frequency_.load(), 44100u);
+  EXPECT_EQ(processor_->GetPluginStatus().sample_rate_, 44100.0);
+  EXPECT_FALSE(processor_->isSuspended());
 }
 
 TEST_F(PluginProcessorTest, OnlyARealEditDropsTheFreeze) {

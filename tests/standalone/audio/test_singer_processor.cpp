@@ -112,6 +112,26 @@ TEST_F(SingerProcessorTest, SampleRateOutsideTheEngineRangeReachesOnlyThePreview
   EXPECT_EQ(processor_->GetPluginStatus().sample_rate_, 44100.0);
 }
 
+TEST_F(SingerProcessorTest, PrepareAtAnotherRateThanTheFreezeDropsIt) {
+  struct Case {
+    double rate;
+    bool kept;
+  };
+  const Case cases[] = {{RATE, true}, {44100.0, false}, {200.0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate);
+    MakeSingingNode();
+    FreezeOn(*wrapper_, std::vector<float>(64, 0.1f));
+    commands_.received.clear();
+    Prepare(c.rate);
+    DispatchPendingMessages();
+    EXPECT_EQ(wrapper_->freeze_state_.load(), c.kept ? 2 : 0) << "the freeze file was made at 48 kHz";
+    EXPECT_EQ(commands_.received, c.kept ? std::vector<int>{} : std::vector<int>{9});
+    processor_->RemoveCommandListener(&commands_);
+    processor_.reset();
+  }
+}
+
 TEST_F(SingerProcessorTest, PlayingBlockReturnsWhileAnotherThreadHoldsTheSynthesisLock) {
   MakeSingingNode();
   play_head_.Set(true, 48000);

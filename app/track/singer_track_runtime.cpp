@@ -1,0 +1,207 @@
+#include "app/track/singer_track_runtime.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <mutex>
+
+#include "app/document/singer_tags.h"
+#include "app/services/message_thread_check.h"
+#include "app/wrapper/host_samples.h"
+#include "app/wrapper/saved_track_load.h"
+
+SingerTrackRuntime::SingerTrackRuntime(std::unique_ptr<SentryWrapper>& crashReporter, PluginStatus& status,
+                                       ProcessorCommandIDBroadcaster& notices)
+    : crash_reporter_(crashReporter), status_(status), notices_(notices) {}
+
+SingerTrackRuntime::~SingerTrackRuntime() { masterReference.clear(); }
+
+void SingerTrackRuntime::AddBreadcrumb(bool problem, const juce::String& text) const {
+  if (crash_reporter_ != nullptr) crash_reporter_->AddBreadcrumb(problem, text);
+}
+
+void SingerTrackRuntime::Prepare(double sampleRate, int maximumBlockSize) {
+  samples_.reserve(static_cast<size_t>(std::max(maximumBlockSize, 0)));
+  preview_.prepareToPlay(maximumBlockSize, sampleRate);
+  if (sampleRate < MIN_SAMPLE_RATE || sampleRate > MAX_SAMPLE_RATE || singer_ == nullptr) return;
+  // Holds the track back until the rate has changed.
+  if (singer_->before_change_) singer_->before_change_();
+  const juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
+  if (manager == nullptr || manager->isThisTheMessageThread()) {
+    ChangeRate(sampleRate);
+    return;
+  }
+  // The singer's trees are the message thread's, where the editor edits them: the rate changes there.
+  juce::WeakReference<SingerTrackRuntime> self(this);
+  juce::MessageManager::callAsync([self, sampleRate] {
+    SingerTrackRuntime* runtime = self.get();
+    if (runtime != nullptr && runtime->singer_ != nullptr) runtime->ChangeRate(sampleRate);
+  });
+}
+
+void SingerTrackRuntime::ChangeRate(double sampleRate) {
+  RequireMessageThread("SingerTrackRuntime::ChangeRate");
+  Singer& singer = *singer_;
+  singer.ClearSynthesizedBuffer(0);
+  singer.SetHostSamplingFrequency(sampleRate);
+  if (singer.after_change_) singer.after_change_();
+  status_.ChangeSampleRate(sampleRate);
+  if (!KeepsFreezeAt(singer, sampleRate)) DropFreeze();
+  if (singer.voice_information_.isValid()) {
+    preview_.SetVoice(singer.neural_voice_, singer.analyzer_, singer.voice_language_id_);
+  }
+}
+
+void SingerTrackRuntime::RefreshAfterChange(bool realtime) {
+  if (singer_ == nullptr) return;
+  Singer& singer = *singer_;
+  singer.ClearSynthesizedBuffer(0);
+  singer.SetFrameParametersToDWSinger();
+  if (!realtime) return;
+  // Reading the timing first, since a fresh read marks the end time stale.
+  std::vector<double> timing;
+  singer.GetElapsedTimeParameter(timing, true);
+  if (!singer.is_end_time_valid_) singer.UpdateEndTimeCache();
+}
+
+void SingerTrackRuntime::RenderSung(juce::AudioBuffer<float>& buffer, double sampleRate, bool realtime,
+                                    const std::vector<double>* hostInput, bool editorPlaying) {
+  if (singer_ == nullptr) return;
+  Singer& singer = *singer_;
+  if (buffer.getNumChannels() < 1 || !singer.is_analyzer_valid_ || !singer.voice_information_.isValid() ||
+      singer.is_checking_voice_hash_) {
+    return;
+  }
+  // Held from the position's read to its move, so that the editor's transport plays each block once; taken by
+  // the message thread, the block stays silent rather than wait.
+  const std::unique_lock<PluginStatus::Mutex> lock(status_.lock_, std::try_to_lock);
+  if (!lock.owns_lock()) return;
+  const auto samples = status_.position_.getTimeInSamples();
+  if (!samples.hasValue()) return;
+  const auto start = static_cast<std::int32_t>(*samples);
+  if (start < 0) return;
+
+  const int length = buffer.getNumSamples();
+  samples_.clear();
+  const bool sung = hostInput != nullptr ? singer.Synthesize(start, length, sampleRate, realtime, *hostInput, samples_)
+                                         : singer.Synthesize(start, length, sampleRate, realtime, samples_);
+  if (!sung) {
+    notices_.PublishCommand(ProcessorCommandIDs::SYNTHESIS_FAILED);
+    return;
+  }
+  WriteSungBlock(samples_, buffer);
+  if (editorPlaying) {
+    status_.MoveToNextPosition(length);
+    notices_.PublishCommand(ProcessorCommandIDs::UPDATE_POSITION);
+  }
+}
+
+void SingerTrackRuntime::PublishPosition(bool playStateChanged, bool startedPlaying) {
+  if (playStateChanged) {
+    notices_.PublishCommand(ProcessorCommandIDs::UPDATE_PLAY_STATE);
+    if (startedPlaying && singer_ != nullptr) {
+      singer_->ClearSynthesizedBuffer(0);
+      NotePlayStarted();
+    }
+  }
+  notices_.PublishCommand(ProcessorCommandIDs::UPDATE_POSITION);
+}
+
+void SingerTrackRuntime::PlayPreview(juce::AudioBuffer<float>& buffer) {
+  preview_.getNextAudioBlock(juce::AudioSourceChannelInfo(&buffer, 0, buffer.getNumSamples()));
+}
+
+void SingerTrackRuntime::PollAudioThreadState() {
+  RequireMessageThread("SingerTrackRuntime::PollAudioThreadState");
+  preview_.PollReleasedKeys();
+  if (!play_started_.exchange(false) || singer_ == nullptr) return;
+  if (!singer_->SetFrameParametersToDWSinger()) {
+    notices_.PostCommandMessageToEditor(ProcessorCommandIDs::SYNTHESIS_FAILED);
+  }
+}
+
+void SingerTrackRuntime::ResetPreviewToSine() {
+  keyboard_state_.reset();
+  preview_.ClearSoundsAndVoices();
+  preview_.SetDefaultSound();
+}
+
+void SingerTrackRuntime::VoiceHashCheckCompleted(bool ok) {
+  juce::WeakReference<SingerTrackRuntime> self(this);
+  juce::MessageManager::callAsync([self, ok] {
+    SingerTrackRuntime* runtime = self.get();
+    if (runtime == nullptr) return;
+    const Singer* singer = runtime->singer_;
+    if (!ok || singer == nullptr || !singer->voice_information_.isValid()) {
+      runtime->ResetPreviewToSine();
+      return;
+    }
+    runtime->preview_.SetVoice(singer->neural_voice_, singer->analyzer_, singer->voice_language_id_);
+    if (runtime->on_voice_confirmed_) runtime->on_voice_confirmed_(singer->voice_information_);
+  });
+}
+
+void SingerTrackRuntime::LoadSavedGlobals(const juce::ValueTree& state) {
+  RequireMessageThread("SingerTrackRuntime::LoadSavedGlobals");
+  const juce::ValueTree globals = state.getChildWithName(TAG_GLOBAL_PARAMETERS);
+  if (globals.isValid()) singer_->global_parameters_.copyPropertiesFrom(globals, nullptr);
+}
+
+void SingerTrackRuntime::LoadSavedSong(const juce::ValueTree& state) {
+  RequireMessageThread("SingerTrackRuntime::LoadSavedSong");
+  Singer& singer = *singer_;
+  const juce::ValueTree song = state.getChildWithName(TAG_SONG);
+  if (song.isValid()) {
+    for (const juce::String& problem : singer.score_.LoadScore(song, nullptr, false, false)) {
+      AddBreadcrumb(true, problem);
+    }
+  }
+  if (singer.is_analyzer_valid_ && singer.voice_information_.isValid() && !singer.SetScoreToDWSinger()) {
+    AddBreadcrumb(true, "Failed to set score.");
+  }
+  singer.CheckAndRemovePastAnalyzedPhoneme();
+  singer.SetScoreToDWSinger();
+}
+
+void SingerTrackRuntime::LoadSavedVoice(const juce::ValueTree& voice) {
+  RequireMessageThread("SingerTrackRuntime::LoadSavedVoice");
+  if (!singer_->LoadVoice(voice)) notices_.PostCommandMessageToEditor(ProcessorCommandIDs::VOICE_LOAD_FAILED);
+}
+
+void SingerTrackRuntime::LoadSavedParameters(const juce::ValueTree& state) {
+  RequireMessageThread("SingerTrackRuntime::LoadSavedParameters");
+  const juce::ValueTree parameter = state.getChildWithName(TAG_PARAMETER);
+  if (parameter.isValid()) singer_->LoadParameterChanges(parameter);
+}
+
+void SingerTrackRuntime::RestoreFreeze(juce::ValueTree config) {
+  RequireMessageThread("SingerTrackRuntime::RestoreFreeze");
+  const juce::var* snapshot = config.getPropertyPointer(ATTRIBUTE_SNAPSHOT);
+  if (snapshot != nullptr && snapshot->isString() &&
+      FreezeOnSavedDigest(*singer_, snapshot->toString()) == SavedFreeze::FROZEN) {
+    return;
+  }
+  singer_->Unlock();
+  config.removeProperty(ATTRIBUTE_SNAPSHOT, nullptr);
+}
+
+void SingerTrackRuntime::UnlockFreezeAfterEdit() {
+  RequireMessageThread("SingerTrackRuntime::UnlockFreezeAfterEdit");
+  if (singer_ != nullptr && singer_->UnlockFreezeAfterEdit()) {
+    notices_.PostCommandMessageToEditor(ProcessorCommandIDs::TRACK_UNLOCKED);
+  }
+}
+
+bool SingerTrackRuntime::KeepsFreezeAt(const DWSingerWrapper& singer, double sampleRate) {
+  const int freeze = singer.freeze_state_;
+  if (freeze == 0) return true;
+  if (freeze == 1) return false;
+  // A playback block may be reading the mapped file.
+  const juce::ScopedLock lock(singer.synthesis_lock_);
+  return singer.freeze_reader_ != nullptr && singer.freeze_reader_->sampleRate == sampleRate;
+}
+
+void SingerTrackRuntime::DropFreeze() {
+  singer_->Stop();
+  singer_->Unlock();
+  notices_.PostCommandMessageToEditor(ProcessorCommandIDs::TRACK_UNLOCKED);
+}

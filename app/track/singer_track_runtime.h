@@ -1,0 +1,127 @@
+#pragma once
+
+// What a singer track does the same way in the standalone, the instrument and the effect: the host's rate
+// change, the sung block into the host's buffer, the piano-key preview, the hand-over of a start of play to the
+// message thread and the crash breadcrumbs.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_events/juce_events.h>
+
+#include "app/editor/piano_keys_audio_source.h"
+#include "app/editor/processor_command_ids.h"
+#include "app/services/sentry_wrapper.h"
+#include "app/wrapper/singer.h"
+#include "app/wrapper/plugin_status.h"
+
+// Owned by a host's track class (the standalone's node, the instrument's processor, the effect's region
+// sequence), which keeps the singer and installs the singer's change hooks; the runtime calls those hooks around
+// every change it makes. The block path (RenderSung, PlayPreview, ReleasePreviewKeys, NotePlayStarted,
+// PublishPosition) touches only what Prepare set up and posts nothing; the others run on the message thread unless
+// they say otherwise.
+class SingerTrackRuntime {
+ public:
+  // The rates the engine takes; the preview takes any.
+  static constexpr double MIN_SAMPLE_RATE = 240.0;
+  static constexpr double MAX_SAMPLE_RATE = 192000.0;
+
+  // `status` is the host's transport record and `notices` the broadcaster its editors listen to; both outlive
+  // the runtime. `crashReporter` may hold nothing.
+  SingerTrackRuntime(std::unique_ptr<SentryWrapper>& crashReporter, PluginStatus& status,
+                     ProcessorCommandIDBroadcaster& notices);
+  ~SingerTrackRuntime();
+  SingerTrackRuntime(const SingerTrackRuntime&) = delete;
+  SingerTrackRuntime& operator=(const SingerTrackRuntime&) = delete;
+
+  // The track's singer, or null while it has none.
+  void SetSinger(Singer* singer) { singer_ = singer; }
+  Singer* GetSinger() const { return singer_; }
+
+  // The host's preparation, on any thread: the block buffer and the preview take the block size and the rate.
+  // A rate from 240 to 192000 Hz also goes into the singer between its change hooks and into the transport
+  // record, drops a freeze that was made at another rate or is still under way (TRACK_UNLOCKED), and gives the
+  // preview the track's voice. Off the message thread that change is posted there, where the editor edits the
+  // singer, and the singer's before-change hook holds the track back until it has run.
+  void Prepare(double sampleRate, int maximumBlockSize);
+
+  // Audio thread: sings the block at the transport record's position into channel 0 and copies it to channel 1;
+  // with `hostInput` the host's audio drives the vocoder. Silent without a ready voice, without a position or
+  // while the message thread holds the record; a refused render publishes SYNTHESIS_FAILED. With `editorPlaying`
+  // the record's position moves on by the block and UPDATE_POSITION is published.
+  void RenderSung(juce::AudioBuffer<float>& buffer, double sampleRate, bool realtime,
+                  const std::vector<double>* hostInput, bool editorPlaying);
+  // Audio thread: the preview's keys over the whole buffer.
+  void PlayPreview(juce::AudioBuffer<float>& buffer);
+  // Audio thread, while the song plays: the preview's held keys are let go.
+  void ReleasePreviewKeys() { preview_.ReleaseHeldKeys(); }
+  // Audio thread: the host started playing; the engine's curves follow at the next PollAudioThreadState.
+  void NotePlayStarted() { play_started_ = true; }
+  // Audio thread, once the transport record has taken the play head's new position: UPDATE_PLAY_STATE when the
+  // play state changed, and at a start of play the song sings from its start again with its curves handed over
+  // at the next poll; then UPDATE_POSITION.
+  void PublishPosition(bool playStateChanged, bool startedPlaying);
+  // Message thread, from the host's poll: released preview keys, then the engine's curves after a start of play
+  // (SYNTHESIS_FAILED when they are refused).
+  void PollAudioThreadState();
+
+  // Inside the singer's change hooks, with the track held back: the song sings from its start again with its
+  // curves handed to the engine; for `realtime` playback the timing is read back and the song's end worked out
+  // here, so that no block does either.
+  void RefreshAfterChange(bool realtime);
+  // All keys up, pending key events dropped, only the sine tone left.
+  void ResetPreviewToSine();
+  // Any thread: later on the message thread the preview sings with the checked voice, or falls back to the sine
+  // tone when the check failed or the track has no voice; on_voice_confirmed_ then hears of a voice that passed.
+  void VoiceHashCheckCompleted(bool ok);
+  std::function<void(const juce::ValueTree& voice)> on_voice_confirmed_;
+
+  // The steps of a saved state's load, each on the message thread with the track held back; hosts differ only
+  // in what they do around them and in the order of song and voice. The "GlobalParameter" element into the
+  // singer's globals.
+  void LoadSavedGlobals(const juce::ValueTree& state);
+  // The "Song" (each problem a breadcrumb), handed to the engine with the analysed phonemes past the song dropped.
+  void LoadSavedSong(const juce::ValueTree& state);
+  // The voice record `voice` into the singer; VOICE_LOAD_FAILED when it is refused.
+  void LoadSavedVoice(const juce::ValueTree& voice);
+  // The state's "Parameter" tree: vocoder shift, timing and curves.
+  void LoadSavedParameters(const juce::ValueTree& state);
+  // A loaded state's freeze: the track freezes on the freeze folder's WAV whose digest `config`'s string
+  // "SnapShot" names; without a usable one it is unlocked and "SnapShot" leaves `config`, so that no later save
+  // claims the freeze.
+  void RestoreFreeze(juce::ValueTree config);
+  // The freeze guard, at a change message of the singer's undo manager: a freeze under way stops and a freeze
+  // the song no longer matches goes (TRACK_UNLOCKED).
+  void UnlockFreezeAfterEdit();
+  // Whether `singer`'s freeze, if any, may play on at `sampleRate`: a freeze file plays at the rate it was made
+  // at, and one still being made is for the old rate.
+  static bool KeepsFreezeAt(const DWSingerWrapper& singer, double sampleRate);
+  // Stops and unlocks the singer and tells the editors (TRACK_UNLOCKED).
+  void DropFreeze();
+  void AddBreadcrumb(bool problem, const juce::String& text) const;
+
+  juce::MidiKeyboardState& GetKeyboardState() { return keyboard_state_; }
+  PianoKeysAudioSource& GetPreviewSource() { return preview_; }
+  void ReleasePreview() { preview_.releaseResources(); }
+
+ private:
+  // Message thread, after the singer's before-change hook: the rate into the singer, the record and the
+  // preview's voice, then the after-change hook.
+  void ChangeRate(double sampleRate);
+
+  std::unique_ptr<SentryWrapper>& crash_reporter_;
+  PluginStatus& status_;
+  ProcessorCommandIDBroadcaster& notices_;
+  Singer* singer_ = nullptr;  // owned by the host's track class
+  juce::MidiKeyboardState keyboard_state_;
+  PianoKeysAudioSource preview_{keyboard_state_};
+  // One block's render; reserved in Prepare, refilled by every sung block.
+  std::vector<double> samples_;
+  // Set by the audio thread when the host starts playing, taken by the message thread's poll.
+  std::atomic<bool> play_started_{false};
+
+  JUCE_DECLARE_WEAK_REFERENCEABLE(SingerTrackRuntime)
+};
