@@ -113,6 +113,7 @@ void SingerTrackRuntime::PlayPreview(juce::AudioBuffer<float>& buffer) {
 void SingerTrackRuntime::PollAudioThreadState() {
   RequireMessageThread("SingerTrackRuntime::PollAudioThreadState");
   preview_.PollReleasedKeys();
+  if (singer_ != nullptr) singer_->UpdateEndTimeCacheIfAsked();
   if (!play_started_.exchange(false) || singer_ == nullptr) return;
   if (!singer_->SetFrameParametersToDWSinger()) {
     notices_.PostCommandMessageToEditor(ProcessorCommandIDs::SYNTHESIS_FAILED);

@@ -124,6 +124,11 @@ bool DWSingerWrapper::UpdateEndTimeCache() {
   return true;
 }
 
+bool DWSingerWrapper::UpdateEndTimeCacheIfAsked() {
+  if (!is_end_time_asked_.exchange(false) || is_end_time_valid_) return false;
+  return UpdateEndTimeCache();
+}
+
 bool DWSingerWrapper::GetEndTime(double& seconds) {
   if (!is_end_time_valid_ && !UpdateEndTimeCache()) return false;
   seconds = end_time_;

@@ -95,8 +95,12 @@ class DWSingerWrapper : public IDurationParameter,
 
   // Problem breadcrumb; with `store` the text becomes last_error_. Never throws.
   void SetError(const juce::String& text, bool store);
-  // Refreshes the cached song end from the engine's timing; false when it has none.
+  // Refreshes the cached song end from the engine's timing; false when it has none. Waits for the engine's
+  // session: never on the audio thread.
   bool UpdateEndTimeCache();
+  // Message thread, from the host's poll: refreshes the song end when a real-time block found it stale since the
+  // last call; whether it did.
+  bool UpdateEndTimeCacheIfAsked();
   // The song end in seconds from the cache, refreshed first when stale; false when it cannot be refreshed.
   bool GetEndTime(double& seconds);
   // Drops a freeze: deletes the freeze WAV and returns to the unfrozen state.
@@ -371,6 +375,11 @@ class DWSingerWrapper : public IDurationParameter,
   bool SingAgainWithTiming();
   // Samples of the whole song at the engine's rate; 0 without a song end.
   std::uint64_t ExpectedSampleCount();
+  // ExpectedSampleCount from the song end known now, stale or not: asks nothing of the engine.
+  std::uint64_t KnownSampleCount() const;
+  // Whether a block has a song end to stop at. A stale end is refreshed first; a real-time block instead plays on
+  // to the end known before and leaves the refresh to UpdateEndTimeCacheIfAsked.
+  bool HasEndTime(bool realtime);
   // The end of a render, on the message thread: keeps a complete freeze mapped, drops any other.
   void FinishRender(unsigned long status, std::int64_t received);
   // Maps the freeze WAV for playback and records its digest and the track state; false when it cannot be read.
@@ -416,6 +425,8 @@ class DWSingerWrapper : public IDurationParameter,
   juce::CriticalSection synthesis_lock_;
   std::atomic<double> end_time_{0.0};
   std::atomic<bool> is_end_time_valid_{false};
+  // Set by a real-time block that found the song end stale: it played on to the end known before.
+  std::atomic<bool> is_end_time_asked_{false};
   std::atomic<int> play_position_{0};
   std::atomic<int> freeze_state_{0};  // 0 none, 1 freezing, 2 frozen
   std::atomic<bool> is_rendering_to_file_{false};

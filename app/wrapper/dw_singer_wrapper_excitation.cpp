@@ -51,8 +51,8 @@ bool DWSingerWrapper::Synthesize(int position, int count, double sampleRate, boo
     play_position_ = position;
     ResetExcitationAnalysis();
   }
-  if (!is_end_time_valid_ && !UpdateEndTimeCache()) return true;
-  if (position < 0 || ExpectedSampleCount() <= static_cast<std::uint64_t>(position)) return true;
+  if (!HasEndTime(realtime)) return true;
+  if (position < 0 || KnownSampleCount() <= static_cast<std::uint64_t>(position)) return true;
 
   // Within the block reserved at construction, a block allocates nothing.
   std::vector<double>& excitation = excitation_block_;

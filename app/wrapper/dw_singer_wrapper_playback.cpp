@@ -47,8 +47,8 @@ bool DWSingerWrapper::Synthesize(int position, int count, double sampleRate, boo
     // Switched to excitation later, the track starts the analysis where the host jumped.
     if (IsEffectTrack()) ResetExcitationAnalysis();
   }
-  if (!is_end_time_valid_ && !UpdateEndTimeCache()) return true;
-  if (ExpectedSampleCount() <= static_cast<std::uint64_t>(position)) return true;
+  if (!HasEndTime(realtime)) return true;
+  if (KnownSampleCount() <= static_cast<std::uint64_t>(position)) return true;
 
   const int start = play_position_;
   dwsinger2::DWSynthCondition condition;
@@ -192,8 +192,19 @@ void DWSingerWrapper::End(unsigned long status) {
 
 std::uint64_t DWSingerWrapper::ExpectedSampleCount() {
   if (!is_end_time_valid_ && !UpdateEndTimeCache()) return 0;
+  return KnownSampleCount();
+}
+
+std::uint64_t DWSingerWrapper::KnownSampleCount() const {
   const double samples = static_cast<double>(sampling_frequency_.load()) * end_time_.load();
   return samples > 0 ? static_cast<std::uint64_t>(samples) : 0;
+}
+
+bool DWSingerWrapper::HasEndTime(bool realtime) {
+  if (is_end_time_valid_) return true;
+  if (!realtime) return UpdateEndTimeCache();
+  is_end_time_asked_ = true;
+  return true;
 }
 
 void DWSingerWrapper::FinishRender(unsigned long status, std::int64_t received) {

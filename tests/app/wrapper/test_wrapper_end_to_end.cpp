@@ -17,6 +17,7 @@
 #include "engine/synthesis/api/dw_shared_voices_internal.h"
 #include "tests/app/wrapper/end_to_end_data.h"
 #include "tests/support/dw_allocation_counter.h"
+#include "tests/support/dw_lock_counter.h"
 #include "tests/support/dw_message_pump.h"
 #include "tests/support/dw_recording_crash_report_backend.h"
 #include "tests/support/dw_temp_dir.h"
@@ -32,6 +33,7 @@ class SingingTrack : public DWSingerWrapper {
       : DWSingerWrapper(nullptr, nullptr, nullptr, nullptr, reporter, TAG_SINGER_CONFIG, variant) {}
 
   using DWSingerWrapper::freeze_state_;
+  using DWSingerWrapper::is_end_time_valid_;
   using DWSingerWrapper::score_;
 };
 
@@ -255,6 +257,36 @@ TEST_F(WrapperEndToEnd, AFrozenTrackPlaysWhatTheEngineSang) {
   EXPECT_LE(LargestDifference(live.samples, frozen.samples), 1.0);
   track_->Unlock();
   EXPECT_EQ(track_->freeze_state_.load(), 0);
+}
+
+// An edit leaves the song's end to be asked of the engine again, which waits for the engine's session. A real-time
+// block in between neither asks nor waits: it plays on to the end known before and leaves the asking to the message
+// thread, which learns the longer song.
+TEST_F(WrapperEndToEnd, ARealTimeBlockAfterAnEditLeavesTheSongsEndToTheMessageThread) {
+  constexpr int BLOCK = 256;
+  SingThreeNotes();
+  if (HasFatalFailure()) return;
+  double before = 0.0;
+  ASSERT_TRUE(track_->GetEndTime(before));
+  ASSERT_TRUE(track_->score_.note_track_.AddEvent(
+      NoteTrack::CreateNote(3840 + 3 * 960, 1920, "more", 67, 0, 0, false, false, false, false), nullptr));
+  ASSERT_TRUE(track_->SetScoreToDWSinger());
+  ASSERT_FALSE(track_->is_end_time_valid_);
+  std::vector<double> samples;
+  samples.reserve(BLOCK);
+  bool sung = false;
+  const dwtest::AudioThreadWork work =
+      dwtest::WorkOnAudioThread([&] { sung = track_->Synthesize(HOST_RATE, BLOCK, HOST_RATE, true, samples); });
+  EXPECT_TRUE(sung);
+  EXPECT_EQ(work.blocking_locks, 0u);
+  EXPECT_EQ(work.allocations, 0u);
+  EXPECT_FALSE(track_->is_end_time_valid_);
+  EXPECT_TRUE(track_->UpdateEndTimeCacheIfAsked());
+  double after = 0.0;
+  ASSERT_TRUE(track_->GetEndTime(after));
+  EXPECT_GT(after, before + 0.9);
+  // Asked once, answered once.
+  EXPECT_FALSE(track_->UpdateEndTimeCacheIfAsked());
 }
 
 // An effect track sings with the host's audio as its excitation, as a host's real-time blocks pull it. Once the
