@@ -13,6 +13,14 @@ constexpr int COARSE_TICK = 10;
 
 bool IsSentinel(double value) { return value == DW_DONT_OVERWRITE || value == DW_NO_VALUE; }
 
+// Drops the DW_DONT_OVERWRITE entries at the end of `values` but `kept` of them, and the memory they held.
+void TrimUnset(std::vector<double>& values, size_t kept) {
+  const size_t drawn = DrawnLength(values);
+  if (drawn + kept >= values.size()) return;
+  values.resize(drawn == 0 ? 0 : drawn + kept);
+  values.shrink_to_fit();
+}
+
 // The property when it is an int.
 bool IntProperty(const juce::ValueTree& tree, const juce::Identifier& name, int& value) {
   const juce::var* property = tree.getPropertyPointer(name);
@@ -29,6 +37,11 @@ bool DoubleProperty(const juce::ValueTree& tree, const juce::Identifier& name, d
 }
 
 }  // namespace
+
+size_t DrawnLength(const std::vector<double>& curve) {
+  const auto last = std::find_if(curve.rbegin(), curve.rend(), [](double v) { return v != DW_DONT_OVERWRITE; });
+  return static_cast<size_t>(curve.rend() - last);
+}
 
 int FrameParamRow(unsigned long id) {
   for (size_t row = 0; row < FRAME_PARAM_ATTRIBUTE_TABLE.size(); ++row) {
@@ -159,9 +172,12 @@ void LoadSavedCurve(const juce::ValueTree& parameter, const FrameParamAttribute&
   } else if (frames.isValid()) {
     std::vector<double> perFrame;
     LoadFrameParameterChanges(frames, perFrame);
+    // One unset frame after the last set one gives the same ticks up to there as the whole list.
+    TrimUnset(perFrame, 1);
     int firstTick = 0;
     ConvertFrameParameterFromTimesToCoarseTicks(tempo, perFrame, 0, out, firstTick);
   }
+  TrimUnset(out, 0);
 }
 
 }  // namespace SingerParameterFormatter

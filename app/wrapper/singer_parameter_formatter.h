@@ -4,6 +4,7 @@
 // ticks) and 5 ms frames through a tempo track.
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -31,6 +32,9 @@ inline constexpr std::array<FrameParamAttribute, 6> FRAME_PARAM_ATTRIBUTE_TABLE 
     {12, "Husky", "HuskyCTick"},
 }};
 
+// The entries of `curve` up to its last one that is not DW_DONT_OVERWRITE; 0 when none is.
+size_t DrawnLength(const std::vector<double>& curve);
+
 // Row of FRAME_PARAM_ATTRIBUTE_TABLE for a public parameter id; -1 for any other id.
 int FrameParamRow(unsigned long id);
 
@@ -52,8 +56,8 @@ void ConvertFrameParameterFromCoarseTicksToTimes(const TempoTrack& tempo, const 
                                                  int firstTick, std::vector<double>& out, int& firstFrame);
 void ConvertFrameParameterFromTimesToCoarseTicks(const TempoTrack& tempo, const std::vector<double>& values,
                                                  int firstFrame, std::vector<double>& out, int& firstTick);
-// One curve of a saved "Parameter" tree in coarse ticks: its coarse-tick list, else its 5 ms list moved through
-// `tempo`; `out` stays empty without either.
+// One curve of a saved "Parameter" tree in coarse ticks, up to its last set value: its coarse-tick list, else its
+// 5 ms list moved through `tempo`; `out` stays empty without either.
 void LoadSavedCurve(const juce::ValueTree& parameter, const FrameParamAttribute& kind, const TempoTrack& tempo,
                     std::vector<double>& out);
 

@@ -1,3 +1,7 @@
+#include <map>
+
+#include "app/document/song_limits.h"
+#include "app/wrapper/saved_track_load.h"
 #include "tests/app/wrapper/wrapper_test_rig.h"
 
 namespace dwtest {
@@ -138,6 +142,89 @@ TEST_F(WrapperRestore, GoesOnAfterEachRefusal) {
     ASSERT_GE(problems.size(), c.crumbs.size());
     EXPECT_EQ(Crumbs(problems.begin(), problems.begin() + static_cast<std::ptrdiff_t>(c.crumbs.size())), c.crumbs);
     EXPECT_EQ(wrapper_->frame_parameter_changes_[5].front(), 0.5);  // the curves are loaded whatever failed
+  }
+}
+
+// Tracks singing an installed voice over the fake engine's own timing, so that a song lasts as long as its notes.
+class LateSongLoad : public WrapperTest {
+ protected:
+  void TearDown() override {
+    for (const auto& track : tracks_) {
+      if (track->voice_hash_check_thread_ != nullptr) track->voice_hash_check_thread_->waitForThreadToExit(-1);
+    }
+    tracks_.clear();
+    DEFAULT_SONG_VOICE_DIR().deleteRecursively();
+    WrapperTest::TearDown();
+  }
+
+  TestWrapper& Track() {
+    tracks_.push_back(std::make_unique<TestWrapper>(reporter_));
+    TestWrapper& track = *tracks_.back();
+    track.voice_language_id_ = SingerConstants::ENGLISH;
+    EXPECT_TRUE(track.DWSingerWrapper::LoadVoice(voice_));
+    return track;
+  }
+
+  const juce::ValueTree voice_ = InstallVoice("a.voice", "1.0").setProperty(ATTRIBUTE_CHARACTER_NAME, "A", nullptr);
+  std::vector<std::unique_ptr<TestWrapper>> tracks_;
+};
+
+// A saved state as a track writes it: a quarter note in the second measure and one ending a tick before the latest
+// song clock, with 20 coarse ticks of C0 drawn on the first note. Brought back by a host's restore or as an
+// undoable import, the track stores each curve only as far as its points reach, hands the engine only the frames
+// up to them, and pushes each curve to the engine at most twice: after the timing (which clears the engine's
+// curves) and with its own values.
+TEST_F(LateSongLoad, ACurveCostsItsPointsNotTheSongsEnd) {
+  constexpr int DRAWN_AT = 384;  // coarse ticks: clock 3840
+  juce::ValueTree saved(TAG_PLUGIN_ROOT);
+  {
+    TestWrapper& writer = Track();
+    ASSERT_TRUE(writer.score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+    ASSERT_TRUE(writer.score_.note_track_.AddEvent(Note(MAX_SONG_CLOCK - 961, 960, "la"), nullptr));
+    ASSERT_TRUE(writer.SetScoreToDWSinger());
+    ASSERT_TRUE(writer.ChangeFrameParameterInCoarseTicks(7, std::vector<double>(20, 0.25), DRAWN_AT));
+    writer.AddStateInformation(saved, false);
+  }
+  struct Case {
+    const char* name;
+    std::function<void(TestWrapper&)> load;
+  };
+  const Case cases[] = {
+      {"host restore",
+       [&](TestWrapper& track) {
+         track.score_.LoadScore(saved.getChildWithName(TAG_SONG), nullptr, false, false);
+         ASSERT_TRUE(track.SetScoreToDWSinger());
+         track.LoadParameterChanges(saved.getChildWithName(TAG_PARAMETER));
+       }},
+      {"track import",
+       [&](TestWrapper& track) {
+         SavedTrackLoadRules rules;
+         rules.applyExcitation = [](const juce::ValueTree&) {};
+         rules.report = [](const juce::String& problem) { ADD_FAILURE() << problem; };
+         LoadSavedTrack(track, saved, track.GetVoiceInformation().createCopy(), false, rules);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWrapper& track = Track();
+    const size_t before = FakeEngine::Get().Calls("SetParameters").size();
+    c.load(track);
+    ASSERT_GT(track.GetSynthesizedDataSizeInCoarseTicks(), MAX_SONG_CLOCK / 10 - 1000) << "the song is long";
+    const std::vector<FakeEngineCall> pushes = FakeEngine::Get().Calls("SetParameters");
+    std::map<double, int> pushesOfKind;
+    for (size_t i = before; i < pushes.size(); ++i) ++pushesOfKind[pushes[i].numbers.at(0)];
+    for (const FrameParamAttribute& kind : FRAME_PARAM_ATTRIBUTE_TABLE) {
+      SCOPED_TRACE(kind.frame_tag);
+      EXPECT_LE(pushesOfKind[static_cast<double>(kind.id)], 2);
+      const std::vector<double>& curve = track.frame_parameter_changes_.at(static_cast<size_t>(FrameParamRow(kind.id)));
+      EXPECT_LE(curve.size(), kind.id == 7 ? size_t{DRAWN_AT + 20 + 1} : size_t{1});
+      // The frames up to the points' end at 120 bpm: 4,040 ticks are 2.1 s, 421 frames.
+      EXPECT_LE(ViewOf(track.singer_).parameters[kind.id].size(), size_t{425});
+    }
+    const std::vector<double>& c0 = track.frame_parameter_changes_[0];
+    ASSERT_GT(c0.size(), size_t{DRAWN_AT + 19});
+    EXPECT_EQ(c0[DRAWN_AT], 0.25);
+    EXPECT_EQ(c0[DRAWN_AT + 19], 0.25);
   }
 }
 
