@@ -213,7 +213,8 @@ class DWSingerWrapper : public IDurationParameter,
   // refused one is reported and the rest still go; false after a refusal. Called off the message thread it
   // posts itself there and returns true.
   bool SetFrameParametersToDWSinger();
-  // The same for the one stored curve of public parameter id `kind`: the others stay in the engine as they are.
+  // The same for the one stored curve of public parameter id `kind`, the others staying in the engine as they are;
+  // true for an id of no curve, which has nothing to hand over.
   bool SetFrameParameterToDWSinger(size_t kind);
   // Status of the engine call; 5 for an id above 4.
   unsigned long SetGlobalParameter(DWGlobalParameterID id, double value);
