@@ -1,8 +1,9 @@
 // The cost of bringing a saved track back over the fake engine: the host's restore of a plug-in state (the
 // wrapper's part of the instrument's LoadStateInformation: song, two sung passes, stored timing and curves) and
-// the undoable track-data import ("Load Project"). Four small songs: a few notes near clock 0, or the same notes
-// and one note ending just before the latest song clock, each with or without drawn curve points near the
-// start. The states are written by a track as a save writes them. Counters: the bytes the load asked for and the
+// the undoable track-data import ("Load Project"). Small songs: a few notes near clock 0, or the same notes and
+// one note ending just before the latest song clock, each without drawn curve points, with points near the start,
+// or with those points in lists as long as the song, as earlier saves wrote them. The states are written by a track
+// as a save writes them. Counters: the bytes the load asked for and the
 // engine pushes of curves; peak_rss_mb is the process's peak, so it is the case's own only when one case runs
 // per process (--benchmark_filter).
 
@@ -17,6 +18,7 @@
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
 #include "app/document/song_limits.h"
+#include "app/document/tempo_track.h"
 #include "app/services/config.h"
 #include "app/wrapper/dw_singer_wrapper.h"
 #include "app/wrapper/saved_track_load.h"
@@ -87,12 +89,20 @@ class BenchWrapper : public DWSingerWrapper {
   }
 };
 
-juce::ValueTree SavedState(bool late, bool points) {
+// `points`: 0 none, 1 drawn, 2 drawn in lists padded to the song's end.
+juce::ValueTree SavedState(bool late, int points) {
   std::unique_ptr<SentryWrapper> reporter;
   BenchWrapper writer(reporter);
-  writer.Write(late, points);
+  writer.Write(late, points > 0);
   juce::ValueTree state(TAG_PLUGIN_ROOT);
   writer.AddStateInformation(state, false);
+  if (points == 2) {
+    const int ticks = writer.GetSynthesizedDataSizeInCoarseTicks();
+    const int frames = SecondsToFrame(writer.GetScore().tempo_track_->TicksToSeconds(ticks * 10)) + 1;
+    for (juce::ValueTree list : state.getChildWithName(TAG_PARAMETER)) {
+      list.setProperty(ATTRIBUTE_LENGTH, list.getType().toString().endsWith("CTick") ? ticks : frames, nullptr);
+    }
+  }
   return state;
 }
 
@@ -110,10 +120,11 @@ size_t CurvePushes() {
   return pushes;
 }
 
-// range(0): 1 with the late note; range(1): 1 with drawn points; `import`: the undoable import, else the restore.
+// range(0): 1 with the late note; range(1): the points as SavedState takes them; `import`: the undoable import,
+// else the restore.
 void BM_Load(benchmark::State& state, bool import) {
   dwtest::FakeEngine::Get().Reset();
-  const juce::ValueTree saved = SavedState(state.range(0) != 0, state.range(1) != 0);
+  const juce::ValueTree saved = SavedState(state.range(0) != 0, static_cast<int>(state.range(1)));
   std::unique_ptr<SentryWrapper> reporter;
   double bytes = 0;
   double pushes = 0;
@@ -144,12 +155,12 @@ void BM_Load(benchmark::State& state, bool import) {
 }
 
 BENCHMARK_CAPTURE(BM_Load, host_restore, false)
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
     ->ArgNames({"late", "points"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK_CAPTURE(BM_Load, track_import, true)
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
     ->ArgNames({"late", "points"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
