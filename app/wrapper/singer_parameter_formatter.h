@@ -50,8 +50,9 @@ namespace SingerParameterFormatter {
 juce::ValueTree CreateFrameParameterChanges(const juce::Identifier& type, const std::vector<double>& values);
 // `out` becomes `reference` with the list's entries applied; unchanged when "Length" differs from its size.
 void LoadDurationChanges(const juce::ValueTree& timing, const std::vector<double>& reference, std::vector<double>& out);
-// `out` becomes the curve of a list; unchanged for a list without a usable "Length".
-void LoadFrameParameterChanges(const juce::ValueTree& list, std::vector<double>& out);
+// `out` becomes the curve of a list; unchanged for a list without a usable "Length". Not `whole`, it ends one entry
+// after the list's last value, or at "Length" when that comes first (empty without values).
+void LoadFrameParameterChanges(const juce::ValueTree& list, std::vector<double>& out, bool whole = true);
 void ConvertFrameParameterFromCoarseTicksToTimes(const TempoTrack& tempo, const std::vector<double>& values,
                                                  int firstTick, std::vector<double>& out, int& firstFrame);
 void ConvertFrameParameterFromTimesToCoarseTicks(const TempoTrack& tempo, const std::vector<double>& values,

@@ -2,6 +2,7 @@
 
 #include "app/document/song_limits.h"
 #include "app/wrapper/saved_track_load.h"
+#include "tests/support/dw_allocation_counter.h"
 #include "tests/app/wrapper/wrapper_test_rig.h"
 
 namespace dwtest {
@@ -172,8 +173,9 @@ class LateSongLoad : public WrapperTest {
 // A saved state as a track writes it: a quarter note in the second measure and one ending a tick before the latest
 // song clock, with 20 coarse ticks of C0 drawn on the first note; and the same with its lists as long as the song,
 // as they were once saved. Brought back by a host's restore or as an undoable import, the track stores each curve
-// only as far as its points reach, hands the engine only the frames up to them, and pushes each curve to the engine
-// at most twice: after the timing (which clears the engine's curves) and with its own values.
+// only as far as its points reach, hands the engine only the frames up to them, pushes each curve to the engine at
+// most twice (after the timing, which clears the engine's curves, and with its own values) and allocates less in
+// all than one curve as long as the song would take.
 TEST_F(LateSongLoad, ACurveCostsItsPointsNotTheSongsEnd) {
   constexpr int DRAWN_AT = 384;  // coarse ticks: clock 3840
   juce::ValueTree saved(TAG_PLUGIN_ROOT);
@@ -213,7 +215,9 @@ TEST_F(LateSongLoad, ACurveCostsItsPointsNotTheSongsEnd) {
       SCOPED_TRACE(testing::Message() << c.name << ", " << form);
       TestWrapper& track = Track();
       const size_t before = FakeEngine::Get().Calls("SetParameters").size();
+      const AllocationCounter counter;
       c.load(track, state);
+      EXPECT_LT(counter.Bytes(), size_t{MAX_SONG_CLOCK / 10} * sizeof(double));
       ASSERT_GT(track.GetSynthesizedDataSizeInCoarseTicks(), MAX_SONG_CLOCK / 10 - 1000) << "the song is long";
       const std::vector<FakeEngineCall> pushes = FakeEngine::Get().Calls("SetParameters");
       std::map<double, int> pushesOfKind;
