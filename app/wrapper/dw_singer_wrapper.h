@@ -220,6 +220,9 @@ class DWSingerWrapper : public IDurationParameter,
   // refused one is reported and the rest still go; false after a refusal. Called off the message thread it
   // posts itself there and returns true.
   bool SetFrameParametersToDWSinger();
+  // The same for the one stored curve of public parameter id `kind`, the others staying in the engine as they are;
+  // true for an id of no curve, which has nothing to hand over.
+  bool SetFrameParameterToDWSinger(size_t kind);
   // Status of the engine call; 5 for an id above 4.
   unsigned long SetGlobalParameter(DWGlobalParameterID id, double value);
   unsigned long SetVocoderLogF0Shift(double value);
@@ -373,6 +376,8 @@ class DWSingerWrapper : public IDurationParameter,
   int LastDrawnClock() const;
   // Sings the song again, to LastEditedClock, with the user's moved boundaries carried over; the curves follow.
   bool SingAgainWithTiming();
+  // Hands the stored curve of FRAME_PARAM_ATTRIBUTE_TABLE row `row` (every row for -1) to the engine.
+  bool PushStoredCurves(int row);
   // Samples of the whole song at the engine's rate; 0 without a song end.
   std::uint64_t ExpectedSampleCount();
   // ExpectedSampleCount from the song end known now, stale or not: asks nothing of the engine.
@@ -404,7 +409,8 @@ class DWSingerWrapper : public IDurationParameter,
   std::vector<std::string> phoneme_sequence_;
   std::vector<double> default_elapsed_time_;
   std::vector<double> elapsed_time_;
-  // One value per coarse tick, rows of FRAME_PARAM_ATTRIBUTE_TABLE.
+  // One value per coarse tick, rows of FRAME_PARAM_ATTRIBUTE_TABLE, as far as the user drew: reads give
+  // "nothing drawn" past a curve's end, and a curve nothing was drawn on may be empty.
   std::array<std::vector<double>, FRAME_PARAM_ATTRIBUTE_TABLE.size()> frame_parameter_changes_;
   juce::UndoManager own_undo_manager_;
   juce::UndoManager* undo_manager_;

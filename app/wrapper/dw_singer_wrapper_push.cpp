@@ -55,10 +55,8 @@ bool RepairTiming(std::vector<double>& timing, const std::vector<double>& refere
 int DWSingerWrapper::LastDrawnClock() const {
   std::int64_t last = -1;
   for (const std::vector<double>& curve : frame_parameter_changes_) {
-    const auto drawn = std::find_if(curve.rbegin(), curve.rend(), [](double v) { return v != DW_DONT_OVERWRITE; });
-    if (drawn != curve.rend()) {
-      last = std::max<std::int64_t>(last, static_cast<std::int64_t>(curve.rend() - drawn) * COARSE_TICK);
-    }
+    const size_t drawn = DrawnLength(curve);
+    if (drawn > 0) last = std::max<std::int64_t>(last, static_cast<std::int64_t>(drawn) * COARSE_TICK);
   }
   return static_cast<int>(std::min<std::int64_t>(last, MAX_SONG_CLOCK));
 }
@@ -161,14 +159,21 @@ bool DWSingerWrapper::SetElapsedTimeParameterToDWSinger(const std::vector<double
   return true;
 }
 
-bool DWSingerWrapper::SetFrameParametersToDWSinger() {
+bool DWSingerWrapper::SetFrameParametersToDWSinger() { return PushStoredCurves(-1); }
+
+bool DWSingerWrapper::SetFrameParameterToDWSinger(size_t kind) {
+  const int row = FrameParamRow(kind);
+  return row < 0 || PushStoredCurves(row);
+}
+
+bool DWSingerWrapper::PushStoredCurves(int row) {
   AddBreadcrumb(false, "SetFrameParametersToDWSinger");
   auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
   if (messageManager != nullptr && !messageManager->isThisTheMessageThread()) {
-    // Reading the stored curves may resize them: that happens on the message thread only.
+    // The stored curves are the message thread's.
     juce::WeakReference<DWSingerWrapper> self(this);
-    juce::MessageManager::callAsync([self] {
-      if (auto* wrapper = self.get()) wrapper->SetFrameParametersToDWSinger();
+    juce::MessageManager::callAsync([self, row] {
+      if (auto* wrapper = self.get()) wrapper->PushStoredCurves(row);
     });
     return true;
   }
@@ -181,15 +186,21 @@ bool DWSingerWrapper::SetFrameParametersToDWSinger() {
     return SingAgainWithTiming();
   }
   const int size = GetSynthesizedDataSizeInCoarseTicks();
+  if (size <= 0) return true;
   bool pushed = true;
-  for (const FrameParamAttribute& kind : FRAME_PARAM_ATTRIBUTE_TABLE) {
-    std::vector<double> ticks;
-    GetFrameParameterInCoarseTicks(kind.id, ticks, false, 0, size, false);
+  for (size_t r = 0; r < FRAME_PARAM_ATTRIBUTE_TABLE.size(); ++r) {
+    if (row >= 0 && r != static_cast<size_t>(row)) continue;
+    const FrameParamAttribute& kind = FRAME_PARAM_ATTRIBUTE_TABLE[r];
+    // The drawn part inside the song, and one "nothing drawn" after it so that the frames before the next coarse
+    // tick keep the last value. The engine takes frames past a curve's end, and an empty curve, as nothing drawn.
+    const std::vector<double>& stored = frame_parameter_changes_[r];
+    const size_t drawn = std::min(DrawnLength(stored), static_cast<size_t>(size));
+    std::vector<double> ticks(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(drawn));
+    if (drawn > 0 && drawn < static_cast<size_t>(size)) ticks.push_back(DW_DONT_OVERWRITE);
     std::vector<double> frames;
     int firstFrame = 0;
     SingerParameterFormatter::ConvertFrameParameterFromCoarseTicksToTimes(*score_.tempo_track_, ticks, 0, frames,
                                                                           firstFrame);
-    if (frames.empty()) continue;
     const unsigned long status = singer_.SetParameters(kind.id, frames);
     if (status == 0 || (status == REFUSED_VALUE && singer_.UnsetParameters(kind.id) == LACKING_STREAM)) continue;
     AddBreadcrumb(true, juce::String("Failed to set ") + kind.frame_tag + " parameter.");

@@ -83,17 +83,20 @@ void DWSingerWrapper::GetFrameParameterInCoarseTicks(size_t kind, std::vector<do
     if (count >= 0 && out.size() > static_cast<size_t>(count)) out.resize(static_cast<size_t>(count));
     return;
   }
-  std::vector<double>* stored = StoredCurve(kind);
+  const std::vector<double>* stored = StoredCurve(kind);
   if (stored == nullptr) {
     AddBreadcrumb(true, "Invalid parameter type.");
     return;
   }
   const int size = GetSynthesizedDataSizeInCoarseTicks();
-  // A curve shorter than the song is read lengthened with "nothing drawn"; values past the song's end stay.
-  if (stored->size() < static_cast<size_t>(size)) stored->resize(static_cast<size_t>(size), DW_DONT_OVERWRITE);
+  // Read up to the song's end; past the curve's end nothing is drawn. Values past the song's end stay stored.
   if (first < size) {
-    const int taken = std::min(count, size - first);
-    out.assign(stored->begin() + first, stored->begin() + first + std::max(taken, 0));
+    out.assign(static_cast<size_t>(std::max(std::min(count, size - first), 0)), DW_DONT_OVERWRITE);
+    const auto from = static_cast<size_t>(first);
+    if (from < stored->size()) {
+      const size_t held = std::min(out.size(), stored->size() - from);
+      std::copy_n(stored->begin() + static_cast<std::ptrdiff_t>(from), held, out.begin());
+    }
   }
 }
 

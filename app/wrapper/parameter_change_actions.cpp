@@ -26,8 +26,7 @@ FrameParameterChange::FrameParameterChange(DWSingerWrapper& wrapper, std::uint64
   const std::vector<double>* curve = wrapper_.StoredCurve(kind_);
   if (curve == nullptr || start_ >= CURVE_LIMIT) return;
   // Values past the curve's end are kept, up to the latest clock of a song: perform() lengthens the curve with
-  // "nothing drawn" for them, and undo takes that length back. A curve nobody has drawn on yet is still empty;
-  // perform() gives it the song's length of "nothing drawn", so that is what the change replaces.
+  // "nothing drawn" for them, and undo takes that length back.
   drawn_size_ = curve->size();
   const size_t count = static_cast<size_t>(std::min<std::uint64_t>(values.size(), CURVE_LIMIT - start_));
   new_values_.assign(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(count));
@@ -42,7 +41,7 @@ bool FrameParameterChange::perform() { return Write(new_values_); }
 bool FrameParameterChange::undo() {
   if (!Write(old_values_)) return false;
   std::vector<double>* curve = wrapper_.StoredCurve(kind_);
-  if (drawn_size_ > 0 && curve->size() > drawn_size_) curve->resize(drawn_size_);
+  if (curve->size() > drawn_size_) curve->resize(drawn_size_);
   return true;
 }
 
@@ -50,17 +49,14 @@ bool FrameParameterChange::Write(const std::vector<double>& values) {
   std::vector<double>* curve = wrapper_.StoredCurve(kind_);
   if (curve == nullptr) return false;
   const std::vector<double> kept = *curve;
-  if (curve->empty()) {
-    curve->assign(static_cast<size_t>(std::max(0, wrapper_.GetSynthesizedDataSizeInCoarseTicks())), DW_DONT_OVERWRITE);
-  }
   if (!values.empty() && curve->size() < start_ + values.size()) {
     curve->resize(static_cast<size_t>(start_ + values.size()), DW_DONT_OVERWRITE);
   }
   Overwrite(*curve, start_, values);
-  if (wrapper_.SetFrameParametersToDWSinger()) return true;
+  if (wrapper_.SetFrameParameterToDWSinger(kind_)) return true;
   // The engine did not take the curve: the stored one stays as it was, and goes back to the engine.
   *curve = kept;
-  wrapper_.SetFrameParametersToDWSinger();
+  wrapper_.SetFrameParameterToDWSinger(kind_);
   return false;
 }
 
@@ -74,14 +70,14 @@ bool FrameParameterSave::perform() {
   if (curve == nullptr) return false;
   if (mode_ == 0) *curve = snapshot_;
   if (mode_ == 1) curve->clear();
-  return wrapper_.SetFrameParametersToDWSinger();
+  return wrapper_.SetFrameParameterToDWSinger(kind_);
 }
 
 bool FrameParameterSave::undo() {
   std::vector<double>* curve = wrapper_.StoredCurve(kind_);
   if (curve == nullptr) return false;
   if (mode_ == 0 || mode_ == 1) *curve = snapshot_;
-  return wrapper_.SetFrameParametersToDWSinger();
+  return wrapper_.SetFrameParameterToDWSinger(kind_);
 }
 
 DurationParameterChange::DurationParameterChange(DWSingerWrapper& wrapper, const std::vector<double>& values,

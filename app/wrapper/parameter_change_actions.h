@@ -29,7 +29,7 @@ class FrameParameterChange : public juce::UndoableAction {
   DWSingerWrapper& wrapper_;
   std::uint64_t kind_;
   std::uint64_t start_;
-  size_t drawn_size_ = 0;  // the curve's length before the change; 0 for a curve nothing was drawn on
+  size_t drawn_size_ = 0;  // the curve's length before the change
   std::vector<double> old_values_;
   std::vector<double> new_values_;
 };

@@ -13,6 +13,14 @@ constexpr int COARSE_TICK = 10;
 
 bool IsSentinel(double value) { return value == DW_DONT_OVERWRITE || value == DW_NO_VALUE; }
 
+// Drops the DW_DONT_OVERWRITE entries at the end of `values` but `kept` of them, and the memory they held.
+void TrimUnset(std::vector<double>& values, size_t kept) {
+  const size_t drawn = DrawnLength(values);
+  if (drawn + kept >= values.size()) return;
+  values.resize(drawn == 0 ? 0 : drawn + kept);
+  values.shrink_to_fit();
+}
+
 // The property when it is an int.
 bool IntProperty(const juce::ValueTree& tree, const juce::Identifier& name, int& value) {
   const juce::var* property = tree.getPropertyPointer(name);
@@ -29,6 +37,11 @@ bool DoubleProperty(const juce::ValueTree& tree, const juce::Identifier& name, d
 }
 
 }  // namespace
+
+size_t DrawnLength(const std::vector<double>& curve) {
+  const auto last = std::find_if(curve.rbegin(), curve.rend(), [](double v) { return v != DW_DONT_OVERWRITE; });
+  return static_cast<size_t>(curve.rend() - last);
+}
 
 int FrameParamRow(unsigned long id) {
   for (size_t row = 0; row < FRAME_PARAM_ATTRIBUTE_TABLE.size(); ++row) {
@@ -90,11 +103,15 @@ void LoadDurationChanges(const juce::ValueTree& timing, const std::vector<double
   }
 }
 
-void LoadFrameParameterChanges(const juce::ValueTree& list, std::vector<double>& out) {
+void LoadFrameParameterChanges(const juce::ValueTree& list, std::vector<double>& out, bool whole) {
   int length = 0;
   if (!list.isValid() || !IntProperty(list, ATTRIBUTE_LENGTH, length)) return;
   if (length < 0 || length > MAX_LIST_LENGTH) return;
-  out.assign(static_cast<size_t>(length), DW_DONT_OVERWRITE);
+  // Lengthened only as far as the entries written reach, so that a long list with few values costs its values.
+  out.clear();
+  const auto reach = [&out](long long end) {
+    if (out.size() < static_cast<size_t>(end)) out.resize(static_cast<size_t>(end), DW_DONT_OVERWRITE);
+  };
   long long position = 0;
   for (const juce::ValueTree& data : list) {
     double value = 0;
@@ -109,12 +126,21 @@ void LoadFrameParameterChanges(const juce::ValueTree& list, std::vector<double>&
     if (IntProperty(data, ATTRIBUTE_REPEAT, repeat)) {
       if (repeat <= 0 || !inside) continue;
       const long long end = std::min<long long>(position + repeat, length);
+      reach(end);
       std::fill(out.begin() + position, out.begin() + end, value);
       position = end;
     } else {
-      if (inside) out[static_cast<size_t>(position)] = value;
+      if (inside) {
+        reach(position + 1);
+        out[static_cast<size_t>(position)] = value;
+      }
       ++position;
     }
+  }
+  if (whole) {
+    reach(length);
+  } else if (!out.empty() && out.size() < static_cast<size_t>(length)) {
+    out.push_back(DW_DONT_OVERWRITE);
   }
 }
 
@@ -155,13 +181,16 @@ void LoadSavedCurve(const juce::ValueTree& parameter, const FrameParamAttribute&
   const juce::ValueTree ticks = parameter.getChildWithName(kind.coarse_tick_tag);
   const juce::ValueTree frames = parameter.getChildWithName(kind.frame_tag);
   if (ticks.isValid()) {
-    LoadFrameParameterChanges(ticks, out);
+    LoadFrameParameterChanges(ticks, out, false);
   } else if (frames.isValid()) {
     std::vector<double> perFrame;
-    LoadFrameParameterChanges(frames, perFrame);
+    // One unset frame after the last set one gives the same ticks up to there as the whole list.
+    LoadFrameParameterChanges(frames, perFrame, false);
+    TrimUnset(perFrame, 1);
     int firstTick = 0;
     ConvertFrameParameterFromTimesToCoarseTicks(tempo, perFrame, 0, out, firstTick);
   }
+  TrimUnset(out, 0);
 }
 
 }  // namespace SingerParameterFormatter

@@ -4,6 +4,7 @@
 // ticks) and 5 ms frames through a tempo track.
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -31,6 +32,9 @@ inline constexpr std::array<FrameParamAttribute, 6> FRAME_PARAM_ATTRIBUTE_TABLE 
     {12, "Husky", "HuskyCTick"},
 }};
 
+// The entries of `curve` up to its last one that is not DW_DONT_OVERWRITE; 0 when none is.
+size_t DrawnLength(const std::vector<double>& curve);
+
 // Row of FRAME_PARAM_ATTRIBUTE_TABLE for a public parameter id; -1 for any other id.
 int FrameParamRow(unsigned long id);
 
@@ -46,14 +50,15 @@ namespace SingerParameterFormatter {
 juce::ValueTree CreateFrameParameterChanges(const juce::Identifier& type, const std::vector<double>& values);
 // `out` becomes `reference` with the list's entries applied; unchanged when "Length" differs from its size.
 void LoadDurationChanges(const juce::ValueTree& timing, const std::vector<double>& reference, std::vector<double>& out);
-// `out` becomes the curve of a list; unchanged for a list without a usable "Length".
-void LoadFrameParameterChanges(const juce::ValueTree& list, std::vector<double>& out);
+// `out` becomes the curve of a list; unchanged for a list without a usable "Length". Not `whole`, it ends one entry
+// after the list's last value, or at "Length" when that comes first (empty without values).
+void LoadFrameParameterChanges(const juce::ValueTree& list, std::vector<double>& out, bool whole = true);
 void ConvertFrameParameterFromCoarseTicksToTimes(const TempoTrack& tempo, const std::vector<double>& values,
                                                  int firstTick, std::vector<double>& out, int& firstFrame);
 void ConvertFrameParameterFromTimesToCoarseTicks(const TempoTrack& tempo, const std::vector<double>& values,
                                                  int firstFrame, std::vector<double>& out, int& firstTick);
-// One curve of a saved "Parameter" tree in coarse ticks: its coarse-tick list, else its 5 ms list moved through
-// `tempo`; `out` stays empty without either.
+// One curve of a saved "Parameter" tree in coarse ticks, up to its last set value: its coarse-tick list, else its
+// 5 ms list moved through `tempo`; `out` stays empty without either.
 void LoadSavedCurve(const juce::ValueTree& parameter, const FrameParamAttribute& kind, const TempoTrack& tempo,
                     std::vector<double>& out);
 

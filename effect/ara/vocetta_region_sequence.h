@@ -142,7 +142,9 @@ class VocettaRegionSequence : public dwara::ARARegionSequence,
   PluginStatus plugin_status_{true};
   std::unique_ptr<SentryWrapper>& crash_reporter_;
   std::atomic<bool> is_state_information_dirty_{true};
-  juce::ValueTree state_information_;
+  // A host restores on a thread of its own while the message thread saves and reloads.
+  PluginStatus::Mutex state_lock_;
+  juce::ValueTree state_information_;  // guarded by state_lock_
   double last_time_in_seconds_ = 0.0;  // audio thread after construction
   SingerTrackRuntime runtime_{crash_reporter_, plugin_status_, *this};
   dwara::ARAMusicalContext* musical_context_ = nullptr;  // message thread

@@ -2,6 +2,7 @@
 // "Load Project", and the deferred reload of the track's own tree.
 
 #include <array>
+#include <mutex>
 
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
@@ -32,6 +33,7 @@ bool VocettaRegionSequence::GetStateInformation(const juce::String& path) {
   if (singer_ == nullptr || !juce::File::isAbsolutePath(path)) return false;
   const juce::File target(path);
   if (target.isDirectory()) return false;
+  const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
   singer_->AddStateInformation(state_information_, true);
   state_information_.setProperty(ATTRIBUTE_VERSION_OF_APP_FILE_SAVED, APPLICATION_VERSION, nullptr);
   juce::MemoryBlock bytes;
@@ -45,6 +47,7 @@ bool VocettaRegionSequence::GetStateInformation(const juce::String& path) {
 
 void VocettaRegionSequence::GetStateInformation(juce::MemoryBlock& block) {
   AddBreadcrumb(false, "GetStateInformation");
+  const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
   state_information_.setProperty(ATTRIBUTE_TEMPO_SYNC, tempo_sync_.load() && musical_context_ != nullptr, nullptr);
   // A restored state not yet applied to the singer (its load may wait for the message thread) passes on unchanged.
   if (!is_state_information_dirty_ && singer_ != nullptr && singer_->is_analyzer_valid_ &&
@@ -69,7 +72,10 @@ void VocettaRegionSequence::SetStateInformation(juce::InputStream& stream, const
   juce::MemoryBlock bytes;
   stream.readIntoMemoryBlock(bytes);
   const juce::ValueTree tree = ReadCheckedValueTree(bytes);
-  if (tree.isValid() && state_information_.isValid() && tree.isEquivalentTo(state_information_)) return;
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
+    if (tree.isValid() && state_information_.isValid() && tree.isEquivalentTo(state_information_)) return;
+  }
   const juce::var* version = tree.getPropertyPointer(ATTRIBUTE_VERSION_OF_APP_FILE_SAVED);
   if (version != nullptr && CommonUtilities::CompareVersionNumber(APPLICATION_VERSION, version->toString()) < 0) {
     const juce::String text =
@@ -97,6 +103,7 @@ void VocettaRegionSequence::ImportStateInformation(const juce::ValueTree& tree, 
   const bool keepTempo = musical_context_ != nullptr && tempo_sync_;
   AddBreadcrumb(false, "LoadProject");
   if (tree.isValid()) LoadProject(tree, voice, keepTempo);
+  const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
   for (const juce::Identifier& tag : EditorStateTags()) {
     const juce::ValueTree old = state_information_.getChildWithName(tag);
     if (old.isValid()) state_information_.removeChild(old, nullptr);
@@ -142,6 +149,7 @@ void VocettaRegionSequence::ApplyStateInformation(const VoiceCatalogue& catalogu
   const bool dirty = is_state_information_dirty_;
   AddBreadcrumb(false, juce::String("LoadStateInformation is_state_information_dirty_ = ") + (dirty ? "true" : "false"));
   if (!dirty || singer_ == nullptr) return;
+  const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
   SuspendRendering();
   Singer& singer = *singer_;
   runtime_.LoadSavedGlobals(state_information_);
@@ -168,6 +176,7 @@ bool VocettaRegionSequence::RestoreStateInformation(const juce::MemoryBlock& blo
     AddBreadcrumb(true, "SetStateInformation: not a state tree");
     return false;
   }
+  const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
   if (tree == state_information_ || (state_information_.isValid() && tree.isEquivalentTo(state_information_))) {
     return false;
   }

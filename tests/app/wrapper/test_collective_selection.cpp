@@ -383,7 +383,7 @@ TEST_F(CollectiveCopy, ShortGapsBetweenPastedCurvesAreBridged) {
         },
         "Paste Notes and Adjustment Values");
     const std::vector<double>& curve = wrapper_.frame_parameter_changes_[1];
-    ASSERT_GT(curve.size(), static_cast<size_t>(62 + c.gap));
+    ASSERT_GE(curve.size(), static_cast<size_t>(62 + c.gap));
     EXPECT_EQ(curve[59], 1.0);
     EXPECT_EQ(curve[60], c.inGap);
     EXPECT_EQ(curve[static_cast<size_t>(59 + c.gap)], c.inGap);
@@ -397,7 +397,15 @@ TEST_F(CollectiveCopy, CopyDeletePasteGivesTheSelectionBack) {
   SetTimingEntry(17, Timing()[17] + 0.01);  // a state inside sa, moved by the user
   DrawLogF0(200, 350, 5.0);
   const Spans notes = NoteSpans();
-  const auto curves = wrapper_.frame_parameter_changes_;
+  // Entries without a user value at a curve's end are as good as none.
+  const auto drawn = [this] {
+    auto curves = wrapper_.frame_parameter_changes_;
+    for (std::vector<double>& curve : curves) {
+      while (!curve.empty() && curve.back() == X) curve.pop_back();
+    }
+    return curves;
+  };
+  const auto curves = drawn();
   const std::vector<double> timing = Timing();
   juce::ValueTree clip(TAG_CLIPBOARD_VALUE);
   wrapper_.CopyCollectiveSelection({2400, 2880}, clip);
@@ -408,7 +416,7 @@ TEST_F(CollectiveCopy, CopyDeletePasteGivesTheSelectionBack) {
   EXPECT_EQ(wrapper_.frame_parameter_changes_[1][250], X);
   ASSERT_TRUE(wrapper_.PasteCollectiveSelection(clip, 2400, false));
   EXPECT_EQ(NoteSpans(), notes);
-  EXPECT_EQ(wrapper_.frame_parameter_changes_, curves);
+  EXPECT_EQ(drawn(), curves);
   const std::vector<double> pasted = Timing();
   ASSERT_EQ(pasted.size(), timing.size());
   for (size_t j = 15; j < 25; ++j) EXPECT_NEAR(pasted[j], timing[j], 1e-9);

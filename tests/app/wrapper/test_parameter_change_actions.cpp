@@ -84,7 +84,7 @@ class ParameterActions : public WrapperTest {
   size_t size_ = 0;
 };
 
-TEST_F(ParameterActions, CurveStretchesKeepEveryValueAndResendAllCurves) {
+TEST_F(ParameterActions, CurveStretchesKeepEveryValueAndResendTheirCurve) {
   struct Case {
     const char* name;
     bool emptyCurve;
@@ -92,21 +92,23 @@ TEST_F(ParameterActions, CurveStretchesKeepEveryValueAndResendAllCurves) {
     bool fromEnd;
     std::vector<double> values;
     std::function<std::vector<double>(std::vector<double>)> expected;
+    std::vector<double> sent;  // the curves that go to the engine
   };
   const Case cases[] = {
-      {"inside", false, 2, false, {-1, -2}, [](std::vector<double> c) { c[2] = -1; c[3] = -2; return c; }},
-      // Values past the end of the song lengthen the curve; undo takes the added length back.
+      {"inside", false, 2, false, {-1, -2}, [](std::vector<double> c) { c[2] = -1; c[3] = -2; return c; }, {8}},
+      // Values past the end of the song lengthen the curve and sing the song again, which all curves follow;
+      // undo takes the added length back.
       {"past the end", false, 1, true, {-1, -2, -3}, [](std::vector<double> c) {
          c.back() = -1;
          c.insert(c.end(), {-2, -3});
          return c;
-       }},
-      // The first drawing on a track whose curve is still empty is kept; undo leaves nothing drawn.
+       }, ALL_CURVES},
+      // The first drawing on a track whose curve is still empty is kept; undo leaves the curve empty again.
       {"at the end of an empty curve", true, 1, true, {-1}, [](std::vector<double> c) {
          std::vector<double> drawn(c.size(), X);
          drawn.back() = -1;
          return drawn;
-       }},
+       }, {8}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,9 +119,9 @@ TEST_F(ParameterActions, CurveStretchesKeepEveryValueAndResendAllCurves) {
     undo_.beginNewTransaction("Change LogF0");
     ASSERT_TRUE(undo_.perform(new FrameParameterChange(wrapper_, 8, c.values, start)));
     EXPECT_EQ(wrapper_.frame_parameter_changes_[LOGF0_ROW], c.expected(Ramp()));
-    EXPECT_EQ(CurvesSentSince(calls), ALL_CURVES);
+    EXPECT_EQ(CurvesSentSince(calls), c.sent);
     ASSERT_TRUE(undo_.undo());
-    EXPECT_EQ(wrapper_.frame_parameter_changes_[LOGF0_ROW], c.emptyCurve ? std::vector<double>(size_, X) : Ramp());
+    EXPECT_EQ(wrapper_.frame_parameter_changes_[LOGF0_ROW], c.emptyCurve ? std::vector<double>{} : Ramp());
     ExpectUndoRedoUndo(wrapper_, undo_, std::make_unique<FrameParameterChange>(wrapper_, 8, c.values, start));
   }
 }
@@ -168,9 +170,10 @@ TEST_F(ParameterActions, CurveSavesRestoreEmptyOrKeepByMode) {
     wrapper_.frame_parameter_changes_[LOGF0_ROW] = edited;
     undo_.beginNewTransaction("Load");
     ASSERT_TRUE(undo_.perform(save.release()));
-    const std::vector<double> performed = c.emptiedByPerform ? std::vector<double>(size_, X) : c.keptByPerform ? edited : Ramp();
-    // An emptied curve reads back at the song's length once the curves are re-sent.
+    const std::vector<double> performed = c.emptiedByPerform ? std::vector<double>{} : c.keptByPerform ? edited : Ramp();
+    // An emptied curve stays empty: the engine gets it as nothing drawn.
     EXPECT_EQ(wrapper_.frame_parameter_changes_[LOGF0_ROW], performed);
+    EXPECT_EQ(ViewOf(wrapper_.singer_).parameters.at(8).empty(), c.emptiedByPerform);
     ASSERT_TRUE(undo_.undo());
     EXPECT_EQ(wrapper_.frame_parameter_changes_[LOGF0_ROW], c.keptByPerform ? edited : Ramp());
   }

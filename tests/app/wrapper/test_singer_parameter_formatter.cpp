@@ -104,6 +104,31 @@ TEST(SingerParameterFormatter, ReadsCurveListsDefensively) {
   EXPECT_EQ(largest.size(), size_t{1} << 22);
 }
 
+TEST(SingerParameterFormatter, APartialReadEndsOneEntryAfterTheLastValue) {
+  struct Case {
+    const char* name;
+    juce::ValueTree list;
+    std::vector<double> expected;
+  };
+  const Case cases[] = {
+      {"a value inside a long list", List(1 << 22, {Data({{ATTRIBUTE_INDEX, 2}, {ATTRIBUTE_VALUE, 1.0}})}),
+       {X, X, 1, X}},
+      {"a repeat up to the length",
+       List(4, {Data({{ATTRIBUTE_INDEX, 2}, {ATTRIBUTE_REPEAT, 9}, {ATTRIBUTE_VALUE, 1.5}})}), {X, X, 1.5, 1.5}},
+      {"an earlier value after a later one",
+       List(9, {Data({{ATTRIBUTE_INDEX, 5}, {ATTRIBUTE_VALUE, 1.0}}),
+                Data({{ATTRIBUTE_INDEX, 1}, {ATTRIBUTE_VALUE, 2.0}})}),
+       {X, 2, X, X, X, 1, X}},
+      {"no values", List(1 << 22, {}), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> out{42};
+    SingerParameterFormatter::LoadFrameParameterChanges(c.list, out, false);
+    EXPECT_EQ(out, c.expected);
+  }
+}
+
 TEST(SingerParameterFormatter, AppliesTimingListsOnlyOfTheReferenceLength) {
   const std::vector<double> reference{0.1, 0.2, 0.3, 0.4};
   const std::vector<double> untouched{9};

@@ -180,17 +180,17 @@ TEST_F(TimingPush, UnsetsTheCurvesSendsTheTimingThenTheCurves) {
       pushes.emplace_back(calls[i].op, calls[i].numbers[0]);
     }
   }
-  // The default timing is read first (dropping any forced one); every curve goes, untouched ones as sentinels.
+  // The default timing is read first (dropping any forced one); every curve goes, undrawn ones empty.
   const std::vector<std::pair<std::string, double>> expected{
       {"UnsetParameters", 1}, {"UnsetParameters", 7}, {"UnsetParameters", 8}, {"UnsetParameters", 9},
       {"UnsetParameters", 10}, {"UnsetParameters", 6}, {"UnsetParameters", 12}, {"SetParameters", 1},
       {"SetParameters", 7}, {"SetParameters", 8}, {"SetParameters", 9}, {"SetParameters", 10},
       {"SetParameters", 6}, {"SetParameters", 12}};
   EXPECT_EQ(pushes, expected);
-  const std::vector<double> c0 = ViewOf(wrapper_->singer_).parameters.at(7);
-  ASSERT_GE(c0.size(), 3u);
-  EXPECT_EQ(c0[0], 0.5);
-  EXPECT_EQ(c0.back(), DW_DONT_OVERWRITE);
+  // C0's two coarse ticks (20 clock ticks at 120 bpm) are the frames at ticks 0, 9 and 19; no frame past them.
+  const FakeSingerView view = ViewOf(wrapper_->singer_);
+  EXPECT_EQ(view.parameters.at(7), (std::vector<double>{0.5, 0.5, 0.5}));
+  EXPECT_TRUE(view.parameters.at(8).empty());
 }
 
 TEST_F(TimingPush, RefusesWhatCannotBeApplied) {
@@ -272,7 +272,7 @@ TEST_F(TimingPush, CurvesSentFromAnotherThreadGoThroughTheMessageThread) {
   EXPECT_TRUE(OpsSince(from).empty());
   DispatchMessagesUntil([&] { return !FakeEngine::Get().Calls("SetParameters").empty(); });
   EXPECT_EQ(ViewOf(wrapper_->singer_).parameters.count(7), 1u);
-  EXPECT_EQ(wrapper_->frame_parameter_changes_[0].size(), 192u);  // padded to the song's 1 s on this thread
+  EXPECT_EQ(ViewOf(wrapper_->singer_).parameters.at(7).front(), 0.5);
 }
 
 TEST_F(WrapperPush, GlobalParametersGoToTheirEngineSetters) {

@@ -45,7 +45,7 @@ TEST_F(WrapperReads, StoredCurveReadsFollowTheSynthesisedLength) {
   }
   wrapper.GetFrameParameterInCoarseTicks(7, out, false, 192, 5, false);
   EXPECT_TRUE(out.empty());
-  ASSERT_EQ(c0.size(), 192u);
+  EXPECT_EQ(c0.size(), 2u) << "reads leave the stored curve as drawn";
   wrapper.GetFrameParameterInCoarseTicks(7, out, false, 1, 3, false);
   EXPECT_EQ(out, (std::vector<double>{0.5, X, X}));
   wrapper.GetFrameParameterInCoarseTicks(7, out, false, 190, 5, false);

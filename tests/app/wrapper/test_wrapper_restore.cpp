@@ -1,3 +1,8 @@
+#include <map>
+
+#include "app/document/song_limits.h"
+#include "app/wrapper/saved_track_load.h"
+#include "tests/support/dw_allocation_counter.h"
 #include "tests/app/wrapper/wrapper_test_rig.h"
 
 namespace dwtest {
@@ -138,6 +143,98 @@ TEST_F(WrapperRestore, GoesOnAfterEachRefusal) {
     ASSERT_GE(problems.size(), c.crumbs.size());
     EXPECT_EQ(Crumbs(problems.begin(), problems.begin() + static_cast<std::ptrdiff_t>(c.crumbs.size())), c.crumbs);
     EXPECT_EQ(wrapper_->frame_parameter_changes_[5].front(), 0.5);  // the curves are loaded whatever failed
+  }
+}
+
+// Tracks singing an installed voice over the fake engine's own timing, so that a song lasts as long as its notes.
+class LateSongLoad : public WrapperTest {
+ protected:
+  void TearDown() override {
+    for (const auto& track : tracks_) {
+      if (track->voice_hash_check_thread_ != nullptr) track->voice_hash_check_thread_->waitForThreadToExit(-1);
+    }
+    tracks_.clear();
+    DEFAULT_SONG_VOICE_DIR().deleteRecursively();
+    WrapperTest::TearDown();
+  }
+
+  TestWrapper& Track() {
+    tracks_.push_back(std::make_unique<TestWrapper>(reporter_));
+    TestWrapper& track = *tracks_.back();
+    track.voice_language_id_ = SingerConstants::ENGLISH;
+    EXPECT_TRUE(track.DWSingerWrapper::LoadVoice(voice_));
+    return track;
+  }
+
+  const juce::ValueTree voice_ = InstallVoice("a.voice", "1.0").setProperty(ATTRIBUTE_CHARACTER_NAME, "A", nullptr);
+  std::vector<std::unique_ptr<TestWrapper>> tracks_;
+};
+
+// A saved state as a track writes it: a quarter note in the second measure and one ending a tick before the latest
+// song clock, with 20 coarse ticks of C0 drawn on the first note; and the same with its lists as long as the song,
+// as they were once saved. Brought back by a host's restore or as an undoable import, the track stores each curve
+// only as far as its points reach, hands the engine only the frames up to them, pushes each curve to the engine at
+// most twice (after the timing, which clears the engine's curves, and with its own values) and allocates less in
+// all than one curve as long as the song would take.
+TEST_F(LateSongLoad, ACurveCostsItsPointsNotTheSongsEnd) {
+  constexpr int DRAWN_AT = 384;  // coarse ticks: clock 3840
+  juce::ValueTree saved(TAG_PLUGIN_ROOT);
+  {
+    TestWrapper& writer = Track();
+    ASSERT_TRUE(writer.score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+    ASSERT_TRUE(writer.score_.note_track_.AddEvent(Note(MAX_SONG_CLOCK - 961, 960, "la"), nullptr));
+    ASSERT_TRUE(writer.SetScoreToDWSinger());
+    ASSERT_TRUE(writer.ChangeFrameParameterInCoarseTicks(7, std::vector<double>(20, 0.25), DRAWN_AT));
+    writer.AddStateInformation(saved, false);
+  }
+  juce::ValueTree padded = saved.createCopy();
+  for (juce::ValueTree list : padded.getChildWithName(TAG_PARAMETER)) {
+    list.setProperty(ATTRIBUTE_LENGTH, MAX_SONG_CLOCK / 10, nullptr);
+  }
+  struct Case {
+    const char* name;
+    std::function<void(TestWrapper&, const juce::ValueTree&)> load;
+  };
+  const Case cases[] = {
+      {"host restore",
+       [](TestWrapper& track, const juce::ValueTree& tree) {
+         track.score_.LoadScore(tree.getChildWithName(TAG_SONG), nullptr, false, false);
+         ASSERT_TRUE(track.SetScoreToDWSinger());
+         track.LoadParameterChanges(tree.getChildWithName(TAG_PARAMETER));
+       }},
+      {"track import",
+       [](TestWrapper& track, const juce::ValueTree& tree) {
+         SavedTrackLoadRules rules;
+         rules.applyExcitation = [](const juce::ValueTree&) {};
+         rules.report = [](const juce::String& problem) { ADD_FAILURE() << problem; };
+         LoadSavedTrack(track, tree, track.GetVoiceInformation().createCopy(), false, rules);
+       }},
+  };
+  for (const auto& [form, state] : {std::pair{"as written", saved}, std::pair{"padded", padded}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << form);
+      TestWrapper& track = Track();
+      const size_t before = FakeEngine::Get().Calls("SetParameters").size();
+      const AllocationCounter counter;
+      c.load(track, state);
+      EXPECT_LT(counter.Bytes(), size_t{MAX_SONG_CLOCK / 10} * sizeof(double));
+      ASSERT_GT(track.GetSynthesizedDataSizeInCoarseTicks(), MAX_SONG_CLOCK / 10 - 1000) << "the song is long";
+      const std::vector<FakeEngineCall> pushes = FakeEngine::Get().Calls("SetParameters");
+      std::map<double, int> pushesOfKind;
+      for (size_t i = before; i < pushes.size(); ++i) ++pushesOfKind[pushes[i].numbers.at(0)];
+      for (const FrameParamAttribute& kind : FRAME_PARAM_ATTRIBUTE_TABLE) {
+        SCOPED_TRACE(kind.frame_tag);
+        EXPECT_LE(pushesOfKind[static_cast<double>(kind.id)], 2);
+        const size_t row = static_cast<size_t>(FrameParamRow(kind.id));
+        EXPECT_LE(track.frame_parameter_changes_[row].capacity(), kind.id == 7 ? size_t{DRAWN_AT + 20} : size_t{0});
+        // The frames up to the points' end at 120 bpm: 4,040 ticks are 2.1 s, 421 frames.
+        EXPECT_LE(ViewOf(track.singer_).parameters[kind.id].size(), size_t{425});
+      }
+      const std::vector<double>& c0 = track.frame_parameter_changes_[0];
+      ASSERT_GT(c0.size(), size_t{DRAWN_AT + 19});
+      EXPECT_EQ(c0[DRAWN_AT], 0.25);
+      EXPECT_EQ(c0[DRAWN_AT + 19], 0.25);
+    }
   }
 }
 

@@ -480,6 +480,21 @@ TEST_F(VocettaStateTest, ASaveBeforeTheReloadOfARestoreOffTheMessageThreadGivesB
   EXPECT_EQ(Notes(), 2);
 }
 
+// The host's thread restores while the message thread saves and then runs the posted reload: each sees the tree
+// whole, before or after the restore.
+TEST_F(VocettaStateTest, ASaveWhileTheHostRestoresOffTheMessageThreadWritesAWholeState) {
+  VocettaRegionSequence& track = LoadedTrack();
+  const juce::MemoryBlock bytes = Bytes(State({{3840, "do"}, {4800, "re"}}, AnnVoice("1.0")));
+  const VoiceCatalogue& catalogue = Catalogue();
+  std::thread host([&] { EXPECT_TRUE(track.RestoreStateInformation(bytes, catalogue)); });
+  juce::MemoryBlock saved;
+  track.GetStateInformation(saved);
+  host.join();
+  EXPECT_TRUE(ReadCheckedValueTree(saved).getChildWithName(TAG_SONG).isValid());
+  DispatchPendingMessages();
+  EXPECT_EQ(Notes(), 2);
+}
+
 TEST_F(VocettaStateTest, AnExportWritesTheVersionKeepsItAndReplacesTheFileWhole) {
   VocettaRegionSequence& track = LoadedTrack();
   const juce::File file(juce::File(temp_.Path().string()).getChildFile("track.bin"));

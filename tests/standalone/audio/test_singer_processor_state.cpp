@@ -160,7 +160,7 @@ TEST_F(ImportTest, CurvesStartAtTheirFirstValueAndPreferCoarseTicks) {
                         nullptr);
   Import(state);
   const std::vector<double>& c0 = wrapper_->frame_parameter_changes_[0];
-  ASSERT_GE(c0.size(), 16u);
+  ASSERT_GE(c0.size(), 15u);  // as far as the drawn values
   for (size_t i = 0; i < c0.size(); ++i) EXPECT_EQ(c0[i], i >= 10 && i < 15 ? 0.5 : X) << i;
   for (size_t row = 1; row < 6; ++row) {
     for (double value : wrapper_->frame_parameter_changes_[row]) ASSERT_EQ(value, X) << row;
