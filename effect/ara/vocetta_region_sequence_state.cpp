@@ -48,7 +48,7 @@ bool VocettaRegionSequence::GetStateInformation(const juce::String& path) {
 void VocettaRegionSequence::GetStateInformation(juce::MemoryBlock& block) {
   AddBreadcrumb(false, "GetStateInformation");
   const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
-  state_information_.setProperty(ATTRIBUTE_TEMPO_SYNC, tempo_sync_.load() && musical_context_ != nullptr, nullptr);
+  state_information_.setProperty(ATTRIBUTE_TEMPO_SYNC, follower_.IsTempoSyncActive(), nullptr);
   // A restored state not yet applied to the singer (its load may wait for the message thread) passes on unchanged.
   if (!is_state_information_dirty_ && singer_ != nullptr && singer_->is_analyzer_valid_ &&
       singer_->voice_information_.isValid()) {
@@ -95,12 +95,12 @@ void VocettaRegionSequence::SetStateInformation(juce::InputStream& stream, const
 void VocettaRegionSequence::ImportStateInformation(const juce::ValueTree& tree, const VoiceCatalogue& catalogue) {
   const juce::ValueTree voice = ChooseSavedVoice(catalogue, tree);
   // The file's tempo sync counts only where a musical context is followed.
-  if (tree.isValid() && tree.getNumChildren() > 0 && musical_context_ != nullptr) {
-    tempo_sync_ = BoolOr(tree, ATTRIBUTE_TEMPO_SYNC);
-    if (tempo_sync_) UpdateTempo();
+  if (tree.isValid() && tree.getNumChildren() > 0 && GetMusicalContext() != nullptr) {
+    SetTempoSync(BoolOr(tree, ATTRIBUTE_TEMPO_SYNC));
+    if (GetTempoSync()) UpdateTempo();
     PostCommandMessageToEditor(ProcessorCommandIDs::TEMPO_SYNC_CHANGED);
   }
-  const bool keepTempo = musical_context_ != nullptr && tempo_sync_;
+  const bool keepTempo = follower_.IsTempoSyncActive();
   AddBreadcrumb(false, "LoadProject");
   if (tree.isValid()) LoadProject(tree, voice, keepTempo);
   const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
@@ -157,7 +157,7 @@ void VocettaRegionSequence::ApplyStateInformation(const VoiceCatalogue& catalogu
   runtime_.LoadSavedVoice(ChooseSavedVoice(catalogue, state_information_));
   runtime_.LoadSavedParameters(state_information_);
   // A root without children says nothing about tempo sync; children without the attribute mean off.
-  if (state_information_.getNumChildren() > 0) tempo_sync_ = BoolOr(state_information_, ATTRIBUTE_TEMPO_SYNC);
+  if (state_information_.getNumChildren() > 0) SetTempoSync(BoolOr(state_information_, ATTRIBUTE_TEMPO_SYNC));
   juce::ValueTree config = state_information_.getChildWithName(singer.config_tag_);
   if (config.hasProperty(ATTRIBUTE_EXCITATION)) singer.SetExcitationMode(BoolOr(config, ATTRIBUTE_EXCITATION));
   RestoreFreeze(config);

@@ -183,7 +183,7 @@ void SingerPluginProcessor::prepareToPlay(double sampleRate, int maximumBlockSiz
     host_input_.reserve(static_cast<size_t>(std::max(maximumBlockSize, 0)));
     runtime_.Prepare(sampleRate, maximumBlockSize);
   }
-  if (!isTimerRunning() && musical_context_ == nullptr && isEditorView()) startTimer(BINDING_INTERVAL_MS);
+  if (!isTimerRunning() && GetMusicalContext() == nullptr && isEditorView()) startTimer(BINDING_INTERVAL_MS);
 }
 
 void SingerPluginProcessor::releaseResources() {
@@ -202,7 +202,7 @@ void SingerPluginProcessor::LeaveDocument() {
 }
 
 void SingerPluginProcessor::timerCallback() {
-  if (musical_context_ == nullptr) {
+  if (GetMusicalContext() == nullptr) {
     dwara::ARADocumentController* controller = getDocumentController();
     dwara::ARADocument* document = controller != nullptr ? controller->getDocument() : nullptr;
     // The host may make its document after preparing the instance: ask again at the next tick.
@@ -213,29 +213,22 @@ void SingerPluginProcessor::timerCallback() {
   stopTimer();
 }
 
-void SingerPluginProcessor::SelectMusicalContext(dwara::ARAMusicalContext* context) {
-  dwara::ARAMusicalContext* const previous = musical_context_.exchange(context);
-  if (previous == context) return;
-  if (previous != nullptr) previous->removeListener(this);
-  if (context != nullptr && !context->hasListener(this)) context->addListener(this);
-  // Losing the context is told too: an open editor would otherwise keep the tempo lane locked to a host tempo
-  // that no longer exists.
-  PostCommandMessageToEditor(ProcessorCommandIDs::MUSICAL_CONTEXT_CHANGED);
-  if (context != nullptr && tempo_sync_) UpdateTempo();
-}
+void SingerPluginProcessor::SelectMusicalContext(dwara::ARAMusicalContext* context) { context_.Select(context); }
 
 void SingerPluginProcessor::didAddMusicalContextToDocument(dwara::ARADocument*, dwara::ARAMusicalContext* context) {
-  if (musical_context_ == nullptr) SelectMusicalContext(context);
+  context_.ContextAdded(context);
 }
 
 void SingerPluginProcessor::willRemoveMusicalContextFromDocument(dwara::ARADocument*, dwara::ARAMusicalContext*) {
-  SelectMusicalContext(nullptr);
+  context_.ContextRemoved();
 }
 
-void SingerPluginProcessor::willDestroyDocument(dwara::ARADocument* document) { document->removeListener(this); }
+void SingerPluginProcessor::willDestroyDocument(dwara::ARADocument* document) {
+  if (document != nullptr) document->removeListener(this);
+}
 
 void SingerPluginProcessor::willDestroyMusicalContext(dwara::ARAMusicalContext* context) {
-  if (context == musical_context_) SelectMusicalContext(nullptr);
+  context_.ContextDestroyed(context);
 }
 
 void SingerPluginProcessor::DropFreeze() { runtime_.DropFreeze(); }
@@ -482,7 +475,7 @@ void SingerPluginProcessor::LoadStateInformation() {
   runtime_.LoadSavedSong(state_);
   runtime_.LoadSavedParameters(state_);
   // A root without children says nothing about tempo sync; children without the attribute mean off.
-  if (state_.getNumChildren() > 0) tempo_sync_ = static_cast<bool>(state_.getProperty(ATTRIBUTE_TEMPO_SYNC, false));
+  if (state_.getNumChildren() > 0) SetTempoSync(static_cast<bool>(state_.getProperty(ATTRIBUTE_TEMPO_SYNC, false)));
   RestoreFreeze();
   singer_->undo_manager_->clearUndoHistory();
   is_state_information_dirty_ = false;

@@ -73,10 +73,10 @@ void SingerPluginProcessor::ImportStateInformation(const juce::ValueTree& tree) 
   if (substituted) voice = catalogue_.GetValidVoiceInformation(SINGER_KIND);
 
   // The file's tempo sync counts only where a musical context can be followed.
-  if (tree.getNumChildren() > 0 && musical_context_ != nullptr) {
+  if (tree.getNumChildren() > 0 && GetMusicalContext() != nullptr) {
     const juce::var* sync = tree.getPropertyPointer(ATTRIBUTE_TEMPO_SYNC);
-    tempo_sync_ = sync != nullptr && sync->isBool() && static_cast<bool>(*sync);
-    if (tempo_sync_) UpdateTempo();
+    SetTempoSync(sync != nullptr && sync->isBool() && static_cast<bool>(*sync));
+    if (GetTempoSync()) UpdateTempo();
     PostCommandMessageToEditor(ProcessorCommandIDs::TEMPO_SYNC_CHANGED);
   }
   AddBreadcrumb(false, "LoadProject");
