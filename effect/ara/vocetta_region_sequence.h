@@ -111,7 +111,9 @@ class VocettaRegionSequence : public dwara::ARARegionSequence,
   bool GetTempoSync() const { return follower_.GetTempoSync(); }
   void SetTempoSync(bool on) { follower_.SetTempoSync(on); }
   bool IsStateInformationDirty() const { return is_state_information_dirty_.load(); }
+  // The track's state tree, read and written under the state lock: a host restores on a thread of its own.
   const juce::ValueTree& GetStateInformationTree() const { return state_information_; }
+  PluginStatus::Mutex& GetStateLock() { return state_lock_; }
   // The rate of the last prepareToPlay (48000 before the first).
   double GetSampleRate() const { return sample_rate_.load(); }
   // Audio thread: the host started playing; the engine's curves follow from the message thread's next poll.
