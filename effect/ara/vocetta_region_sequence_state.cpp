@@ -132,17 +132,13 @@ void VocettaRegionSequence::LoadStateInformation(const VoiceCatalogue& catalogue
     ApplyStateInformation(catalogue);
     return;
   }
-  // The host may prepare on another thread: the load waits for the message thread, where the editor reads the
-  // same score, voice and undo history, and the track stays silent until it has run.
-  SuspendRendering();
-  juce::WeakReference<VocettaRegionSequence> self(this);
+  // The host may prepare or restore on another thread: the load waits for the message thread, where the editor
+  // reads the same score, voice and undo history, and the track stays silent until it has run.
   const VoiceCatalogue* voices = &catalogue;
-  juce::MessageManager::callAsync([self, voices] {
-    if (auto* sequence = self.get()) {
-      sequence->ApplyStateInformation(*voices);
-      sequence->ResumeRendering();
-    }
-  });
+  const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
+  runtime_.DeferLoad(
+      state_lock_, [this] { SuspendRendering(); }, [this, voices] { ApplyStateInformation(*voices); },
+      [this] { ResumeRendering(); });
 }
 
 void VocettaRegionSequence::ApplyStateInformation(const VoiceCatalogue& catalogue) {

@@ -379,7 +379,7 @@ void SingerPluginProcessor::getStateInformation(juce::MemoryBlock& destData) {
   if (isPlaybackRendererOnly()) return;
   const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
   // A restore whose load waits for the message thread is given back as the host handed it.
-  if (is_state_information_dirty_ && is_restore_posted_) {
+  if (is_state_information_dirty_ && runtime_.IsLoadDeferred()) {
     juce::MemoryOutputStream stream(destData, true);
     state_.writeToStream(stream);
     return;
@@ -437,18 +437,10 @@ void SingerPluginProcessor::ApplyPendingState() {
     return;
   }
   // The track's trees are the message thread's, where the editor and the track's own posted callbacks change
-  // them: the load runs there. Until it does the track plays on as it was (a bypassed effect passes its input);
-  // the load holds processing back while it runs.
-  if (is_restore_posted_) return;
-  is_restore_posted_ = true;
-  juce::WeakReference<SingerPluginProcessor> self(this);
-  juce::MessageManager::callAsync([self] {
-    auto* processor = self.get();
-    if (processor == nullptr) return;
-    const std::lock_guard<PluginStatus::Mutex> lock(processor->state_lock_);
-    processor->is_restore_posted_ = false;
-    processor->LoadStateInformation();
-  });
+  // them: the load runs there, and processing stays suspended until it has run.
+  runtime_.DeferLoad(
+      state_lock_, [this] { SuspendProcessing(); }, [this] { LoadStateInformation(); },
+      [this] { ResumeProcessing(); });
 }
 
 juce::ValueTree SingerPluginProcessor::ChooseVoice(const juce::ValueTree& state) const {

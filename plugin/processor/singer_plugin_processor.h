@@ -208,7 +208,7 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   // Applies a pending state tree to the track; caller holds state_lock_. Message thread.
   void LoadStateInformation();
   // Loads the pending state tree at once on the message thread; elsewhere the load is posted there (once for any
-  // number of restores before it runs); the track plays on as it was until then. Caller holds state_lock_.
+  // number of restores before it runs) and processing is suspended until it has run. Caller holds state_lock_.
   void ApplyPendingState();
   // The voice a state tree asks for: its own record, else the last chosen one, else the newest installed.
   juce::ValueTree ChooseVoice(const juce::ValueTree& state) const;
@@ -249,7 +249,6 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   AraMusicalContextFollowing context_{*this, follower_};
   std::atomic<bool> is_state_information_dirty_{true};
   juce::ValueTree state_;  // guarded by state_lock_
-  bool is_restore_posted_ = false;  // a load of state_ waits for the message thread; guarded by state_lock_
   std::unique_ptr<Singer> singer_;
   juce::AudioParameterInt* state_parameter_ = nullptr;  // owned by the processor's parameter tree
   std::vector<double> host_input_;  // the effect's excitation input of one block; reserved in prepareToPlay
