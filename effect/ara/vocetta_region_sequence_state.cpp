@@ -1,26 +1,18 @@
 // The track's saved state: written to a file or a memory block, imported from a file or stream as one undoable
 // "Load Project", and the deferred reload of the track's own tree.
 
-#include <array>
 #include <mutex>
 
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
 #include "app/services/application_version.h"
 #include "app/services/checked_value_tree_reader.h"
-#include "app/document/common_utilities.h"
 #include "app/services/replace_file_contents.h"
+#include "app/track/saved_track_import.h"
 #include "app/wrapper/saved_track_load.h"
 #include "effect/ara/vocetta_region_sequence.h"
 
 namespace {
-
-// The editor-state elements an import takes over, in the order they are replaced.
-const std::array<juce::Identifier, 5>& EditorStateTags() {
-  static const std::array<juce::Identifier, 5> tags{TAG_EDITOR, TAG_PANEL_CONTROLLER_STATUS, TAG_CONTROL_PANEL_STATUS,
-                                                    TAG_ADJUST_TOOLBAR_STATUS, TAG_MAIN_PANEL_STATUS};
-  return tags;
-}
 
 // A boolean attribute; false when absent.
 bool BoolOr(const juce::ValueTree& tree, const juce::Identifier& name) {
@@ -76,20 +68,11 @@ void VocettaRegionSequence::SetStateInformation(juce::InputStream& stream, const
     const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
     if (tree.isValid() && state_information_.isValid() && tree.isEquivalentTo(state_information_)) return;
   }
-  const juce::var* version = tree.getPropertyPointer(ATTRIBUTE_VERSION_OF_APP_FILE_SAVED);
-  if (version != nullptr && CommonUtilities::CompareVersionNumber(APPLICATION_VERSION, version->toString()) < 0) {
-    const juce::String text =
-        juce::translate("This file was created with a newer version of Arvelle (XXX) and some information may not be "
-                        "loaded correctly.\nPlease get the latest version of Arvelle from the website.")
-            .replace("XXX", version->toString());
-    juce::WeakReference<VocettaRegionSequence> self(this);
-    const VoiceCatalogue* voices = &catalogue;
-    message_boxes_->ShowWarningThen(juce::translate("Warning"), text, nullptr, [self, tree, voices] {
-      if (auto* sequence = self.get()) sequence->ImportStateInformation(tree, *voices);
-    });
-    return;
-  }
-  ImportStateInformation(tree, catalogue);
+  juce::WeakReference<VocettaRegionSequence> self(this);
+  const VoiceCatalogue* voices = &catalogue;
+  ImportAfterVersionCheck(tree, APPLICATION_VERSION, *message_boxes_, nullptr, [self, tree, voices] {
+    if (auto* sequence = self.get()) sequence->ImportStateInformation(tree, *voices);
+  });
 }
 
 void VocettaRegionSequence::ImportStateInformation(const juce::ValueTree& tree, const VoiceCatalogue& catalogue) {
@@ -103,12 +86,9 @@ void VocettaRegionSequence::ImportStateInformation(const juce::ValueTree& tree, 
   const bool keepTempo = follower_.IsTempoSyncActive();
   AddBreadcrumb(false, "LoadProject");
   if (tree.isValid()) LoadProject(tree, voice, keepTempo);
-  const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
-  for (const juce::Identifier& tag : EditorStateTags()) {
-    const juce::ValueTree old = state_information_.getChildWithName(tag);
-    if (old.isValid()) state_information_.removeChild(old, nullptr);
-    const juce::ValueTree given = tree.getChildWithName(tag);
-    if (given.isValid()) state_information_.appendChild(given.createCopy(), nullptr);
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
+    TakeOverEditorState(state_information_, tree);
   }
   PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
 }
