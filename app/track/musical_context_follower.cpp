@@ -1,5 +1,6 @@
 #include "app/track/musical_context_follower.h"
 
+#include "app/document/singer_tags.h"
 #include "app/document/tempo_track.h"
 
 void MusicalContextFollower::Follow(const HostMusicalContext* context) {
@@ -17,4 +18,15 @@ void MusicalContextFollower::UpdateTempo() {
     marks.push_back(TempoTrack::CreateTempoMark(mark.clock, mark.tempo));
   }
   singer->FollowTempoMarks(marks);
+}
+
+void MusicalContextFollower::LoadSavedTempoSync(const juce::ValueTree& state) {
+  if (state.getNumChildren() > 0) SetTempoSync(static_cast<bool>(state.getProperty(ATTRIBUTE_TEMPO_SYNC, false)));
+}
+
+void MusicalContextFollower::ImportTempoSync(bool on) {
+  if (!IsFollowing()) return;
+  SetTempoSync(on);
+  if (on) UpdateTempo();
+  notices_.PostCommandMessageToEditor(ProcessorCommandIDs::TEMPO_SYNC_CHANGED);
 }

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <vector>
 
+#include <juce_data_structures/juce_data_structures.h>
+
 #include "app/editor/processor_command_ids.h"
 #include "app/track/singer_track_runtime.h"
 
@@ -44,6 +46,13 @@ class MusicalContextFollower {
   // Mark"; nothing without a followed context or a singer, or when the marks are equal already. Callers check
   // tempo sync first.
   void UpdateTempo();
+
+  // A saved state's tempo sync: a root without children says nothing about it; children without the
+  // attribute mean off.
+  void LoadSavedTempoSync(const juce::ValueTree& state);
+  // An imported file's tempo sync `on`, taken only while a context is followed: with sync on the context is
+  // read at once, and the editors hear of it (TEMPO_SYNC_CHANGED).
+  void ImportTempoSync(bool on);
 
   bool IsFollowing() const { return context_.load() != nullptr; }
   // The tempo-sync switch; it takes effect only while a context is followed.

@@ -78,11 +78,7 @@ void VocettaRegionSequence::SetStateInformation(juce::InputStream& stream, const
 void VocettaRegionSequence::ImportStateInformation(const juce::ValueTree& tree, const VoiceCatalogue& catalogue) {
   const juce::ValueTree voice = ChooseSavedVoice(catalogue, tree);
   // The file's tempo sync counts only where a musical context is followed.
-  if (tree.isValid() && tree.getNumChildren() > 0 && GetMusicalContext() != nullptr) {
-    SetTempoSync(BoolOr(tree, ATTRIBUTE_TEMPO_SYNC));
-    if (GetTempoSync()) UpdateTempo();
-    PostCommandMessageToEditor(ProcessorCommandIDs::TEMPO_SYNC_CHANGED);
-  }
+  if (tree.isValid() && tree.getNumChildren() > 0) follower_.ImportTempoSync(BoolOr(tree, ATTRIBUTE_TEMPO_SYNC));
   const bool keepTempo = follower_.IsTempoSyncActive();
   AddBreadcrumb(false, "LoadProject");
   if (tree.isValid()) LoadProject(tree, voice, keepTempo);
@@ -132,8 +128,7 @@ void VocettaRegionSequence::ApplyStateInformation(const VoiceCatalogue& catalogu
   runtime_.LoadSavedSong(state_information_);
   runtime_.LoadSavedVoice(ChooseSavedVoice(catalogue, state_information_));
   runtime_.LoadSavedParameters(state_information_);
-  // A root without children says nothing about tempo sync; children without the attribute mean off.
-  if (state_information_.getNumChildren() > 0) SetTempoSync(BoolOr(state_information_, ATTRIBUTE_TEMPO_SYNC));
+  follower_.LoadSavedTempoSync(state_information_);
   juce::ValueTree config = state_information_.getChildWithName(singer.config_tag_);
   if (config.hasProperty(ATTRIBUTE_EXCITATION)) singer.SetExcitationMode(BoolOr(config, ATTRIBUTE_EXCITATION));
   RestoreFreeze(config);

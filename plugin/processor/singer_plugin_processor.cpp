@@ -466,8 +466,7 @@ void SingerPluginProcessor::LoadStateInformation() {
   runtime_.LoadSavedVoice(ChooseVoice(state_));
   runtime_.LoadSavedSong(state_);
   runtime_.LoadSavedParameters(state_);
-  // A root without children says nothing about tempo sync; children without the attribute mean off.
-  if (state_.getNumChildren() > 0) SetTempoSync(static_cast<bool>(state_.getProperty(ATTRIBUTE_TEMPO_SYNC, false)));
+  follower_.LoadSavedTempoSync(state_);
   RestoreFreeze();
   singer_->undo_manager_->clearUndoHistory();
   is_state_information_dirty_ = false;

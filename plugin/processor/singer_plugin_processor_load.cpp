@@ -55,11 +55,9 @@ void SingerPluginProcessor::ImportStateInformation(const juce::ValueTree& tree) 
   if (substituted) voice = catalogue_.GetValidVoiceInformation(SINGER_KIND);
 
   // The file's tempo sync counts only where a musical context can be followed.
-  if (tree.getNumChildren() > 0 && GetMusicalContext() != nullptr) {
+  if (tree.getNumChildren() > 0) {
     const juce::var* sync = tree.getPropertyPointer(ATTRIBUTE_TEMPO_SYNC);
-    SetTempoSync(sync != nullptr && sync->isBool() && static_cast<bool>(*sync));
-    if (GetTempoSync()) UpdateTempo();
-    PostCommandMessageToEditor(ProcessorCommandIDs::TEMPO_SYNC_CHANGED);
+    follower_.ImportTempoSync(sync != nullptr && sync->isBool() && static_cast<bool>(*sync));
   }
   AddBreadcrumb(false, "LoadProject");
   LoadProject(tree, voice, IsTempoSyncActive());
