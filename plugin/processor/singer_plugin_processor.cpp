@@ -10,6 +10,7 @@
 #include "app/editor/editor_state.h"
 #include "app/services/checked_value_tree_reader.h"
 #include "app/services/config.h"
+#include "app/services/replace_file_contents.h"
 #include "app/wrapper/saved_track_load.h"
 #include "plugin/processor/singer_plugin_editor.h"
 
@@ -17,7 +18,6 @@ namespace {
 
 constexpr double DEFAULT_TEMPO = 120.0;
 constexpr int BINDING_INTERVAL_MS = 100;
-constexpr int EXPORT_BUFFER_SIZE = 16384;
 // The state parameter counts state changes up to 2^24 and wraps: hosts keep it as a float, which holds every
 // integer step exactly only up to there.
 constexpr int STATE_PARAMETER_END = 1 << 24;
@@ -395,23 +395,16 @@ bool SingerPluginProcessor::GetStateInformation(const juce::String& path) {
   if (!juce::File::isAbsolutePath(path)) return false;
   const juce::File target(path);
   if (target.isDirectory()) return false;
-  // The tree goes to a sibling first: a write that fails leaves the old file whole.
-  const juce::TemporaryFile temporary(target);
-  juce::int64 written = 0;
+  juce::MemoryBlock bytes;
   {
-    juce::FileOutputStream out(temporary.getFile(), EXPORT_BUFFER_SIZE);
-    if (!out.openedOk()) return false;
     const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
     RefreshStateAttributes();
     singer_->AddStateInformation(state_, true);
-    state_.writeToStream(out);
-    written = out.getPosition();
-    out.flush();
-    if (out.getStatus().failed()) return false;
+    juce::MemoryOutputStream stream(bytes, false);
+    state_.writeToStream(stream);
   }
-  // A short write (a full disk) does not always show in the stream's status: the sibling must hold it all.
-  if (temporary.getFile().getSize() != written) return false;
-  return temporary.overwriteTargetFileWithTemporary();
+  // A failed write leaves the earlier file whole.
+  return WriteFileThroughTemporary(target, bytes);
 }
 
 void SingerPluginProcessor::setStateInformation(const void* data, int sizeInBytes) {
