@@ -174,6 +174,24 @@ void SingerTrackRuntime::LoadSavedParameters(const juce::ValueTree& state) {
   if (parameter.isValid()) singer_->LoadParameterChanges(parameter);
 }
 
+void SingerTrackRuntime::DeferLoad(PluginStatus::Mutex& stateLock, const std::function<void()>& hold,
+                                   std::function<void()> load, std::function<void()> release) {
+  if (load_deferred_) return;
+  load_deferred_ = true;
+  hold();
+  juce::WeakReference<SingerTrackRuntime> self(this);
+  juce::MessageManager::callAsync([self, &stateLock, load = std::move(load), release = std::move(release)] {
+    SingerTrackRuntime* runtime = self.get();
+    if (runtime == nullptr) return;
+    {
+      const std::lock_guard<PluginStatus::Mutex> lock(stateLock);
+      runtime->load_deferred_ = false;
+      load();
+    }
+    release();
+  });
+}
+
 void SingerTrackRuntime::RestoreFreeze(juce::ValueTree config) {
   RequireMessageThread("SingerTrackRuntime::RestoreFreeze");
   const juce::var* snapshot = config.getPropertyPointer(ATTRIBUTE_SNAPSHOT);

@@ -89,6 +89,15 @@ class SingerTrackRuntime {
   void LoadSavedVoice(const juce::ValueTree& voice);
   // The state's "Parameter" tree: vocoder shift, timing and curves.
   void LoadSavedParameters(const juce::ValueTree& state);
+  // A host's restore or preparation off the message thread: the load waits for the message thread, where the
+  // editor edits the same trees. `hold` runs at once and holds the track back, so that the old song does not
+  // sing on once the host has replaced it; later, on the message thread, `load` runs under `stateLock`, then
+  // `release`. Asks made before the load has run post nothing more: the load reads the latest state. Callers
+  // hold `stateLock`.
+  void DeferLoad(PluginStatus::Mutex& stateLock, const std::function<void()>& hold, std::function<void()> load,
+                 std::function<void()> release);
+  // Whether a deferred load has yet to run; read under the state lock given to DeferLoad.
+  bool IsLoadDeferred() const { return load_deferred_; }
   // A loaded state's freeze: the track freezes on the freeze folder's WAV whose digest `config`'s string
   // "SnapShot" names; without a usable one it is unlocked and "SnapShot" leaves `config`, so that no later save
   // claims the freeze.
@@ -120,6 +129,7 @@ class SingerTrackRuntime {
   PianoKeysAudioSource preview_{keyboard_state_};
   // One block's render; reserved in Prepare, refilled by every sung block.
   std::vector<double> samples_;
+  bool load_deferred_ = false;  // guarded by the state lock given to DeferLoad
   // Set by the audio thread when the host starts playing, taken by the message thread's poll.
   std::atomic<bool> play_started_{false};
 

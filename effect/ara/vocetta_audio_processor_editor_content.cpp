@@ -1,5 +1,8 @@
 // The effect editor's content: choosing the host track to show, binding to it and building its song editor,
 // rebinding when the host selection moves, and the track's editor state kept in its state tree.
+
+#include <mutex>
+
 #include "app/document/singer_editor_tags.h"
 #include "app/services/application_version.h"
 #include "app/services/installer_download.h"
@@ -64,6 +67,7 @@ void VocettaAudioProcessorEditor::InstallControllerCallbacks() {
 void VocettaAudioProcessorEditor::SaveEditorState() {
   VocettaRegionSequence* track = region_sequence_.load();
   if (track == nullptr || state_load_pending_.load()) return;
+  const std::lock_guard<PluginStatus::Mutex> lock(track->GetStateLock());
   // A copy of the handle: the changes land in the track's own tree.
   juce::ValueTree state = track->GetStateInformationTree();
   state.removeChild(state.getChildWithName(TAG_EDITOR), nullptr);
@@ -77,7 +81,10 @@ void VocettaAudioProcessorEditor::LoadStateInformation() {
   // Restoring changes the settings the controller reports; they must not be saved back meanwhile.
   std::function<void()> save = std::move(panel_controller_->plugin_state_changed_callback_);
   panel_controller_->plugin_state_changed_callback_ = nullptr;
-  ReadEditorViewState(track->GetStateInformationTree(), panel_controller_->ViewParts());
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(track->GetStateLock());
+    ReadEditorViewState(track->GetStateInformationTree(), panel_controller_->ViewParts());
+  }
   panel_controller_->plugin_state_changed_callback_ = std::move(save);
 }
 

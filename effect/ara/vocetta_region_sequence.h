@@ -16,12 +16,14 @@
 #include "app/services/message_boxes.h"
 #include "app/services/sentry_wrapper.h"
 #include "app/services/voice_catalogue.h"
+#include "app/track/musical_context_follower.h"
 #include "app/track/singer_track_runtime.h"
 #include "app/wrapper/plugin_status.h"
 #include "app/wrapper/singer.h"
 #include "effect/ara/render_suspension.h"
 #include "plugin/ara/ara_model_objects.h"
 #include "plugin/ara/ara_region_objects.h"
+#include "plugin/processor/ara_musical_context_following.h"
 
 // Made by the document controller for every host track that uses the effect, and destroyed with the track.
 // Construction, destruction, the document and context notices, the undo manager's change messages and the
@@ -105,11 +107,13 @@ class VocettaRegionSequence : public dwara::ARARegionSequence,
   juce::MidiKeyboardState& GetKeyboardState() { return runtime_.GetKeyboardState(); }
   PianoKeysAudioSource& GetPianoKeysAudioSource() { return runtime_.GetPreviewSource(); }
   SentryWrapper* GetCrashReporter() const { return crash_reporter_.get(); }
-  dwara::ARAMusicalContext* GetMusicalContext() const { return musical_context_; }
-  bool GetTempoSync() const { return tempo_sync_.load(); }
-  void SetTempoSync(bool on) { tempo_sync_.store(on); }
+  dwara::ARAMusicalContext* GetMusicalContext() const { return context_.Get(); }
+  bool GetTempoSync() const { return follower_.GetTempoSync(); }
+  void SetTempoSync(bool on) { follower_.SetTempoSync(on); }
   bool IsStateInformationDirty() const { return is_state_information_dirty_.load(); }
+  // The track's state tree, read and written under the state lock: a host restores on a thread of its own.
   const juce::ValueTree& GetStateInformationTree() const { return state_information_; }
+  PluginStatus::Mutex& GetStateLock() { return state_lock_; }
   // The rate of the last prepareToPlay (48000 before the first).
   double GetSampleRate() const { return sample_rate_.load(); }
   // Audio thread: the host started playing; the engine's curves follow from the message thread's next poll.
@@ -147,8 +151,8 @@ class VocettaRegionSequence : public dwara::ARARegionSequence,
   juce::ValueTree state_information_;  // guarded by state_lock_
   double last_time_in_seconds_ = 0.0;  // audio thread after construction
   SingerTrackRuntime runtime_{crash_reporter_, plugin_status_, *this};
-  dwara::ARAMusicalContext* musical_context_ = nullptr;  // message thread
-  std::atomic<bool> tempo_sync_{true};
+  MusicalContextFollower follower_{runtime_, *this};
+  AraMusicalContextFollowing context_{*this, follower_};
   RenderSuspension suspension_;
   std::atomic<double> sample_rate_{48000.0};
   JuceMessageBoxes juce_message_boxes_;

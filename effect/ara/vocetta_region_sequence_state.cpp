@@ -1,26 +1,18 @@
 // The track's saved state: written to a file or a memory block, imported from a file or stream as one undoable
 // "Load Project", and the deferred reload of the track's own tree.
 
-#include <array>
 #include <mutex>
 
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
 #include "app/services/application_version.h"
 #include "app/services/checked_value_tree_reader.h"
-#include "app/document/common_utilities.h"
 #include "app/services/replace_file_contents.h"
+#include "app/track/saved_track_import.h"
 #include "app/wrapper/saved_track_load.h"
 #include "effect/ara/vocetta_region_sequence.h"
 
 namespace {
-
-// The editor-state elements an import takes over, in the order they are replaced.
-const std::array<juce::Identifier, 5>& EditorStateTags() {
-  static const std::array<juce::Identifier, 5> tags{TAG_EDITOR, TAG_PANEL_CONTROLLER_STATUS, TAG_CONTROL_PANEL_STATUS,
-                                                    TAG_ADJUST_TOOLBAR_STATUS, TAG_MAIN_PANEL_STATUS};
-  return tags;
-}
 
 // A boolean attribute; false when absent.
 bool BoolOr(const juce::ValueTree& tree, const juce::Identifier& name) {
@@ -48,7 +40,7 @@ bool VocettaRegionSequence::GetStateInformation(const juce::String& path) {
 void VocettaRegionSequence::GetStateInformation(juce::MemoryBlock& block) {
   AddBreadcrumb(false, "GetStateInformation");
   const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
-  state_information_.setProperty(ATTRIBUTE_TEMPO_SYNC, tempo_sync_.load() && musical_context_ != nullptr, nullptr);
+  state_information_.setProperty(ATTRIBUTE_TEMPO_SYNC, follower_.IsTempoSyncActive(), nullptr);
   // A restored state not yet applied to the singer (its load may wait for the message thread) passes on unchanged.
   if (!is_state_information_dirty_ && singer_ != nullptr && singer_->is_analyzer_valid_ &&
       singer_->voice_information_.isValid()) {
@@ -76,39 +68,23 @@ void VocettaRegionSequence::SetStateInformation(juce::InputStream& stream, const
     const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
     if (tree.isValid() && state_information_.isValid() && tree.isEquivalentTo(state_information_)) return;
   }
-  const juce::var* version = tree.getPropertyPointer(ATTRIBUTE_VERSION_OF_APP_FILE_SAVED);
-  if (version != nullptr && CommonUtilities::CompareVersionNumber(APPLICATION_VERSION, version->toString()) < 0) {
-    const juce::String text =
-        juce::translate("This file was created with a newer version of Arvelle (XXX) and some information may not be "
-                        "loaded correctly.\nPlease get the latest version of Arvelle from the website.")
-            .replace("XXX", version->toString());
-    juce::WeakReference<VocettaRegionSequence> self(this);
-    const VoiceCatalogue* voices = &catalogue;
-    message_boxes_->ShowWarningThen(juce::translate("Warning"), text, nullptr, [self, tree, voices] {
-      if (auto* sequence = self.get()) sequence->ImportStateInformation(tree, *voices);
-    });
-    return;
-  }
-  ImportStateInformation(tree, catalogue);
+  juce::WeakReference<VocettaRegionSequence> self(this);
+  const VoiceCatalogue* voices = &catalogue;
+  ImportAfterVersionCheck(tree, APPLICATION_VERSION, *message_boxes_, nullptr, [self, tree, voices] {
+    if (auto* sequence = self.get()) sequence->ImportStateInformation(tree, *voices);
+  });
 }
 
 void VocettaRegionSequence::ImportStateInformation(const juce::ValueTree& tree, const VoiceCatalogue& catalogue) {
   const juce::ValueTree voice = ChooseSavedVoice(catalogue, tree);
   // The file's tempo sync counts only where a musical context is followed.
-  if (tree.isValid() && tree.getNumChildren() > 0 && musical_context_ != nullptr) {
-    tempo_sync_ = BoolOr(tree, ATTRIBUTE_TEMPO_SYNC);
-    if (tempo_sync_) UpdateTempo();
-    PostCommandMessageToEditor(ProcessorCommandIDs::TEMPO_SYNC_CHANGED);
-  }
-  const bool keepTempo = musical_context_ != nullptr && tempo_sync_;
+  if (tree.isValid() && tree.getNumChildren() > 0) follower_.ImportTempoSync(BoolOr(tree, ATTRIBUTE_TEMPO_SYNC));
+  const bool keepTempo = follower_.IsTempoSyncActive();
   AddBreadcrumb(false, "LoadProject");
   if (tree.isValid()) LoadProject(tree, voice, keepTempo);
-  const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
-  for (const juce::Identifier& tag : EditorStateTags()) {
-    const juce::ValueTree old = state_information_.getChildWithName(tag);
-    if (old.isValid()) state_information_.removeChild(old, nullptr);
-    const juce::ValueTree given = tree.getChildWithName(tag);
-    if (given.isValid()) state_information_.appendChild(given.createCopy(), nullptr);
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
+    TakeOverEditorState(state_information_, tree);
   }
   PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
 }
@@ -132,17 +108,13 @@ void VocettaRegionSequence::LoadStateInformation(const VoiceCatalogue& catalogue
     ApplyStateInformation(catalogue);
     return;
   }
-  // The host may prepare on another thread: the load waits for the message thread, where the editor reads the
-  // same score, voice and undo history, and the track stays silent until it has run.
-  SuspendRendering();
-  juce::WeakReference<VocettaRegionSequence> self(this);
+  // The host may prepare or restore on another thread: the load waits for the message thread, where the editor
+  // reads the same score, voice and undo history, and the track stays silent until it has run.
   const VoiceCatalogue* voices = &catalogue;
-  juce::MessageManager::callAsync([self, voices] {
-    if (auto* sequence = self.get()) {
-      sequence->ApplyStateInformation(*voices);
-      sequence->ResumeRendering();
-    }
-  });
+  const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
+  runtime_.DeferLoad(
+      state_lock_, [this] { SuspendRendering(); }, [this, voices] { ApplyStateInformation(*voices); },
+      [this] { ResumeRendering(); });
 }
 
 void VocettaRegionSequence::ApplyStateInformation(const VoiceCatalogue& catalogue) {
@@ -156,8 +128,7 @@ void VocettaRegionSequence::ApplyStateInformation(const VoiceCatalogue& catalogu
   runtime_.LoadSavedSong(state_information_);
   runtime_.LoadSavedVoice(ChooseSavedVoice(catalogue, state_information_));
   runtime_.LoadSavedParameters(state_information_);
-  // A root without children says nothing about tempo sync; children without the attribute mean off.
-  if (state_information_.getNumChildren() > 0) tempo_sync_ = BoolOr(state_information_, ATTRIBUTE_TEMPO_SYNC);
+  follower_.LoadSavedTempoSync(state_information_);
   juce::ValueTree config = state_information_.getChildWithName(singer.config_tag_);
   if (config.hasProperty(ATTRIBUTE_EXCITATION)) singer.SetExcitationMode(BoolOr(config, ATTRIBUTE_EXCITATION));
   RestoreFreeze(config);

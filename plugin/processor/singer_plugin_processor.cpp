@@ -10,6 +10,7 @@
 #include "app/editor/editor_state.h"
 #include "app/services/checked_value_tree_reader.h"
 #include "app/services/config.h"
+#include "app/services/replace_file_contents.h"
 #include "app/wrapper/saved_track_load.h"
 #include "plugin/processor/singer_plugin_editor.h"
 
@@ -17,7 +18,6 @@ namespace {
 
 constexpr double DEFAULT_TEMPO = 120.0;
 constexpr int BINDING_INTERVAL_MS = 100;
-constexpr int EXPORT_BUFFER_SIZE = 16384;
 // The state parameter counts state changes up to 2^24 and wraps: hosts keep it as a float, which holds every
 // integer step exactly only up to there.
 constexpr int STATE_PARAMETER_END = 1 << 24;
@@ -183,7 +183,7 @@ void SingerPluginProcessor::prepareToPlay(double sampleRate, int maximumBlockSiz
     host_input_.reserve(static_cast<size_t>(std::max(maximumBlockSize, 0)));
     runtime_.Prepare(sampleRate, maximumBlockSize);
   }
-  if (!isTimerRunning() && musical_context_ == nullptr && isEditorView()) startTimer(BINDING_INTERVAL_MS);
+  if (!isTimerRunning() && GetMusicalContext() == nullptr && isEditorView()) startTimer(BINDING_INTERVAL_MS);
 }
 
 void SingerPluginProcessor::releaseResources() {
@@ -202,7 +202,7 @@ void SingerPluginProcessor::LeaveDocument() {
 }
 
 void SingerPluginProcessor::timerCallback() {
-  if (musical_context_ == nullptr) {
+  if (GetMusicalContext() == nullptr) {
     dwara::ARADocumentController* controller = getDocumentController();
     dwara::ARADocument* document = controller != nullptr ? controller->getDocument() : nullptr;
     // The host may make its document after preparing the instance: ask again at the next tick.
@@ -213,29 +213,22 @@ void SingerPluginProcessor::timerCallback() {
   stopTimer();
 }
 
-void SingerPluginProcessor::SelectMusicalContext(dwara::ARAMusicalContext* context) {
-  dwara::ARAMusicalContext* const previous = musical_context_.exchange(context);
-  if (previous == context) return;
-  if (previous != nullptr) previous->removeListener(this);
-  if (context != nullptr && !context->hasListener(this)) context->addListener(this);
-  // Losing the context is told too: an open editor would otherwise keep the tempo lane locked to a host tempo
-  // that no longer exists.
-  PostCommandMessageToEditor(ProcessorCommandIDs::MUSICAL_CONTEXT_CHANGED);
-  if (context != nullptr && tempo_sync_) UpdateTempo();
-}
+void SingerPluginProcessor::SelectMusicalContext(dwara::ARAMusicalContext* context) { context_.Select(context); }
 
 void SingerPluginProcessor::didAddMusicalContextToDocument(dwara::ARADocument*, dwara::ARAMusicalContext* context) {
-  if (musical_context_ == nullptr) SelectMusicalContext(context);
+  context_.ContextAdded(context);
 }
 
 void SingerPluginProcessor::willRemoveMusicalContextFromDocument(dwara::ARADocument*, dwara::ARAMusicalContext*) {
-  SelectMusicalContext(nullptr);
+  context_.ContextRemoved();
 }
 
-void SingerPluginProcessor::willDestroyDocument(dwara::ARADocument* document) { document->removeListener(this); }
+void SingerPluginProcessor::willDestroyDocument(dwara::ARADocument* document) {
+  if (document != nullptr) document->removeListener(this);
+}
 
 void SingerPluginProcessor::willDestroyMusicalContext(dwara::ARAMusicalContext* context) {
-  if (context == musical_context_) SelectMusicalContext(nullptr);
+  context_.ContextDestroyed(context);
 }
 
 void SingerPluginProcessor::DropFreeze() { runtime_.DropFreeze(); }
@@ -386,7 +379,7 @@ void SingerPluginProcessor::getStateInformation(juce::MemoryBlock& destData) {
   if (isPlaybackRendererOnly()) return;
   const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
   // A restore whose load waits for the message thread is given back as the host handed it.
-  if (is_state_information_dirty_ && is_restore_posted_) {
+  if (is_state_information_dirty_ && runtime_.IsLoadDeferred()) {
     juce::MemoryOutputStream stream(destData, true);
     state_.writeToStream(stream);
     return;
@@ -402,23 +395,16 @@ bool SingerPluginProcessor::GetStateInformation(const juce::String& path) {
   if (!juce::File::isAbsolutePath(path)) return false;
   const juce::File target(path);
   if (target.isDirectory()) return false;
-  // The tree goes to a sibling first: a write that fails leaves the old file whole.
-  const juce::TemporaryFile temporary(target);
-  juce::int64 written = 0;
+  juce::MemoryBlock bytes;
   {
-    juce::FileOutputStream out(temporary.getFile(), EXPORT_BUFFER_SIZE);
-    if (!out.openedOk()) return false;
     const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
     RefreshStateAttributes();
     singer_->AddStateInformation(state_, true);
-    state_.writeToStream(out);
-    written = out.getPosition();
-    out.flush();
-    if (out.getStatus().failed()) return false;
+    juce::MemoryOutputStream stream(bytes, false);
+    state_.writeToStream(stream);
   }
-  // A short write (a full disk) does not always show in the stream's status: the sibling must hold it all.
-  if (temporary.getFile().getSize() != written) return false;
-  return temporary.overwriteTargetFileWithTemporary();
+  // A failed write leaves the earlier file whole.
+  return WriteFileThroughTemporary(target, bytes);
 }
 
 void SingerPluginProcessor::setStateInformation(const void* data, int sizeInBytes) {
@@ -444,18 +430,10 @@ void SingerPluginProcessor::ApplyPendingState() {
     return;
   }
   // The track's trees are the message thread's, where the editor and the track's own posted callbacks change
-  // them: the load runs there. Until it does the track plays on as it was (a bypassed effect passes its input);
-  // the load holds processing back while it runs.
-  if (is_restore_posted_) return;
-  is_restore_posted_ = true;
-  juce::WeakReference<SingerPluginProcessor> self(this);
-  juce::MessageManager::callAsync([self] {
-    auto* processor = self.get();
-    if (processor == nullptr) return;
-    const std::lock_guard<PluginStatus::Mutex> lock(processor->state_lock_);
-    processor->is_restore_posted_ = false;
-    processor->LoadStateInformation();
-  });
+  // them: the load runs there, and processing stays suspended until it has run.
+  runtime_.DeferLoad(
+      state_lock_, [this] { SuspendProcessing(); }, [this] { LoadStateInformation(); },
+      [this] { ResumeProcessing(); });
 }
 
 juce::ValueTree SingerPluginProcessor::ChooseVoice(const juce::ValueTree& state) const {
@@ -481,8 +459,7 @@ void SingerPluginProcessor::LoadStateInformation() {
   runtime_.LoadSavedVoice(ChooseVoice(state_));
   runtime_.LoadSavedSong(state_);
   runtime_.LoadSavedParameters(state_);
-  // A root without children says nothing about tempo sync; children without the attribute mean off.
-  if (state_.getNumChildren() > 0) tempo_sync_ = static_cast<bool>(state_.getProperty(ATTRIBUTE_TEMPO_SYNC, false));
+  follower_.LoadSavedTempoSync(state_);
   RestoreFreeze();
   singer_->undo_manager_->clearUndoHistory();
   is_state_information_dirty_ = false;

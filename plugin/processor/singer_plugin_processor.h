@@ -18,10 +18,12 @@
 #include "app/services/speaker_data_download_manager.h"
 #include "app/services/voice_catalogue.h"
 #include "app/services/zelbrook_api_client.h"
+#include "app/track/musical_context_follower.h"
 #include "app/track/singer_track_runtime.h"
 #include "app/wrapper/plugin_status.h"
 #include "app/wrapper/singer.h"
 #include "plugin/ara/ara_instance_roles.h"
+#include "plugin/processor/ara_musical_context_following.h"
 #include "plugin/processor/host_midi_capture.h"
 
 // The web-service client every instance of the process shares. The first processor of the process tells it who
@@ -117,7 +119,7 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   void timerCallback() override;
   // Follows `context` (none allowed), listening to it alone, and tells the editors of the change.
   void SelectMusicalContext(dwara::ARAMusicalContext* context);
-  dwara::ARAMusicalContext* GetMusicalContext() const { return musical_context_; }
+  dwara::ARAMusicalContext* GetMusicalContext() const { return context_.Get(); }
   // With tempo sync on, the followed context's new content becomes the song's tempo marks.
   void doUpdateMusicalContextContent(dwara::ARAMusicalContext* context, dwara::ARAContentUpdateScopes scopes) override;
   // Makes the song's tempo marks those of the followed context's tempo map, as one undoable step; nothing
@@ -127,9 +129,9 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   // tool bar's early end of a capture).
   void CommitCapture();
   // The tempo-sync switch; it takes effect only while a context is followed.
-  void SetTempoSync(bool on) { tempo_sync_ = on; }
-  bool GetTempoSync() const { return tempo_sync_; }
-  bool IsTempoSyncActive() const { return tempo_sync_ && musical_context_ != nullptr; }
+  void SetTempoSync(bool on) { follower_.SetTempoSync(on); }
+  bool GetTempoSync() const { return follower_.GetTempoSync(); }
+  bool IsTempoSyncActive() const { return follower_.IsTempoSyncActive(); }
 
   // Drops a freeze that the song no longer matches; changes of other broadcasters are ignored.
   void changeListenerCallback(juce::ChangeBroadcaster* source) override;
@@ -206,7 +208,7 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   // Applies a pending state tree to the track; caller holds state_lock_. Message thread.
   void LoadStateInformation();
   // Loads the pending state tree at once on the message thread; elsewhere the load is posted there (once for any
-  // number of restores before it runs); the track plays on as it was until then. Caller holds state_lock_.
+  // number of restores before it runs) and processing is suspended until it has run. Caller holds state_lock_.
   void ApplyPendingState();
   // The voice a state tree asks for: its own record, else the last chosen one, else the newest installed.
   juce::ValueTree ChooseVoice(const juce::ValueTree& state) const;
@@ -243,9 +245,10 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   juce::SharedResourcePointer<Clipboard> clipboard_;
   std::unique_ptr<SentryWrapper> crash_reporter_;
   SingerTrackRuntime runtime_{crash_reporter_, plugin_status_, *this};
+  MusicalContextFollower follower_{runtime_, *this};
+  AraMusicalContextFollowing context_{*this, follower_};
   std::atomic<bool> is_state_information_dirty_{true};
   juce::ValueTree state_;  // guarded by state_lock_
-  bool is_restore_posted_ = false;  // a load of state_ waits for the message thread; guarded by state_lock_
   std::unique_ptr<Singer> singer_;
   juce::AudioParameterInt* state_parameter_ = nullptr;  // owned by the processor's parameter tree
   std::vector<double> host_input_;  // the effect's excitation input of one block; reserved in prepareToPlay
@@ -256,8 +259,6 @@ class SingerPluginProcessor : public juce::AudioProcessor,
   // Whether no event track of the song is edited, as the message thread's poll found it.
   std::atomic<bool> song_untouched_{true};
   PluginStatus::Mutex state_lock_;
-  std::atomic<dwara::ARAMusicalContext*> musical_context_{nullptr};  // changed on the message thread
-  std::atomic<bool> tempo_sync_{true};
   juce::CriticalSection suspension_lock_;
   int suspensions_ = 0;  // guarded by suspension_lock_
   // Set by the audio thread at the host's stop, taken by the message thread's poll.

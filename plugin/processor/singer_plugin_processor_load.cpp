@@ -1,12 +1,10 @@
 // Bringing a saved track into the plug-in's track: a track-data file, or the singer data of a mobile project.
 
-#include <array>
-
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
 #include "app/services/checked_value_tree_reader.h"
-#include "app/document/common_utilities.h"
 #include "app/editor/song_file_reading.h"
+#include "app/track/saved_track_import.h"
 #include "app/wrapper/saved_track_load.h"
 #include "plugin/processor/singer_plugin_processor.h"
 
@@ -14,13 +12,6 @@ namespace {
 
 // Speaker kind of the singing voices in the catalogue.
 constexpr int SINGER_KIND = 1;
-
-// The editor's view elements an import takes over, in the order they are replaced.
-const std::array<juce::Identifier, 5>& ViewStateTags() {
-  static const std::array<juce::Identifier, 5> tags{TAG_EDITOR, TAG_PANEL_CONTROLLER_STATUS, TAG_CONTROL_PANEL_STATUS,
-                                                    TAG_ADJUST_TOOLBAR_STATUS, TAG_MAIN_PANEL_STATUS};
-  return tags;
-}
 
 }  // namespace
 
@@ -51,19 +42,10 @@ void SingerPluginProcessor::SetStateInformation(juce::InputStream& input) {
 }
 
 void SingerPluginProcessor::ImportAfterVersionCheck(const juce::ValueTree& tree) {
-  const juce::var* version = tree.getPropertyPointer(ATTRIBUTE_VERSION_OF_APP_FILE_SAVED);
-  if (version != nullptr && CommonUtilities::CompareVersionNumber(VERSION, version->toString()) < 0) {
-    const juce::String text =
-        juce::translate("This file was created with a newer version of Arvelle (XXX) and some information may not be "
-                        "loaded correctly.\nPlease get the latest version of Arvelle from the website.")
-            .replace("XXX", version->toString());
-    juce::WeakReference<SingerPluginProcessor> self(this);
-    message_boxes_->ShowWarningThen(juce::translate("Warning"), text, getActiveEditor(), [self, tree] {
-      if (auto* processor = self.get()) processor->ImportStateInformation(tree);
-    });
-    return;
-  }
-  ImportStateInformation(tree);
+  juce::WeakReference<SingerPluginProcessor> self(this);
+  ::ImportAfterVersionCheck(tree, VERSION, *message_boxes_, getActiveEditor(), [self, tree] {
+    if (auto* processor = self.get()) processor->ImportStateInformation(tree);
+  });
 }
 
 void SingerPluginProcessor::ImportStateInformation(const juce::ValueTree& tree) {
@@ -73,23 +55,16 @@ void SingerPluginProcessor::ImportStateInformation(const juce::ValueTree& tree) 
   if (substituted) voice = catalogue_.GetValidVoiceInformation(SINGER_KIND);
 
   // The file's tempo sync counts only where a musical context can be followed.
-  if (tree.getNumChildren() > 0 && musical_context_ != nullptr) {
+  if (tree.getNumChildren() > 0) {
     const juce::var* sync = tree.getPropertyPointer(ATTRIBUTE_TEMPO_SYNC);
-    tempo_sync_ = sync != nullptr && sync->isBool() && static_cast<bool>(*sync);
-    if (tempo_sync_) UpdateTempo();
-    PostCommandMessageToEditor(ProcessorCommandIDs::TEMPO_SYNC_CHANGED);
+    follower_.ImportTempoSync(sync != nullptr && sync->isBool() && static_cast<bool>(*sync));
   }
   AddBreadcrumb(false, "LoadProject");
   LoadProject(tree, voice, IsTempoSyncActive());
 
   {
     const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
-    for (const juce::Identifier& tag : ViewStateTags()) {
-      const juce::ValueTree old = state_.getChildWithName(tag);
-      if (old.isValid()) state_.removeChild(old, nullptr);
-      const juce::ValueTree given = tree.getChildWithName(tag);
-      if (given.isValid()) state_.appendChild(given.createCopy(), nullptr);
-    }
+    TakeOverEditorState(state_, tree);
   }
   PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
   if (substituted) {

@@ -1,5 +1,8 @@
 // The effect's editor window follows the host selection: which track it shows, rebinding with each track's
 // editor state saved and restored, a destroyed track, and the editor state read back from a track.
+#include <latch>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "app/document/singer_editor_tags.h"
@@ -228,6 +231,29 @@ TEST_F(EditorStateTest, ClosingTheWindowSavesTheShownTracksState) {
   ControllerOf(window).ViewParts().horizontal_zoom.setValue(25.0, juce::dontSendNotification);
   windows_.clear();
   EXPECT_DOUBLE_EQ(EditorElement(*a_, "MainPanelStatus")["ScaleX_V2"], 25.0);
+}
+
+// The host's thread restores the track while the window saves and reads its editor state: each sees the
+// track's tree whole, before or after a restore.
+TEST_F(EditorStateTest, SavingAndReadingTheEditorStateWhileTheHostRestoresOffTheMessageThreadSeeOneWholeTree) {
+  Window& window = OpenWindow();
+  PanelController& controller = ControllerOf(window);
+  const juce::MemoryBlock states[] = {Bytes(juce::ValueTree("SingerState", {{"Take", 1}})),
+                                      Bytes(juce::ValueTree("SingerState", {{"Take", 2}}))};
+  const VoiceCatalogue& catalogue = controller_->GetVoiceCatalogue();
+  std::latch start(2);
+  std::thread host([&] {
+    start.arrive_and_wait();
+    for (int i = 0; i < 50; ++i) EXPECT_TRUE(a_->RestoreStateInformation(states[i % 2], catalogue));
+  });
+  start.arrive_and_wait();
+  for (int i = 0; i < 50; ++i) {
+    controller.plugin_state_changed_callback_();
+    window.LoadStateInformation();
+  }
+  host.join();
+  DispatchPendingMessages();
+  EXPECT_TRUE(a_->GetStateInformationTree().hasType("SingerState"));
 }
 
 }  // namespace

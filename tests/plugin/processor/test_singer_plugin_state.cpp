@@ -566,15 +566,16 @@ TEST_F(PluginStateTest, SavingWhileRestoringOnOtherThreadsIsSerialised) {
   EXPECT_FALSE(processor_->IsStateInformationDirty());
 }
 
-TEST_F(PluginStateTest, ARestoreOffTheMessageThreadLoadsThereAndIsSavedBackUntilThen) {
+TEST_F(PluginStateTest, ARestoreOffTheMessageThreadLoadsThereWithTheTrackSilentAndSavedBackUntilThen) {
   Make();
   juce::ValueTree restored = SongState();
   restored.setProperty("Take", 7, nullptr);
   const juce::MemoryBlock bytes = Bytes(restored);
   std::thread([&] { processor_->setStateInformation(bytes.getData(), static_cast<int>(bytes.getSize())); }).join();
-  // Nothing of the track changed on the host's thread.
+  // Nothing of the track changed on the host's thread, and the replaced song no longer sings.
   EXPECT_EQ(singer_->score_.note_track_.events_.getNumChildren(), 0);
   EXPECT_EQ(Count(3), 0u);
+  EXPECT_TRUE(processor_->isSuspended());
   juce::MemoryBlock saved;
   std::thread([&] { processor_->getStateInformation(saved); }).join();
   EXPECT_TRUE(ReadCheckedValueTree(saved).isEquivalentTo(restored));

@@ -1,0 +1,32 @@
+#include "app/track/saved_track_import.h"
+
+#include <array>
+
+#include "app/document/common_utilities.h"
+#include "app/document/singer_editor_tags.h"
+#include "app/document/singer_tags.h"
+
+void ImportAfterVersionCheck(const juce::ValueTree& tree, const juce::String& appVersion, MessageBoxes& boxes,
+                             juce::Component* parent, std::function<void()> import) {
+  const juce::var* version = tree.getPropertyPointer(ATTRIBUTE_VERSION_OF_APP_FILE_SAVED);
+  if (version == nullptr || CommonUtilities::CompareVersionNumber(appVersion, version->toString()) >= 0) {
+    import();
+    return;
+  }
+  const juce::String text =
+      juce::translate("This file was created with a newer version of Arvelle (XXX) and some information may not be "
+                      "loaded correctly.\nPlease get the latest version of Arvelle from the website.")
+          .replace("XXX", version->toString());
+  boxes.ShowWarningThen(juce::translate("Warning"), text, parent, std::move(import));
+}
+
+void TakeOverEditorState(juce::ValueTree& state, const juce::ValueTree& imported) {
+  static const std::array<juce::Identifier, 5> tags{TAG_EDITOR, TAG_PANEL_CONTROLLER_STATUS, TAG_CONTROL_PANEL_STATUS,
+                                                    TAG_ADJUST_TOOLBAR_STATUS, TAG_MAIN_PANEL_STATUS};
+  for (const juce::Identifier& tag : tags) {
+    const juce::ValueTree old = state.getChildWithName(tag);
+    if (old.isValid()) state.removeChild(old, nullptr);
+    const juce::ValueTree given = imported.getChildWithName(tag);
+    if (given.isValid()) state.appendChild(given.createCopy(), nullptr);
+  }
+}
