@@ -24,6 +24,9 @@ void AdaptiveMelCepstralAnalysis::Prepare(Buffer& buffer) const {
   buffer.inverse_coefficients.assign(count, 0.0);
   buffer.delay.assign(count, 0.0);
   buffer.gradient.assign(configuration_.order, 0.0);
+  // The stability check runs in fast mode, on the M + 1 coefficients.
+  buffer.stability.real.reserve(count);
+  buffer.stability.imaginary.reserve(count);
   buffer.inverse_filter = std::make_unique<dwsinger2::MlsaFilter>(count);
   buffer.inverse_filter->SetPadeOrder(configuration_.pade_order);
   buffer.inverse_filter->SetAlpha(configuration_.alpha);

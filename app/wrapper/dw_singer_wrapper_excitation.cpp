@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "app/wrapper/dw_singer_wrapper.h"
+#include "app/wrapper/synthesis_block_lock.h"
 #include "engine/synthesis/api/dw_synth_condition.h"
 
 void DWSingerWrapper::SetExcitationMode(bool excitation) {
@@ -68,7 +69,8 @@ bool DWSingerWrapper::Synthesize(int position, int count, double sampleRate, boo
   condition.SetExcitation(excitation);
   condition.SetWaveformBuffer(samples);
   {
-    const juce::ScopedLock lock(synthesis_lock_);
+    const SynthesisBlockLock lock(synthesis_lock_, realtime);
+    if (!lock.IsHeld()) return true;
     if (singer_.Synthesize(condition, false) != 0) {
       AddBreadcrumb(true, "Failed to play.");
       return false;

@@ -4,6 +4,7 @@
 #include "app/services/config.h"
 #include "app/services/message_thread_check.h"
 #include "app/wrapper/dw_singer_wrapper.h"
+#include "app/wrapper/synthesis_block_lock.h"
 #include "engine/synthesis/api/dw_synth_condition.h"
 
 namespace {
@@ -13,24 +14,6 @@ constexpr double SIXTEEN_BIT_SCALE = 32768.0;
 // Save type of a 16-bit integer WAV.
 constexpr unsigned long WAV_16_BIT = 0;
 const juce::Identifier TAG_STATE_AT_FREEZE{"StateAtFreeze"};
-
-// The synthesis lock for one block: a realtime block only tries it, so that the audio thread never waits for
-// an engine change on another thread; it then stays silent.
-class BlockLock {
- public:
-  BlockLock(const juce::CriticalSection& lock, bool realtime)
-      : lock_(lock), held_(realtime ? lock.tryEnter() : (lock.enter(), true)) {}
-  ~BlockLock() {
-    if (held_) lock_.exit();
-  }
-  BlockLock(const BlockLock&) = delete;
-  BlockLock& operator=(const BlockLock&) = delete;
-  bool IsHeld() const { return held_; }
-
- private:
-  const juce::CriticalSection& lock_;
-  const bool held_;
-};
 
 }  // namespace
 
@@ -57,7 +40,7 @@ bool DWSingerWrapper::Synthesize(int position, int count, double sampleRate, boo
   condition.SetWaveformBuffer(samples);
   if (realtime) condition.SetNonBlockFlag();
   {
-    const BlockLock lock(synthesis_lock_, realtime);
+    const SynthesisBlockLock lock(synthesis_lock_, realtime);
     if (!lock.IsHeld()) return true;
     // A freeze may have started since the state was read; a render now would stop it.
     if (freeze_state_ != 0 || is_rendering_to_file_) return true;
@@ -71,7 +54,7 @@ bool DWSingerWrapper::Synthesize(int position, int count, double sampleRate, boo
 }
 
 bool DWSingerWrapper::ReadFrozen(int position, int count, bool realtime, std::vector<double>& samples) {
-  const BlockLock lock(synthesis_lock_, realtime);
+  const SynthesisBlockLock lock(synthesis_lock_, realtime);
   if (!lock.IsHeld() || freeze_state_ != 2) return true;
   if (freeze_reader_ == nullptr) {
     AddBreadcrumb(true, "reader is null");

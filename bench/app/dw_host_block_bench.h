@@ -177,9 +177,11 @@ inline void MeasureBlocks(benchmark::State& state, int size,
 }
 
 // MeasureBlocks over a plug-in's processBlock, the host's play head at each block's start, and `notices` polled
-// after each block as an editor's timer would.
+// after each block as an editor's timer would. `input`, when given, fills the host's audio into the cleared buffer
+// before each block.
 inline void MeasureProcessorBlocks(benchmark::State& state, int size, juce::AudioProcessor& processor,
-                                   ProcessorCommandIDBroadcaster& notices) {
+                                   ProcessorCommandIDBroadcaster& notices,
+                                   const std::function<void(juce::AudioBuffer<float>&, std::int64_t)>& input = {}) {
   dwtest::ScriptedPlayHead head;
   processor.setPlayHead(&head);
   juce::MidiBuffer midi;
@@ -187,6 +189,7 @@ inline void MeasureProcessorBlocks(benchmark::State& state, int size, juce::Audi
       state, size,
       [&](juce::AudioBuffer<float>& buffer, std::int64_t start) {
         head.Set(true, start, RATE);
+        if (input) input(buffer, start);
         processor.processBlock(buffer, midi);
       },
       [&] { notices.DeliverPublishedCommands(); });

@@ -25,6 +25,7 @@ SynthesizerEntity::~SynthesizerEntity() { Destruct(); }
 
 void SynthesizerEntity::Destruct() {
   realtime_ = false;
+  given_excitation_ = false;
   {
     const std::lock_guard held(held_mutex_);
     held_.clear();
@@ -64,7 +65,7 @@ void SynthesizerEntity::ReleaseCache() {
 }
 
 void SynthesizerEntity::HoldOutput() {
-  if (!realtime_ || !resampler_) return;
+  if (!realtime_ || given_excitation_ || !resampler_) return;
   const std::lock_guard held(held_mutex_);
   // Where playback is, whatever an earlier change did to the chain; output held there is kept.
   const std::uint64_t position = played_end_;
@@ -131,12 +132,14 @@ bool SynthesizerEntity::Synthesize(const Condition& condition, INotifier& notifi
   if (end <= begin) return true;
 
   const std::vector<double>* excitation = condition.GetExcitation();
-  realtime_ = !condition.GetBlockFlag() && excitation == nullptr;
+  realtime_ = !condition.GetBlockFlag();
+  given_excitation_ = excitation != nullptr;
+  const bool holds = realtime_ && !given_excitation_;
   // The host's next block starts where this one ends, whatever the chain delivers.
-  if (realtime_) played_end_ = end != std::numeric_limits<std::uint64_t>::max() ? end : begin;
+  if (holds) played_end_ = end != std::numeric_limits<std::uint64_t>::max() ? end : begin;
   {
     const std::unique_lock held = LockHeld();
-    if (held.owns_lock() && (!realtime_ || begin < held_begin_ || begin >= held_begin_ + held_.size())) held_.clear();
+    if (held.owns_lock() && (!holds || begin < held_begin_ || begin >= held_begin_ + held_.size())) held_.clear();
   }
   std::vector<double>& block = block_;
   bool used_held = false;

@@ -138,8 +138,10 @@ class SynthesizerEntity {
   std::unique_ptr<SynthesizerResampler> resampler_;
   // The render loop's block, kept between syntheses so that a render per audio block reuses it.
   std::vector<double> block_;
-  // Whether the last render did not wait for frames, and where it ended: the play position.
+  // Whether the last render did not wait for frames, whether it sang from the caller's excitation (output that
+  // cannot be made again, so it is never held), and where a held render ended: the play position.
   bool realtime_ = false;
+  bool given_excitation_ = false;
   std::uint64_t played_end_ = 0;
   std::atomic<unsigned long> output_rate_{0};
   // The output held by HoldOutput: samples from held_begin_ on, at held_rate_. Guarded by held_mutex_,

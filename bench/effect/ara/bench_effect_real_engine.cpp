@@ -1,8 +1,11 @@
 // The effect's processBlock with the real engine and the demo voices: the 30-note song playing from the host's
-// start without excitation, a command listener on the track and the host's position moving, 2,000 blocks of 64
-// and 256 samples at 48 kHz. Per-block mean, p99 and longest block against the budget, the audio thread's
+// start, without excitation and with the host's audio (a 220 Hz tone) as the excitation, a command listener on the
+// track and the host's position moving, 2,000 blocks of 64 and 256 samples at 48 kHz. Per-block mean, p99 and longest block against the budget, the audio thread's
 // allocations per block and the silent blocks where the song sings.
 
+#include <cmath>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,7 +42,7 @@ class DemoController : public dwara::ARADocumentControllerSpecialisation {
   std::unique_ptr<SentryWrapper> reporter_;
 };
 
-void BM_EffectBlocks(benchmark::State& state, dwbench::DemoVoice voice) {
+void BM_EffectBlocks(benchmark::State& state, dwbench::DemoVoice voice, bool excitation) {
   const int size = static_cast<int>(state.range(0));
   DemoController controller;
   dwtest::AraTestHost host(controller);
@@ -53,7 +56,7 @@ void BM_EffectBlocks(benchmark::State& state, dwbench::DemoVoice voice) {
     processor.setPlayConfigDetails(2, 2, dwbench::RATE, size);
     // The first preparation applies the track's empty state; the second gives the sung track its rate.
     processor.prepareToPlay(dwbench::RATE, size);
-    track.GetSinger()->excitation_mode_ = false;
+    track.GetSinger()->excitation_mode_ = excitation;
     const std::string failed = controller.singer->Sing(voice);
     if (!failed.empty()) {
       state.SkipWithError(failed.c_str());
@@ -61,15 +64,28 @@ void BM_EffectBlocks(benchmark::State& state, dwbench::DemoVoice voice) {
       return;
     }
     processor.prepareToPlay(dwbench::RATE, size);
-    dwbench::MeasureProcessorBlocks(state, size, processor, track);
+    const auto tone = [](juce::AudioBuffer<float>& buffer, std::int64_t start) {
+      for (int i = 0; i < buffer.getNumSamples(); ++i) {
+        const double seconds = static_cast<double>(start + i) / dwbench::RATE;
+        const auto sample = static_cast<float>(0.25 * std::sin(2.0 * juce::MathConstants<double>::pi * 220.0 * seconds));
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel) buffer.setSample(channel, i, sample);
+      }
+    };
+    dwbench::MeasureProcessorBlocks(state, size, processor, track,
+                                    excitation ? std::function<void(juce::AudioBuffer<float>&, std::int64_t)>(tone)
+                                               : nullptr);
     processor.releaseResources();
   }
   track.RemoveCommandListener(&listener);
 }
 
-BENCHMARK_CAPTURE(BM_EffectBlocks, hmm, dwbench::DemoVoice::HMM)
+BENCHMARK_CAPTURE(BM_EffectBlocks, hmm, dwbench::DemoVoice::HMM, false)
     ->ArgName("block")->Arg(64)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_EffectBlocks, neural, dwbench::DemoVoice::NEURAL)
+BENCHMARK_CAPTURE(BM_EffectBlocks, neural, dwbench::DemoVoice::NEURAL, false)
+    ->ArgName("block")->Arg(64)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EffectBlocks, hmm_excitation, dwbench::DemoVoice::HMM, true)
+    ->ArgName("block")->Arg(64)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EffectBlocks, neural_excitation, dwbench::DemoVoice::NEURAL, true)
     ->ArgName("block")->Arg(64)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -81,6 +81,8 @@ void DnnSynthesizer::Clear() {
   final_prefetcher_ = nullptr;
   block_ = true;
   output_skipper_ = nullptr;
+  spectrum_prefetcher_ = nullptr;
+  alpha_prefetcher_ = nullptr;
 }
 
 void DnnSynthesizer::StopAsyncProcessing() {
@@ -221,6 +223,11 @@ std::size_t DnnSynthesizer::GetPosition() {
 
 bool DnnSynthesizer::SetBlockFlag(bool block) {
   block_ = block;
+  if (spectrum_prefetcher_ != nullptr) {
+    spectrum_prefetcher_->SetBlockFlag(block);
+    alpha_prefetcher_->SetBlockFlag(block);
+    return true;
+  }
   if (final_prefetcher_ == nullptr) return block;
   final_prefetcher_->SetBlockFlag(block);
   if (output_skipper_ != nullptr) output_skipper_->SetBlockFlag(block);

@@ -407,6 +407,9 @@ class DnnSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, p
   ParameterPrefetcher<double>* final_prefetcher_ = nullptr;
   // The skipper the output is read from, after the final prefetcher; null when there is none.
   GenerationSkipper<double>* output_skipper_ = nullptr;
+  // With the given excitation: the prefetchers of the vocoder's spectrum and alpha; null when there are none.
+  ParameterPrefetcher<double>* spectrum_prefetcher_ = nullptr;
+  ParameterPrefetcher<double>* alpha_prefetcher_ = nullptr;
   // The reader's block flag: whether it may wait for the workers.
   bool block_ = true;
   ModuleDeleter<Node> nodes_;

@@ -125,6 +125,17 @@ StatusCode DnnSynthesizer::CreateVocoder(const SynthesisConfiguration& configura
   // Without a warping stream the filter works on plain cepstra.
   if (alpha == nullptr)
     alpha = nodes_.Push(std::make_unique<ConstantParameterGenerator<double>>(std::vector<double>{0.0}));
+  if (use_given_excitation_) {
+    // The host's audio drives the filter, so the output cannot be made ahead: the filter's inputs are, and a
+    // reader that must not wait takes only their frames that are ready.
+    const std::size_t frames = PrefetchFrames(configuration.VOCODER_PREFETCHING_TIME);
+    if (frames > 0) {
+      spectrum_prefetcher_ = CreatePrefetcher(spectrum, order, frames, Releasers(CacheLevel::VOCODER), "spectrum");
+      alpha_prefetcher_ = CreatePrefetcher(alpha, 1, frames, Releasers(CacheLevel::VOCODER), "alpha");
+      spectrum = spectrum_prefetcher_;
+      alpha = alpha_prefetcher_;
+    }
+  }
   vocoder_ = nodes_.Push(std::make_unique<Vocoder>(*filter, *top_, *spectrum, *alpha, order));
   vocoder_filter_ = std::move(filter);
   top_ = vocoder_;

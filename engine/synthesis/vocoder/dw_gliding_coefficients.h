@@ -13,6 +13,8 @@ class GlidingCoefficients {
   bool IsHeld() const { return !state_.empty(); }
   // Lays out and zeroes the areas for `count` coefficients and a delay line of `delay_length` values.
   void Allocate(std::size_t count, std::size_t delay_length);
+  // Makes room for Allocate(count, delay_length) without holding a frame.
+  void Reserve(std::size_t count, std::size_t delay_length) { state_.reserve(3 * count + delay_length); }
   // Forgets the frame and the delay line.
   void Clear() { state_.clear(); }
 

@@ -30,7 +30,11 @@ constexpr std::array<const double*, 8> PADE_LIST = {PADE0.data(), PADE1.data(), 
 
 }  // namespace
 
-MlsaFilter::MlsaFilter(std::size_t coefficient_count) : count_(coefficient_count) {}
+MlsaFilter::MlsaFilter(std::size_t coefficient_count) : count_(coefficient_count) { ReserveState(); }
+
+void MlsaFilter::ReserveState() {
+  if (count_ > 0) coefficients_.Reserve(count_, DelayLength());
+}
 
 void MlsaFilter::SetPadeOrder(std::size_t order) {
   const std::size_t clamped = std::clamp(order, MIN_PADE_ORDER, MAX_PADE_ORDER);
@@ -38,6 +42,7 @@ void MlsaFilter::SetPadeOrder(std::size_t order) {
   pade_order_ = clamped;
   // The delay line's length follows the order: a held frame starts over with a line of the new length.
   Reset();
+  ReserveState();
 }
 
 void MlsaFilter::SetAlpha(double alpha) {
@@ -50,7 +55,7 @@ void MlsaFilter::SetAlpha(double alpha) {
 void MlsaFilter::StartOfFrame(const double* coefficients, std::size_t frame_length, std::size_t offset) {
   const std::size_t order = count_ - 1;
   if (!coefficients_.IsHeld()) {
-    coefficients_.Allocate(count_, pade_order_ * (order + 5) + 3);
+    coefficients_.Allocate(count_, DelayLength());
     MelCepstrumToMlsaFilter(coefficients, order, alpha_, coefficients_.Current());
   }
   MelCepstrumToMlsaFilter(coefficients, order, alpha_, coefficients_.Target());

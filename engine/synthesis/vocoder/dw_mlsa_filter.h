@@ -33,6 +33,10 @@ class MlsaFilter : public IVocoderFilter {
 
  private:
   double Apply(double x);
+  // Length of the delay line for the Padé order.
+  std::size_t DelayLength() const { return pade_order_ * (count_ + 4) + 3; }
+  // Makes room for the coefficients and the delay line, so that a real-time caller's first frame allocates nothing.
+  void ReserveState();
 
   std::size_t count_;
   std::size_t pade_order_ = 5;

@@ -9,7 +9,13 @@ namespace dwsinger2 {
 Vocoder::Vocoder(IVocoderFilter& filter, IRandomAccessParameter<double>& excitation,
                  IRandomAccessParameter<double>& coefficients, IRandomAccessParameter<double>& alpha,
                  std::size_t coefficient_count)
-    : filter_(filter), excitation_(excitation), coefficients_(coefficients), alpha_(alpha), count_(coefficient_count) {}
+    : filter_(filter), excitation_(excitation), coefficients_(coefficients), alpha_(alpha), count_(coefficient_count) {
+  // A part of a frame reads one frame of each: a real-time caller allocates nothing for it.
+  coefficient_buffer_.reserve(count_);
+  alpha_buffer_.reserve(1);
+  cached_coefficients_.reserve(count_);
+  cached_alpha_.reserve(1);
+}
 
 bool Vocoder::Open(const ILabelWithTime& label) {
   if (label_ != nullptr) Close();

@@ -289,9 +289,9 @@ TEST_F(WrapperEndToEnd, ARealTimeBlockAfterAnEditLeavesTheSongsEndToTheMessageTh
   EXPECT_FALSE(track_->UpdateEndTimeCacheIfAsked());
 }
 
-// An effect track sings with the host's audio as its excitation, as a host's real-time blocks pull it. Once the
-// engine holds the frames of a stretch, the blocks over it allocate nothing, the jump into it that starts the
-// analysis over included.
+// An effect track sings with the host's audio as its excitation, as a host's real-time blocks pull it. From the
+// first block of a stretch on, the blocks over it take no blocking lock and allocate nothing, the jump into it that
+// starts the analysis over included: the engine's workers make the frames, the audio thread only takes those ready.
 TEST_F(WrapperEndToEnd, AnEffectTracksRealTimeBlocksAllocateNothing) {
   constexpr int BLOCK = 256;
   track_->voice_listeners_.remove(&check_);
@@ -300,24 +300,28 @@ TEST_F(WrapperEndToEnd, AnEffectTracksRealTimeBlocksAllocateNothing) {
   SingThreeNotes();
   if (HasFatalFailure()) return;
   track_->SetHostSamplingFrequency(HOST_RATE);
+  // The message thread learns the song's end, so that the blocks reach the engine.
+  double end = 0.0;
+  ASSERT_TRUE(track_->GetEndTime(end));
   std::vector<double> host(BLOCK);
   for (size_t i = 0; i < host.size(); ++i) host[i] = 8000.0 * std::sin(0.05 * static_cast<double>(i));
   std::vector<double> samples;
   samples.reserve(BLOCK);
-  const auto play = [&](int from) {
-    size_t allocations = 0;
-    for (int position = from; position < from + HOST_RATE / 4; position += BLOCK) {
-      bool sung = false;
-      allocations += dwtest::AllocationsOnAudioThread(
-          [&] { sung = track_->Synthesize(position, BLOCK, HOST_RATE, true, host, samples); });
-      EXPECT_TRUE(sung);
-    }
-    return allocations;
-  };
   for (const int from : {0, 2 * HOST_RATE, HOST_RATE / 2}) {
     SCOPED_TRACE(from);
-    play(from);
-    EXPECT_EQ(play(from), 0u);
+    for (int pass = 0; pass < 2; ++pass) {
+      dwtest::AudioThreadWork work;
+      for (int position = from; position < from + HOST_RATE / 4; position += BLOCK) {
+        bool sung = false;
+        const dwtest::AudioThreadWork block = dwtest::WorkOnAudioThread(
+            [&] { sung = track_->Synthesize(position, BLOCK, HOST_RATE, true, host, samples); });
+        work.allocations += block.allocations;
+        work.blocking_locks += block.blocking_locks;
+        EXPECT_TRUE(sung);
+      }
+      EXPECT_EQ(work.allocations, 0u) << "pass " << pass;
+      EXPECT_EQ(work.blocking_locks, 0u) << "pass " << pass;
+    }
   }
 }
 
