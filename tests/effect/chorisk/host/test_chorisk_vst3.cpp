@@ -65,8 +65,8 @@ class ChoriskVst3 : public dwtest::Vst3BundleTest {
     const auto notesStart = static_cast<std::int64_t>(2.2 * RATE);
     const auto notesEnd = static_cast<std::int64_t>(3.4 * RATE);
     double loudest = 0.0;
-    const double giveUp = juce::Time::getMillisecondCounterHiRes() + 60000.0;
-    while (loudest <= 0.01 && juce::Time::getMillisecondCounterHiRes() < giveUp) {
+    const auto pass = [&] {
+      loudest = 0.0;
       sung.clear();
       head.Set(false, 0);
       plugin.processBlock(buffer, midi);
@@ -84,7 +84,15 @@ class ChoriskVst3 : public dwtest::Vst3BundleTest {
         }
         dwtest::DispatchPendingMessages();
       }
-    }
+    };
+    // The restore, the voice's check and the rate change land on the plug-in's own message thread while the test
+    // bounces faster than real time, and the track is held back until each has run: a pass that began before
+    // them is silent in part. Passes go on until one sings its notes through.
+    const double giveUp = juce::Time::getMillisecondCounterHiRes() + 60000.0;
+    do {
+      pass();
+    } while ((loudest <= 0.01 || dwtest::MedianF0(sung, RATE) <= 0.0) &&
+             juce::Time::getMillisecondCounterHiRes() < giveUp);
     EXPECT_GT(loudest, 0.01);
     plugin.releaseResources();
     return sung;
