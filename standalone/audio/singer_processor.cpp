@@ -132,10 +132,6 @@ void SingerProcessor::Initialize() {
     };
   }
   is_state_information_dirty_ = true;
-  {
-    const std::lock_guard<PluginStatus::Mutex> lock(plugin_status_.lock_);
-    last_position_ = plugin_status_.position_.getTimeInSeconds().orFallback(0.0);
-  }
   bypass_ = new juce::AudioParameterBool(juce::ParameterID("Bypassed", 1), "Bypassed", false);
   addParameter(bypass_);
 }
@@ -241,7 +237,6 @@ void SingerProcessor::UpdatePositionInfo() {
     // Taken by the message thread: the next block brings the status up to date.
     const std::unique_lock<PluginStatus::Mutex> lock(plugin_status_.lock_, std::try_to_lock);
     if (!lock.owns_lock() || *position == plugin_status_.position_) return;
-    last_position_ = position->getTimeInSeconds().orFallback(0.0);
     plugin_status_.position_ = *position;
     const std::int64_t state = playing ? PluginStatus::HOST_PLAYING : PluginStatus::STOPPED;
     if (plugin_status_.transport_state_ != state) {

@@ -142,7 +142,6 @@ class SingerProcessor : public juce::AudioProcessor,
   std::atomic<bool> is_state_information_dirty_{true};
   juce::ValueTree state_;
   PluginStatus plugin_status_{false};
-  double last_position_ = 0.0;  // seconds; audio thread
   SingerTrackRuntime runtime_{crash_reporter_, plugin_status_, *this};
   juce::SharedResourcePointer<Clipboard> clipboard_;
   PluginStatus::Mutex lock_;  // held for the whole of prepareToPlay
