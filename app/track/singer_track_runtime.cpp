@@ -6,6 +6,7 @@
 
 #include "app/document/singer_tags.h"
 #include "app/services/message_thread_check.h"
+#include "app/track/musical_context_follower.h"
 #include "app/wrapper/host_samples.h"
 #include "app/wrapper/saved_track_load.h"
 
@@ -223,4 +224,32 @@ void SingerTrackRuntime::DropFreeze() {
   singer_->Stop();
   singer_->Unlock();
   notices_.PostCommandMessageToEditor(ProcessorCommandIDs::TRACK_UNLOCKED);
+}
+
+void SingerTrackRuntime::ApplySavedExcitation(const juce::ValueTree& config) {
+  const juce::var* excitation = config.getPropertyPointer(ATTRIBUTE_EXCITATION);
+  if (singer_ == nullptr || !singer_->IsEffectTrack() || excitation == nullptr || !excitation->isBool()) return;
+  singer_->SetExcitationMode(static_cast<bool>(*excitation));
+}
+
+void SingerTrackRuntime::ReloadSavedState(const juce::ValueTree& state, std::atomic<bool>& dirty,
+                                          const SavedStateReload& host) {
+  RequireMessageThread("SingerTrackRuntime::ReloadSavedState");
+  const bool pending = dirty.load();
+  AddBreadcrumb(false, juce::String("LoadStateInformation is_state_information_dirty_ = ") + (pending ? "true" : "false"));
+  if (!pending || singer_ == nullptr) return;
+  host.hold();
+  LoadSavedGlobals(state);
+  // The voice first: the song is analysed with the voice it was written for, not the one it replaces.
+  LoadSavedVoice(host.chooseVoice());
+  LoadSavedSong(state);
+  LoadSavedParameters(state);
+  if (host.follower != nullptr) host.follower->LoadSavedTempoSync(state);
+  const juce::ValueTree config = state.getChildWithName(singer_->config_tag_);
+  ApplySavedExcitation(config);
+  RestoreFreeze(config);
+  singer_->GetUndoManager().clearUndoHistory();
+  dirty = false;
+  notices_.PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
+  host.release();
 }

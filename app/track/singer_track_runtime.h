@@ -18,6 +18,8 @@
 #include "app/wrapper/singer.h"
 #include "app/wrapper/plugin_status.h"
 
+class MusicalContextFollower;
+
 // Owned by a host's track class (the standalone's node, the instrument's processor, the effect's region
 // sequence), which keeps the singer and installs the singer's change hooks; the runtime calls those hooks around
 // every change it makes. The block path (RenderSung, PlayPreview, ReleasePreviewKeys, NotePlayStarted,
@@ -111,6 +113,26 @@ class SingerTrackRuntime {
   // Stops and unlocks the singer and tells the editors (TRACK_UNLOCKED).
   void DropFreeze();
   void AddBreadcrumb(bool problem, const juce::String& text) const;
+
+  // A loaded state's excitation mode: an effect track takes the "Excitation" of the state's config `config` when
+  // it is a bool; other tracks have none.
+  void ApplySavedExcitation(const juce::ValueTree& config);
+  // What a host gives the reload of its own saved state.
+  struct SavedStateReload {
+    // Holds the track back before the first step, and lets it go after the last: the host's own suspension.
+    std::function<void()> hold;
+    std::function<void()> release;
+    // The voice the state asks for, from the host's catalogue, chosen when the reload runs.
+    std::function<juce::ValueTree()> chooseVoice;
+    // The host's follower of the musical context, whose saved tempo sync loads; null: none.
+    MusicalContextFollower* follower = nullptr;
+  };
+  // Message thread: the reload of a host's own saved `state`, which `dirty` marks as not loaded yet. Breadcrumb
+  // "LoadStateInformation is_state_information_dirty_ = " and "true" or "false"; then, only with `dirty` set and a
+  // singer, between `hold` and `release` and without undo steps: the globals, the chosen voice, the song (analysed
+  // with that voice, in its language), the parameters, the tempo sync, the excitation mode and the freeze the
+  // state's config names (RestoreFreeze); the undo history is cleared, `dirty` cleared and STATE_LOADED posted.
+  void ReloadSavedState(const juce::ValueTree& state, std::atomic<bool>& dirty, const SavedStateReload& host);
 
   juce::MidiKeyboardState& GetKeyboardState() { return keyboard_state_; }
   PianoKeysAudioSource& GetPreviewSource() { return preview_; }

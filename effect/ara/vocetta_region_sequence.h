@@ -129,8 +129,6 @@ class VocettaRegionSequence : public dwara::ARARegionSequence,
   void ImportStateInformation(const juce::ValueTree& tree, const VoiceCatalogue& catalogue);
   // The undoable part of an import: globals, song, excitation, voice, tuning, timing, curves and freeze.
   void LoadProject(const juce::ValueTree& tree, const juce::ValueTree& voice, bool keepTempo);
-  // The saved freeze of the own tree's "SignerConfig" `config`; unfrozen and forgotten when no usable file has it.
-  void RestoreFreeze(juce::ValueTree& config);
   void InstallHooks();
   // The refresh after a change of the singer, done while rendering is still held back, then the resumption.
   void FinishChange();

@@ -90,17 +90,14 @@ void VocettaRegionSequence::ImportStateInformation(const juce::ValueTree& tree, 
 }
 
 void VocettaRegionSequence::LoadProject(const juce::ValueTree& tree, const juce::ValueTree& voice, bool keepTempo) {
-  Singer& singer = *singer_;
   SavedTrackLoadRules rules;
   rules.keepPresentGlobals = true;
-  rules.applyExcitation = [&singer](const juce::ValueTree& config) {
-    if (config.hasProperty(ATTRIBUTE_EXCITATION)) singer.SetExcitationMode(BoolOr(config, ATTRIBUTE_EXCITATION));
-  };
+  rules.applyExcitation = [this](const juce::ValueTree& config) { runtime_.ApplySavedExcitation(config); };
   rules.engineTiming = true;
   // A digest that names no file in the freeze folder leaves the freeze as it is.
   rules.unfreezeWhenNotFound = false;
   rules.report = [this](const juce::String& problem) { AddBreadcrumb(true, problem); };
-  LoadSavedTrack(singer, tree, voice, keepTempo, rules);
+  LoadSavedTrack(*singer_, tree, voice, keepTempo, rules);
 }
 
 void VocettaRegionSequence::LoadStateInformation(const VoiceCatalogue& catalogue) {
@@ -118,27 +115,14 @@ void VocettaRegionSequence::LoadStateInformation(const VoiceCatalogue& catalogue
 }
 
 void VocettaRegionSequence::ApplyStateInformation(const VoiceCatalogue& catalogue) {
-  const bool dirty = is_state_information_dirty_;
-  AddBreadcrumb(false, juce::String("LoadStateInformation is_state_information_dirty_ = ") + (dirty ? "true" : "false"));
-  if (!dirty || singer_ == nullptr) return;
   const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
-  SuspendRendering();
-  Singer& singer = *singer_;
-  runtime_.LoadSavedGlobals(state_information_);
-  runtime_.LoadSavedSong(state_information_);
-  runtime_.LoadSavedVoice(ChooseSavedVoice(catalogue, state_information_));
-  runtime_.LoadSavedParameters(state_information_);
-  follower_.LoadSavedTempoSync(state_information_);
-  juce::ValueTree config = state_information_.getChildWithName(singer.config_tag_);
-  if (config.hasProperty(ATTRIBUTE_EXCITATION)) singer.SetExcitationMode(BoolOr(config, ATTRIBUTE_EXCITATION));
-  RestoreFreeze(config);
-  singer.GetUndoManager().clearUndoHistory();
-  is_state_information_dirty_ = false;
-  PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
-  ResumeRendering();
+  SingerTrackRuntime::SavedStateReload reload;
+  reload.hold = [this] { SuspendRendering(); };
+  reload.release = [this] { ResumeRendering(); };
+  reload.chooseVoice = [this, &catalogue] { return ChooseSavedVoice(catalogue, state_information_); };
+  reload.follower = &follower_;
+  runtime_.ReloadSavedState(state_information_, is_state_information_dirty_, reload);
 }
-
-void VocettaRegionSequence::RestoreFreeze(juce::ValueTree& config) { runtime_.RestoreFreeze(config); }
 
 bool VocettaRegionSequence::RestoreStateInformation(const juce::MemoryBlock& blob, const VoiceCatalogue& catalogue) {
   const juce::ValueTree tree = ReadCheckedValueTree(blob);

@@ -358,7 +358,7 @@ TEST_F(VocettaStateTest, TheReloadRunsOnceSuspendedClearsTheHistoryAndPostsState
   EXPECT_TRUE(Commands().empty());
 }
 
-TEST_F(VocettaStateTest, TheReloadAppliesTheSongBeforeTheVoiceAndTheModeAndFreezeAfterTheParameters) {
+TEST_F(VocettaStateTest, TheReloadAppliesTheVoiceBeforeTheSongAndTheModeAndFreezeAfterTheParameters) {
   const juce::File take = WriteFreezeFile("take.wav");
   VocettaRegionSequence& track = AddTrack();
   track_ = &track;
@@ -391,16 +391,38 @@ TEST_F(VocettaStateTest, TheReloadAppliesTheSongBeforeTheVoiceAndTheModeAndFreez
 
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_DOUBLE_EQ(seen[0].tune, 0.3) << "the globals come first";
-  EXPECT_EQ(seen[0].notes, 2) << "then the song";
+  EXPECT_EQ(seen[0].notes, 0) << "then the voice, before the song";
   EXPECT_NE(seen[0].shift, 0.5) << "the parameters follow the voice";
   EXPECT_TRUE(seen[0].sync);
   EXPECT_TRUE(seen[0].excitation);
+  EXPECT_EQ(seen[1].notes, 2);
   EXPECT_DOUBLE_EQ(seen[1].shift, 0.5) << "the parameters come before the mode";
   EXPECT_FALSE(seen[1].sync) << "so does the tempo sync";
   EXPECT_FALSE(seen[1].excitation);
   EXPECT_EQ(seen[1].freeze, 0) << "the freeze comes last";
   EXPECT_EQ(Singer().freeze_state_.load(), 2);
   EXPECT_FALSE(Singer().excitation_mode_.load());
+}
+
+TEST_F(VocettaStateTest, ARestoredSongIsAnalysedOnlyOnceItsOwnVoiceIsSet) {
+  VocettaRegionSequence& track = LoadedTrack();
+  WriteCatalogue({"1.0", "2.0"});
+  // The lyrics the engine had analysed each time a voice was set: a song analysed before its voice is analysed
+  // in the language of the voice it replaces.
+  std::vector<std::vector<std::string>> analysed;
+  Singer().on_voice_set_ = [&] {
+    analysed.emplace_back();
+    for (const FakeAnalysedNote& note : FakeEngine::Get().AnalysedNotes()) analysed.back().push_back(note.lyric);
+  };
+  ASSERT_TRUE(track.RestoreStateInformation(Bytes(State({{3840, "mi"}, {4800, "fa"}}, AnnVoice("2.0"))), Catalogue()));
+  Singer().on_voice_set_ = nullptr;
+  EXPECT_EQ(Singer().voice_information_[ATTRIBUTE_VOICE_VERSION].toString(), "2.0");
+  ASSERT_FALSE(analysed.empty());
+  EXPECT_EQ(std::count(analysed[0].begin(), analysed[0].end(), "mi"), 0) << "the song waits for its voice";
+  std::vector<std::string> after;
+  for (const FakeAnalysedNote& note : FakeEngine::Get().AnalysedNotes()) after.push_back(note.lyric);
+  EXPECT_NE(std::count(after.begin(), after.end(), "mi"), 0) << "then sings with it";
+  if (Singer().voice_hash_check_thread_ != nullptr) Singer().voice_hash_check_thread_->waitForThreadToExit(-1);
 }
 
 TEST_F(VocettaStateTest, AnImportSetsTheNewVoiceWithTheLoadedModeInPlace) {
