@@ -7,6 +7,7 @@
 #include "app/document/singer_tags.h"
 #include "app/services/message_thread_check.h"
 #include "app/track/musical_context_follower.h"
+#include "app/track/saved_track_import.h"
 #include "app/wrapper/host_samples.h"
 #include "app/wrapper/saved_track_load.h"
 
@@ -252,4 +253,26 @@ void SingerTrackRuntime::ReloadSavedState(const juce::ValueTree& state, std::ato
   dirty = false;
   notices_.PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
   host.release();
+}
+
+void SingerTrackRuntime::ImportSavedTrack(const juce::ValueTree& tree, const juce::ValueTree& voice,
+                                          SavedTrackLoadRules rules, MusicalContextFollower& follower,
+                                          juce::ValueTree& state, PluginStatus::Mutex& stateLock) {
+  RequireMessageThread("SingerTrackRuntime::ImportSavedTrack");
+  // The file's tempo sync counts only where a musical context is followed.
+  if (tree.getNumChildren() > 0) {
+    const juce::var* sync = tree.getPropertyPointer(ATTRIBUTE_TEMPO_SYNC);
+    follower.ImportTempoSync(sync != nullptr && sync->isBool() && static_cast<bool>(*sync));
+  }
+  AddBreadcrumb(false, "LoadProject");
+  if (tree.isValid() && singer_ != nullptr) {
+    rules.applyExcitation = [this](const juce::ValueTree& config) { ApplySavedExcitation(config); };
+    rules.report = [this](const juce::String& problem) { AddBreadcrumb(true, problem); };
+    LoadSavedTrack(*singer_, tree, voice, follower.IsTempoSyncActive(), rules);
+  }
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(stateLock);
+    TakeOverEditorState(state, tree);
+  }
+  notices_.PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
 }

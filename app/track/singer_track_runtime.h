@@ -17,6 +17,7 @@
 #include "app/services/sentry_wrapper.h"
 #include "app/wrapper/singer.h"
 #include "app/wrapper/plugin_status.h"
+#include "app/wrapper/saved_track_load.h"
 
 class MusicalContextFollower;
 
@@ -133,6 +134,14 @@ class SingerTrackRuntime {
   // with that voice, in its language), the parameters, the tempo sync, the excitation mode and the freeze the
   // state's config names (RestoreFreeze); the undo history is cleared, `dirty` cleared and STATE_LOADED posted.
   void ReloadSavedState(const juce::ValueTree& state, std::atomic<bool>& dirty, const SavedStateReload& host);
+
+  // Message thread: a track-data import of `tree` as one undoable "Load Project". When the tree has children, its
+  // "TempoSync" (on only as a true bool) goes to `follower`, whose then active sync keeps the song's tempo;
+  // breadcrumb "LoadProject"; a valid tree loads with `voice` (LoadSavedTrack with `rules`, taking the excitation
+  // as ApplySavedExcitation and each refused step as a problem breadcrumb); then the editor state of `tree`
+  // replaces that of the host's `state` under `stateLock` (TakeOverEditorState) and STATE_LOADED is posted.
+  void ImportSavedTrack(const juce::ValueTree& tree, const juce::ValueTree& voice, SavedTrackLoadRules rules,
+                        MusicalContextFollower& follower, juce::ValueTree& state, PluginStatus::Mutex& stateLock);
 
   juce::MidiKeyboardState& GetKeyboardState() { return keyboard_state_; }
   PianoKeysAudioSource& GetPreviewSource() { return preview_; }

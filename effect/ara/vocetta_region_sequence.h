@@ -127,8 +127,6 @@ class VocettaRegionSequence : public dwara::ARARegionSequence,
   void ApplyStateInformation(const VoiceCatalogue& catalogue);
   // A track-data import of `tree` into the track and the editor state, as one undoable "Load Project".
   void ImportStateInformation(const juce::ValueTree& tree, const VoiceCatalogue& catalogue);
-  // The undoable part of an import: globals, song, excitation, voice, tuning, timing, curves and freeze.
-  void LoadProject(const juce::ValueTree& tree, const juce::ValueTree& voice, bool keepTempo);
   void InstallHooks();
   // The refresh after a change of the singer, done while rendering is still held back, then the resumption.
   void FinishChange();

@@ -12,15 +12,6 @@
 #include "app/wrapper/saved_track_load.h"
 #include "effect/ara/vocetta_region_sequence.h"
 
-namespace {
-
-// A boolean attribute; false when absent.
-bool BoolOr(const juce::ValueTree& tree, const juce::Identifier& name) {
-  return static_cast<bool>(tree.getProperty(name, false));
-}
-
-}  // namespace
-
 bool VocettaRegionSequence::GetStateInformation(const juce::String& path) {
   if (singer_ == nullptr || !juce::File::isAbsolutePath(path)) return false;
   const juce::File target(path);
@@ -76,28 +67,13 @@ void VocettaRegionSequence::SetStateInformation(juce::InputStream& stream, const
 }
 
 void VocettaRegionSequence::ImportStateInformation(const juce::ValueTree& tree, const VoiceCatalogue& catalogue) {
-  const juce::ValueTree voice = ChooseSavedVoice(catalogue, tree);
-  // The file's tempo sync counts only where a musical context is followed.
-  if (tree.isValid() && tree.getNumChildren() > 0) follower_.ImportTempoSync(BoolOr(tree, ATTRIBUTE_TEMPO_SYNC));
-  const bool keepTempo = follower_.IsTempoSyncActive();
-  AddBreadcrumb(false, "LoadProject");
-  if (tree.isValid()) LoadProject(tree, voice, keepTempo);
-  {
-    const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
-    TakeOverEditorState(state_information_, tree);
-  }
-  PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
-}
-
-void VocettaRegionSequence::LoadProject(const juce::ValueTree& tree, const juce::ValueTree& voice, bool keepTempo) {
   SavedTrackLoadRules rules;
   rules.keepPresentGlobals = true;
-  rules.applyExcitation = [this](const juce::ValueTree& config) { runtime_.ApplySavedExcitation(config); };
   rules.engineTiming = true;
   // A digest that names no file in the freeze folder leaves the freeze as it is.
   rules.unfreezeWhenNotFound = false;
-  rules.report = [this](const juce::String& problem) { AddBreadcrumb(true, problem); };
-  LoadSavedTrack(*singer_, tree, voice, keepTempo, rules);
+  runtime_.ImportSavedTrack(tree, ChooseSavedVoice(catalogue, tree), rules, follower_, state_information_,
+                            state_lock_);
 }
 
 void VocettaRegionSequence::LoadStateInformation(const VoiceCatalogue& catalogue) {
