@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/wrapper/host_samples.h"
 #include "effect/ara/render_suspension.h"
 #include "effect/ara/vocetta_document_controller.h"
 #include "effect/shared/sixteen_bit_scale.h"
@@ -46,7 +45,6 @@ void VocettaEditorRenderer::prepareToPlay(double sampleRate, int maximumSamplesP
   maximum_block_size_ = maximumSamplesPerBlock;
   channel_count_ = numChannels;
   input_.reserve(static_cast<size_t>(std::max(maximumSamplesPerBlock, 0)));
-  output_.reserve(static_cast<size_t>(std::max(maximumSamplesPerBlock, 0)));
   UpdateBoundRegionSequence();
   if (VocettaRegionSequence* track = bound_.load()) track->prepareToPlay(sampleRate, maximumSamplesPerBlock);
   ResetAudioBuffer();
@@ -165,49 +163,19 @@ void VocettaEditorRenderer::UpdatePosition(VocettaRegionSequence& track,
   status.position_ = position;
   status.transport_state_ = newState;
   lock.unlock();
-  if (newState != state) {
-    track.PublishCommand(ProcessorCommandIDs::UPDATE_PLAY_STATE);
-    if (newState == PluginStatus::HOST_PLAYING) {
-      track.GetSinger()->ClearSynthesizedBuffer(0);
-      track.NotePlayStarted();
-    }
-  }
-  track.PublishCommand(ProcessorCommandIDs::UPDATE_POSITION);
+  track.GetRuntime().PublishPosition(newState != state, newState == PluginStatus::HOST_PLAYING);
 }
 
 void VocettaEditorRenderer::Sing(VocettaRegionSequence& track, juce::AudioBuffer<float>& buffer, bool realtime,
                                  bool editorPlaying) {
-  track.GetPianoKeysAudioSource().ReleaseHeldKeys();
+  SingerTrackRuntime& runtime = track.GetRuntime();
+  runtime.ReleasePreviewKeys();
   buffer.setNotClear();
-  Singer& singer = *track.GetSinger();
-  if (buffer.getNumChannels() < 1 || !singer.IsGlobalParameterAvailable() || singer.IsCheckingVoiceHash()) return;
-  // Held from the position's read to its move, so that the editor's transport plays each block once; taken by
-  // the message thread, the block stays silent rather than wait.
-  const std::unique_lock<PluginStatus::Mutex> lock(track.GetPluginStatus().lock_, std::try_to_lock);
-  if (!lock.owns_lock()) return;
-  const juce::Optional<juce::int64> samples = track.GetPluginStatus().position_.getTimeInSamples();
-  if (!samples.hasValue()) return;
-  // Only the low 32 bits of the host's position count, as a signed number.
-  const auto position = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(*samples)));
-  if (position < 0) return;
-
-  const int n = buffer.getNumSamples();
-  const double rate = track.GetSampleRate();
-  output_.clear();
-  bool sung = false;
-  if (singer.excitation_mode_.load()) {
+  // With excitation the host's audio drives the vocoder.
+  const std::vector<double>* hostInput = nullptr;
+  if (track.GetSinger()->excitation_mode_.load()) {
     ToSixteenBitScale(buffer, input_);
-    sung = singer.Synthesize(position, n, rate, realtime, input_, output_);
-  } else {
-    sung = singer.Synthesize(position, n, rate, realtime, output_);
+    hostInput = &input_;
   }
-  if (!sung) {
-    track.PublishCommand(ProcessorCommandIDs::SYNTHESIS_FAILED);
-    return;
-  }
-  WriteSungBlock(output_, buffer);
-  if (editorPlaying) {
-    track.GetPluginStatus().MoveToNextPosition(n);
-    track.PublishCommand(ProcessorCommandIDs::UPDATE_POSITION);
-  }
+  runtime.RenderSung(buffer, track.GetSampleRate(), realtime, hostInput, editorPlaying);
 }

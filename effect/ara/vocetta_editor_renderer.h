@@ -71,5 +71,4 @@ class VocettaEditorRenderer : public dwara::ARAEditorRenderer {
   PlaybackRegionReader region_reader_;
   std::atomic<VocettaRegionSequence*> bound_{nullptr};  // set on the notifying thread, read by the audio thread
   std::vector<double> input_;   // audio thread; reserved by prepareToPlay
-  std::vector<double> output_;  // audio thread; reserved by prepareToPlay
 };

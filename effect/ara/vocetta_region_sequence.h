@@ -116,8 +116,8 @@ class VocettaRegionSequence : public dwara::ARARegionSequence,
   PluginStatus::Mutex& GetStateLock() { return state_lock_; }
   // The rate of the last prepareToPlay (48000 before the first).
   double GetSampleRate() const { return sample_rate_.load(); }
-  // Audio thread: the host started playing; the engine's curves follow from the message thread's next poll.
-  void NotePlayStarted() { runtime_.NotePlayStarted(); }
+  // The track's runtime; the renderer calls its block path on the audio thread.
+  SingerTrackRuntime& GetRuntime() { return runtime_; }
   // The host time the renderer saw last; audio thread.
   double GetLastTimeInSeconds() const { return last_time_in_seconds_; }
   void SetLastTimeInSeconds(double seconds) { last_time_in_seconds_ = seconds; }
