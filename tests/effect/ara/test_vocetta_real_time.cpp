@@ -10,6 +10,7 @@
 #include "effect/ara/vocetta_editor_renderer.h"
 #include "tests/effect/ara/vocetta_editor_window_rig.h"
 #include "tests/support/dw_lock_counter.h"
+#include "tests/support/dw_real_time_steps.h"
 
 namespace dwtest {
 namespace {
@@ -64,11 +65,7 @@ TEST_F(EditorWindowTest, EveryBlockPathAllocatesAndPostsNothingWithTheWindowAtta
   poll();
 
   juce::MidiKeyboardState& keys = a_->GetKeyboardState();
-  struct Step {
-    const char* name;
-    std::function<void()> act;
-  };
-  const Step steps[] = {
+  const std::vector<RealTimeStep> steps = {
       {"host plays", [&] { host.setIsPlaying(true); moveTo(static_cast<std::int64_t>(2 * RATE)); }},
       {"host seeks", [&] { moveTo(static_cast<std::int64_t>(4 * RATE)); }},
       {"host loops back", [&] { moveTo(static_cast<std::int64_t>(2 * RATE)); }},
@@ -79,22 +76,13 @@ TEST_F(EditorWindowTest, EveryBlockPathAllocatesAndPostsNothingWithTheWindowAtta
       {"editor plays", [&] { a_->GetPluginStatus().SetToPlayModeFromEditor(); }},
       {"editor stops", [&] { a_->GetPluginStatus().StopFromEditor(); }},
   };
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.name);
-    step.act();
-    std::size_t allocations = 0;
-    std::size_t locks = 0;
-    for (int i = 0; i < 8; ++i) {
-      commands.received.clear();
-      const AudioThreadWork work = block();
-      allocations += work.allocations;
-      locks += work.blocking_locks;
-      EXPECT_TRUE(commands.received.empty()) << "posted from the audio thread";
-      poll();
-    }
-    EXPECT_EQ(allocations, 0u);
-    EXPECT_EQ(locks, 0u) << "blocking lock acquisitions on the audio thread";
-  }
+  ExpectStepsAllocateAndLockNothing(steps, 8, [&] {
+    commands.received.clear();
+    const AudioThreadWork work = block();
+    EXPECT_TRUE(commands.received.empty()) << "posted from the audio thread";
+    poll();
+    return work;
+  });
   // A played block's position reaches the window at the poll.
   host.setIsPlaying(true);
   handled_.clear();
