@@ -6,6 +6,7 @@
 
 #include "app/document/singer_tags.h"
 #include "app/services/message_thread_check.h"
+#include "app/services/replace_file_contents.h"
 #include "app/track/musical_context_follower.h"
 #include "app/track/saved_track_import.h"
 #include "app/wrapper/host_samples.h"
@@ -253,6 +254,37 @@ void SingerTrackRuntime::ReloadSavedState(const juce::ValueTree& state, std::ato
   dirty = false;
   notices_.PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
   host.release();
+}
+
+void SingerTrackRuntime::ReloadSavedStateOnMessageThread(const juce::ValueTree& state, std::atomic<bool>& dirty,
+                                                         const SavedStateReload& host,
+                                                         PluginStatus::Mutex& stateLock) {
+  const std::lock_guard<PluginStatus::Mutex> lock(stateLock);
+  if (juce::MessageManager::existsAndIsCurrentThread()) {
+    ReloadSavedState(state, dirty, host);
+    return;
+  }
+  // The host may prepare or restore on another thread: the reload waits for the message thread, where the editor
+  // reads the same score, voice and undo history, and the track stays silent until it has run.
+  DeferLoad(
+      stateLock, host.hold, [this, &state, &dirty, host] { ReloadSavedState(state, dirty, host); }, host.release);
+}
+
+bool SingerTrackRuntime::ExportState(const juce::String& path, juce::ValueTree& state, PluginStatus::Mutex& stateLock,
+                                     const std::function<void()>& refresh) {
+  if (singer_ == nullptr || !juce::File::isAbsolutePath(path)) return false;
+  const juce::File target(path);
+  if (target.isDirectory()) return false;
+  juce::MemoryBlock bytes;
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(stateLock);
+    refresh();
+    singer_->AddStateInformation(state, true);
+    juce::MemoryOutputStream stream(bytes, false);
+    state.writeToStream(stream);
+  }
+  // A failed write leaves the earlier file whole.
+  return WriteFileThroughTemporary(target, bytes);
 }
 
 void SingerTrackRuntime::ImportSavedTrack(const juce::ValueTree& tree, const juce::ValueTree& voice,

@@ -135,6 +135,16 @@ class SingerTrackRuntime {
   // state's config names (RestoreFreeze); the undo history is cleared, `dirty` cleared and STATE_LOADED posted.
   void ReloadSavedState(const juce::ValueTree& state, std::atomic<bool>& dirty, const SavedStateReload& host);
 
+  // Any thread, under `stateLock`: ReloadSavedState at once on the message thread; elsewhere it waits for the
+  // message thread (DeferLoad), with the track held back through `host` until it has run there and read the
+  // latest `state`. `state`, `dirty` and what `host` reaches outlive the runtime's posted work.
+  void ReloadSavedStateOnMessageThread(const juce::ValueTree& state, std::atomic<bool>& dirty,
+                                       const SavedStateReload& host, PluginStatus::Mutex& stateLock);
+  // Any thread: under `stateLock`, `refresh` (the host's own attributes of its `state`), then the singer's saved
+  // state with its freeze, written into `state`; the file at `path` is replaced only once the whole state is
+  // written. False, with nothing replaced, for a path that is not absolute or names a folder, or without a singer.
+  bool ExportState(const juce::String& path, juce::ValueTree& state, PluginStatus::Mutex& stateLock,
+                   const std::function<void()>& refresh);
   // Message thread: a track-data import of `tree` as one undoable "Load Project". When the tree has children, its
   // "TempoSync" (on only as a true bool) goes to `follower`, whose then active sync keeps the song's tempo;
   // breadcrumb "LoadProject"; a valid tree loads with `voice` (LoadSavedTrack with `rules`, taking the excitation

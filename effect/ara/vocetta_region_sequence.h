@@ -123,8 +123,6 @@ class VocettaRegionSequence : public dwara::ARARegionSequence,
   void SetLastTimeInSeconds(double seconds) { last_time_in_seconds_ = seconds; }
 
  private:
-  // Message thread: the body of LoadStateInformation.
-  void ApplyStateInformation(const VoiceCatalogue& catalogue);
   // A track-data import of `tree` into the track and the editor state, as one undoable "Load Project".
   void ImportStateInformation(const juce::ValueTree& tree, const VoiceCatalogue& catalogue);
   void InstallHooks();

@@ -7,25 +7,14 @@
 #include "app/document/singer_tags.h"
 #include "app/services/application_version.h"
 #include "app/services/checked_value_tree_reader.h"
-#include "app/services/replace_file_contents.h"
 #include "app/track/saved_track_import.h"
 #include "app/wrapper/saved_track_load.h"
 #include "effect/ara/vocetta_region_sequence.h"
 
 bool VocettaRegionSequence::GetStateInformation(const juce::String& path) {
-  if (singer_ == nullptr || !juce::File::isAbsolutePath(path)) return false;
-  const juce::File target(path);
-  if (target.isDirectory()) return false;
-  const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
-  singer_->AddStateInformation(state_information_, true);
-  state_information_.setProperty(ATTRIBUTE_VERSION_OF_APP_FILE_SAVED, APPLICATION_VERSION, nullptr);
-  juce::MemoryBlock bytes;
-  {
-    juce::MemoryOutputStream stream(bytes, false);
-    state_information_.writeToStream(stream);
-  }
-  // A failed write leaves the earlier file whole.
-  return WriteFileThroughTemporary(target, bytes);
+  return runtime_.ExportState(path, state_information_, state_lock_, [this] {
+    state_information_.setProperty(ATTRIBUTE_VERSION_OF_APP_FILE_SAVED, APPLICATION_VERSION, nullptr);
+  });
 }
 
 void VocettaRegionSequence::GetStateInformation(juce::MemoryBlock& block) {
@@ -77,27 +66,12 @@ void VocettaRegionSequence::ImportStateInformation(const juce::ValueTree& tree, 
 }
 
 void VocettaRegionSequence::LoadStateInformation(const VoiceCatalogue& catalogue) {
-  if (juce::MessageManager::existsAndIsCurrentThread()) {
-    ApplyStateInformation(catalogue);
-    return;
-  }
-  // The host may prepare or restore on another thread: the load waits for the message thread, where the editor
-  // reads the same score, voice and undo history, and the track stays silent until it has run.
-  const VoiceCatalogue* voices = &catalogue;
-  const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
-  runtime_.DeferLoad(
-      state_lock_, [this] { SuspendRendering(); }, [this, voices] { ApplyStateInformation(*voices); },
-      [this] { ResumeRendering(); });
-}
-
-void VocettaRegionSequence::ApplyStateInformation(const VoiceCatalogue& catalogue) {
-  const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
   SingerTrackRuntime::SavedStateReload reload;
   reload.hold = [this] { SuspendRendering(); };
   reload.release = [this] { ResumeRendering(); };
-  reload.chooseVoice = [this, &catalogue] { return ChooseSavedVoice(catalogue, state_information_); };
+  reload.chooseVoice = [this, voices = &catalogue] { return ChooseSavedVoice(*voices, state_information_); };
   reload.follower = &follower_;
-  runtime_.ReloadSavedState(state_information_, is_state_information_dirty_, reload);
+  runtime_.ReloadSavedStateOnMessageThread(state_information_, is_state_information_dirty_, reload, state_lock_);
 }
 
 bool VocettaRegionSequence::RestoreStateInformation(const juce::MemoryBlock& blob, const VoiceCatalogue& catalogue) {
