@@ -256,6 +256,29 @@ void SingerTrackRuntime::ReloadSavedState(const juce::ValueTree& state, std::ato
   host.release();
 }
 
+void SingerTrackRuntime::InstallChangeHooks(ChangeHooks hooks) {
+  juce::WeakReference<SingerTrackRuntime> self(this);
+  singer_->before_change_ = [self, hold = hooks.hold] {
+    if (self != nullptr) hold();
+  };
+  singer_->after_change_ = [self, realtime = hooks.realtime, release = hooks.release] {
+    SingerTrackRuntime* runtime = self.get();
+    if (runtime == nullptr) return;
+    runtime->RefreshAfterChange(realtime());
+    release();
+  };
+  singer_->on_voice_set_ = [self] {
+    if (SingerTrackRuntime* runtime = self.get()) runtime->ResetPreviewToSine();
+  };
+  if (!hooks.freezing) return;
+  singer_->on_freeze_begin_ = [self, freezing = hooks.freezing] {
+    if (self != nullptr) freezing(true);
+  };
+  singer_->on_freeze_end_ = [self, freezing = hooks.freezing] {
+    if (self != nullptr) freezing(false);
+  };
+}
+
 void SingerTrackRuntime::ReloadSavedStateOnMessageThread(const juce::ValueTree& state, std::atomic<bool>& dirty,
                                                          const SavedStateReload& host,
                                                          PluginStatus::Mutex& stateLock) {

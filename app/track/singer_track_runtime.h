@@ -135,6 +135,21 @@ class SingerTrackRuntime {
   // state's config names (RestoreFreeze); the undo history is cleared, `dirty` cleared and STATE_LOADED posted.
   void ReloadSavedState(const juce::ValueTree& state, std::atomic<bool>& dirty, const SavedStateReload& host);
 
+  // What a host does around a change of its singer.
+  struct ChangeHooks {
+    // Holds the track back before a change and lets it go after it: the host's own suspension; they nest.
+    std::function<void()> hold;
+    std::function<void()> release;
+    // Whether the host plays in real time now (RefreshAfterChange).
+    std::function<bool()> realtime;
+    // On the engine's worker, as the freeze render begins (true) and ends (false); empty: the host's own hooks.
+    std::function<void(bool freezing)> freezing;
+  };
+  // Installs the singer's change hooks: before a change `hold`; after it RefreshAfterChange while the track is
+  // still held, then `release`; a voice set leaves the preview the sine tone alone (ResetPreviewToSine); the
+  // freeze render's begin and end go to `freezing`. They do nothing once the runtime is gone: what they reach
+  // of the host lives at least as long as the runtime.
+  void InstallChangeHooks(ChangeHooks hooks);
   // Any thread, under `stateLock`: ReloadSavedState at once on the message thread; elsewhere it waits for the
   // message thread (DeferLoad), with the track held back through `host` until it has run there and read the
   // latest `state`. `state`, `dirty` and what `host` reaches outlive the runtime's posted work.

@@ -34,7 +34,12 @@ VocettaRegionSequence::VocettaRegionSequence(dwara::ARADocument* document, dwara
   runtime_.SetSinger(singer_.get());
   singer_->voice_listeners_.add(this);
   singer_->GetUndoManager().addChangeListener(this);
-  InstallHooks();
+  SingerTrackRuntime::ChangeHooks hooks;
+  hooks.hold = [this] { SuspendRendering(); };
+  hooks.release = [this] { ResumeRendering(); };
+  hooks.realtime = [] { return true; };
+  hooks.freezing = [this](bool freezing) { suspension_.SetFreezing(freezing); };
+  runtime_.InstallChangeHooks(std::move(hooks));
   is_state_information_dirty_ = true;
   {
     const std::lock_guard<PluginStatus::Mutex> lock(plugin_status_.lock_);
@@ -59,39 +64,11 @@ VocettaRegionSequence::~VocettaRegionSequence() {
   masterReference.clear();
 }
 
-void VocettaRegionSequence::InstallHooks() {
-  juce::WeakReference<VocettaRegionSequence> self(this);
-  singer_->before_change_ = [self] {
-    if (auto* sequence = self.get()) sequence->SuspendRendering();
-  };
-  singer_->after_change_ = [self] {
-    if (auto* sequence = self.get()) sequence->FinishChange();
-  };
-  singer_->on_voice_set_ = [self] {
-    if (auto* sequence = self.get()) sequence->ResetPreview();
-  };
-  singer_->on_freeze_begin_ = [self] {
-    if (auto* sequence = self.get()) sequence->suspension_.SetFreezing(true);
-  };
-  singer_->on_freeze_end_ = [self] {
-    if (auto* sequence = self.get()) sequence->suspension_.SetFreezing(false);
-  };
-}
-
-void VocettaRegionSequence::FinishChange() {
-  runtime_.RefreshAfterChange(true);
-  ResumeRendering();
-}
-
-void VocettaRegionSequence::ResetPreview() { runtime_.ResetPreviewToSine(); }
-
 void VocettaRegionSequence::AddBreadcrumb(bool problem, const juce::String& text) const {
   runtime_.AddBreadcrumb(problem, text);
 }
 
 void VocettaRegionSequence::PollAudioThreadState() { runtime_.PollAudioThreadState(); }
-
-void VocettaRegionSequence::DropFreeze() { runtime_.DropFreeze(); }
 
 void VocettaRegionSequence::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) {
   AddBreadcrumb(false, "prepareToPlay");

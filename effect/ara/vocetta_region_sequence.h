@@ -125,13 +125,6 @@ class VocettaRegionSequence : public dwara::ARARegionSequence,
  private:
   // A track-data import of `tree` into the track and the editor state, as one undoable "Load Project".
   void ImportStateInformation(const juce::ValueTree& tree, const VoiceCatalogue& catalogue);
-  void InstallHooks();
-  // The refresh after a change of the singer, done while rendering is still held back, then the resumption.
-  void FinishChange();
-  // All keys up, pending key events dropped, only the default sound left.
-  void ResetPreview();
-  // Stops and unlocks the singer and tells the editors.
-  void DropFreeze();
   void AddBreadcrumb(bool problem, const juce::String& text) const;
   // Message thread: the engine's curves after a start of play.
   void PollAudioThreadState() override;
@@ -144,10 +137,11 @@ class VocettaRegionSequence : public dwara::ARARegionSequence,
   PluginStatus::Mutex state_lock_;
   juce::ValueTree state_information_;  // guarded by state_lock_
   double last_time_in_seconds_ = 0.0;  // audio thread after construction
+  // Before the runtime, whose hooks of the singer reach it.
+  RenderSuspension suspension_;
   SingerTrackRuntime runtime_{crash_reporter_, plugin_status_, *this};
   MusicalContextFollower follower_{runtime_, *this};
   AraMusicalContextFollowing context_{*this, follower_};
-  RenderSuspension suspension_;
   std::atomic<double> sample_rate_{48000.0};
   JuceMessageBoxes juce_message_boxes_;
   MessageBoxes* message_boxes_ = &juce_message_boxes_;
