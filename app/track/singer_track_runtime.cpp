@@ -240,7 +240,7 @@ void SingerTrackRuntime::ReloadSavedState(const juce::ValueTree& state, std::ato
   const bool pending = dirty.load();
   AddBreadcrumb(false, juce::String("LoadStateInformation is_state_information_dirty_ = ") + (pending ? "true" : "false"));
   if (!pending || singer_ == nullptr) return;
-  host.hold();
+  change_hooks_.hold();
   LoadSavedGlobals(state);
   // The voice first: the song is analysed with the voice it was written for, not the one it replaces.
   LoadSavedVoice(host.chooseVoice());
@@ -253,29 +253,30 @@ void SingerTrackRuntime::ReloadSavedState(const juce::ValueTree& state, std::ato
   singer_->GetUndoManager().clearUndoHistory();
   dirty = false;
   notices_.PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
-  host.release();
+  change_hooks_.release();
 }
 
 void SingerTrackRuntime::InstallChangeHooks(ChangeHooks hooks) {
+  change_hooks_ = std::move(hooks);
   juce::WeakReference<SingerTrackRuntime> self(this);
-  singer_->before_change_ = [self, hold = hooks.hold] {
-    if (self != nullptr) hold();
+  singer_->before_change_ = [self] {
+    if (SingerTrackRuntime* runtime = self.get()) runtime->change_hooks_.hold();
   };
-  singer_->after_change_ = [self, realtime = hooks.realtime, release = hooks.release] {
+  singer_->after_change_ = [self] {
     SingerTrackRuntime* runtime = self.get();
     if (runtime == nullptr) return;
-    runtime->RefreshAfterChange(realtime());
-    release();
+    runtime->RefreshAfterChange(runtime->change_hooks_.realtime());
+    runtime->change_hooks_.release();
   };
   singer_->on_voice_set_ = [self] {
     if (SingerTrackRuntime* runtime = self.get()) runtime->ResetPreviewToSine();
   };
-  if (!hooks.freezing) return;
-  singer_->on_freeze_begin_ = [self, freezing = hooks.freezing] {
-    if (self != nullptr) freezing(true);
+  if (!change_hooks_.freezing) return;
+  singer_->on_freeze_begin_ = [self] {
+    if (SingerTrackRuntime* runtime = self.get()) runtime->change_hooks_.freezing(true);
   };
-  singer_->on_freeze_end_ = [self, freezing = hooks.freezing] {
-    if (self != nullptr) freezing(false);
+  singer_->on_freeze_end_ = [self] {
+    if (SingerTrackRuntime* runtime = self.get()) runtime->change_hooks_.freezing(false);
   };
 }
 
@@ -290,7 +291,8 @@ void SingerTrackRuntime::ReloadSavedStateOnMessageThread(const juce::ValueTree& 
   // The host may prepare or restore on another thread: the reload waits for the message thread, where the editor
   // reads the same score, voice and undo history, and the track stays silent until it has run.
   DeferLoad(
-      stateLock, host.hold, [this, &state, &dirty, host] { ReloadSavedState(state, dirty, host); }, host.release);
+      stateLock, change_hooks_.hold, [this, &state, &dirty, host] { ReloadSavedState(state, dirty, host); },
+      change_hooks_.release);
 }
 
 bool SingerTrackRuntime::ExportState(const juce::String& path, juce::ValueTree& state, PluginStatus::Mutex& stateLock,

@@ -115,26 +115,6 @@ class SingerTrackRuntime {
   void DropFreeze();
   void AddBreadcrumb(bool problem, const juce::String& text) const;
 
-  // A loaded state's excitation mode: an effect track takes the "Excitation" of the state's config `config` when
-  // it is a bool; other tracks have none.
-  void ApplySavedExcitation(const juce::ValueTree& config);
-  // What a host gives the reload of its own saved state.
-  struct SavedStateReload {
-    // Holds the track back before the first step, and lets it go after the last: the host's own suspension.
-    std::function<void()> hold;
-    std::function<void()> release;
-    // The voice the state asks for, from the host's catalogue, chosen when the reload runs.
-    std::function<juce::ValueTree()> chooseVoice;
-    // The host's follower of the musical context, whose saved tempo sync loads; null: none.
-    MusicalContextFollower* follower = nullptr;
-  };
-  // Message thread: the reload of a host's own saved `state`, which `dirty` marks as not loaded yet. Breadcrumb
-  // "LoadStateInformation is_state_information_dirty_ = " and "true" or "false"; then, only with `dirty` set and a
-  // singer, between `hold` and `release` and without undo steps: the globals, the chosen voice, the song (analysed
-  // with that voice, in its language), the parameters, the tempo sync, the excitation mode and the freeze the
-  // state's config names (RestoreFreeze); the undo history is cleared, `dirty` cleared and STATE_LOADED posted.
-  void ReloadSavedState(const juce::ValueTree& state, std::atomic<bool>& dirty, const SavedStateReload& host);
-
   // What a host does around a change of its singer.
   struct ChangeHooks {
     // Holds the track back before a change and lets it go after it: the host's own suspension; they nest.
@@ -145,14 +125,32 @@ class SingerTrackRuntime {
     // On the engine's worker, as the freeze render begins (true) and ends (false); empty: the host's own hooks.
     std::function<void(bool freezing)> freezing;
   };
-  // Installs the singer's change hooks: before a change `hold`; after it RefreshAfterChange while the track is
-  // still held, then `release`; a voice set leaves the preview the sine tone alone (ResetPreviewToSine); the
-  // freeze render's begin and end go to `freezing`. They do nothing once the runtime is gone: what they reach
-  // of the host lives at least as long as the runtime.
+  // Installs the singer's change hooks and keeps `hooks` for the reload: before a change `hold`; after it
+  // RefreshAfterChange while the track is still held, then `release`; a voice set leaves the preview the sine
+  // tone alone (ResetPreviewToSine); the freeze render's begin and end go to `freezing`. They do nothing once the
+  // runtime is gone: what they reach of the host lives at least as long as the runtime.
   void InstallChangeHooks(ChangeHooks hooks);
+
+  // A loaded state's excitation mode: an effect track takes the "Excitation" of the state's config `config` when
+  // it is a bool; other tracks have none.
+  void ApplySavedExcitation(const juce::ValueTree& config);
+  // What a host gives the reload of its own saved state.
+  struct SavedStateReload {
+    // The voice the state asks for, from the host's catalogue, chosen when the reload runs.
+    std::function<juce::ValueTree()> chooseVoice;
+    // The host's follower of the musical context, whose saved tempo sync loads; null: none.
+    MusicalContextFollower* follower = nullptr;
+  };
+  // Message thread: the reload of a host's own saved `state`, which `dirty` marks as not loaded yet. Breadcrumb
+  // "LoadStateInformation is_state_information_dirty_ = " and "true" or "false"; then, only with `dirty` set and a
+  // singer, held back through the installed hooks' `hold` and `release` and without undo steps: the globals, the
+  // chosen voice, the song (analysed with that voice, in its language), the parameters, the tempo sync, the
+  // excitation mode and the freeze the state's config names (RestoreFreeze); the undo history is cleared, `dirty`
+  // cleared and STATE_LOADED posted. The host has installed its hooks through InstallChangeHooks.
+  void ReloadSavedState(const juce::ValueTree& state, std::atomic<bool>& dirty, const SavedStateReload& host);
   // Any thread, under `stateLock`: ReloadSavedState at once on the message thread; elsewhere it waits for the
-  // message thread (DeferLoad), with the track held back through `host` until it has run there and read the
-  // latest `state`. `state`, `dirty` and what `host` reaches outlive the runtime's posted work.
+  // message thread (DeferLoad), with the track held back until it has run there and read the latest `state`.
+  // `state`, `dirty` and what `host` reaches live as long as the runtime.
   void ReloadSavedStateOnMessageThread(const juce::ValueTree& state, std::atomic<bool>& dirty,
                                        const SavedStateReload& host, PluginStatus::Mutex& stateLock);
   // Any thread: under `stateLock`, `refresh` (the host's own attributes of its `state`), then the singer's saved
@@ -186,6 +184,8 @@ class SingerTrackRuntime {
   // One block's render; reserved in Prepare, refilled by every sung block.
   std::vector<double> samples_;
   bool load_deferred_ = false;  // guarded by the state lock given to DeferLoad
+  // Set by InstallChangeHooks, on the message thread before the singer changes.
+  ChangeHooks change_hooks_;
   // Set by the audio thread when the host starts playing, taken by the message thread's poll.
   std::atomic<bool> play_started_{false};
 

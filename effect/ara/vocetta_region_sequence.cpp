@@ -1,8 +1,6 @@
 #include "effect/ara/vocetta_region_sequence.h"
 
-#include <cstdint>
 #include <mutex>
-#include <vector>
 
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"

@@ -22,8 +22,7 @@ void VocettaRegionSequence::GetStateInformation(juce::MemoryBlock& block) {
   const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
   state_information_.setProperty(ATTRIBUTE_TEMPO_SYNC, follower_.IsTempoSyncActive(), nullptr);
   // A restored state not yet applied to the singer (its load may wait for the message thread) passes on unchanged.
-  if (!is_state_information_dirty_ && singer_ != nullptr && singer_->is_analyzer_valid_ &&
-      singer_->voice_information_.isValid()) {
+  if (!is_state_information_dirty_ && singer_ != nullptr && singer_->IsVoiceLoaded()) {
     singer_->AddStateInformation(state_information_, true);
   }
   juce::MemoryOutputStream stream(block, true);
@@ -67,8 +66,6 @@ void VocettaRegionSequence::ImportStateInformation(const juce::ValueTree& tree, 
 
 void VocettaRegionSequence::LoadStateInformation(const VoiceCatalogue& catalogue) {
   SingerTrackRuntime::SavedStateReload reload;
-  reload.hold = [this] { SuspendRendering(); };
-  reload.release = [this] { ResumeRendering(); };
   reload.chooseVoice = [this, voices = &catalogue] { return ChooseSavedVoice(*voices, state_information_); };
   reload.follower = &follower_;
   runtime_.ReloadSavedStateOnMessageThread(state_information_, is_state_information_dirty_, reload, state_lock_);
