@@ -3,7 +3,7 @@
 #include "app/editor/editor_appearance.h"
 #include "effect/ara/vocetta_audio_processor.h"
 #include "effect/ara/vocetta_document_controller.h"
-#include "plugin/panels/panel_controller.h"
+#include "app/panels/panel_controller.h"
 #include "plugin/processor/plugin_editor_frame.h"
 
 VocettaAudioProcessorEditor::VocettaAudioProcessorEditor(VocettaAudioProcessor& processor)

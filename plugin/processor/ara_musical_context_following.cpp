@@ -1,6 +1,6 @@
 #include "plugin/processor/ara_musical_context_following.h"
 
-#include "plugin/ara/tempo_map.h"
+#include "app/ara/tempo_map.h"
 
 void AraMusicalContextFollowing::Select(dwara::ARAMusicalContext* context) {
   dwara::ARAMusicalContext* const previous = context_.exchange(context);

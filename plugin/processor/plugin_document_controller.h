@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "plugin/ara/ara_factory.h"
-#include "plugin/ara/ara_renderers.h"
+#include "app/ara/ara_factory.h"
+#include "app/ara/ara_renderers.h"
 
 class PluginDocumentControllerSpecialisation : public dwara::ARADocumentControllerSpecialisation {
  public:

@@ -4,8 +4,8 @@
 #include "app/editor/key_mapping_file.h"
 #include "app/editor/main_panel.h"
 #include "app/services/config.h"
-#include "plugin/panels/control_panel.h"
-#include "plugin/panels/panel_controller.h"
+#include "app/panels/control_panel.h"
+#include "app/panels/panel_controller.h"
 
 namespace PluginEditorFrame {
 

@@ -1,7 +1,7 @@
 #include "plugin/processor/singer_plugin_editor.h"
 
 #include "app/editor/editor_appearance.h"
-#include "plugin/panels/panel_controller.h"
+#include "app/panels/panel_controller.h"
 #include "plugin/processor/plugin_editor_frame.h"
 #include "plugin/processor/singer_plugin_processor.h"
 

@@ -11,7 +11,7 @@
 #include "app/editor/look_and_feel_dw.h"
 #include "app/editor/processor_command_ids.h"
 #include "app/wrapper/plugin_status.h"
-#include "plugin/panels/i_audio_processor.h"
+#include "app/panels/i_audio_processor.h"
 
 class PanelController;
 class SingerPluginProcessor;

@@ -1,5 +1,5 @@
 // The plug-in editor as command target, and the relay of processor commands to the message thread.
-#include "plugin/panels/panel_controller.h"
+#include "app/panels/panel_controller.h"
 #include "plugin/processor/plugin_command_table.h"
 #include "plugin/processor/plugin_editor_frame.h"
 #include "plugin/processor/singer_plugin_editor.h"

@@ -1,7 +1,7 @@
 // The plug-in editor's content: the panel controller and the callbacks through which it reaches the host.
 #include "app/services/config.h"
 #include "app/services/installer_download.h"
-#include "plugin/panels/panel_controller.h"
+#include "app/panels/panel_controller.h"
 #include "plugin/processor/plugin_editor_callbacks.h"
 #include "plugin/processor/singer_plugin_editor.h"
 #include "plugin/processor/singer_plugin_processor.h"

@@ -6,7 +6,7 @@
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
 #include "app/editor/editor_view_state.h"
-#include "plugin/panels/panel_controller.h"
+#include "app/panels/panel_controller.h"
 #include "plugin/processor/singer_plugin_editor.h"
 #include "plugin/processor/singer_plugin_processor.h"
 

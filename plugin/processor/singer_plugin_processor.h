@@ -22,7 +22,7 @@
 #include "app/track/singer_track_runtime.h"
 #include "app/wrapper/plugin_status.h"
 #include "app/wrapper/singer.h"
-#include "plugin/ara/ara_instance_roles.h"
+#include "app/ara/ara_instance_roles.h"
 #include "plugin/processor/ara_musical_context_following.h"
 #include "plugin/processor/host_midi_capture.h"
 

@@ -5,8 +5,8 @@
 
 #include "app/editor/application_command_ids.h"
 #include "app/services/config.h"
-#include "plugin/panels/control_panel.h"
-#include "plugin/panels/panel_controller.h"
+#include "app/panels/control_panel.h"
+#include "app/panels/panel_controller.h"
 #include "plugin/processor/singer_plugin_editor.h"
 #include "tests/plugin/processor/plugin_processor_rig.h"
 #include "tests/support/dw_fake_ara.h"

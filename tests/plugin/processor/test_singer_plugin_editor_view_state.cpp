@@ -2,8 +2,8 @@
 
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
-#include "plugin/panels/control_panel.h"
-#include "plugin/panels/panel_controller.h"
+#include "app/panels/control_panel.h"
+#include "app/panels/panel_controller.h"
 #include "plugin/processor/singer_plugin_editor.h"
 #include "tests/plugin/processor/plugin_processor_rig.h"
 
