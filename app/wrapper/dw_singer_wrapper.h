@@ -463,6 +463,7 @@ class DWSingerWrapper : public IDurationParameter,
   // audio controller unlocks freezes and brackets mark changes.
   friend class SingerProcessor;
   friend class SingerPluginProcessor;
+  friend class PluginTrackProcessor;
   friend class VocettaRegionSequence;
   friend class SingerTrackRuntime;
   friend class AudioController;

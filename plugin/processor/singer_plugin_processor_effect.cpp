@@ -25,14 +25,14 @@ void SingerPluginProcessor::ProcessEffectBlock(juce::AudioBuffer<float>& buffer)
   if (getSampleRate() <= 0.0) return;
   UpdatePositionInfo();
   FollowHostTempo();
-  Singer& singer = *singer_;
+  Singer& singer = *GetSinger();
   const bool excitation = singer.excitation_mode_;
   if (!excitation) buffer.clear();
 
   std::int64_t state = PluginStatus::STOPPED;
   if (IsSinging(state)) {
     buffer.setNotClear();
-    Render(buffer, state == PluginStatus::EDITOR_PLAYING, excitation);
+    Render(buffer, state == PluginStatus::EDITOR_PLAYING, excitation ? &HostInput(buffer) : nullptr);
     return;
   }
   runtime_.PlayPreview(buffer);
@@ -55,9 +55,9 @@ const std::vector<double>& SingerPluginProcessor::HostInput(const juce::AudioBuf
   return host_input_;
 }
 
-void SingerPluginProcessor::ApplyExcitation(const juce::ValueTree& config) {
+void SingerPluginProcessor::ApplySavedExcitation(const juce::ValueTree& config) {
   if (!IsEffect()) return;
   const juce::var* excitation = config.getPropertyPointer(ATTRIBUTE_EXCITATION);
   if (excitation == nullptr || !excitation->isBool()) return;
-  singer_->SetExcitationMode(static_cast<bool>(*excitation));
+  GetSinger()->SetExcitationMode(static_cast<bool>(*excitation));
 }

@@ -13,7 +13,7 @@
 #include "effect/ara/vocetta_audio_processor.h"
 #include "effect/ara/vocetta_audio_processor_editor.h"
 #include "app/panels/panel_controller.h"
-#include "plugin/processor/plugin_editor_frame.h"
+#include "app/plugin_track/plugin_editor_frame.h"
 #include "tests/effect/ara/vocetta_document_rig.h"
 #include "tests/support/dw_message_pump.h"
 

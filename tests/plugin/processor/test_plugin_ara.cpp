@@ -2,7 +2,7 @@
 #include <thread>
 #include <vector>
 
-#include "plugin/processor/plugin_document_controller.h"
+#include "app/plugin_track/plugin_document_controller.h"
 #include "tests/plugin/processor/plugin_processor_rig.h"
 #include "tests/support/dw_ara_archive.h"
 #include "tests/support/dw_fake_ara.h"

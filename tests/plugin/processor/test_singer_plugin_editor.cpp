@@ -7,7 +7,7 @@
 #include "app/services/config.h"
 #include "app/panels/control_panel.h"
 #include "app/panels/panel_controller.h"
-#include "plugin/processor/singer_plugin_editor.h"
+#include "app/plugin_track/singer_plugin_editor.h"
 #include "tests/plugin/processor/plugin_processor_rig.h"
 #include "tests/support/dw_fake_ara.h"
 #include "tests/support/dw_loopback_http_server.h"

@@ -4,7 +4,7 @@
 #include "app/document/singer_tags.h"
 #include "app/panels/control_panel.h"
 #include "app/panels/panel_controller.h"
-#include "plugin/processor/singer_plugin_editor.h"
+#include "app/plugin_track/singer_plugin_editor.h"
 #include "tests/plugin/processor/plugin_processor_rig.h"
 
 namespace {

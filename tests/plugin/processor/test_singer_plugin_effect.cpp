@@ -6,7 +6,7 @@
 
 #include "app/editor/application_command_ids.h"
 #include "app/wrapper/adaptive_mel_cepstral_analysis.h"
-#include "plugin/processor/plugin_command_table.h"
+#include "app/plugin_track/plugin_command_table.h"
 #include "tests/plugin/processor/plugin_processor_rig.h"
 #include "tests/support/dw_recording_message_boxes.h"
 

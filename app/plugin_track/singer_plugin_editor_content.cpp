@@ -1,10 +1,10 @@
 // The plug-in editor's content: the panel controller and the callbacks through which it reaches the host.
+#include "app/panels/panel_controller.h"
+#include "app/plugin_track/plugin_editor_callbacks.h"
+#include "app/plugin_track/plugin_track_processor.h"
+#include "app/plugin_track/singer_plugin_editor.h"
 #include "app/services/config.h"
 #include "app/services/installer_download.h"
-#include "app/panels/panel_controller.h"
-#include "plugin/processor/plugin_editor_callbacks.h"
-#include "plugin/processor/singer_plugin_editor.h"
-#include "plugin/processor/singer_plugin_processor.h"
 
 void SingerPluginEditor::InitializeContent() {
   panel_controller_.reset();
@@ -27,11 +27,11 @@ std::unique_ptr<PanelController> SingerPluginEditor::MakePanelController() {
 
 void SingerPluginEditor::InstallControllerCallbacks() {
   PanelController& controller = *panel_controller_;
-  SingerPluginProcessor& processor = processor_;
+  PluginTrackProcessor& processor = processor_;
   controller.plugin_type_ = juce::AudioProcessor::getWrapperTypeDescription(processor.wrapperType);
   controller.plugin_state_changed_callback_ = [&processor] { SignalPluginStateChanged(processor); };
   controller.newer_version_query_ = [&processor](juce::String& version) {
-    return IsNewerVersionAvailable(processor.GetServiceClient(), version, SingerPluginProcessor::VERSION);
+    return IsNewerVersionAvailable(processor.GetServiceClient(), version, PluginTrackProcessor::VERSION);
   };
   controller.installer_download_callback_ = [&processor](const juce::File& folder) {
     return ExecuteInstallerDownload(processor.GetServiceClient(), folder);

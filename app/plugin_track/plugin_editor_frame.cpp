@@ -1,11 +1,11 @@
-#include "plugin/processor/plugin_editor_frame.h"
+#include "app/plugin_track/plugin_editor_frame.h"
 
 #include "app/editor/editor_appearance.h"
 #include "app/editor/key_mapping_file.h"
 #include "app/editor/main_panel.h"
-#include "app/services/config.h"
 #include "app/panels/control_panel.h"
 #include "app/panels/panel_controller.h"
+#include "app/services/config.h"
 
 namespace PluginEditorFrame {
 

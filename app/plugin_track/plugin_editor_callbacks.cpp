@@ -1,4 +1,4 @@
-#include "plugin/processor/plugin_editor_callbacks.h"
+#include "app/plugin_track/plugin_editor_callbacks.h"
 
 #include <cmath>
 

@@ -7,8 +7,8 @@
 #include "app/document/singer_tags.h"
 #include "app/editor/editor_view_state.h"
 #include "app/panels/panel_controller.h"
-#include "plugin/processor/singer_plugin_editor.h"
-#include "plugin/processor/singer_plugin_processor.h"
+#include "app/plugin_track/plugin_track_processor.h"
+#include "app/plugin_track/singer_plugin_editor.h"
 
 void SingerPluginEditor::AddStateInformation() const {
   const std::lock_guard<PluginStatus::Mutex> lock(processor_.GetStateLock());

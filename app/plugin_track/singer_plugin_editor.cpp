@@ -1,11 +1,11 @@
-#include "plugin/processor/singer_plugin_editor.h"
+#include "app/plugin_track/singer_plugin_editor.h"
 
 #include "app/editor/editor_appearance.h"
 #include "app/panels/panel_controller.h"
-#include "plugin/processor/plugin_editor_frame.h"
-#include "plugin/processor/singer_plugin_processor.h"
+#include "app/plugin_track/plugin_editor_frame.h"
+#include "app/plugin_track/plugin_track_processor.h"
 
-SingerPluginEditor::SingerPluginEditor(SingerPluginProcessor& processor)
+SingerPluginEditor::SingerPluginEditor(PluginTrackProcessor& processor)
     : juce::AudioProcessorEditor(processor), processor_(processor), plugin_status_(processor.GetPluginStatus()) {
   PluginEditorFrame::Open(*this, *this, *this, command_manager_, *look_and_feel_, *tooltip_window_);
   InitializeContent();

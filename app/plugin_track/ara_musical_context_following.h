@@ -7,8 +7,8 @@
 #include <atomic>
 #include <vector>
 
-#include "app/track/musical_context_follower.h"
 #include "app/ara/ara_model_objects.h"
+#include "app/track/musical_context_follower.h"
 
 // Owned by the track class, which is the context listener: its overrides of the context notices hand them on
 // here. Everything but Get runs on the message thread.

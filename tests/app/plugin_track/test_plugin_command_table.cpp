@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/editor/application_command_ids.h"
-#include "plugin/processor/plugin_command_table.h"
+#include "app/plugin_track/plugin_command_table.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "plugin/processor/ara_musical_context_following.h"
+#include "app/plugin_track/ara_musical_context_following.h"
 
 #include "app/ara/tempo_map.h"
 

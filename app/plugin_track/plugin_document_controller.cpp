@@ -1,4 +1,4 @@
-#include "plugin/processor/plugin_document_controller.h"
+#include "app/plugin_track/plugin_document_controller.h"
 
 dwara::ARAFactory MakePluginARAFactory(const char* factoryID, const char* plugInName, const char* documentArchiveID) {
   dwara::ARAFactory factory;

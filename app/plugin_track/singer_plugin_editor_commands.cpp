@@ -1,9 +1,9 @@
 // The plug-in editor as command target, and the relay of processor commands to the message thread.
 #include "app/panels/panel_controller.h"
-#include "plugin/processor/plugin_command_table.h"
-#include "plugin/processor/plugin_editor_frame.h"
-#include "plugin/processor/singer_plugin_editor.h"
-#include "plugin/processor/singer_plugin_processor.h"
+#include "app/plugin_track/plugin_command_table.h"
+#include "app/plugin_track/plugin_editor_frame.h"
+#include "app/plugin_track/plugin_track_processor.h"
+#include "app/plugin_track/singer_plugin_editor.h"
 
 void SingerPluginEditor::getAllCommands(juce::Array<juce::CommandID>& commands) {
   commands.addArray(PluginCommandOrder());

@@ -2,11 +2,11 @@
 
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
-#include "app/services/checked_value_tree_reader.h"
 #include "app/editor/song_file_reading.h"
+#include "app/plugin_track/plugin_track_processor.h"
+#include "app/services/checked_value_tree_reader.h"
 #include "app/track/saved_track_import.h"
 #include "app/wrapper/saved_track_load.h"
-#include "plugin/processor/singer_plugin_processor.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ constexpr int SINGER_KIND = 1;
 
 }  // namespace
 
-void SingerPluginProcessor::SetStateInformation(const juce::String& path) {
+void PluginTrackProcessor::SetStateInformation(const juce::String& path) {
   if (singer_ == nullptr) return;
   juce::ValueTree tree;
   if (const juce::String reason = SongFileReading::ReadTrackData(path, tree); reason.isNotEmpty()) {
@@ -26,7 +26,7 @@ void SingerPluginProcessor::SetStateInformation(const juce::String& path) {
   ImportAfterVersionCheck(tree);
 }
 
-void SingerPluginProcessor::SetStateInformation(juce::InputStream& input) {
+void PluginTrackProcessor::SetStateInformation(juce::InputStream& input) {
   if (singer_ == nullptr) return;
   juce::MemoryBlock bytes;
   input.readIntoMemoryBlock(bytes);
@@ -41,14 +41,14 @@ void SingerPluginProcessor::SetStateInformation(juce::InputStream& input) {
   ImportAfterVersionCheck(tree);
 }
 
-void SingerPluginProcessor::ImportAfterVersionCheck(const juce::ValueTree& tree) {
-  juce::WeakReference<SingerPluginProcessor> self(this);
+void PluginTrackProcessor::ImportAfterVersionCheck(const juce::ValueTree& tree) {
+  juce::WeakReference<PluginTrackProcessor> self(this);
   ::ImportAfterVersionCheck(tree, VERSION, *message_boxes_, getActiveEditor(), [self, tree] {
     if (auto* processor = self.get()) processor->ImportStateInformation(tree);
   });
 }
 
-void SingerPluginProcessor::ImportStateInformation(const juce::ValueTree& tree) {
+void PluginTrackProcessor::ImportStateInformation(const juce::ValueTree& tree) {
   catalogue_.FillFromSongVoiceDir();
   juce::ValueTree voice = ChooseVoice(tree);
   const bool substituted = !voice.isValid();
@@ -75,10 +75,10 @@ void SingerPluginProcessor::ImportStateInformation(const juce::ValueTree& tree) 
   }
 }
 
-void SingerPluginProcessor::LoadProject(const juce::ValueTree& tree, const juce::ValueTree& voice,
+void PluginTrackProcessor::LoadProject(const juce::ValueTree& tree, const juce::ValueTree& voice,
                                         bool tempoSyncActive) {
   SavedTrackLoadRules rules;
-  rules.applyExcitation = [this](const juce::ValueTree& config) { ApplyExcitation(config); };
+  rules.applyExcitation = [this](const juce::ValueTree& config) { ApplySavedExcitation(config); };
   // A digest that finds no usable freeze file unfreezes the track, so that no save claims a freeze.
   rules.unfreezeWhenNotFound = true;
   rules.report = [this](const juce::String& problem) { AddBreadcrumb(true, problem); };

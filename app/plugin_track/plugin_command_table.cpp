@@ -1,4 +1,4 @@
-#include "plugin/processor/plugin_command_table.h"
+#include "app/plugin_track/plugin_command_table.h"
 
 #include "app/editor/application_command_ids.h"
 #include "app/editor/application_command_table.h"

@@ -1,7 +1,8 @@
 #pragma once
 
-// The instrument plug-in's editor window: one panel controller over the whole area, the plug-in's command table,
-// the relay of processor commands to the message thread and the host-side operations the controller calls.
+// The editor window of a plug-in that holds one singer track: one panel controller over the whole area, the
+// plug-in's command table, the relay of processor commands to the message thread and the host-side operations
+// the controller calls.
 
 #include <memory>
 
@@ -10,11 +11,11 @@
 #include "app/editor/editor_state.h"
 #include "app/editor/look_and_feel_dw.h"
 #include "app/editor/processor_command_ids.h"
-#include "app/wrapper/plugin_status.h"
 #include "app/panels/i_audio_processor.h"
+#include "app/wrapper/plugin_status.h"
 
 class PanelController;
-class SingerPluginProcessor;
+class PluginTrackProcessor;
 
 // Message thread only, except CommandRecieved, which any thread may call. The tooltip window and the look and
 // feel are shared by every editor of the process and live while one exists.
@@ -31,7 +32,7 @@ class SingerPluginEditor : public juce::AudioProcessorEditor,
   static constexpr int MIN_HEIGHT = 430;
   static constexpr int MAX_SIZE = 32768;
 
-  explicit SingerPluginEditor(SingerPluginProcessor& processor);
+  explicit SingerPluginEditor(PluginTrackProcessor& processor);
   ~SingerPluginEditor() override;
   SingerPluginEditor(const SingerPluginEditor&) = delete;
   SingerPluginEditor& operator=(const SingerPluginEditor&) = delete;
@@ -80,7 +81,7 @@ class SingerPluginEditor : public juce::AudioProcessorEditor,
 
   PanelController* GetPanelController() const { return panel_controller_.get(); }
   juce::ApplicationCommandManager& GetCommandManager() { return command_manager_; }
-  SingerPluginProcessor& GetProcessor() const { return processor_; }
+  PluginTrackProcessor& GetProcessor() const { return processor_; }
 
  private:
   // Builds the controller for the processor's track, status and tempo-sync flags (none when it cannot be made).
@@ -91,7 +92,7 @@ class SingerPluginEditor : public juce::AudioProcessorEditor,
   void UpdateTempoSyncAvailability();
   void UpdateTempoSyncSwitch();
 
-  SingerPluginProcessor& processor_;
+  PluginTrackProcessor& processor_;
   PluginStatus& plugin_status_;
   std::unique_ptr<PanelController> panel_controller_;
   juce::ApplicationCommandManager command_manager_;

@@ -7,7 +7,7 @@
 #include "app/services/http_getter.h"
 #include "app/services/installer_download.h"
 #include "app/services/zelbrook_api_client.h"
-#include "plugin/processor/plugin_editor_callbacks.h"
+#include "app/plugin_track/plugin_editor_callbacks.h"
 #include "tests/support/dw_loopback_http_server.h"
 #include "tests/support/dw_temp_dir.h"
 
