@@ -301,7 +301,7 @@ void PluginTrackProcessor::UpdatePositionInfo() {
 
 void PluginTrackProcessor::EndCaptureAtHostStop() {}
 
-void PluginTrackProcessor::ApplySavedExcitation(const juce::ValueTree&) {}
+void PluginTrackProcessor::ApplyExcitation(const juce::ValueTree&) {}
 
 void PluginTrackProcessor::RefreshStateAttributes() {
   // Editor components are read on the message thread only; elsewhere the view state in the tree is written.
@@ -380,7 +380,7 @@ juce::ValueTree PluginTrackProcessor::ChooseVoice(const juce::ValueTree& state) 
 
 void PluginTrackProcessor::RestoreFreeze() {
   const juce::ValueTree config = state_.getChildWithName(singer_->config_tag_);
-  ApplySavedExcitation(config);
+  ApplyExcitation(config);
   runtime_.RestoreFreeze(config);
 }
 

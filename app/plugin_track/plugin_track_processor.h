@@ -162,7 +162,7 @@ class PluginTrackProcessor : public juce::AudioProcessor,
  protected:
   // The excitation step of a state's load or import, right after the track's "SignerConfig" element `config`
   // (invalid when there is none) is looked up: nothing for a plug-in without excitation.
-  virtual void ApplySavedExcitation(const juce::ValueTree& config);
+  virtual void ApplyExcitation(const juce::ValueTree& config);
   // Audio thread, at the host's stop while a capture of host MIDI runs: the plug-in ends its capture. The play
   // state then follows the host as after any stop.
   virtual void EndCaptureAtHostStop();

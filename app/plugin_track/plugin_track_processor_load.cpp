@@ -78,7 +78,7 @@ void PluginTrackProcessor::ImportStateInformation(const juce::ValueTree& tree) {
 void PluginTrackProcessor::LoadProject(const juce::ValueTree& tree, const juce::ValueTree& voice,
                                         bool tempoSyncActive) {
   SavedTrackLoadRules rules;
-  rules.applyExcitation = [this](const juce::ValueTree& config) { ApplySavedExcitation(config); };
+  rules.applyExcitation = [this](const juce::ValueTree& config) { ApplyExcitation(config); };
   // A digest that finds no usable freeze file unfreezes the track, so that no save claims a freeze.
   rules.unfreezeWhenNotFound = true;
   rules.report = [this](const juce::String& problem) { AddBreadcrumb(true, problem); };

@@ -301,38 +301,6 @@ TEST_F(SingerPluginEditorTest, CommandsFollowTheProcessorAndTheController) {
   host_.DestroyDocument();
 }
 
-TEST_F(SingerPluginEditorTest, TheEffectsTransportAndPitchRowsFollowItsExcitationModeAndTheHost) {
-  processor_->RemoveCommandListener(&commands_);
-  build_ = SingerPluginProcessor::Build::EFFECT;
-  Make();
-  SingerPluginEditor& editor = Open();
-  using namespace ApplicationCommandIDs;
-  struct Case {
-    bool excitation;
-    std::int64_t play_state;
-    bool transport_disabled;
-    bool pitch_disabled;
-    bool insert_disabled;
-  };
-  const Case cases[] = {{true, 0, true, true, false}, {false, 0, false, false, false}, {false, 1, true, false, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.excitation << c.play_state);
-    singer_->excitation_mode_ = c.excitation;
-    {
-      const std::lock_guard<PluginStatus::Mutex> lock(processor_->GetPluginStatus().lock_);
-      processor_->GetPluginStatus().transport_state_ = c.play_state;
-    }
-    for (juce::CommandID id : {PLUGIN_PLAY, PLUGIN_STOP, PLUGIN_RETURN_TO_ZERO}) {
-      EXPECT_EQ(Disabled(editor, id), c.transport_disabled) << id;
-    }
-    for (juce::CommandID id : {EDIT_PITCH, EDIT_VIBRATO, EDIT_HUSKINESS}) EXPECT_EQ(Disabled(editor, id), c.pitch_disabled) << id;
-    EXPECT_FALSE(Disabled(editor, EDIT_ALPHA));
-    EXPECT_EQ(Disabled(editor, INSERT_MEASURE), c.insert_disabled);
-    EXPECT_EQ(Disabled(editor, INSERT_MEASURES), c.insert_disabled);
-    EXPECT_FALSE(Disabled(editor, DELETE));
-  }
-}
-
 TEST_F(SingerPluginEditorTest, CommandsFromAnotherThreadArriveInOrderOnTheMessageThread) {
   Open();
   const std::vector<int> sent = {1, 5, 2, 12, 1, 13, 7};

@@ -1,4 +1,4 @@
-// The effect build of the plug-in processor: buses, the block sung over the host's audio, bypass, construction
+// The effect's processor: buses, the block sung over the host's audio, bypass, construction
 // and the excitation mode carried by its states.
 
 #include <algorithm>
@@ -7,13 +7,12 @@
 #include "app/editor/application_command_ids.h"
 #include "app/wrapper/adaptive_mel_cepstral_analysis.h"
 #include "app/plugin_track/plugin_command_table.h"
-#include "tests/plugin/processor/plugin_processor_rig.h"
+#include "plugin/processor/singer_plugin_processor.h"
+#include "tests/effect/chorisk/chorisk_processor_rig.h"
 #include "tests/support/dw_recording_message_boxes.h"
 
 namespace dwtest {
 namespace {
-
-using Build = SingerPluginProcessor::Build;
 
 // The excitation the wrapper makes of `host` (16-bit scale) with a fresh analysis.
 std::vector<double> Whitened(const std::vector<double>& host) {
@@ -32,17 +31,16 @@ std::vector<std::vector<double>> Excitations() {
   return given;
 }
 
-class EffectProcessorTest : public PluginProcessorTest {
+class EffectProcessorTest : public EffectTrackTest {
  protected:
   void SetUp() override {
-    PluginProcessorTest::SetUp();
-    build_ = Build::EFFECT;
+    EffectTrackTest::SetUp();
   }
   void TearDown() override {
     if (singer_ != nullptr && singer_->voice_hash_check_thread_ != nullptr) {
       singer_->voice_hash_check_thread_->waitForThreadToExit(-1);
     }
-    PluginProcessorTest::TearDown();
+    EffectTrackTest::TearDown();
     Config::GetInstance().SetLastSelectedVoiceInformation(juce::ValueTree());
     DEFAULT_SONG_VOICE_DIR().deleteRecursively();
   }
@@ -76,9 +74,10 @@ class EffectProcessorTest : public PluginProcessorTest {
     state.appendChild(AnnVoice("1.0"), nullptr);
     return state;
   }
-  void Restore(const juce::ValueTree& tree) {
+  void Restore(const juce::ValueTree& tree) { Restore(*processor_, tree); }
+  static void Restore(PluginTrackProcessor& processor, const juce::ValueTree& tree) {
     const juce::MemoryBlock bytes = Bytes(tree);
-    processor_->setStateInformation(bytes.getData(), static_cast<int>(bytes.getSize()));
+    processor.setStateInformation(bytes.getData(), static_cast<int>(bytes.getSize()));
   }
   void Import(const juce::ValueTree& tree) {
     const juce::MemoryBlock bytes = Bytes(tree);
@@ -130,13 +129,12 @@ TEST_F(EffectProcessorTest, ConstructionMarksTheTrackTheClientAndTheRelease) {
   EXPECT_EQ(releases_, std::vector<juce::String>{"Arvelle Song Editor(Effect)@1.12.2.1"});
   EXPECT_TRUE(singer_->excitation_mode_.load());
   // An instrument made while the effect lives shares the client and leaves its identity alone.
-  build_ = Build::INSTRUMENT;
   TestSinger* const effectSinger = singer_;
-  auto instrument = MakeProcessor();
+  auto instrument = MakeProcessorOf<SingerPluginProcessor, TrackVariant::PLUGIN>();
   const ZelbrookApiClient::Identity& identity = instrument->GetServiceClient().GetIdentity();
   EXPECT_EQ(identity.client_kind, "effect");
   EXPECT_EQ(identity.app_version, "1.12.2.1");
-  EXPECT_EQ(identity.host_name, SingerPluginProcessor::HostName());
+  EXPECT_EQ(identity.host_name, PluginTrackProcessor::HostName());
   EXPECT_FALSE(identity.system_description.isEmpty());
   // The fixture's singer is the effect's again once the instrument is gone.
   instrument.reset();
@@ -336,7 +334,7 @@ TEST_F(EffectStateTest, TheImportSwitchesAfterTheSongAndBeforeTheVoiceAndUndoKee
   Restore(State(3840, true));
   struct Watch : DWSingerWrapper::ExcitationListener, DWSingerWrapper::VoiceListener {
     TestSinger* singer;
-    SingerPluginProcessor* processor;
+    PluginTrackProcessor* processor;
     std::vector<std::string> log;
     void ExcitationChanged(bool) override {
       const juce::var clock = singer->score_.note_track_.events_.getChild(0)[ATTRIBUTE_CLOCK];
@@ -370,7 +368,7 @@ TEST_F(EffectStateTest, TheRestoreStaysSuspendedToItsEndAndUnfreezesWithoutAConf
   FreezeOnFile(*singer_, std::vector<float>(64, 0.1f));
   std::vector<std::pair<int, bool>> seen;
   struct Watcher : ProcessorCommandIDListener {
-    SingerPluginProcessor* processor;
+    PluginTrackProcessor* processor;
     std::vector<std::pair<int, bool>>* seen;
     void CommandRecieved(ProcessorCommandIDs::CommandID id) override { seen->emplace_back(id, processor->isSuspended()); }
   } watcher;
@@ -394,11 +392,13 @@ TEST_F(EffectStateTest, TheRestoreStaysSuspendedToItsEndAndUnfreezesWithoutAConf
 }
 
 TEST_F(EffectProcessorTest, TheInstrumentIgnoresAnExcitationInItsState) {
-  build_ = Build::INSTRUMENT;
   WriteCatalogue({"1.0"});
-  Make();
-  Restore(State(3840, true));
+  auto instrument = MakeProcessorOf<SingerPluginProcessor, TrackVariant::PLUGIN>();
+  Restore(*instrument, State(3840, true));
   EXPECT_FALSE(singer_->excitation_mode_.load());
+  if (singer_->voice_hash_check_thread_ != nullptr) singer_->voice_hash_check_thread_->waitForThreadToExit(-1);
+  instrument.reset();
+  singer_ = nullptr;
 }
 
 TEST(EffectCommandTable, TransportAndExcitationRowsFollowTheTrack) {
