@@ -462,7 +462,7 @@ class DWSingerWrapper : public IDurationParameter,
   // The singer track's audio node drives playback, freeze restore and state loads from these members; the
   // audio controller unlocks freezes and brackets mark changes.
   friend class SingerProcessor;
-  friend class SingerPluginProcessor;
+  friend class PluginTrackProcessor;
   friend class VocettaRegionSequence;
   friend class SingerTrackRuntime;
   friend class AudioController;

@@ -6,7 +6,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "plugin/ara/ara_instance_roles.h"
+#include "app/ara/ara_instance_roles.h"
 
 class VocettaAudioProcessor : public juce::AudioProcessor, public dwara::AudioProcessorARAExtension {
  public:

@@ -3,8 +3,8 @@
 #include "app/editor/editor_appearance.h"
 #include "effect/ara/vocetta_audio_processor.h"
 #include "effect/ara/vocetta_document_controller.h"
-#include "plugin/panels/panel_controller.h"
-#include "plugin/processor/plugin_editor_frame.h"
+#include "app/panels/panel_controller.h"
+#include "app/plugin_track/plugin_editor_frame.h"
 
 VocettaAudioProcessorEditor::VocettaAudioProcessorEditor(VocettaAudioProcessor& processor)
     : juce::AudioProcessorEditor(processor), dwara::AudioProcessorEditorARAExtension(&processor), processor_(processor) {

@@ -15,10 +15,10 @@
 #include "app/editor/look_and_feel_dw.h"
 #include "app/editor/processor_command_ids.h"
 #include "app/services/speaker_data_download_manager.h"
-#include "plugin/ara/ara_editor_extension.h"
-#include "plugin/ara/ara_editor_view.h"
-#include "plugin/ara/ara_region_objects.h"
-#include "plugin/panels/i_audio_processor.h"
+#include "app/ara/ara_editor_extension.h"
+#include "app/ara/ara_editor_view.h"
+#include "app/ara/ara_region_objects.h"
+#include "app/panels/i_audio_processor.h"
 
 class PanelController;
 class VocettaAudioProcessor;

@@ -3,8 +3,8 @@
 #include "effect/ara/vocetta_audio_processor_editor.h"
 #include "effect/ara/vocetta_command_table.h"
 #include "effect/ara/vocetta_document_controller.h"
-#include "plugin/panels/panel_controller.h"
-#include "plugin/processor/plugin_editor_frame.h"
+#include "app/panels/panel_controller.h"
+#include "app/plugin_track/plugin_editor_frame.h"
 
 void VocettaAudioProcessorEditor::getAllCommands(juce::Array<juce::CommandID>& commands) {
   commands.addArray(VocettaCommandOrder());

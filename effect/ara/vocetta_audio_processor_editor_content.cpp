@@ -9,8 +9,8 @@
 #include "effect/ara/vocetta_audio_processor.h"
 #include "effect/ara/vocetta_audio_processor_editor.h"
 #include "effect/ara/vocetta_document_controller.h"
-#include "plugin/panels/panel_controller.h"
-#include "plugin/processor/plugin_editor_callbacks.h"
+#include "app/panels/panel_controller.h"
+#include "app/plugin_track/plugin_editor_callbacks.h"
 
 VocettaRegionSequence* VocettaAudioProcessorEditor::ChooseRegionSequence(const dwara::ViewSelection& selection) {
   for (dwara::ARAPlaybackRegion* region : selection.getPlaybackRegions()) {

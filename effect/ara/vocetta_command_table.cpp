@@ -1,7 +1,7 @@
 #include "effect/ara/vocetta_command_table.h"
 
 #include "app/editor/application_command_ids.h"
-#include "plugin/processor/plugin_command_table.h"
+#include "app/plugin_track/plugin_command_table.h"
 
 using namespace ApplicationCommandIDs;
 

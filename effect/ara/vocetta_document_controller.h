@@ -15,7 +15,7 @@
 #include "app/services/voice_catalogue.h"
 #include "app/services/zelbrook_api_client.h"
 #include "effect/ara/vocetta_region_sequence.h"
-#include "plugin/ara/ara_factory.h"
+#include "app/ara/ara_factory.h"
 
 class VocettaDocumentController : public dwara::ARADocumentControllerSpecialisation {
  public:

@@ -13,7 +13,7 @@
 #include "app/services/sentry_wrapper.h"
 #include "effect/ara/vocetta_region_sequence.h"
 #include "effect/shared/playback_region_reader.h"
-#include "plugin/ara/ara_document_controller.h"
+#include "app/ara/ara_document_controller.h"
 
 class VocettaEditorRenderer : public dwara::ARAEditorRenderer {
  public:

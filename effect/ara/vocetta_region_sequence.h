@@ -21,9 +21,9 @@
 #include "app/wrapper/plugin_status.h"
 #include "app/wrapper/singer.h"
 #include "effect/ara/render_suspension.h"
-#include "plugin/ara/ara_model_objects.h"
-#include "plugin/ara/ara_region_objects.h"
-#include "plugin/processor/ara_musical_context_following.h"
+#include "app/ara/ara_model_objects.h"
+#include "app/ara/ara_region_objects.h"
+#include "app/plugin_track/ara_musical_context_following.h"
 
 // Made by the document controller for every host track that uses the effect, and destroyed with the track.
 // Construction, destruction, the document and context notices, the undo manager's change messages and the

@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "effect/chorisk/chorisk_processor.h"
 #include "effect/chorisk/plugin_playback_renderer.h"
-#include "plugin/processor/singer_plugin_processor.h"
 
 std::unique_ptr<dwara::ARAPlaybackRenderer> ChoriskDocumentControllerSpecialisation::doCreatePlaybackRenderer() {
   return std::make_unique<PluginPlaybackRenderer>();
@@ -16,7 +16,7 @@ namespace {
 constexpr std::array<int, 2> CONTENT_TYPES{20, 21};
 
 dwara::ARAFactory MakeFactory() {
-  dwara::ARAFactory factory = MakePluginARAFactory("com.Duskwell.Chorisk.factory", SingerPluginProcessor::EFFECT_PLUGIN_NAME,
+  dwara::ARAFactory factory = MakePluginARAFactory("com.Duskwell.Chorisk.factory", ChoriskProcessor::NAME,
                                                    "com.Duskwell.Chorisk.aradocumentarchive.1.12.2.1");
   factory.analyzeableContentTypesCount = CONTENT_TYPES.size();
   factory.analyzeableContentTypes = CONTENT_TYPES.data();

@@ -3,7 +3,7 @@
 // The per-instance effect's ARA identity: the instrument's document controller, whose playback renderers play
 // the host's audio of their regions.
 
-#include "plugin/processor/plugin_document_controller.h"
+#include "app/plugin_track/plugin_document_controller.h"
 
 class ChoriskDocumentControllerSpecialisation : public PluginDocumentControllerSpecialisation {
  public:

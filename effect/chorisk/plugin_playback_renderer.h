@@ -6,7 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include "effect/shared/playback_region_reader.h"
-#include "plugin/ara/ara_renderers.h"
+#include "app/ara/ara_renderers.h"
 
 class PluginPlaybackRenderer : public dwara::ARAPlaybackRenderer {
  public:

@@ -7,9 +7,9 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include "app/services/private_temporary_folder.h"
-#include "plugin/ara/ara_audio_source_reader.h"
-#include "plugin/ara/ara_document_controller.h"
-#include "plugin/ara/ara_region_objects.h"
+#include "app/ara/ara_audio_source_reader.h"
+#include "app/ara/ara_document_controller.h"
+#include "app/ara/ara_region_objects.h"
 
 namespace {
 

@@ -16,7 +16,7 @@ void SingerPluginProcessor::CaptureHostBlock(const juce::MidiBuffer& midi) {
   capture_.CaptureBlock(position, getSampleRate(), midi);
 }
 
-void SingerPluginProcessor::PostCaptureCommit() { capture_commit_pending_ = true; }
+void SingerPluginProcessor::EndCaptureAtHostStop() { capture_commit_pending_ = true; }
 
 void SingerPluginProcessor::DrainCapture() {
   // The state is read before the commit flag: the audio thread sets the flag before it ends the state.
@@ -27,17 +27,17 @@ void SingerPluginProcessor::DrainCapture() {
     return;
   }
   FeedCapture();
-  if (commit) singer_->UpdateScoreFromScoreLoader();
+  if (commit) GetSinger()->UpdateScoreFromScoreLoader();
 }
 
 void SingerPluginProcessor::CommitCapture() {
   // A commit the host's stop posted is this one.
   capture_commit_pending_ = false;
   FeedCapture();
-  singer_->UpdateScoreFromScoreLoader();
+  GetSinger()->UpdateScoreFromScoreLoader();
 }
 
 void SingerPluginProcessor::FeedCapture() {
-  const std::size_t lost = capture_.Feed(singer_->GetScoreLoader(), singer_->GetVoiceLanguageID());
+  const std::size_t lost = capture_.Feed(GetSinger()->GetScoreLoader(), GetSinger()->GetVoiceLanguageID());
   if (lost > 0) AddBreadcrumb(true, "Host MIDI capture lost " + juce::String(static_cast<juce::int64>(lost)) + " events");
 }

@@ -2,8 +2,8 @@
 
 #include "effect/ara/vocetta_document_controller.h"
 #include "effect/chorisk/chorisk_document_controller.h"
-#include "plugin/panels/preference_component.h"
-#include "plugin/processor/plugin_document_controller.h"
+#include "app/panels/preference_component.h"
+#include "app/plugin_track/plugin_document_controller.h"
 #include "standalone/shell/preference_component.h"
 #include "tests/support/dw_settings_file.h"
 

@@ -15,7 +15,7 @@
 
 #include "app/services/checked_value_tree_reader.h"
 #include "effect/ara/vocetta_document_controller.h"
-#include "plugin/ara/ara_archive.h"
+#include "app/ara/ara_archive.h"
 
 namespace {
 

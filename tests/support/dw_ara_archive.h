@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "plugin/ara/ara_archive.h"
+#include "app/ara/ara_archive.h"
 
 namespace dwtest {
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "plugin/ara/ara_factory.h"
-#include "plugin/ara/ara_region_objects.h"
+#include "app/ara/ara_factory.h"
+#include "app/ara/ara_region_objects.h"
 #include "tests/support/dw_ara_archive.h"
 #include "tests/support/dw_fake_ara.h"
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "plugin/ara/ara_factory.h"
-#include "plugin/ara/ara_instance_roles.h"
+#include "app/ara/ara_factory.h"
+#include "app/ara/ara_instance_roles.h"
 
 namespace dwtest {
 

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "app/editor/application_command_ids.h"
-#include "plugin/panels/control_panel.h"
+#include "app/panels/control_panel.h"
 #include "tests/effect/ara/vocetta_editor_window_rig.h"
 #include "tests/support/dw_file_size_limit.h"
 #include "tests/support/dw_temp_dir.h"

@@ -12,8 +12,8 @@
 #include "app/services/config.h"
 #include "effect/ara/vocetta_audio_processor.h"
 #include "effect/ara/vocetta_audio_processor_editor.h"
-#include "plugin/panels/panel_controller.h"
-#include "plugin/processor/plugin_editor_frame.h"
+#include "app/panels/panel_controller.h"
+#include "app/plugin_track/plugin_editor_frame.h"
 #include "tests/effect/ara/vocetta_document_rig.h"
 #include "tests/support/dw_message_pump.h"
 

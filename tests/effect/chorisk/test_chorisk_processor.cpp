@@ -4,7 +4,7 @@
 
 #include "app/wrapper/adaptive_mel_cepstral_analysis.h"
 #include "tests/effect/chorisk/chorisk_host_rig.h"
-#include "tests/plugin/processor/plugin_processor_rig.h"
+#include "tests/effect/chorisk/chorisk_processor_rig.h"
 
 namespace dwtest {
 namespace {
@@ -12,14 +12,13 @@ namespace {
 using Role = dwara::AudioProcessorARAExtension::Role;
 constexpr int BLOCK = 512;
 
-class ChoriskProcessorTest : public PluginProcessorTest {
+class ChoriskProcessorTest : public EffectTrackTest {
  protected:
   void SetUp() override {
-    PluginProcessorTest::SetUp();
-    build_ = SingerPluginProcessor::Build::EFFECT;
+    EffectTrackTest::SetUp();
   }
   void TearDown() override {
-    PluginProcessorTest::TearDown();
+    EffectTrackTest::TearDown();
     host_.reset();
   }
 

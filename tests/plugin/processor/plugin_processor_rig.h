@@ -1,117 +1,13 @@
 #pragma once
 
-// A plug-in processor over the fake engine: its track's members in reach, a recording crash reporter, a
-// scripted play head and a recording editor.
-
-#include <algorithm>
-#include <functional>
-#include <memory>
-#include <utility>
-#include <string>
-#include <vector>
+// The instrument's processor over the fake engine, in the shared one-track processor fixture.
 
 #include "plugin/processor/singer_plugin_processor.h"
-#include "tests/app/wrapper/catalogue_test_rig.h"
-#include "tests/app/wrapper/singer_test_rig.h"
-#include "tests/support/dw_scripted_play_head.h"
+#include "tests/app/plugin_track/plugin_track_rig.h"
 
 namespace dwtest {
 
-inline constexpr double RATE = 48000.0;
-
-// The track frozen on a file of `samples`, with the song it was frozen from.
-inline void FreezeOn(TestSinger& singer, const std::vector<float>& samples) {
-  FreezeOnFile(singer, samples);
-  singer.state_at_freeze_ = juce::ValueTree("StateAtFreeze");
-  singer.AddStateInformation(singer.state_at_freeze_, false);
-}
-
-// A processor whose editor the test makes.
-class TestPluginProcessor : public SingerPluginProcessor {
- public:
-  using EditorMaker = std::function<juce::AudioProcessorEditor*(SingerPluginProcessor&)>;
-  TestPluginProcessor(CrashReporterFactory makeCrashReporter, SingerFactory makeSinger, EditorMaker makeEditor,
-                      Build build = Build::INSTRUMENT)
-      : SingerPluginProcessor(std::move(makeCrashReporter), std::move(makeSinger), build),
-        make_editor_(std::move(makeEditor)) {}
-  juce::AudioProcessorEditor* createEditor() override {
-    return make_editor_ ? make_editor_(*this) : SingerPluginProcessor::createEditor();
-  }
-
- private:
-  EditorMaker make_editor_;
-};
-
-class PluginProcessorTest : public WrapperTest {
- protected:
-  void TearDown() override {
-    if (processor_ != nullptr) processor_->RemoveCommandListener(&commands_);
-    processor_.reset();
-    WrapperTest::TearDown();
-  }
-
-  // A processor whose crash reporter is the test's recording one, handed over when the settings ask for one.
-  std::unique_ptr<SingerPluginProcessor> MakeProcessor() {
-    return std::make_unique<TestPluginProcessor>(
-        [this](const juce::String& release, std::unique_ptr<juce::FileLogger>) {
-          releases_.push_back(release);
-          return std::move(reporter_);
-        },
-        [this](std::unique_ptr<SentryWrapper>& reporter) {
-          const bool effect = build_ == SingerPluginProcessor::Build::EFFECT;
-          auto singer = std::make_unique<TestSinger>(reporter, effect ? TrackVariant::EFFECT : TrackVariant::PLUGIN);
-          singer_ = singer.get();
-          return singer;
-        },
-        make_editor_, build_);
-  }
-
-  void Make() {
-    processor_ = MakeProcessor();
-    processor_->setPlayHead(&play_head_);
-    processor_->AddCommandListener(&commands_);
-  }
-
-  // A processor with a sung two-note song, prepared at 48 kHz.
-  void MakeSinging() {
-    Make();
-    ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
-    ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(4800, 960, "li"), nullptr));
-    SingFakeScore(*singer_);
-    Prepare(48000.0);
-    commands_.received.clear();  // the first prepare applies the empty state
-  }
-
-  // How many breadcrumbs read `text`.
-  size_t Crumbs(const std::string& text) const {
-    const auto all = Breadcrumbs();
-    return static_cast<size_t>(std::count_if(all.begin(), all.end(), [&](const auto& c) { return c.second == text; }));
-  }
-
-  // As a host prepares a plug-in.
-  void Prepare(double rate) {
-    processor_->setRateAndBufferSizeDetails(rate, 512);
-    processor_->prepareToPlay(rate, 512);
-  }
-
-  // One host block, then the editor's poll of what it published.
-  std::vector<float> Process(int length = 512, int channels = 2) {
-    buffer_.setSize(channels, length);
-    buffer_.clear();
-    juce::MidiBuffer midi;
-    processor_->processBlock(buffer_, midi);
-    processor_->DeliverPublishedCommands();
-    return {buffer_.getReadPointer(0), buffer_.getReadPointer(0) + length};
-  }
-
-  TestPluginProcessor::EditorMaker make_editor_;
-  SingerPluginProcessor::Build build_ = SingerPluginProcessor::Build::INSTRUMENT;
-  std::vector<juce::String> releases_;
-  ScriptedPlayHead play_head_;
-  RecordingCommands commands_;
-  TestSinger* singer_ = nullptr;
-  std::unique_ptr<SingerPluginProcessor> processor_;
-  juce::AudioBuffer<float> buffer_;
-};
+using TestPluginProcessor = TestTrackProcessor<SingerPluginProcessor>;
+class PluginProcessorTest : public TrackProcessorTest<SingerPluginProcessor, TrackVariant::PLUGIN> {};
 
 }  // namespace dwtest

@@ -3,7 +3,7 @@
 #include <latch>
 #include <thread>
 
-#include "plugin/processor/plugin_editor_callbacks.h"
+#include "app/plugin_track/plugin_editor_callbacks.h"
 #include "tests/plugin/processor/plugin_processor_rig.h"
 #include "tests/support/dw_report_settings.h"
 

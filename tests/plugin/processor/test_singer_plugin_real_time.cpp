@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "plugin/processor/singer_plugin_editor.h"
+#include "app/plugin_track/singer_plugin_editor.h"
 #include "tests/plugin/processor/plugin_processor_rig.h"
 #include "tests/support/dw_lock_counter.h"
 #include "tests/support/dw_message_pump.h"

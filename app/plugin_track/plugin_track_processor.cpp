@@ -1,0 +1,406 @@
+#include "app/plugin_track/plugin_track_processor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "app/document/singer_editor_tags.h"
+#include "app/document/singer_tags.h"
+#include "app/editor/editor_state.h"
+#include "app/plugin_track/singer_plugin_editor.h"
+#include "app/services/checked_value_tree_reader.h"
+#include "app/services/config.h"
+#include "app/services/replace_file_contents.h"
+#include "app/wrapper/saved_track_load.h"
+
+namespace {
+
+constexpr double DEFAULT_TEMPO = 120.0;
+constexpr int BINDING_INTERVAL_MS = 100;
+// The state parameter counts state changes up to 2^24 and wraps: hosts keep it as a float, which holds every
+// integer step exactly only up to there.
+constexpr int STATE_PARAMETER_END = 1 << 24;
+
+VoiceDirInfo DefaultVoiceFolders() {
+  VoiceDirInfo folders;
+  folders.song_voice_dir = DEFAULT_SONG_VOICE_DIR().getFullPathName();
+  folders.song_vocoder_dir = DEFAULT_SONG_VOCODER_DIR().getFullPathName();
+  return folders;
+}
+
+}  // namespace
+
+SharedServiceClient::SharedServiceClient() : client(MakeZelbrookApiClient(Config::GetInstance())) {}
+
+void SharedServiceClient::SetUpOnce(const ZelbrookApiClient::Identity& identity) {
+  std::call_once(set_up_, [&] { client->SetIdentity(identity); });
+}
+
+std::unique_ptr<SentryWrapper> PluginTrackProcessor::StartCrashReporter(const juce::String& release,
+                                                                        std::unique_ptr<juce::FileLogger> log) {
+  return StartSentryWrapper(release, std::move(log));
+}
+
+PluginTrackProcessor::PluginTrackProcessor(const BusesProperties& buses, const Identity& identity,
+                                           CrashReporterFactory makeCrashReporter, SingerFactory makeSinger)
+    : juce::AudioProcessor(buses), catalogue_(DefaultVoiceFolders()) {
+  catalogue_.Clear();
+  download_manager_ = std::make_unique<SpeakerDataDownloadManager>(*service_client_->client, DEFAULT_SONG_VOICE_DIR());
+  service_client_->SetUpOnce(
+      {VERSION, HostName(), identity.client_kind, juce::SystemStats::getOperatingSystemName()});
+  MakeCrashReporter(makeCrashReporter, identity.product_name);
+  state_ = juce::ValueTree(TAG_PLUGIN_ROOT);
+
+  singer_ = makeSinger(crash_reporter_);
+  runtime_.SetSinger(singer_.get());
+  singer_->voice_listeners_.add(this);
+  singer_->undo_manager_->addChangeListener(this);
+  InstallHooks();
+  double firstTempo = DEFAULT_TEMPO;
+  singer_->score_.tempo_track_->GetTempo(0, firstTempo);
+  requested_tempo_ = firstTempo;
+  host_tempo_ = firstTempo;
+  song_untouched_ = IsSongUntouched();
+
+  is_state_information_dirty_ = true;
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(plugin_status_.lock_);
+    last_host_time_ = plugin_status_.position_.getTimeInSeconds().orFallback(0.0);
+  }
+  // The mark tells the host the state changed; it is nothing a user would automate.
+  state_parameter_ = new juce::AudioParameterInt(juce::ParameterID("kUpdatePluginState", 1), "PluginState", 0,
+                                                 STATE_PARAMETER_END, 0,
+                                                 juce::AudioParameterIntAttributes().withAutomatable(false));
+  addParameter(state_parameter_);
+  download_manager_->AddListener(this);
+  StartPolling();
+}
+
+PluginTrackProcessor::~PluginTrackProcessor() {
+  AddBreadcrumb(false, "~SingerPluginProcessor");
+  stopTimer();
+  StopPolling();
+  // The engine's worker reaches this processor through the freeze hook: its render ends while the processor is
+  // whole.
+  singer_->StopRender();
+  const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
+  LeaveDocument();
+  download_manager_->RemoveListener(this);
+  singer_->undo_manager_->removeChangeListener(this);
+  singer_->voice_listeners_.remove(this);
+  crash_reporter_.reset();
+  masterReference.clear();
+}
+
+juce::String PluginTrackProcessor::HostName() {
+  static const juce::String name =
+      juce::File::getSpecialLocation(juce::File::hostApplicationPath).getFileNameWithoutExtension();
+  return name;
+}
+
+void PluginTrackProcessor::MakeCrashReporter(const CrashReporterFactory& makeCrashReporter, const char* productName) {
+  crash_reporter_ = StartPluginCrashReporter(makeCrashReporter, juce::String(productName) + "@" + VERSION,
+                                             "App start", HostName());
+}
+
+void PluginTrackProcessor::InstallHooks() {
+  juce::WeakReference<PluginTrackProcessor> self(this);
+  singer_->before_change_ = [self] {
+    if (auto* processor = self.get()) processor->SuspendProcessing();
+  };
+  singer_->after_change_ = [self] {
+    auto* processor = self.get();
+    if (processor == nullptr) return;
+    processor->runtime_.RefreshAfterChange(!processor->isNonRealtime());
+    processor->ResumeProcessing();
+  };
+  singer_->on_voice_set_ = [self] {
+    if (auto* processor = self.get()) processor->ResetPreviewToSine();
+  };
+  singer_->on_freeze_begin_ = [self] {
+    if (auto* processor = self.get()) processor->SuspendProcessing();
+  };
+  singer_->on_freeze_end_ = [self] {
+    if (auto* processor = self.get()) processor->ResumeProcessing();
+  };
+}
+
+void PluginTrackProcessor::SuspendProcessing() {
+  const juce::ScopedLock lock(suspension_lock_);
+  if (suspensions_++ == 0) suspendProcessing(true);
+}
+
+void PluginTrackProcessor::ResumeProcessing() {
+  const juce::ScopedLock lock(suspension_lock_);
+  if (suspensions_ > 0 && --suspensions_ == 0) suspendProcessing(false);
+}
+
+void PluginTrackProcessor::AddBreadcrumb(bool problem, const juce::String& text) const {
+  runtime_.AddBreadcrumb(problem, text);
+}
+
+void PluginTrackProcessor::ResetPreviewToSine() { runtime_.ResetPreviewToSine(); }
+
+juce::AudioProcessorEditor* PluginTrackProcessor::createEditor() { return new SingerPluginEditor(*this); }
+
+void PluginTrackProcessor::prepareToPlay(double sampleRate, int maximumBlockSize) {
+  AddBreadcrumb(false, "prepareToPlay");
+  prepareToPlayForARA(sampleRate, maximumBlockSize, getTotalNumOutputChannels(), getProcessingPrecision());
+  if (isPlaybackRendererOnly()) return;
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
+    if (is_state_information_dirty_) ApplyPendingState();
+    runtime_.Prepare(sampleRate, maximumBlockSize);
+  }
+  if (!isTimerRunning() && GetMusicalContext() == nullptr && isEditorView()) startTimer(BINDING_INTERVAL_MS);
+}
+
+void PluginTrackProcessor::releaseResources() {
+  AddBreadcrumb(false, "releaseResources");
+  releaseResourcesForARA();
+  if (isPlaybackRendererOnly()) return;
+  LeaveDocument();
+  runtime_.GetPreviewSource().ClearSoundsAndVoices();
+}
+
+void PluginTrackProcessor::LeaveDocument() {
+  if (dwara::ARADocumentController* controller = getDocumentController()) {
+    if (dwara::ARADocument* document = controller->getDocument()) document->removeListener(this);
+  }
+  SelectMusicalContext(nullptr);
+}
+
+void PluginTrackProcessor::timerCallback() {
+  if (GetMusicalContext() == nullptr) {
+    dwara::ARADocumentController* controller = getDocumentController();
+    dwara::ARADocument* document = controller != nullptr ? controller->getDocument() : nullptr;
+    // The host may make its document after preparing the instance: ask again at the next tick.
+    if (document == nullptr) return;
+    if (!document->hasListener(this)) document->addListener(this);
+    if (!document->getMusicalContexts().empty()) SelectMusicalContext(document->getMusicalContexts().front());
+  }
+  stopTimer();
+}
+
+void PluginTrackProcessor::SelectMusicalContext(dwara::ARAMusicalContext* context) { context_.Select(context); }
+
+void PluginTrackProcessor::didAddMusicalContextToDocument(dwara::ARADocument*, dwara::ARAMusicalContext* context) {
+  context_.ContextAdded(context);
+}
+
+void PluginTrackProcessor::willRemoveMusicalContextFromDocument(dwara::ARADocument*, dwara::ARAMusicalContext*) {
+  context_.ContextRemoved();
+}
+
+void PluginTrackProcessor::willDestroyDocument(dwara::ARADocument* document) {
+  if (document != nullptr) document->removeListener(this);
+}
+
+void PluginTrackProcessor::willDestroyMusicalContext(dwara::ARAMusicalContext* context) {
+  context_.ContextDestroyed(context);
+}
+
+void PluginTrackProcessor::DropFreeze() { runtime_.DropFreeze(); }
+
+void PluginTrackProcessor::changeListenerCallback(juce::ChangeBroadcaster* source) {
+  if (source == singer_->undo_manager_) runtime_.UnlockFreezeAfterEdit();
+}
+
+void PluginTrackProcessor::VoiceDownloadCompleted() {
+  PostCommandMessageToEditor(ProcessorCommandIDs::VOICE_DOWNLOADED);
+}
+
+void PluginTrackProcessor::ImageDownloadCompleted() {
+  PostCommandMessageToEditor(ProcessorCommandIDs::IMAGE_DOWNLOADED);
+}
+
+void PluginTrackProcessor::VoiceHashCheckCompleted(bool ok) { runtime_.VoiceHashCheckCompleted(ok); }
+
+bool PluginTrackProcessor::IsSinging(std::int64_t& state) {
+  const PluginStatus::Transport transport = plugin_status_.TransportOnAudioThread();
+  state = transport.state;
+  if (!transport.host_playing && state != PluginStatus::EDITOR_PLAYING) return false;
+  runtime_.ReleasePreviewKeys();
+  return true;
+}
+
+bool PluginTrackProcessor::IsSongUntouched() const {
+  const Score& score = singer_->score_;
+  const EventTrack* const tracks[] = {score.tempo_track_, score.time_signature_track_, score.key_track_,
+                                      &score.dynamics_track_, &score.note_track_};
+  return std::none_of(std::begin(tracks), std::end(tracks), [](const EventTrack* track) { return track->IsEdited(); });
+}
+
+void PluginTrackProcessor::FollowHostTempo() {
+  // Taken by the message thread: the tempo follows at the next block.
+  const std::unique_lock<PluginStatus::Mutex> lock(plugin_status_.lock_, std::try_to_lock);
+  if (lock.owns_lock()) host_tempo_ = plugin_status_.position_.getBpm().orFallback(DEFAULT_TEMPO);
+}
+
+void PluginTrackProcessor::PollAudioThreadState() {
+  runtime_.PollAudioThreadState();
+  // The score's trees are the message thread's: the edit runs here, with processing suspended by its hooks.
+  song_untouched_ = IsSongUntouched();
+  const double tempo = host_tempo_;
+  if (song_untouched_ && tempo != requested_tempo_) {
+    requested_tempo_ = tempo;
+    singer_->SetInitialTempo(tempo);
+    song_untouched_ = IsSongUntouched();
+  }
+}
+
+void PluginTrackProcessor::Render(juce::AudioBuffer<float>& buffer, bool editorPlaying,
+                                  const std::vector<double>* hostInput) {
+  runtime_.RenderSung(buffer, getSampleRate(), !isNonRealtime(), hostInput, editorPlaying);
+}
+
+void PluginTrackProcessor::UpdatePositionInfo() {
+  juce::AudioPlayHead* head = getPlayHead();
+  if (head == nullptr) return;
+  const juce::Optional<juce::AudioPlayHead::PositionInfo> position = head->getPosition();
+  if (!position.hasValue()) return;
+
+  // Held until the status is written; taken by the message thread, the next block brings the status up to date.
+  std::unique_lock<PluginStatus::Mutex> lock(plugin_status_.lock_, std::try_to_lock);
+  if (!lock.owns_lock() || *position == plugin_status_.position_) return;
+  const std::int64_t state = plugin_status_.transport_state_;
+  const bool wasPlaying = plugin_status_.position_.getIsPlaying();
+  const bool playing = position->getIsPlaying();
+  const double seconds = position->getTimeInSeconds().orFallback(0.0);
+  const bool ignorable = !playing && (state == PluginStatus::EDITOR_PLAYING ||
+                                      (state == PluginStatus::STOPPED && seconds == last_host_time_));
+  if (ignorable && !song_untouched_) {
+    last_host_time_ = seconds;
+    return;
+  }
+  last_host_time_ = seconds;
+  if (state == PluginStatus::HOST_RECORDING && wasPlaying && !playing) {
+    // The capture's end is posted before the play-state command, so the editor sees the merged song. The next
+    // step turns the state to stopped and reports it.
+    EndCaptureAtHostStop();
+    plugin_status_.transport_state_ = PluginStatus::HOST_PLAYING;
+  }
+
+  bool changed = false;
+  std::int64_t newState = PluginStatus::STOPPED;
+  {
+    plugin_status_.position_ = *position;
+    newState = plugin_status_.transport_state_;
+    if (newState != PluginStatus::HOST_RECORDING) {
+      const std::int64_t derived = playing ? PluginStatus::HOST_PLAYING : PluginStatus::STOPPED;
+      if (derived != newState) {
+        plugin_status_.transport_state_ = newState = derived;
+        changed = true;
+      }
+    }
+  }
+  lock.unlock();
+  runtime_.PublishPosition(changed, changed && newState == PluginStatus::HOST_PLAYING);
+}
+
+void PluginTrackProcessor::EndCaptureAtHostStop() {}
+
+void PluginTrackProcessor::ApplyExcitation(const juce::ValueTree&) {}
+
+void PluginTrackProcessor::RefreshStateAttributes() {
+  // Editor components are read on the message thread only; elsewhere the view state in the tree is written.
+  if (juce::MessageManager::existsAndIsCurrentThread()) {
+    if (const auto* editor = dynamic_cast<const IEditorState*>(getActiveEditor())) editor->AddStateInformation(state_);
+  }
+  state_.setProperty(ATTRIBUTE_TEMPO_SYNC, IsTempoSyncActive(), nullptr);
+  state_.setProperty(ATTRIBUTE_VERSION_OF_APP_FILE_SAVED, VERSION, nullptr);
+}
+
+void PluginTrackProcessor::getStateInformation(juce::MemoryBlock& destData) {
+  AddBreadcrumb(false, "getStateInformation");
+  if (isPlaybackRendererOnly()) return;
+  const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
+  // A restore whose load waits for the message thread is given back as the host handed it.
+  if (is_state_information_dirty_ && runtime_.IsLoadDeferred()) {
+    juce::MemoryOutputStream stream(destData, true);
+    state_.writeToStream(stream);
+    return;
+  }
+  RefreshStateAttributes();
+  // Without a ready voice the track elements of the last restore or save stay.
+  if (singer_->is_analyzer_valid_ && singer_->voice_information_.isValid()) singer_->AddStateInformation(state_, true);
+  juce::MemoryOutputStream stream(destData, true);
+  state_.writeToStream(stream);
+}
+
+bool PluginTrackProcessor::GetStateInformation(const juce::String& path) {
+  if (!juce::File::isAbsolutePath(path)) return false;
+  const juce::File target(path);
+  if (target.isDirectory()) return false;
+  juce::MemoryBlock bytes;
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
+    RefreshStateAttributes();
+    singer_->AddStateInformation(state_, true);
+    juce::MemoryOutputStream stream(bytes, false);
+    state_.writeToStream(stream);
+  }
+  // A failed write leaves the earlier file whole.
+  return WriteFileThroughTemporary(target, bytes);
+}
+
+void PluginTrackProcessor::setStateInformation(const void* data, int sizeInBytes) {
+  AddBreadcrumb(false, "setStateInformation");
+  if (isPlaybackRendererOnly() || data == nullptr) return;
+  // The host hands back whatever bytes it stored: they are checked before JUCE builds a tree from them.
+  const juce::ValueTree tree = ReadCheckedValueTree(data, static_cast<size_t>(std::max(sizeInBytes, 0)));
+  if (!tree.hasType(TAG_PLUGIN_ROOT)) {
+    AddBreadcrumb(true, "setStateInformation: not a state");
+    return;
+  }
+  const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
+  // An equivalent tree is ignored, so the track keeps its undo history.
+  if (tree.isEquivalentTo(state_)) return;
+  state_ = tree;
+  is_state_information_dirty_ = true;
+  ApplyPendingState();
+}
+
+void PluginTrackProcessor::ApplyPendingState() {
+  if (juce::MessageManager::existsAndIsCurrentThread()) {
+    LoadStateInformation();
+    return;
+  }
+  // The track's trees are the message thread's, where the editor and the track's own posted callbacks change
+  // them: the load runs there, and processing stays suspended until it has run.
+  runtime_.DeferLoad(
+      state_lock_, [this] { SuspendProcessing(); }, [this] { LoadStateInformation(); },
+      [this] { ResumeProcessing(); });
+}
+
+juce::ValueTree PluginTrackProcessor::ChooseVoice(const juce::ValueTree& state) const {
+  return ChooseSavedVoice(catalogue_, state);
+}
+
+void PluginTrackProcessor::RestoreFreeze() {
+  const juce::ValueTree config = state_.getChildWithName(singer_->config_tag_);
+  ApplyExcitation(config);
+  runtime_.RestoreFreeze(config);
+}
+
+void PluginTrackProcessor::LoadStateInformation() {
+  JUCE_ASSERT_MESSAGE_THREAD
+  const bool dirty = is_state_information_dirty_;
+  AddBreadcrumb(false,
+                juce::String("LoadStateInformation is_state_information_dirty_ = ") + (dirty ? "true" : "false"));
+  if (!dirty) return;
+  SuspendProcessing();
+  runtime_.LoadSavedGlobals(state_);
+  // The installed voices may have changed since the last load.
+  catalogue_.FillFromSongVoiceDir();
+  runtime_.LoadSavedVoice(ChooseVoice(state_));
+  runtime_.LoadSavedSong(state_);
+  runtime_.LoadSavedParameters(state_);
+  follower_.LoadSavedTempoSync(state_);
+  RestoreFreeze();
+  singer_->undo_manager_->clearUndoHistory();
+  is_state_information_dirty_ = false;
+  PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
+  ResumeProcessing();
+}

@@ -1,0 +1,86 @@
+// Bringing a saved track into the plug-in's track: a track-data file, or the singer data of a mobile project.
+
+#include "app/document/singer_editor_tags.h"
+#include "app/document/singer_tags.h"
+#include "app/editor/song_file_reading.h"
+#include "app/plugin_track/plugin_track_processor.h"
+#include "app/services/checked_value_tree_reader.h"
+#include "app/track/saved_track_import.h"
+#include "app/wrapper/saved_track_load.h"
+
+namespace {
+
+// Speaker kind of the singing voices in the catalogue.
+constexpr int SINGER_KIND = 1;
+
+}  // namespace
+
+void PluginTrackProcessor::SetStateInformation(const juce::String& path) {
+  if (singer_ == nullptr) return;
+  juce::ValueTree tree;
+  if (const juce::String reason = SongFileReading::ReadTrackData(path, tree); reason.isNotEmpty()) {
+    AddBreadcrumb(true, "SetStateInformation: unreadable track-data file");
+    message_boxes_->ShowWarningThen(juce::translate("Error"), reason, getActiveEditor(), {});
+    return;
+  }
+  ImportAfterVersionCheck(tree);
+}
+
+void PluginTrackProcessor::SetStateInformation(juce::InputStream& input) {
+  if (singer_ == nullptr) return;
+  juce::MemoryBlock bytes;
+  input.readIntoMemoryBlock(bytes);
+  const juce::ValueTree tree = ReadCheckedValueTree(bytes);
+  if (!tree.hasType(TAG_PLUGIN_ROOT)) {
+    // Nothing of the track or the editor changes for bytes that hold no track state.
+    AddBreadcrumb(true, "SetStateInformation: not a state");
+    message_boxes_->ShowWarningThen(juce::translate("Error"), juce::translate("Failed to load the track data file."),
+                                    getActiveEditor(), {});
+    return;
+  }
+  ImportAfterVersionCheck(tree);
+}
+
+void PluginTrackProcessor::ImportAfterVersionCheck(const juce::ValueTree& tree) {
+  juce::WeakReference<PluginTrackProcessor> self(this);
+  ::ImportAfterVersionCheck(tree, VERSION, *message_boxes_, getActiveEditor(), [self, tree] {
+    if (auto* processor = self.get()) processor->ImportStateInformation(tree);
+  });
+}
+
+void PluginTrackProcessor::ImportStateInformation(const juce::ValueTree& tree) {
+  catalogue_.FillFromSongVoiceDir();
+  juce::ValueTree voice = ChooseVoice(tree);
+  const bool substituted = !voice.isValid();
+  if (substituted) voice = catalogue_.GetValidVoiceInformation(SINGER_KIND);
+
+  // The file's tempo sync counts only where a musical context can be followed.
+  if (tree.getNumChildren() > 0) {
+    const juce::var* sync = tree.getPropertyPointer(ATTRIBUTE_TEMPO_SYNC);
+    follower_.ImportTempoSync(sync != nullptr && sync->isBool() && static_cast<bool>(*sync));
+  }
+  AddBreadcrumb(false, "LoadProject");
+  LoadProject(tree, voice, IsTempoSyncActive());
+
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
+    TakeOverEditorState(state_, tree);
+  }
+  PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
+  if (substituted) {
+    message_boxes_->ShowInformation("Arvelle",
+                                    juce::translate("The following tracks are assigned different voice libraries "
+                                                    "because the voice libraries do not exist in the current "
+                                                    "environment."));
+  }
+}
+
+void PluginTrackProcessor::LoadProject(const juce::ValueTree& tree, const juce::ValueTree& voice,
+                                        bool tempoSyncActive) {
+  SavedTrackLoadRules rules;
+  rules.applyExcitation = [this](const juce::ValueTree& config) { ApplyExcitation(config); };
+  // A digest that finds no usable freeze file unfreezes the track, so that no save claims a freeze.
+  rules.unfreezeWhenNotFound = true;
+  rules.report = [this](const juce::String& problem) { AddBreadcrumb(true, problem); };
+  LoadSavedTrack(*singer_, tree, voice, tempoSyncActive, rules);
+}

@@ -1,5 +1,0 @@
-#include "plugin/panels/general_preference_content.h"
-
-#include "app/editor/editor_preference_content.h"
-
-void GeneralPreferenceContent::SendLookAndFeelChange(bool) { SendLookAndFeelChangeToTopLevelWindows(); }

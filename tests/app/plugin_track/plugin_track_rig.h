@@ -1,0 +1,121 @@
+#pragma once
+
+// A one-track plug-in processor over the fake engine: its track's members in reach, a recording crash reporter,
+// a scripted play head and a recording editor. The instrument's and the effect's suites make theirs from it.
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "app/plugin_track/plugin_track_processor.h"
+#include "tests/app/wrapper/catalogue_test_rig.h"
+#include "tests/app/wrapper/singer_test_rig.h"
+#include "tests/support/dw_scripted_play_head.h"
+
+namespace dwtest {
+
+inline constexpr double RATE = 48000.0;
+
+// The track frozen on a file of `samples`, with the song it was frozen from.
+inline void FreezeOn(TestSinger& singer, const std::vector<float>& samples) {
+  FreezeOnFile(singer, samples);
+  singer.state_at_freeze_ = juce::ValueTree("StateAtFreeze");
+  singer.AddStateInformation(singer.state_at_freeze_, false);
+}
+
+// A processor whose editor the test makes.
+template <class Processor>
+class TestTrackProcessor : public Processor {
+ public:
+  using EditorMaker = std::function<juce::AudioProcessorEditor*(Processor&)>;
+  TestTrackProcessor(PluginTrackProcessor::CrashReporterFactory makeCrashReporter,
+                     PluginTrackProcessor::SingerFactory makeSinger, EditorMaker makeEditor)
+      : Processor(std::move(makeCrashReporter), std::move(makeSinger)), make_editor_(std::move(makeEditor)) {}
+  juce::AudioProcessorEditor* createEditor() override {
+    return make_editor_ ? make_editor_(*this) : Processor::createEditor();
+  }
+
+ private:
+  EditorMaker make_editor_;
+};
+
+// A fixture over a `Processor` whose track is a TestSinger of `Variant`.
+template <class Processor, TrackVariant Variant>
+class TrackProcessorTest : public WrapperTest {
+ protected:
+  void TearDown() override {
+    if (processor_ != nullptr) processor_->RemoveCommandListener(&commands_);
+    processor_.reset();
+    WrapperTest::TearDown();
+  }
+
+  // A processor of another kind made as MakeProcessor makes the fixture's; its track becomes singer_.
+  template <class Other, TrackVariant OtherVariant>
+  std::unique_ptr<Other> MakeProcessorOf(typename TestTrackProcessor<Other>::EditorMaker makeEditor = {}) {
+    return std::make_unique<TestTrackProcessor<Other>>(
+        [this](const juce::String& release, std::unique_ptr<juce::FileLogger>) {
+          releases_.push_back(release);
+          return std::move(reporter_);
+        },
+        [this](std::unique_ptr<SentryWrapper>& reporter) {
+          auto singer = std::make_unique<TestSinger>(reporter, OtherVariant);
+          singer_ = singer.get();
+          return singer;
+        },
+        std::move(makeEditor));
+  }
+
+  // A processor whose crash reporter is the test's recording one, handed over when the settings ask for one.
+  std::unique_ptr<Processor> MakeProcessor() { return MakeProcessorOf<Processor, Variant>(make_editor_); }
+
+  void Make() {
+    processor_ = MakeProcessor();
+    processor_->setPlayHead(&play_head_);
+    processor_->AddCommandListener(&commands_);
+  }
+
+  // A processor with a sung two-note song, prepared at 48 kHz.
+  void MakeSinging() {
+    Make();
+    ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+    ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(4800, 960, "li"), nullptr));
+    SingFakeScore(*singer_);
+    Prepare(48000.0);
+    commands_.received.clear();  // the first prepare applies the empty state
+  }
+
+  // How many breadcrumbs read `text`.
+  size_t Crumbs(const std::string& text) const {
+    const auto all = Breadcrumbs();
+    return static_cast<size_t>(std::count_if(all.begin(), all.end(), [&](const auto& c) { return c.second == text; }));
+  }
+
+  // As a host prepares a plug-in.
+  void Prepare(double rate) {
+    processor_->setRateAndBufferSizeDetails(rate, 512);
+    processor_->prepareToPlay(rate, 512);
+  }
+
+  // One host block, then the editor's poll of what it published.
+  std::vector<float> Process(int length = 512, int channels = 2) {
+    buffer_.setSize(channels, length);
+    buffer_.clear();
+    juce::MidiBuffer midi;
+    processor_->processBlock(buffer_, midi);
+    processor_->DeliverPublishedCommands();
+    return {buffer_.getReadPointer(0), buffer_.getReadPointer(0) + length};
+  }
+
+  typename TestTrackProcessor<Processor>::EditorMaker make_editor_;
+  std::vector<juce::String> releases_;
+  ScriptedPlayHead play_head_;
+  RecordingCommands commands_;
+  TestSinger* singer_ = nullptr;
+  std::unique_ptr<Processor> processor_;
+  juce::AudioBuffer<float> buffer_;
+};
+
+}  // namespace dwtest
