@@ -5,6 +5,7 @@
 // message thread and the crash breadcrumbs.
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -54,6 +55,9 @@ class SingerTrackRuntime {
   // the record's position moves on by the block and UPDATE_POSITION is published.
   void RenderSung(juce::AudioBuffer<float>& buffer, double sampleRate, bool realtime,
                   const std::vector<double>* hostInput, bool editorPlaying);
+  // Audio thread: as RenderSung, from `start` in samples, which the host's play head gave for this block: the
+  // transport record and its lock play no part.
+  void RenderSungFrom(juce::AudioBuffer<float>& buffer, std::int64_t start, double sampleRate, bool realtime);
   // Audio thread: the preview's keys over the whole buffer.
   void PlayPreview(juce::AudioBuffer<float>& buffer);
   // Audio thread, while the song plays: the preview's held keys are let go.
@@ -120,6 +124,10 @@ class SingerTrackRuntime {
   // Message thread, after the singer's before-change hook: the rate into the singer, the record and the
   // preview's voice, then the after-change hook.
   void ChangeRate(double sampleRate);
+  // Audio thread: the block sung from `start` into the buffer; false, with the buffer as it was, when the track
+  // is not ready to sing, `start` is before the song or the render was refused (SYNTHESIS_FAILED).
+  bool SingFrom(juce::AudioBuffer<float>& buffer, std::int64_t start, double sampleRate, bool realtime,
+                const std::vector<double>* hostInput);
 
   std::unique_ptr<SentryWrapper>& crash_reporter_;
   PluginStatus& status_;

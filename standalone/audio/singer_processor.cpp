@@ -201,22 +201,20 @@ void SingerProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
     return;
   }
   if (getSampleRate() <= 0.0) return;
-  UpdatePositionInfo();
+  // The block sings from the play head's position, whatever the editors read meanwhile; without one, from the
+  // transport record's.
+  juce::Optional<juce::AudioPlayHead::PositionInfo> position = UpdatePositionInfo();
+  if (!position.hasValue()) position = RecordedPosition();
   buffer.clear();
-
-  bool playing = false;
-  {
-    // Taken by the message thread: the block stays silent rather than wait.
-    const std::unique_lock<PluginStatus::Mutex> lock(plugin_status_.lock_, std::try_to_lock);
-    if (!lock.owns_lock()) return;
-    playing = plugin_status_.position_.getIsPlaying();
-  }
-  if (!playing) {
+  if (!position.hasValue()) return;
+  if (!position->getIsPlaying()) {
     runtime_.PlayPreview(buffer);
     return;
   }
   runtime_.ReleasePreviewKeys();
-  runtime_.RenderSung(buffer, getSampleRate(), !isNonRealtime(), nullptr, false);
+  if (const auto start = position->getTimeInSamples()) {
+    runtime_.RenderSungFrom(buffer, *start, getSampleRate(), !isNonRealtime());
+  }
 }
 
 void SingerProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) {
@@ -224,19 +222,19 @@ void SingerProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juc
   UpdatePositionInfo();
 }
 
-void SingerProcessor::UpdatePositionInfo() {
-  if (singer_ == nullptr) return;
+juce::Optional<juce::AudioPlayHead::PositionInfo> SingerProcessor::UpdatePositionInfo() {
+  if (singer_ == nullptr) return {};
   juce::AudioPlayHead* head = getPlayHead();
-  if (head == nullptr) return;
+  if (head == nullptr) return {};
   const juce::Optional<juce::AudioPlayHead::PositionInfo> position = head->getPosition();
-  if (!position.hasValue()) return;
+  if (!position.hasValue()) return {};
 
   bool changed = false;
   const bool playing = position->getIsPlaying();
   {
     // Taken by the message thread: the next block brings the status up to date.
     const std::unique_lock<PluginStatus::Mutex> lock(plugin_status_.lock_, std::try_to_lock);
-    if (!lock.owns_lock() || *position == plugin_status_.position_) return;
+    if (!lock.owns_lock() || *position == plugin_status_.position_) return position;
     plugin_status_.position_ = *position;
     const std::int64_t state = playing ? PluginStatus::HOST_PLAYING : PluginStatus::STOPPED;
     if (plugin_status_.transport_state_ != state) {
@@ -245,6 +243,13 @@ void SingerProcessor::UpdatePositionInfo() {
     }
   }
   runtime_.PublishPosition(changed, changed && playing);
+  return position;
+}
+
+juce::Optional<juce::AudioPlayHead::PositionInfo> SingerProcessor::RecordedPosition() {
+  const std::unique_lock<PluginStatus::Mutex> lock(plugin_status_.lock_, std::try_to_lock);
+  if (!lock.owns_lock()) return {};
+  return plugin_status_.position_;
 }
 
 void SingerProcessor::PollAudioThreadState() { runtime_.PollAudioThreadState(); }

@@ -88,8 +88,9 @@ class SingerProcessor : public juce::AudioProcessor,
   void ImportStateInformation(const juce::ValueTree& state, bool keepMarks, bool beginTransaction,
                               bool& voiceReplaced);
 
-  // Audio thread: takes the play head's position into the transport snapshot and publishes it to the editors.
-  void UpdatePositionInfo();
+  // Audio thread: takes the play head's position into the transport snapshot and publishes it to the editors;
+  // the position, or nothing when the play head gave none.
+  juce::Optional<juce::AudioPlayHead::PositionInfo> UpdatePositionInfo();
   // The song's end in seconds; 0 without a document or an end.
   double GetScoreEndTime() const;
 
@@ -120,6 +121,8 @@ class SingerProcessor : public juce::AudioProcessor,
   void Initialize();
   // Passes the mark callbacks on and suspends processing while a freeze renders.
   void InstallDocumentHooks(MarkChangeCallback beforeMarkChange, MarkChangeCallback afterMarkChange);
+  // Audio thread: the transport record's position; nothing while the message thread reads it.
+  juce::Optional<juce::AudioPlayHead::PositionInfo> RecordedPosition();
   // Message thread: the engine's curves after a start of play.
   void PollAudioThreadState() override;
   void AddBreadcrumb(bool problem, const juce::String& text) const;
