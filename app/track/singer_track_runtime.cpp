@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
+#include <utility>
 
 #include "app/document/singer_tags.h"
 #include "app/services/message_thread_check.h"
@@ -232,4 +233,31 @@ void SingerTrackRuntime::DropFreeze() {
   singer_->Stop();
   singer_->Unlock();
   notices_.PostCommandMessageToEditor(ProcessorCommandIDs::TRACK_UNLOCKED);
+}
+
+void SingerTrackRuntime::InstallChangeHooks(std::function<void(bool)> holdForChange,
+                                            std::function<void(bool)> holdForFreeze, std::function<bool()> realtime) {
+  if (singer_ == nullptr) return;
+  hold_for_change_ = std::move(holdForChange);
+  hold_for_freeze_ = std::move(holdForFreeze);
+  realtime_ = std::move(realtime);
+  juce::WeakReference<SingerTrackRuntime> self(this);
+  singer_->before_change_ = [self] {
+    if (auto* runtime = self.get()) runtime->hold_for_change_(true);
+  };
+  singer_->after_change_ = [self] {
+    auto* runtime = self.get();
+    if (runtime == nullptr) return;
+    runtime->RefreshAfterChange(runtime->realtime_());
+    runtime->hold_for_change_(false);
+  };
+  singer_->on_voice_set_ = [self] {
+    if (auto* runtime = self.get()) runtime->ResetPreviewToSine();
+  };
+  singer_->on_freeze_begin_ = [self] {
+    if (auto* runtime = self.get()) runtime->hold_for_freeze_(true);
+  };
+  singer_->on_freeze_end_ = [self] {
+    if (auto* runtime = self.get()) runtime->hold_for_freeze_(false);
+  };
 }

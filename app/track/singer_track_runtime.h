@@ -120,6 +120,14 @@ class SingerTrackRuntime {
   PianoKeysAudioSource& GetPreviewSource() { return preview_; }
   void ReleasePreview() { preview_.releaseResources(); }
 
+  // Installs the singer's change, voice-set and freeze hooks, which do nothing once the runtime is gone:
+  // `holdForChange(true)` before a change of the engine's input and, once the track is refreshed after it
+  // (RefreshAfterChange, for realtime playback while `realtime` says so), `holdForChange(false)`;
+  // `holdForFreeze(true)` and `(false)` around a freeze's render; a voice being set leaves the preview with only
+  // the sine tone.
+  void InstallChangeHooks(std::function<void(bool hold)> holdForChange, std::function<void(bool hold)> holdForFreeze,
+                          std::function<bool()> realtime);
+
  private:
   // Message thread, after the singer's before-change hook: the rate into the singer, the record and the
   // preview's voice, then the after-change hook.
@@ -138,6 +146,10 @@ class SingerTrackRuntime {
   // One block's render; reserved in Prepare, refilled by every sung block.
   std::vector<double> samples_;
   bool load_deferred_ = false;  // guarded by the state lock given to DeferLoad
+  // The host's side of the singer's hooks, set by InstallChangeHooks; called on the thread the hooks run on.
+  std::function<void(bool)> hold_for_change_;
+  std::function<void(bool)> hold_for_freeze_;
+  std::function<bool()> realtime_;
   // Set by the audio thread when the host starts playing, taken by the message thread's poll.
   std::atomic<bool> play_started_{false};
 

@@ -117,19 +117,9 @@ void SingerProcessor::Initialize() {
   };
   if (singer_ != nullptr) {
     if (!singer_->voice_listeners_.contains(this)) singer_->voice_listeners_.add(this);
-    juce::WeakReference<SingerProcessor> self(this);
-    singer_->before_change_ = [self] {
-      if (auto* processor = self.get()) processor->suspendProcessing(true);
-    };
-    singer_->after_change_ = [self] {
-      auto* processor = self.get();
-      if (processor == nullptr) return;
-      processor->runtime_.RefreshAfterChange(!processor->isNonRealtime());
-      processor->suspendProcessing(false);
-    };
-    singer_->on_voice_set_ = [self] {
-      if (auto* processor = self.get()) processor->ResetPreviewToSine();
-    };
+    // The graph renders silence for the node while the engine's input changes and while a freeze renders.
+    const auto suspend = [this](bool hold) { suspendProcessing(hold); };
+    runtime_.InstallChangeHooks(suspend, suspend, [this] { return !isNonRealtime(); });
   }
   is_state_information_dirty_ = true;
   bypass_ = new juce::AudioParameterBool(juce::ParameterID("Bypassed", 1), "Bypassed", false);
@@ -140,13 +130,6 @@ void SingerProcessor::InstallDocumentHooks(MarkChangeCallback beforeMarkChange, 
   if (singer_ == nullptr) return;
   singer_->before_mark_change_ = std::move(beforeMarkChange);
   singer_->after_mark_change_ = std::move(afterMarkChange);
-  juce::WeakReference<SingerProcessor> self(this);
-  singer_->on_freeze_begin_ = [self] {
-    if (auto* processor = self.get()) processor->suspendProcessing(true);
-  };
-  singer_->on_freeze_end_ = [self] {
-    if (auto* processor = self.get()) processor->suspendProcessing(false);
-  };
 }
 
 void SingerProcessor::ResetPreviewToSine() { runtime_.ResetPreviewToSine(); }

@@ -119,7 +119,7 @@ class SingerProcessor : public juce::AudioProcessor,
                   const juce::ValueTree& state);
 
   void Initialize();
-  // Passes the mark callbacks on and suspends processing while a freeze renders.
+  // Passes the mark callbacks on.
   void InstallDocumentHooks(MarkChangeCallback beforeMarkChange, MarkChangeCallback afterMarkChange);
   // Audio thread: the transport record's position; nothing while the message thread reads it.
   juce::Optional<juce::AudioPlayHead::PositionInfo> RecordedPosition();
