@@ -214,6 +214,28 @@ TEST_F(SingerProcessorTest, ReleasingTheSingerEndsItsRenderBeforeTheHooksGo) {
   DispatchPendingMessages();
 }
 
+// The graph may run a removed track's node once more, from the render order it had before the removal: that block
+// is silent and leaves the released document, which the undo step keeps, alone.
+TEST_F(SingerProcessorTest, ABlockAfterTheSingerIsReleasedIsSilentAndLeavesTheDocumentAlone) {
+  MakeSingingNode();
+  play_head_.Set(true, 48000);
+  Process();
+  const std::unique_ptr<Singer> released = processor_->ReleaseSinger();
+  ASSERT_NE(released, nullptr);
+  const size_t calls = FakeEngine::Get().Calls().size();
+  const std::int64_t position = wrapper_->play_position_;
+  commands_.received.clear();
+  for (const bool playing : {true, false}) {
+    SCOPED_TRACE(playing ? "playing" : "stopped");
+    play_head_.Set(playing, 48512);
+    for (float value : Process()) ASSERT_EQ(value, 0.0f);
+  }
+  EXPECT_EQ(FakeEngine::Get().Calls().size(), calls);
+  EXPECT_EQ(wrapper_->play_position_.load(), position);
+  EXPECT_TRUE(commands_.received.empty());
+  DispatchPendingMessages();
+}
+
 TEST_F(SingerProcessorTest, DeferredStateIsAppliedOnceOverTwoPreparations) {
   TempoTrack tempo;
   TimeSignatureTrack timeSignature;
