@@ -82,7 +82,7 @@ std::unique_ptr<Singer> SingerProcessor::ReleaseSinger() {
   if (singer_ == nullptr) return nullptr;
   Singer& singer = *singer_;
   // The sung preview reads the document's voice and analyser.
-  ResetPreviewToSine();
+  runtime_.ResetPreviewToSine();
   singer.voice_listeners_.remove(this);
   runtime_.SetSinger(nullptr);
   // Finalizing ends a render first: the engine's worker no longer runs the freeze hook once the hooks go.
@@ -132,8 +132,6 @@ void SingerProcessor::InstallDocumentHooks(MarkChangeCallback beforeMarkChange, 
   singer_->after_mark_change_ = std::move(afterMarkChange);
 }
 
-void SingerProcessor::ResetPreviewToSine() { runtime_.ResetPreviewToSine(); }
-
 bool SingerProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const {
   const juce::AudioChannelSet output = layouts.getMainOutputChannelSet();
   return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
@@ -157,12 +155,8 @@ void SingerProcessor::LoadStateInformation() {
   runtime_.LoadSavedVoice(ChooseVoice(state_, replaced));
   runtime_.LoadSavedParameters(state_);
 
-  const juce::ValueTree config = state_.getChildWithName(TAG_SINGER_CONFIG);
-  if (config.isValid() && config.hasProperty(ATTRIBUTE_SNAPSHOT)) {
-    RestoreFreeze(config);
-  } else {
-    singer_->Unlock();
-  }
+  // Without a "SnapShot" that names a usable freeze file, the track is unlocked.
+  runtime_.RestoreFreeze(state_.getChildWithName(TAG_SINGER_CONFIG));
   is_state_information_dirty_ = false;
   PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
   suspendProcessing(false);

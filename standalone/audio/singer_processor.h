@@ -126,15 +126,10 @@ class SingerProcessor : public juce::AudioProcessor,
   // Message thread: the engine's curves after a start of play.
   void PollAudioThreadState() override;
   void AddBreadcrumb(bool problem, const juce::String& text) const;
-  // Clears the preview keyboard and leaves only the sine tone.
-  void ResetPreviewToSine();
   // The state waiting since construction, applied to the document.
   void LoadStateInformation();
   // The installed voice to use for a stored state; `replaced` is set when none matched the stored one.
   juce::ValueTree ChooseVoice(const juce::ValueTree& state, bool& replaced) const;
-  // Makes the track frozen on the freeze file whose digest is `config`'s "SnapShot"; without such a file the
-  // track is unlocked and "SnapShot" removed from `config`.
-  void RestoreFreeze(juce::ValueTree config);
 
   juce::AudioParameterBool* bypass_ = nullptr;  // owned by the processor's parameter tree
   std::unique_ptr<Singer> singer_;

@@ -76,8 +76,6 @@ juce::ValueTree SingerProcessor::ChooseVoice(const juce::ValueTree& state, bool&
   return catalogue_.GetValidVoiceInformation(SINGER_KIND);
 }
 
-void SingerProcessor::RestoreFreeze(juce::ValueTree config) { runtime_.RestoreFreeze(config); }
-
 void SingerProcessor::ImportStateInformation(const juce::ValueTree& state, bool keepMarks, bool beginTransaction,
                                              bool& voiceReplaced) {
   voiceReplaced = false;
@@ -160,7 +158,7 @@ void SingerProcessor::ImportStateInformation(const juce::ValueTree& state, bool 
     }
 
     juce::ValueTree config = state.getChildWithName(TAG_SINGER_CONFIG);
-    if (config.isValid() && config.hasProperty(ATTRIBUTE_SNAPSHOT)) RestoreFreeze(config);
+    if (config.isValid() && config.hasProperty(ATTRIBUTE_SNAPSHOT)) runtime_.RestoreFreeze(config);
     if (singer.after_change_) singer.after_change_();
   }
 
