@@ -21,9 +21,9 @@
 
 // Owned by a host's track class (the standalone's node, the instrument's processor, the effect's region
 // sequence), which keeps the singer and installs the singer's change hooks; the runtime calls those hooks around
-// every change it makes. The block path (RenderSung, PlayPreview, ReleasePreviewKeys, NotePlayStarted,
-// PublishPosition) touches only what Prepare set up and posts nothing; the others run on the message thread unless
-// they say otherwise.
+// every change it makes. The block path (RenderSung, RenderSungFrom, PlayPreview, ReleasePreviewKeys,
+// NotePlayStarted, PublishPosition) touches only what Prepare set up and posts nothing; the others run on the message
+// thread unless they say otherwise.
 class SingerTrackRuntime {
  public:
   // The rates the engine takes; the preview takes any.
@@ -133,7 +133,7 @@ class SingerTrackRuntime {
   // preview's voice, then the after-change hook.
   void ChangeRate(double sampleRate);
   // Audio thread: the block sung from `start` into the buffer; false, with the buffer as it was, when the track
-  // is not ready to sing, `start` is before the song or the render was refused (SYNTHESIS_FAILED).
+  // is not ready to sing, `start` taken as a 32-bit count is negative, or the render was refused (SYNTHESIS_FAILED).
   bool SingFrom(juce::AudioBuffer<float>& buffer, std::int64_t start, double sampleRate, bool realtime,
                 const std::vector<double>* hostInput);
 

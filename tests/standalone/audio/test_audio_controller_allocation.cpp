@@ -45,8 +45,8 @@ TEST_F(ControllerTest, PlayingBlocksAllocateNothingAfterWarmUp) {
 }
 
 // The standalone with a play listener, a singer track's editor and a command listener attached: across play,
-// seek, loop, stop, a tempo change and the preview keys, the device's blocks allocate nothing, wait on no lock and post nothing;
-// positions and play states reach the listeners from the message thread's polls.
+// seek, loop, stop, a tempo change and the preview keys, the device's blocks allocate nothing, wait on no lock
+// and post nothing; positions and play states reach the listeners from the message thread's polls.
 TEST_F(ControllerTest, NoticePathsAllocateNothingWithEveryListenerAndEditorAttached) {
   Prepare();
   const juce::ValueTree voice = VoiceRecord("a.voice");
