@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
+#include <utility>
 
 #include "app/document/singer_tags.h"
 #include "app/services/message_thread_check.h"
@@ -68,34 +69,43 @@ void SingerTrackRuntime::RefreshAfterChange(bool realtime) {
 
 void SingerTrackRuntime::RenderSung(juce::AudioBuffer<float>& buffer, double sampleRate, bool realtime,
                                     const std::vector<double>* hostInput, bool editorPlaying) {
-  if (singer_ == nullptr) return;
-  Singer& singer = *singer_;
-  if (buffer.getNumChannels() < 1 || !singer.is_analyzer_valid_ || !singer.voice_information_.isValid() ||
-      singer.is_checking_voice_hash_) {
-    return;
-  }
   // Held from the position's read to its move, so that the editor's transport plays each block once; taken by
   // the message thread, the block stays silent rather than wait.
   const std::unique_lock<PluginStatus::Mutex> lock(status_.lock_, std::try_to_lock);
   if (!lock.owns_lock()) return;
   const auto samples = status_.position_.getTimeInSamples();
-  if (!samples.hasValue()) return;
-  const auto start = static_cast<std::int32_t>(*samples);
-  if (start < 0) return;
-
-  const int length = buffer.getNumSamples();
-  samples_.clear();
-  const bool sung = hostInput != nullptr ? singer.Synthesize(start, length, sampleRate, realtime, *hostInput, samples_)
-                                         : singer.Synthesize(start, length, sampleRate, realtime, samples_);
-  if (!sung) {
-    notices_.PublishCommand(ProcessorCommandIDs::SYNTHESIS_FAILED);
-    return;
-  }
-  WriteSungBlock(samples_, buffer);
+  if (!samples.hasValue() || !SingFrom(buffer, *samples, sampleRate, realtime, hostInput)) return;
   if (editorPlaying) {
-    status_.MoveToNextPosition(length);
+    status_.MoveToNextPosition(buffer.getNumSamples());
     notices_.PublishCommand(ProcessorCommandIDs::UPDATE_POSITION);
   }
+}
+
+void SingerTrackRuntime::RenderSungFrom(juce::AudioBuffer<float>& buffer, std::int64_t start, double sampleRate,
+                                        bool realtime) {
+  SingFrom(buffer, start, sampleRate, realtime, nullptr);
+}
+
+bool SingerTrackRuntime::SingFrom(juce::AudioBuffer<float>& buffer, std::int64_t start, double sampleRate,
+                                  bool realtime, const std::vector<double>* hostInput) {
+  if (singer_ == nullptr) return false;
+  Singer& singer = *singer_;
+  if (buffer.getNumChannels() < 1 || !singer.is_analyzer_valid_ || !singer.voice_information_.isValid() ||
+      singer.is_checking_voice_hash_) {
+    return false;
+  }
+  const auto from = static_cast<std::int32_t>(start);
+  if (from < 0) return false;
+  const int length = buffer.getNumSamples();
+  samples_.clear();
+  const bool sung = hostInput != nullptr ? singer.Synthesize(from, length, sampleRate, realtime, *hostInput, samples_)
+                                         : singer.Synthesize(from, length, sampleRate, realtime, samples_);
+  if (!sung) {
+    notices_.PublishCommand(ProcessorCommandIDs::SYNTHESIS_FAILED);
+    return false;
+  }
+  WriteSungBlock(samples_, buffer);
+  return true;
 }
 
 void SingerTrackRuntime::PublishPosition(bool playStateChanged, bool startedPlaying) {
@@ -258,6 +268,7 @@ void SingerTrackRuntime::ReloadSavedState(const juce::ValueTree& state, std::ato
 
 void SingerTrackRuntime::InstallChangeHooks(ChangeHooks hooks) {
   change_hooks_ = std::move(hooks);
+  if (singer_ == nullptr) return;
   juce::WeakReference<SingerTrackRuntime> self(this);
   singer_->before_change_ = [self] {
     if (SingerTrackRuntime* runtime = self.get()) runtime->change_hooks_.hold();

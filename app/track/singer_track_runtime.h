@@ -5,6 +5,7 @@
 // message thread and the crash breadcrumbs.
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -23,9 +24,9 @@ class MusicalContextFollower;
 
 // Owned by a host's track class (the standalone's node, the instrument's processor, the effect's region
 // sequence), which keeps the singer and installs the singer's change hooks; the runtime calls those hooks around
-// every change it makes. The block path (RenderSung, PlayPreview, ReleasePreviewKeys, NotePlayStarted,
-// PublishPosition) touches only what Prepare set up and posts nothing; the others run on the message thread unless
-// they say otherwise.
+// every change it makes. The block path (RenderSung, RenderSungFrom, PlayPreview, ReleasePreviewKeys,
+// NotePlayStarted, PublishPosition) touches only what Prepare set up and posts nothing; the others run on the message
+// thread unless they say otherwise.
 class SingerTrackRuntime {
  public:
   // The rates the engine takes; the preview takes any.
@@ -57,6 +58,9 @@ class SingerTrackRuntime {
   // the record's position moves on by the block and UPDATE_POSITION is published.
   void RenderSung(juce::AudioBuffer<float>& buffer, double sampleRate, bool realtime,
                   const std::vector<double>* hostInput, bool editorPlaying);
+  // Audio thread: as RenderSung, from `start` in samples, which the host's play head gave for this block: the
+  // transport record and its lock play no part.
+  void RenderSungFrom(juce::AudioBuffer<float>& buffer, std::int64_t start, double sampleRate, bool realtime);
   // Audio thread: the preview's keys over the whole buffer.
   void PlayPreview(juce::AudioBuffer<float>& buffer);
   // Audio thread, while the song plays: the preview's held keys are let go.
@@ -174,6 +178,10 @@ class SingerTrackRuntime {
   // Message thread, after the singer's before-change hook: the rate into the singer, the record and the
   // preview's voice, then the after-change hook.
   void ChangeRate(double sampleRate);
+  // Audio thread: the block sung from `start` into the buffer; false, with the buffer as it was, when the track
+  // is not ready to sing, `start` taken as a 32-bit count is negative, or the render was refused (SYNTHESIS_FAILED).
+  bool SingFrom(juce::AudioBuffer<float>& buffer, std::int64_t start, double sampleRate, bool realtime,
+                const std::vector<double>* hostInput);
 
   std::unique_ptr<SentryWrapper>& crash_reporter_;
   PluginStatus& status_;

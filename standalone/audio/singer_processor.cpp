@@ -82,7 +82,7 @@ std::unique_ptr<Singer> SingerProcessor::ReleaseSinger() {
   if (singer_ == nullptr) return nullptr;
   Singer& singer = *singer_;
   // The sung preview reads the document's voice and analyser.
-  ResetPreviewToSine();
+  runtime_.ResetPreviewToSine();
   singer.voice_listeners_.remove(this);
   runtime_.SetSinger(nullptr);
   // Finalizing ends a render first: the engine's worker no longer runs the freeze hook once the hooks go.
@@ -117,19 +117,10 @@ void SingerProcessor::Initialize() {
   };
   if (singer_ != nullptr) {
     if (!singer_->voice_listeners_.contains(this)) singer_->voice_listeners_.add(this);
-    juce::WeakReference<SingerProcessor> self(this);
-    singer_->before_change_ = [self] {
-      if (auto* processor = self.get()) processor->suspendProcessing(true);
-    };
-    singer_->after_change_ = [self] {
-      auto* processor = self.get();
-      if (processor == nullptr) return;
-      processor->runtime_.RefreshAfterChange(!processor->isNonRealtime());
-      processor->suspendProcessing(false);
-    };
-    singer_->on_voice_set_ = [self] {
-      if (auto* processor = self.get()) processor->ResetPreviewToSine();
-    };
+    // The graph renders silence for the node while the engine's input changes and while a freeze renders.
+    const auto suspend = [this](bool hold) { suspendProcessing(hold); };
+    runtime_.InstallChangeHooks({[this] { suspendProcessing(true); }, [this] { suspendProcessing(false); },
+                                 [this] { return !isNonRealtime(); }, suspend});
   }
   is_state_information_dirty_ = true;
   bypass_ = new juce::AudioParameterBool(juce::ParameterID("Bypassed", 1), "Bypassed", false);
@@ -140,16 +131,7 @@ void SingerProcessor::InstallDocumentHooks(MarkChangeCallback beforeMarkChange, 
   if (singer_ == nullptr) return;
   singer_->before_mark_change_ = std::move(beforeMarkChange);
   singer_->after_mark_change_ = std::move(afterMarkChange);
-  juce::WeakReference<SingerProcessor> self(this);
-  singer_->on_freeze_begin_ = [self] {
-    if (auto* processor = self.get()) processor->suspendProcessing(true);
-  };
-  singer_->on_freeze_end_ = [self] {
-    if (auto* processor = self.get()) processor->suspendProcessing(false);
-  };
 }
-
-void SingerProcessor::ResetPreviewToSine() { runtime_.ResetPreviewToSine(); }
 
 bool SingerProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const {
   const juce::AudioChannelSet output = layouts.getMainOutputChannelSet();
@@ -174,12 +156,8 @@ void SingerProcessor::LoadStateInformation() {
   runtime_.LoadSavedVoice(ChooseVoice(state_, replaced));
   runtime_.LoadSavedParameters(state_);
 
-  const juce::ValueTree config = state_.getChildWithName(TAG_SINGER_CONFIG);
-  if (config.isValid() && config.hasProperty(ATTRIBUTE_SNAPSHOT)) {
-    RestoreFreeze(config);
-  } else {
-    singer_->Unlock();
-  }
+  // Without a "SnapShot" that names a usable freeze file, the track is unlocked.
+  runtime_.RestoreFreeze(state_.getChildWithName(TAG_SINGER_CONFIG));
   is_state_information_dirty_ = false;
   PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
   suspendProcessing(false);
@@ -201,22 +179,20 @@ void SingerProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
     return;
   }
   if (getSampleRate() <= 0.0) return;
-  UpdatePositionInfo();
+  // The block sings from the play head's position, whatever the editors read meanwhile; without one, from the
+  // transport record's.
+  juce::Optional<juce::AudioPlayHead::PositionInfo> position = UpdatePositionInfo();
+  if (!position.hasValue()) position = RecordedPosition();
   buffer.clear();
-
-  bool playing = false;
-  {
-    // Taken by the message thread: the block stays silent rather than wait.
-    const std::unique_lock<PluginStatus::Mutex> lock(plugin_status_.lock_, std::try_to_lock);
-    if (!lock.owns_lock()) return;
-    playing = plugin_status_.position_.getIsPlaying();
-  }
-  if (!playing) {
+  if (!position.hasValue()) return;
+  if (!position->getIsPlaying()) {
     runtime_.PlayPreview(buffer);
     return;
   }
   runtime_.ReleasePreviewKeys();
-  runtime_.RenderSung(buffer, getSampleRate(), !isNonRealtime(), nullptr, false);
+  if (const auto start = position->getTimeInSamples()) {
+    runtime_.RenderSungFrom(buffer, *start, getSampleRate(), !isNonRealtime());
+  }
 }
 
 void SingerProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) {
@@ -224,19 +200,19 @@ void SingerProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juc
   UpdatePositionInfo();
 }
 
-void SingerProcessor::UpdatePositionInfo() {
-  if (singer_ == nullptr) return;
+juce::Optional<juce::AudioPlayHead::PositionInfo> SingerProcessor::UpdatePositionInfo() {
+  if (singer_ == nullptr) return {};
   juce::AudioPlayHead* head = getPlayHead();
-  if (head == nullptr) return;
+  if (head == nullptr) return {};
   const juce::Optional<juce::AudioPlayHead::PositionInfo> position = head->getPosition();
-  if (!position.hasValue()) return;
+  if (!position.hasValue()) return {};
 
   bool changed = false;
   const bool playing = position->getIsPlaying();
   {
     // Taken by the message thread: the next block brings the status up to date.
     const std::unique_lock<PluginStatus::Mutex> lock(plugin_status_.lock_, std::try_to_lock);
-    if (!lock.owns_lock() || *position == plugin_status_.position_) return;
+    if (!lock.owns_lock() || *position == plugin_status_.position_) return position;
     plugin_status_.position_ = *position;
     const std::int64_t state = playing ? PluginStatus::HOST_PLAYING : PluginStatus::STOPPED;
     if (plugin_status_.transport_state_ != state) {
@@ -245,6 +221,13 @@ void SingerProcessor::UpdatePositionInfo() {
     }
   }
   runtime_.PublishPosition(changed, changed && playing);
+  return position;
+}
+
+juce::Optional<juce::AudioPlayHead::PositionInfo> SingerProcessor::RecordedPosition() {
+  const std::unique_lock<PluginStatus::Mutex> lock(plugin_status_.lock_, std::try_to_lock);
+  if (!lock.owns_lock()) return {};
+  return plugin_status_.position_;
 }
 
 void SingerProcessor::PollAudioThreadState() { runtime_.PollAudioThreadState(); }

@@ -88,8 +88,9 @@ class SingerProcessor : public juce::AudioProcessor,
   void ImportStateInformation(const juce::ValueTree& state, bool keepMarks, bool beginTransaction,
                               bool& voiceReplaced);
 
-  // Audio thread: takes the play head's position into the transport snapshot and publishes it to the editors.
-  void UpdatePositionInfo();
+  // Audio thread: takes the play head's position into the transport snapshot and publishes it to the editors;
+  // the position, or nothing when the play head gave none.
+  juce::Optional<juce::AudioPlayHead::PositionInfo> UpdatePositionInfo();
   // The song's end in seconds; 0 without a document or an end.
   double GetScoreEndTime() const;
 
@@ -118,20 +119,17 @@ class SingerProcessor : public juce::AudioProcessor,
                   const juce::ValueTree& state);
 
   void Initialize();
-  // Passes the mark callbacks on and suspends processing while a freeze renders.
+  // Passes the mark callbacks on.
   void InstallDocumentHooks(MarkChangeCallback beforeMarkChange, MarkChangeCallback afterMarkChange);
+  // Audio thread: the transport record's position; nothing while the message thread reads it.
+  juce::Optional<juce::AudioPlayHead::PositionInfo> RecordedPosition();
   // Message thread: the engine's curves after a start of play.
   void PollAudioThreadState() override;
   void AddBreadcrumb(bool problem, const juce::String& text) const;
-  // Clears the preview keyboard and leaves only the sine tone.
-  void ResetPreviewToSine();
   // The state waiting since construction, applied to the document.
   void LoadStateInformation();
   // The installed voice to use for a stored state; `replaced` is set when none matched the stored one.
   juce::ValueTree ChooseVoice(const juce::ValueTree& state, bool& replaced) const;
-  // Makes the track frozen on the freeze file whose digest is `config`'s "SnapShot"; without such a file the
-  // track is unlocked and "SnapShot" removed from `config`.
-  void RestoreFreeze(juce::ValueTree config);
 
   juce::AudioParameterBool* bypass_ = nullptr;  // owned by the processor's parameter tree
   std::unique_ptr<Singer> singer_;

@@ -8,6 +8,7 @@
 #include "app/document/tempo_track.h"
 #include "app/document/time_signature_track.h"
 #include "app/editor/editor_state.h"
+#include "app/track/saved_track_import.h"
 #include "app/wrapper/parameter_change_actions.h"
 #include "app/wrapper/saved_track_load.h"
 #include "app/wrapper/singer_parameter_formatter.h"
@@ -21,13 +22,6 @@ const char* const APP_VERSION = "1.12.2.1";
 // Speaker kind of the singing voices in the catalogue.
 constexpr int SINGER_KIND = 1;
 const char* const LOAD_FAILURE = "Failed to load musical score and parameters from project file.";
-
-// The editor's layout elements, in the order they are taken over.
-const std::array<juce::Identifier, 5>& EditorLayoutTags() {
-  static const std::array<juce::Identifier, 5> tags{TAG_EDITOR, TAG_PANEL_CONTROLLER_STATUS, TAG_CONTROL_PANEL_STATUS,
-                                                    TAG_ADJUST_TOOLBAR_STATUS, TAG_MAIN_PANEL_STATUS};
-  return tags;
-}
 
 const juce::var* TypedProperty(const juce::ValueTree& tree, const juce::Identifier& name) {
   return tree.getPropertyPointer(name);
@@ -81,8 +75,6 @@ juce::ValueTree SingerProcessor::ChooseVoice(const juce::ValueTree& state, bool&
   replaced = true;
   return catalogue_.GetValidVoiceInformation(SINGER_KIND);
 }
-
-void SingerProcessor::RestoreFreeze(juce::ValueTree config) { runtime_.RestoreFreeze(config); }
 
 void SingerProcessor::ImportStateInformation(const juce::ValueTree& state, bool keepMarks, bool beginTransaction,
                                              bool& voiceReplaced) {
@@ -166,16 +158,11 @@ void SingerProcessor::ImportStateInformation(const juce::ValueTree& state, bool 
     }
 
     juce::ValueTree config = state.getChildWithName(TAG_SINGER_CONFIG);
-    if (config.isValid() && config.hasProperty(ATTRIBUTE_SNAPSHOT)) RestoreFreeze(config);
+    if (config.isValid() && config.hasProperty(ATTRIBUTE_SNAPSHOT)) runtime_.RestoreFreeze(config);
     if (singer.after_change_) singer.after_change_();
   }
 
-  for (const juce::Identifier& tag : EditorLayoutTags()) {
-    const juce::ValueTree old = state_.getChildWithName(tag);
-    if (old.isValid()) state_.removeChild(old, nullptr);
-    const juce::ValueTree given = state.getChildWithName(tag);
-    if (given.isValid()) state_.appendChild(given.createCopy(), nullptr);
-  }
+  TakeOverEditorState(state_, state);
   is_state_information_dirty_ = false;
   PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/document/host_tags.h"
+#include "app/symbols/tool_bar_info_values.h"
 #include "standalone/arrangement/singer_editor.h"
 #include "tests/standalone/audio/audio_controller_rig.h"
 #include "tests/standalone/audio/sound_file_fixtures.h"
@@ -44,22 +45,27 @@ TEST_F(ControllerTest, PlayingBlocksAllocateNothingAfterWarmUp) {
 }
 
 // The standalone with a play listener, a singer track's editor and a command listener attached: across play,
-// seek, loop, stop and the preview keys, the device's blocks allocate nothing, wait on no lock and post nothing;
-// positions and play states reach the listeners from the message thread's polls.
+// seek, loop, stop, a tempo change and the preview keys, the device's blocks allocate nothing, wait on no lock
+// and post nothing; positions and play states reach the listeners from the message thread's polls.
 TEST_F(ControllerTest, NoticePathsAllocateNothingWithEveryListenerAndEditorAttached) {
   Prepare();
   const juce::ValueTree voice = VoiceRecord("a.voice");
   ASSERT_TRUE(controller_->AddTrack(ITrackControl::SINGER, true, -1, {}));
   ASSERT_TRUE(controller_->AddTrack(ITrackControl::SINGER, true, -1, {}));
   Prepare();
+  // Frozen tracks read their files: the blocks hold the controller's and the nodes' own work.
+  const auto freeze = [this] {
+    for (int track = 0; track < 2; ++track) {
+      controller_->GetSingerProcessor(track)->GetSinger()->StartFreezing();
+      DispatchMessagesUntil([this, track] { return !controller_->IsFreezing(track); });
+      ASSERT_TRUE(controller_->IsFreezed(track));
+    }
+  };
   for (int track = 0; track < 2; ++track) {
     Sing(track, voice);
     DispatchPendingMessages();
-    // Frozen tracks read their files: the blocks hold the controller's and the nodes' own work.
-    controller_->GetSingerProcessor(track)->GetSinger()->StartFreezing();
-    DispatchMessagesUntil([this, track] { return !controller_->IsFreezing(track); });
-    ASSERT_TRUE(controller_->IsFreezed(track));
   }
+  freeze();
   SingerProcessor& edited = *controller_->GetSingerProcessor(0);
   auto editor = std::make_unique<SingerEditor>(edited, edited.GetCommandManager(), edited.GetTransport());
   SingerProcessor& listened = *controller_->GetSingerProcessor(1);
@@ -99,6 +105,7 @@ TEST_F(ControllerTest, NoticePathsAllocateNothingWithEveryListenerAndEditorAttac
   poll();
 
   juce::MidiKeyboardState& keys = edited.GetKeyboardState();
+  juce::UndoManager& undo = controller_->GetUndoManager();
   struct Step {
     const char* name;
     std::function<void()> act;
@@ -115,6 +122,15 @@ TEST_F(ControllerTest, NoticePathsAllocateNothingWithEveryListenerAndEditorAttac
          controller_->TransportLoop(false, juce::sendNotification);
          controller_->TransportPlay(false, juce::sendNotification);
        }},
+      {"tempo typed while stopped", [&] {
+         undo.beginNewTransaction("Change Tempo");
+         ASSERT_TRUE(ToolBarInfoValues::ApplyTypedTempo(*edited.GetSinger(), 0, "96").isValid());
+         DispatchPendingMessages();
+         // The new tempo ends both freezes; frozen again, the blocks hold only the controller's and nodes' work.
+         freeze();
+       }},
+      {"play after the tempo change", [&] { controller_->TransportPlay(true, juce::sendNotification); }},
+      {"stop again", [&] { controller_->TransportPlay(false, juce::sendNotification); }},
       {"preview key down", [&] { keys.noteOn(1, 64, 1.0f); }},
       {"preview key up", [&] { keys.noteOff(1, 64, 0.0f); }},
   };

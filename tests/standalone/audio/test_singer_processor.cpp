@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <cstdint>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "app/document/key_track.h"
 #include "app/document/tempo_track.h"
@@ -42,6 +45,35 @@ TEST_F(SingerProcessorTest, PlayingBlockRendersTheEngineFromThePlayHeadPosition)
   const std::vector<float> left = Process();
   for (int i = 0; i < 512; ++i) {
     ASSERT_EQ(left[static_cast<size_t>(i)], static_cast<float>(FakeEngine::RampSample(48000 + i) / 32768.0)) << i;
+  }
+}
+
+// The editors read the transport record under its lock on the message thread, at every position they are told
+// of: a device block that comes meanwhile sings from the play head's position all the same.
+TEST_F(SingerProcessorTest, PlayingBlockSingsWhileTheEditorReadsTheTransportRecord) {
+  MakeSingingNode();
+  play_head_.Set(true, 48000);
+  Process();
+  for (const bool editorReading : {true, false}) {
+    SCOPED_TRACE(editorReading ? "record held by the editor" : "record free");
+    const std::int64_t start = editorReading ? 48512 : 49024;
+    play_head_.Set(true, start);
+    std::unique_lock<PluginStatus::Mutex> reading(processor_->GetPluginStatus().lock_, std::defer_lock);
+    if (editorReading) reading.lock();
+    std::vector<float> left;
+    std::thread device([&] {
+      buffer_.setSize(2, 512);
+      buffer_.clear();
+      juce::MidiBuffer midi;
+      processor_->processBlock(buffer_, midi);
+      left.assign(buffer_.getReadPointer(0), buffer_.getReadPointer(0) + 512);
+    });
+    device.join();
+    if (reading.owns_lock()) reading.unlock();
+    for (int i = 0; i < 512; ++i) {
+      ASSERT_EQ(left[static_cast<size_t>(i)], static_cast<float>(FakeEngine::RampSample(start + i) / 32768.0)) << i;
+    }
+    processor_->DeliverPublishedCommands();
   }
 }
 
@@ -179,6 +211,28 @@ TEST_F(SingerProcessorTest, ReleasingTheSingerEndsItsRenderBeforeTheHooksGo) {
   const std::unique_ptr<Singer> released = processor_->ReleaseSinger();
   ASSERT_NE(released, nullptr);
   EXPECT_FALSE(released->on_freeze_begin_ || released->on_freeze_end_);
+  DispatchPendingMessages();
+}
+
+// The graph may run a removed track's node once more, from the render order it had before the removal: that block
+// is silent and leaves the released document, which the undo step keeps, alone.
+TEST_F(SingerProcessorTest, ABlockAfterTheSingerIsReleasedIsSilentAndLeavesTheDocumentAlone) {
+  MakeSingingNode();
+  play_head_.Set(true, 48000);
+  Process();
+  const std::unique_ptr<Singer> released = processor_->ReleaseSinger();
+  ASSERT_NE(released, nullptr);
+  const size_t calls = FakeEngine::Get().Calls().size();
+  const std::int64_t position = wrapper_->play_position_;
+  commands_.received.clear();
+  for (const bool playing : {true, false}) {
+    SCOPED_TRACE(playing ? "playing" : "stopped");
+    play_head_.Set(playing, 48512);
+    for (float value : Process()) ASSERT_EQ(value, 0.0f);
+  }
+  EXPECT_EQ(FakeEngine::Get().Calls().size(), calls);
+  EXPECT_EQ(wrapper_->play_position_.load(), position);
+  EXPECT_TRUE(commands_.received.empty());
   DispatchPendingMessages();
 }
 
