@@ -66,23 +66,44 @@ void SynthesizerEntity::ReleaseCache() {
 
 void SynthesizerEntity::HoldOutput() {
   if (!realtime_ || given_excitation_ || !resampler_) return;
-  const std::lock_guard held(held_mutex_);
+  // Every writer of the held output holds the session, as this does: reading it here needs no lock.
   // Where playback is, whatever an earlier change did to the chain; output held there is kept.
   const std::uint64_t position = played_end_;
   if (position >= held_begin_ && position < held_begin_ + held_.size()) return;
-  held_rate_ = resampler_->GetSamplingFrequency();
-  held_.resize(static_cast<std::size_t>(HELD_SECONDS * static_cast<double>(held_rate_)));
+  const unsigned long rate = resampler_->GetSamplingFrequency();
+  const auto wanted = static_cast<std::size_t>(HELD_SECONDS * static_cast<double>(rate));
+  // The room is made before the swap, so that the held lock is only taken for copies: a real-time render
+  // that only tries it plays each step as soon as it is kept.
+  std::vector<double> room;
+  room.reserve(wanted);
   held_block_.reserve(HELD_BLOCK_SAMPLES);
-  held_begin_ = position;
+  {
+    const std::lock_guard held(held_mutex_);
+    held_.swap(room);
+    held_rate_ = rate;
+    held_begin_ = position;
+  }
   try {
     if (position > static_cast<std::uint64_t>(INT_MAX) ||
         resampler_->Seek(static_cast<int>(position), std::ios_base::beg) != position) {
+      const std::lock_guard held(held_mutex_);
       held_.clear();
       return;
     }
-    held_.resize(resampler_->Read(static_cast<unsigned long>(held_.size()), held_.data(), 0));
+    std::vector<double> step(HELD_STEP_SAMPLES);
+    while (held_.size() < wanted) {
+      const auto asked = static_cast<unsigned long>(std::min(HELD_STEP_SAMPLES, wanted - held_.size()));
+      const unsigned long read = resampler_->Read(asked, step.data(), 0);
+      {
+        const std::lock_guard held(held_mutex_);
+        held_.insert(held_.end(), step.begin(), step.begin() + read);
+      }
+      // The resampler may deliver one sample fewer than asked and go on; anything shorter is all it has.
+      if (read == 0 || read + 1 < asked) break;
+    }
   } catch (...) {
     // Nothing is held: the blocks after the change wait for the new render.
+    const std::lock_guard held(held_mutex_);
     held_.clear();
   }
 }

@@ -90,6 +90,8 @@ class SynthesizerEntity {
   unsigned long GetOutputRate() const { return output_rate_; }
 
   static constexpr double HELD_SECONDS = 0.5;
+  // HoldOutput keeps the output in steps of this many samples, each playable as soon as it is kept.
+  static constexpr std::size_t HELD_STEP_SAMPLES = 2048;
   // The longest block a render makes its buffers for when the rate is set: a host's audio blocks are
   // shorter, so that none of them allocates.
   static constexpr unsigned long RESERVED_BLOCK_SAMPLES = 8192;
