@@ -63,7 +63,8 @@ class BlockLog {
   // mean_ms, p99_ms and max_ms of the wall-clock cost; p99_cpu_ms and max_cpu_ms of the thread's CPU time;
   // which block was longest (max_at_block, from 0) with its CPU time, faults and involuntary switches; the
   // longest block without an involuntary switch (max_unpreempted_ms); the page faults and the involuntary
-  // switches of the whole play. With DW_BENCH_SLOWEST=n in the environment, the n longest blocks go to stderr.
+  // switches of the whole play. With DW_BENCH_SLOWEST=n in the environment, the n longest blocks by wall-clock
+  // and by CPU time go to stderr.
   void Report(benchmark::State& state) const {
     if (blocks_.empty()) return;
     std::vector<double> wall;
@@ -103,16 +104,22 @@ class BlockLog {
   }
 
  private:
-  // Printed before the benchmark prints its result line.
+  // Printed before the benchmark prints its result line: the longest blocks by wall-clock and by CPU time.
   void PrintSlowest() const {
     const char* asked = std::getenv("DW_BENCH_SLOWEST");
     const long shown = asked != nullptr ? std::strtol(asked, nullptr, 10) : 0;
     if (shown <= 0) return;
+    PrintLongest(static_cast<std::size_t>(shown), "wall-clock", [](const BlockFigures& block) { return block.wall_ms; });
+    PrintLongest(static_cast<std::size_t>(shown), "CPU", [](const BlockFigures& block) { return block.used.cpu_ms; });
+  }
+
+  template <typename Cost>
+  void PrintLongest(std::size_t shown, const char* what, Cost cost) const {
     std::vector<BlockFigures> slowest = blocks_;
-    const auto n = std::min<std::size_t>(static_cast<std::size_t>(shown), slowest.size());
+    const std::size_t n = std::min(shown, slowest.size());
     std::partial_sort(slowest.begin(), slowest.begin() + static_cast<std::ptrdiff_t>(n), slowest.end(),
-                      [](const auto& a, const auto& b) { return a.wall_ms > b.wall_ms; });
-    std::fprintf(stderr, "the %zu longest blocks of the result below:\n", n);
+                      [&](const auto& a, const auto& b) { return cost(a) > cost(b); });
+    std::fprintf(stderr, "the %zu longest blocks by %s time of the result below:\n", n, what);
     for (std::size_t i = 0; i < n; ++i) {
       const BlockFigures& block = slowest[i];
       std::fprintf(stderr, "  block %5d wall %8.3f ms cpu %8.3f ms faults %ld/%ld switches %ld/%ld\n", block.index,
