@@ -5,6 +5,8 @@
 // from one the system took the thread away from (wall time without CPU time, an involuntary switch).
 
 #include <benchmark/benchmark.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -42,6 +44,30 @@ struct ThreadUsage {
     return {cpu_ms - earlier.cpu_ms, minor_faults - earlier.minor_faults, major_faults - earlier.major_faults,
             voluntary_switches - earlier.voluntary_switches, involuntary_switches - earlier.involuntary_switches};
   }
+};
+
+// Runs the calling thread as an audio device's thread runs, ahead of the workers and of other programs, where
+// the system allows it, until the end of the scope.
+class DevicePriority {
+ public:
+  DevicePriority() {
+    sched_param priority{};
+    priority.sched_priority = sched_get_priority_min(SCHED_FIFO) + 10;
+    applied_ = pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority) == 0;
+  }
+  ~DevicePriority() {
+    if (!applied_) return;
+    sched_param normal{};
+    pthread_setschedparam(pthread_self(), SCHED_OTHER, &normal);
+  }
+  DevicePriority(const DevicePriority&) = delete;
+  DevicePriority& operator=(const DevicePriority&) = delete;
+
+  // Reported as real_time_priority: 1 when the thread runs ahead, 0 when the system refused it.
+  void Report(benchmark::State& state) const { state.counters["real_time_priority"] = applied_ ? 1 : 0; }
+
+ private:
+  bool applied_ = false;
 };
 
 // One block as measured.

@@ -125,11 +125,12 @@ inline bool Sings(std::int64_t start, int size) {
 }
 
 // Times BLOCKS blocks of `size` samples from the song's start, the host playing, one block per period as a
-// device calls them, so that the engine's workers have the time they have in a host: `block` renders the
-// block at a position into the buffer on the calling thread, the audio thread; `poll` is the message thread's
-// timer turn after it, not timed. Reports the budget and the blocks' figures (BlockLog: wall-clock and CPU time,
-// faults, involuntary switches), the audio thread's heap allocations per block, its blocking lock acquisitions per
-// block (mean and most), and the blocks that came out silent where the song sings. The first block is the first play after the song's load.
+// device calls them and at a device thread's priority where the system allows it (DevicePriority), so that the
+// engine's workers have the time they have in a host: `block` renders the block at a position into the buffer on
+// the calling thread, the audio thread; `poll` is the message thread's timer turn after it, not timed. Reports the
+// budget and the blocks' figures (BlockLog: wall-clock and CPU time, faults, involuntary switches), the audio
+// thread's heap allocations per block, its blocking lock acquisitions per block (mean and most), and the blocks
+// that came out silent where the song sings. The first block is the first play after the song's load.
 inline void MeasureBlocks(benchmark::State& state, int size,
                           const std::function<void(juce::AudioBuffer<float>&, std::int64_t)>& block,
                           const std::function<void()>& poll) {
@@ -141,6 +142,7 @@ inline void MeasureBlocks(benchmark::State& state, int size,
   int silent = 0;
   const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::duration<double>(size / RATE));
+  const DevicePriority priority;
   for (auto _ : state) {
     auto due = std::chrono::steady_clock::now();
     for (int i = 0; i < BLOCKS; ++i) {
@@ -165,6 +167,7 @@ inline void MeasureBlocks(benchmark::State& state, int size,
   const auto count = static_cast<double>(std::max<size_t>(log.Size(), 1));
   state.counters["budget_ms"] = 1000.0 * size / RATE;
   log.Report(state);
+  priority.Report(state);
   state.counters["allocations_per_block"] = static_cast<double>(allocations) / count;
   state.counters["locks_per_block"] = static_cast<double>(locks) / count;
   state.counters["max_locks_per_block"] = static_cast<double>(most_locks);

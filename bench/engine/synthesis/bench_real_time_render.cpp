@@ -6,9 +6,6 @@
 // does through the application's wrapper.
 #include <benchmark/benchmark.h>
 
-#include <pthread.h>
-#include <sched.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -128,10 +125,7 @@ void BM_PlayInRealTime(benchmark::State& state) {
   const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
       static_cast<double>(block) / RATE));
 
-  // The playing thread runs as an audio device's does, ahead of the workers, where the system allows it.
-  sched_param priority{};
-  priority.sched_priority = sched_get_priority_min(SCHED_FIFO) + 10;
-  const bool prioritised = pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority) == 0;
+  const dwbench::DevicePriority priority;
   dwbench::BlockLog log(BLOCKS);
   std::size_t allocations = 0;
   std::size_t locks = 0;
@@ -175,11 +169,7 @@ void BM_PlayInRealTime(benchmark::State& state) {
   state.counters["locks_per_block"] = static_cast<double>(locks) / count;
   state.counters["max_locks_per_block"] = static_cast<double>(most_locks);
   state.counters["silent_sung_blocks"] = static_cast<double>(silent);
-  state.counters["real_time_priority"] = prioritised ? 1 : 0;
-  if (prioritised) {
-    priority.sched_priority = 0;
-    pthread_setschedparam(pthread_self(), SCHED_OTHER, &priority);
-  }
+  priority.Report(state);
 }
 BENCHMARK(BM_PlayInRealTime)
     ->ArgNames({"neural", "block", "edits"})
