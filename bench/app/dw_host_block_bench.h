@@ -21,6 +21,7 @@
 #include "app/document/singer_tags.h"
 #include "app/editor/processor_command_ids.h"
 #include "app/wrapper/singer.h"
+#include "bench/dw_block_figures.h"
 #include "engine/synthesis/api/dw_analyzed_score.h"
 #include "engine/synthesis/api/dw_singer_internal.h"
 #include "engine/synthesis/voice/dw_neural_voice.h"
@@ -124,23 +125,24 @@ inline bool Sings(std::int64_t start, int size) {
 }
 
 // Times BLOCKS blocks of `size` samples from the song's start, the host playing, one block per period as a
-// device calls them, so that the engine's workers have the time they have in a host: `block` renders the
-// block at a position into the buffer on the calling thread, the audio thread; `poll` is the message thread's
-// timer turn after it, not timed. Reports mean, p99 and longest block and the budget in ms, the audio thread's heap
-// allocations per block, its blocking lock acquisitions per block (mean and most), and the blocks that came out
-// silent where the song sings. The first block is the first play after the song's load.
+// device calls them and at a device thread's priority where the system allows it (DevicePriority), so that the
+// engine's workers have the time they have in a host: `block` renders the block at a position into the buffer on
+// the calling thread, the audio thread; `poll` is the message thread's timer turn after it, not timed. Reports the
+// budget and the blocks' figures (BlockLog: wall-clock and CPU time, faults, involuntary switches), the audio
+// thread's heap allocations per block, its blocking lock acquisitions per block (mean and most), and the blocks
+// that came out silent where the song sings. The first block is the first play after the song's load.
 inline void MeasureBlocks(benchmark::State& state, int size,
                           const std::function<void(juce::AudioBuffer<float>&, std::int64_t)>& block,
                           const std::function<void()>& poll) {
   juce::AudioBuffer<float> buffer(2, size);
-  std::vector<double> ms;
-  ms.reserve(BLOCKS);
+  BlockLog log(BLOCKS);
   std::size_t allocations = 0;
   std::size_t locks = 0;
   std::size_t most_locks = 0;
   int silent = 0;
   const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::duration<double>(size / RATE));
+  const DevicePriority priority;
   for (auto _ : state) {
     auto due = std::chrono::steady_clock::now();
     for (int i = 0; i < BLOCKS; ++i) {
@@ -148,28 +150,24 @@ inline void MeasureBlocks(benchmark::State& state, int size,
       buffer.clear();
       const dwtest::AllocationCounter counter;
       const dwtest::BlockingLockCounter locked;
+      const ThreadUsage before = ThreadUsage::Now();
       const auto begin = std::chrono::steady_clock::now();
       block(buffer, start);
       const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begin;
+      log.Add(i, took.count(), ThreadUsage::Now() - before);
       allocations += counter.Calls();
       locks += locked.Calls();
       most_locks = std::max(most_locks, locked.Calls());
-      ms.push_back(took.count());
       if (Sings(start, size) && buffer.getMagnitude(0, 0, size) == 0.0f) ++silent;
       poll();
       due += period;
       std::this_thread::sleep_until(due);
     }
   }
-  std::vector<double> sorted = ms;
-  std::sort(sorted.begin(), sorted.end());
-  double total = 0.0;
-  for (double m : ms) total += m;
-  const auto count = static_cast<double>(std::max<size_t>(ms.size(), 1));
+  const auto count = static_cast<double>(std::max<size_t>(log.Size(), 1));
   state.counters["budget_ms"] = 1000.0 * size / RATE;
-  state.counters["mean_ms"] = total / count;
-  state.counters["p99_ms"] = sorted.empty() ? 0.0 : sorted[static_cast<size_t>(0.99 * (sorted.size() - 1))];
-  state.counters["max_ms"] = sorted.empty() ? 0.0 : sorted.back();
+  log.Report(state);
+  priority.Report(state);
   state.counters["allocations_per_block"] = static_cast<double>(allocations) / count;
   state.counters["locks_per_block"] = static_cast<double>(locks) / count;
   state.counters["max_locks_per_block"] = static_cast<double>(most_locks);

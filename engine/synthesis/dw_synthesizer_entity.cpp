@@ -28,7 +28,7 @@ void SynthesizerEntity::Destruct() {
   given_excitation_ = false;
   {
     const std::lock_guard held(held_mutex_);
-    held_.clear();
+    DropHeld();
   }
   output_rate_ = 0;
   resampler_.reset();
@@ -59,40 +59,61 @@ ISynthesizer& SynthesizerEntity::Synthesizer() const {
 void SynthesizerEntity::ReleaseCache() {
   {
     const std::lock_guard held(held_mutex_);
-    held_.clear();
+    DropHeld();
   }
   if (synthesizer_) synthesizer_->ReleaseCache();
 }
 
 void SynthesizerEntity::HoldOutput() {
   if (!realtime_ || given_excitation_ || !resampler_) return;
-  const std::lock_guard held(held_mutex_);
-  // Where playback is, whatever an earlier change did to the chain; output held there is kept.
+  // Where playback is, whatever an earlier change did to the chain; output held there is kept. Every writer of
+  // the held output holds the session, as this does: reading it here needs no lock.
   const std::uint64_t position = played_end_;
-  if (position >= held_begin_ && position < held_begin_ + held_.size()) return;
-  held_rate_ = resampler_->GetSamplingFrequency();
-  held_.resize(static_cast<std::size_t>(HELD_SECONDS * static_cast<double>(held_rate_)));
+  if (position >= held_begin_ && position < held_begin_ + HeldCount()) return;
+  const unsigned long rate = resampler_->GetSamplingFrequency();
+  const auto wanted = static_cast<std::size_t>(HELD_SECONDS * static_cast<double>(rate));
+  // The room is made before the swap and kept between changes; the held lock is taken for the swap alone.
+  held_spare_.resize(wanted);
   held_block_.reserve(HELD_BLOCK_SAMPLES);
-  held_begin_ = position;
+  {
+    const std::lock_guard held(held_mutex_);
+    held_.swap(held_spare_);
+    held_count_.store(0, std::memory_order_release);
+    held_rate_ = rate;
+    held_begin_ = position;
+  }
   try {
     if (position > static_cast<std::uint64_t>(INT_MAX) ||
         resampler_->Seek(static_cast<int>(position), std::ios_base::beg) != position) {
-      held_.clear();
       return;
     }
-    held_.resize(resampler_->Read(static_cast<unsigned long>(held_.size()), held_.data(), 0));
+    // Kept in steps past what a real-time reader may copy, each published as soon as it is read; the first
+    // step is the host's last block, so that the next block has its samples soonest.
+    std::size_t kept = 0;
+    std::size_t step = std::clamp<std::size_t>(played_block_, 1, HELD_STEP_SAMPLES);
+    while (kept < wanted) {
+      const auto asked = static_cast<unsigned long>(std::min(step, wanted - kept));
+      const unsigned long read = resampler_->Read(asked, held_.data() + kept, 0);
+      kept += read;
+      held_count_.store(kept, std::memory_order_release);
+      step = HELD_STEP_SAMPLES;
+      // The resampler may deliver one sample fewer than asked and go on; anything shorter is all it has.
+      if (read == 0 || read + 1 < asked) break;
+    }
   } catch (...) {
     // Nothing is held: the blocks after the change wait for the new render.
-    held_.clear();
+    DropHeld();
   }
 }
 
 bool SynthesizerEntity::PlayHeld(const Condition& condition, INotifier& notifier) {
   const std::unique_lock held(held_mutex_, std::try_to_lock);
-  if (!held.owns_lock() || held_.empty()) return false;
+  if (!held.owns_lock()) return false;
+  const std::size_t count = HeldCount();
+  if (count == 0) return false;
   const double rate = static_cast<double>(held_rate_);
   const std::uint64_t begin = condition.GetBeginTime() >= 0 ? TruncateToCount(condition.GetBeginTime() * rate + 0.5) : 0;
-  const std::uint64_t held_end = held_begin_ + held_.size();
+  const std::uint64_t held_end = held_begin_ + count;
   std::uint64_t end = condition.GetEndTime() >= 0 ? TruncateToCount(condition.GetEndTime() * rate + 0.5) : held_end;
   end = std::min(end, held_end);
   if (begin < held_begin_ || begin >= end) return false;
@@ -136,10 +157,13 @@ bool SynthesizerEntity::Synthesize(const Condition& condition, INotifier& notifi
   given_excitation_ = excitation != nullptr;
   const bool holds = realtime_ && !given_excitation_;
   // The host's next block starts where this one ends, whatever the chain delivers.
-  if (holds) played_end_ = end != std::numeric_limits<std::uint64_t>::max() ? end : begin;
+  if (holds) {
+    played_end_ = end != std::numeric_limits<std::uint64_t>::max() ? end : begin;
+    played_block_ = played_end_ - begin;
+  }
   {
     const std::unique_lock held = LockHeld();
-    if (held.owns_lock() && (!holds || begin < held_begin_ || begin >= held_begin_ + held_.size())) held_.clear();
+    if (held.owns_lock() && (!holds || begin < held_begin_ || begin >= held_begin_ + HeldCount())) DropHeld();
   }
   std::vector<double>& block = block_;
   bool used_held = false;
@@ -178,7 +202,7 @@ bool SynthesizerEntity::Synthesize(const Condition& condition, INotifier& notifi
   // The whole request came from the chain: the new render plays on its own.
   if (!used_held) {
     const std::unique_lock held = LockHeld();
-    if (held.owns_lock()) held_.clear();
+    if (held.owns_lock()) DropHeld();
   }
   return true;
 }
@@ -186,17 +210,22 @@ bool SynthesizerEntity::Synthesize(const Condition& condition, INotifier& notifi
 bool SynthesizerEntity::FillFromHeld(std::uint64_t first, std::uint64_t count, double* destination,
                                      unsigned long& read) {
   const std::unique_lock held = LockHeld();
-  if (!held.owns_lock() || first < held_begin_ || first >= held_begin_ + held_.size()) return false;
+  const std::size_t held_count = HeldCount();
+  if (!held.owns_lock() || first < held_begin_ || first >= held_begin_ + held_count) return false;
   const std::uint64_t from = first - held_begin_;
-  const std::uint64_t taken = std::min<std::uint64_t>(count, held_.size() - from);
+  const std::uint64_t taken = std::min<std::uint64_t>(count, held_count - from);
   std::copy_n(held_.begin() + static_cast<std::ptrdiff_t>(from), taken, destination);
   read += static_cast<unsigned long>(taken);
   // The chain goes on after the samples taken; where it cannot, nothing more is taken from it.
   const std::uint64_t next = first + taken;
   if (next > static_cast<std::uint64_t>(INT_MAX) || resampler_->Seek(static_cast<int>(next), std::ios_base::beg) != next)
-    held_.clear();
+    DropHeld();
   return true;
 }
+
+std::size_t SynthesizerEntity::HeldCount() const { return held_count_.load(std::memory_order_acquire); }
+
+void SynthesizerEntity::DropHeld() { held_count_.store(0, std::memory_order_release); }
 
 std::unique_lock<std::mutex> SynthesizerEntity::LockHeld() {
   if (!realtime_) return std::unique_lock(held_mutex_);
@@ -207,7 +236,7 @@ bool SynthesizerEntity::SetSamplingFrequency(unsigned long rate) {
   if (Synthesizer().RealtimeSpeedControl()) return false;
   {
     const std::lock_guard held(held_mutex_);
-    held_.clear();
+    DropHeld();
   }
   const bool set = resampler_->SetSamplingFrequency(rate);
   output_rate_ = resampler_->GetSamplingFrequency();

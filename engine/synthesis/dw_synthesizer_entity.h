@@ -90,6 +90,8 @@ class SynthesizerEntity {
   unsigned long GetOutputRate() const { return output_rate_; }
 
   static constexpr double HELD_SECONDS = 0.5;
+  // HoldOutput keeps the output in steps of this many samples, each playable as soon as it is kept.
+  static constexpr std::size_t HELD_STEP_SAMPLES = 2048;
   // The longest block a render makes its buffers for when the rate is set: a host's audio blocks are
   // shorter, so that none of them allocates.
   static constexpr unsigned long RESERVED_BLOCK_SAMPLES = 8192;
@@ -131,6 +133,9 @@ class SynthesizerEntity {
   // The held output's lock for a render: a real-time render only tries it. Every writer of the held output
   // holds the session as the render does, so only another thread's PlayHeld can hold it meanwhile.
   std::unique_lock<std::mutex> LockHeld();
+  // How much of held_ is held; DropHeld lets none of it be.
+  std::size_t HeldCount() const;
+  void DropHeld();
 
   // Declared in build order: the converter and the resampler refer to what comes before them.
   std::unique_ptr<ISynthesizer> synthesizer_;
@@ -143,14 +148,20 @@ class SynthesizerEntity {
   bool realtime_ = false;
   bool given_excitation_ = false;
   std::uint64_t played_end_ = 0;
+  // The length of the host's last held render, in samples.
+  std::uint64_t played_block_ = 0;
   std::atomic<unsigned long> output_rate_{0};
-  // The output held by HoldOutput: samples from held_begin_ on, at held_rate_. Guarded by held_mutex_,
-  // which a real-time reader only tries.
+  // The output held by HoldOutput: held_count_ samples of held_ from held_begin_ on, at held_rate_. held_mutex_,
+  // which a real-time reader only tries, guards the buffer's swap and held_begin_ and held_rate_; HoldOutput
+  // writes held_ past held_count_, which no reader copies, and publishes each step through it.
   std::mutex held_mutex_;
   std::vector<double> held_;
+  std::atomic<std::size_t> held_count_{0};
   std::uint64_t held_begin_ = 0;
   unsigned long held_rate_ = 0;
   std::vector<double> held_block_;
+  // The next held output's room, kept between changes; only the session's holder touches it.
+  std::vector<double> held_spare_;
 };
 
 }  // namespace dwsinger2

@@ -1,11 +1,11 @@
 // The effect's processBlock with the real engine and the demo voices: the 30-note song playing from the host's
-// start, without excitation and with the host's audio (a 220 Hz tone) as the excitation, a command listener on the
-// track and the host's position moving, 2,000 blocks of 64 and 256 samples at 48 kHz. Per-block mean, p99 and longest block against the budget, the audio thread's
-// allocations per block and the silent blocks where the song sings.
+// start, without excitation and with the host's audio as the excitation (a region of the track playing a 220 Hz
+// tone over the whole song, which the instance reads as a host plays it), a command listener
+// on the track and the host's position moving, 2,000 blocks of 64 and 256 samples at 48 kHz. Per-block figures
+// against the budget, the audio thread's allocations and the silent blocks where the song sings.
 
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,10 +49,20 @@ void BM_EffectBlocks(benchmark::State& state, dwbench::DemoVoice voice, bool exc
   auto& track = host.AddTrackAs<VocettaRegionSequence>();
   dwbench::CountingListener listener;
   track.AddCommandListener(&listener);
+  // The host's audio: a recording of the tone under the track's whole song.
+  const double seconds = dwbench::SONG_END_SECONDS + 1.0;
+  auto& recording = host.AddRecording(dwbench::RATE, 1, seconds, [](int, std::int64_t index) {
+    return static_cast<float>(0.25 * std::sin(2.0 * juce::MathConstants<double>::pi * 220.0 *
+                                              static_cast<double>(index) / dwbench::RATE));
+  });
+  auto& region = host.AddRegion(track, recording, 0.0, seconds);
   {
     VocettaAudioProcessor processor;
-    host.Bind(processor, dwara::AudioProcessorARAExtension::EDITOR_RENDERER);
-    processor.getEditorRenderer()->addRegionSequence(&track);
+    host.Bind(processor, dwara::AudioProcessorARAExtension::PLAYBACK_RENDERER |
+                             dwara::AudioProcessorARAExtension::EDITOR_RENDERER);
+    dwara::ARAEditorRenderer& renderer = *processor.getEditorRenderer();
+    renderer.addRegionSequence(&track);
+    renderer.addPlaybackRegion(&region);
     processor.setPlayConfigDetails(2, 2, dwbench::RATE, size);
     // The first preparation applies the track's empty state; the second gives the sung track its rate.
     processor.prepareToPlay(dwbench::RATE, size);
@@ -64,16 +74,7 @@ void BM_EffectBlocks(benchmark::State& state, dwbench::DemoVoice voice, bool exc
       return;
     }
     processor.prepareToPlay(dwbench::RATE, size);
-    const auto tone = [](juce::AudioBuffer<float>& buffer, std::int64_t start) {
-      for (int i = 0; i < buffer.getNumSamples(); ++i) {
-        const double seconds = static_cast<double>(start + i) / dwbench::RATE;
-        const auto sample = static_cast<float>(0.25 * std::sin(2.0 * juce::MathConstants<double>::pi * 220.0 * seconds));
-        for (int channel = 0; channel < buffer.getNumChannels(); ++channel) buffer.setSample(channel, i, sample);
-      }
-    };
-    dwbench::MeasureProcessorBlocks(state, size, processor, track,
-                                    excitation ? std::function<void(juce::AudioBuffer<float>&, std::int64_t)>(tone)
-                                               : nullptr);
+    dwbench::MeasureProcessorBlocks(state, size, processor, track);
     processor.releaseResources();
   }
   track.RemoveCommandListener(&listener);

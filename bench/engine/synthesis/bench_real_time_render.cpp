@@ -1,12 +1,10 @@
 // The demo voices playing the 30 s song block by block through the facade, the way the hosts' audio callbacks
-// play it, at the pace of a 48 kHz device, from a cold start (the first play after a load): per-block cost
-// (mean, p99 and maximum, beside the block's period), the playing thread's allocations and blocking lock
-// acquisitions per block (mean and most), and the blocks that came out silent where the song sings. With edits, another thread changes a note every half
-// second while the song plays, as the editor does through the application's wrapper.
+// play it, at the pace of a 48 kHz device, from a cold start (the first play after a load): per-block cost beside
+// the block's period (wall-clock and CPU time, faults and involuntary switches: BlockLog), the playing thread's
+// allocations and blocking lock acquisitions per block (mean and most), and the blocks that came out silent where
+// the song sings. With edits, another thread changes a note every half second while the song plays, as the editor
+// does through the application's wrapper.
 #include <benchmark/benchmark.h>
-
-#include <pthread.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/dw_block_figures.h"
 #include "engine/synthesis/api/dw_analyzed_score.h"
 #include "engine/synthesis/api/dw_analyzer.h"
 #include "engine/synthesis/api/dw_neural_voice_handle.h"
@@ -126,11 +125,8 @@ void BM_PlayInRealTime(benchmark::State& state) {
   const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
       static_cast<double>(block) / RATE));
 
-  // The playing thread runs as an audio device's does, ahead of the workers, where the system allows it.
-  sched_param priority{};
-  priority.sched_priority = sched_get_priority_min(SCHED_FIFO) + 10;
-  const bool prioritised = pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority) == 0;
-  std::vector<double> costs;
+  const dwbench::DevicePriority priority;
+  dwbench::BlockLog log(BLOCKS);
   std::size_t allocations = 0;
   std::size_t locks = 0;
   std::size_t most_locks = 0;
@@ -140,8 +136,7 @@ void BM_PlayInRealTime(benchmark::State& state) {
     singer.SetScore(song);
     Editor editor(singer, song, edited);
     dwtest::BlockPlayer player(singer, RATE, block);
-    costs.clear();
-    costs.reserve(BLOCKS);
+    log.Clear();
     allocations = 0;
     locks = 0;
     most_locks = 0;
@@ -155,34 +150,26 @@ void BM_PlayInRealTime(benchmark::State& state) {
       if (edits && i > 0 && at / (RATE / 2) != (at - block) / (RATE / 2)) editor.Ask();
       const dwtest::AllocationCounter counter;
       const dwtest::BlockingLockCounter locked;
+      const dwbench::ThreadUsage before = dwbench::ThreadUsage::Now();
       const Clock::time_point begun = Clock::now();
       const bool played = player.Play() == 0;
       const Clock::time_point ended = Clock::now();
+      log.Add(i, std::chrono::duration<double, std::milli>(ended - begun).count(), dwbench::ThreadUsage::Now() - before);
       allocations += counter.Calls();
       locks += locked.Calls();
       most_locks = std::max(most_locks, locked.Calls());
-      costs.push_back(std::chrono::duration<double, std::milli>(ended - begun).count());
       const bool sings = at + block <= reference.size() && Rms(reference.data() + at, block) > SUNG_RMS;
       if (sings && (!played || player.Silent())) ++silent;
     }
   }
-  std::vector<double> sorted = costs;
-  std::sort(sorted.begin(), sorted.end());
-  double sum = 0.0;
-  for (double cost : costs) sum += cost;
+  const auto count = static_cast<double>(std::max<std::size_t>(log.Size(), 1));
   state.counters["budget_ms"] = 1000.0 * static_cast<double>(block) / RATE;
-  state.counters["mean_ms"] = sum / static_cast<double>(costs.size());
-  state.counters["p99_ms"] = sorted[sorted.size() * 99 / 100];
-  state.counters["max_ms"] = sorted.back();
-  state.counters["allocations_per_block"] = static_cast<double>(allocations) / static_cast<double>(costs.size());
-  state.counters["locks_per_block"] = static_cast<double>(locks) / static_cast<double>(costs.size());
+  log.Report(state);
+  state.counters["allocations_per_block"] = static_cast<double>(allocations) / count;
+  state.counters["locks_per_block"] = static_cast<double>(locks) / count;
   state.counters["max_locks_per_block"] = static_cast<double>(most_locks);
   state.counters["silent_sung_blocks"] = static_cast<double>(silent);
-  state.counters["real_time_priority"] = prioritised ? 1 : 0;
-  if (prioritised) {
-    priority.sched_priority = 0;
-    pthread_setschedparam(pthread_self(), SCHED_OTHER, &priority);
-  }
+  priority.Report(state);
 }
 BENCHMARK(BM_PlayInRealTime)
     ->ArgNames({"neural", "block", "edits"})

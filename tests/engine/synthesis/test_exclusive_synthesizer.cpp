@@ -541,5 +541,45 @@ TEST(ExclusiveSynthesizerTest, ARealTimeRenderPlaysTheHeldOutputWhileAChangeHold
   EXPECT_EQ(change.get().GetCode(), StatusCode::CODE_SUCCESS);
 }
 
+
+// A real-time render that comes while a change is still keeping the old render's output plays what has been
+// kept so far: the change keeps it in steps, and the blocks are not silent while it reads on.
+TEST(ExclusiveSynthesizerTest, ARealTimeRenderPlaysWhileAChangeIsStillKeepingTheOldOutput) {
+  constexpr std::size_t BLOCK = 256;
+  constexpr std::size_t PLAYED = 10 * BLOCK;
+  // The change's read of the old render stops at this sample until the blocks have played.
+  constexpr std::size_t STOP_AT = PLAYED + 3 * SynthesizerEntity::HELD_STEP_SAMPLES;
+  std::latch reached{1};
+  std::latch released{1};
+  std::atomic<bool> stopped{false};
+  FakeSynthesizerSettings settings = Settings(400);
+  settings.value = [&](std::size_t sample) {
+    if (sample == STOP_AT && !stopped.exchange(true)) {
+      reached.count_down();
+      released.wait();
+    }
+    return static_cast<double>(sample);
+  };
+  Session session(settings);
+  std::size_t at = 0;
+  for (; at < PLAYED; at += BLOCK) ASSERT_EQ(PlayBlock(session.singer, at, BLOCK).size(), BLOCK);
+  std::future<StatusCode> change = std::async(std::launch::async, [&] { return session.singer.SetLabel(session.label); });
+  reached.wait();
+  std::future<void> played = std::async(std::launch::async, [&] {
+    for (int i = 0; i < 4; ++i, at += BLOCK) {
+      const std::vector<double> block = PlayBlock(session.singer, at, BLOCK);
+      ASSERT_EQ(block.size(), BLOCK) << at;
+      EXPECT_EQ(block.front(), session.Synthesizer().SampleValue(at));
+      EXPECT_EQ(block.back(), session.Synthesizer().SampleValue(at + BLOCK - 1));
+    }
+  });
+  // A generous guard against a render that waits for the change, which would wait for this test.
+  const bool returned = played.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  released.count_down();
+  EXPECT_TRUE(returned);
+  played.get();
+  EXPECT_EQ(change.get().GetCode(), StatusCode::CODE_SUCCESS);
+}
+
 }  // namespace
 }  // namespace dwsinger2
