@@ -83,6 +83,7 @@ class VocettaRegionSequence : public dwara::ARARegionSequence,
   // The track state (written and loaded with the singer's saved state, the tempo sync and the editor state).
   // Writing to `path` replaces the file only once the whole state is written; false when nothing was replaced.
   bool GetStateInformation(const juce::String& path);
+  // Appends the state to `block`; a restore whose reload still waits for the message thread as it was restored.
   void GetStateInformation(juce::MemoryBlock& block);
   void SetStateInformation(const juce::String& path, const VoiceCatalogue& catalogue);
   void SetStateInformation(juce::InputStream& stream, const VoiceCatalogue& catalogue);

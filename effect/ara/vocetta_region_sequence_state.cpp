@@ -20,12 +20,17 @@ bool VocettaRegionSequence::GetStateInformation(const juce::String& path) {
 void VocettaRegionSequence::GetStateInformation(juce::MemoryBlock& block) {
   AddBreadcrumb(false, "GetStateInformation");
   const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
+  juce::MemoryOutputStream stream(block, true);
+  // A restore whose load waits for the message thread is given back as the host handed it.
+  if (is_state_information_dirty_ && runtime_.IsLoadDeferred()) {
+    state_information_.writeToStream(stream);
+    return;
+  }
   state_information_.setProperty(ATTRIBUTE_TEMPO_SYNC, follower_.IsTempoSyncActive(), nullptr);
-  // A restored state not yet applied to the singer (its load may wait for the message thread) passes on unchanged.
+  // A state not yet applied to the singer passes on unchanged.
   if (!is_state_information_dirty_ && singer_ != nullptr && singer_->IsVoiceLoaded()) {
     singer_->AddStateInformation(state_information_, true);
   }
-  juce::MemoryOutputStream stream(block, true);
   state_information_.writeToStream(stream);
 }
 

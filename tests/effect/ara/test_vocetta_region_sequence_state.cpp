@@ -488,18 +488,19 @@ TEST_F(VocettaStateTest, AReloadAskedOffTheMessageThreadRunsThereWithTheTrackSil
 
 TEST_F(VocettaStateTest, ASaveBeforeTheReloadOfARestoreOffTheMessageThreadGivesBackTheRestoredState) {
   VocettaRegionSequence& track = LoadedTrack();
-  const juce::ValueTree restored = State({{3840, "do"}, {4800, "re"}}, AnnVoice("1.0"));
+  FollowHostAt(120.0);
+  juce::ValueTree restored = State({{3840, "do"}, {4800, "re"}}, AnnVoice("1.0"));
+  restored.setProperty(ATTRIBUTE_TEMPO_SYNC, false, nullptr);
   const juce::MemoryBlock bytes = Bytes(restored);
   const VoiceCatalogue& catalogue = Catalogue();
   std::thread([&] { EXPECT_TRUE(track.RestoreStateInformation(bytes, catalogue)); }).join();
   ASSERT_EQ(Notes(), 1) << "the reload waits for the message thread";
   juce::MemoryBlock saved;
   std::thread([&] { track.GetStateInformation(saved); }).join();
-  const juce::ValueTree written = ReadCheckedValueTree(saved);
-  EXPECT_TRUE(written.getChildWithName(TAG_SONG).isEquivalentTo(restored.getChildWithName(TAG_SONG)));
-  EXPECT_TRUE(written.getChildWithName(TAG_PARAMETER).isEquivalentTo(restored.getChildWithName(TAG_PARAMETER)));
+  EXPECT_TRUE(ReadCheckedValueTree(saved).isEquivalentTo(restored)) << "the track's own tempo sync is not written";
   DispatchPendingMessages();
   EXPECT_EQ(Notes(), 2);
+  EXPECT_FALSE(track.GetTempoSync());
 }
 
 // The host's thread restores while the message thread saves and then runs the posted reload: each sees the tree
