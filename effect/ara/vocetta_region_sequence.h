@@ -90,8 +90,8 @@ class VocettaRegionSequence : public dwara::ARARegionSequence,
   // Applies state_information_ to the singer while it is marked dirty.
   void LoadStateInformation(const VoiceCatalogue& catalogue);
   // The host's archive restores `blob` as this track's state: a tree equivalent to the present one changes
-  // nothing; any other replaces it and is applied at once. Bytes that hold no tree change nothing. True when the
-  // state was replaced.
+  // nothing; any other replaces it and is applied at once. Bytes that hold no tree, or a tree of another type,
+  // change nothing. True when the state was replaced.
   bool RestoreStateInformation(const juce::MemoryBlock& blob, const VoiceCatalogue& catalogue);
   // Where the import's warning goes; JUCE's boxes unless replaced.
   void SetMessageBoxes(MessageBoxes& boxes) { message_boxes_ = &boxes; }

@@ -83,6 +83,11 @@ bool VocettaRegionSequence::RestoreStateInformation(const juce::MemoryBlock& blo
     AddBreadcrumb(true, "SetStateInformation: not a state tree");
     return false;
   }
+  if (!tree.hasType(TAG_PLUGIN_ROOT)) {
+    // Another program's archive may hold a tree of another kind under this track's entry.
+    AddBreadcrumb(true, "SetStateInformation: not a state");
+    return false;
+  }
   const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
   if (tree == state_information_ || (state_information_.isValid() && tree.isEquivalentTo(state_information_))) {
     return false;
