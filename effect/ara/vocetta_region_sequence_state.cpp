@@ -5,6 +5,7 @@
 
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
+#include "app/editor/song_file_reading.h"
 #include "app/services/application_version.h"
 #include "app/services/checked_value_tree_reader.h"
 #include "app/track/saved_track_import.h"
@@ -35,26 +36,36 @@ void VocettaRegionSequence::GetStateInformation(juce::MemoryBlock& block) {
 }
 
 void VocettaRegionSequence::SetStateInformation(const juce::String& path, const VoiceCatalogue& catalogue) {
-  if (!juce::File::isAbsolutePath(path)) return;
-  const juce::File file(path);
-  if (!file.existsAsFile()) return;
-  juce::FileInputStream input(file);
-  if (!input.openedOk()) return;
-  SetStateInformation(input, catalogue);
+  if (singer_ == nullptr) return;
+  juce::ValueTree tree;
+  if (const juce::String reason = SongFileReading::ReadTrackData(path, tree); reason.isNotEmpty()) {
+    AddBreadcrumb(true, "SetStateInformation: unreadable track-data file");
+    message_boxes_->ShowWarningThen(juce::translate("Error"), reason, nullptr, {});
+    return;
+  }
+  ImportAfterVersionCheck(tree, catalogue);
 }
 
 void VocettaRegionSequence::SetStateInformation(juce::InputStream& stream, const VoiceCatalogue& catalogue) {
   if (singer_ == nullptr) return;
-  juce::MemoryBlock bytes;
-  stream.readIntoMemoryBlock(bytes);
-  const juce::ValueTree tree = ReadCheckedValueTree(bytes);
+  const juce::ValueTree tree = SongFileReading::ReadTrackState(stream);
+  if (!tree.isValid()) {
+    AddBreadcrumb(true, "SetStateInformation: not a state");
+    message_boxes_->ShowWarningThen(juce::translate("Error"), juce::translate("Failed to load the track data file."),
+                                    nullptr, {});
+    return;
+  }
+  ImportAfterVersionCheck(tree, catalogue);
+}
+
+void VocettaRegionSequence::ImportAfterVersionCheck(const juce::ValueTree& tree, const VoiceCatalogue& catalogue) {
   {
     const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
-    if (tree.isValid() && state_information_.isValid() && tree.isEquivalentTo(state_information_)) return;
+    if (tree.isEquivalentTo(state_information_)) return;
   }
   juce::WeakReference<VocettaRegionSequence> self(this);
   const VoiceCatalogue* voices = &catalogue;
-  ImportAfterVersionCheck(tree, APPLICATION_VERSION, *message_boxes_, nullptr, [self, tree, voices] {
+  ::ImportAfterVersionCheck(tree, APPLICATION_VERSION, *message_boxes_, nullptr, [self, tree, voices] {
     if (auto* sequence = self.get()) sequence->ImportStateInformation(tree, *voices);
   });
 }
