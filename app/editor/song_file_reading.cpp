@@ -99,6 +99,17 @@ juce::String ReadTrackData(const juce::String& path, juce::ValueTree& state) {
   return {};
 }
 
+juce::ValueTree ReadTrackState(juce::InputStream& input) {
+  if (input.getNumBytesRemaining() > kMaxTrackDataBytes) return {};
+  // A stream of unknown length is read up to one byte past the limit, so that a longer one is refused too.
+  juce::MemoryBlock bytes;
+  const size_t read = input.readIntoMemoryBlock(bytes, static_cast<ssize_t>(kMaxTrackDataBytes + 1));
+  if (read > static_cast<size_t>(kMaxTrackDataBytes)) return {};
+  juce::ValueTree state = ReadCheckedValueTree(bytes);
+  if (!state.hasType(TAG_PLUGIN_ROOT)) return {};
+  return state;
+}
+
 juce::String ReadMobileProject(const juce::String& path, juce::ValueTree& project) {
   project = {};
   if (!juce::File::isAbsolutePath(path)) return juce::translate("Failed to open file.");

@@ -28,6 +28,10 @@ std::optional<std::size_t> ChosenSongTrack(int result, const dwsynthesisdata::DW
 // first bar comes one bar later (SongLeadIn).
 juce::String ReadTrackData(const juce::String& path, juce::ValueTree& state);
 
+// The track state (a "StateInformation" tree) that the rest of `input` holds; an invalid tree when the rest is
+// more than a track-data file may hold (then nothing is read), holds no tree or a tree of another type.
+juce::ValueTree ReadTrackState(juce::InputStream& input);
+
 // Reads the mobile project file (".dwmsln") at `path` into `project`. The translated error to show, or an empty
 // text when the file is such a project and its first singer track holds one singer track's state.
 juce::String ReadMobileProject(const juce::String& path, juce::ValueTree& project);

@@ -83,14 +83,17 @@ class VocettaRegionSequence : public dwara::ARARegionSequence,
   // The track state (written and loaded with the singer's saved state, the tempo sync and the editor state).
   // Writing to `path` replaces the file only once the whole state is written; false when nothing was replaced.
   bool GetStateInformation(const juce::String& path);
+  // Appends the state to `block`; a restore whose reload still waits for the message thread as it was restored.
   void GetStateInformation(juce::MemoryBlock& block);
+  // Imports the track-data file at `path` as SongFileReading::ReadTrackData reads it, or the track state that
+  // `stream` holds; a file or stream that holds none changes nothing, and the user is told why in an "Error" box.
   void SetStateInformation(const juce::String& path, const VoiceCatalogue& catalogue);
   void SetStateInformation(juce::InputStream& stream, const VoiceCatalogue& catalogue);
   // Applies state_information_ to the singer while it is marked dirty.
   void LoadStateInformation(const VoiceCatalogue& catalogue);
   // The host's archive restores `blob` as this track's state: a tree equivalent to the present one changes
-  // nothing; any other replaces it and is applied at once. Bytes that hold no tree change nothing. True when the
-  // state was replaced.
+  // nothing; any other replaces it and is applied at once. Bytes that hold no tree, or a tree of another type,
+  // change nothing. True when the state was replaced.
   bool RestoreStateInformation(const juce::MemoryBlock& blob, const VoiceCatalogue& catalogue);
   // Where the import's warning goes; JUCE's boxes unless replaced.
   void SetMessageBoxes(MessageBoxes& boxes) { message_boxes_ = &boxes; }
@@ -123,6 +126,8 @@ class VocettaRegionSequence : public dwara::ARARegionSequence,
   void SetLastTimeInSeconds(double seconds) { last_time_in_seconds_ = seconds; }
 
  private:
+  // Imports `tree` unless it is equivalent to the track's state, after the warning for a newer version.
+  void ImportAfterVersionCheck(const juce::ValueTree& tree, const VoiceCatalogue& catalogue);
   // A track-data import of `tree` into the track and the editor state, as one undoable "Load Project".
   void ImportStateInformation(const juce::ValueTree& tree, const VoiceCatalogue& catalogue);
   void AddBreadcrumb(bool problem, const juce::String& text) const;

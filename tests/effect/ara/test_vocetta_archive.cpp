@@ -256,30 +256,47 @@ TEST_F(VocettaArchiveTest, ALengthTheArchiveCannotHoldStopsTheRestore) {
   reopened.host.reset();
 }
 
-TEST_F(VocettaArchiveTest, ABlobThatHoldsNoTreeLeavesTheTrackAsItIs) {
+TEST_F(VocettaArchiveTest, ABlobThatHoldsNoTrackStateLeavesTheTrackAsItIs) {
   Open();
   VocettaRegionSequence& track = SungTrack(2);
   VocettaRegionSequence& next = SungTrack(1);
   const std::vector<std::uint8_t> good = Saved();
   juce::MemoryBlock before;
   track.GetStateInformation(before);
-  const std::vector<std::uint8_t> garbage = {0xff, 0x01, 0x02, 0x03, 0x04};
-  std::vector<std::uint8_t> bytes;
-  AppendInt64(bytes, 2);
-  AppendInt64(bytes, static_cast<std::int64_t>(garbage.size()));
-  bytes.insert(bytes.end(), garbage.begin(), garbage.end());
-  bytes.insert(bytes.end(), good.begin() + 8 + 8 + static_cast<std::ptrdiff_t>(before.getSize()), good.end());
-  const size_t problems = ProblemsSince(0).size();
-  const size_t restores = Crumbs("SetStateInformation");
+  // A track's song and voice under a root of another kind.
+  juce::ValueTree other("Project");
+  other.copyPropertiesAndChildrenFrom(SavedPluginState(TrackVariant::EFFECT, {{3840, "do"}}, {}, 0.0), nullptr);
+  const juce::MemoryBlock otherBytes = Bytes(other);
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> blob;
+  };
+  const Case cases[] = {
+      {"no tree", {0xff, 0x01, 0x02, 0x03, 0x04}},
+      {"a tree of another type",
+       {static_cast<const std::uint8_t*>(otherBytes.getData()),
+        static_cast<const std::uint8_t*>(otherBytes.getData()) + otherBytes.getSize()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> bytes;
+    AppendInt64(bytes, 2);
+    AppendInt64(bytes, static_cast<std::int64_t>(c.blob.size()));
+    bytes.insert(bytes.end(), c.blob.begin(), c.blob.end());
+    bytes.insert(bytes.end(), good.begin() + 8 + 8 + static_cast<std::ptrdiff_t>(before.getSize()), good.end());
+    const size_t problems = ProblemsSince(0).size();
+    const size_t restores = Crumbs("SetStateInformation");
 
-  EXPECT_TRUE(host_->Restore(bytes));
-  EXPECT_EQ(ProblemsSince(0).size(), problems + 1);
-  EXPECT_EQ(Crumbs("SetStateInformation"), restores + 2) << "the entry after it is still read";
-  EXPECT_EQ(NotesOf(track), 2);
-  juce::MemoryBlock after;
-  track.GetStateInformation(after);
-  EXPECT_EQ(after, before) << "the next save still holds the song";
-  EXPECT_EQ(NotesOf(next), 1);
+    EXPECT_TRUE(host_->Restore(bytes));
+    EXPECT_EQ(ProblemsSince(0).size(), problems + 1);
+    EXPECT_EQ(Crumbs("SetStateInformation"), restores + 2) << "the entry after it is still read";
+    EXPECT_EQ(NotesOf(track), 2);
+    EXPECT_FALSE(track.IsStateInformationDirty());
+    juce::MemoryBlock after;
+    track.GetStateInformation(after);
+    EXPECT_EQ(after, before) << "the next save still holds the song";
+    EXPECT_EQ(NotesOf(next), 1);
+  }
 }
 
 TEST_F(VocettaArchiveTest, ARendererStoresTheTrackItRendersElseTheTrackOfItsFirstRegion) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/document/singer_editor_tags.h"
+#include "app/document/singer_tags.h"
 #include "tests/effect/ara/vocetta_editor_window_rig.h"
 
 namespace dwtest {
@@ -238,8 +239,8 @@ TEST_F(EditorStateTest, ClosingTheWindowSavesTheShownTracksState) {
 TEST_F(EditorStateTest, SavingAndReadingTheEditorStateWhileTheHostRestoresOffTheMessageThreadSeeOneWholeTree) {
   Window& window = OpenWindow();
   PanelController& controller = ControllerOf(window);
-  const juce::MemoryBlock states[] = {Bytes(juce::ValueTree("SingerState", {{"Take", 1}})),
-                                      Bytes(juce::ValueTree("SingerState", {{"Take", 2}}))};
+  const juce::MemoryBlock states[] = {Bytes(juce::ValueTree(TAG_PLUGIN_ROOT, {{"Take", 1}})),
+                                      Bytes(juce::ValueTree(TAG_PLUGIN_ROOT, {{"Take", 2}}))};
   const VoiceCatalogue& catalogue = controller_->GetVoiceCatalogue();
   std::latch start(2);
   std::thread host([&] {
@@ -253,7 +254,7 @@ TEST_F(EditorStateTest, SavingAndReadingTheEditorStateWhileTheHostRestoresOffThe
   }
   host.join();
   DispatchPendingMessages();
-  EXPECT_TRUE(a_->GetStateInformationTree().hasType("SingerState"));
+  EXPECT_EQ(a_->GetStateInformationTree()["Take"], juce::var(2));
 }
 
 }  // namespace

@@ -270,7 +270,7 @@ TEST_F(VocettaStateTest, TheExcitationModeLoadsBeforeTheVoiceAndOneUndoTakesBack
   EXPECT_FALSE(Singer().excitation_mode_.load()) << "the mode is not part of the step";
 }
 
-TEST_F(VocettaStateTest, EditorStateChildrenAreReplacedOrRemovedAndAnInvalidTreeOnlyRemovesThem) {
+TEST_F(VocettaStateTest, EditorStateChildrenAreReplacedOrRemoved) {
   LoadedTrack();
   const auto addEditorState = [this] {
     juce::ValueTree tree = Tree();
@@ -290,20 +290,57 @@ TEST_F(VocettaStateTest, EditorStateChildrenAreReplacedOrRemovedAndAnInvalidTree
   EXPECT_EQ(Tree().getChildWithName(TAG_ADJUST_TOOLBAR_STATUS)["Main"], juce::var(2));
   EXPECT_EQ(Tree().getNumChildren(), others + 2) << "the track's own elements stay until the next save";
   EXPECT_EQ(Commands(), std::vector<int>{3});
+}
 
-  Tree().appendChild(juce::ValueTree(TAG_EDITOR, {{"Width", 640}}), nullptr);
-  Commands().clear();
-  const int notes = Notes();
-  const int steps = History().size();
-  juce::MemoryInputStream garbage("not a tree", 10, false);
-  track_->SetStateInformation(garbage, Catalogue());
-  for (const juce::Identifier& tag : {TAG_EDITOR, TAG_MAIN_PANEL_STATUS, TAG_PANEL_CONTROLLER_STATUS,
-                                      TAG_ADJUST_TOOLBAR_STATUS, TAG_CONTROL_PANEL_STATUS}) {
-    EXPECT_FALSE(Tree().getChildWithName(tag).isValid()) << tag.toString();
+TEST_F(VocettaStateTest, ATrackDataFileOrStreamThatHoldsNoTrackStateImportsNothingAndSaysWhy) {
+  LoadedTrack();
+  Tree().appendChild(juce::ValueTree(TAG_MAIN_PANEL_STATUS, {{"Zoom", 1}}), nullptr);
+  const juce::File folder(temp_.Path().string());
+  const juce::File huge = folder.getChildFile("huge.dwsprj");
+  ASSERT_TRUE(huge.create());
+  std::filesystem::resize_file(huge.getFullPathName().toStdString(), 300 << 20);
+  const juce::File noTree = folder.getChildFile("no tree.dwsprj");
+  ASSERT_TRUE(noTree.replaceWithText("not a tree"));
+  // A singer's song and voice under a root of another kind.
+  juce::ValueTree project("Project");
+  project.copyPropertiesAndChildrenFrom(State({{3840, "do"}, {4800, "re"}}, AnnVoice("1.0")), nullptr);
+  const juce::MemoryBlock projectBytes = Bytes(project);
+  const juce::File otherTree = folder.getChildFile("project.dwsprj");
+  ASSERT_TRUE(otherTree.replaceWithData(projectBytes.getData(), projectBytes.getSize()));
+  const char* const NO_STATE = "Failed to load the track data file.";
+  struct Case {
+    const char* name;
+    juce::File file;
+    bool as_stream;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a file larger than any track", huge, false, "This file is too large for a track-data file."},
+      {"a file that holds no tree", noTree, false, "This file is not a track-data file."},
+      {"a file of another tree", otherTree, false, "This file is not a track-data file."},
+      {"a missing file", folder.getChildFile("missing.dwsprj"), false, "Failed to open file."},
+      {"a stream larger than any track", huge, true, NO_STATE},
+      {"a stream that holds no tree", noTree, true, NO_STATE},
+      {"a stream of another tree", otherTree, true, NO_STATE},
+  };
+  const juce::ValueTree before = Tree().createCopy();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes_.questions.clear();
+    if (c.as_stream) {
+      juce::FileInputStream input(c.file);
+      track_->SetStateInformation(input, Catalogue());
+    } else {
+      track_->SetStateInformation(c.file.getFullPathName(), Catalogue());
+    }
+    ASSERT_EQ(boxes_.questions.size(), 1u);
+    EXPECT_EQ(boxes_.questions[0].title, "Error");
+    EXPECT_EQ(boxes_.questions[0].text, c.reason);
+    EXPECT_TRUE(Tree().isEquivalentTo(before)) << "the editor state stays too";
+    EXPECT_EQ(Notes(), 1);
+    EXPECT_TRUE(History().isEmpty());
+    EXPECT_TRUE(Commands().empty());
   }
-  EXPECT_EQ(Notes(), notes);
-  EXPECT_EQ(History().size(), steps);
-  EXPECT_EQ(Commands(), std::vector<int>{3});
 }
 
 TEST_F(VocettaStateTest, ASavedFreezeIsFoundByItsDigestOrDroppedByTheReloadOnly) {
@@ -488,18 +525,19 @@ TEST_F(VocettaStateTest, AReloadAskedOffTheMessageThreadRunsThereWithTheTrackSil
 
 TEST_F(VocettaStateTest, ASaveBeforeTheReloadOfARestoreOffTheMessageThreadGivesBackTheRestoredState) {
   VocettaRegionSequence& track = LoadedTrack();
-  const juce::ValueTree restored = State({{3840, "do"}, {4800, "re"}}, AnnVoice("1.0"));
+  FollowHostAt(120.0);
+  juce::ValueTree restored = State({{3840, "do"}, {4800, "re"}}, AnnVoice("1.0"));
+  restored.setProperty(ATTRIBUTE_TEMPO_SYNC, false, nullptr);
   const juce::MemoryBlock bytes = Bytes(restored);
   const VoiceCatalogue& catalogue = Catalogue();
   std::thread([&] { EXPECT_TRUE(track.RestoreStateInformation(bytes, catalogue)); }).join();
   ASSERT_EQ(Notes(), 1) << "the reload waits for the message thread";
   juce::MemoryBlock saved;
   std::thread([&] { track.GetStateInformation(saved); }).join();
-  const juce::ValueTree written = ReadCheckedValueTree(saved);
-  EXPECT_TRUE(written.getChildWithName(TAG_SONG).isEquivalentTo(restored.getChildWithName(TAG_SONG)));
-  EXPECT_TRUE(written.getChildWithName(TAG_PARAMETER).isEquivalentTo(restored.getChildWithName(TAG_PARAMETER)));
+  EXPECT_TRUE(ReadCheckedValueTree(saved).isEquivalentTo(restored)) << "the track's own tempo sync is not written";
   DispatchPendingMessages();
   EXPECT_EQ(Notes(), 2);
+  EXPECT_FALSE(track.GetTempoSync());
 }
 
 // The host's thread restores while the message thread saves and then runs the posted reload: each sees the tree
