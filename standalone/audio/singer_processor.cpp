@@ -118,9 +118,9 @@ void SingerProcessor::Initialize() {
   if (singer_ != nullptr) {
     if (!singer_->voice_listeners_.contains(this)) singer_->voice_listeners_.add(this);
     // The graph renders silence for the node while the engine's input changes and while a freeze renders.
-    const auto suspend = [this](bool hold) { suspendProcessing(hold); };
-    runtime_.InstallChangeHooks({[this] { suspendProcessing(true); }, [this] { suspendProcessing(false); },
-                                 [this] { return !isNonRealtime(); }, suspend});
+    const auto freezing = [this](bool freezes) { freezes ? suspension_.Hold() : suspension_.Release(); };
+    runtime_.InstallChangeHooks({[this] { suspension_.Hold(); }, [this] { suspension_.Release(); },
+                                 [this] { return !isNonRealtime(); }, freezing});
   }
   is_state_information_dirty_ = true;
   bypass_ = new juce::AudioParameterBool(juce::ParameterID("Bypassed", 1), "Bypassed", false);
@@ -149,7 +149,7 @@ void SingerProcessor::prepareToPlay(double sampleRate, int blockSize) {
 }
 
 void SingerProcessor::LoadStateInformation() {
-  suspendProcessing(true);
+  suspension_.Hold();
   runtime_.LoadSavedGlobals(state_);
   runtime_.LoadSavedSong(state_);
   bool replaced = false;
@@ -160,7 +160,7 @@ void SingerProcessor::LoadStateInformation() {
   runtime_.RestoreFreeze(state_.getChildWithName(TAG_SINGER_CONFIG));
   is_state_information_dirty_ = false;
   PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
-  suspendProcessing(false);
+  suspension_.Release();
 }
 
 void SingerProcessor::releaseResources() {

@@ -13,6 +13,7 @@
 #include "app/editor_foundation/clipboard.h"
 #include "app/editor/piano_keys_audio_source.h"
 #include "app/editor/processor_command_ids.h"
+#include "app/track/nested_suspension.h"
 #include "app/track/singer_track_runtime.h"
 #include "app/services/sentry_wrapper.h"
 #include "app/services/voice_catalogue.h"
@@ -140,6 +141,8 @@ class SingerProcessor : public juce::AudioProcessor,
   std::atomic<bool> is_state_information_dirty_{true};
   juce::ValueTree state_;
   PluginStatus plugin_status_{false};
+  // The holds of the singer's change and freeze hooks and of the deferred load: they nest.
+  NestedSuspension suspension_{*this};
   SingerTrackRuntime runtime_{crash_reporter_, plugin_status_, *this};
   juce::SharedResourcePointer<Clipboard> clipboard_;
   PluginStatus::Mutex lock_;  // held for the whole of prepareToPlay
