@@ -141,26 +141,19 @@ bool SingerProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const {
 void SingerProcessor::prepareToPlay(double sampleRate, int blockSize) {
   AddBreadcrumb(false, "prepareToPlay");
   const std::lock_guard<PluginStatus::Mutex> lock(lock_);
-  AddBreadcrumb(false, juce::String("LoadStateInformation is_state_information_dirty_ = ") +
-                           (is_state_information_dirty_ ? "true" : "false"));
-  if (is_state_information_dirty_ && singer_ != nullptr) LoadStateInformation();
-
+  LoadStateInformation();
   runtime_.Prepare(sampleRate, blockSize);
 }
 
 void SingerProcessor::LoadStateInformation() {
-  suspension_.Hold();
-  runtime_.LoadSavedGlobals(state_);
-  runtime_.LoadSavedSong(state_);
-  bool replaced = false;
-  runtime_.LoadSavedVoice(ChooseVoice(state_, replaced));
-  runtime_.LoadSavedParameters(state_);
-
-  // Without a "SnapShot" that names a usable freeze file, the track is unlocked.
-  runtime_.RestoreFreeze(state_.getChildWithName(TAG_SINGER_CONFIG));
-  is_state_information_dirty_ = false;
-  PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
-  suspension_.Release();
+  // The project's undo history is shared by its tracks and holds the step that brought this one in.
+  SingerTrackRuntime::SavedStateReload reload;
+  reload.chooseVoice = [this] {
+    bool replaced = false;
+    return ChooseVoice(state_, replaced);
+  };
+  reload.keepUndoHistory = true;
+  runtime_.ReloadSavedState(state_, is_state_information_dirty_, reload);
 }
 
 void SingerProcessor::releaseResources() {

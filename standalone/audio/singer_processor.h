@@ -127,7 +127,8 @@ class SingerProcessor : public juce::AudioProcessor,
   // Message thread: the engine's curves after a start of play.
   void PollAudioThreadState() override;
   void AddBreadcrumb(bool problem, const juce::String& text) const;
-  // The state waiting since construction, applied to the document.
+  // The state waiting since construction, applied to the document through the track runtime's reload: the voice
+  // before the song, and the project's undo history left as it was.
   void LoadStateInformation();
   // The installed voice to use for a stored state; `replaced` is set when none matched the stored one.
   juce::ValueTree ChooseVoice(const juce::ValueTree& state, bool& replaced) const;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "standalone/audio/singer_processor_internal.h"
@@ -348,6 +349,37 @@ TEST_F(ImportTest, NoBlockRendersBetweenADeferredLoadsStartAndEnd) {
   // The project's history is shared by its tracks: the load keeps it and adds nothing to undo.
   EXPECT_EQ(undo.getUndoDescription(), "Add Track");
   EXPECT_EQ(undo.getNumActionsInCurrentTransaction(), 1);
+}
+
+TEST_F(ImportTest, ADeferredLoadAnalysesTheSongOnlyOnceItsOwnVoiceIsSet) {
+  TempoTrack tempo;
+  TimeSignatureTrack timeSignature;
+  KeyTrack key;
+  juce::UndoManager undo;
+  SingerProcessor node(catalogue_, reporter_, command_manager_, transport_, undo, tempo, timeSignature, key,
+                       State(chosen_voice_), nullptr, nullptr);
+  DWSingerWrapper& singer = *node.GetSinger();
+  // The track was given another voice before the graph prepared it.
+  ASSERT_TRUE(singer.LoadVoice(default_voice_));
+  FakeEngine::Get().Reset();
+  // The lyrics the engine had analysed each time a voice was set: a song analysed before its voice is analysed
+  // in the language of the voice it replaces.
+  std::vector<std::vector<std::string>> analysed;
+  const std::function<void()> voiceSet = singer.on_voice_set_;
+  singer.on_voice_set_ = [&] {
+    voiceSet();
+    analysed.emplace_back();
+    for (const FakeAnalysedNote& note : FakeEngine::Get().AnalysedNotes()) analysed.back().push_back(note.lyric);
+  };
+  Prepare(48000.0, &node);
+  singer.on_voice_set_ = voiceSet;
+
+  EXPECT_EQ(singer.GetVoiceInformation()[ATTRIBUTE_VOICE_FILE_NAME].toString(), "a.voice");
+  ASSERT_FALSE(analysed.empty());
+  EXPECT_EQ(std::count(analysed[0].begin(), analysed[0].end(), "la"), 0) << "the song waits for its voice";
+  std::vector<std::string> after;
+  for (const FakeAnalysedNote& note : FakeEngine::Get().AnalysedNotes()) after.push_back(note.lyric);
+  EXPECT_NE(std::count(after.begin(), after.end(), "la"), 0) << "then sings with it";
 }
 
 }  // namespace
