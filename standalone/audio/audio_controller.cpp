@@ -722,7 +722,7 @@ void AudioController::PreProcessOnMarkChangeExcludeDynamics(DWSingerWrapper* exc
   for (int index = 0; index < GetNumTracks(); ++index) {
     SingerProcessor* processor = GetSingerProcessor(index);
     if (processor == nullptr || processor->GetSinger() == excluded) continue;
-    processor->suspendProcessing(true);
+    processor->HoldProcessing();
     DWSingerWrapper* singer = processor->GetSinger();
     BufferForParameterSaveAction::Ptr snapshot;
     if (singer != nullptr) {
@@ -745,7 +745,7 @@ void AudioController::PostProcessOnMarkChangeExcludeDynamics(DWSingerWrapper* ex
         !singer->undo_manager_->perform(new ParameterSaveActionAfterScoreChange(*singer, snapshot))) {
       AddBreadcrumb(true, "Failed to restore parameters.");
     }
-    processor->suspendProcessing(false);
+    processor->ReleaseProcessing();
     parameter_save_buffers_.pop_back();
   }
 }

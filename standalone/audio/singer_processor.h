@@ -95,6 +95,11 @@ class SingerProcessor : public juce::AudioProcessor,
   // The song's end in seconds; 0 without a document or an end.
   double GetScoreEndTime() const;
 
+  // Any thread: holds the track back from the graph and lets it go again. Holds nest with those of the track's own
+  // changes, freeze and load: the first suspends the node's processing, the last release resumes it.
+  void HoldProcessing() { suspension_.Hold(); }
+  void ReleaseProcessing() { suspension_.Release(); }
+
   Singer* GetSinger() const { return singer_.get(); }
   // Gives up the track's document, as a removed track leaves it: no listener, no hooks, no published notes, its
   // engine, voice and analyser released. Null without one.

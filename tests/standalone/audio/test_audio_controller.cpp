@@ -221,6 +221,29 @@ TEST_F(ControllerTest, DeviceBlocksSingOnWhileTheMessageThreadReadsTheTransport)
   }
 }
 
+// The project's marks change around every other singer track; a track that its freeze render holds back stays
+// held until the render ends.
+TEST_F(ControllerTest, AMarkChangeOnAnotherTrackKeepsAFreezingTrackHeldBack) {
+  Prepare();
+  ASSERT_TRUE(controller_->AddTrack(Type::SINGER, true, -1, {}));
+  ASSERT_TRUE(controller_->AddTrack(Type::SINGER, true, -1, {}));
+  Prepare();
+  const juce::ValueTree voice = VoiceRecord("a.voice");
+  Sing(1, voice);
+  SingerProcessor& freezing = *controller_->GetSingerProcessor(1);
+  // As the engine's worker does when the track's freeze render begins.
+  freezing.GetSinger()->on_freeze_begin_();
+  juce::ValueTree state(TAG_PLUGIN_ROOT);
+  state.appendChild(voice.createCopy(), nullptr);
+  state.appendChild(DocumentState(1).getChildWithName(TAG_SONG).createCopy(), nullptr);
+  bool replaced = false;
+  controller_->GetSingerProcessor(0)->ImportStateInformation(state, false, true, replaced);
+  EXPECT_TRUE(freezing.isSuspended()) << "the freeze still renders";
+  freezing.GetSinger()->on_freeze_end_();
+  EXPECT_FALSE(freezing.isSuspended());
+  DispatchPendingMessages();
+}
+
 TEST_F(ControllerTest, TransportEdgeCases) {
   Prepare();
   RecordingPlayListener listener;
