@@ -126,15 +126,9 @@ void PluginTrackProcessor::InstallHooks() {
   };
 }
 
-void PluginTrackProcessor::SuspendProcessing() {
-  const juce::ScopedLock lock(suspension_lock_);
-  if (suspensions_++ == 0) suspendProcessing(true);
-}
+void PluginTrackProcessor::SuspendProcessing() { suspension_.Hold(); }
 
-void PluginTrackProcessor::ResumeProcessing() {
-  const juce::ScopedLock lock(suspension_lock_);
-  if (suspensions_ > 0 && --suspensions_ == 0) suspendProcessing(false);
-}
+void PluginTrackProcessor::ResumeProcessing() { suspension_.Release(); }
 
 void PluginTrackProcessor::AddBreadcrumb(bool problem, const juce::String& text) const {
   runtime_.AddBreadcrumb(problem, text);

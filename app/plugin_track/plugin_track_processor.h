@@ -22,6 +22,7 @@
 #include "app/services/voice_catalogue.h"
 #include "app/services/zelbrook_api_client.h"
 #include "app/track/musical_context_follower.h"
+#include "app/track/nested_suspension.h"
 #include "app/track/singer_track_runtime.h"
 #include "app/wrapper/plugin_status.h"
 #include "app/wrapper/singer.h"
@@ -233,8 +234,7 @@ class PluginTrackProcessor : public juce::AudioProcessor,
   // Whether no event track of the song is edited, as the message thread's poll found it.
   std::atomic<bool> song_untouched_{true};
   PluginStatus::Mutex state_lock_;
-  juce::CriticalSection suspension_lock_;
-  int suspensions_ = 0;  // guarded by suspension_lock_
+  NestedSuspension suspension_{*this};
   JuceMessageBoxes juce_message_boxes_;
   MessageBoxes* message_boxes_ = &juce_message_boxes_;
 

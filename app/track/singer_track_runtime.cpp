@@ -260,7 +260,7 @@ void SingerTrackRuntime::ReloadSavedState(const juce::ValueTree& state, std::ato
   const juce::ValueTree config = state.getChildWithName(singer_->config_tag_);
   ApplySavedExcitation(config);
   RestoreFreeze(config);
-  singer_->GetUndoManager().clearUndoHistory();
+  if (!host.keepUndoHistory) singer_->GetUndoManager().clearUndoHistory();
   dirty = false;
   notices_.PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
   change_hooks_.release();

@@ -144,13 +144,16 @@ class SingerTrackRuntime {
     std::function<juce::ValueTree()> chooseVoice;
     // The host's follower of the musical context, whose saved tempo sync loads; null: none.
     MusicalContextFollower* follower = nullptr;
+    // Whether the undo history stays as it was: a history the host's tracks share keeps the others' steps.
+    bool keepUndoHistory = false;
   };
   // Message thread: the reload of a host's own saved `state`, which `dirty` marks as not loaded yet. Breadcrumb
   // "LoadStateInformation is_state_information_dirty_ = " and "true" or "false"; then, only with `dirty` set and a
   // singer, held back through the installed hooks' `hold` and `release` and without undo steps: the globals, the
   // chosen voice, the song (analysed with that voice, in its language), the parameters, the tempo sync, the
-  // excitation mode and the freeze the state's config names (RestoreFreeze); the undo history is cleared, `dirty`
-  // cleared and STATE_LOADED posted. The host has installed its hooks through InstallChangeHooks.
+  // excitation mode and the freeze the state's config names (RestoreFreeze); the undo history is cleared (unless
+  // `keepUndoHistory`), `dirty` cleared and STATE_LOADED posted. The host has installed its hooks through
+  // InstallChangeHooks.
   void ReloadSavedState(const juce::ValueTree& state, std::atomic<bool>& dirty, const SavedStateReload& host);
   // Any thread, under `stateLock`: ReloadSavedState at once on the message thread; elsewhere it waits for the
   // message thread (DeferLoad), with the track held back until it has run there and read the latest `state`.

@@ -635,17 +635,20 @@ void AudioController::ProcessBlock(const juce::AudioSourceChannelInfo& info) {
     juce::MidiBuffer midi;
     graph_->processBlock(*info.buffer, midi);
   }
-  // Held elsewhere only without the controller's mutex (an export, a project's information): the position stays.
-  const std::unique_lock<PluginStatus::Mutex> headLock(play_head_.mutex_, std::try_to_lock);
-  if (!headLock.owns_lock() || !play_head_.playing_) return;
+  // The play head's writers hold the controller's mutex too: under it the block reads and moves the head's
+  // atomics alone, whoever reads them meanwhile.
+  if (!play_head_.playing_) return;
+  const std::int64_t loopStart = play_head_.loop_start_;
+  const std::int64_t loopEnd = play_head_.loop_end_;
+  std::int64_t position = play_head_.position_;
   // A loop over an empty range would jump back every block and replay the first block for ever.
-  if (play_head_.looping_ && play_head_.loop_end_ > play_head_.loop_start_ &&
-      play_head_.position_ >= play_head_.loop_end_) {
-    play_head_.position_ = play_head_.loop_start_;
+  if (play_head_.looping_ && loopEnd > loopStart && position >= loopEnd) {
+    position = loopStart;
   } else {
-    play_head_.position_ += info.buffer->getNumSamples();
+    position += info.buffer->getNumSamples();
   }
-  played_seconds_ = static_cast<double>(play_head_.position_) / play_head_.sample_rate_;
+  play_head_.position_ = position;
+  played_seconds_ = static_cast<double>(position) / play_head_.sample_rate_;
   played_position_moved_ = true;
 }
 
@@ -719,7 +722,7 @@ void AudioController::PreProcessOnMarkChangeExcludeDynamics(DWSingerWrapper* exc
   for (int index = 0; index < GetNumTracks(); ++index) {
     SingerProcessor* processor = GetSingerProcessor(index);
     if (processor == nullptr || processor->GetSinger() == excluded) continue;
-    processor->suspendProcessing(true);
+    processor->HoldProcessing();
     DWSingerWrapper* singer = processor->GetSinger();
     BufferForParameterSaveAction::Ptr snapshot;
     if (singer != nullptr) {
@@ -742,7 +745,7 @@ void AudioController::PostProcessOnMarkChangeExcludeDynamics(DWSingerWrapper* ex
         !singer->undo_manager_->perform(new ParameterSaveActionAfterScoreChange(*singer, snapshot))) {
       AddBreadcrumb(true, "Failed to restore parameters.");
     }
-    processor->suspendProcessing(false);
+    processor->ReleaseProcessing();
     parameter_save_buffers_.pop_back();
   }
 }
@@ -791,9 +794,10 @@ void AudioController::SetLoopRange(const juce::Range<double>& range) {
   bool switchedOff = false;
   {
     const std::lock_guard<PluginStatus::Mutex> headLock(play_head_.mutex_);
-    play_head_.loop_start_ = static_cast<std::int64_t>(range.getStart() * play_head_.sample_rate_);
-    play_head_.loop_end_ = static_cast<std::int64_t>(range.getEnd() * play_head_.sample_rate_);
-    if (play_head_.loop_end_ < play_head_.loop_start_) play_head_.loop_start_ = play_head_.loop_end_;
+    const double rate = play_head_.sample_rate_;
+    const auto end = static_cast<std::int64_t>(range.getEnd() * rate);
+    play_head_.loop_start_ = std::min(static_cast<std::int64_t>(range.getStart() * rate), end);
+    play_head_.loop_end_ = end;
     if (range.getStart() == range.getEnd() && play_head_.looping_) {
       play_head_.looping_ = false;
       switchedOff = true;
@@ -803,10 +807,10 @@ void AudioController::SetLoopRange(const juce::Range<double>& range) {
 }
 
 juce::Range<double> AudioController::GetLoopRange() const {
-  const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
-  const std::lock_guard<PluginStatus::Mutex> headLock(play_head_.mutex_);
-  const double start = static_cast<double>(play_head_.loop_start_) / play_head_.sample_rate_;
-  const double end = static_cast<double>(play_head_.loop_end_) / play_head_.sample_rate_;
+  // The arrangement asks as it scrolls and zooms: from the head's atomics, with no lock a device block takes.
+  const double rate = play_head_.sample_rate_;
+  const double start = static_cast<double>(play_head_.loop_start_) / rate;
+  const double end = static_cast<double>(play_head_.loop_end_) / rate;
   return {start, std::max(start, end)};
 }
 
@@ -847,10 +851,7 @@ void AudioController::SetPlayPosition(double seconds) {
   CallPlayListeners([now](PlayControlListener& listener) { listener.PlayPositionChanged(now); });
 }
 
-bool AudioController::IsPlaying() const {
-  const std::lock_guard<PluginStatus::Mutex> headLock(play_head_.mutex_);
-  return play_head_.playing_;
-}
+bool AudioController::IsPlaying() const { return play_head_.playing_; }
 
 bool AudioController::GetTrackInfo(int index, TrackInfo& info) const {
   if (!IsValidIndex(index)) return false;

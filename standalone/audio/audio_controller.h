@@ -38,7 +38,7 @@ class SingerProcessor;
 // changes run on the message thread through the undoable actions of audio_actions.h, with the graph's
 // processing suspended; the audio thread renders a whole block under mutex_, which it only tries (a block that
 // finds it taken is silent), and which the transport operations take too (always before the play head's own
-// mutex).
+// mutex). The transport's readers (GetLoopRange, IsPlaying) take neither.
 class AudioController : public IPlayControl,
                         public ITrackControl,
                         public juce::ChangeBroadcaster,

@@ -1,21 +1,14 @@
 #include "standalone/audio/host_audio_play_head.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
-#include <juce_events/juce_events.h>
-
 juce::Optional<juce::AudioPlayHead::PositionInfo> HostAudioPlayHead::getPosition() const {
-  // The graph's nodes ask on the audio thread, which never waits: while another thread holds the members there
-  // is no position, and the nodes keep the one they had. The message thread waits.
-  std::unique_lock<PluginStatus::Mutex> guard(mutex_, std::try_to_lock);
-  if (!guard.owns_lock()) {
-    if (!juce::MessageManager::existsAndIsCurrentThread()) return {};
-    guard.lock();
-  }
+  const std::int64_t position = position_;
   PositionInfo info;
-  info.setTimeInSamples(position_);
-  info.setTimeInSeconds(static_cast<double>(position_) / sample_rate_);
+  info.setTimeInSamples(position);
+  info.setTimeInSeconds(static_cast<double>(position) / sample_rate_);
   // The singer tracks convert to ticks with the song's own tempo track; the play head knows no tempo.
   info.setBpm(120.0);
   info.setIsPlaying(playing_);
@@ -33,8 +26,11 @@ void HostAudioPlayHead::SetSampleRate(double sampleRate) {
   std::lock_guard<PluginStatus::Mutex> guard(mutex_);
   const double ratio = sampleRate / sample_rate_;
   sample_rate_ = sampleRate;
-  loop_start_ = static_cast<std::int64_t>(static_cast<double>(loop_start_) * ratio);
-  loop_end_ = static_cast<std::int64_t>(static_cast<double>(loop_end_) * ratio);
-  if (loop_end_ < loop_start_) loop_start_ = loop_end_;
-  position_ = static_cast<std::int64_t>(static_cast<double>(position_) * ratio);
+  const auto scaled = [ratio](const std::atomic<std::int64_t>& samples) {
+    return static_cast<std::int64_t>(static_cast<double>(samples) * ratio);
+  };
+  const std::int64_t loopEnd = scaled(loop_end_);
+  loop_start_ = std::min(scaled(loop_start_), loopEnd);
+  loop_end_ = loopEnd;
+  position_ = scaled(position_);
 }

@@ -1,17 +1,20 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include "app/wrapper/plugin_status.h"
 
-// The transport position every processor of the standalone's graph reads. The audio controller changes the
-// members directly while it holds mutex_ (after its own mutex); the operations below take mutex_ themselves.
+// The transport position every processor of the standalone's graph reads. The members are atomics, so that
+// neither a device block nor the message thread's readers wait on a lock. Writers hold mutex_: the audio
+// controller changes the members while it holds its own mutex (then mutex_), which also keeps a device block
+// out; the device block moves the position under the controller's mutex alone.
 class HostAudioPlayHead : public juce::AudioPlayHead {
  public:
-  // Time in samples and seconds, 120 bpm, the playing and looping flags; every other field stays unset. Off the
-  // message thread the call never waits: no position while another thread holds mutex_.
+  // Time in samples and seconds, 120 bpm, the playing and looping flags; every other field stays unset. Any
+  // thread; it takes no lock.
   juce::Optional<PositionInfo> getPosition() const override;
   void transportPlay(bool shouldStartPlaying) override;
 
@@ -19,11 +22,11 @@ class HostAudioPlayHead : public juce::AudioPlayHead {
   // number changes nothing.
   void SetSampleRate(double sampleRate);
 
-  std::int64_t position_ = 0;     // guarded by mutex_
-  bool playing_ = false;          // guarded by mutex_
-  bool looping_ = false;          // guarded by mutex_
-  std::int64_t loop_start_ = 0;   // guarded by mutex_
-  std::int64_t loop_end_ = 0;     // guarded by mutex_
-  double sample_rate_ = 48000.0;  // guarded by mutex_
-  mutable PluginStatus::Mutex mutex_;
+  std::atomic<std::int64_t> position_{0};
+  std::atomic<bool> playing_{false};
+  std::atomic<bool> looping_{false};
+  std::atomic<std::int64_t> loop_start_{0};
+  std::atomic<std::int64_t> loop_end_{0};
+  std::atomic<double> sample_rate_{48000.0};
+  mutable PluginStatus::Mutex mutex_;  // held by the writers
 };

@@ -118,9 +118,9 @@ void SingerProcessor::Initialize() {
   if (singer_ != nullptr) {
     if (!singer_->voice_listeners_.contains(this)) singer_->voice_listeners_.add(this);
     // The graph renders silence for the node while the engine's input changes and while a freeze renders.
-    const auto suspend = [this](bool hold) { suspendProcessing(hold); };
-    runtime_.InstallChangeHooks({[this] { suspendProcessing(true); }, [this] { suspendProcessing(false); },
-                                 [this] { return !isNonRealtime(); }, suspend});
+    const auto freezing = [this](bool freezes) { freezes ? suspension_.Hold() : suspension_.Release(); };
+    runtime_.InstallChangeHooks({[this] { suspension_.Hold(); }, [this] { suspension_.Release(); },
+                                 [this] { return !isNonRealtime(); }, freezing});
   }
   is_state_information_dirty_ = true;
   bypass_ = new juce::AudioParameterBool(juce::ParameterID("Bypassed", 1), "Bypassed", false);
@@ -141,26 +141,19 @@ bool SingerProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const {
 void SingerProcessor::prepareToPlay(double sampleRate, int blockSize) {
   AddBreadcrumb(false, "prepareToPlay");
   const std::lock_guard<PluginStatus::Mutex> lock(lock_);
-  AddBreadcrumb(false, juce::String("LoadStateInformation is_state_information_dirty_ = ") +
-                           (is_state_information_dirty_ ? "true" : "false"));
-  if (is_state_information_dirty_ && singer_ != nullptr) LoadStateInformation();
-
+  LoadStateInformation();
   runtime_.Prepare(sampleRate, blockSize);
 }
 
 void SingerProcessor::LoadStateInformation() {
-  suspendProcessing(true);
-  runtime_.LoadSavedGlobals(state_);
-  runtime_.LoadSavedSong(state_);
-  bool replaced = false;
-  runtime_.LoadSavedVoice(ChooseVoice(state_, replaced));
-  runtime_.LoadSavedParameters(state_);
-
-  // Without a "SnapShot" that names a usable freeze file, the track is unlocked.
-  runtime_.RestoreFreeze(state_.getChildWithName(TAG_SINGER_CONFIG));
-  is_state_information_dirty_ = false;
-  PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
-  suspendProcessing(false);
+  // The project's undo history is shared by its tracks and holds the step that brought this one in.
+  SingerTrackRuntime::SavedStateReload reload;
+  reload.chooseVoice = [this] {
+    bool replaced = false;
+    return ChooseVoice(state_, replaced);
+  };
+  reload.keepUndoHistory = true;
+  runtime_.ReloadSavedState(state_, is_state_information_dirty_, reload);
 }
 
 void SingerProcessor::releaseResources() {

@@ -13,6 +13,7 @@
 #include "app/editor_foundation/clipboard.h"
 #include "app/editor/piano_keys_audio_source.h"
 #include "app/editor/processor_command_ids.h"
+#include "app/track/nested_suspension.h"
 #include "app/track/singer_track_runtime.h"
 #include "app/services/sentry_wrapper.h"
 #include "app/services/voice_catalogue.h"
@@ -94,6 +95,11 @@ class SingerProcessor : public juce::AudioProcessor,
   // The song's end in seconds; 0 without a document or an end.
   double GetScoreEndTime() const;
 
+  // Any thread: holds the track back from the graph and lets it go again. Holds nest with those of the track's own
+  // changes, freeze and load: the first suspends the node's processing, the last release resumes it.
+  void HoldProcessing() { suspension_.Hold(); }
+  void ReleaseProcessing() { suspension_.Release(); }
+
   Singer* GetSinger() const { return singer_.get(); }
   // Gives up the track's document, as a removed track leaves it: no listener, no hooks, no published notes, its
   // engine, voice and analyser released. Null without one.
@@ -126,7 +132,8 @@ class SingerProcessor : public juce::AudioProcessor,
   // Message thread: the engine's curves after a start of play.
   void PollAudioThreadState() override;
   void AddBreadcrumb(bool problem, const juce::String& text) const;
-  // The state waiting since construction, applied to the document.
+  // The state waiting since construction, applied to the document through the track runtime's reload: the voice
+  // before the song, and the project's undo history left as it was.
   void LoadStateInformation();
   // The installed voice to use for a stored state; `replaced` is set when none matched the stored one.
   juce::ValueTree ChooseVoice(const juce::ValueTree& state, bool& replaced) const;
@@ -140,6 +147,8 @@ class SingerProcessor : public juce::AudioProcessor,
   std::atomic<bool> is_state_information_dirty_{true};
   juce::ValueTree state_;
   PluginStatus plugin_status_{false};
+  // The holds of the singer's change and freeze hooks and of the deferred load: they nest.
+  NestedSuspension suspension_{*this};
   SingerTrackRuntime runtime_{crash_reporter_, plugin_status_, *this};
   juce::SharedResourcePointer<Clipboard> clipboard_;
   PluginStatus::Mutex lock_;  // held for the whole of prepareToPlay

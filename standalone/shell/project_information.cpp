@@ -16,16 +16,13 @@
 
 namespace {
 
-juce::ValueTree PlayControlOf(HostAudioPlayHead& head) {
-  const auto read = [&head](auto member) {
-    const std::lock_guard<PluginStatus::Mutex> lock(head.mutex_);
-    return member(head);
-  };
-  const double rate = read([](const HostAudioPlayHead& h) { return h.sample_rate_; });
-  const bool looping = read([](const HostAudioPlayHead& h) { return h.looping_; });
-  const double loopStart = static_cast<double>(read([](const HostAudioPlayHead& h) { return h.loop_start_; })) / rate;
-  const double loopEnd = static_cast<double>(read([](const HostAudioPlayHead& h) { return h.loop_end_; })) / rate;
-  const double position = static_cast<double>(read([](const HostAudioPlayHead& h) { return h.position_; })) / rate;
+juce::ValueTree PlayControlOf(const HostAudioPlayHead& head) {
+  // From the head's atomics: a device block that comes meanwhile moves the position on.
+  const double rate = head.sample_rate_;
+  const bool looping = head.looping_;
+  const double loopStart = static_cast<double>(head.loop_start_) / rate;
+  const double loopEnd = static_cast<double>(head.loop_end_) / rate;
+  const double position = static_cast<double>(head.position_) / rate;
 
   juce::ValueTree play(TAG_PLAY_CONTROL);
   play.setProperty(ATTRIBUTE_LOOP, looping, nullptr);

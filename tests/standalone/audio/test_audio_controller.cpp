@@ -1,7 +1,11 @@
 #include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "tests/standalone/audio/audio_controller_rig.h"
 #include "tests/standalone/audio/sound_file_fixtures.h"
+#include "tests/support/dw_lock_counter.h"
 
 namespace dwtest {
 namespace {
@@ -173,6 +177,71 @@ TEST_F(ControllerTest, SuspendedGraphLeavesTheBufferAndStillAdvances) {
   EXPECT_EQ(buffer_.getSample(1, 511), 0.3f);
   EXPECT_EQ(Position(*controller_), 512);
   controller_->GetGraph().suspendProcessing(false);
+}
+
+// The arrangement reads the loop range and the play state as it scrolls, zooms and follows the play position, and
+// a saved project's transport is read from the play head: device blocks that come meanwhile sing on, each from
+// where the last one ended.
+TEST_F(ControllerTest, DeviceBlocksSingOnWhileTheMessageThreadReadsTheTransport) {
+  Prepare();
+  ASSERT_TRUE(controller_->AddTrack(Type::SINGER, true, -1, {}));
+  Prepare();
+  Sing(0, VoiceRecord("a.voice"));
+  DispatchPendingMessages();
+  controller_->SetLoopRange({1.0, 4.0});
+  controller_->SetPlayPosition(2.0);
+  controller_->TransportPlay(true, juce::dontSendNotification);
+  Block();
+  controller_->GetSingerProcessor(0)->DeliverPublishedCommands();
+  DispatchPendingMessages();
+
+  {
+    const BlockingLockCounter locks;
+    EXPECT_EQ(controller_->GetLoopRange(), juce::Range<double>(1.0, 4.0));
+    EXPECT_TRUE(controller_->IsPlaying());
+    EXPECT_EQ(locks.Calls(), 0u) << "the readers take no lock a device block takes";
+  }
+  const std::int64_t start = Position(*controller_);
+  std::vector<std::vector<float>> blocks;
+  {
+    const std::lock_guard<PluginStatus::Mutex> reading(controller_->GetPlayHead().mutex_);
+    std::thread device([&] {
+      for (int i = 0; i < 3; ++i) blocks.push_back(Block());
+    });
+    device.join();
+  }
+  EXPECT_EQ(Position(*controller_), start + 3 * 512) << "the position moves on by each block";
+  ASSERT_EQ(blocks.size(), 3u);
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(Silent(blocks[i]));
+    if (i > 0) {
+      EXPECT_NE(blocks[i], blocks[i - 1]) << "no block repeats the one before";
+    }
+  }
+}
+
+// The project's marks change around every other singer track; a track that its freeze render holds back stays
+// held until the render ends.
+TEST_F(ControllerTest, AMarkChangeOnAnotherTrackKeepsAFreezingTrackHeldBack) {
+  Prepare();
+  ASSERT_TRUE(controller_->AddTrack(Type::SINGER, true, -1, {}));
+  ASSERT_TRUE(controller_->AddTrack(Type::SINGER, true, -1, {}));
+  Prepare();
+  const juce::ValueTree voice = VoiceRecord("a.voice");
+  Sing(1, voice);
+  SingerProcessor& freezing = *controller_->GetSingerProcessor(1);
+  // As the engine's worker does when the track's freeze render begins.
+  freezing.GetSinger()->on_freeze_begin_();
+  juce::ValueTree state(TAG_PLUGIN_ROOT);
+  state.appendChild(voice.createCopy(), nullptr);
+  state.appendChild(DocumentState(1).getChildWithName(TAG_SONG).createCopy(), nullptr);
+  bool replaced = false;
+  controller_->GetSingerProcessor(0)->ImportStateInformation(state, false, true, replaced);
+  EXPECT_TRUE(freezing.isSuspended()) << "the freeze still renders";
+  freezing.GetSinger()->on_freeze_end_();
+  EXPECT_FALSE(freezing.isSuspended());
+  DispatchPendingMessages();
 }
 
 TEST_F(ControllerTest, TransportEdgeCases) {

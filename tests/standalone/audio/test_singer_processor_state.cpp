@@ -1,3 +1,8 @@
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "standalone/audio/singer_processor_internal.h"
 
 #include "tests/standalone/audio/singer_processor_rig.h"
@@ -296,6 +301,85 @@ TEST_F(ImportTest, DeferredLoadWithAnUnknownSnapshotUnlocksAndForgetsIt) {
   EXPECT_EQ(saved.getChildWithName(TAG_VOICE_INFORMATION)[ATTRIBUTE_VOICE_FILE_NAME].toString(), "a.voice");
   EXPECT_FALSE(node.GetStateTree().getChildWithName(TAG_SINGER_CONFIG).hasProperty(ATTRIBUTE_SNAPSHOT));
   EXPECT_TRUE(state.getChildWithName(TAG_SINGER_CONFIG).hasProperty(ATTRIBUTE_SNAPSHOT)) << "the given tree stays";
+}
+
+
+// Whether the processing graph would run the node's block now: it leaves a suspended node silent.
+bool GraphRendersABlock(SingerProcessor& node) {
+  const juce::ScopedLock lock(node.getCallbackLock());
+  return !node.isSuspended();
+}
+
+// A step the project's history held before a track came in.
+class EarlierStep : public juce::UndoableAction {
+ public:
+  bool perform() override { return true; }
+  bool undo() override { return true; }
+};
+
+TEST_F(ImportTest, NoBlockRendersBetweenADeferredLoadsStartAndEnd) {
+  TempoTrack tempo;
+  TimeSignatureTrack timeSignature;
+  KeyTrack key;
+  juce::UndoManager undo;
+  undo.beginNewTransaction("Add Track");
+  undo.perform(new EarlierStep());
+  juce::ValueTree state = State(chosen_voice_);
+  state.appendChild(juce::ValueTree(TAG_GLOBAL_PARAMETERS, {{ATTRIBUTE_GLOBAL_TUNE, 3.0}}), nullptr);
+  Parameter(state).setProperty(ATTRIBUTE_VOCODER_LOGF0, 0.5, nullptr);
+  SingerProcessor node(catalogue_, reporter_, command_manager_, transport_, undo, tempo, timeSignature, key, state,
+                       nullptr, nullptr);
+  DWSingerWrapper& singer = *node.GetSinger();
+  // A device block right after each change the load makes to the track.
+  std::vector<bool> rendered;
+  const std::function<void()> afterChange = singer.after_change_;
+  singer.after_change_ = [&] {
+    afterChange();
+    rendered.push_back(GraphRendersABlock(node));
+  };
+  // A rate the engine does not take: the preparation itself changes nothing of the track.
+  Prepare(100.0, &node);
+  singer.after_change_ = afterChange;
+
+  EXPECT_EQ(singer.GetVoiceInformation()[ATTRIBUTE_VOICE_FILE_NAME].toString(), "a.voice");
+  EXPECT_DOUBLE_EQ(singer.GetVocoderLogF0Shift(), 0.5);
+  ASSERT_FALSE(rendered.empty());
+  EXPECT_EQ(std::count(rendered.begin(), rendered.end(), true), 0) << "the load holds the track back to its end";
+  EXPECT_TRUE(GraphRendersABlock(node)) << "and lets it go then";
+  // The project's history is shared by its tracks: the load keeps it and adds nothing to undo.
+  EXPECT_EQ(undo.getUndoDescription(), "Add Track");
+  EXPECT_EQ(undo.getNumActionsInCurrentTransaction(), 1);
+}
+
+TEST_F(ImportTest, ADeferredLoadAnalysesTheSongOnlyOnceItsOwnVoiceIsSet) {
+  TempoTrack tempo;
+  TimeSignatureTrack timeSignature;
+  KeyTrack key;
+  juce::UndoManager undo;
+  SingerProcessor node(catalogue_, reporter_, command_manager_, transport_, undo, tempo, timeSignature, key,
+                       State(chosen_voice_), nullptr, nullptr);
+  DWSingerWrapper& singer = *node.GetSinger();
+  // The track was given another voice before the graph prepared it.
+  ASSERT_TRUE(singer.LoadVoice(default_voice_));
+  FakeEngine::Get().Reset();
+  // The lyrics the engine had analysed each time a voice was set: a song analysed before its voice is analysed
+  // in the language of the voice it replaces.
+  std::vector<std::vector<std::string>> analysed;
+  const std::function<void()> voiceSet = singer.on_voice_set_;
+  singer.on_voice_set_ = [&] {
+    voiceSet();
+    analysed.emplace_back();
+    for (const FakeAnalysedNote& note : FakeEngine::Get().AnalysedNotes()) analysed.back().push_back(note.lyric);
+  };
+  Prepare(48000.0, &node);
+  singer.on_voice_set_ = voiceSet;
+
+  EXPECT_EQ(singer.GetVoiceInformation()[ATTRIBUTE_VOICE_FILE_NAME].toString(), "a.voice");
+  ASSERT_FALSE(analysed.empty());
+  EXPECT_EQ(std::count(analysed[0].begin(), analysed[0].end(), "la"), 0) << "the song waits for its voice";
+  std::vector<std::string> after;
+  for (const FakeAnalysedNote& note : FakeEngine::Get().AnalysedNotes()) after.push_back(note.lyric);
+  EXPECT_NE(std::count(after.begin(), after.end(), "la"), 0) << "then sings with it";
 }
 
 }  // namespace
