@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "app/document/singer_editor_tags.h"
-#include "app/document/singer_tags.h"
 
 namespace {
 
@@ -91,10 +90,4 @@ const std::vector<double>& ChoriskProcessor::HostInput(const juce::AudioBuffer<f
     }
   }
   return host_input_;
-}
-
-void ChoriskProcessor::ApplyExcitation(const juce::ValueTree& config) {
-  const juce::var* excitation = config.getPropertyPointer(ATTRIBUTE_EXCITATION);
-  if (excitation == nullptr || !excitation->isBool()) return;
-  GetSinger()->SetExcitationMode(static_cast<bool>(*excitation));
 }
