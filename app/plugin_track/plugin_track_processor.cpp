@@ -41,6 +41,12 @@ std::unique_ptr<SentryWrapper> PluginTrackProcessor::StartCrashReporter(const ju
   return StartSentryWrapper(release, std::move(log));
 }
 
+PluginTrackProcessor::SingerFactory PluginTrackProcessor::ShippedSinger(TrackVariant variant) {
+  return [variant](std::unique_ptr<SentryWrapper>& crashReporter) {
+    return std::make_unique<Singer>(nullptr, nullptr, nullptr, nullptr, crashReporter, TAG_SINGER_CONFIG, variant);
+  };
+}
+
 PluginTrackProcessor::PluginTrackProcessor(const BusesProperties& buses, const Identity& identity,
                                            CrashReporterFactory makeCrashReporter, SingerFactory makeSinger)
     : juce::AudioProcessor(buses), catalogue_(DefaultVoiceFolders()) {

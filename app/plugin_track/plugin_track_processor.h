@@ -69,6 +69,8 @@ class PluginTrackProcessor : public juce::AudioProcessor,
   // The crash reporter of a shipped plug-in.
   static std::unique_ptr<SentryWrapper> StartCrashReporter(const juce::String& release,
                                                            std::unique_ptr<juce::FileLogger> log);
+  // The track's document of a shipped plug-in, of the given variant.
+  static SingerFactory ShippedSinger(TrackVariant variant);
 
   PluginTrackProcessor(const BusesProperties& buses, const Identity& identity,
                        CrashReporterFactory makeCrashReporter, SingerFactory makeSinger);
