@@ -1,7 +1,6 @@
 // The instrument's block path with an editor and a command listener attached: the audio thread allocates
 // nothing, waits on no lock, posts nothing and leaves the song's trees to the message thread, across the host's play, seek,
 // loop, tempo change and stop, the editor's play and the preview keys.
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "tests/plugin/processor/plugin_processor_rig.h"
 #include "tests/support/dw_lock_counter.h"
 #include "tests/support/dw_message_pump.h"
+#include "tests/support/dw_real_time_steps.h"
 
 namespace dwtest {
 namespace {
@@ -80,11 +80,7 @@ TEST_F(PluginRealTimeTest, EveryBlockPathAllocatesAndPostsNothingWithTheEditorAt
   Poll();
 
   juce::MidiKeyboardState& keys = processor_->GetKeyboardState();
-  struct Step {
-    const char* name;
-    std::function<void()> act;
-  };
-  const Step steps[] = {
+  const std::vector<RealTimeStep> steps = {
       {"host plays", [&] { host_.setIsPlaying(true); MoveHostTo(static_cast<std::int64_t>(2 * RATE)); }},
       {"host seeks", [&] { MoveHostTo(static_cast<std::int64_t>(4 * RATE)); }},
       {"host loops back", [&] { MoveHostTo(static_cast<std::int64_t>(2 * RATE)); }},
@@ -96,22 +92,13 @@ TEST_F(PluginRealTimeTest, EveryBlockPathAllocatesAndPostsNothingWithTheEditorAt
       {"editor plays", [&] { processor_->GetPluginStatus().SetToPlayModeFromEditor(); }},
       {"editor stops", [&] { processor_->GetPluginStatus().StopFromEditor(); }},
   };
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.name);
-    step.act();
-    std::size_t allocations = 0;
-    std::size_t locks = 0;
-    for (int i = 0; i < BLOCKS_PER_STEP; ++i) {
-      commands_.received.clear();
-      const AudioThreadWork work = Block();
-      allocations += work.allocations;
-      locks += work.blocking_locks;
-      EXPECT_TRUE(commands_.received.empty()) << "posted from the audio thread";
-      Poll();
-    }
-    EXPECT_EQ(allocations, 0u);
-    EXPECT_EQ(locks, 0u) << "blocking lock acquisitions on the audio thread";
-  }
+  ExpectStepsAllocateAndLockNothing(steps, BLOCKS_PER_STEP, [&] {
+    commands_.received.clear();
+    const AudioThreadWork work = Block();
+    EXPECT_TRUE(commands_.received.empty()) << "posted from the audio thread";
+    Poll();
+    return work;
+  });
   // What the audio thread publishes reaches the listeners at the poll.
   processor_->PublishCommand(ProcessorCommandIDs::UPDATE_POSITION);
   commands_.received.clear();
