@@ -11,7 +11,6 @@
 #include "app/plugin_track/singer_plugin_editor.h"
 #include "app/services/checked_value_tree_reader.h"
 #include "app/services/config.h"
-#include "app/services/replace_file_contents.h"
 #include "app/wrapper/saved_track_load.h"
 
 namespace {
@@ -42,6 +41,12 @@ std::unique_ptr<SentryWrapper> PluginTrackProcessor::StartCrashReporter(const ju
   return StartSentryWrapper(release, std::move(log));
 }
 
+PluginTrackProcessor::SingerFactory PluginTrackProcessor::ShippedSinger(TrackVariant variant) {
+  return [variant](std::unique_ptr<SentryWrapper>& crashReporter) {
+    return std::make_unique<Singer>(nullptr, nullptr, nullptr, nullptr, crashReporter, TAG_SINGER_CONFIG, variant);
+  };
+}
+
 PluginTrackProcessor::PluginTrackProcessor(const BusesProperties& buses, const Identity& identity,
                                            CrashReporterFactory makeCrashReporter, SingerFactory makeSinger)
     : juce::AudioProcessor(buses), catalogue_(DefaultVoiceFolders()) {
@@ -56,7 +61,12 @@ PluginTrackProcessor::PluginTrackProcessor(const BusesProperties& buses, const I
   runtime_.SetSinger(singer_.get());
   singer_->voice_listeners_.add(this);
   singer_->undo_manager_->addChangeListener(this);
-  InstallHooks();
+  SingerTrackRuntime::ChangeHooks hooks;
+  hooks.hold = [this] { SuspendProcessing(); };
+  hooks.release = [this] { ResumeProcessing(); };
+  hooks.realtime = [this] { return !isNonRealtime(); };
+  hooks.freezing = [this](bool freezing) { freezing ? SuspendProcessing() : ResumeProcessing(); };
+  runtime_.InstallChangeHooks(std::move(hooks));
   double firstTempo = DEFAULT_TEMPO;
   singer_->score_.tempo_track_->GetTempo(0, firstTempo);
   requested_tempo_ = firstTempo;
@@ -104,28 +114,6 @@ void PluginTrackProcessor::MakeCrashReporter(const CrashReporterFactory& makeCra
                                              "App start", HostName());
 }
 
-void PluginTrackProcessor::InstallHooks() {
-  juce::WeakReference<PluginTrackProcessor> self(this);
-  singer_->before_change_ = [self] {
-    if (auto* processor = self.get()) processor->SuspendProcessing();
-  };
-  singer_->after_change_ = [self] {
-    auto* processor = self.get();
-    if (processor == nullptr) return;
-    processor->runtime_.RefreshAfterChange(!processor->isNonRealtime());
-    processor->ResumeProcessing();
-  };
-  singer_->on_voice_set_ = [self] {
-    if (auto* processor = self.get()) processor->ResetPreviewToSine();
-  };
-  singer_->on_freeze_begin_ = [self] {
-    if (auto* processor = self.get()) processor->SuspendProcessing();
-  };
-  singer_->on_freeze_end_ = [self] {
-    if (auto* processor = self.get()) processor->ResumeProcessing();
-  };
-}
-
 void PluginTrackProcessor::SuspendProcessing() { suspension_.Hold(); }
 
 void PluginTrackProcessor::ResumeProcessing() { suspension_.Release(); }
@@ -133,8 +121,6 @@ void PluginTrackProcessor::ResumeProcessing() { suspension_.Release(); }
 void PluginTrackProcessor::AddBreadcrumb(bool problem, const juce::String& text) const {
   runtime_.AddBreadcrumb(problem, text);
 }
-
-void PluginTrackProcessor::ResetPreviewToSine() { runtime_.ResetPreviewToSine(); }
 
 juce::AudioProcessorEditor* PluginTrackProcessor::createEditor() { return new SingerPluginEditor(*this); }
 
@@ -144,7 +130,7 @@ void PluginTrackProcessor::prepareToPlay(double sampleRate, int maximumBlockSize
   if (isPlaybackRendererOnly()) return;
   {
     const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
-    if (is_state_information_dirty_) ApplyPendingState();
+    if (is_state_information_dirty_) LoadStateInformation();
     runtime_.Prepare(sampleRate, maximumBlockSize);
   }
   if (!isTimerRunning() && GetMusicalContext() == nullptr && isEditorView()) startTimer(BINDING_INTERVAL_MS);
@@ -194,8 +180,6 @@ void PluginTrackProcessor::willDestroyDocument(dwara::ARADocument* document) {
 void PluginTrackProcessor::willDestroyMusicalContext(dwara::ARAMusicalContext* context) {
   context_.ContextDestroyed(context);
 }
-
-void PluginTrackProcessor::DropFreeze() { runtime_.DropFreeze(); }
 
 void PluginTrackProcessor::changeListenerCallback(juce::ChangeBroadcaster* source) {
   if (source == singer_->undo_manager_) runtime_.UnlockFreezeAfterEdit();
@@ -295,8 +279,6 @@ void PluginTrackProcessor::UpdatePositionInfo() {
 
 void PluginTrackProcessor::EndCaptureAtHostStop() {}
 
-void PluginTrackProcessor::ApplyExcitation(const juce::ValueTree&) {}
-
 void PluginTrackProcessor::RefreshStateAttributes() {
   // Editor components are read on the message thread only; elsewhere the view state in the tree is written.
   if (juce::MessageManager::existsAndIsCurrentThread()) {
@@ -324,19 +306,7 @@ void PluginTrackProcessor::getStateInformation(juce::MemoryBlock& destData) {
 }
 
 bool PluginTrackProcessor::GetStateInformation(const juce::String& path) {
-  if (!juce::File::isAbsolutePath(path)) return false;
-  const juce::File target(path);
-  if (target.isDirectory()) return false;
-  juce::MemoryBlock bytes;
-  {
-    const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
-    RefreshStateAttributes();
-    singer_->AddStateInformation(state_, true);
-    juce::MemoryOutputStream stream(bytes, false);
-    state_.writeToStream(stream);
-  }
-  // A failed write leaves the earlier file whole.
-  return WriteFileThroughTemporary(target, bytes);
+  return runtime_.ExportState(path, state_, state_lock_, [this] { RefreshStateAttributes(); });
 }
 
 void PluginTrackProcessor::setStateInformation(const void* data, int sizeInBytes) {
@@ -353,48 +323,20 @@ void PluginTrackProcessor::setStateInformation(const void* data, int sizeInBytes
   if (tree.isEquivalentTo(state_)) return;
   state_ = tree;
   is_state_information_dirty_ = true;
-  ApplyPendingState();
-}
-
-void PluginTrackProcessor::ApplyPendingState() {
-  if (juce::MessageManager::existsAndIsCurrentThread()) {
-    LoadStateInformation();
-    return;
-  }
-  // The track's trees are the message thread's, where the editor and the track's own posted callbacks change
-  // them: the load runs there, and processing stays suspended until it has run.
-  runtime_.DeferLoad(
-      state_lock_, [this] { SuspendProcessing(); }, [this] { LoadStateInformation(); },
-      [this] { ResumeProcessing(); });
+  LoadStateInformation();
 }
 
 juce::ValueTree PluginTrackProcessor::ChooseVoice(const juce::ValueTree& state) const {
   return ChooseSavedVoice(catalogue_, state);
 }
 
-void PluginTrackProcessor::RestoreFreeze() {
-  const juce::ValueTree config = state_.getChildWithName(singer_->config_tag_);
-  ApplyExcitation(config);
-  runtime_.RestoreFreeze(config);
-}
-
 void PluginTrackProcessor::LoadStateInformation() {
-  JUCE_ASSERT_MESSAGE_THREAD
-  const bool dirty = is_state_information_dirty_;
-  AddBreadcrumb(false,
-                juce::String("LoadStateInformation is_state_information_dirty_ = ") + (dirty ? "true" : "false"));
-  if (!dirty) return;
-  SuspendProcessing();
-  runtime_.LoadSavedGlobals(state_);
-  // The installed voices may have changed since the last load.
-  catalogue_.FillFromSongVoiceDir();
-  runtime_.LoadSavedVoice(ChooseVoice(state_));
-  runtime_.LoadSavedSong(state_);
-  runtime_.LoadSavedParameters(state_);
-  follower_.LoadSavedTempoSync(state_);
-  RestoreFreeze();
-  singer_->undo_manager_->clearUndoHistory();
-  is_state_information_dirty_ = false;
-  PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
-  ResumeProcessing();
+  SingerTrackRuntime::SavedStateReload reload;
+  reload.chooseVoice = [this] {
+    // The installed voices may have changed since the last load.
+    catalogue_.FillFromSongVoiceDir();
+    return ChooseVoice(state_);
+  };
+  reload.follower = &follower_;
+  runtime_.ReloadSavedStateOnMessageThread(state_, is_state_information_dirty_, reload, state_lock_);
 }

@@ -70,6 +70,8 @@ class PluginTrackProcessor : public juce::AudioProcessor,
   // The crash reporter of a shipped plug-in.
   static std::unique_ptr<SentryWrapper> StartCrashReporter(const juce::String& release,
                                                            std::unique_ptr<juce::FileLogger> log);
+  // The track's document of a shipped plug-in, of the given variant.
+  static SingerFactory ShippedSinger(TrackVariant variant);
 
   PluginTrackProcessor(const BusesProperties& buses, const Identity& identity,
                        CrashReporterFactory makeCrashReporter, SingerFactory makeSinger);
@@ -161,9 +163,6 @@ class PluginTrackProcessor : public juce::AudioProcessor,
   void SetMessageBoxes(MessageBoxes& boxes) { message_boxes_ = &boxes; }
 
  protected:
-  // The excitation step of a state's load or import, right after the track's "SignerConfig" element `config`
-  // (invalid when there is none) is looked up: nothing for a plug-in without excitation.
-  virtual void ApplyExcitation(const juce::ValueTree& config);
   // Audio thread, at the host's stop while a capture of host MIDI runs: the plug-in ends its capture. The play
   // state then follows the host as after any stop.
   virtual void EndCaptureAtHostStop();
@@ -185,36 +184,27 @@ class PluginTrackProcessor : public juce::AudioProcessor,
 
  private:
   void MakeCrashReporter(const CrashReporterFactory& makeCrashReporter, const char* productName);
-  void InstallHooks();
   // Audio processing stops at the first of nested suspensions and comes back at the last resumption, so that an
   // edit inside a state load does not let the host render a half-loaded track.
   void SuspendProcessing();
   void ResumeProcessing();
-  // All keys up, pending events dropped, only the sine tone left.
-  void ResetPreviewToSine();
   // True while no event track of the song has been edited since the song was made.
   bool IsSongUntouched() const;
-  // Applies a pending state tree to the track; caller holds state_lock_. Message thread.
+  // Any thread, caller holds state_lock_: the track's reload of the pending state tree (SingerTrackRuntime::
+  // ReloadSavedStateOnMessageThread), at once on the message thread; elsewhere it is posted there (once for any
+  // number of restores before it runs) and processing is suspended until it has run.
   void LoadStateInformation();
-  // Loads the pending state tree at once on the message thread; elsewhere the load is posted there (once for any
-  // number of restores before it runs) and processing is suspended until it has run. Caller holds state_lock_.
-  void ApplyPendingState();
   // The voice a state tree asks for: its own record, else the last chosen one, else the newest installed.
   juce::ValueTree ChooseVoice(const juce::ValueTree& state) const;
-  // Freezes the track on the freeze folder's WAV whose digest the state names; unfreezes it otherwise.
-  void RestoreFreeze();
   // Imports a track state tree: at once, or after a warning when a newer version wrote it.
   void ImportAfterVersionCheck(const juce::ValueTree& tree);
-  // Track-data import: the tree into the track, then the view-state elements, then the notices.
+  // Track-data import as one undoable "Load Project" (SingerTrackRuntime::ImportSavedTrack), with an information
+  // box when the file's voice is not installed and another one stands in for it.
   void ImportStateInformation(const juce::ValueTree& tree);
-  // The "Load Project" step: voice, song, globals, tuning, timing, curves and freeze of `tree`.
-  void LoadProject(const juce::ValueTree& tree, const juce::ValueTree& voice, bool tempoSyncActive);
   // The editor's view state (on the message thread), the tempo sync and the saving version into the tree.
   void RefreshStateAttributes();
   // Leaves the host document's listeners and stops following a context.
   void LeaveDocument();
-  // Stops and unlocks the track and tells the editors.
-  void DropFreeze();
 
   VoiceCatalogue catalogue_;
   juce::SharedResourcePointer<SharedServiceClient> service_client_;
@@ -225,6 +215,8 @@ class PluginTrackProcessor : public juce::AudioProcessor,
   AraMusicalContextFollowing context_{*this, follower_};
   std::atomic<bool> is_state_information_dirty_{true};
   juce::ValueTree state_;  // guarded by state_lock_
+  // The singer's change hooks suspend processing through these until the singer is gone.
+  NestedSuspension suspension_{*this};
   std::unique_ptr<Singer> singer_;
   juce::AudioParameterInt* state_parameter_ = nullptr;  // owned by the processor's parameter tree
   // The host tempo last given to the song; the song's first tempo until then. Message thread.
@@ -234,7 +226,6 @@ class PluginTrackProcessor : public juce::AudioProcessor,
   // Whether no event track of the song is edited, as the message thread's poll found it.
   std::atomic<bool> song_untouched_{true};
   PluginStatus::Mutex state_lock_;
-  NestedSuspension suspension_{*this};
   JuceMessageBoxes juce_message_boxes_;
   MessageBoxes* message_boxes_ = &juce_message_boxes_;
 

@@ -1,6 +1,7 @@
 // Bringing a saved track into the plug-in's track: a track-data file, or the singer data of a mobile project.
 
-#include "app/document/singer_editor_tags.h"
+#include <utility>
+
 #include "app/document/singer_tags.h"
 #include "app/editor/song_file_reading.h"
 #include "app/plugin_track/plugin_track_processor.h"
@@ -54,33 +55,14 @@ void PluginTrackProcessor::ImportStateInformation(const juce::ValueTree& tree) {
   const bool substituted = !voice.isValid();
   if (substituted) voice = catalogue_.GetValidVoiceInformation(SINGER_KIND);
 
-  // The file's tempo sync counts only where a musical context can be followed.
-  if (tree.getNumChildren() > 0) {
-    const juce::var* sync = tree.getPropertyPointer(ATTRIBUTE_TEMPO_SYNC);
-    follower_.ImportTempoSync(sync != nullptr && sync->isBool() && static_cast<bool>(*sync));
-  }
-  AddBreadcrumb(false, "LoadProject");
-  LoadProject(tree, voice, IsTempoSyncActive());
-
-  {
-    const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
-    TakeOverEditorState(state_, tree);
-  }
-  PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
+  SavedTrackLoadRules rules;
+  // A digest that finds no usable freeze file unfreezes the track, so that no save claims a freeze.
+  rules.unfreezeWhenNotFound = true;
+  runtime_.ImportSavedTrack(tree, voice, std::move(rules), follower_, state_, state_lock_);
   if (substituted) {
     message_boxes_->ShowInformation("Arvelle",
                                     juce::translate("The following tracks are assigned different voice libraries "
                                                     "because the voice libraries do not exist in the current "
                                                     "environment."));
   }
-}
-
-void PluginTrackProcessor::LoadProject(const juce::ValueTree& tree, const juce::ValueTree& voice,
-                                        bool tempoSyncActive) {
-  SavedTrackLoadRules rules;
-  rules.applyExcitation = [this](const juce::ValueTree& config) { ApplyExcitation(config); };
-  // A digest that finds no usable freeze file unfreezes the track, so that no save claims a freeze.
-  rules.unfreezeWhenNotFound = true;
-  rules.report = [this](const juce::String& problem) { AddBreadcrumb(true, problem); };
-  LoadSavedTrack(*singer_, tree, voice, tempoSyncActive, rules);
 }

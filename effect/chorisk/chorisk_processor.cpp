@@ -2,25 +2,15 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <utility>
-
-#include "app/document/singer_editor_tags.h"
-#include "app/document/singer_tags.h"
 
 namespace {
 
 constexpr double TO_SIXTEEN_BIT = 32768.0;
 
-// The effect's track: no capture of host MIDI, excitation mode on.
-std::unique_ptr<Singer> MakeEffectSinger(std::unique_ptr<SentryWrapper>& crashReporter) {
-  return std::make_unique<Singer>(nullptr, nullptr, nullptr, nullptr, crashReporter, TAG_SINGER_CONFIG,
-                                  TrackVariant::EFFECT);
-}
-
 }  // namespace
 
-ChoriskProcessor::ChoriskProcessor() : ChoriskProcessor(StartCrashReporter, MakeEffectSinger) {}
+ChoriskProcessor::ChoriskProcessor() : ChoriskProcessor(StartCrashReporter, ShippedSinger(TrackVariant::EFFECT)) {}
 
 ChoriskProcessor::ChoriskProcessor(CrashReporterFactory makeCrashReporter, SingerFactory makeSinger)
     : PluginTrackProcessor(Buses(), {PRODUCT_NAME, "effect"}, std::move(makeCrashReporter),
@@ -91,10 +81,4 @@ const std::vector<double>& ChoriskProcessor::HostInput(const juce::AudioBuffer<f
     }
   }
   return host_input_;
-}
-
-void ChoriskProcessor::ApplyExcitation(const juce::ValueTree& config) {
-  const juce::var* excitation = config.getPropertyPointer(ATTRIBUTE_EXCITATION);
-  if (excitation == nullptr || !excitation->isBool()) return;
-  GetSinger()->SetExcitationMode(static_cast<bool>(*excitation));
 }

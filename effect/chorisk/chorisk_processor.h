@@ -32,10 +32,6 @@ class ChoriskProcessor : public PluginTrackProcessor {
   // The host's audio passes untouched, with the transport record still following the host.
   void processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
- protected:
-  // Takes the excitation mode that a state's "SignerConfig" element carries; nothing when it carries none.
-  void ApplyExcitation(const juce::ValueTree& config) override;
-
  private:
   // A stereo input before the stereo output.
   static BusesProperties Buses();

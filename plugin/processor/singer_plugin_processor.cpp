@@ -1,20 +1,9 @@
 #include "plugin/processor/singer_plugin_processor.h"
 
-#include <memory>
 #include <utility>
 
-#include "app/document/singer_editor_tags.h"
-
-namespace {
-
-std::unique_ptr<Singer> MakePluginSinger(std::unique_ptr<SentryWrapper>& crashReporter) {
-  return std::make_unique<Singer>(nullptr, nullptr, nullptr, nullptr, crashReporter, TAG_SINGER_CONFIG,
-                                  TrackVariant::PLUGIN);
-}
-
-}  // namespace
-
-SingerPluginProcessor::SingerPluginProcessor() : SingerPluginProcessor(StartCrashReporter, MakePluginSinger) {}
+SingerPluginProcessor::SingerPluginProcessor()
+    : SingerPluginProcessor(StartCrashReporter, ShippedSinger(TrackVariant::PLUGIN)) {}
 
 SingerPluginProcessor::SingerPluginProcessor(CrashReporterFactory makeCrashReporter, SingerFactory makeSinger)
     : PluginTrackProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true),

@@ -187,13 +187,16 @@ TEST_F(ControllerTest, DeviceBlocksSingOnWhileTheMessageThreadReadsTheTransport)
   ASSERT_TRUE(controller_->AddTrack(Type::SINGER, true, -1, {}));
   Prepare();
   Sing(0, VoiceRecord("a.voice"));
-  DispatchPendingMessages();
+  // The track sings once the voice file's check is through.
+  DispatchMessagesUntil([&] { return !controller_->GetSingerProcessor(0)->GetSinger()->IsCheckingVoiceHash(); });
   controller_->SetLoopRange({1.0, 4.0});
   controller_->SetPlayPosition(2.0);
   controller_->TransportPlay(true, juce::dontSendNotification);
   Block();
   controller_->GetSingerProcessor(0)->DeliverPublishedCommands();
   DispatchPendingMessages();
+  // The start of play hands the song's curves to the engine again; the blocks sing once it has rendered them.
+  DispatchMessagesUntil([&] { return !Silent(Block()); });
 
   {
     const BlockingLockCounter locks;

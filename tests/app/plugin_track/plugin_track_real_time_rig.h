@@ -1,0 +1,116 @@
+#pragma once
+
+// A one-track plug-in's real-time fixture: host blocks on an audio thread of their own under a scripted
+// transport, with the editor window open and the editor's timer turn after each block.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/plugin_track/singer_plugin_editor.h"
+#include "tests/app/plugin_track/plugin_track_rig.h"
+#include "tests/support/dw_lock_counter.h"
+#include "tests/support/dw_message_pump.h"
+#include "tests/support/dw_real_time_steps.h"
+
+namespace dwtest {
+
+template <class Processor, TrackVariant Variant>
+class TrackRealTimeTest : public TrackProcessorTest<Processor, Variant> {
+ protected:
+  static constexpr int HOST_BLOCK = 256;
+
+  void SetUp() override {
+    TrackProcessorTest<Processor, Variant>::SetUp();
+    host_.setIsPlaying(false);
+    MoveHostTo(0);
+    host_.setBpm(120.0);
+  }
+  void TearDown() override {
+    editor_.reset();
+    DispatchPendingMessages();
+    TrackProcessorTest<Processor, Variant>::TearDown();
+  }
+
+  // A singing track frozen on a file, with its editor open. It reads its file: the blocks hold the processor's
+  // own work and no fake engine's records. A frozen track sings with its excitation mode off.
+  void MakeFrozenWithEditor() {
+    this->MakeSinging();
+    this->singer_->excitation_mode_ = false;
+    FreezeOn(*this->singer_, std::vector<float>(static_cast<size_t>(8 * RATE), 0.25f));
+    editor_ = std::make_unique<SingerPluginEditor>(*this->processor_);
+  }
+
+  // One host block holding `host_audio_` in both channels, on an audio thread of its own, the host's transport
+  // moving on while it plays; what it did there.
+  AudioThreadWork Block() {
+    this->play_head_.position = host_;
+    const AudioThreadWork work = WorkOnAudioThread([this] {
+      juce::AudioBuffer<float>& buffer = this->buffer_;
+      buffer.setSize(2, HOST_BLOCK, false, false, true);
+      for (int channel = 0; channel < 2; ++channel) {
+        juce::FloatVectorOperations::fill(buffer.getWritePointer(channel), host_audio_, HOST_BLOCK);
+      }
+      juce::MidiBuffer midi;
+      this->processor_->processBlock(buffer, midi);
+    });
+    if (host_.getIsPlaying()) MoveHostTo(*host_.getTimeInSamples() + HOST_BLOCK);
+    return work;
+  }
+
+  void MoveHostTo(std::int64_t samples) {
+    host_.setTimeInSamples(samples);
+    host_.setTimeInSeconds(static_cast<double>(samples) / RATE);
+  }
+
+  // The editor's timer turn after a block.
+  void Poll() {
+    this->processor_->DeliverPublishedCommands();
+    DispatchPendingMessages();
+  }
+
+  // Warm-up: one play and stop of the host.
+  void PlayAndStopOnce() {
+    host_.setIsPlaying(true);
+    for (int i = 0; i < 4; ++i) {
+      Block();
+      Poll();
+    }
+    host_.setIsPlaying(false);
+    Block();
+    Poll();
+  }
+
+  // Block, then Poll, expecting nothing posted from the audio thread; what the block did there.
+  AudioThreadWork BlockPostingNothing() {
+    this->commands_.received.clear();
+    const AudioThreadWork work = Block();
+    EXPECT_TRUE(this->commands_.received.empty()) << "posted from the audio thread";
+    Poll();
+    return work;
+  }
+
+  // The host's play, seek, loop, tempo change and stop, the preview keys and the editor's play and stop.
+  std::vector<RealTimeStep> TransportAndPreviewSteps() {
+    juce::MidiKeyboardState& keys = this->processor_->GetKeyboardState();
+    PluginStatus& status = this->processor_->GetPluginStatus();
+    return {
+        {"host plays", [this] { host_.setIsPlaying(true); MoveHostTo(static_cast<std::int64_t>(2 * RATE)); }},
+        {"host seeks", [this] { MoveHostTo(static_cast<std::int64_t>(4 * RATE)); }},
+        {"host loops back", [this] { MoveHostTo(static_cast<std::int64_t>(2 * RATE)); }},
+        {"host changes tempo", [this] { host_.setBpm(90.0); }},
+        {"key pressed while playing", [&keys] { keys.noteOn(1, 60, 1.0f); }},
+        {"host stops", [this] { host_.setIsPlaying(false); }},
+        {"preview key down", [&keys] { keys.noteOn(1, 64, 1.0f); }},
+        {"preview key up", [&keys] { keys.noteOff(1, 64, 0.0f); }},
+        {"editor plays", [&status] { status.SetToPlayModeFromEditor(); }},
+        {"editor stops", [&status] { status.StopFromEditor(); }},
+    };
+  }
+
+  juce::AudioPlayHead::PositionInfo host_;
+  float host_audio_ = 0.0f;  // the host's input in every block
+  std::unique_ptr<SingerPluginEditor> editor_;
+};
+
+}  // namespace dwtest
