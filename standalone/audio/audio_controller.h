@@ -224,7 +224,7 @@ class AudioController : public IPlayControl,
   TimeSignatureTrack& GetTimeSignatureTrack() { return time_signature_track_; }
   KeyTrack& GetKeyTrack() { return key_track_; }
   int GetBlockSize() const { return block_size_; }
-  // The lock block processing holds; taken by whoever reads the track list and transport as one state.
+  // The lock block processing holds; a WAV export renders and switches the graph offline under it.
   PluginStatus::Mutex& GetGraphMutex() const { return mutex_; }
   juce::AudioProcessorGraph::Node::Ptr GetOutputNode() const { return output_node_; }
   // The node of track `index`; null for an index out of range.

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 #include "app/document/host_tags.h"
 #include "app/document/score.h"
 #include "app/document/singer_tags.h"
 #include "app/services/application_version.h"
+#include "app/services/message_thread_check.h"
 #include "app/document/common_utilities.h"
 #include "standalone/audio/audio_controller.h"
 #include "standalone/audio/audio_file_processor.h"
@@ -84,8 +84,11 @@ juce::ValueTree CreateProjectTree(AudioController* controller, const juce::Strin
   juce::ValueTree root(TAG_HOST_ROOT);
   root.setProperty(ATTRIBUTE_VERSION_OF_APP_FILE_SAVED, APPLICATION_VERSION, nullptr);
   if (controller != nullptr) {
+    // The message thread alone changes the track list, the graph and the transport's loop and play state, and
+    // a device block moves only the position's atomic: the tree is read without the lock device blocks render
+    // under, so that playback sings on through a long save.
+    RequireMessageThread("CreateProjectTree");
     const juce::String folder = ProjectFolderOf(projectPath);
-    const std::lock_guard<PluginStatus::Mutex> lock(controller->GetGraphMutex());
     root.appendChild(PlayControlOf(controller->GetPlayHead()), nullptr);
     juce::ValueTree tracks(TAG_TRACKS);
     for (int index = 0; index < controller->GetNumTracks(); ++index) {

@@ -19,8 +19,7 @@ juce::String ProjectFolderOf(const juce::String& projectPath);
 // The open project as a fresh tree; changes nothing. Audio paths are relative to the folder of `projectPath`
 // when it has one. Without a controller only the version and an empty "GUIStatus" are written. "GUIStatus"
 // takes the zoom and grid ("ScaleX", "ScaleY", "GridMode") of `arrangementState`, the arrangement view's own
-// state; an invalid tree (no view) leaves it empty. Holds the controller's graph lock while it reads the
-// transport and the tracks.
+// state; an invalid tree (no view) leaves it empty. Message thread only; takes no lock a device block takes.
 juce::ValueTree CreateProjectTree(AudioController* controller, const juce::String& projectPath,
                                   const juce::ValueTree& arrangementState);
 

@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <utility>
+#include <vector>
+
 #include "app/document/host_tags.h"
 #include "app/document/score.h"
 #include "app/document/singer_tags.h"
@@ -7,6 +15,7 @@
 #include "standalone/shell/project_information.h"
 #include "tests/standalone/audio/audio_controller_rig.h"
 #include "tests/standalone/audio/sound_file_fixtures.h"
+#include "tests/support/dw_recording_crash_report_backend.h"
 #include "tests/support/dw_recording_message_boxes.h"
 
 namespace dwtest {
@@ -35,6 +44,20 @@ class RecordingHost : public ProjectStateLoader::Host {
   std::function<void(int)> choose;
   juce::ValueTree arrangement;
   int titles = 0;
+};
+
+// Records, and hands each breadcrumb's text to `heard` on the thread that left it.
+class HookedCrashReportBackend : public RecordingCrashReportBackend {
+ public:
+  HookedCrashReportBackend(std::shared_ptr<CrashReportCallLog> log, std::function<void(const juce::String&)> heard)
+      : RecordingCrashReportBackend(std::move(log)), heard_(std::move(heard)) {}
+  void AddBreadcrumb(const juce::String& type, const juce::String& message) override {
+    RecordingCrashReportBackend::AddBreadcrumb(type, message);
+    heard_(message);
+  }
+
+ private:
+  std::function<void(const juce::String&)> heard_;
 };
 
 class ProjectFileTest : public ControllerTest {
@@ -174,6 +197,57 @@ TEST_F(ProjectFileTest, WriterKeepsOrderTypesAndTheTransport) {
   EXPECT_TRUE(read.isEquivalentTo(tree));
   EXPECT_TRUE(read.getChild(0)[ATTRIBUTE_LOOP].isBool()) << "value types survive the file";
   EXPECT_TRUE(read.getChild(1).getChild(0)[ATTRIBUTE_PLUGIN_DATA].isBinaryData());
+}
+
+// A singer track leaves a breadcrumb as it writes its state: device blocks played from there on a thread of
+// their own come while the project is being saved.
+TEST_F(ProjectFileTest, DeviceBlocksSingOnWhileTheProjectIsSaved) {
+  ASSERT_TRUE(controller_->AddTrack(ITrackControl::SINGER, true, -1, {}));
+  Prepare(48000.0);
+  Sing(0, VoiceRecord("a.voice"));
+  ASSERT_TRUE(controller_->AddTrack(ITrackControl::AUDIO, true, -1,
+                                    WriteSoundFile(temp_, "Projects/song/in.wav", 48000, 4800)));
+  DispatchPendingMessages();
+  controller_->SetPlayPosition(2.0);
+  controller_->TransportPlay(true, juce::dontSendNotification);
+  Block();
+  controller_->GetSingerProcessor(0)->DeliverPublishedCommands();
+  DispatchPendingMessages();
+
+  HostAudioPlayHead& head = controller_->GetPlayHead();
+  std::atomic<bool> played{false};
+  std::vector<std::vector<float>> blocks;
+  std::int64_t before = 0;
+  std::int64_t after = 0;
+  const auto playDuringTheStateWrite = [&](const juce::String& message) {
+    if (message != "getStateInformation" || played.exchange(true)) return;
+    before = head.position_;
+    std::thread device([&] {
+      for (int i = 0; i < 3; ++i) blocks.push_back(Block());
+    });
+    device.join();
+    after = head.position_;
+  };
+  reporter_ = std::make_unique<SentryWrapper>(
+      std::make_unique<HookedCrashReportBackend>(std::make_shared<CrashReportCallLog>(), playDuringTheStateWrite),
+      nullptr);
+  reporter_->Start({}, "Arvelle@1.12.2.1", {}, juce::File(temp_.Path().string()), {"ja-JP", "Test CPU", 1});
+  reporter_->WaitForStartUp();
+
+  const juce::ValueTree tree = CreateProjectTree(controller_.get(), project_path_, juce::ValueTree());
+  ASSERT_TRUE(played);
+  EXPECT_TRUE(tree.getChildWithName(TAG_TRACKS).getChild(0)[ATTRIBUTE_PLUGIN_DATA].isBinaryData());
+  EXPECT_EQ(tree.getChildWithName(TAG_TRACKS).getChild(1).getNumChildren(), 1);
+  EXPECT_EQ(after, before + 3 * 512) << "the position moves on by each block";
+  ASSERT_EQ(blocks.size(), 3u);
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(std::any_of(blocks[i].begin(), blocks[i].end(), [](float value) { return value != 0.0f; }))
+        << "the block sings";
+    if (i > 0) {
+      EXPECT_NE(blocks[i], blocks[i - 1]) << "no block repeats the one before";
+    }
+  }
 }
 
 TEST_F(ProjectFileTest, WithoutAViewOrAFileTheTreeStaysPlain) {
