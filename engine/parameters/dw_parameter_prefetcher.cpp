@@ -69,6 +69,23 @@ void ParameterPrefetcher<T>::ReleaseCache() {
 }
 
 template <typename T>
+void ParameterPrefetcher<T>::Prefetch() {
+  {
+    std::lock_guard state(state_mutex_);
+    UpdateTarget();
+    if (target_.Empty()) return;
+  }
+  std::lock_guard task(task_.Mutex());
+  QueueIfIdle();
+}
+
+template <typename T>
+bool ParameterPrefetcher<T>::IsPrefetched() {
+  std::lock_guard task(task_.Mutex());
+  return !task_.HasTask() && cache_.GetCachedRange().Contains(position_, 1);
+}
+
+template <typename T>
 void ParameterPrefetcher<T>::UpdateTarget() {
   const std::size_t p = position_;
   const std::size_t ahead = look_ahead_ > NO_END - p ? NO_END : p + look_ahead_;
