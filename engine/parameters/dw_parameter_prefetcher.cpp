@@ -82,7 +82,7 @@ void ParameterPrefetcher<T>::Prefetch() {
 template <typename T>
 bool ParameterPrefetcher<T>::IsPrefetched() {
   std::lock_guard task(task_.Mutex());
-  return !task_.HasTask() && cache_.GetCachedRange().Contains(position_, 1);
+  return made_ && !task_.HasTask() && cache_.GetCachedRange().Contains(position_, 1);
 }
 
 template <typename T>
@@ -102,13 +102,17 @@ void ParameterPrefetcher<T>::UpdateTarget() {
 
 template <typename T>
 void ParameterPrefetcher<T>::QueueIfIdle() {
-  if (!task_.HasTask()) task_.Queue();
+  if (task_.HasTask()) return;
+  made_ = false;
+  task_.Queue();
 }
 
 template <typename T>
 void ParameterPrefetcher<T>::TryQueueIfIdle() {
   const std::unique_lock task(task_.Mutex(), std::try_to_lock);
-  if (task.owns_lock() && !task_.HasTask()) task_.Queue(true);
+  if (!task.owns_lock() || task_.HasTask()) return;
+  made_ = false;
+  task_.Queue(true);
 }
 
 template <typename T>
@@ -232,6 +236,7 @@ void ParameterPrefetcher<T>::RunSteps() {
     if (cache_.Cache(p, step_end - p) < step_end - p) break;
   }
   std::lock_guard task(task_.Mutex());
+  made_ = true;
   task_.Clear();
   task_.PassEnded();
 }
