@@ -30,7 +30,8 @@ class DWSinger {
   void ReleaseCache();
   unsigned long SetScore(const DWAnalyzedScore& score);
   // Starts the workers on what a real-time render from `seconds` sings first, so that its first block sings;
-  // returns without waiting for them. 5 for a negative time or one beyond reach.
+  // returns without waiting for them. It moves the render's position, so it stops a running asynchronous
+  // synthesis as the changing calls do. 5 for a negative time or one beyond reach.
   unsigned long Prefetch(double seconds);
   // Whether a real-time render from the time last prefetched or played sings at once. Throws std::logic_error
   // "Synthesizer is not initialized." without a synthesizer.
