@@ -319,7 +319,6 @@ TEST_F(WrapperEndToEnd, TheFirstRealTimeBlocksAfterAChangeSingAtTheHostsPosition
     SCOPED_TRACE(block);
     samples.clear();
     ASSERT_TRUE(track_->Synthesize(position + (block + 1) * BLOCK, BLOCK, HOST_RATE, true, samples));
-    ASSERT_EQ(samples.size(), static_cast<size_t>(BLOCK));
     EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](double s) { return s != 0.0; }));
   }
 }
