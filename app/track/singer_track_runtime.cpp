@@ -65,6 +65,8 @@ void SingerTrackRuntime::RefreshAfterChange(bool realtime) {
   std::vector<double> timing;
   singer.GetElapsedTimeParameter(timing, true);
   if (!singer.is_end_time_valid_) singer.UpdateEndTimeCache();
+  // The reads above stop the engine's workers: they start again on what the next block sings.
+  singer.PrefetchPlayPosition();
 }
 
 void SingerTrackRuntime::RenderSung(juce::AudioBuffer<float>& buffer, double sampleRate, bool realtime,

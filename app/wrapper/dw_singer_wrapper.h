@@ -250,6 +250,11 @@ class DWSingerWrapper : public IDurationParameter,
   // from the tracked position starts the analysis over.
   bool Synthesize(int position, int count, double sampleRate, bool realtime, const std::vector<double>& host,
                   std::vector<double>& samples);
+  // After a change, for a host that plays in real time: starts the engine's workers on what the next block from
+  // the host's position sings, without waiting for them, so that the block sings at once.
+  void PrefetchPlayPosition();
+  // Whether a real-time block from the host's position sings at once.
+  bool IsPlayPositionPrefetched();
   // Switches whether the host's audio drives the vocoder, between the owner's change hooks: the listeners
   // hear of it and the voice is loaded again for the new mode, then the song handed back to the engine.
   void SetExcitationMode(bool excitation);

@@ -103,6 +103,14 @@ class DemoSinger : public Singer {
     return "the en_US data was not built (run scripts/setup)";
 #endif
   }
+
+  // The host's play head at the song's start after the load, and the time a user takes to start playback: the
+  // track's refresh after the load has the engine make the start ahead, and the time lasts until it is made.
+  void WaitAtTheSongsStart() {
+    play_position_ = static_cast<int>(SONG_START_SECONDS * RATE);
+    PrefetchPlayPosition();
+    for (int attempt = 0; attempt < 100000000 && !IsPlayPositionPrefetched(); ++attempt) std::this_thread::yield();
+  }
 };
 
 // What the editors and the transport's listeners would hear, counted without allocating.

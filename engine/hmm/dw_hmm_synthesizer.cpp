@@ -357,6 +357,12 @@ bool HmmSynthesizer::SetBlockFlag(bool block) {
   return true;
 }
 
+void HmmSynthesizer::Prefetch() {
+  if (output_prefetcher_ != nullptr) output_prefetcher_->Prefetch();
+}
+
+bool HmmSynthesizer::IsPrefetched() { return output_prefetcher_ == nullptr || output_prefetcher_->IsPrefetched(); }
+
 std::size_t HmmSynthesizer::Seek(int offset, std::ios_base::seekdir direction) {
   if (output_ == nullptr) throw SynthesizerException("HmmSynthesizer::Seek() Not opened.");
   return output_->Seek(offset, direction);

@@ -83,6 +83,8 @@ class HmmSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, p
   // reader's thread; without that prefetcher the flag is only answered.
   bool SetBlockFlag(bool block) override;
   bool RealtimeSpeedControl() const override { return realtime_speed_control_; }
+  void Prefetch() override;
+  bool IsPrefetched() override;
 
   // Stops the background work, newest registration first.
   void StopAsyncProcessing() override;

@@ -69,6 +69,23 @@ void ParameterPrefetcher<T>::ReleaseCache() {
 }
 
 template <typename T>
+void ParameterPrefetcher<T>::Prefetch() {
+  {
+    std::lock_guard state(state_mutex_);
+    UpdateTarget();
+    if (target_.Empty()) return;
+  }
+  std::lock_guard task(task_.Mutex());
+  QueueIfIdle();
+}
+
+template <typename T>
+bool ParameterPrefetcher<T>::IsPrefetched() {
+  std::lock_guard task(task_.Mutex());
+  return made_ && !task_.HasTask() && cache_.GetCachedRange().Contains(position_, 1);
+}
+
+template <typename T>
 void ParameterPrefetcher<T>::UpdateTarget() {
   const std::size_t p = position_;
   const std::size_t ahead = look_ahead_ > NO_END - p ? NO_END : p + look_ahead_;
@@ -85,13 +102,17 @@ void ParameterPrefetcher<T>::UpdateTarget() {
 
 template <typename T>
 void ParameterPrefetcher<T>::QueueIfIdle() {
-  if (!task_.HasTask()) task_.Queue();
+  if (task_.HasTask()) return;
+  made_ = false;
+  task_.Queue();
 }
 
 template <typename T>
 void ParameterPrefetcher<T>::TryQueueIfIdle() {
   const std::unique_lock task(task_.Mutex(), std::try_to_lock);
-  if (task.owns_lock() && !task_.HasTask()) task_.Queue(true);
+  if (!task.owns_lock() || task_.HasTask()) return;
+  made_ = false;
+  task_.Queue(true);
 }
 
 template <typename T>
@@ -215,6 +236,7 @@ void ParameterPrefetcher<T>::RunSteps() {
     if (cache_.Cache(p, step_end - p) < step_end - p) break;
   }
   std::lock_guard task(task_.Mutex());
+  made_ = true;
   task_.Clear();
   task_.PassEnded();
 }

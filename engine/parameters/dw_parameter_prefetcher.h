@@ -54,6 +54,13 @@ class ParameterPrefetcher : public IRandomAccessParameter<T>, public IAsyncGener
   // Drops the cached frames only; a running pass goes on and may cache frames again.
   void ReleaseCache() override;
 
+  // Queues a pass towards the frames from the position on unless one is queued or running, so that a reader
+  // that does not wait finds them ready at its first read. Takes the locks: never from a real-time reader.
+  void Prefetch();
+  // Whether the last pass queued ran to its end, none is queued or running and the frame at the position is
+  // cached, so that a reader that does not wait takes frames at once.
+  bool IsPrefetched();
+
   // True (the default): a read waits for frames the pass has not produced yet.
   void SetBlockFlag(bool block) { block_ = block; }
   const std::string& GetName() const { return name_; }
@@ -87,6 +94,8 @@ class ParameterPrefetcher : public IRandomAccessParameter<T>, public IAsyncGener
   std::atomic<std::size_t> step_{MIN_STEP};  // written as position_ is
   BackgroundTask task_;
   std::atomic<bool> block_{true};
+  // Whether the last pass queued ran to its end; written under the task lock.
+  std::atomic<bool> made_{false};
   std::string name_;
 };
 

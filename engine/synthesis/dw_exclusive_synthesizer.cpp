@@ -123,7 +123,9 @@ template <typename Call>
 StatusCode ExclusiveSynthesizer::Changed(Call call) {
   return Stopped([&] {
     entity_.HoldOutput();
-    return call();
+    const StatusCode status = call();
+    entity_.PrefetchPlayPosition();
+    return status;
   });
 }
 
@@ -155,6 +157,15 @@ void ExclusiveSynthesizer::ReleaseCache() {
 
 StatusCode ExclusiveSynthesizer::SetLabel(const ILabelWithTime& label) {
   return Changed([&] { return Refused(entity_.SetLabel(label), StatusCode::CODE_INVALID_INPUT_ERROR); });
+}
+
+StatusCode ExclusiveSynthesizer::Prefetch(double seconds) {
+  return Stopped([&] { return Refused(entity_.Prefetch(seconds), StatusCode::CODE_INVALID_INPUT_ERROR); });
+}
+
+bool ExclusiveSynthesizer::IsPrefetched() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return entity_.IsPrefetched();
 }
 
 StatusCode ExclusiveSynthesizer::Synthesize(const ICondition& request, bool asynchronous) {

@@ -95,6 +95,11 @@ class ExclusiveSynthesizer : public ExclusiveController {
   StatusCode Finalize();
   void ReleaseCache();
   StatusCode SetLabel(const ILabelWithTime& label);
+  // Starts the workers on the frames a real-time render from `seconds` takes first; returns without waiting for
+  // them. CODE_INVALID_INPUT_ERROR for a time the chain cannot reach.
+  StatusCode Prefetch(double seconds);
+  // Whether a real-time render at the position last prefetched or played gets frames at once.
+  bool IsPrefetched();
 
   // Asynchronous: starts the synthesis on the worker and returns 0; its outcome reaches only the
   // request's notifiers. Synchronous: renders on the calling thread holding the mutex and returns the
@@ -134,7 +139,8 @@ class ExclusiveSynthesizer : public ExclusiveController {
   template <typename Call>
   StatusCode Stopped(Call call);
   // The same for a call that changes what is sung: the entity first holds the output a real-time render
-  // has ready, so that playback goes on singing it while the new render is made.
+  // has ready, so that playback goes on singing it while the new render is made, and the workers then start
+  // the new render at the play position.
   template <typename Call>
   StatusCode Changed(Call call);
 

@@ -128,6 +128,38 @@ bool SynthesizerEntity::SetLabel(const ILabelWithTime& label) {
   return resampler_->Open(label);
 }
 
+void SynthesizerEntity::PrefetchPlayPosition() {
+  if (!realtime_ || given_excitation_ || !synthesizer_) return;
+  try {
+    PrefetchAt(played_end_);
+  } catch (...) {
+    // Nothing is made ahead: the next block meets the failure in its own render.
+  }
+}
+
+bool SynthesizerEntity::Prefetch(double seconds) {
+  Synthesizer();  // throws while empty
+  if (seconds < 0) return false;
+  return PrefetchAt(TruncateToCount(seconds * static_cast<double>(resampler_->GetSamplingFrequency()) + 0.5));
+}
+
+bool SynthesizerEntity::PrefetchAt(std::uint64_t sample) {
+  ISynthesizer& synthesizer = Synthesizer();
+  // The same frame a render from the sample seeks to.
+  if (synthesizer.RealtimeSpeedControl()) sample -= sample % resampler_->GetFramePeriod();
+  if (sample > static_cast<std::uint64_t>(INT_MAX) ||
+      resampler_->Seek(static_cast<int>(sample), std::ios_base::beg) != sample)
+    return false;
+  // The converter seeks the synthesizer only when it reads: the frame it will read is sought now.
+  const std::uint64_t frame = converter_->GetPosition() / synthesizer.GetFramePeriod();
+  if (frame > static_cast<std::uint64_t>(INT_MAX) || synthesizer.Seek(static_cast<int>(frame), std::ios_base::beg) != frame)
+    return false;
+  synthesizer.Prefetch();
+  return true;
+}
+
+bool SynthesizerEntity::IsPrefetched() { return Synthesizer().IsPrefetched(); }
+
 bool SynthesizerEntity::Synthesize(const Condition& condition, INotifier& notifier) {
   ISynthesizer& synthesizer = Synthesizer();
   const double rate = static_cast<double>(resampler_->GetSamplingFrequency());

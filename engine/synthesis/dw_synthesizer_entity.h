@@ -72,6 +72,15 @@ class SynthesizerEntity {
   void Destruct();
   void ReleaseCache();
   bool SetLabel(const ILabelWithTime& label);
+  // Moves the chain to the output sample at `seconds` and starts the workers on the frames a real-time render
+  // from there takes first; never waits for them. False for a negative time or a sample beyond the seekable
+  // range.
+  bool Prefetch(double seconds);
+  // Whether a real-time render at the chain's position gets frames at once.
+  bool IsPrefetched();
+  // After a change while a real-time render plays: starts the workers on the frames from where the last block
+  // ended, so that the next block finds the new render ready. Never throws.
+  void PrefetchPlayPosition();
 
   // Renders the condition's range block by block into `notifier`. False when the notifier stopped
   // it. A begin sample beyond a seek offset's range, or a seek that lands elsewhere, throws
@@ -125,6 +134,8 @@ class SynthesizerEntity {
 
  private:
   ISynthesizer& Synthesizer() const;
+  // Prefetch at an output sample.
+  bool PrefetchAt(std::uint64_t sample);
   // Makes the render loop's and the resampler's buffers for blocks up to RESERVED_BLOCK_SAMPLES.
   void ReserveBlocks();
   // Copies the held samples from `first` on, at most `count`, to `destination`, adds them to `read` and

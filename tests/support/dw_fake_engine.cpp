@@ -555,6 +555,11 @@ unsigned long DWSinger::SetScore(const DWAnalyzedScore& score) {
   });
 }
 
+// The fake renders each block when it is asked: there is nothing to make ahead.
+unsigned long DWSinger::Prefetch(double seconds) { return seconds < 0 ? dwtest::INVALID_INPUT : dwtest::SUCCESS; }
+
+bool DWSinger::IsPrefetched() { return true; }
+
 unsigned long DWSinger::SetGlobalInterpolationRatio(const std::vector<double>& ratios, bool timbre) {
   return Changing(this, "SetGlobalInterpolationRatio", {timbre ? 1.0 : 0.0}, [&](dwtest::SingerState& state) {
     if (!state.initialized) return dwtest::LOGIC_ERROR;

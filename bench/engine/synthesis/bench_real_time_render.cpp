@@ -134,6 +134,9 @@ void BM_PlayInRealTime(benchmark::State& state) {
   for (auto _ : state) {
     singer.ReleaseCache();
     singer.SetScore(song);
+    // As a host whose user starts playback after the load: the engine makes the play position ahead of it.
+    singer.Prefetch(2.0);
+    for (int attempt = 0; attempt < 100000000 && !singer.IsPrefetched(); ++attempt) std::this_thread::yield();
     Editor editor(singer, song, edited);
     dwtest::BlockPlayer player(singer, RATE, block);
     log.Clear();

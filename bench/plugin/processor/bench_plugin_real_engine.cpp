@@ -29,6 +29,7 @@ void BM_InstrumentBlocks(benchmark::State& state, dwbench::DemoVoice voice) {
     return;
   }
   processor.prepareToPlay(dwbench::RATE, size);
+  singer->WaitAtTheSongsStart();
   dwbench::CountingListener listener;
   processor.AddCommandListener(&listener);
   dwbench::MeasureProcessorBlocks(state, size, processor, processor);

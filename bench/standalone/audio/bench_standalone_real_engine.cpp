@@ -62,6 +62,7 @@ void BM_StandaloneBlocks(benchmark::State& state, dwbench::DemoVoice voice) {
     return;
   }
   controller.PrepareToPlay(size, dwbench::RATE);
+  singer.WaitAtTheSongsStart();
   CountingPlayListener listener;
   SingerProcessor& node = *controller.GetSingerProcessor(0);
   node.AddCommandListener(&listener);

@@ -69,6 +69,10 @@ unsigned long DWSinger::SetScore(const DWAnalyzedScore& score) {
   return session_->SetLabel(score.score_->label_).ToNumber();
 }
 
+unsigned long DWSinger::Prefetch(double seconds) { return session_->Prefetch(seconds).ToNumber(); }
+
+bool DWSinger::IsPrefetched() { return session_->IsPrefetched(); }
+
 unsigned long DWSinger::SetGlobalInterpolationRatio(const std::vector<double>& ratios, bool timbre) {
   return session_->SetGlobalInterpolationRatio(ratios, timbre).ToNumber();
 }

@@ -29,6 +29,13 @@ class DWSinger {
   unsigned long Finalize();
   void ReleaseCache();
   unsigned long SetScore(const DWAnalyzedScore& score);
+  // Starts the workers on what a real-time render from `seconds` sings first, so that its first block sings;
+  // returns without waiting for them. It moves the render's position, so it stops a running asynchronous
+  // synthesis as the changing calls do. 5 for a negative time or one beyond reach.
+  unsigned long Prefetch(double seconds);
+  // Whether a real-time render from the time last prefetched or played sings at once. Throws std::logic_error
+  // "Synthesizer is not initialized." without a synthesizer.
+  bool IsPrefetched();
 
   unsigned long SetGlobalInterpolationRatio(const std::vector<double>& ratios, bool timbre);
   unsigned long GetGlobalInterpolationRatio(std::vector<double>& ratios, bool timbre) const;

@@ -1,5 +1,6 @@
 #include "engine/synthesis/neural/dw_dnn_synthesizer.h"
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -219,6 +220,30 @@ std::size_t DnnSynthesizer::Seek(int offset, std::ios_base::seekdir direction) {
 std::size_t DnnSynthesizer::GetPosition() {
   if (!IsBuilt()) throw SynthesizerException("DnnSynthesizer::GetPosition() Not opened.");
   return output_->GetPosition();
+}
+
+std::vector<ParameterPrefetcher<double>*> DnnSynthesizer::RealTimePrefetchers() const {
+  // The prefetchers whose block flag a real-time render clears (SetBlockFlag).
+  if (spectrum_prefetcher_ != nullptr) return {spectrum_prefetcher_, alpha_prefetcher_};
+  if (final_prefetcher_ != nullptr) return {final_prefetcher_};
+  return {};
+}
+
+void DnnSynthesizer::Prefetch() {
+  if (!IsBuilt()) return;
+  // The output's skipper seeks its upstream only when it reads: the prefetchers are moved to its frame first.
+  const std::size_t frame = output_->GetPosition();
+  if (frame > static_cast<std::size_t>(INT_MAX)) return;
+  for (ParameterPrefetcher<double>* prefetcher : RealTimePrefetchers()) {
+    prefetcher->Seek(static_cast<int>(frame), std::ios_base::beg);
+    prefetcher->Prefetch();
+  }
+}
+
+bool DnnSynthesizer::IsPrefetched() {
+  for (ParameterPrefetcher<double>* prefetcher : RealTimePrefetchers())
+    if (!prefetcher->IsPrefetched()) return false;
+  return true;
 }
 
 bool DnnSynthesizer::SetBlockFlag(bool block) {

@@ -183,6 +183,8 @@ class DnnSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, p
   bool ReadFrameParameters(const std::string& name, std::size_t begin, std::size_t count, std::size_t vector_length,
                            bool generate, ParameterContainer& container, std::size_t* read);
   bool RealtimeSpeedControl() const override { return realtime_speed_control_; }
+  void Prefetch() override;
+  bool IsPrefetched() override;
 
   // Each releases its own list, then the next level; the vocoder level is the last.
   virtual void ReleaseCacheAfterConvertedLanguageFeatureLevel();
@@ -307,6 +309,8 @@ class DnnSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, p
   StatusCode CreateVocoder(const SynthesisConfiguration& configuration);
   StatusCode CreateNeuralVocoder(const SynthesisConfiguration& configuration);
   std::size_t GetBapDimensionsForVocoder() const;
+  // The prefetchers a real-time reader reads without waiting.
+  std::vector<ParameterPrefetcher<double>*> RealTimePrefetchers() const;
   ParameterPrefetcher<double>* CreatePrefetcher(Node* node, std::size_t width, std::size_t frames,
                                                 ReleaseList& releasers, const char* name);
   Cache* CreatePartialParameterCache(Node* node, std::size_t width, ReleaseList& releasers, const std::string& name);

@@ -67,6 +67,11 @@ class ISynthesizer : public IRandomAccessParameter<double> {
   // True when the synthesizer chooses its own block lengths: one Read of one frame fills a block of
   // whatever vector length the caller gives. Its output rate cannot be converted then.
   virtual bool RealtimeSpeedControl() const = 0;
+  // Starts the workers on the frames a reader that does not wait takes from the position on, so that its
+  // first read finds them ready; never waits for them. Without workers there is nothing to start.
+  virtual void Prefetch() {}
+  // Whether a reader that does not wait gets frames at the position at once.
+  virtual bool IsPrefetched() { return true; }
 };
 
 // A voice container that builds synthesizers.

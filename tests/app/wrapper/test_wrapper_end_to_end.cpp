@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/document/singer_editor_tags.h"
@@ -287,6 +288,39 @@ TEST_F(WrapperEndToEnd, ARealTimeBlockAfterAnEditLeavesTheSongsEndToTheMessageTh
   EXPECT_GT(after, before + 0.9);
   // Asked once, answered once.
   EXPECT_FALSE(track_->UpdateEndTimeCacheIfAsked());
+}
+
+// A host stopped in the sung part; the song changes and the track refreshes as after every change, its timing and
+// end read included. Once the engine is ready, the first real-time blocks from the host's position sing at once.
+TEST_F(WrapperEndToEnd, TheFirstRealTimeBlocksAfterAChangeSingAtTheHostsPosition) {
+  constexpr int BLOCK = 256;
+  SingThreeNotes();
+  if (HasFatalFailure()) return;
+  const int position = 2 * HOST_RATE + HOST_RATE / 10;
+  std::vector<double> samples;
+  samples.reserve(BLOCK);
+  ASSERT_TRUE(track_->Synthesize(position, BLOCK, HOST_RATE, true, samples));
+  ASSERT_TRUE(track_->score_.note_track_.AddEvent(
+      NoteTrack::CreateNote(3840 + 3 * 960, 960, "more", 67, 0, 0, false, false, false, false), nullptr));
+  ASSERT_TRUE(track_->SetScoreToDWSinger());
+  std::vector<double> timing;
+  track_->GetElapsedTimeParameter(timing, true);
+  if (!track_->is_end_time_valid_) {
+    ASSERT_TRUE(track_->UpdateEndTimeCache());
+  }
+  track_->PrefetchPlayPosition();
+  bool ready = false;
+  for (int attempt = 0; attempt < 100000000 && !ready; ++attempt) {
+    ready = track_->IsPlayPositionPrefetched();
+    if (!ready) std::this_thread::yield();
+  }
+  ASSERT_TRUE(ready);
+  for (int block = 0; block < 20; ++block) {
+    SCOPED_TRACE(block);
+    samples.clear();
+    ASSERT_TRUE(track_->Synthesize(position + (block + 1) * BLOCK, BLOCK, HOST_RATE, true, samples));
+    EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](double s) { return s != 0.0; }));
+  }
 }
 
 // An effect track sings with the host's audio as its excitation, as a host's real-time blocks pull it. From the

@@ -152,6 +152,29 @@ TEST_F(PrefetcherTest, WithoutBlockingAPassIsWokenOnceHalfTheLookAheadIsRead) {
   ExpectRamp(out_, 50, 1);
 }
 
+// A prefetch asked before the first read makes the look-ahead from the position on the pool, so that the first
+// read of a reader that does not wait takes its frames at once.
+TEST_F(PrefetcherTest, APrefetchBeforeTheFirstReadMakesTheLookAheadReady) {
+  node_.Release();
+  EXPECT_FALSE(prefetcher_.IsPrefetched());
+  // The pool's one worker is held while the prefetch is asked; the newest task runs first, so the pass runs
+  // before the marker queued ahead of it.
+  std::latch released{1};
+  SignalTask gate(&released);
+  SignalTask marker;
+  pool_.LendTask(gate);
+  gate.ran.wait();
+  pool_.LendTask(marker);
+  prefetcher_.Prefetch();
+  released.count_down();
+  marker.ran.wait();
+  EXPECT_TRUE(prefetcher_.IsPrefetched());
+  EXPECT_EQ(ramp_.Reads(), Steps(0, 100, 10));
+  prefetcher_.SetBlockFlag(false);
+  ASSERT_EQ(prefetcher_.Read(100, out_), 100u);
+  ExpectRamp(out_, 0, 100);
+}
+
 // A real-time reader: without blocking, a read never makes frames itself, not even the first one after opening
 // (no pass is queued yet) or after the cache was dropped; it takes what is ready and leaves the rest to a pass.
 TEST(PrefetcherRealTimeTest, WithoutBlockingTheReaderNeverReadsTheUpstream) {

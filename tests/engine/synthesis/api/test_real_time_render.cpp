@@ -142,6 +142,39 @@ TEST_F(RealTimeRenderTest, PlayingBlocksAllocateNothing) {
   }
 }
 
+// Waits, as a host that gives the engine time after a load would, until a real-time render sings at once.
+bool WaitUntilPrefetched(DWSinger& singer) {
+  for (int attempt = 0; attempt < 100000000; ++attempt) {
+    if (singer.IsPrefetched()) return true;
+    std::this_thread::yield();
+  }
+  return false;
+}
+
+// After a load, with the first note's time prefetched, the first play sings from its first block: the workers
+// made the frames before the first block asked, and no block computes or waits for them.
+TEST_F(RealTimeRenderTest, TheFirstPlayAfterALoadSingsFromItsFirstBlock) {
+  constexpr int PLAYED = 40;
+  for (const Voice& voice : Voices()) {
+    SCOPED_TRACE(voice.name);
+    DWSinger singer;
+    Prepare(singer, voice.setup);
+    ASSERT_EQ(singer.Prefetch(dwtest::SONG_FIRST_NOTE), 0u);
+    ASSERT_TRUE(WaitUntilPrefetched(singer));
+    dwtest::BlockPlayer player(singer, HOST_RATE, BLOCK);
+    player.Seek(static_cast<std::uint64_t>(dwtest::SONG_FIRST_NOTE * HOST_RATE));
+    int silent = 0;
+    std::string first;
+    for (int i = 0; i < PLAYED; ++i) {
+      const double at = player.Seconds();
+      ASSERT_EQ(player.Play(), 0u);
+      if (player.Silent() && silent++ == 0) first = std::to_string(at) + " s";
+    }
+    EXPECT_EQ(silent, 0) << "first silent block at " << first;
+    EXPECT_EQ(singer.Prefetch(-1.0), 5u);
+  }
+}
+
 // The song with its first sung note a step higher, analysed for the singer.
 void AnalyseEditedSong(DWAnalyzedScore& analysed) {
   std::string xml = dwtest::LongSong();
@@ -153,6 +186,28 @@ void AnalyseEditedSong(DWAnalyzedScore& analysed) {
   DWAnalyzer analyzer;
   ASSERT_EQ(analyzer.Load("en_US", DW_ENGLISH_DATA, ""), 0u);
   ASSERT_EQ(analyzer.Analyze(score, analysed), 0u);
+}
+
+// A song set while it plays in real time: the workers start the new render at the play position at once, so that
+// the blocks after the change sing without a block asking for it first.
+TEST_F(RealTimeRenderTest, ASongSetWhilePlayingIsMadeAheadAtThePlayPosition) {
+  constexpr int PLAYED = 40;
+  DWAnalyzedScore edited;
+  ASSERT_NO_FATAL_FAILURE(AnalyseEditedSong(edited));
+  for (const Voice& voice : Voices()) {
+    SCOPED_TRACE(voice.name);
+    DWSinger singer;
+    Prepare(singer, voice.setup);
+    dwtest::BlockPlayer player(singer, HOST_RATE, BLOCK);
+    ASSERT_TRUE(PlayUntilSung(player, 2.5));
+    ASSERT_EQ(singer.SetScore(edited), 0u);
+    ASSERT_TRUE(WaitUntilPrefetched(singer));
+    for (int i = 0; i < PLAYED; ++i) {
+      SCOPED_TRACE(player.Seconds());
+      ASSERT_EQ(player.Play(), 0u);
+      EXPECT_FALSE(player.Silent());
+    }
+  }
 }
 
 // Notes edited on another thread while the song plays: the blocks around the edits allocate nothing and take
