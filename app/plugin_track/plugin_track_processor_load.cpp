@@ -2,10 +2,8 @@
 
 #include <utility>
 
-#include "app/document/singer_tags.h"
 #include "app/editor/song_file_reading.h"
 #include "app/plugin_track/plugin_track_processor.h"
-#include "app/services/checked_value_tree_reader.h"
 #include "app/track/saved_track_import.h"
 #include "app/wrapper/saved_track_load.h"
 
@@ -29,11 +27,9 @@ void PluginTrackProcessor::SetStateInformation(const juce::String& path) {
 
 void PluginTrackProcessor::SetStateInformation(juce::InputStream& input) {
   if (singer_ == nullptr) return;
-  juce::MemoryBlock bytes;
-  input.readIntoMemoryBlock(bytes);
-  const juce::ValueTree tree = ReadCheckedValueTree(bytes);
-  if (!tree.hasType(TAG_PLUGIN_ROOT)) {
-    // Nothing of the track or the editor changes for bytes that hold no track state.
+  const juce::ValueTree tree = SongFileReading::ReadTrackState(input);
+  if (!tree.isValid()) {
+    // Nothing of the track or the editor changes for a stream that holds no track state or is too long for one.
     AddBreadcrumb(true, "SetStateInformation: not a state");
     message_boxes_->ShowWarningThen(juce::translate("Error"), juce::translate("Failed to load the track data file."),
                                     getActiveEditor(), {});

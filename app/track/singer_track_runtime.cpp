@@ -128,7 +128,10 @@ void SingerTrackRuntime::PlayPreview(juce::AudioBuffer<float>& buffer) {
 void SingerTrackRuntime::PollAudioThreadState() {
   RequireMessageThread("SingerTrackRuntime::PollAudioThreadState");
   preview_.PollReleasedKeys();
-  if (singer_ != nullptr) singer_->UpdateEndTimeCacheIfAsked();
+  if (singer_ != nullptr) {
+    singer_->UpdateEndTimeCacheIfAsked();
+    singer_->ReportRefusedExcitationBlocks();
+  }
   if (!play_started_.exchange(false) || singer_ == nullptr) return;
   if (!singer_->SetFrameParametersToDWSinger()) {
     notices_.PostCommandMessageToEditor(ProcessorCommandIDs::SYNTHESIS_FAILED);

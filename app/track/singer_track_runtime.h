@@ -71,8 +71,9 @@ class SingerTrackRuntime {
   // play state changed, and at a start of play the song sings from its start again with its curves handed over
   // at the next poll; then UPDATE_POSITION.
   void PublishPosition(bool playStateChanged, bool startedPlaying);
-  // Message thread, from the host's poll: released preview keys, the song's end when a block found it stale, then
-  // the engine's curves after a start of play (SYNTHESIS_FAILED when they are refused).
+  // Message thread, from the host's poll: released preview keys, the song's end when a block found it stale, the
+  // breadcrumb of blocks over the host's audio refused for a freeze, then the engine's curves after a start of
+  // play (SYNTHESIS_FAILED when they are refused).
   void PollAudioThreadState();
 
   // Inside the singer's change hooks, with the track held back: the song sings from its start again with its

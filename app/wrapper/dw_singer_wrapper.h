@@ -255,6 +255,9 @@ class DWSingerWrapper : public IDurationParameter,
   void PrefetchPlayPosition();
   // Whether a real-time block from the host's position sings at once.
   bool IsPlayPositionPrefetched();
+  // Message thread, from the host's poll: the problem breadcrumb of blocks over the host's audio refused for a
+  // freeze, once for each stretch of polls that found such blocks.
+  void ReportRefusedExcitationBlocks();
   // Switches whether the host's audio drives the vocoder, between the owner's change hooks: the listeners
   // hear of it and the voice is loaded again for the new mode, then the song handed back to the engine.
   void SetExcitationMode(bool excitation);
@@ -447,6 +450,10 @@ class DWSingerWrapper : public IDurationParameter,
   std::unique_ptr<AdaptiveMelCepstralAnalysis::Buffer> excitation_analysis_buffer_ =
       std::make_unique<AdaptiveMelCepstralAnalysis::Buffer>();
   std::vector<double> excitation_cepstrum_ = std::vector<double>(30, 0.0);
+  // Set by a block over the host's audio refused for a freeze; the poll takes it.
+  std::atomic<bool> excitation_block_refused_{false};
+  // Whether the last poll found such a block. Message thread only.
+  bool excitation_refusal_reported_ = false;
   // The audio thread's excitation of one block; an effect track reserves EXCITATION_BLOCK_SAMPLES.
   std::vector<double> excitation_block_;
   std::unique_ptr<juce::TemporaryFile> render_file_;

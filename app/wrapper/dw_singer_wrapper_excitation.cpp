@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "app/services/message_thread_check.h"
 #include "app/wrapper/dw_singer_wrapper.h"
 #include "app/wrapper/synthesis_block_lock.h"
 #include "engine/synthesis/api/dw_synth_condition.h"
@@ -45,7 +46,8 @@ void DWSingerWrapper::ResetExcitationAnalysis() {
 bool DWSingerWrapper::Synthesize(int position, int count, double sampleRate, bool realtime,
                                  const std::vector<double>& host, std::vector<double>& samples) {
   if (freeze_state_ != 0) {
-    AddBreadcrumb(true, "invalid state");
+    // The breadcrumb is written by the message thread's poll: no log or report work on the audio thread.
+    excitation_block_refused_.store(true);
     return false;
   }
   if (std::llabs(static_cast<long long>(play_position_.load()) - position) >= 2) {
@@ -78,4 +80,11 @@ bool DWSingerWrapper::Synthesize(int position, int count, double sampleRate, boo
   }
   play_position_ += count;
   return true;
+}
+
+void DWSingerWrapper::ReportRefusedExcitationBlocks() {
+  RequireMessageThread("DWSingerWrapper::ReportRefusedExcitationBlocks");
+  const bool refused = excitation_block_refused_.exchange(false);
+  if (refused && !excitation_refusal_reported_) AddBreadcrumb(true, "invalid state");
+  excitation_refusal_reported_ = refused;
 }

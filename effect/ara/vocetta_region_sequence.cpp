@@ -4,20 +4,13 @@
 
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
+#include "app/plugin_track/plugin_track_processor.h"
 #include "effect/ara/vocetta_document_controller.h"
-
-namespace {
-
-std::unique_ptr<Singer> MakeEffectSinger(std::unique_ptr<SentryWrapper>& crashReporter) {
-  return std::make_unique<Singer>(nullptr, nullptr, nullptr, nullptr, crashReporter, TAG_SINGER_CONFIG,
-                                  TrackVariant::EFFECT);
-}
-
-}  // namespace
 
 VocettaRegionSequence::VocettaRegionSequence(dwara::ARADocument* document, dwara::ARARegionSequenceHostRef hostRef,
                                              std::unique_ptr<SentryWrapper>& crashReporter)
-    : VocettaRegionSequence(document, hostRef, crashReporter, MakeEffectSinger) {}
+    : VocettaRegionSequence(document, hostRef, crashReporter,
+                            PluginTrackProcessor::ShippedSinger(TrackVariant::EFFECT)) {}
 
 VocettaRegionSequence::VocettaRegionSequence(dwara::ARADocument* document, dwara::ARARegionSequenceHostRef hostRef,
                                              std::unique_ptr<SentryWrapper>& crashReporter,

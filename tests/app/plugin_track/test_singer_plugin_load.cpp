@@ -5,6 +5,7 @@
 #include "app/wrapper/singer_parameter_formatter.h"
 #include "tests/plugin/processor/plugin_processor_rig.h"
 #include "tests/support/dw_fake_ara.h"
+#include "tests/support/dw_padded_input_stream.h"
 #include "tests/support/dw_recording_message_boxes.h"
 
 namespace dwtest {
@@ -17,6 +18,7 @@ constexpr unsigned VIEW_ROLES = dwara::AudioProcessorARAExtension::Role::PLAYBAC
 const char* const NEWER_TEXT =
     "This file was created with a newer version of Arvelle (XXX) and some information may not be loaded "
     "correctly.\nPlease get the latest version of Arvelle from the website.";
+const char* const NO_STATE = "Failed to load the track data file.";
 const char* const SUBSTITUTED_NOTICE =
     "Arvelle|The following tracks are assigned different voice libraries because the voice libraries do not exist in "
     "the current environment.";
@@ -134,22 +136,35 @@ TEST_F(PluginLoadTest, TwoNewerImportsShowTwoWarningsAndImportTwice) {
   EXPECT_EQ(singer_->undo_manager_->getUndoDescriptions(), juce::StringArray({"Load Project", "Load Project"}));
 }
 
-TEST_F(PluginLoadTest, BytesWithoutATrackStateChangeNothingAndShowAnError) {
+TEST_F(PluginLoadTest, AStreamWithoutATrackStateOrLongerThanAnyChangesNothingAndShowsAnError) {
+  constexpr juce::int64 LIMIT = 256 << 20;
   MakeLoaded();
   processor_->GetStateTree().appendChild(juce::ValueTree(TAG_EDITOR, {{"Width", 640}}), nullptr);
   const juce::MemoryBlock other = Bytes(juce::ValueTree("Project"));
+  // A whole track state of two notes, which only the stream's length spoils.
+  const juce::MemoryBlock state = Bytes(State({{3840, "la"}, {4800, "li"}}, AnnVoice("1.0")));
+  const auto size = [](const juce::MemoryBlock& bytes) { return static_cast<juce::int64>(bytes.getSize()); };
   struct Case {
     const char* name;
     juce::MemoryBlock bytes;
+    juce::int64 length;
+    juce::int64 told;  // the length the stream tells; -1 for none
   };
-  const Case cases[] = {{"empty", {}}, {"not a tree", juce::MemoryBlock("garbage!", 8)}, {"another tree", other}};
+  const Case cases[] = {
+      {"empty", {}, 0, 0},
+      {"not a tree", juce::MemoryBlock("garbage!", 8), 8, 8},
+      {"another tree", other, size(other), size(other)},
+      {"a state that claims a huge length", state, size(state), juce::int64{1} << 40},
+      {"a state of unknown length past the limit", state, LIMIT + 1, -1},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     boxes_.questions.clear();
-    juce::MemoryInputStream input(c.bytes, false);
+    PaddedInputStream input(c.bytes, c.length, c.told);
     processor_->SetStateInformation(input);
     ASSERT_EQ(boxes_.questions.size(), 1u);
     EXPECT_EQ(boxes_.questions[0].title, "Error");
+    EXPECT_EQ(boxes_.questions[0].text, NO_STATE);
     EXPECT_EQ(Notes(), 1);
     EXPECT_EQ(Imports(), 0);
     EXPECT_TRUE(processor_->GetStateTree().getChildWithName(TAG_EDITOR).isValid());

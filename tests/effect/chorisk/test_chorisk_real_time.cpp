@@ -28,5 +28,27 @@ TEST_F(ChoriskRealTimeTest, EveryBlockPathAllocatesAndPostsNothingWithTheEditorA
   ExpectStepsAllocateAndLockNothing(steps, 8, [&] { return BlockPostingNothing(); });
 }
 
+// A frozen track cannot sing over the host's audio: its blocks leave the breadcrumb to the editor's poll, once for
+// each stretch of such blocks.
+TEST_F(ChoriskRealTimeTest, AFrozenTrackOverTheHostsAudioLeavesOneBreadcrumbPerStretchToThePoll) {
+  host_audio_ = 0.25f;
+  MakeFrozenWithEditor();
+  ASSERT_NE(processor_->GetCrashReporter(), nullptr);
+  PlayAndStopOnce();
+  singer_->excitation_mode_ = true;
+  const size_t before = Crumbs("invalid state");
+  const std::vector<RealTimeStep> steps = {
+      {"host plays", [&] { host_.setIsPlaying(true); }},
+      {"host stops", [&] { host_.setIsPlaying(false); }},
+      {"host plays again", [&] { host_.setIsPlaying(true); }},
+  };
+  ExpectStepsAllocateAndLockNothing(steps, 8, [&] {
+    const AudioThreadWork work = Block();
+    Poll();
+    return work;
+  });
+  EXPECT_EQ(Crumbs("invalid state"), before + 2) << "one for each stretch of playing";
+}
+
 }  // namespace
 }  // namespace dwtest
