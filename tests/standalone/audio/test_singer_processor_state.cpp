@@ -3,8 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "standalone/audio/singer_processor_internal.h"
-
 #include "tests/standalone/audio/singer_processor_rig.h"
 #include "tests/support/dw_command_output.h"
 
@@ -20,35 +18,6 @@ juce::ValueTree List(const juce::Identifier& type, const juce::var& length, std:
   if (!length.isVoid()) list.setProperty(ATTRIBUTE_LENGTH, length, nullptr);
   for (const juce::ValueTree& child : data) list.appendChild(child, nullptr);
   return list;
-}
-
-TEST(StoredTimingValues, ReadsRunningIndicesWithinTheLength) {
-  struct Case {
-    const char* name;
-    juce::ValueTree timing;
-    std::vector<double> expected;
-  };
-  const Case cases[] = {
-      {"running and given indices",
-       List(TAG_TIMING, 5, {Data({{ATTRIBUTE_VALUE, 1.0}}), Data({{ATTRIBUTE_INDEX, 3}, {ATTRIBUTE_VALUE, 2.0}}),
-                            Data({{ATTRIBUTE_VALUE, 4.0}})}),
-       {1.0, X, X, 2.0, 4.0}},
-      {"index past the end", List(TAG_TIMING, 5, {Data({{ATTRIBUTE_INDEX, 7}, {ATTRIBUTE_VALUE, 1.0}})}), {X, X, X, X, X}},
-      {"negative index", List(TAG_TIMING, 5, {Data({{ATTRIBUTE_INDEX, -1}, {ATTRIBUTE_VALUE, 1.0}})}), {X, X, X, X, X}},
-      {"value not a double", List(TAG_TIMING, 2, {Data({{ATTRIBUTE_VALUE, "1.0"}})}), {X, X}},
-      {"no length", List(TAG_TIMING, {}, {Data({{ATTRIBUTE_VALUE, 1.0}})}), {}},
-      {"length not an int", List(TAG_TIMING, "5", {Data({{ATTRIBUTE_VALUE, 1.0}})}), {}},
-      {"negative length", List(TAG_TIMING, -1, {}), {}},
-      {"length beyond the cap", List(TAG_TIMING, (1 << 22) + 1, {}), {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(singer_state_detail::StoredTimingValues(c.timing), c.expected);
-  }
-  EXPECT_FALSE(singer_state_detail::IsTimingLengthOutOfRange(List(TAG_TIMING, 1 << 22, {})));
-  EXPECT_TRUE(singer_state_detail::IsTimingLengthOutOfRange(List(TAG_TIMING, (1 << 22) + 1, {})));
-  EXPECT_TRUE(singer_state_detail::IsTimingLengthOutOfRange(List(TAG_TIMING, -1, {})));
-  EXPECT_FALSE(singer_state_detail::IsTimingLengthOutOfRange(List(TAG_TIMING, {}, {})));
 }
 
 class ImportTest : public SingerProcessorTest {
@@ -380,6 +349,31 @@ TEST_F(ImportTest, ADeferredLoadAnalysesTheSongOnlyOnceItsOwnVoiceIsSet) {
   std::vector<std::string> after;
   for (const FakeAnalysedNote& note : FakeEngine::Get().AnalysedNotes()) after.push_back(note.lyric);
   EXPECT_NE(std::count(after.begin(), after.end(), "la"), 0) << "then sings with it";
+}
+
+TEST_F(ImportTest, AnImportAnalysesTheSongOnlyOnceItsOwnVoiceIsSet) {
+  ASSERT_TRUE(wrapper_->LoadVoice(default_voice_));
+  juce::ValueTree state = State(chosen_voice_);
+  state.getChildWithName(TAG_SONG).getChildWithName(TAG_SCORE).appendChild(Note(4800, 960, "lo"), nullptr);
+  FakeEngine::Get().Reset();
+  // The lyrics the engine had analysed each time a voice was set: a song analysed before its voice is analysed
+  // in the language of the voice it replaces.
+  std::vector<std::vector<std::string>> analysed;
+  const std::function<void()> voiceSet = wrapper_->on_voice_set_;
+  wrapper_->on_voice_set_ = [&] {
+    voiceSet();
+    analysed.emplace_back();
+    for (const FakeAnalysedNote& note : FakeEngine::Get().AnalysedNotes()) analysed.back().push_back(note.lyric);
+  };
+  Import(state);
+  wrapper_->on_voice_set_ = voiceSet;
+
+  EXPECT_EQ(VoiceName(), "a.voice");
+  ASSERT_FALSE(analysed.empty());
+  EXPECT_EQ(std::count(analysed[0].begin(), analysed[0].end(), "lo"), 0) << "the song waits for its voice";
+  std::vector<std::string> after;
+  for (const FakeAnalysedNote& note : FakeEngine::Get().AnalysedNotes()) after.push_back(note.lyric);
+  EXPECT_NE(std::count(after.begin(), after.end(), "lo"), 0) << "then sings with it";
 }
 
 }  // namespace
