@@ -150,6 +150,16 @@ TEST_F(ImportTest, MissingGlobalParametersReadAsZero) {
   EXPECT_EQ(wrapper_->GetGlobalParameter(GLOBAL_VIBRATO_AMPLITUDE), 0.0);
 }
 
+TEST_F(ImportTest, GlobalsAndShiftThatAreNoNumbersLoadAsMissing) {
+  ASSERT_EQ(wrapper_->SetVocoderLogF0Shift(0.25), 0);
+  juce::ValueTree state = State(chosen_voice_);
+  state.appendChild(juce::ValueTree(TAG_GLOBAL_PARAMETERS, {{ATTRIBUTE_GLOBAL_TUNE, "2.0"}}), nullptr);
+  Parameter(state).setProperty(ATTRIBUTE_VOCODER_LOGF0, "0.5", nullptr);
+  Import(state);
+  EXPECT_EQ(wrapper_->GetGlobalParameter(GLOBAL_TUNE), 0.0);
+  EXPECT_DOUBLE_EQ(wrapper_->GetVocoderLogF0Shift(), 0.25) << "the track's shift stays";
+}
+
 TEST_F(ImportTest, OneUndoRevertsSongAndParameters) {
   const juce::ValueTree song = wrapper_->score_.note_track_.events_.createCopy();
   const std::vector<double> timing = Timing();
