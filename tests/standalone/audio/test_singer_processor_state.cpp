@@ -296,6 +296,24 @@ class EarlierStep : public juce::UndoableAction {
   bool undo() override { return true; }
 };
 
+TEST_F(ImportTest, AnImportInTheCallersTransactionUndoesWithIt) {
+  const juce::ValueTree song = wrapper_->score_.note_track_.events_.createCopy();
+  juce::UndoManager& undo = *wrapper_->undo_manager_;
+  undo.clearUndoHistory();
+  undo.beginNewTransaction("Import Track");
+  undo.perform(new EarlierStep());
+  juce::ValueTree state = State(chosen_voice_);
+  state.getChildWithName(TAG_SONG).getChildWithName(TAG_SCORE).appendChild(Note(4800, 960, "lo"), nullptr);
+  bool replaced = false;
+  processor_->ImportStateInformation(state, false, false, replaced);
+  EXPECT_EQ(wrapper_->score_.note_track_.events_.getNumChildren(), 2);
+  EXPECT_EQ(undo.getUndoDescription(), "Import Track");
+
+  ASSERT_TRUE(undo.undo());
+  EXPECT_TRUE(wrapper_->score_.note_track_.events_.isEquivalentTo(song));
+  EXPECT_FALSE(undo.canUndo());
+}
+
 TEST_F(ImportTest, NoBlockRendersBetweenADeferredLoadsStartAndEnd) {
   TempoTrack tempo;
   TimeSignatureTrack timeSignature;
