@@ -59,14 +59,14 @@ struct SavedTrackLoadRules {
 // set nothing. Empty for a list without an int "Length" or with one negative or beyond the curve cap.
 std::vector<double> StoredTimingValues(const juce::ValueTree& timing);
 
-// A saved "Parameter" tree as undoable changes handed to `perform`: vocoder shift, timing, then the six curves
-// in storage order (a curve the tree lacks gives an empty change), timing as `rules` say. `stored` is the song as
-// saved; with `keepTempo` each saved time keeps its place in ticks under the track's own tempo.
+// A saved "Parameter" tree as undoable changes handed to `perform`: vocoder shift (a number), timing as `rules`
+// say, then the six curves in storage order (a curve the tree lacks gives an empty change). `stored` is the song
+// as saved; with `keepTempo` each saved time keeps its place in ticks under the track's own tempo.
 void LoadSavedParameters(DWSingerWrapper& wrapper, const juce::ValueTree& parameter, Score& stored, bool keepTempo,
                          const SavedTrackLoadRules& rules, const std::function<void(juce::UndoableAction*)>& perform);
 
-// The saved track state `tree` into the track as one undoable "Load Project" transaction, between the track's
-// change hooks: global values and tuning, the song (the track's tempo, beat and key marks kept with `keepTempo`;
+// The saved track state `tree` into the track as undoable steps (the transaction "Load Project" unless `rules`
+// leave it to the caller), between the track's change hooks: global values and tuning, the song (the track's tempo, beat and key marks kept with `keepTempo`;
 // else the song's own replace them, between the track's mark-change callbacks), the excitation mode, `voice`, the
 // stored tuning shift, timing and curves, then the freeze the state names.
 void LoadSavedTrack(DWSingerWrapper& wrapper, const juce::ValueTree& tree, const juce::ValueTree& voice,
