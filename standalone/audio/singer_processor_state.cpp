@@ -1,4 +1,3 @@
-#include <memory>
 #include <utility>
 
 #include "app/document/singer_editor_tags.h"
