@@ -43,6 +43,14 @@ std::array<double, 5> LoadedGlobals(DWSingerWrapper& wrapper, const juce::ValueT
   return loaded;
 }
 
+// Whether a "Timing" list's int "Length" is negative or beyond the curve cap: such a list sets no timing.
+bool IsTimingLengthOutOfRange(const juce::ValueTree& timing) {
+  const juce::var* length = timing.getPropertyPointer(ATTRIBUTE_LENGTH);
+  if (length == nullptr || !length->isInt()) return false;
+  const int value = static_cast<int>(*length);
+  return value < 0 || value > SingerParameterFormatter::MAX_LIST_LENGTH;
+}
+
 }  // namespace
 
 juce::ValueTree ChooseSavedVoice(const VoiceCatalogue& catalogue, const juce::ValueTree& state) {
@@ -89,16 +97,42 @@ SavedFreeze FreezeOnSavedDigest(DWSingerWrapper& wrapper, const juce::String& ha
   return wrapper.MapFreezeFile() ? SavedFreeze::FROZEN : SavedFreeze::UNREADABLE;
 }
 
-void LoadSavedParameters(DWSingerWrapper& wrapper, const juce::ValueTree& parameter, const Score& stored,
-                         bool keepTempo, bool engineTiming, const std::function<void(juce::UndoableAction*)>& perform) {
+std::vector<double> StoredTimingValues(const juce::ValueTree& timing) {
+  const juce::var* length = timing.getPropertyPointer(ATTRIBUTE_LENGTH);
+  if (length == nullptr || !length->isInt() || IsTimingLengthOutOfRange(timing)) return {};
+  std::vector<double> values(static_cast<size_t>(static_cast<int>(*length)), DW_DONT_OVERWRITE);
+  int index = 0;
+  for (const juce::ValueTree& data : timing) {
+    if (const juce::var* given = data.getPropertyPointer(ATTRIBUTE_INDEX); given != nullptr && given->isInt()) {
+      index = static_cast<int>(*given);
+    }
+    const juce::var* value = data.getPropertyPointer(ATTRIBUTE_VALUE);
+    if (value != nullptr && value->isDouble() && index >= 0 && static_cast<size_t>(index) < values.size()) {
+      values[static_cast<size_t>(index)] = static_cast<double>(*value);
+    }
+    ++index;
+  }
+  return values;
+}
+
+void LoadSavedParameters(DWSingerWrapper& wrapper, const juce::ValueTree& parameter, Score& stored, bool keepTempo,
+                         const SavedTrackLoadRules& rules, const std::function<void(juce::UndoableAction*)>& perform) {
   if (const juce::var* vocoder = parameter.getPropertyPointer(ATTRIBUTE_VOCODER_LOGF0);
       vocoder != nullptr && (vocoder->isDouble() || vocoder->isInt())) {
     perform(new VocoderLogF0ShiftChange(wrapper, wrapper.GetVocoderLogF0Shift(), static_cast<double>(*vocoder)));
   }
   const juce::ValueTree timing = parameter.getChildWithName(TAG_TIMING);
-  if (timing.isValid()) {
+  if (keepTempo && rules.matchKeptTimingToPhonemes) {
+    // A length beyond the curve cap would size a vector of gigabytes: such a list changes no timing.
+    if (timing.isValid() && !IsTimingLengthOutOfRange(timing)) {
+      std::vector<double> values;
+      wrapper.GetElapsedTimeParameter(values, rules.engineTiming);
+      wrapper.AdjustElapsedTimeParameter(StoredTimingValues(timing), values, stored, true);
+      perform(new DurationParameterChange(wrapper, values, 0, false));
+    }
+  } else if (timing.isValid()) {
     std::vector<double> current;
-    wrapper.GetElapsedTimeParameter(current, engineTiming);
+    wrapper.GetElapsedTimeParameter(current, rules.engineTiming);
     const std::vector<double> unset(current.size(), DW_DONT_OVERWRITE);
     std::vector<double> values = unset;
     SingerParameterFormatter::LoadDurationChanges(timing, unset, values);
@@ -136,31 +170,34 @@ void LoadSavedTrack(DWSingerWrapper& wrapper, const juce::ValueTree& tree, const
                                                      wrapper.global_parameters_, rules.keepPresentGlobals);
   BufferForProjectLoadAction::Ptr snapshot =
       new BufferForProjectLoadAction(wrapper, loaded, wrapper.GetVocoderLogF0Shift());
-  undo.beginNewTransaction("Load Project");
+  if (rules.beginTransaction) undo.beginNewTransaction("Load Project");
   perform(new ParameterChangeActionBeforeProjectLoad(wrapper, snapshot));
-  if (wrapper.before_mark_change_) wrapper.before_mark_change_(&wrapper);
+  // Kept marks do not change: only a song that brings its own tells the track's mark-change callbacks.
+  if (!keepTempo && wrapper.before_mark_change_) wrapper.before_mark_change_(&wrapper);
 
   // The song as the file holds it, with its own tempo, on which the saved timing and 5 ms curves were laid.
   Score stored(nullptr, nullptr, nullptr);
   const juce::ValueTree song = tree.getChildWithName(TAG_SONG);
   if (song.isValid()) {
-    for (const juce::String& problem : wrapper.score_.LoadScore(song, &undo, keepTempo, false)) rules.report(problem);
+    for (const juce::String& problem : wrapper.score_.LoadScore(song, &undo, keepTempo, keepTempo)) rules.report(problem);
     stored.LoadScore(song, nullptr, false, false);
   }
   const juce::ValueTree config = tree.getChildWithName(wrapper.config_tag_);
   rules.applyExcitation(config);
   perform(new VoiceChange(wrapper, voice));
-  if (wrapper.after_mark_change_) wrapper.after_mark_change_(&wrapper);
+  if (!keepTempo && wrapper.after_mark_change_) wrapper.after_mark_change_(&wrapper);
   perform(new ParameterChangeActionAfterProjectLoad(wrapper, snapshot));
   wrapper.SetScoreToDWSinger();
   wrapper.CheckAndRemovePastAnalyzedPhoneme();
   wrapper.SetScoreToDWSinger();
 
   const juce::ValueTree parameter = tree.getChildWithName(TAG_PARAMETER);
-  if (parameter.isValid()) LoadSavedParameters(wrapper, parameter, stored, keepTempo, rules.engineTiming, perform);
+  if (parameter.isValid()) LoadSavedParameters(wrapper, parameter, stored, keepTempo, rules, perform);
 
   const juce::var* freeze = config.getPropertyPointer(ATTRIBUTE_SNAPSHOT);
-  if (freeze != nullptr && freeze->isString()) {
+  if (freeze != nullptr && rules.restoreFreeze) {
+    rules.restoreFreeze(config);
+  } else if (freeze != nullptr && freeze->isString()) {
     const SavedFreeze found = FreezeOnSavedDigest(wrapper, freeze->toString());
     if (found == SavedFreeze::UNREADABLE || (found == SavedFreeze::NOT_FOUND && rules.unfreezeWhenNotFound)) {
       wrapper.Unlock();

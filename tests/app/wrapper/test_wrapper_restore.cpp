@@ -1,4 +1,6 @@
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "app/document/song_limits.h"
 #include "app/wrapper/saved_track_load.h"
@@ -22,6 +24,43 @@ juce::ValueTree TimingList(int length, int index, double value) {
   data.setProperty(ATTRIBUTE_VALUE, value, nullptr);
   timing.appendChild(data, nullptr);
   return timing;
+}
+
+// A "Timing" list: "Length" unless `length` is void; per entry an "Index" unless void, and a "Value".
+juce::ValueTree Timing(const juce::var& length, const std::vector<std::pair<juce::var, juce::var>>& entries) {
+  juce::ValueTree timing(TAG_TIMING);
+  if (!length.isVoid()) timing.setProperty(ATTRIBUTE_LENGTH, length, nullptr);
+  for (const auto& [index, value] : entries) {
+    juce::ValueTree data(TAG_DATA);
+    if (!index.isVoid()) data.setProperty(ATTRIBUTE_INDEX, index, nullptr);
+    data.setProperty(ATTRIBUTE_VALUE, value, nullptr);
+    timing.appendChild(data, nullptr);
+  }
+  return timing;
+}
+
+TEST(StoredTimingValues, ReadsRunningIndicesWithinTheLength) {
+  const juce::var running;
+  struct Case {
+    const char* name;
+    juce::ValueTree timing;
+    std::vector<double> expected;
+  };
+  const Case cases[] = {
+      {"running and given indices", Timing(5, {{running, 1.0}, {3, 2.0}, {running, 4.0}}), {1.0, X, X, 2.0, 4.0}},
+      {"index past the end", Timing(5, {{7, 1.0}}), {X, X, X, X, X}},
+      {"negative index", Timing(5, {{-1, 1.0}}), {X, X, X, X, X}},
+      {"value not a double", Timing(2, {{running, "1.0"}}), {X, X}},
+      {"no length", Timing({}, {{running, 1.0}}), {}},
+      {"length not an int", Timing("5", {{running, 1.0}}), {}},
+      {"negative length", Timing(-1, {}), {}},
+      {"length beyond the cap", Timing((1 << 22) + 1, {}), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(StoredTimingValues(c.timing), c.expected);
+  }
+  EXPECT_EQ(StoredTimingValues(Timing(1 << 22, {})).size(), size_t{1} << 22) << "a list at the cap";
 }
 
 class WrapperRestore : public WrapperTest {

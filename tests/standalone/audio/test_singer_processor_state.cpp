@@ -3,8 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "standalone/audio/singer_processor_internal.h"
-
 #include "tests/standalone/audio/singer_processor_rig.h"
 #include "tests/support/dw_command_output.h"
 
@@ -20,35 +18,6 @@ juce::ValueTree List(const juce::Identifier& type, const juce::var& length, std:
   if (!length.isVoid()) list.setProperty(ATTRIBUTE_LENGTH, length, nullptr);
   for (const juce::ValueTree& child : data) list.appendChild(child, nullptr);
   return list;
-}
-
-TEST(StoredTimingValues, ReadsRunningIndicesWithinTheLength) {
-  struct Case {
-    const char* name;
-    juce::ValueTree timing;
-    std::vector<double> expected;
-  };
-  const Case cases[] = {
-      {"running and given indices",
-       List(TAG_TIMING, 5, {Data({{ATTRIBUTE_VALUE, 1.0}}), Data({{ATTRIBUTE_INDEX, 3}, {ATTRIBUTE_VALUE, 2.0}}),
-                            Data({{ATTRIBUTE_VALUE, 4.0}})}),
-       {1.0, X, X, 2.0, 4.0}},
-      {"index past the end", List(TAG_TIMING, 5, {Data({{ATTRIBUTE_INDEX, 7}, {ATTRIBUTE_VALUE, 1.0}})}), {X, X, X, X, X}},
-      {"negative index", List(TAG_TIMING, 5, {Data({{ATTRIBUTE_INDEX, -1}, {ATTRIBUTE_VALUE, 1.0}})}), {X, X, X, X, X}},
-      {"value not a double", List(TAG_TIMING, 2, {Data({{ATTRIBUTE_VALUE, "1.0"}})}), {X, X}},
-      {"no length", List(TAG_TIMING, {}, {Data({{ATTRIBUTE_VALUE, 1.0}})}), {}},
-      {"length not an int", List(TAG_TIMING, "5", {Data({{ATTRIBUTE_VALUE, 1.0}})}), {}},
-      {"negative length", List(TAG_TIMING, -1, {}), {}},
-      {"length beyond the cap", List(TAG_TIMING, (1 << 22) + 1, {}), {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(singer_state_detail::StoredTimingValues(c.timing), c.expected);
-  }
-  EXPECT_FALSE(singer_state_detail::IsTimingLengthOutOfRange(List(TAG_TIMING, 1 << 22, {})));
-  EXPECT_TRUE(singer_state_detail::IsTimingLengthOutOfRange(List(TAG_TIMING, (1 << 22) + 1, {})));
-  EXPECT_TRUE(singer_state_detail::IsTimingLengthOutOfRange(List(TAG_TIMING, -1, {})));
-  EXPECT_FALSE(singer_state_detail::IsTimingLengthOutOfRange(List(TAG_TIMING, {}, {})));
 }
 
 class ImportTest : public SingerProcessorTest {
@@ -179,6 +148,16 @@ TEST_F(ImportTest, MissingGlobalParametersReadAsZero) {
   Import(state);
   EXPECT_EQ(wrapper_->GetGlobalParameter(GLOBAL_TUNE), 2.0);
   EXPECT_EQ(wrapper_->GetGlobalParameter(GLOBAL_VIBRATO_AMPLITUDE), 0.0);
+}
+
+TEST_F(ImportTest, GlobalsAndShiftThatAreNoNumbersLoadAsMissing) {
+  ASSERT_EQ(wrapper_->SetVocoderLogF0Shift(0.25), 0);
+  juce::ValueTree state = State(chosen_voice_);
+  state.appendChild(juce::ValueTree(TAG_GLOBAL_PARAMETERS, {{ATTRIBUTE_GLOBAL_TUNE, "2.0"}}), nullptr);
+  Parameter(state).setProperty(ATTRIBUTE_VOCODER_LOGF0, "0.5", nullptr);
+  Import(state);
+  EXPECT_EQ(wrapper_->GetGlobalParameter(GLOBAL_TUNE), 0.0);
+  EXPECT_DOUBLE_EQ(wrapper_->GetVocoderLogF0Shift(), 0.25) << "the track's shift stays";
 }
 
 TEST_F(ImportTest, OneUndoRevertsSongAndParameters) {
@@ -317,6 +296,24 @@ class EarlierStep : public juce::UndoableAction {
   bool undo() override { return true; }
 };
 
+TEST_F(ImportTest, AnImportInTheCallersTransactionUndoesWithIt) {
+  const juce::ValueTree song = wrapper_->score_.note_track_.events_.createCopy();
+  juce::UndoManager& undo = *wrapper_->undo_manager_;
+  undo.clearUndoHistory();
+  undo.beginNewTransaction("Import Track");
+  undo.perform(new EarlierStep());
+  juce::ValueTree state = State(chosen_voice_);
+  state.getChildWithName(TAG_SONG).getChildWithName(TAG_SCORE).appendChild(Note(4800, 960, "lo"), nullptr);
+  bool replaced = false;
+  processor_->ImportStateInformation(state, false, false, replaced);
+  EXPECT_EQ(wrapper_->score_.note_track_.events_.getNumChildren(), 2);
+  EXPECT_EQ(undo.getUndoDescription(), "Import Track");
+
+  ASSERT_TRUE(undo.undo());
+  EXPECT_TRUE(wrapper_->score_.note_track_.events_.isEquivalentTo(song));
+  EXPECT_FALSE(undo.canUndo());
+}
+
 TEST_F(ImportTest, NoBlockRendersBetweenADeferredLoadsStartAndEnd) {
   TempoTrack tempo;
   TimeSignatureTrack timeSignature;
@@ -380,6 +377,31 @@ TEST_F(ImportTest, ADeferredLoadAnalysesTheSongOnlyOnceItsOwnVoiceIsSet) {
   std::vector<std::string> after;
   for (const FakeAnalysedNote& note : FakeEngine::Get().AnalysedNotes()) after.push_back(note.lyric);
   EXPECT_NE(std::count(after.begin(), after.end(), "la"), 0) << "then sings with it";
+}
+
+TEST_F(ImportTest, AnImportAnalysesTheSongOnlyOnceItsOwnVoiceIsSet) {
+  ASSERT_TRUE(wrapper_->LoadVoice(default_voice_));
+  juce::ValueTree state = State(chosen_voice_);
+  state.getChildWithName(TAG_SONG).getChildWithName(TAG_SCORE).appendChild(Note(4800, 960, "lo"), nullptr);
+  FakeEngine::Get().Reset();
+  // The lyrics the engine had analysed each time a voice was set: a song analysed before its voice is analysed
+  // in the language of the voice it replaces.
+  std::vector<std::vector<std::string>> analysed;
+  const std::function<void()> voiceSet = wrapper_->on_voice_set_;
+  wrapper_->on_voice_set_ = [&] {
+    voiceSet();
+    analysed.emplace_back();
+    for (const FakeAnalysedNote& note : FakeEngine::Get().AnalysedNotes()) analysed.back().push_back(note.lyric);
+  };
+  Import(state);
+  wrapper_->on_voice_set_ = voiceSet;
+
+  EXPECT_EQ(VoiceName(), "a.voice");
+  ASSERT_FALSE(analysed.empty());
+  EXPECT_EQ(std::count(analysed[0].begin(), analysed[0].end(), "lo"), 0) << "the song waits for its voice";
+  std::vector<std::string> after;
+  for (const FakeAnalysedNote& note : FakeEngine::Get().AnalysedNotes()) after.push_back(note.lyric);
+  EXPECT_NE(std::count(after.begin(), after.end(), "lo"), 0) << "then sings with it";
 }
 
 }  // namespace
