@@ -130,7 +130,7 @@ void SingerTrackRuntime::PollAudioThreadState() {
   preview_.PollReleasedKeys();
   if (singer_ != nullptr) {
     singer_->UpdateEndTimeCacheIfAsked();
-    singer_->ReportRefusedExcitationBlocks();
+    singer_->ReportAudioThreadProblems();
   }
   if (!play_started_.exchange(false) || singer_ == nullptr) return;
   if (!singer_->SetFrameParametersToDWSinger()) {

@@ -72,7 +72,7 @@ class SingerTrackRuntime {
   // at the next poll; then UPDATE_POSITION.
   void PublishPosition(bool playStateChanged, bool startedPlaying);
   // Message thread, from the host's poll: released preview keys, the song's end when a block found it stale, the
-  // breadcrumb of blocks over the host's audio refused for a freeze, then the engine's curves after a start of
+  // breadcrumbs of the problems the playback blocks met, then the engine's curves after a start of
   // play (SYNTHESIS_FAILED when they are refused).
   void PollAudioThreadState();
 

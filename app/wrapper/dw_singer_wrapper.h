@@ -255,9 +255,10 @@ class DWSingerWrapper : public IDurationParameter,
   void PrefetchPlayPosition();
   // Whether a real-time block from the host's position sings at once.
   bool IsPlayPositionPrefetched();
-  // Message thread, from the host's poll: the problem breadcrumb of blocks over the host's audio refused for a
-  // freeze, once for each stretch of polls that found such blocks.
-  void ReportRefusedExcitationBlocks();
+  // Message thread, from the host's poll: the problem breadcrumb of each problem the playback blocks met (a block
+  // over the host's audio refused for a freeze, a block the engine refused, a frozen file missing or unreadable),
+  // once for each stretch of polls that found it.
+  void ReportAudioThreadProblems();
   // Switches whether the host's audio drives the vocoder, between the owner's change hooks: the listeners
   // hear of it and the voice is loaded again for the new mode, then the song handed back to the engine.
   void SetExcitationMode(bool excitation);
@@ -450,10 +451,14 @@ class DWSingerWrapper : public IDurationParameter,
   std::unique_ptr<AdaptiveMelCepstralAnalysis::Buffer> excitation_analysis_buffer_ =
       std::make_unique<AdaptiveMelCepstralAnalysis::Buffer>();
   std::vector<double> excitation_cepstrum_ = std::vector<double>(30, 0.0);
-  // Set by a block over the host's audio refused for a freeze; the poll takes it.
-  std::atomic<bool> excitation_block_refused_{false};
-  // Whether the last poll found such a block. Message thread only.
-  bool excitation_refusal_reported_ = false;
+  // A problem a playback block met, whose breadcrumb the poll writes: no log or report work on the audio thread.
+  enum BlockProblem { REFUSED_FOR_FREEZE, PLAY_FAILED, NO_FROZEN_READER, FROZEN_READ_FAILED, BLOCK_PROBLEM_COUNT };
+  // Audio thread: marks `problem` for the next poll.
+  void NoteBlockProblem(BlockProblem problem) noexcept;
+  // Set by the blocks that met each problem; the poll takes them.
+  std::array<std::atomic<bool>, BLOCK_PROBLEM_COUNT> block_problems_{};
+  // Whether the last poll found each problem. Message thread only.
+  std::array<bool, BLOCK_PROBLEM_COUNT> block_problems_reported_{};
   // The audio thread's excitation of one block; an effect track reserves EXCITATION_BLOCK_SAMPLES.
   std::vector<double> excitation_block_;
   std::unique_ptr<juce::TemporaryFile> render_file_;

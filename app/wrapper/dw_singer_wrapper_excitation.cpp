@@ -1,7 +1,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/services/message_thread_check.h"
 #include "app/wrapper/dw_singer_wrapper.h"
 #include "app/wrapper/synthesis_block_lock.h"
 #include "engine/synthesis/api/dw_synth_condition.h"
@@ -46,8 +45,7 @@ void DWSingerWrapper::ResetExcitationAnalysis() {
 bool DWSingerWrapper::Synthesize(int position, int count, double sampleRate, bool realtime,
                                  const std::vector<double>& host, std::vector<double>& samples) {
   if (freeze_state_ != 0) {
-    // The breadcrumb is written by the message thread's poll: no log or report work on the audio thread.
-    excitation_block_refused_.store(true);
+    NoteBlockProblem(REFUSED_FOR_FREEZE);
     return false;
   }
   if (std::llabs(static_cast<long long>(play_position_.load()) - position) >= 2) {
@@ -74,17 +72,10 @@ bool DWSingerWrapper::Synthesize(int position, int count, double sampleRate, boo
     const SynthesisBlockLock lock(synthesis_lock_, realtime);
     if (!lock.IsHeld()) return true;
     if (singer_.Synthesize(condition, false) != 0) {
-      AddBreadcrumb(true, "Failed to play.");
+      NoteBlockProblem(PLAY_FAILED);
       return false;
     }
   }
   play_position_ += count;
   return true;
-}
-
-void DWSingerWrapper::ReportRefusedExcitationBlocks() {
-  RequireMessageThread("DWSingerWrapper::ReportRefusedExcitationBlocks");
-  const bool refused = excitation_block_refused_.exchange(false);
-  if (refused && !excitation_refusal_reported_) AddBreadcrumb(true, "invalid state");
-  excitation_refusal_reported_ = refused;
 }

@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -45,7 +46,7 @@ bool DWSingerWrapper::Synthesize(int position, int count, double sampleRate, boo
     // A freeze may have started since the state was read; a render now would stop it.
     if (freeze_state_ != 0 || is_rendering_to_file_) return true;
     if (singer_.Synthesize(condition, false) != 0) {
-      AddBreadcrumb(true, "Failed to play.");
+      NoteBlockProblem(PLAY_FAILED);
       return false;
     }
   }
@@ -68,7 +69,7 @@ bool DWSingerWrapper::ReadFrozen(int position, int count, bool realtime, std::ve
   const SynthesisBlockLock lock(synthesis_lock_, realtime);
   if (!lock.IsHeld() || freeze_state_ != 2) return true;
   if (freeze_reader_ == nullptr) {
-    AddBreadcrumb(true, "reader is null");
+    NoteBlockProblem(NO_FROZEN_READER);
     return false;
   }
   const juce::int64 length = freeze_reader_->lengthInSamples;
@@ -78,12 +79,27 @@ bool DWSingerWrapper::ReadFrozen(int position, int count, bool realtime, std::ve
   if (frozen_block_.size() < static_cast<size_t>(n)) frozen_block_.resize(static_cast<size_t>(n));
   float* channels[] = {frozen_block_.data()};
   if (!freeze_reader_->read(channels, 1, position, n)) {
-    AddBreadcrumb(true, "Failed to read the reader.");
+    NoteBlockProblem(FROZEN_READ_FAILED);
     return false;
   }
   samples.resize(static_cast<size_t>(n));
   for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<double>(frozen_block_[i]) * SIXTEEN_BIT_SCALE;
   return true;
+}
+
+void DWSingerWrapper::NoteBlockProblem(BlockProblem problem) noexcept {
+  block_problems_[static_cast<size_t>(problem)].store(true);
+}
+
+void DWSingerWrapper::ReportAudioThreadProblems() {
+  RequireMessageThread("DWSingerWrapper::ReportAudioThreadProblems");
+  static constexpr std::array<const char*, BLOCK_PROBLEM_COUNT> TEXTS = {
+      "invalid state", "Failed to play.", "reader is null", "Failed to read the reader."};
+  for (size_t i = 0; i < TEXTS.size(); ++i) {
+    const bool found = block_problems_[i].exchange(false);
+    if (found && !block_problems_reported_[i]) AddBreadcrumb(true, TEXTS[i]);
+    block_problems_reported_[i] = found;
+  }
 }
 
 void DWSingerWrapper::Stop() {

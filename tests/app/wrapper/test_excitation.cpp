@@ -236,10 +236,10 @@ TEST_F(Excitation, BlocksOutsideTheSongOrFailingRenderNothing) {
     EXPECT_EQ(Pull(c.position, 512, std::vector<double>(512, 100.0), samples), c.result);
     EXPECT_TRUE(samples.empty());
     EXPECT_EQ(wrapper_.play_position_.load(), c.position);
-    wrapper_.ReportRefusedExcitationBlocks();
+    wrapper_.ReportAudioThreadProblems();
     EXPECT_EQ(ProblemsSince(crumbs), c.problems);
     wrapper_.freeze_state_ = 0;
-    wrapper_.ReportRefusedExcitationBlocks();  // a poll that finds no refused block ends the stretch
+    wrapper_.ReportAudioThreadProblems();  // a poll that finds no refused block ends the stretch
   }
   TestWrapper empty(reporter_, TrackVariant::EFFECT);
   std::vector<double> samples;

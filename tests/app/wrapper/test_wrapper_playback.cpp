@@ -127,6 +127,7 @@ TEST_F(Playback, AFailedRenderIsReportedAndKeepsThePlayPosition) {
   const size_t crumbs = Breadcrumbs().size();
   std::vector<double> samples;
   EXPECT_FALSE(Pull(4096, 512, samples));
+  wrapper_->ReportAudioThreadProblems();
   EXPECT_EQ(ProblemsSince(crumbs), (PlaybackCrumbs{{"Problem", "Failed to play."}}));
   EXPECT_EQ(wrapper_->play_position_.load(), 4096);
 }
@@ -280,7 +281,81 @@ TEST_F(Freeze, AFrozenTrackWithoutItsReaderReportsIt) {
   std::vector<double> samples;
   EXPECT_FALSE(Pull(0, 512, samples));
   EXPECT_TRUE(samples.empty());
+  wrapper_->ReportAudioThreadProblems();
   EXPECT_EQ(ProblemsSince(crumbs), (PlaybackCrumbs{{"Problem", "reader is null"}}));
+}
+
+// A failing playback block leaves its breadcrumb to the message thread's poll: the blocks write none, the poll one
+// for each stretch of polls that found the failure. The engine refuses, the frozen file is gone or cut short.
+TEST_F(Freeze, FailingBlocksLeaveOneBreadcrumbPerStretchToThePoll) {
+  constexpr int BLOCK = 512;
+  FreezeOnFile(*wrapper_, std::vector<float>(8 * BLOCK, 0.25f));
+  const juce::File file(wrapper_->freeze_file_path_);
+  wrapper_->freeze_reader_.reset();
+  ASSERT_TRUE(file.getSize() > 4 * BLOCK * 4);
+  {
+    juce::FileOutputStream out(file);
+    ASSERT_TRUE(out.openedOk());
+    ASSERT_TRUE(out.setPosition(file.getSize() - 4 * BLOCK * 4));
+    ASSERT_TRUE(out.truncate().wasOk());
+  }
+  juce::WavAudioFormat wav;
+  std::unique_ptr<juce::MemoryMappedAudioFormatReader> cut(wav.createMemoryMappedReader(file));
+  ASSERT_NE(cut, nullptr);
+  cut->mapSectionOfFile({0, cut->lengthInSamples});
+  wrapper_->freeze_state_ = 0;
+  std::vector<double> first;
+  ASSERT_TRUE(Pull(0, BLOCK, first));  // the song's end is known before the real-time blocks
+
+  struct Case {
+    const char* name;
+    std::function<void(int blocks)> fail;  // the next `blocks` blocks fail
+    int position;                          // where the failing blocks play
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {"engine refuses",
+       [&](int blocks) {
+         const auto next = static_cast<int>(SynthesizeCalls()) + 1;
+         for (int i = 0; i < blocks; ++i) FakeEngine::Get().SetStatus("Synthesize", next + i, 3);
+       },
+       0, "Failed to play."},
+      {"frozen file gone", [&](int) { wrapper_->freeze_state_ = 2; }, 0, "reader is null"},
+      {"frozen file cut short",
+       [&](int) {
+         if (cut != nullptr) wrapper_->freeze_reader_ = std::move(cut);
+         wrapper_->freeze_state_ = 2;
+       },
+       6 * BLOCK, "Failed to read the reader."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t crumbs = Breadcrumbs().size();
+    std::vector<double> samples;
+    const auto failingStretch = [&](int blocks) {
+      c.fail(blocks);
+      for (int i = 0; i < blocks; ++i) {
+        wrapper_->play_position_ = c.position;
+        samples.clear();
+        const size_t written = Breadcrumbs().size();
+        EXPECT_FALSE(wrapper_->Synthesize(c.position, BLOCK, PLAYBACK_RATE, true, samples));
+        EXPECT_EQ(Breadcrumbs().size(), written) << "written by the block";
+        wrapper_->ReportAudioThreadProblems();
+      }
+    };
+    failingStretch(3);
+    EXPECT_EQ(ProblemsSince(crumbs), (PlaybackCrumbs{{"Problem", c.text}}));
+    const int state = wrapper_->freeze_state_;
+    wrapper_->freeze_state_ = 0;
+    wrapper_->play_position_ = 0;
+    samples.clear();
+    EXPECT_TRUE(wrapper_->Synthesize(0, BLOCK, PLAYBACK_RATE, true, samples));
+    wrapper_->ReportAudioThreadProblems();
+    wrapper_->freeze_state_ = state;
+    failingStretch(2);
+    EXPECT_EQ(ProblemsSince(crumbs), (PlaybackCrumbs{{"Problem", c.text}, {"Problem", c.text}}));
+    wrapper_->freeze_state_ = 0;
+  }
 }
 
 TEST_F(Freeze, ATrackClosedWhileFreezingLeavesNoPartialFile) {

@@ -1,6 +1,8 @@
 // The effect's block path over the host's audio with an editor and a command listener attached: the audio thread
 // allocates nothing, waits on no lock and posts nothing across the host's play, seek, loop, tempo change and
 // stop, the editor's play and the preview keys, the preview also with the excitation mode on.
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tests/app/plugin_track/plugin_track_real_time_rig.h"
@@ -49,6 +51,61 @@ TEST_F(ChoriskRealTimeTest, AFrozenTrackOverTheHostsAudioLeavesOneBreadcrumbPerS
   });
   EXPECT_EQ(Crumbs("invalid state"), before + 2) << "one for each stretch of playing";
 }
+
+// How a frozen track loses its file, and the breadcrumb its blocks then leave.
+struct LostFreezeFile {
+  const char* name;
+  void (*lose)(TestSinger&);
+  const char* text;
+};
+
+void RemoveFile(TestSinger& singer) { singer.freeze_reader_.reset(); }
+
+// Half the file is left; the reader opened on it again finds its header's length.
+void CutFileShort(TestSinger& singer) {
+  const juce::File file(singer.freeze_file_path_);
+  singer.freeze_reader_.reset();
+  {
+    juce::FileOutputStream out(file);
+    ASSERT_TRUE(out.setPosition(file.getSize() / 2));
+    ASSERT_TRUE(out.truncate().wasOk());
+  }
+  juce::WavAudioFormat wav;
+  singer.freeze_reader_.reset(wav.createMemoryMappedReader(file));
+  ASSERT_NE(singer.freeze_reader_, nullptr);
+  singer.freeze_reader_->mapSectionOfFile({0, singer.freeze_reader_->lengthInSamples});
+}
+
+class ChoriskLostFreezeFileTest : public ChoriskRealTimeTest, public ::testing::WithParamInterface<LostFreezeFile> {};
+
+// A frozen track whose file is gone or cut short fails its blocks: they allocate nothing and write no breadcrumb;
+// the editor's poll writes it once for each stretch of playing.
+TEST_P(ChoriskLostFreezeFileTest, LeavesOneBreadcrumbPerStretchToThePoll) {
+  MakeFrozenWithEditor();
+  ASSERT_NE(processor_->GetCrashReporter(), nullptr);
+  PlayAndStopOnce();
+  GetParam().lose(*singer_);
+  const size_t before = Crumbs(GetParam().text);
+  const auto late = static_cast<std::int64_t>(6 * RATE);
+  const std::vector<RealTimeStep> steps = {
+      {"host plays past the file's half", [&] { host_.setIsPlaying(true); MoveHostTo(late); }},
+      {"host stops", [&] { host_.setIsPlaying(false); }},
+      {"host plays again", [&] { host_.setIsPlaying(true); MoveHostTo(late); }},
+  };
+  ExpectStepsAllocateAndLockNothing(steps, 8, [&] {
+    const size_t crumbs = Breadcrumbs().size();
+    const AudioThreadWork work = Block();
+    EXPECT_EQ(Breadcrumbs().size(), crumbs) << "written by the block";
+    Poll();
+    return work;
+  });
+  EXPECT_EQ(Crumbs(GetParam().text), before + 2) << "one for each stretch of playing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ChoriskLostFreezeFileTest,
+                         ::testing::Values(LostFreezeFile{"gone", RemoveFile, "reader is null"},
+                                           LostFreezeFile{"cut_short", CutFileShort, "Failed to read the reader."}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace dwtest
