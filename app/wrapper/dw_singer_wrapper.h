@@ -257,7 +257,7 @@ class DWSingerWrapper : public IDurationParameter,
   bool IsPlayPositionPrefetched();
   // Message thread, from the host's poll: the problem breadcrumb of each problem the playback blocks met (a block
   // over the host's audio refused for a freeze, a block the engine refused, a frozen file missing or unreadable),
-  // once for each stretch of polls that found it.
+  // once for each stretch of blocks that met it; a poll with no block since the last one changes nothing.
   void ReportAudioThreadProblems();
   // Switches whether the host's audio drives the vocoder, between the owner's change hooks: the listeners
   // hear of it and the voice is loaded again for the new mode, then the song handed back to the engine.
@@ -459,6 +459,15 @@ class DWSingerWrapper : public IDurationParameter,
   std::array<std::atomic<bool>, BLOCK_PROBLEM_COUNT> block_problems_{};
   // Whether the last poll found each problem. Message thread only.
   std::array<bool, BLOCK_PROBLEM_COUNT> block_problems_reported_{};
+  // Counted at the end of every block, after its problems are marked: a poll that finds no block since the last
+  // one (an editor's timer and the host's poll may both come between two blocks) leaves the stretches as they are.
+  std::atomic<std::uint32_t> blocks_{0};
+  std::uint32_t polled_blocks_ = 0;  // message thread
+  // Counts the block it is made in when the block returns.
+  struct CountedBlock {
+    std::atomic<std::uint32_t>& blocks;
+    ~CountedBlock() { blocks.fetch_add(1, std::memory_order_release); }
+  };
   // The audio thread's excitation of one block; an effect track reserves EXCITATION_BLOCK_SAMPLES.
   std::vector<double> excitation_block_;
   std::unique_ptr<juce::TemporaryFile> render_file_;

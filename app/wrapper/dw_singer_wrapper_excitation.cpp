@@ -44,6 +44,7 @@ void DWSingerWrapper::ResetExcitationAnalysis() {
 
 bool DWSingerWrapper::Synthesize(int position, int count, double sampleRate, bool realtime,
                                  const std::vector<double>& host, std::vector<double>& samples) {
+  const CountedBlock counted{blocks_};
   if (freeze_state_ != 0) {
     NoteBlockProblem(REFUSED_FOR_FREEZE);
     return false;

@@ -20,6 +20,7 @@ const juce::Identifier TAG_STATE_AT_FREEZE{"StateAtFreeze"};
 
 bool DWSingerWrapper::Synthesize(int position, int count, double sampleRate, bool realtime,
                                  std::vector<double>& samples) {
+  const CountedBlock counted{blocks_};
   if (freeze_state_ == 1 || is_rendering_to_file_) return true;
   // A host's pre-roll lies before the song: nothing is sung there.
   if (position < 0) return true;
@@ -95,6 +96,9 @@ void DWSingerWrapper::ReportAudioThreadProblems() {
   RequireMessageThread("DWSingerWrapper::ReportAudioThreadProblems");
   static constexpr std::array<const char*, BLOCK_PROBLEM_COUNT> TEXTS = {
       "invalid state", "Failed to play.", "reader is null", "Failed to read the reader."};
+  const std::uint32_t blocks = blocks_.load(std::memory_order_acquire);
+  if (blocks == polled_blocks_) return;
+  polled_blocks_ = blocks;
   for (size_t i = 0; i < TEXTS.size(); ++i) {
     const bool found = block_problems_[i].exchange(false);
     if (found && !block_problems_reported_[i]) AddBreadcrumb(true, TEXTS[i]);

@@ -239,7 +239,9 @@ TEST_F(Excitation, BlocksOutsideTheSongOrFailingRenderNothing) {
     wrapper_.ReportAudioThreadProblems();
     EXPECT_EQ(ProblemsSince(crumbs), c.problems);
     wrapper_.freeze_state_ = 0;
-    wrapper_.ReportAudioThreadProblems();  // a poll that finds no refused block ends the stretch
+    // A block without the problem ends its stretch.
+    ASSERT_TRUE(Pull(static_cast<int>(song_samples_), 512, std::vector<double>(512, 100.0), samples));
+    wrapper_.ReportAudioThreadProblems();
   }
   TestWrapper empty(reporter_, TrackVariant::EFFECT);
   std::vector<double> samples;

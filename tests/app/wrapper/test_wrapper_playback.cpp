@@ -286,7 +286,7 @@ TEST_F(Freeze, AFrozenTrackWithoutItsReaderReportsIt) {
 }
 
 // A failing playback block leaves its breadcrumb to the message thread's poll: the blocks write none, the poll one
-// for each stretch of polls that found the failure. The engine refuses, the frozen file is gone or cut short.
+// for each stretch of blocks that met the failure. The engine refuses, the frozen file is gone or cut short.
 TEST_F(Freeze, FailingBlocksLeaveOneBreadcrumbPerStretchToThePoll) {
   constexpr int BLOCK = 512;
   FreezeOnFile(*wrapper_, std::vector<float>(8 * BLOCK, 0.25f));

@@ -31,7 +31,7 @@ TEST_F(ChoriskRealTimeTest, EveryBlockPathAllocatesAndPostsNothingWithTheEditorA
 }
 
 // A frozen track cannot sing over the host's audio: its blocks leave the breadcrumb to the editor's poll, once for
-// each stretch of such blocks.
+// each stretch of such blocks, however often the poll comes between two blocks.
 TEST_F(ChoriskRealTimeTest, AFrozenTrackOverTheHostsAudioLeavesOneBreadcrumbPerStretchToThePoll) {
   host_audio_ = 0.25f;
   MakeFrozenWithEditor();
@@ -43,13 +43,16 @@ TEST_F(ChoriskRealTimeTest, AFrozenTrackOverTheHostsAudioLeavesOneBreadcrumbPerS
       {"host plays", [&] { host_.setIsPlaying(true); }},
       {"host stops", [&] { host_.setIsPlaying(false); }},
       {"host plays again", [&] { host_.setIsPlaying(true); }},
+      {"excitation off: the freeze plays", [&] { singer_->excitation_mode_ = false; }},
+      {"excitation on again", [&] { singer_->excitation_mode_ = true; }},
   };
   ExpectStepsAllocateAndLockNothing(steps, 8, [&] {
     const AudioThreadWork work = Block();
     Poll();
+    Poll();
     return work;
   });
-  EXPECT_EQ(Crumbs("invalid state"), before + 2) << "one for each stretch of playing";
+  EXPECT_EQ(Crumbs("invalid state"), before + 2) << "one for each stretch of refused blocks";
 }
 
 // How a frozen track loses its file, and the breadcrumb its blocks then leave.
@@ -79,7 +82,7 @@ void CutFileShort(TestSinger& singer) {
 class ChoriskLostFreezeFileTest : public ChoriskRealTimeTest, public ::testing::WithParamInterface<LostFreezeFile> {};
 
 // A frozen track whose file is gone or cut short fails its blocks: they allocate nothing and write no breadcrumb;
-// the editor's poll writes it once for each stretch of playing.
+// the editor's poll writes it once while the file stays lost, however often it comes between two blocks.
 TEST_P(ChoriskLostFreezeFileTest, LeavesOneBreadcrumbPerStretchToThePoll) {
   MakeFrozenWithEditor();
   ASSERT_NE(processor_->GetCrashReporter(), nullptr);
@@ -97,9 +100,10 @@ TEST_P(ChoriskLostFreezeFileTest, LeavesOneBreadcrumbPerStretchToThePoll) {
     const AudioThreadWork work = Block();
     EXPECT_EQ(Breadcrumbs().size(), crumbs) << "written by the block";
     Poll();
+    Poll();
     return work;
   });
-  EXPECT_EQ(Crumbs(GetParam().text), before + 2) << "one for each stretch of playing";
+  EXPECT_EQ(Crumbs(GetParam().text), before + 1) << "one while the file stays lost";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ChoriskLostFreezeFileTest,
