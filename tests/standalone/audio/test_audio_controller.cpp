@@ -183,20 +183,7 @@ TEST_F(ControllerTest, SuspendedGraphLeavesTheBufferAndStillAdvances) {
 // a saved project's transport is read from the play head: device blocks that come meanwhile sing on, each from
 // where the last one ended.
 TEST_F(ControllerTest, DeviceBlocksSingOnWhileTheMessageThreadReadsTheTransport) {
-  Prepare();
-  ASSERT_TRUE(controller_->AddTrack(Type::SINGER, true, -1, {}));
-  Prepare();
-  Sing(0, VoiceRecord("a.voice"));
-  // The track sings once the voice file's check is through.
-  DispatchMessagesUntil([&] { return !controller_->GetSingerProcessor(0)->GetSinger()->IsCheckingVoiceHash(); });
-  controller_->SetLoopRange({1.0, 4.0});
-  controller_->SetPlayPosition(2.0);
-  controller_->TransportPlay(true, juce::dontSendNotification);
-  Block();
-  controller_->GetSingerProcessor(0)->DeliverPublishedCommands();
-  DispatchPendingMessages();
-  // The start of play hands the song's curves to the engine again; the blocks sing once it has rendered them.
-  DispatchMessagesUntil([&] { return !Silent(Block()); });
+  PlayTheSongInALoop();
 
   {
     const BlockingLockCounter locks;
@@ -227,18 +214,7 @@ TEST_F(ControllerTest, DeviceBlocksSingOnWhileTheMessageThreadReadsTheTransport)
 // A play listener that takes its time (the arrangement redraws, the main component posts) holds no device block
 // back: blocks that run on another thread while it is told sing and move the position on.
 TEST_F(ControllerTest, DeviceBlocksSingOnWhileThePlayListenersAreTold) {
-  Prepare();
-  ASSERT_TRUE(controller_->AddTrack(Type::SINGER, true, -1, {}));
-  Prepare();
-  Sing(0, VoiceRecord("a.voice"));
-  DispatchMessagesUntil([&] { return !controller_->GetSingerProcessor(0)->GetSinger()->IsCheckingVoiceHash(); });
-  controller_->SetLoopRange({1.0, 4.0});
-  controller_->SetPlayPosition(2.0);
-  controller_->TransportPlay(true, juce::dontSendNotification);
-  Block();
-  controller_->GetSingerProcessor(0)->DeliverPublishedCommands();
-  DispatchPendingMessages();
-  DispatchMessagesUntil([&] { return !Silent(Block()); });
+  PlayTheSongInALoop();
 
   struct BlockingListener : AudioController::PlayControlListener {
     explicit BlockingListener(std::function<void()> runBlock) : run_block(std::move(runBlock)) {}
