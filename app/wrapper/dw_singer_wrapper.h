@@ -255,6 +255,8 @@ class DWSingerWrapper : public IDurationParameter,
   void PrefetchPlayPosition();
   // Whether a real-time block from the host's position sings at once.
   bool IsPlayPositionPrefetched();
+  // Message thread, after the host's transport moved: as PrefetchPlayPosition, for the next block from `seconds`.
+  void PrefetchPlayPosition(double seconds);
   // Message thread, from the host's poll: the problem breadcrumb of blocks over the host's audio refused for a
   // freeze, once for each stretch of polls that found such blocks.
   void ReportRefusedExcitationBlocks();

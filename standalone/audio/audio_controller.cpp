@@ -78,6 +78,12 @@ void AudioController::CallPlayListeners(Call&& call) {
   play_listeners_.call(std::forward<Call>(call));
 }
 
+void AudioController::PrefetchSingerTracksAt(double seconds) {
+  for (int index = 0; index < GetNumTracks(); ++index) {
+    if (DWSingerWrapper* singer = SingerOf(index)) singer->PrefetchPlayPosition(seconds);
+  }
+}
+
 bool AudioController::AddTrack(TrackType type, bool postAction, int index, juce::String path) {
   AddBreadcrumb(false, "AddTrack type = " + juce::String(static_cast<int>(type)) + ", index = " + juce::String(index) +
                            ", path = " + path);
@@ -823,6 +829,7 @@ void AudioController::MovePosition(double deltaSeconds) {
     play_head_.position_ = std::max<std::int64_t>(0, moved);
     seconds = static_cast<double>(play_head_.position_) / play_head_.sample_rate_;
   }
+  PrefetchSingerTracksAt(seconds);
   CallPlayListeners([seconds](PlayControlListener& listener) { listener.PlayPositionChanged(seconds); });
 }
 
@@ -833,6 +840,7 @@ void AudioController::MoveToStartPosition() {
     const std::lock_guard<PluginStatus::Mutex> headLock(play_head_.mutex_);
     play_head_.position_ = 0;
   }
+  PrefetchSingerTracksAt(0.0);
   CallPlayListeners([](PlayControlListener& listener) { listener.PlayPositionChanged(0.0); });
 }
 
@@ -846,6 +854,7 @@ void AudioController::SetPlayPosition(double seconds) {
     play_start_position_ = seconds;
     now = static_cast<double>(play_head_.position_) / play_head_.sample_rate_;
   }
+  PrefetchSingerTracksAt(now);
   CallPlayListeners([now](PlayControlListener& listener) { listener.PlayPositionChanged(now); });
 }
 

@@ -280,6 +280,9 @@ class AudioController : public IPlayControl,
   void ResetSharedMarks();
   template <typename Call>
   void CallPlayListeners(Call&& call);
+  // Message thread, after a seek: every singer track's engine starts making the frames at `seconds`, so that
+  // the first blocks there sing.
+  void PrefetchSingerTracksAt(double seconds);
 
   std::unique_ptr<juce::AudioProcessorGraph> graph_;
   juce::AudioProcessorGraph::Node::Ptr output_node_;
