@@ -255,6 +255,8 @@ class DWSingerWrapper : public IDurationParameter,
   void PrefetchPlayPosition();
   // Whether a real-time block from the host's position sings at once.
   bool IsPlayPositionPrefetched();
+  // Message thread, after the host's transport moved: as PrefetchPlayPosition, for the next block from `seconds`.
+  void PrefetchPlayPosition(double seconds);
   // Message thread, from the host's poll: the problem breadcrumb of each problem the playback blocks met (a block
   // over the host's audio refused for a freeze, a block the engine refused, a frozen file missing or unreadable),
   // once for each stretch of blocks that met it; a poll with no block since the last one changes nothing.

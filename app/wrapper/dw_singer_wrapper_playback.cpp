@@ -56,15 +56,19 @@ bool DWSingerWrapper::Synthesize(int position, int count, double sampleRate, boo
 }
 
 void DWSingerWrapper::PrefetchPlayPosition() {
-  if (freeze_state_ != 0 || is_rendering_to_file_) return;
   const int position = play_position_;
   const auto rate = static_cast<double>(sampling_frequency_.load());
   if (position < 0 || rate <= 0) return;
-  // A time the engine cannot reach is left to the next block, which plays nothing there either.
-  singer_.Prefetch(position / rate);
+  PrefetchPlayPosition(position / rate);
 }
 
 bool DWSingerWrapper::IsPlayPositionPrefetched() { return singer_.IsPrefetched(); }
+
+void DWSingerWrapper::PrefetchPlayPosition(double seconds) {
+  if (freeze_state_ != 0 || is_rendering_to_file_ || seconds < 0) return;
+  // A time the engine cannot reach is left to the next block, which plays nothing there either.
+  singer_.Prefetch(seconds);
+}
 
 bool DWSingerWrapper::ReadFrozen(int position, int count, bool realtime, std::vector<double>& samples) {
   const SynthesisBlockLock lock(synthesis_lock_, realtime);

@@ -78,6 +78,12 @@ void AudioController::CallPlayListeners(Call&& call) {
   play_listeners_.call(std::forward<Call>(call));
 }
 
+void AudioController::PrefetchSingerTracksAt(double seconds) {
+  for (int index = 0; index < GetNumTracks(); ++index) {
+    if (DWSingerWrapper* singer = SingerOf(index)) singer->PrefetchPlayPosition(seconds);
+  }
+}
+
 bool AudioController::AddTrack(TrackType type, bool postAction, int index, juce::String path) {
   AddBreadcrumb(false, "AddTrack type = " + juce::String(static_cast<int>(type)) + ", index = " + juce::String(index) +
                            ", path = " + path);
@@ -754,7 +760,6 @@ void AudioController::TransportPlay(bool shouldPlay, juce::NotificationType noti
   AddBreadcrumb(false, juce::String("TransportPlay new state = ") + TrueFalse(shouldPlay));
   if (shouldPlay && can_start_playing_ != nullptr && !can_start_playing_()) {
     // The caller's play button may already show playing; every listener hears that the transport stayed put.
-    const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
     const bool playing = IsPlaying();
     CallPlayListeners([playing](PlayControlListener& listener) { listener.PlayStateChanged(playing); });
     return;
@@ -770,15 +775,14 @@ void AudioController::TransportPlay(bool shouldPlay, juce::NotificationType noti
   }
   if (!shouldPlay && returnToStart) SetPlayPosition(start);
   if (notification != juce::dontSendNotification) {
-    const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
     CallPlayListeners([shouldPlay](PlayControlListener& listener) { listener.PlayStateChanged(shouldPlay); });
   }
 }
 
 void AudioController::TransportLoop(bool shouldLoop, juce::NotificationType notification) {
   AddBreadcrumb(false, juce::String("TransportLoop new state = ") + TrueFalse(shouldLoop));
-  const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
   {
+    const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
     const std::lock_guard<PluginStatus::Mutex> headLock(play_head_.mutex_);
     play_head_.looping_ = shouldLoop;
   }
@@ -790,9 +794,9 @@ void AudioController::TransportLoop(bool shouldLoop, juce::NotificationType noti
 void AudioController::SetLoopRange(const juce::Range<double>& range) {
   AddBreadcrumb(false, "SetLoopRange start = " + juce::String(range.getStart()) + ", end = " +
                            juce::String(range.getEnd()));
-  const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
   bool switchedOff = false;
   {
+    const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
     const std::lock_guard<PluginStatus::Mutex> headLock(play_head_.mutex_);
     const double rate = play_head_.sample_rate_;
     const auto end = static_cast<std::int64_t>(range.getEnd() * rate);
@@ -816,38 +820,41 @@ juce::Range<double> AudioController::GetLoopRange() const {
 
 void AudioController::MovePosition(double deltaSeconds) {
   AddBreadcrumb(false, "MovePosition " + juce::String(deltaSeconds));
-  const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
   double seconds = 0.0;
   {
+    const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
     const std::lock_guard<PluginStatus::Mutex> headLock(play_head_.mutex_);
     if (play_head_.playing_) return;
     const auto moved = play_head_.position_ + static_cast<std::int64_t>(deltaSeconds * play_head_.sample_rate_);
     play_head_.position_ = std::max<std::int64_t>(0, moved);
     seconds = static_cast<double>(play_head_.position_) / play_head_.sample_rate_;
   }
+  PrefetchSingerTracksAt(seconds);
   CallPlayListeners([seconds](PlayControlListener& listener) { listener.PlayPositionChanged(seconds); });
 }
 
 void AudioController::MoveToStartPosition() {
   AddBreadcrumb(false, "MoveToStartPosition");
-  const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
   {
+    const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
     const std::lock_guard<PluginStatus::Mutex> headLock(play_head_.mutex_);
     play_head_.position_ = 0;
   }
+  PrefetchSingerTracksAt(0.0);
   CallPlayListeners([](PlayControlListener& listener) { listener.PlayPositionChanged(0.0); });
 }
 
 void AudioController::SetPlayPosition(double seconds) {
   AddBreadcrumb(false, "SetPlayPosition time = " + juce::String(seconds));
-  const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
   double now = 0.0;
   {
+    const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
     const std::lock_guard<PluginStatus::Mutex> headLock(play_head_.mutex_);
     play_head_.position_ = static_cast<std::int64_t>(seconds * play_head_.sample_rate_);
     play_start_position_ = seconds;
     now = static_cast<double>(play_head_.position_) / play_head_.sample_rate_;
   }
+  PrefetchSingerTracksAt(now);
   CallPlayListeners([now](PlayControlListener& listener) { listener.PlayPositionChanged(now); });
 }
 

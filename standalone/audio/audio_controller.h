@@ -37,15 +37,15 @@ class SingerProcessor;
 // feeds the one audio output node. Solo and mute bypass a track's node and never change a connection. Track
 // changes run on the message thread through the undoable actions of audio_actions.h, with the graph's
 // processing suspended; the audio thread renders a whole block under mutex_, which it only tries (a block that
-// finds it taken is silent), and which the transport operations take too (always before the play head's own
-// mutex). The transport's readers (GetLoopRange, IsPlaying) take neither.
+// finds it taken is silent), and which the transport operations take too, only around the play head's write
+// (always before the play head's own mutex). The transport's readers (GetLoopRange, IsPlaying) take neither.
 class AudioController : public IPlayControl,
                         public ITrackControl,
                         public juce::ChangeBroadcaster,
                         public juce::ChangeListener {
  public:
-  // Told about the transport on the message thread, with the controller's mutex held (but for the played
-  // position), so a listener must return quickly. Played blocks move the position at the next PollPlayPosition.
+  // Told about the transport on the message thread, after the controller's mutex is released, so device blocks
+  // play on while a listener works. Played blocks move the position at the next PollPlayPosition.
   class PlayControlListener {
    public:
     virtual ~PlayControlListener() = default;
@@ -280,6 +280,9 @@ class AudioController : public IPlayControl,
   void ResetSharedMarks();
   template <typename Call>
   void CallPlayListeners(Call&& call);
+  // Message thread, after a seek: every singer track's engine starts making the frames at `seconds`, so that
+  // the first blocks there sing.
+  void PrefetchSingerTracksAt(double seconds);
 
   std::unique_ptr<juce::AudioProcessorGraph> graph_;
   juce::AudioProcessorGraph::Node::Ptr output_node_;

@@ -99,6 +99,27 @@ class ControllerTest : public WrapperTest {
   // Gives singer track `index` a voice and a two-note song.
   void Sing(int index, const juce::ValueTree& voice) { SingTwoNotes(*controller_->GetSingerProcessor(index), voice); }
 
+  // One singer track with the two notes, playing from 2 s in a loop over 1 to 4 s, once its blocks sing.
+  void PlayTheSongInALoop() {
+    Prepare();
+    ASSERT_TRUE(controller_->AddTrack(ITrackControl::SINGER, true, -1, {}));
+    Prepare();
+    Sing(0, VoiceRecord("a.voice"));
+    // The track sings once the voice file's check is through.
+    DispatchMessagesUntil([&] { return !controller_->GetSingerProcessor(0)->GetSinger()->IsCheckingVoiceHash(); });
+    controller_->SetLoopRange({1.0, 4.0});
+    controller_->SetPlayPosition(2.0);
+    controller_->TransportPlay(true, juce::dontSendNotification);
+    Block();
+    controller_->GetSingerProcessor(0)->DeliverPublishedCommands();
+    DispatchPendingMessages();
+    // The start of play hands the song's curves to the engine again; the blocks sing once it has rendered them.
+    DispatchMessagesUntil([&] {
+      Block();
+      return buffer_.getMagnitude(0, 0, 512) > 0.0f;
+    });
+  }
+
   // What the track's document would save.
   juce::ValueTree DocumentState(int index) {
     juce::ValueTree tree(TAG_PLUGIN_ROOT);

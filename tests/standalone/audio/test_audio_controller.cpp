@@ -183,20 +183,7 @@ TEST_F(ControllerTest, SuspendedGraphLeavesTheBufferAndStillAdvances) {
 // a saved project's transport is read from the play head: device blocks that come meanwhile sing on, each from
 // where the last one ended.
 TEST_F(ControllerTest, DeviceBlocksSingOnWhileTheMessageThreadReadsTheTransport) {
-  Prepare();
-  ASSERT_TRUE(controller_->AddTrack(Type::SINGER, true, -1, {}));
-  Prepare();
-  Sing(0, VoiceRecord("a.voice"));
-  // The track sings once the voice file's check is through.
-  DispatchMessagesUntil([&] { return !controller_->GetSingerProcessor(0)->GetSinger()->IsCheckingVoiceHash(); });
-  controller_->SetLoopRange({1.0, 4.0});
-  controller_->SetPlayPosition(2.0);
-  controller_->TransportPlay(true, juce::dontSendNotification);
-  Block();
-  controller_->GetSingerProcessor(0)->DeliverPublishedCommands();
-  DispatchPendingMessages();
-  // The start of play hands the song's curves to the engine again; the blocks sing once it has rendered them.
-  DispatchMessagesUntil([&] { return !Silent(Block()); });
+  PlayTheSongInALoop();
 
   {
     const BlockingLockCounter locks;
@@ -222,6 +209,43 @@ TEST_F(ControllerTest, DeviceBlocksSingOnWhileTheMessageThreadReadsTheTransport)
       EXPECT_NE(blocks[i], blocks[i - 1]) << "no block repeats the one before";
     }
   }
+}
+
+// A play listener that takes its time (the arrangement redraws, the main component posts) holds no device block
+// back: blocks that run on another thread while it is told sing and move the position on.
+TEST_F(ControllerTest, DeviceBlocksSingOnWhileThePlayListenersAreTold) {
+  PlayTheSongInALoop();
+
+  struct BlockingListener : AudioController::PlayControlListener {
+    explicit BlockingListener(std::function<void()> runBlock) : run_block(std::move(runBlock)) {}
+    void PlayPositionChanged(double) override { run_block(); }
+    void LoopStateChanged(bool) override { run_block(); }
+    void PlayStateChanged(bool) override { run_block(); }
+    std::function<void()> run_block;
+  };
+  juce::StringArray failures;
+  juce::String step;
+  BlockingListener listener([&] {
+    const std::int64_t before = Position(*controller_);
+    std::vector<float> block;
+    std::thread device([&] { block = Block(); });
+    device.join();
+    if (Position(*controller_) != before + 512) failures.add(step + ": the position stayed");
+    if (Silent(block)) failures.add(step + ": the block was silent");
+  });
+  controller_->AddPlayControlListener(&listener);
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"set position", [&] { controller_->SetPlayPosition(2.2); }},
+      {"loop", [&] { controller_->TransportLoop(true, juce::sendNotification); }},
+      {"play", [&] { controller_->TransportPlay(true, juce::sendNotification); }},
+      {"loop range", [&] { controller_->SetLoopRange({2.4, 2.4}); }},
+  };
+  for (const auto& [name, run] : steps) {
+    step = name;
+    run();
+  }
+  controller_->RemovePlayControlListener(&listener);
+  EXPECT_EQ(failures.joinIntoString("; "), "");
 }
 
 // The project's marks change around every other singer track; a track that its freeze render holds back stays

@@ -148,6 +148,23 @@ TEST_F(ControllerEndToEnd, OfflineRenderOfANewProjectSingsItsNotes) {
   EXPECT_LT(SoxRms(wav, 0.1, 1.4), sung / 10);
 }
 
+// A seek prepares the engine's frames at the new position off the audio thread: once the track says they are
+// ready, the first device blocks there sing.
+TEST_F(ControllerEndToEnd, TheFirstBlocksAfterASeekIntoTheSongSing) {
+  NewProjectSingingThreeNotes();
+  if (HasFatalFailure()) return;
+  controller_->SetPlayPosition(2.6);
+  dwtest::DispatchMessagesUntil([this] { return singer_->IsPlayPositionPrefetched(); });
+  ASSERT_TRUE(singer_->IsPlayPositionPrefetched());
+  controller_->TransportPlay(true, juce::dontSendNotification);
+  juce::AudioBuffer<float> buffer(2, BLOCK);
+  for (int block = 0; block < 4; ++block) {
+    buffer.clear();
+    controller_->ProcessBlock(juce::AudioSourceChannelInfo(&buffer, 0, BLOCK));
+    EXPECT_GT(buffer.getMagnitude(0, 0, BLOCK), 0.001f) << "block " << block;
+  }
+}
+
 TEST_F(ControllerEndToEnd, PreviewNoteOnChannelTwoSingsWhileStopped) {
   NewProjectSingingThreeNotes();
   if (HasFatalFailure()) return;
