@@ -67,6 +67,7 @@ PluginTrackProcessor::PluginTrackProcessor(const BusesProperties& buses, const I
   hooks.realtime = [this] { return !isNonRealtime(); };
   hooks.freezing = [this](bool freezing) { freezing ? SuspendProcessing() : ResumeProcessing(); };
   runtime_.InstallChangeHooks(std::move(hooks));
+  runtime_.keep_record_ = [this](const juce::AudioPlayHead::PositionInfo& position) { return KeepsRecordAt(position); };
   double firstTempo = DEFAULT_TEMPO;
   singer_->score_.tempo_track_->GetTempo(0, firstTempo);
   requested_tempo_ = firstTempo;
@@ -233,48 +234,24 @@ void PluginTrackProcessor::Render(juce::AudioBuffer<float>& buffer, bool editorP
   runtime_.RenderSung(buffer, getSampleRate(), !isNonRealtime(), hostInput, editorPlaying);
 }
 
-void PluginTrackProcessor::UpdatePositionInfo() {
-  juce::AudioPlayHead* head = getPlayHead();
-  if (head == nullptr) return;
-  const juce::Optional<juce::AudioPlayHead::PositionInfo> position = head->getPosition();
-  if (!position.hasValue()) return;
+void PluginTrackProcessor::UpdatePositionInfo() { runtime_.UpdatePositionInfo(getPlayHead()); }
 
-  // Held until the status is written; taken by the message thread, the next block brings the status up to date.
-  std::unique_lock<PluginStatus::Mutex> lock(plugin_status_.lock_, std::try_to_lock);
-  if (!lock.owns_lock() || *position == plugin_status_.position_) return;
+bool PluginTrackProcessor::KeepsRecordAt(const juce::AudioPlayHead::PositionInfo& position) {
   const std::int64_t state = plugin_status_.transport_state_;
   const bool wasPlaying = plugin_status_.position_.getIsPlaying();
-  const bool playing = position->getIsPlaying();
-  const double seconds = position->getTimeInSeconds().orFallback(0.0);
+  const bool playing = position.getIsPlaying();
+  const double seconds = position.getTimeInSeconds().orFallback(0.0);
   const bool ignorable = !playing && (state == PluginStatus::EDITOR_PLAYING ||
                                       (state == PluginStatus::STOPPED && seconds == last_host_time_));
-  if (ignorable && !song_untouched_) {
-    last_host_time_ = seconds;
-    return;
-  }
   last_host_time_ = seconds;
+  if (ignorable && !song_untouched_) return true;
   if (state == PluginStatus::HOST_RECORDING && wasPlaying && !playing) {
-    // The capture's end is posted before the play-state command, so the editor sees the merged song. The next
-    // step turns the state to stopped and reports it.
+    // The capture's end is posted before the play-state command, so the editor sees the merged song. The record
+    // then turns to stopped and reports it.
     EndCaptureAtHostStop();
     plugin_status_.transport_state_ = PluginStatus::HOST_PLAYING;
   }
-
-  bool changed = false;
-  std::int64_t newState = PluginStatus::STOPPED;
-  {
-    plugin_status_.position_ = *position;
-    newState = plugin_status_.transport_state_;
-    if (newState != PluginStatus::HOST_RECORDING) {
-      const std::int64_t derived = playing ? PluginStatus::HOST_PLAYING : PluginStatus::STOPPED;
-      if (derived != newState) {
-        plugin_status_.transport_state_ = newState = derived;
-        changed = true;
-      }
-    }
-  }
-  lock.unlock();
-  runtime_.PublishPosition(changed, changed && newState == PluginStatus::HOST_PLAYING);
+  return false;
 }
 
 void PluginTrackProcessor::EndCaptureAtHostStop() {}

@@ -100,7 +100,8 @@ class PluginTrackProcessor : public juce::AudioProcessor,
   // whole tree is written. False when nothing was replaced.
   bool GetStateInformation(const juce::String& path);
 
-  // Takes the host's position into the transport record and derives the play state from it.
+  // Takes the host's position into the transport record and derives the play state from it
+  // (SingerTrackRuntime::UpdatePositionInfo).
   void UpdatePositionInfo();
 
   // The followed musical context: the host's document listed it first or added it while none was followed.
@@ -188,6 +189,10 @@ class PluginTrackProcessor : public juce::AudioProcessor,
   // edit inside a state load does not let the host render a half-loaded track.
   void SuspendProcessing();
   void ResumeProcessing();
+  // Audio thread, under the transport record's lock, with the host's new position: true keeps the record while the
+  // editor plays, or while the host stands still where it stood before, once the song is edited. At the host's
+  // stop while a capture runs, the capture ends (EndCaptureAtHostStop) and the record takes the position.
+  bool KeepsRecordAt(const juce::AudioPlayHead::PositionInfo& position);
   // True while no event track of the song has been edited since the song was made.
   bool IsSongUntouched() const;
   // Any thread, caller holds state_lock_: the track's reload of the pending state tree (SingerTrackRuntime::

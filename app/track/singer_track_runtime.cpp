@@ -121,6 +121,30 @@ void SingerTrackRuntime::PublishPosition(bool playStateChanged, bool startedPlay
   notices_.PublishCommand(ProcessorCommandIDs::UPDATE_POSITION);
 }
 
+juce::Optional<juce::AudioPlayHead::PositionInfo> SingerTrackRuntime::UpdatePositionInfo(juce::AudioPlayHead* head) {
+  if (singer_ == nullptr || head == nullptr) return {};
+  const juce::Optional<juce::AudioPlayHead::PositionInfo> position = head->getPosition();
+  if (!position.hasValue()) return {};
+  bool changed = false;
+  std::int64_t state = PluginStatus::STOPPED;
+  {
+    // Held until the record is written; taken by the message thread, the next block brings the record up to date.
+    const std::unique_lock<PluginStatus::Mutex> lock(status_.lock_, std::try_to_lock);
+    if (!lock.owns_lock() || *position == status_.position_ || (keep_record_ && keep_record_(*position))) {
+      return position;
+    }
+    status_.position_ = *position;
+    state = status_.transport_state_;
+    if (state != PluginStatus::HOST_RECORDING) {
+      const std::int64_t derived = position->getIsPlaying() ? PluginStatus::HOST_PLAYING : PluginStatus::STOPPED;
+      changed = derived != state;
+      status_.transport_state_ = state = derived;
+    }
+  }
+  PublishPosition(changed, changed && state == PluginStatus::HOST_PLAYING);
+  return position;
+}
+
 void SingerTrackRuntime::PlayPreview(juce::AudioBuffer<float>& buffer) {
   preview_.getNextAudioBlock(juce::AudioSourceChannelInfo(&buffer, 0, buffer.getNumSamples()));
 }

@@ -25,7 +25,7 @@ class MusicalContextFollower;
 // Owned by a host's track class (the standalone's node, the instrument's processor, the effect's region
 // sequence), which keeps the singer and installs the singer's change hooks; the runtime calls those hooks around
 // every change it makes. The block path (RenderSung, RenderSungFrom, PlayPreview, ReleasePreviewKeys,
-// NotePlayStarted, PublishPosition) touches only what Prepare set up and posts nothing; the others run on the message
+// NotePlayStarted, PublishPosition, UpdatePositionInfo) touches only what Prepare set up and posts nothing; the others run on the message
 // thread unless they say otherwise.
 class SingerTrackRuntime {
  public:
@@ -71,6 +71,16 @@ class SingerTrackRuntime {
   // play state changed, and at a start of play the song sings from its start again with its curves handed over
   // at the next poll; then UPDATE_POSITION.
   void PublishPosition(bool playStateChanged, bool startedPlaying);
+  // Audio thread: the position of the host's play `head` into the transport record, whose play state follows the
+  // position's playing flag (HOST_PLAYING or STOPPED) unless the host records, then PublishPosition. The record
+  // stays as it is and nothing is published while the message thread holds it (the next block brings it up to
+  // date), when it has the position already, or when keep_record_ says so. The play head's position, or nothing
+  // without a singer, a play head or a position.
+  juce::Optional<juce::AudioPlayHead::PositionInfo> UpdatePositionInfo(juce::AudioPlayHead* head);
+  // Audio thread, under the transport record's lock, with a position the record does not have yet: true keeps the
+  // record as it is. It may change the record's transport state. Empty: the record takes every new position. Set
+  // before the first block.
+  std::function<bool(const juce::AudioPlayHead::PositionInfo& position)> keep_record_;
   // Message thread, from the host's poll: released preview keys, the song's end when a block found it stale, the
   // breadcrumbs of the problems the playback blocks met, then the engine's curves after a start of
   // play (SYNTHESIS_FAILED when they are refused).

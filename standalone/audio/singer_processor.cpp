@@ -194,27 +194,7 @@ void SingerProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juc
 }
 
 juce::Optional<juce::AudioPlayHead::PositionInfo> SingerProcessor::UpdatePositionInfo() {
-  if (singer_ == nullptr) return {};
-  juce::AudioPlayHead* head = getPlayHead();
-  if (head == nullptr) return {};
-  const juce::Optional<juce::AudioPlayHead::PositionInfo> position = head->getPosition();
-  if (!position.hasValue()) return {};
-
-  bool changed = false;
-  const bool playing = position->getIsPlaying();
-  {
-    // Taken by the message thread: the next block brings the status up to date.
-    const std::unique_lock<PluginStatus::Mutex> lock(plugin_status_.lock_, std::try_to_lock);
-    if (!lock.owns_lock() || *position == plugin_status_.position_) return position;
-    plugin_status_.position_ = *position;
-    const std::int64_t state = playing ? PluginStatus::HOST_PLAYING : PluginStatus::STOPPED;
-    if (plugin_status_.transport_state_ != state) {
-      plugin_status_.transport_state_ = state;
-      changed = true;
-    }
-  }
-  runtime_.PublishPosition(changed, changed && playing);
-  return position;
+  return runtime_.UpdatePositionInfo(getPlayHead());
 }
 
 juce::Optional<juce::AudioPlayHead::PositionInfo> SingerProcessor::RecordedPosition() {
