@@ -19,6 +19,15 @@ SingerTrackRuntime::SingerTrackRuntime(std::unique_ptr<SentryWrapper>& crashRepo
 
 SingerTrackRuntime::~SingerTrackRuntime() { masterReference.clear(); }
 
+void SingerTrackRuntime::ReleaseSinger() {
+  RequireMessageThread("SingerTrackRuntime::ReleaseSinger");
+  if (singer_ == nullptr) return;
+  Singer& singer = *singer_;
+  ResetPreviewToSine();
+  singer_ = nullptr;
+  singer.ReleaseEngine();
+}
+
 void SingerTrackRuntime::AddBreadcrumb(bool problem, const juce::String& text) const {
   if (crash_reporter_ != nullptr) crash_reporter_->AddBreadcrumb(problem, text);
 }

@@ -44,6 +44,10 @@ class SingerTrackRuntime {
   // The track's singer, or null while it has none.
   void SetSinger(Singer* singer) { singer_ = singer; }
   Singer* GetSinger() const { return singer_; }
+  // Message thread: the host gives up its singer, as a removed track does: the preview keeps only the sine tone,
+  // which reads nothing of the singer, and the singer leaves the runtime and gives up its engine
+  // (Singer::ReleaseEngine). Nothing without a singer.
+  void ReleaseSinger();
 
   // The host's preparation, on any thread: the block buffer and the preview take the block size and the rate.
   // A rate from 240 to 192000 Hz also goes into the singer between its change hooks and into the transport

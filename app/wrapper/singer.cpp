@@ -29,3 +29,33 @@ void Singer::SetToNotesMap() {
   const juce::Uuid id = instance_id_;
   all_track_notes_map_->listeners_.call([&id](AllTrackNotesMap::Listener& listener) { listener.TrackNotesChanged(id); });
 }
+
+void Singer::RestoreEngine() {
+  SetToNotesMap();
+  // The edited timing is read before the voice goes in again, so that the track keeps it.
+  std::vector<double> timing;
+  GetElapsedTimeParameter(timing, false);
+  SetVoice(voice_information_.createCopy());
+  SetScoreToDWSinger();
+  SetElapsedTimeParameterToDWSinger(timing);
+  SetFrameParametersToDWSinger();
+}
+
+void Singer::ReleaseEngine() {
+  // Finalizing ends a render first: the engine's worker no longer runs the freeze hook once the hooks go.
+  {
+    const juce::ScopedLock lock(synthesis_lock_);
+    singer_.Finalize();
+  }
+  before_change_ = nullptr;
+  after_change_ = nullptr;
+  on_voice_set_ = nullptr;
+  before_mark_change_ = nullptr;
+  after_mark_change_ = nullptr;
+  on_freeze_begin_ = nullptr;
+  on_freeze_end_ = nullptr;
+  neural_voice_.Clear();
+  analyzer_.Clear();
+  selected_voices_->RemoveVoice(instance_id_);
+  all_track_notes_map_->RemoveNotesOfTrack(instance_id_);
+}

@@ -72,6 +72,13 @@ class Singer : public DWSingerWrapper, public juce::ChangeListener {
   void ReplaceTempoMarks(const std::vector<juce::ValueTree>& marks);
   // ReplaceTempoMarks unless the song's tempo marks equal `marks` already; false when nothing changed.
   bool FollowTempoMarks(const std::vector<juce::ValueTree>& marks);
+  // The engine takes up the document again, as when a kept track's document comes back to a track: the notes are
+  // published, the voice is set again, and the song, its edited timing and its curves go to the engine.
+  void RestoreEngine();
+  // The document gives up its engine, as a removed track's document that an undo step keeps: a render under way
+  // ends, then the hooks its track installed go, the engine, voice and analyser are released, and the track
+  // leaves the voices in use and the published notes.
+  void ReleaseEngine();
 
  protected:
   // Fills a QPX track record (DWSingerData or a stand-in with the same setters); false, with the failed step's

@@ -1,11 +1,9 @@
 #include "standalone/audio/singer_processor.h"
 
-#include <algorithm>
-#include <cstdint>
+#include <mutex>
 #include <utility>
 
 #include "app/document/singer_editor_tags.h"
-#include "app/document/all_track_notes_map.h"
 #include "app/document/singer_tags.h"
 #include "app/services/config.h"
 
@@ -52,17 +50,7 @@ SingerProcessor::SingerProcessor(VoiceCatalogue& catalogue, std::unique_ptr<Sent
   runtime_.SetSinger(singer_.get());
   Initialize();
   is_state_information_dirty_ = false;
-  if (singer_ != nullptr) {
-    singer_->SetToNotesMap();
-    // The engine state follows the document again: voice, song, timing and curves.
-    std::vector<double> timing;
-    singer_->GetElapsedTimeParameter(timing, false);
-    const juce::ValueTree voice = singer_->voice_information_.createCopy();
-    singer_->SetVoice(voice);
-    singer_->SetScoreToDWSinger();
-    singer_->SetElapsedTimeParameterToDWSinger(timing);
-    singer_->SetFrameParametersToDWSinger();
-  }
+  if (singer_ != nullptr) singer_->RestoreEngine();
   InstallDocumentHooks(std::move(beforeMarkChange), std::move(afterMarkChange));
   StartPolling();
 }
@@ -80,27 +68,8 @@ SingerProcessor::~SingerProcessor() {
 
 std::unique_ptr<Singer> SingerProcessor::ReleaseSinger() {
   if (singer_ == nullptr) return nullptr;
-  Singer& singer = *singer_;
-  // The sung preview reads the document's voice and analyser.
-  runtime_.ResetPreviewToSine();
-  singer.voice_listeners_.remove(this);
-  runtime_.SetSinger(nullptr);
-  // Finalizing ends a render first: the engine's worker no longer runs the freeze hook once the hooks go.
-  {
-    const juce::ScopedLock lock(singer.synthesis_lock_);
-    singer.singer_.Finalize();
-  }
-  singer.before_change_ = nullptr;
-  singer.after_change_ = nullptr;
-  singer.on_voice_set_ = nullptr;
-  singer.before_mark_change_ = nullptr;
-  singer.after_mark_change_ = nullptr;
-  singer.on_freeze_begin_ = nullptr;
-  singer.on_freeze_end_ = nullptr;
-  singer.neural_voice_.Clear();
-  singer.analyzer_.Clear();
-  singer.selected_voices_->RemoveVoice(singer.instance_id_);
-  juce::SharedResourcePointer<AllTrackNotesMap>()->RemoveNotesOfTrack(singer.instance_id_);
+  singer_->voice_listeners_.remove(this);
+  runtime_.ReleaseSinger();
   return std::move(singer_);
 }
 
