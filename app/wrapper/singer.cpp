@@ -35,7 +35,9 @@ void Singer::RestoreEngine() {
   // The edited timing is read before the voice goes in again, so that the track keeps it.
   std::vector<double> timing;
   GetElapsedTimeParameter(timing, false);
-  SetVoice(voice_information_.createCopy());
+  // The engine made for the voice starts without the document's tuning shift.
+  const double shift = GetVocoderLogF0Shift();
+  if (SetVoice(voice_information_.createCopy())) SetVocoderLogF0Shift(shift);
   SetScoreToDWSinger();
   SetElapsedTimeParameterToDWSinger(timing);
   SetFrameParametersToDWSinger();

@@ -73,7 +73,8 @@ class Singer : public DWSingerWrapper, public juce::ChangeListener {
   // ReplaceTempoMarks unless the song's tempo marks equal `marks` already; false when nothing changed.
   bool FollowTempoMarks(const std::vector<juce::ValueTree>& marks);
   // The engine takes up the document again, as when a kept track's document comes back to a track: the notes are
-  // published, the voice is set again, and the song, its edited timing and its curves go to the engine.
+  // published, the voice is set again with the tuning shift, and the song, its edited timing and its curves go to
+  // the engine.
   void RestoreEngine();
   // The document gives up its engine, as a removed track's document that an undo step keeps: a render under way
   // ends, then the hooks its track installed go, the engine, voice and analyser are released, and the track

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -234,6 +235,35 @@ TEST_F(SingerProcessorTest, ABlockAfterTheSingerIsReleasedIsSilentAndLeavesTheDo
   EXPECT_EQ(wrapper_->play_position_.load(), position);
   EXPECT_TRUE(commands_.received.empty());
   DispatchPendingMessages();
+}
+
+// A removed track's document, which its undo step keeps, gives up its engine; the node that takes it back makes
+// the engine for the document's voice again, which must then sing with the document's tuning shift.
+TEST_F(SingerProcessorTest, AKeptDocumentsNewEngineTakesTheDocumentsTuningShift) {
+  MakeNode();
+  juce::ValueTree state(TAG_PLUGIN_ROOT);
+  state.appendChild(AddCatalogueVoice("a.voice"), nullptr);
+  bool replaced = false;
+  processor_->ImportStateInformation(state, true, true, replaced);
+  ASSERT_TRUE(wrapper_->voice_information_.isValid());
+  ASSERT_EQ(wrapper_->SetVocoderLogF0Shift(0.25), 0);
+  std::unique_ptr<Singer> kept = processor_->ReleaseSinger();
+  ASSERT_NE(kept, nullptr);
+  processor_->RemoveCommandListener(&commands_);
+  const size_t before = FakeEngine::Get().Calls().size();
+  processor_ = std::make_unique<SingerProcessor>(catalogue_, reporter_, command_manager_, transport_, std::move(kept),
+                                                 juce::ValueTree(), nullptr, nullptr);
+  processor_->AddCommandListener(&commands_);
+  const std::vector<FakeEngineCall> calls = FakeEngine::Get().Calls();
+  std::vector<std::string> made;
+  for (size_t i = before; i < calls.size(); ++i) {
+    if (calls[i].op == "Initialize") made.clear();
+    if (calls[i].op == "Initialize" || calls[i].op == "SetVocoderLogF0Shift") {
+      made.push_back(calls[i].op + (calls[i].numbers.empty() ? "" : " " + std::to_string(calls[i].numbers[0])));
+    }
+  }
+  EXPECT_EQ(made, (std::vector<std::string>{"Initialize 0.000000", "SetVocoderLogF0Shift 0.250000"}));
+  EXPECT_EQ(wrapper_->GetVocoderLogF0Shift(), 0.25);
 }
 
 TEST_F(SingerProcessorTest, DeferredStateIsAppliedOnceOverTwoPreparations) {
