@@ -61,12 +61,7 @@ PluginTrackProcessor::PluginTrackProcessor(const BusesProperties& buses, const I
   runtime_.SetSinger(singer_.get());
   singer_->voice_listeners_.add(this);
   singer_->undo_manager_->addChangeListener(this);
-  SingerTrackRuntime::ChangeHooks hooks;
-  hooks.hold = [this] { SuspendProcessing(); };
-  hooks.release = [this] { ResumeProcessing(); };
-  hooks.realtime = [this] { return !isNonRealtime(); };
-  hooks.freezing = [this](bool freezing) { freezing ? SuspendProcessing() : ResumeProcessing(); };
-  runtime_.InstallChangeHooks(std::move(hooks));
+  runtime_.InstallChangeHooks(suspension_, *this);
   runtime_.keep_record_ = [this](const juce::AudioPlayHead::PositionInfo& position) { return KeepsRecordAt(position); };
   double firstTempo = DEFAULT_TEMPO;
   singer_->score_.tempo_track_->GetTempo(0, firstTempo);
@@ -114,10 +109,6 @@ void PluginTrackProcessor::MakeCrashReporter(const CrashReporterFactory& makeCra
   crash_reporter_ = StartPluginCrashReporter(makeCrashReporter, juce::String(productName) + "@" + VERSION,
                                              "App start", HostName());
 }
-
-void PluginTrackProcessor::SuspendProcessing() { suspension_.Hold(); }
-
-void PluginTrackProcessor::ResumeProcessing() { suspension_.Release(); }
 
 void PluginTrackProcessor::AddBreadcrumb(bool problem, const juce::String& text) const {
   runtime_.AddBreadcrumb(problem, text);

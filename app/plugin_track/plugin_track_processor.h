@@ -185,10 +185,6 @@ class PluginTrackProcessor : public juce::AudioProcessor,
 
  private:
   void MakeCrashReporter(const CrashReporterFactory& makeCrashReporter, const char* productName);
-  // Audio processing stops at the first of nested suspensions and comes back at the last resumption, so that an
-  // edit inside a state load does not let the host render a half-loaded track.
-  void SuspendProcessing();
-  void ResumeProcessing();
   // Audio thread, under the transport record's lock, with the host's new position: true keeps the record while the
   // editor plays, or while the host stands still where it stood before, once the song is edited. At the host's
   // stop while a capture runs, the capture ends (EndCaptureAtHostStop) and the record takes the position.
@@ -220,7 +216,9 @@ class PluginTrackProcessor : public juce::AudioProcessor,
   AraMusicalContextFollowing context_{*this, follower_};
   std::atomic<bool> is_state_information_dirty_{true};
   juce::ValueTree state_;  // guarded by state_lock_
-  // The singer's change hooks suspend processing through these until the singer is gone.
+  // The singer's change hooks suspend processing through it until the singer is gone: the first of nested holds
+  // stops it and the last release resumes it, so that an edit inside a state load does not let the host render a
+  // half-loaded track.
   NestedSuspension suspension_{*this};
   std::unique_ptr<Singer> singer_;
   juce::AudioParameterInt* state_parameter_ = nullptr;  // owned by the processor's parameter tree

@@ -329,6 +329,15 @@ void SingerTrackRuntime::InstallChangeHooks(ChangeHooks hooks) {
   };
 }
 
+void SingerTrackRuntime::InstallChangeHooks(NestedSuspension& suspension, const juce::AudioProcessor& processor) {
+  ChangeHooks hooks;
+  hooks.hold = [&suspension] { suspension.Hold(); };
+  hooks.release = [&suspension] { suspension.Release(); };
+  hooks.realtime = [&processor] { return !processor.isNonRealtime(); };
+  hooks.freezing = [&suspension](bool freezing) { freezing ? suspension.Hold() : suspension.Release(); };
+  InstallChangeHooks(std::move(hooks));
+}
+
 void SingerTrackRuntime::ReloadSavedStateOnMessageThread(const juce::ValueTree& state, std::atomic<bool>& dirty,
                                                          const SavedStateReload& host,
                                                          PluginStatus::Mutex& stateLock) {

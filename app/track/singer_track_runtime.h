@@ -16,6 +16,7 @@
 #include "app/editor/piano_keys_audio_source.h"
 #include "app/editor/processor_command_ids.h"
 #include "app/services/sentry_wrapper.h"
+#include "app/track/nested_suspension.h"
 #include "app/wrapper/singer.h"
 #include "app/wrapper/plugin_status.h"
 #include "app/wrapper/saved_track_load.h"
@@ -149,6 +150,9 @@ class SingerTrackRuntime {
   // tone alone (ResetPreviewToSine); the freeze render's begin and end go to `freezing`. They do nothing once the
   // runtime is gone: what they reach of the host lives at least as long as the runtime.
   void InstallChangeHooks(ChangeHooks hooks);
+  // InstallChangeHooks for a host that holds its `processor` back through `suspension`: each change and each
+  // freeze render holds it, and it plays in real time unless it renders offline.
+  void InstallChangeHooks(NestedSuspension& suspension, const juce::AudioProcessor& processor);
 
   // A loaded state's excitation mode: an effect track takes the "Excitation" of the state's config `config` when
   // it is a bool; other tracks have none.

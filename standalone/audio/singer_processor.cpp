@@ -87,9 +87,7 @@ void SingerProcessor::Initialize() {
   if (singer_ != nullptr) {
     if (!singer_->voice_listeners_.contains(this)) singer_->voice_listeners_.add(this);
     // The graph renders silence for the node while the engine's input changes and while a freeze renders.
-    const auto freezing = [this](bool freezes) { freezes ? suspension_.Hold() : suspension_.Release(); };
-    runtime_.InstallChangeHooks({[this] { suspension_.Hold(); }, [this] { suspension_.Release(); },
-                                 [this] { return !isNonRealtime(); }, freezing});
+    runtime_.InstallChangeHooks(suspension_, *this);
   }
   is_state_information_dirty_ = true;
   bypass_ = new juce::AudioParameterBool(juce::ParameterID("Bypassed", 1), "Bypassed", false);
