@@ -379,11 +379,18 @@ void SingerTrackRuntime::ImportSavedTrack(const juce::ValueTree& tree, const juc
     const juce::var* sync = tree.getPropertyPointer(ATTRIBUTE_TEMPO_SYNC);
     follower.ImportTempoSync(sync != nullptr && sync->isBool() && static_cast<bool>(*sync));
   }
+  ImportSavedTrack(tree, voice, std::move(rules), follower.IsTempoSyncActive(), state, stateLock);
+}
+
+void SingerTrackRuntime::ImportSavedTrack(const juce::ValueTree& tree, const juce::ValueTree& voice,
+                                          SavedTrackLoadRules rules, bool keepMarks, juce::ValueTree& state,
+                                          PluginStatus::Mutex& stateLock) {
+  RequireMessageThread("SingerTrackRuntime::ImportSavedTrack");
   AddBreadcrumb(false, "LoadProject");
   if (tree.isValid() && singer_ != nullptr) {
     rules.applyExcitation = [this](const juce::ValueTree& config) { ApplySavedExcitation(config); };
     rules.report = [this](const juce::String& problem) { AddBreadcrumb(true, problem); };
-    LoadSavedTrack(*singer_, tree, voice, follower.IsTempoSyncActive(), rules);
+    LoadSavedTrack(*singer_, tree, voice, keepMarks, rules);
   }
   {
     const std::lock_guard<PluginStatus::Mutex> lock(stateLock);

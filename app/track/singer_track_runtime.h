@@ -191,6 +191,10 @@ class SingerTrackRuntime {
   // replaces that of the host's `state` under `stateLock` (TakeOverEditorState) and STATE_LOADED is posted.
   void ImportSavedTrack(const juce::ValueTree& tree, const juce::ValueTree& voice, SavedTrackLoadRules rules,
                         MusicalContextFollower& follower, juce::ValueTree& state, PluginStatus::Mutex& stateLock);
+  // As above without a followed musical context: the song's tempo, time-signature and key marks stay with
+  // `keepMarks`.
+  void ImportSavedTrack(const juce::ValueTree& tree, const juce::ValueTree& voice, SavedTrackLoadRules rules,
+                        bool keepMarks, juce::ValueTree& state, PluginStatus::Mutex& stateLock);
 
   juce::MidiKeyboardState& GetKeyboardState() { return keyboard_state_; }
   PianoKeysAudioSource& GetPreviewSource() { return preview_; }

@@ -3,7 +3,6 @@
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
 #include "app/editor/editor_state.h"
-#include "app/track/saved_track_import.h"
 #include "app/wrapper/saved_track_load.h"
 #include "standalone/audio/singer_processor.h"
 
@@ -37,21 +36,12 @@ void SingerProcessor::ImportStateInformation(const juce::ValueTree& state, bool 
                                              bool& voiceReplaced) {
   voiceReplaced = false;
   const juce::ValueTree voice = ChooseVoice(state, voiceReplaced);
-  AddBreadcrumb(false, "LoadProject");
-
-  if (state.isValid() && singer_ != nullptr) {
-    SavedTrackLoadRules rules;
-    rules.applyExcitation = [this](const juce::ValueTree& config) { runtime_.ApplySavedExcitation(config); };
-    rules.engineTiming = true;
-    rules.report = [this](const juce::String& problem) { AddBreadcrumb(true, problem); };
-    rules.beginTransaction = beginTransaction;
-    rules.matchKeptTimingToPhonemes = true;
-    // A freeze the folder no longer holds unlocks the track and leaves the state, so that no save claims it.
-    rules.restoreFreeze = [this](juce::ValueTree config) { runtime_.RestoreFreeze(std::move(config)); };
-    LoadSavedTrack(*singer_, state, voice, keepMarks, rules);
-  }
-
-  TakeOverEditorState(state_, state);
+  SavedTrackLoadRules rules;
+  rules.engineTiming = true;
+  rules.beginTransaction = beginTransaction;
+  rules.matchKeptTimingToPhonemes = true;
+  // A freeze the folder no longer holds unlocks the track and leaves the state, so that no save claims it.
+  rules.restoreFreeze = [this](juce::ValueTree config) { runtime_.RestoreFreeze(std::move(config)); };
   is_state_information_dirty_ = false;
-  PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
+  runtime_.ImportSavedTrack(state, voice, std::move(rules), keepMarks, state_, lock_);
 }
