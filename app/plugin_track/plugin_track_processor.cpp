@@ -267,10 +267,7 @@ void PluginTrackProcessor::getStateInformation(juce::MemoryBlock& destData) {
     return;
   }
   RefreshStateAttributes();
-  // Without a ready voice the track elements of the last restore or save stay.
-  if (singer_->is_analyzer_valid_ && singer_->voice_information_.isValid()) singer_->AddStateInformation(state_, true);
-  juce::MemoryOutputStream stream(destData, true);
-  state_.writeToStream(stream);
+  runtime_.AppendState(state_, destData);
 }
 
 bool PluginTrackProcessor::GetStateInformation(const juce::String& path) {

@@ -7,13 +7,6 @@
 #include "app/track/saved_track_import.h"
 #include "app/wrapper/saved_track_load.h"
 
-namespace {
-
-// Speaker kind of the singing voices in the catalogue.
-constexpr int SINGER_KIND = 1;
-
-}  // namespace
-
 void PluginTrackProcessor::SetStateInformation(const juce::String& path) {
   if (singer_ == nullptr) return;
   juce::ValueTree tree;
@@ -47,9 +40,8 @@ void PluginTrackProcessor::ImportAfterVersionCheck(const juce::ValueTree& tree) 
 
 void PluginTrackProcessor::ImportStateInformation(const juce::ValueTree& tree) {
   catalogue_.FillFromSongVoiceDir();
-  juce::ValueTree voice = ChooseVoice(tree);
-  const bool substituted = !voice.isValid();
-  if (substituted) voice = catalogue_.GetValidVoiceInformation(SINGER_KIND);
+  bool substituted = false;
+  const juce::ValueTree voice = ChooseInstalledVoice(catalogue_, tree, substituted);
 
   SavedTrackLoadRules rules;
   // A digest that finds no usable freeze file unfreezes the track, so that no save claims a freeze.

@@ -5,6 +5,14 @@
 #include "app/document/common_utilities.h"
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
+#include "app/wrapper/saved_track_load.h"
+
+namespace {
+
+// Speaker kind of the singing voices in the catalogue.
+constexpr int SINGER_KIND = 1;
+
+}  // namespace
 
 void ImportAfterVersionCheck(const juce::ValueTree& tree, const juce::String& appVersion, MessageBoxes& boxes,
                              juce::Component* parent, std::function<void()> import) {
@@ -29,4 +37,11 @@ void TakeOverEditorState(juce::ValueTree& state, const juce::ValueTree& imported
     const juce::ValueTree given = imported.getChildWithName(tag);
     if (given.isValid()) state.appendChild(given.createCopy(), nullptr);
   }
+}
+
+juce::ValueTree ChooseInstalledVoice(const VoiceCatalogue& catalogue, const juce::ValueTree& state, bool& replaced) {
+  const juce::ValueTree chosen = ChooseSavedVoice(catalogue, state);
+  if (chosen.isValid()) return chosen;
+  replaced = true;
+  return catalogue.GetValidVoiceInformation(SINGER_KIND);
 }

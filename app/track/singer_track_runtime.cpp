@@ -353,6 +353,14 @@ void SingerTrackRuntime::ReloadSavedStateOnMessageThread(const juce::ValueTree& 
       change_hooks_.release);
 }
 
+void SingerTrackRuntime::AppendState(juce::ValueTree& state, juce::MemoryBlock& destData) {
+  if (singer_ != nullptr && singer_->is_analyzer_valid_ && singer_->voice_information_.isValid()) {
+    singer_->AddStateInformation(state, true);
+  }
+  juce::MemoryOutputStream stream(destData, true);
+  state.writeToStream(stream);
+}
+
 bool SingerTrackRuntime::ExportState(const juce::String& path, juce::ValueTree& state, PluginStatus::Mutex& stateLock,
                                      const std::function<void()>& refresh) {
   if (singer_ == nullptr || !juce::File::isAbsolutePath(path)) return false;

@@ -179,6 +179,10 @@ class SingerTrackRuntime {
   // `state`, `dirty` and what `host` reaches live as long as the runtime.
   void ReloadSavedStateOnMessageThread(const juce::ValueTree& state, std::atomic<bool>& dirty,
                                        const SavedStateReload& host, PluginStatus::Mutex& stateLock);
+  // Appends `state` to `destData` as JUCE's binary value-tree stream, the singer's saved state with its freeze
+  // written into it first when the singer has a ready voice; without one the track elements of the last restore
+  // or save stay. Callers hold what guards `state`.
+  void AppendState(juce::ValueTree& state, juce::MemoryBlock& destData);
   // Any thread: under `stateLock`, `refresh` (the host's own attributes of its `state`), then the singer's saved
   // state with its freeze, written into `state`; the file at `path` is replaced only once the whole state is
   // written. False, with nothing replaced, for a path that is not absolute or names a folder, or without a singer.

@@ -6,6 +6,7 @@
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
 #include "app/services/config.h"
+#include "app/track/saved_track_import.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ void SingerProcessor::LoadStateInformation() {
   SingerTrackRuntime::SavedStateReload reload;
   reload.chooseVoice = [this] {
     bool replaced = false;
-    return ChooseVoice(state_, replaced);
+    return ChooseInstalledVoice(catalogue_, state_, replaced);
   };
   reload.keepUndoHistory = true;
   runtime_.ReloadSavedState(state_, is_state_information_dirty_, reload);
@@ -173,9 +174,8 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> SingerProcessor::RecordedPosit
 void SingerProcessor::PollAudioThreadState() { runtime_.PollAudioThreadState(); }
 
 double SingerProcessor::GetScoreEndTime() const {
-  if (singer_ == nullptr) return 0.0;
-  if (!singer_->is_end_time_valid_ && !singer_->UpdateEndTimeCache()) return 0.0;
-  return singer_->end_time_;
+  double seconds = 0.0;
+  return singer_ != nullptr && singer_->GetEndTime(seconds) ? seconds : 0.0;
 }
 
 juce::AudioProcessorEditor* SingerProcessor::createEditor() {

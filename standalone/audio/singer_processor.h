@@ -135,8 +135,6 @@ class SingerProcessor : public juce::AudioProcessor,
   // The state waiting since construction, applied to the document through the track runtime's reload: the voice
   // before the song, and the project's undo history left as it was.
   void LoadStateInformation();
-  // The installed voice to use for a stored state; `replaced` is set when none matched the stored one.
-  juce::ValueTree ChooseVoice(const juce::ValueTree& state, bool& replaced) const;
 
   juce::AudioParameterBool* bypass_ = nullptr;  // owned by the processor's parameter tree
   std::unique_ptr<Singer> singer_;
