@@ -149,7 +149,8 @@ class SingerProcessor : public juce::AudioProcessor,
   NestedSuspension suspension_{*this};
   SingerTrackRuntime runtime_{crash_reporter_, plugin_status_, *this};
   juce::SharedResourcePointer<Clipboard> clipboard_;
-  PluginStatus::Mutex lock_;  // held for the whole of prepareToPlay
+  // Held for the whole of prepareToPlay, and by an import while it takes over the editor state of state_.
+  PluginStatus::Mutex lock_;
 
   JUCE_DECLARE_WEAK_REFERENCEABLE(SingerProcessor)
 };
