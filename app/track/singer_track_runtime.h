@@ -26,8 +26,8 @@ class MusicalContextFollower;
 // Owned by a host's track class (the standalone's node, the instrument's processor, the effect's region
 // sequence), which keeps the singer and installs the singer's change hooks; the runtime calls those hooks around
 // every change it makes. The block path (RenderSung, RenderSungFrom, PlayPreview, ReleasePreviewKeys,
-// NotePlayStarted, PublishPosition, UpdatePositionInfo) touches only what Prepare set up and posts nothing; the others run on the message
-// thread unless they say otherwise.
+// NotePlayStarted, PublishPosition, UpdatePositionInfo) touches only what Prepare set up and posts nothing; the
+// others run on the message thread unless they say otherwise.
 class SingerTrackRuntime {
  public:
   // The rates the engine takes; the preview takes any.
