@@ -121,7 +121,7 @@ void SingerProcessor::LoadStateInformation() {
     return ChooseInstalledVoice(catalogue_, state_, replaced);
   };
   reload.keepUndoHistory = true;
-  runtime_.ReloadSavedState(state_, is_state_information_dirty_, reload);
+  runtime_.ReloadSavedStateOnMessageThread(state_, is_state_information_dirty_, reload, lock_);
 }
 
 void SingerProcessor::releaseResources() {

@@ -70,9 +70,9 @@ class SingerProcessor : public juce::AudioProcessor,
   juce::AudioProcessorParameter* getBypassParameter() const override { return bypass_; }
   bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
-  // Applies a state waiting since construction, then takes the new rate into the engine, the transport
-  // snapshot and the preview and drops a freeze made at another rate. A rate outside 240 to 192000 Hz reaches
-  // the preview only.
+  // Any thread: applies a state waiting since construction (LoadStateInformation), then takes the new rate into
+  // the engine, the transport snapshot and the preview and drops a freeze made at another rate. A rate outside 240
+  // to 192000 Hz reaches the preview only.
   void prepareToPlay(double sampleRate, int blockSize) override;
   void releaseResources() override;
   void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
@@ -133,7 +133,8 @@ class SingerProcessor : public juce::AudioProcessor,
   void PollAudioThreadState() override;
   void AddBreadcrumb(bool problem, const juce::String& text) const;
   // The state waiting since construction, applied to the document through the track runtime's reload: the voice
-  // before the song, and the project's undo history left as it was.
+  // before the song, and the project's undo history left as it was. Off the message thread, where the editor edits
+  // the same song, the reload waits for it with the track held back.
   void LoadStateInformation();
 
   juce::AudioParameterBool* bypass_ = nullptr;  // owned by the processor's parameter tree

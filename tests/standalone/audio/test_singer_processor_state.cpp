@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/standalone/audio/singer_processor_rig.h"
@@ -346,6 +347,28 @@ TEST_F(ImportTest, NoBlockRendersBetweenADeferredLoadsStartAndEnd) {
   // The project's history is shared by its tracks: the load keeps it and adds nothing to undo.
   EXPECT_EQ(undo.getUndoDescription(), "Add Track");
   EXPECT_EQ(undo.getNumActionsInCurrentTransaction(), 1);
+}
+
+// The graph may prepare a new track's node on the thread that starts the audio device: its state then waits for
+// the message thread, where the editor edits the same song, and the track renders nothing until it has loaded.
+TEST_F(ImportTest, ADeferredLoadPreparedOffTheMessageThreadRunsThere) {
+  TempoTrack tempo;
+  TimeSignatureTrack timeSignature;
+  KeyTrack key;
+  juce::UndoManager undo;
+  juce::ValueTree state = State(chosen_voice_);
+  state.appendChild(juce::ValueTree(TAG_GLOBAL_PARAMETERS, {{ATTRIBUTE_GLOBAL_TUNE, 3.0}}), nullptr);
+  SingerProcessor node(catalogue_, reporter_, command_manager_, transport_, undo, tempo, timeSignature, key, state,
+                       nullptr, nullptr);
+  std::thread device([&] { EXPECT_NO_THROW(Prepare(48000.0, &node)); });
+  device.join();
+  EXPECT_FALSE(node.GetSinger()->GetVoiceInformation().isValid()) << "nothing loads on the device's thread";
+  EXPECT_FALSE(GraphRendersABlock(node)) << "the track is held back until it has loaded";
+
+  DispatchPendingMessages();
+  EXPECT_EQ(node.GetSinger()->GetVoiceInformation()[ATTRIBUTE_VOICE_FILE_NAME].toString(), "a.voice");
+  EXPECT_EQ(static_cast<double>(node.GetSinger()->GetGlobalParameter(GLOBAL_TUNE)), 3.0);
+  EXPECT_TRUE(GraphRendersABlock(node));
 }
 
 TEST_F(ImportTest, ADeferredLoadAnalysesTheSongOnlyOnceItsOwnVoiceIsSet) {
