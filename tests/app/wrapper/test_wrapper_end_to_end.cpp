@@ -373,7 +373,8 @@ TEST_F(WrapperEndToEnd, AnEffectTracksRealTimeBlocksAllocateNothing) {
 
 // An effect track sings over the host's audio while a host plays; a note edit moves the note after the one sung, and
 // the track refreshes as after every change. The blocks right after it, made before the engine's workers have made
-// the new song, sing what was there; once the workers are through, the blocks sing the new song.
+// the new song, sing what was there, allocating nothing and taking no blocking lock; once the workers are through,
+// the blocks sing on.
 TEST_F(WrapperEndToEnd, AnEffectTracksBlocksAfterANoteEditSingOverTheHostsAudio) {
   constexpr int BLOCK = 256;
   SingThreeNotesOverTheHostsAudio(true);
@@ -392,13 +393,18 @@ TEST_F(WrapperEndToEnd, AnEffectTracksBlocksAfterANoteEditSingOverTheHostsAudio)
     }
     ASSERT_TRUE(ready);
   };
-  // Blocks from `position` on for `seconds`: each sings.
+  // Blocks from `position` on for `seconds`, on an audio thread: each sings.
   const auto playSinging = [&](const char* when, double seconds) {
     for (const int last = position + static_cast<int>(seconds * HOST_RATE); position < last; position += BLOCK) {
       SCOPED_TRACE(testing::Message() << when << " at " << position);
       samples.clear();
-      ASSERT_TRUE(track_->Synthesize(position, BLOCK, HOST_RATE, true, host, samples));
+      bool sung = false;
+      const dwtest::AudioThreadWork work = dwtest::WorkOnAudioThread(
+          [&] { sung = track_->Synthesize(position, BLOCK, HOST_RATE, true, host, samples); });
+      ASSERT_TRUE(sung);
       ASSERT_TRUE(std::any_of(samples.begin(), samples.end(), [](double s) { return s != 0.0; }));
+      EXPECT_EQ(work.allocations, 0u);
+      EXPECT_EQ(work.blocking_locks, 0u);
     }
   };
   waitUntilMade();
