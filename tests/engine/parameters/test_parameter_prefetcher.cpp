@@ -311,6 +311,8 @@ TEST(PrefetcherChangeTest, WithoutBlockingTheFramesOfBeforeAChangeStandInUntilTh
     node.WaitForFinishedReads(10);  // [0, 100) is cached
     prefetcher.StopAsyncProcessing();
     for (std::size_t frame = 0; frame < 20; ++frame) expectFrame(frame, 0);
+    // Reads that wait queue a pass after them.
+    prefetcher.StopAsyncProcessing();
 
     // The new frames are held in the upstream until the render has played on past the change.
     node.Rearm();
