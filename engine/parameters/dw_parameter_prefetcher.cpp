@@ -6,6 +6,7 @@
 
 #include "engine/parameters/dw_calculate_new_position.h"
 #include "engine/parameters/dw_synthesizer_exception.h"
+#include "engine/parameters/dw_vector_parameter_wrapper.h"
 
 namespace dwsinger2 {
 
@@ -16,7 +17,8 @@ ParameterPrefetcher<T>::ParameterPrefetcher(IRandomAccessParameter<T>& upstream,
       cache_(&upstream, vector_length, BLOCK_FRAMES),
       look_ahead_(look_ahead),
       task_(pool, *this, &ParameterPrefetcher::Run),
-      name_(std::move(name)) {
+      name_(std::move(name)),
+      trail_(TRAIL_FRAMES * vector_length) {
   if (look_ahead == 0) throw std::invalid_argument("ParameterPrefetcher::ParameterPrefetcher() Look-ahead is 0.");
 }
 
@@ -39,6 +41,7 @@ void ParameterPrefetcher<T>::Reset() {
 
 template <typename T>
 bool ParameterPrefetcher<T>::Open(const ILabelWithTime& label) {
+  KeepReadyFrames();
   Reset();
   if (!upstream_.Open(label)) return false;
   std::lock_guard state(state_mutex_);
@@ -48,6 +51,7 @@ bool ParameterPrefetcher<T>::Open(const ILabelWithTime& label) {
 
 template <typename T>
 void ParameterPrefetcher<T>::Close() {
+  KeepReadyFrames();
   Reset();
   upstream_.Close();
 }
@@ -65,7 +69,58 @@ void ParameterPrefetcher<T>::StopAsyncProcessing() {
 
 template <typename T>
 void ParameterPrefetcher<T>::ReleaseCache() {
+  KeepReadyFrames();
   cache_.ReleaseCache();
+}
+
+template <typename T>
+void ParameterPrefetcher<T>::KeepReadyFrames() {
+  if (!LockFree()) return;
+  const std::size_t width = cache_.GetVectorLength();
+  const std::lock_guard kept(kept_mutex_);
+  const std::size_t p = position_;
+  const std::size_t behind = trail_end_ == p ? trail_frames_ : 0;
+  const ParameterRange cached = cache_.GetCachedRange();
+  const std::size_t ready = cached.Contains(p, 1) ? std::min(cached.end - p, look_ahead_) : 0;
+  if (behind + ready == 0) return;
+  const std::size_t kept_end = kept_begin_ + kept_frames_;
+  if (kept_frames_ > 0 && kept_begin_ <= p && kept_end > p && kept_end >= p + ready) return;
+  kept_.resize((behind + ready) * width);
+  for (std::size_t i = 0; i < behind; ++i) {
+    const std::size_t frame = p - behind + i;
+    std::copy_n(trail_.begin() + static_cast<std::ptrdiff_t>((frame % TRAIL_FRAMES) * width), width,
+                kept_.begin() + static_cast<std::ptrdiff_t>(i * width));
+  }
+  VectorParameterWrapper<T> ahead(kept_.data() + behind * width, width);
+  const std::size_t got = ready > 0 ? cache_.Get(p, ready, ahead, false) : 0;
+  kept_begin_ = p - behind;
+  kept_frames_ = behind + got;
+}
+
+template <typename T>
+std::size_t ParameterPrefetcher<T>::TakeKept(std::size_t first, std::size_t frames, IParameters<T>& out) {
+  const std::size_t kept = kept_frames_;
+  if (kept == 0 || first < kept_begin_ || first >= kept_begin_ + kept) return 0;
+  const std::size_t width = cache_.GetVectorLength();
+  const std::size_t taken = std::min(frames, kept_begin_ + kept - first);
+  for (std::size_t i = 0; i < taken; ++i) {
+    std::copy_n(kept_.begin() + static_cast<std::ptrdiff_t>((first - kept_begin_ + i) * width), width,
+                out.FrameParameterVector(i));
+  }
+  return taken;
+}
+
+template <typename T>
+void ParameterPrefetcher<T>::Trail(std::size_t first, std::size_t got, const IParameters<T>& out) {
+  if (got == 0) return;
+  const std::size_t width = cache_.GetVectorLength();
+  if (trail_end_ != first) trail_frames_ = 0;
+  for (std::size_t i = got > TRAIL_FRAMES ? got - TRAIL_FRAMES : 0; i < got; ++i) {
+    std::copy_n(out.FrameParameterVector(i), width,
+                trail_.begin() + static_cast<std::ptrdiff_t>(((first + i) % TRAIL_FRAMES) * width));
+  }
+  trail_end_ = first + got;
+  trail_frames_ = std::min(trail_frames_ + got, TRAIL_FRAMES);
 }
 
 template <typename T>
@@ -120,7 +175,19 @@ std::size_t ParameterPrefetcher<T>::ReadReady(std::size_t frames, IParameters<T>
   // A real-time reader never makes frames itself: it takes those ready and leaves the rest to a pass.
   const std::size_t p = position_;
   std::size_t cached_end = 0;
-  const std::size_t got = cache_.GetReady(p, frames, out, cached_end);
+  std::size_t got = cache_.GetReady(p, frames, out, cached_end);
+  {
+    // The frames kept across a change stand in until the new ones are ready at the position.
+    const std::unique_lock kept(kept_mutex_, std::try_to_lock);
+    if (kept.owns_lock()) {
+      if (got > 0) {
+        kept_frames_ = 0;
+      } else {
+        got = TakeKept(p, frames, out);
+      }
+      Trail(p, got, out);
+    }
+  }
   position_ = p + got;
   {
     // A pass steps as far as the cache runs ahead of the reader; while the pass holds the state, the last
@@ -142,6 +209,10 @@ std::size_t ParameterPrefetcher<T>::Read(std::size_t frames, IParameters<T>& out
   if (out.GetParameterVectorLength() != cache_.GetVectorLength())
     throw SynthesizerException("ParameterPrefetcher::Read() Vector length is wrong.");
   if (LockFree()) return ReadReady(frames, out);
+  if (kept_frames_ != 0) {
+    const std::lock_guard kept(kept_mutex_);
+    kept_frames_ = 0;
+  }
   std::size_t p = 0;
   {
     std::lock_guard state(state_mutex_);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/foundation/dw_task_manager.h"
 #include "engine/parameters/dw_async_generator.h"
@@ -23,7 +24,13 @@ namespace dwsinger2 {
 // Locks: the state lock (end, target; position and step change under it on a waiting reader) and the task
 // lock are never held together; either may be held while the cache's locks are taken. A reader that does
 // not wait takes no lock: it owns the position and the step, which the pass reads as atomics, only tries the
-// state lock, the cache's range lock, the task lock and the pool's lock, and leaves the target to the pass.
+// state lock, the cache's range lock, the task lock, the pool's lock and the lock of the frames kept across a
+// change, and leaves the target to the pass.
+//
+// Across a change the frames a reader that does not wait would have taken are kept: when Open, Close or
+// ReleaseCache drops the cache after such a read, the frames it took last and those ready ahead of it stay, and a
+// read that finds no new frame ready at its position takes them instead, until the first new frame is ready there.
+// A read that waits lets them go.
 template <typename T>
 class ParameterPrefetcher : public IRandomAccessParameter<T>, public IAsyncGenerator, public IParameterCacheReleaser {
  public:
@@ -44,14 +51,16 @@ class ParameterPrefetcher : public IRandomAccessParameter<T>, public IAsyncGener
 
   // Resets itself and opens the upstream. No pass is queued before the first Read or Seek.
   bool Open(const ILabelWithTime& label) override;
-  // Stops background work, resets, drops the cache and closes the upstream.
+  // Stops background work, resets, drops the cache and closes the upstream; the frames a reader that does not wait
+  // took last and those ready ahead of it are kept for it.
   void Close() override;
   std::size_t Read(std::size_t frames, IParameters<T>& out) override;
   // Moves the position and starts a pass towards it; the upstream is sought when it is read.
   std::size_t Seek(int offset, std::ios_base::seekdir direction) override;
   std::size_t GetPosition() override;
   void StopAsyncProcessing() override;
-  // Drops the cached frames only; a running pass goes on and may cache frames again.
+  // Drops the cached frames only, keeping them for a reader that does not wait as Close does; a running pass goes on
+  // and may cache frames again.
   void ReleaseCache() override;
 
   // Queues a pass towards the frames from the position on unless one is queued or running, so that a reader
@@ -80,6 +89,15 @@ class ParameterPrefetcher : public IRandomAccessParameter<T>, public IAsyncGener
   void TryQueueIfIdle();
   // Whether reads and seeks take no lock.
   bool LockFree() const { return !block_ && task_.HasPool(); }
+  // Before the cache is dropped while the reader does not wait: keeps the trail and the frames ready from the
+  // position on, unless what is kept already reaches further from there.
+  void KeepReadyFrames();
+  // For a reader that does not wait, with kept_mutex_ held: copies the kept frames from `first` on, at most
+  // `frames`, and answers how many.
+  std::size_t TakeKept(std::size_t first, std::size_t frames, IParameters<T>& out);
+  // For a reader that does not wait, with kept_mutex_ held: the last frames of a read of `got` frames from
+  // `first` into the trail.
+  void Trail(std::size_t first, std::size_t got, const IParameters<T>& out);
   void Run();
   void RunSteps();
 
@@ -97,6 +115,21 @@ class ParameterPrefetcher : public IRandomAccessParameter<T>, public IAsyncGener
   // Whether the last pass queued ran to its end; written under the task lock.
   std::atomic<bool> made_{false};
   std::string name_;
+  // The frames behind the position that the trail keeps: a render that resumes after a change starts within the
+  // frames it read last, its resampler's look-ahead included.
+  static constexpr std::size_t TRAIL_FRAMES = 8;
+  // A reader that does not wait only tries it.
+  std::mutex kept_mutex_;
+  // The frames a reader that does not wait read last, as a ring of TRAIL_FRAMES frames: trail_frames_ frames up to
+  // trail_end_ (exclusive). Guarded by kept_mutex_.
+  std::vector<T> trail_;
+  std::size_t trail_end_ = 0;
+  std::size_t trail_frames_ = 0;
+  // The kept frames: kept_frames_ frames from kept_begin_ on in kept_, guarded by kept_mutex_; kept_frames_ is read
+  // without it to see whether any are kept.
+  std::vector<T> kept_;
+  std::size_t kept_begin_ = 0;
+  std::atomic<std::size_t> kept_frames_{0};
 };
 
 extern template class ParameterPrefetcher<double>;

@@ -126,6 +126,26 @@ class WrapperEndToEnd : public testing::Test {
     ASSERT_TRUE(track.SetScoreToDWSinger());
   }
 
+  // An effect track in the given excitation mode instead, singing the three notes at the host's rate; the message
+  // thread has learnt the song's end, so that the blocks reach the engine.
+  void SingThreeNotesOverTheHostsAudio(bool excitation) {
+    track_->voice_listeners_.remove(&check_);
+    track_ = std::make_unique<SingingTrack>(reporter_, TrackVariant::EFFECT);
+    track_->voice_listeners_.add(&check_);
+    track_->excitation_mode_ = excitation;
+    SingThreeNotes();
+    if (HasFatalFailure()) return;
+    track_->SetHostSamplingFrequency(HOST_RATE);
+    double end = 0.0;
+    ASSERT_TRUE(track_->GetEndTime(end));
+  }
+  // A block of the host's audio.
+  static std::vector<double> HostBlock(int size) {
+    std::vector<double> host(static_cast<size_t>(size));
+    for (size_t i = 0; i < host.size(); ++i) host[i] = 8000.0 * std::sin(0.05 * static_cast<double>(i));
+    return host;
+  }
+
   dwtest::TempDir temp_;
   std::unique_ptr<SentryWrapper> reporter_;
   std::shared_ptr<dwtest::CrashReportCallLog> crumbs_;
@@ -328,17 +348,9 @@ TEST_F(WrapperEndToEnd, TheFirstRealTimeBlocksAfterAChangeSingAtTheHostsPosition
 // starts the analysis over included: the engine's workers make the frames, the audio thread only takes those ready.
 TEST_F(WrapperEndToEnd, AnEffectTracksRealTimeBlocksAllocateNothing) {
   constexpr int BLOCK = 256;
-  track_->voice_listeners_.remove(&check_);
-  track_ = std::make_unique<SingingTrack>(reporter_, TrackVariant::EFFECT);
-  track_->voice_listeners_.add(&check_);
-  SingThreeNotes();
+  SingThreeNotesOverTheHostsAudio(false);
   if (HasFatalFailure()) return;
-  track_->SetHostSamplingFrequency(HOST_RATE);
-  // The message thread learns the song's end, so that the blocks reach the engine.
-  double end = 0.0;
-  ASSERT_TRUE(track_->GetEndTime(end));
-  std::vector<double> host(BLOCK);
-  for (size_t i = 0; i < host.size(); ++i) host[i] = 8000.0 * std::sin(0.05 * static_cast<double>(i));
+  const std::vector<double> host = HostBlock(BLOCK);
   std::vector<double> samples;
   samples.reserve(BLOCK);
   for (const int from : {0, 2 * HOST_RATE, HOST_RATE / 2}) {
@@ -356,6 +368,64 @@ TEST_F(WrapperEndToEnd, AnEffectTracksRealTimeBlocksAllocateNothing) {
       EXPECT_EQ(work.allocations, 0u) << "pass " << pass;
       EXPECT_EQ(work.blocking_locks, 0u) << "pass " << pass;
     }
+  }
+}
+
+// An effect track sings over the host's audio while a host plays; a note edit moves the note after the one sung, and
+// the track refreshes as after every change. The blocks right after it, made before the engine's workers have made
+// the new song, sing what was there, allocating nothing and taking no blocking lock; once the workers are through,
+// the blocks sing on.
+TEST_F(WrapperEndToEnd, AnEffectTracksBlocksAfterANoteEditSingOverTheHostsAudio) {
+  constexpr int BLOCK = 256;
+  SingThreeNotesOverTheHostsAudio(true);
+  if (HasFatalFailure()) return;
+  const std::vector<double> host = HostBlock(BLOCK);
+  std::vector<double> samples;
+  samples.reserve(BLOCK);
+  int position = 2 * HOST_RATE + HOST_RATE / 10;
+  // As the track's refresh after a change does, then as a host's user waits before playing on.
+  const auto waitUntilMade = [&] {
+    track_->PrefetchPlayPosition(static_cast<double>(position) / HOST_RATE);
+    bool ready = false;
+    for (int attempt = 0; attempt < 100000000 && !ready; ++attempt) {
+      ready = track_->IsPlayPositionPrefetched();
+      if (!ready) std::this_thread::yield();
+    }
+    ASSERT_TRUE(ready);
+  };
+  // Blocks from `position` on for `seconds`, on an audio thread: each sings.
+  const auto playSinging = [&](const char* when, double seconds) {
+    for (const int last = position + static_cast<int>(seconds * HOST_RATE); position < last; position += BLOCK) {
+      SCOPED_TRACE(testing::Message() << when << " at " << position);
+      samples.clear();
+      bool sung = false;
+      const dwtest::AudioThreadWork work = dwtest::WorkOnAudioThread(
+          [&] { sung = track_->Synthesize(position, BLOCK, HOST_RATE, true, host, samples); });
+      ASSERT_TRUE(sung);
+      ASSERT_TRUE(std::any_of(samples.begin(), samples.end(), [](double s) { return s != 0.0; }));
+      EXPECT_EQ(work.allocations, 0u);
+      EXPECT_EQ(work.blocking_locks, 0u);
+    }
+  };
+  waitUntilMade();
+  if (HasFatalFailure()) return;
+  playSinging("before the edit", 0.1);
+  for (const int pitch : {67, 60}) {
+    SCOPED_TRACE(pitch);
+    juce::ValueTree note = track_->score_.note_track_.CreateCopyOfEvent(1);
+    note.setProperty(ATTRIBUTE_PITCH_STEP, pitch % 12, nullptr);
+    note.setProperty(ATTRIBUTE_PITCH_OCTAVE, pitch / 12, nullptr);
+    track_->ChangeNotes({1}, {note});
+    std::vector<double> timing;
+    track_->GetElapsedTimeParameter(timing, true);
+    if (!track_->is_end_time_valid_) {
+      ASSERT_TRUE(track_->UpdateEndTimeCache());
+    }
+    track_->PrefetchPlayPosition();
+    playSinging("right after the edit", 0.1);
+    waitUntilMade();
+    if (HasFatalFailure()) return;
+    playSinging("once the workers are through", 0.05);
   }
 }
 

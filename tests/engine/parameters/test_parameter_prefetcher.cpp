@@ -5,6 +5,7 @@
 #include <atomic>
 #include <latch>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/foundation/dw_task_manager.h"
@@ -175,37 +176,49 @@ TEST_F(PrefetcherTest, APrefetchBeforeTheFirstReadMakesTheLookAheadReady) {
   ExpectRamp(out_, 0, 100);
 }
 
+// A prefetcher with a look-ahead of 100, opened over `values` behind a released latch, on a pool of one worker.
+struct OpenedOverValues {
+  explicit OpenedOverValues(dwtest::ScriptedNode<double>::ValueFunction values) : ramp(D, 1000, std::move(values)) {
+    node.Release();
+    pool.Initialize(1);
+    opened = prefetcher.Open(label);
+  }
+  RampNode ramp;
+  dwtest::LatchNode node{ramp};
+  TaskManager pool;
+  ParameterPrefetcher<double> prefetcher{node, &pool, D, 100};
+  const dwtest::FakeLabel label = dwtest::FakeLabel::FromPhonemes({"a"}, {1000});
+  bool opened = false;
+};
+
 // A real-time reader: without blocking, a read never makes frames itself, not even the first one after opening
 // (no pass is queued yet) or after the cache was dropped; it takes what is ready and leaves the rest to a pass.
 TEST(PrefetcherRealTimeTest, WithoutBlockingTheReaderNeverReadsTheUpstream) {
   const std::thread::id reader = std::this_thread::get_id();
   std::atomic<int> reader_values{0};
-  RampNode ramp(D, 1000, [&](std::size_t frame, std::size_t dimension) {
+  OpenedOverValues rig([&](std::size_t frame, std::size_t dimension) {
     if (std::this_thread::get_id() == reader) ++reader_values;
     return RampNode::Ramp(frame, dimension);
   });
-  dwtest::LatchNode node(ramp);
-  node.Release();
-  TaskManager pool;
-  pool.Initialize(1);
-  ParameterPrefetcher<double> prefetcher(node, &pool, D, 100);
-  const dwtest::FakeLabel label = dwtest::FakeLabel::FromPhonemes({"a"}, {1000});
-  ASSERT_TRUE(prefetcher.Open(label));
+  ASSERT_TRUE(rig.opened);
+  ParameterPrefetcher<double>& prefetcher = rig.prefetcher;
   prefetcher.SetBlockFlag(false);
   GeneratedParameters<double> out(10, D);
 
   EXPECT_EQ(prefetcher.Read(10, out), 0u);
   // The pass caches ten frames a read: after its second read [0, 10) is stored. A pass that is storing frames
   // holds the cached range for a moment, in which a real-time read takes nothing: the pass is stopped first.
-  node.WaitForFinishedReads(2);
+  rig.node.WaitForFinishedReads(2);
   prefetcher.StopAsyncProcessing();
   ASSERT_EQ(prefetcher.Read(10, out), 10u);
   ExpectRamp(out, 0, 10);
 
   prefetcher.StopAsyncProcessing();
   prefetcher.ReleaseCache();
-  EXPECT_EQ(prefetcher.Read(10, out), 0u);
-  EXPECT_EQ(prefetcher.GetPosition(), 10u);
+  // What was ready before the drop stands in; none of it is made by the reader.
+  const std::size_t kept = prefetcher.Read(10, out);
+  ExpectRamp(out, 10, kept);
+  EXPECT_EQ(prefetcher.GetPosition(), 10u + kept);
   EXPECT_LE(prefetcher.Seek(500, std::ios_base::beg), 500u);
   EXPECT_LE(prefetcher.Read(10, out), 10u);
   prefetcher.StopAsyncProcessing();
@@ -255,6 +268,77 @@ TEST(PrefetcherFailureTest, AFailedPassLeavesTheFailureToTheReadersOwnRead) {
   EXPECT_THROW(prefetcher.Read(10, out), SynthesizerException);
   EXPECT_EQ(prefetcher.GetPosition(), 30u);
   prefetcher.StopAsyncProcessing();
+}
+
+// A reader that does not wait plays on across a change (a new label opened, the cache dropped by an edit): the
+// frames it read last and those ready ahead of it stand in while the new ones are not ready, so that a render
+// resuming a few frames back finds them; the first new frame ready at its position takes over. A reader that waited
+// before the change finds nothing kept.
+TEST(PrefetcherChangeTest, WithoutBlockingTheFramesOfBeforeAChangeStandInUntilTheNewOnesAreReady) {
+  struct Case {
+    const char* name;
+    bool waited;
+    void (*change)(ParameterPrefetcher<double>&, const dwtest::FakeLabel&);
+  };
+  const auto reopen = [](ParameterPrefetcher<double>& prefetcher, const dwtest::FakeLabel& label) {
+    prefetcher.Close();
+    ASSERT_TRUE(prefetcher.Open(label));
+  };
+  const auto release = [](ParameterPrefetcher<double>& prefetcher, const dwtest::FakeLabel&) {
+    prefetcher.StopAsyncProcessing();
+    prefetcher.ReleaseCache();
+  };
+  const Case cases[] = {{"a new label", false, reopen}, {"a dropped cache", false, release},
+                        {"a new label after reads that waited", true, reopen}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each change makes every frame anew, 1 higher.
+    std::atomic<int> generation{0};
+    OpenedOverValues rig([&](std::size_t frame, std::size_t dimension) {
+      return RampNode::Ramp(frame, dimension) + generation.load();
+    });
+    ASSERT_TRUE(rig.opened);
+    ParameterPrefetcher<double>& prefetcher = rig.prefetcher;
+    dwtest::LatchNode& node = rig.node;
+    const dwtest::FakeLabel& label = rig.label;
+    GeneratedParameters<double> out(10, D);
+    const auto expectFrame = [&](std::size_t frame, int made) {
+      ASSERT_EQ(prefetcher.Read(1, out), 1u) << frame;
+      ASSERT_EQ(out.FrameParameterVector(0)[1], RampNode::Ramp(frame, 1) + made) << frame;
+    };
+    prefetcher.SetBlockFlag(c.waited);
+    prefetcher.Prefetch();
+    node.WaitForFinishedReads(10);  // [0, 100) is cached
+    prefetcher.StopAsyncProcessing();
+    for (std::size_t frame = 0; frame < 20; ++frame) expectFrame(frame, 0);
+    // Reads that wait queue a pass after them.
+    prefetcher.StopAsyncProcessing();
+
+    // The new frames are held in the upstream until the render has played on past the change.
+    node.Rearm();
+    generation = 1;
+    c.change(prefetcher, label);
+    if (HasFatalFailure()) return;
+    prefetcher.SetBlockFlag(false);
+    ASSERT_EQ(prefetcher.Seek(17, std::ios_base::beg), 17u);
+    if (c.waited) {
+      EXPECT_EQ(prefetcher.Read(1, out), 0u);
+      node.Release();
+      prefetcher.StopAsyncProcessing();
+      continue;
+    }
+    for (std::size_t frame = 17; frame < 40; ++frame) expectFrame(frame, 0);
+    node.Release();
+    for (int attempt = 0; attempt < 100000000 && !prefetcher.IsPrefetched(); ++attempt) std::this_thread::yield();
+    ASSERT_TRUE(prefetcher.IsPrefetched());
+    expectFrame(40, 1);
+    // Once the new frames took over, nothing of before the change stands in.
+    node.Rearm();
+    ASSERT_EQ(prefetcher.Seek(30, std::ios_base::beg), 30u);
+    EXPECT_EQ(prefetcher.Read(1, out), 0u);
+    node.Release();
+    prefetcher.StopAsyncProcessing();
+  }
 }
 
 class PrefetcherEndTest : public PrefetcherTest {
