@@ -80,7 +80,6 @@ PluginTrackProcessor::PluginTrackProcessor(const BusesProperties& buses, const I
                                                  juce::AudioParameterIntAttributes().withAutomatable(false));
   addParameter(state_parameter_);
   download_manager_->AddListener(this);
-  StartPolling();
 }
 
 PluginTrackProcessor::~PluginTrackProcessor() {

@@ -73,6 +73,9 @@ class PluginTrackProcessor : public juce::AudioProcessor,
   // The track's document of a shipped plug-in, of the given variant.
   static SingerFactory ShippedSinger(TrackVariant variant);
 
+  // The poll of the published commands runs on the plug-in's message thread, which may not be the thread that
+  // makes or deletes the processor: the most derived processor starts it once it is whole and stops it before
+  // its own members go (StartPolling, StopPolling).
   PluginTrackProcessor(const BusesProperties& buses, const Identity& identity,
                        CrashReporterFactory makeCrashReporter, SingerFactory makeSinger);
   ~PluginTrackProcessor() override;

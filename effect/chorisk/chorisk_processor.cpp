@@ -14,7 +14,11 @@ ChoriskProcessor::ChoriskProcessor() : ChoriskProcessor(StartCrashReporter, Ship
 
 ChoriskProcessor::ChoriskProcessor(CrashReporterFactory makeCrashReporter, SingerFactory makeSinger)
     : PluginTrackProcessor(Buses(), {PRODUCT_NAME, "effect"}, std::move(makeCrashReporter),
-                           std::move(makeSinger)) {}
+                           std::move(makeSinger)) {
+  StartPolling();
+}
+
+ChoriskProcessor::~ChoriskProcessor() { StopPolling(); }
 
 juce::AudioProcessor::BusesProperties ChoriskProcessor::Buses() {
   return BusesProperties()

@@ -21,6 +21,7 @@ class ChoriskProcessor : public PluginTrackProcessor {
   ChoriskProcessor();
   // With the given makers of the crash reporter and of the track's document (tests).
   ChoriskProcessor(CrashReporterFactory makeCrashReporter, SingerFactory makeSinger);
+  ~ChoriskProcessor() override;
 
   const juce::String getName() const override { return NAME; }
   bool acceptsMidi() const override { return false; }

@@ -7,7 +7,11 @@ SingerPluginProcessor::SingerPluginProcessor()
 
 SingerPluginProcessor::SingerPluginProcessor(CrashReporterFactory makeCrashReporter, SingerFactory makeSinger)
     : PluginTrackProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true),
-                           {NAME, "instrument"}, std::move(makeCrashReporter), std::move(makeSinger)) {}
+                           {NAME, "instrument"}, std::move(makeCrashReporter), std::move(makeSinger)) {
+  StartPolling();
+}
+
+SingerPluginProcessor::~SingerPluginProcessor() { StopPolling(); }
 
 bool SingerPluginProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const {
   const juce::AudioChannelSet output = layouts.getMainOutputChannelSet();

@@ -19,6 +19,7 @@ class SingerPluginProcessor : public PluginTrackProcessor {
   SingerPluginProcessor();
   // With the given makers of the crash reporter and of the track's document (tests).
   SingerPluginProcessor(CrashReporterFactory makeCrashReporter, SingerFactory makeSinger);
+  ~SingerPluginProcessor() override;
 
   const juce::String getName() const override { return NAME; }
   bool acceptsMidi() const override { return true; }
