@@ -198,7 +198,6 @@ bool SynthesizerEntity::Synthesize(const Condition& condition, INotifier& notifi
     if (held.owns_lock() && (!holds || begin < held_begin_ || begin >= held_begin_ + HeldCount())) DropHeld();
   }
   std::vector<double>& block = block_;
-  bool used_held = false;
   std::uint64_t pos = begin;
   std::uint64_t limit = period;
   std::uint64_t excitation_used = 0;
@@ -215,7 +214,7 @@ bool SynthesizerEntity::Synthesize(const Condition& condition, INotifier& notifi
     }
     unsigned long read = resampler_->Read(count, block.data(), excitation_count);
     // Short of more than the resampler's one sample: the held output fills in where it holds the samples.
-    if (read + 1 < count && FillFromHeld(pos + read, count - read, block.data() + read, read)) used_held = true;
+    if (read + 1 < count) FillFromHeld(pos + read, count - read, block.data() + read, read);
     if (read == 0) return true;
     block.resize(read);
     const unsigned long accepted = notifier.Synthesized(block);
@@ -230,11 +229,6 @@ bool SynthesizerEntity::Synthesize(const Condition& condition, INotifier& notifi
     }
     pos += read;
     excitation_used += excitation_count;
-  }
-  // The whole request came from the chain: the new render plays on its own.
-  if (!used_held) {
-    const std::unique_lock held = LockHeld();
-    if (held.owns_lock()) DropHeld();
   }
   return true;
 }

@@ -85,7 +85,8 @@ class SynthesizerEntity {
   // Renders the condition's range block by block into `notifier`. False when the notifier stopped
   // it. A begin sample beyond a seek offset's range, or a seek that lands elsewhere, throws
   // std::out_of_range. A render that does not wait for frames takes, where the chain has none ready,
-  // the held output of HoldOutput, until the chain gives a whole block itself or the render leaves it.
+  // the held output of HoldOutput, until the render leaves it: a new render that is ready for a while and then
+  // falls short again is filled in as well.
   bool Synthesize(const Condition& condition, INotifier& notifier);
   // Before a change while a render that does not wait for frames plays: keeps what the chain has ready
   // from the play position on, up to HELD_SECONDS, so that the blocks after the change sing what was

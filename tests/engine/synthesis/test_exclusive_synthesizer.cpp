@@ -431,7 +431,8 @@ std::vector<double> PlayBlock(ExclusiveSynthesizer& singer, std::size_t first, s
 }
 
 // A change while the song plays (a new score, a curve) does not silence it: until the new render has a block
-// ready, the blocks come from what the old one had ready. Once the new render plays, the old one is gone.
+// ready, the blocks come from what the old one had ready, and where the new render falls short again after a
+// ready block, the old output fills in as long as it reaches.
 TEST(ExclusiveSynthesizerTest, AChangeWhilePlayingKeepsTheOldRenderUntilTheNewOneIsReady) {
   constexpr std::size_t BLOCK = 256;
   const std::function<StatusCode(Session&)> changes[] = {
@@ -462,12 +463,15 @@ TEST(ExclusiveSynthesizerTest, AChangeWhilePlayingKeepsTheOldRenderUntilTheNewOn
     }
 
     node.MaxPerRead(static_cast<std::size_t>(-1));
-    const std::vector<double> block = PlayBlock(session.singer, at, BLOCK);
-    ASSERT_EQ(block.size(), BLOCK);
-    EXPECT_EQ(block.front(), session.Synthesizer().SampleValue(at));
+    const std::vector<double> ready = PlayBlock(session.singer, at, BLOCK);
+    ASSERT_EQ(ready.size(), BLOCK);
+    EXPECT_EQ(ready.front(), session.Synthesizer().SampleValue(at));
     at += BLOCK;
     node.MaxPerRead(0);
-    EXPECT_LT(PlayBlock(session.singer, at, BLOCK).size(), BLOCK);
+    const std::vector<double> after = PlayBlock(session.singer, at, BLOCK);
+    ASSERT_EQ(after.size(), BLOCK) << at;
+    EXPECT_EQ(after.front(), session.Synthesizer().SampleValue(at));
+    EXPECT_EQ(after.back(), session.Synthesizer().SampleValue(at + BLOCK - 1));
   }
 }
 
