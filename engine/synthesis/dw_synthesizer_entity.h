@@ -90,7 +90,8 @@ class SynthesizerEntity {
   bool Synthesize(const Condition& condition, INotifier& notifier);
   // Before a change while a render that does not wait for frames plays: keeps what the chain has ready
   // from the play position on, up to HELD_SECONDS, so that the blocks after the change sing what was
-  // there while the new render is not ready. Output already held at the play position is kept.
+  // there while the new render is not ready. Output already held from the play position on is kept, and what
+  // the chain has ready after it is held on.
   void HoldOutput();
   // Hands the held output over the condition's range, as far as it is held, to the notifier: for a
   // real-time render while a change holds the session. Needs no lock of the caller's and never waits;
