@@ -100,7 +100,9 @@ class SynthesizerEntity {
   // The output rate, readable without the session's lock.
   unsigned long GetOutputRate() const { return output_rate_; }
 
-  static constexpr double HELD_SECONDS = 0.5;
+  // Longer than a new neural render takes to be ready at the play position while the song plays (up to about
+  // 0.4 s on the demo voice), so that the blocks after a change are not left silent meanwhile.
+  static constexpr double HELD_SECONDS = 1.0;
   // HoldOutput keeps the output in steps of this many samples, each playable as soon as it is kept.
   static constexpr std::size_t HELD_STEP_SAMPLES = 2048;
   // The longest block a render makes its buffers for when the rate is set: a host's audio blocks are
