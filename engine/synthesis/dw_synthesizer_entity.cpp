@@ -66,30 +66,37 @@ void SynthesizerEntity::ReleaseCache() {
 
 void SynthesizerEntity::HoldOutput() {
   if (!realtime_ || given_excitation_ || !resampler_) return;
-  // Where playback is, whatever an earlier change did to the chain; output held there is kept. Every writer of
-  // the held output holds the session, as this does: reading it here needs no lock.
+  // Where playback is, whatever an earlier change did to the chain. Every writer of the held output holds the
+  // session, as this does: reading it here needs no lock.
   const std::uint64_t position = played_end_;
-  if (position >= held_begin_ && position < held_begin_ + HeldCount()) return;
+  const std::size_t held_count = HeldCount();
   const unsigned long rate = resampler_->GetSamplingFrequency();
   const auto wanted = static_cast<std::size_t>(HELD_SECONDS * static_cast<double>(rate));
+  // Output an earlier change held from the play position on is kept, and the chain's ready output goes on after
+  // it: a change that comes while the one before it still plays held output is not left with its remainder only.
+  std::size_t kept = 0;
+  if (rate == held_rate_ && position >= held_begin_ && position < held_begin_ + held_count)
+    kept = std::min<std::size_t>(held_begin_ + held_count - position, wanted);
   // The room is made before the swap and kept between changes; the held lock is taken for the swap alone.
   held_spare_.resize(wanted);
   held_block_.reserve(HELD_BLOCK_SAMPLES);
+  if (kept > 0)
+    std::copy_n(held_.begin() + static_cast<std::ptrdiff_t>(position - held_begin_), kept, held_spare_.begin());
   {
     const std::lock_guard held(held_mutex_);
     held_.swap(held_spare_);
-    held_count_.store(0, std::memory_order_release);
+    held_count_.store(kept, std::memory_order_release);
     held_rate_ = rate;
     held_begin_ = position;
   }
   try {
-    if (position > static_cast<std::uint64_t>(INT_MAX) ||
-        resampler_->Seek(static_cast<int>(position), std::ios_base::beg) != position) {
+    const std::uint64_t next = position + kept;
+    if (next > static_cast<std::uint64_t>(INT_MAX) ||
+        resampler_->Seek(static_cast<int>(next), std::ios_base::beg) != next) {
       return;
     }
     // Kept in steps past what a real-time reader may copy, each published as soon as it is read; the first
     // step is the host's last block, so that the next block has its samples soonest.
-    std::size_t kept = 0;
     std::size_t step = std::clamp<std::size_t>(played_block_, 1, HELD_STEP_SAMPLES);
     while (kept < wanted) {
       const auto asked = static_cast<unsigned long>(std::min(step, wanted - kept));
@@ -101,8 +108,7 @@ void SynthesizerEntity::HoldOutput() {
       if (read == 0 || read + 1 < asked) break;
     }
   } catch (...) {
-    // Nothing is held: the blocks after the change wait for the new render.
-    DropHeld();
+    // What is held stays: the blocks after the change play it and then wait for the new render.
   }
 }
 
@@ -198,7 +204,6 @@ bool SynthesizerEntity::Synthesize(const Condition& condition, INotifier& notifi
     if (held.owns_lock() && (!holds || begin < held_begin_ || begin >= held_begin_ + HeldCount())) DropHeld();
   }
   std::vector<double>& block = block_;
-  bool used_held = false;
   std::uint64_t pos = begin;
   std::uint64_t limit = period;
   std::uint64_t excitation_used = 0;
@@ -215,7 +220,7 @@ bool SynthesizerEntity::Synthesize(const Condition& condition, INotifier& notifi
     }
     unsigned long read = resampler_->Read(count, block.data(), excitation_count);
     // Short of more than the resampler's one sample: the held output fills in where it holds the samples.
-    if (read + 1 < count && FillFromHeld(pos + read, count - read, block.data() + read, read)) used_held = true;
+    if (read + 1 < count) FillFromHeld(pos + read, count - read, block.data() + read, read);
     if (read == 0) return true;
     block.resize(read);
     const unsigned long accepted = notifier.Synthesized(block);
@@ -230,11 +235,6 @@ bool SynthesizerEntity::Synthesize(const Condition& condition, INotifier& notifi
     }
     pos += read;
     excitation_used += excitation_count;
-  }
-  // The whole request came from the chain: the new render plays on its own.
-  if (!used_held) {
-    const std::unique_lock held = LockHeld();
-    if (held.owns_lock()) DropHeld();
   }
   return true;
 }

@@ -85,11 +85,13 @@ class SynthesizerEntity {
   // Renders the condition's range block by block into `notifier`. False when the notifier stopped
   // it. A begin sample beyond a seek offset's range, or a seek that lands elsewhere, throws
   // std::out_of_range. A render that does not wait for frames takes, where the chain has none ready,
-  // the held output of HoldOutput, until the chain gives a whole block itself or the render leaves it.
+  // the held output of HoldOutput, until the render leaves it: a new render that is ready for a while and then
+  // falls short again is filled in as well.
   bool Synthesize(const Condition& condition, INotifier& notifier);
   // Before a change while a render that does not wait for frames plays: keeps what the chain has ready
   // from the play position on, up to HELD_SECONDS, so that the blocks after the change sing what was
-  // there while the new render is not ready. Output already held at the play position is kept.
+  // there while the new render is not ready. Output already held from the play position on is kept, and what
+  // the chain has ready after it is held on.
   void HoldOutput();
   // Hands the held output over the condition's range, as far as it is held, to the notifier: for a
   // real-time render while a change holds the session. Needs no lock of the caller's and never waits;
@@ -98,7 +100,9 @@ class SynthesizerEntity {
   // The output rate, readable without the session's lock.
   unsigned long GetOutputRate() const { return output_rate_; }
 
-  static constexpr double HELD_SECONDS = 0.5;
+  // Longer than a new neural render takes to be ready at the play position while the song plays (up to about
+  // 0.4 s on the demo voice), so that the blocks after a change are not left silent meanwhile.
+  static constexpr double HELD_SECONDS = 1.0;
   // HoldOutput keeps the output in steps of this many samples, each playable as soon as it is kept.
   static constexpr std::size_t HELD_STEP_SAMPLES = 2048;
   // The longest block a render makes its buffers for when the rate is set: a host's audio blocks are

@@ -431,7 +431,8 @@ std::vector<double> PlayBlock(ExclusiveSynthesizer& singer, std::size_t first, s
 }
 
 // A change while the song plays (a new score, a curve) does not silence it: until the new render has a block
-// ready, the blocks come from what the old one had ready. Once the new render plays, the old one is gone.
+// ready, the blocks come from what the old one had ready, and where the new render falls short again after a
+// ready block, the old output fills in as long as it reaches.
 TEST(ExclusiveSynthesizerTest, AChangeWhilePlayingKeepsTheOldRenderUntilTheNewOneIsReady) {
   constexpr std::size_t BLOCK = 256;
   const std::function<StatusCode(Session&)> changes[] = {
@@ -462,12 +463,43 @@ TEST(ExclusiveSynthesizerTest, AChangeWhilePlayingKeepsTheOldRenderUntilTheNewOn
     }
 
     node.MaxPerRead(static_cast<std::size_t>(-1));
-    const std::vector<double> block = PlayBlock(session.singer, at, BLOCK);
-    ASSERT_EQ(block.size(), BLOCK);
-    EXPECT_EQ(block.front(), session.Synthesizer().SampleValue(at));
+    const std::vector<double> ready = PlayBlock(session.singer, at, BLOCK);
+    ASSERT_EQ(ready.size(), BLOCK);
+    EXPECT_EQ(ready.front(), session.Synthesizer().SampleValue(at));
     at += BLOCK;
     node.MaxPerRead(0);
-    EXPECT_LT(PlayBlock(session.singer, at, BLOCK).size(), BLOCK);
+    const std::vector<double> after = PlayBlock(session.singer, at, BLOCK);
+    ASSERT_EQ(after.size(), BLOCK) << at;
+    EXPECT_EQ(after.front(), session.Synthesizer().SampleValue(at));
+    EXPECT_EQ(after.back(), session.Synthesizer().SampleValue(at + BLOCK - 1));
+  }
+}
+
+// Edits in quick succession: a change that comes while the blocks still play what the one before it held keeps
+// that and holds on after it from what the chain has ready, so that the blocks sing past the first change's
+// held output while the new render is not ready.
+TEST(ExclusiveSynthesizerTest, AChangeWhileTheHeldOutputPlaysHoldsOnAfterIt) {
+  constexpr std::size_t BLOCK = 256;
+  Session session(Settings(400));
+  dwtest::RampNode& node = session.Synthesizer().Node();
+  std::size_t at = 0;
+  for (int i = 0; i < 10; ++i, at += BLOCK) ASSERT_EQ(PlayBlock(session.singer, at, BLOCK).size(), BLOCK);
+  // The first change finds only a few blocks ready (its third read of the chain gets nothing); the blocks after
+  // it play them.
+  node.StallOnRead(node.Reads().size() + 3);
+  ASSERT_EQ(session.singer.SetLabel(session.label).GetCode(), StatusCode::CODE_SUCCESS);
+  node.MaxPerRead(0);
+  for (int i = 0; i < 2; ++i, at += BLOCK) ASSERT_EQ(PlayBlock(session.singer, at, BLOCK).size(), BLOCK) << at;
+
+  // The second finds the chain ready again, and the new render then has nothing ready.
+  node.MaxPerRead(static_cast<std::size_t>(-1));
+  ASSERT_EQ(session.singer.SetFrameParameters(ParameterType::LOG_F0, {5.0}).GetCode(), StatusCode::CODE_SUCCESS);
+  node.MaxPerRead(0);
+  for (int i = 0; i < 40; ++i, at += BLOCK) {
+    const std::vector<double> block = PlayBlock(session.singer, at, BLOCK);
+    ASSERT_EQ(block.size(), BLOCK) << at;
+    EXPECT_EQ(block.front(), session.Synthesizer().SampleValue(at));
+    EXPECT_EQ(block.back(), session.Synthesizer().SampleValue(at + BLOCK - 1));
   }
 }
 
