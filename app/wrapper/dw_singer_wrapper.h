@@ -240,9 +240,10 @@ class DWSingerWrapper : public IDurationParameter,
   void LoadParameterChanges(const juce::ValueTree& tree);
 
   // One playback block from the host's sample `position`: the frozen file's samples, or the engine's render
-  // on this thread, on the 16-bit scale. Empty while a freeze runs, before the song (a negative position),
-  // after its end and, for a `realtime` block, while another thread holds synthesis_lock_. False only after a
-  // reported failure.
+  // on this thread, on the 16-bit scale. Empty while a freeze runs, before the song (a negative position) and
+  // after its end. A `realtime` block while another thread holds synthesis_lock_ plays what the engine held of its
+  // output at its last change, as far as it holds it, and moves the play position on as a rendered block does.
+  // False only after a reported failure.
   bool Synthesize(int position, int count, double sampleRate, bool realtime, std::vector<double>& samples);
   // One block sung with the host's audio of the block (`host`, 16-bit scale; zeros past its end) whitened into
   // the vocoder's excitation, from the host's `position`. False, with nothing rendered, while the track freezes
