@@ -64,10 +64,10 @@ void SingerTrackRuntime::ChangeRate(double sampleRate) {
   }
 }
 
-void SingerTrackRuntime::RefreshAfterChange(bool realtime) {
+void SingerTrackRuntime::RefreshAfterChange(bool realtime, bool sangOn) {
   if (singer_ == nullptr) return;
   Singer& singer = *singer_;
-  singer.ClearSynthesizedBuffer(0);
+  if (!sangOn) singer.ClearSynthesizedBuffer(0);
   singer.SetFrameParametersToDWSinger();
   if (!realtime) return;
   // Reading the timing first, since a fresh read marks the end time stale.
@@ -317,6 +317,12 @@ void SingerTrackRuntime::InstallChangeHooks(ChangeHooks hooks) {
     runtime->RefreshAfterChange(runtime->change_hooks_.realtime());
     runtime->change_hooks_.release();
   };
+  singer_->before_edit_ = [self] {
+    if (SingerTrackRuntime* runtime = self.get()) runtime->BeginEdit();
+  };
+  singer_->after_edit_ = [self] {
+    if (SingerTrackRuntime* runtime = self.get()) runtime->EndEdit();
+  };
   singer_->on_voice_set_ = [self] {
     if (SingerTrackRuntime* runtime = self.get()) runtime->ResetPreviewToSine();
   };
@@ -327,6 +333,24 @@ void SingerTrackRuntime::InstallChangeHooks(ChangeHooks hooks) {
   singer_->on_freeze_end_ = [self] {
     if (SingerTrackRuntime* runtime = self.get()) runtime->change_hooks_.freezing(false);
   };
+}
+
+void SingerTrackRuntime::BeginEdit() {
+  // In real time the blocks never wait for the edit: while it holds the engine they play what the engine held.
+  const bool singOn = change_hooks_.realtime();
+  edits_sung_on_.push_back(singOn);
+  if (!singOn) change_hooks_.hold();
+}
+
+void SingerTrackRuntime::EndEdit() {
+  const bool sangOn = !edits_sung_on_.empty() && edits_sung_on_.back();
+  if (!edits_sung_on_.empty()) edits_sung_on_.pop_back();
+  if (sangOn) {
+    RefreshAfterChange(true, true);
+    return;
+  }
+  RefreshAfterChange(change_hooks_.realtime());
+  change_hooks_.release();
 }
 
 void SingerTrackRuntime::InstallChangeHooks(NestedSuspension& suspension, const juce::AudioProcessor& processor) {

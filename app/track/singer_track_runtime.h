@@ -93,8 +93,9 @@ class SingerTrackRuntime {
 
   // Inside the singer's change hooks, with the track held back: the song sings from its start again with its
   // curves handed to the engine; for `realtime` playback the timing is read back and the song's end worked out
-  // here, so that no block does either.
-  void RefreshAfterChange(bool realtime);
+  // here, so that no block does either. After an edit the track `sangOn` through (real-time playback only), the
+  // play position and the analysis of the host's audio stay the audio thread's, which plays on.
+  void RefreshAfterChange(bool realtime, bool sangOn = false);
   // All keys up, pending key events dropped, only the sine tone left.
   void ResetPreviewToSine();
   // Any thread: later on the message thread the preview sings with the checked voice, or falls back to the sine
@@ -146,9 +147,11 @@ class SingerTrackRuntime {
     std::function<void(bool freezing)> freezing;
   };
   // Installs the singer's change hooks and keeps `hooks` for the reload: before a change `hold`; after it
-  // RefreshAfterChange while the track is still held, then `release`; a voice set leaves the preview the sine
-  // tone alone (ResetPreviewToSine); the freeze render's begin and end go to `freezing`. They do nothing once the
-  // runtime is gone: what they reach of the host lives at least as long as the runtime.
+  // RefreshAfterChange while the track is still held, then `release`. An undoable edit holds the track back in the
+  // same way only while the host does not play in real time; in real time the track sings on through it and is
+  // refreshed after it. A voice set leaves the preview the sine tone alone (ResetPreviewToSine); the freeze
+  // render's begin and end go to `freezing`. They do nothing once the runtime is gone: what they reach of the host
+  // lives at least as long as the runtime.
   void InstallChangeHooks(ChangeHooks hooks);
   // InstallChangeHooks for a host that holds its `processor` back through `suspension`: each change and each
   // freeze render holds it, and it plays in real time unless it renders offline.
@@ -212,6 +215,9 @@ class SingerTrackRuntime {
   // is not ready to sing, `start` taken as a 32-bit count is negative, or the render was refused (SYNTHESIS_FAILED).
   bool SingFrom(juce::AudioBuffer<float>& buffer, std::int64_t start, double sampleRate, bool realtime,
                 const std::vector<double>* hostInput);
+  // The singer's hooks around an undoable edit.
+  void BeginEdit();
+  void EndEdit();
 
   std::unique_ptr<SentryWrapper>& crash_reporter_;
   PluginStatus& status_;
@@ -224,6 +230,8 @@ class SingerTrackRuntime {
   bool load_deferred_ = false;  // guarded by the state lock given to DeferLoad
   // Set by InstallChangeHooks, on the message thread before the singer changes.
   ChangeHooks change_hooks_;
+  // Per undoable edit under way, innermost last: whether the track sings on through it. Message thread.
+  std::vector<bool> edits_sung_on_;
   // Set by the audio thread when the host starts playing, taken by the message thread's poll.
   std::atomic<bool> play_started_{false};
 

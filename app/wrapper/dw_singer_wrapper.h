@@ -127,8 +127,8 @@ class DWSingerWrapper : public IDurationParameter,
   bool IsGlobalParameterAvailable() const override;
   double GetVocoderLogF0Shift() const override;
 
-  // The undoable edits behind the editing surfaces, each one transaction on undo_manager_ inside the owner's
-  // before_change_ and after_change_.
+  // The undoable edits behind the editing surfaces, each one transaction on undo_manager_ inside the owner's edit
+  // hooks (BeforeEdit, AfterEdit).
   bool ChangeElapsedTimeParameter(const std::vector<double>& values, size_t first) override;
   bool ChangeFrameParameterInCoarseTicks(size_t kind, const std::vector<double>& values, int first) override;
   bool ChangeFrameVibratoParameterInCoarseTicks(size_t kind1, const std::vector<double>& values1, int first1,
@@ -147,7 +147,7 @@ class DWSingerWrapper : public IDurationParameter,
   void UpdateDoremiLyrics();
 
   // The note editor's edits, each one transaction ("Change Note", "Delete Note", "Paste Note", "Join Note") inside
-  // the owner's change hooks, between a score-change pair that keeps timing and curves. Failures leave problem
+  // the owner's edit hooks, between a score-change pair that keeps timing and curves. Failures leave problem
   // breadcrumbs and the remaining steps run. ChangeNotes does nothing when no given note differs from the one at
   // its index; JoinNote does nothing without indices.
   void ChangeNotes(const std::vector<int>& indices, const std::vector<juce::ValueTree>& notes);
@@ -240,9 +240,10 @@ class DWSingerWrapper : public IDurationParameter,
   void LoadParameterChanges(const juce::ValueTree& tree);
 
   // One playback block from the host's sample `position`: the frozen file's samples, or the engine's render
-  // on this thread, on the 16-bit scale. Empty while a freeze runs, before the song (a negative position),
-  // after its end and, for a `realtime` block, while another thread holds synthesis_lock_. False only after a
-  // reported failure.
+  // on this thread, on the 16-bit scale. Empty while a freeze runs, before the song (a negative position) and
+  // after its end. A `realtime` block while another thread holds synthesis_lock_ plays what the engine held of its
+  // output at its last change, as far as it holds it, and moves the play position on as a rendered block does.
+  // False only after a reported failure.
   bool Synthesize(int position, int count, double sampleRate, bool realtime, std::vector<double>& samples);
   // One block sung with the host's audio of the block (`host`, 16-bit scale; zeros past its end) whitened into
   // the vocoder's excitation, from the host's `position`. False, with nothing rendered, while the track freezes
@@ -283,8 +284,8 @@ class DWSingerWrapper : public IDurationParameter,
   // which replaces `target` only when the render ends complete. The export flag is set before the start and
   // cleared, with the temporary file gone, when the engine refuses; false then.
   bool StartRenderingToFile(const juce::File& target, size_t type);
-  // One step back or forth in the track's history, between the owner's change hooks; false when there was none
-  // or the step was refused.
+  // One step back or forth in the track's history, between the owner's edit hooks, or its change hooks for a step
+  // that loads a voice or a file; false when there was none or the step was refused.
   bool Undo();
   bool Redo();
   // Whether the engine refused a step of an undo or redo since the last call; the history was kept then.
@@ -306,6 +307,11 @@ class DWSingerWrapper : public IDurationParameter,
 
   std::function<void()> before_change_;
   std::function<void()> after_change_;
+  // Around an undoable edit of the song, its curves, its marks or its history, in place of before_change_ and
+  // after_change_ when set: a host playing in real time may let the track sing on through an edit, whose blocks
+  // never wait for it and play the engine's held output while it holds the engine.
+  std::function<void()> before_edit_;
+  std::function<void()> after_edit_;
   std::function<void()> on_voice_set_;
   std::function<void(DWSingerWrapper*)> before_mark_change_;
   std::function<void(DWSingerWrapper*)> after_mark_change_;
@@ -352,6 +358,9 @@ class DWSingerWrapper : public IDurationParameter,
   // `curveMode` 1 starts the changed song with empty curves, which the caller writes afterwards.
   bool PerformAroundScoreChange(const juce::String& failure, bool changeWhenRefused,
                                 const std::function<bool()>& change, unsigned long curveMode = 0);
+  // The owner's hooks around an undoable edit: before_edit_ and after_edit_, else before_change_ and after_change_.
+  void BeforeEdit() const;
+  void AfterEdit() const;
   // One action in the open transaction; a refusal gives a problem breadcrumb `failure`, kept for TakeRefusedEdit.
   bool PerformAction(juce::UndoableAction* action, const juce::String& failure);
   // Keeps `failure` for TakeRefusedEdit and tells the history's listeners.

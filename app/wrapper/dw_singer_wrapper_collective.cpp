@@ -242,7 +242,7 @@ bool DWSingerWrapper::PasteCollectiveSelection(const juce::ValueTree& clip, int 
 bool DWSingerWrapper::MoveCollectiveSelection(juce::ValueTree& clip, const juce::Point<int>& delta,
                                               const juce::Range<int>& noteRange,
                                               const juce::Range<double>& logF0Range, bool keepLyrics) const {
-  if (before_change_) before_change_();
+  BeforeEdit();
   const int secondMeasure = score_.time_signature_track_->GetMeasureClock(1);
   const double raise = delta.y * std::log(2.0) / 12.0;
   const auto moveInTime = [&](juce::ValueTree& element, std::int64_t moved) {
@@ -293,7 +293,7 @@ bool DWSingerWrapper::MoveCollectiveSelection(juce::ValueTree& clip, const juce:
   };
   bool moved = true;
   for (int i = 0; i < clip.getNumChildren() && moved; ++i) moved = moveChild(clip.getChild(i));
-  if (after_change_) after_change_();
+  AfterEdit();
   return moved;
 }
 
@@ -313,7 +313,7 @@ void DWSingerWrapper::ChangeCollectiveSelection(const std::vector<juce::Range<in
   DropAbsentAndJoin(noteRanges);
   DropAbsentAndJoin(curveRanges);
 
-  if (before_change_) before_change_();
+  BeforeEdit();
   is_end_time_valid_ = false;
   std::vector<double> unused;
   GetElapsedTimeParameter(unused, false);
@@ -377,7 +377,7 @@ void DWSingerWrapper::ChangeCollectiveSelection(const std::vector<juce::Range<in
       },
       1);
   if (!changed) {
-    if (after_change_) after_change_();
+    AfterEdit();
     return;
   }
 
@@ -388,7 +388,7 @@ void DWSingerWrapper::ChangeCollectiveSelection(const std::vector<juce::Range<in
   for (size_t row = 0; row < curves.size(); ++row) {
     PerformAction(new FrameParameterChange(*this, FRAME_PARAM_ATTRIBUTE_TABLE[row].id, curves[row], 0), failure);
   }
-  if (after_change_) after_change_();
+  AfterEdit();
 }
 
 void DWSingerWrapper::CutNotes(const std::vector<juce::Range<int>>& ranges, const juce::String& failure) {

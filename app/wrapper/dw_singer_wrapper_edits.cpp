@@ -40,6 +40,22 @@ void DWSingerWrapper::NoteRefusedEdit(const juce::String& failure) {
   undo_manager_->sendChangeMessage();
 }
 
+void DWSingerWrapper::BeforeEdit() const {
+  if (before_edit_) {
+    before_edit_();
+  } else if (before_change_) {
+    before_change_();
+  }
+}
+
+void DWSingerWrapper::AfterEdit() const {
+  if (after_edit_) {
+    after_edit_();
+  } else if (after_change_) {
+    after_change_();
+  }
+}
+
 bool DWSingerWrapper::PerformAroundScoreChange(const juce::String& failure, bool changeWhenRefused,
                                                const std::function<bool()>& change, unsigned long curveMode) {
   BufferForParameterSaveAction::Ptr buffer = new BufferForParameterSaveAction(*this, 0, curveMode);
@@ -54,30 +70,30 @@ bool DWSingerWrapper::PerformAroundScoreChange(const juce::String& failure, bool
 }
 
 bool DWSingerWrapper::ChangeElapsedTimeParameter(const std::vector<double>& values, size_t first) {
-  if (before_change_) before_change_();
+  BeforeEdit();
   is_end_time_valid_ = false;
   undo_manager_->beginNewTransaction("Change Timing");
   const bool result = undo_manager_->perform(new DurationParameterChange(*this, values, first, true));
   if (!result) NoteRefusedEdit("Failed to change timing.");
-  if (after_change_) after_change_();
+  AfterEdit();
   return result;
 }
 
 bool DWSingerWrapper::ChangeFrameParameterInCoarseTicks(size_t kind, const std::vector<double>& values, int first) {
   const juce::String name = GetCurveEditName(kind);
   if (name.isEmpty()) return false;
-  if (before_change_) before_change_();
+  BeforeEdit();
   undo_manager_->beginNewTransaction("Change " + name);
   const bool result = undo_manager_->perform(new FrameParameterChange(*this, kind, values, CoarseStart(first)));
   if (!result) NoteRefusedEdit("Failed to change " + name + ".");
-  if (after_change_) after_change_();
+  AfterEdit();
   return result;
 }
 
 bool DWSingerWrapper::ChangeFrameVibratoParameterInCoarseTicks(size_t kind1, const std::vector<double>& values1,
                                                                int first1, size_t kind2,
                                                                const std::vector<double>& values2, int first2) {
-  if (before_change_) before_change_();
+  BeforeEdit();
   undo_manager_->beginNewTransaction("Change Vibrato");
   const bool firstAccepted =
       PerformAction(new FrameParameterChange(*this, kind1, values1, CoarseStart(first1)), "Failed to change vibrato.");
@@ -85,23 +101,23 @@ bool DWSingerWrapper::ChangeFrameVibratoParameterInCoarseTicks(size_t kind1, con
       PerformAction(new FrameParameterChange(*this, kind2, values2, CoarseStart(first2)), "Failed to change vibrato.");
   // Half a vibrato change is none: the accepted half is taken back too.
   if (!(firstAccepted && secondAccepted)) undo_manager_->undoCurrentTransactionOnly();
-  if (after_change_) after_change_();
+  AfterEdit();
   return firstAccepted && secondAccepted;
 }
 
 void DWSingerWrapper::ChangeGlobalInterpolationRatio(const std::vector<double>& ratios) {
-  if (before_change_) before_change_();
+  BeforeEdit();
   is_end_time_valid_ = false;
   undo_manager_->beginNewTransaction("Change Emotion Parameters");
   const juce::String failure = "Failed to change global interpolaion ratio";
   PerformAroundScoreChange(failure, false,
                            [&] { return PerformAction(new GlobalInterpolationRatioChange(*this, ratios), failure); });
-  if (after_change_) after_change_();
+  AfterEdit();
 }
 
 void DWSingerWrapper::ChangeGlobalParameter(DWGlobalParameterID id, double value) {
   if (id < GLOBAL_TUNE || id > GLOBAL_HUSKINESS) return;
-  if (before_change_) before_change_();
+  BeforeEdit();
   is_end_time_valid_ = false;
   const juce::String name = global_param_text_list[id];
   undo_manager_->beginNewTransaction("Change " + name);
@@ -109,18 +125,18 @@ void DWSingerWrapper::ChangeGlobalParameter(DWGlobalParameterID id, double value
   PerformAroundScoreChange("Failed to change " + name, false, [&] {
     return PerformAction(new GlobalParameterChange(*this, id, old, value), "Failed to change " + name);
   });
-  if (after_change_) after_change_();
+  AfterEdit();
 }
 
 void DWSingerWrapper::ChangeVocoderLogF0Shift(double shift) {
-  if (before_change_) before_change_();
+  BeforeEdit();
   is_end_time_valid_ = false;
   undo_manager_->beginNewTransaction("Change Tuning Pitch");
   const juce::String failure = "Failed to change tuning pitch";
   PerformAroundScoreChange(failure, false, [&] {
     return PerformAction(new VocoderLogF0ShiftChange(*this, GetVocoderLogF0Shift(), shift), failure);
   });
-  if (after_change_) after_change_();
+  AfterEdit();
 }
 
 void DWSingerWrapper::EditMarks(bool dynamicsOnly, bool rederive, const std::function<void()>& edit) {
@@ -131,7 +147,7 @@ void DWSingerWrapper::EditMarks(bool dynamicsOnly, bool rederive, const std::fun
 }
 
 bool DWSingerWrapper::AddMark(const juce::ValueTree& mark, bool doremi) {
-  if (before_change_) before_change_();
+  BeforeEdit();
   is_end_time_valid_ = false;
   const juce::Identifier type = mark.getType();
   const juce::String failure = "Failed to add " + GetMusicalMarkName(type);
@@ -143,12 +159,12 @@ bool DWSingerWrapper::AddMark(const juce::ValueTree& mark, bool doremi) {
     });
     return true;
   });
-  if (after_change_) after_change_();
+  AfterEdit();
   return result;
 }
 
 bool DWSingerWrapper::AddMarks(const std::vector<juce::ValueTree>& marks, bool doremi) {
-  if (before_change_) before_change_();
+  BeforeEdit();
   is_end_time_valid_ = false;
   const juce::String failure = "Failed to add marks";
   undo_manager_->beginNewTransaction("Add Mark");
@@ -162,7 +178,7 @@ bool DWSingerWrapper::AddMarks(const std::vector<juce::ValueTree>& marks, bool d
     });
     return true;
   });
-  if (after_change_) after_change_();
+  AfterEdit();
   return result;
 }
 
@@ -174,7 +190,7 @@ bool DWSingerWrapper::ChangeMark(int index, const juce::ValueTree& mark, bool do
     return false;
   }
   if (track->CreateCopyOfEvent(index).isEquivalentTo(mark)) return true;
-  if (before_change_) before_change_();
+  BeforeEdit();
   is_end_time_valid_ = false;
   const juce::String failure = "Failed to change " + GetMusicalMarkName(type);
   undo_manager_->beginNewTransaction("Change " + GetMusicalMarkName(type));
@@ -184,7 +200,7 @@ bool DWSingerWrapper::ChangeMark(int index, const juce::ValueTree& mark, bool do
     });
     return true;
   });
-  if (after_change_) after_change_();
+  AfterEdit();
   return true;
 }
 
@@ -196,7 +212,7 @@ bool DWSingerWrapper::ChangeMarks(const std::vector<int>& indices, const std::ve
     AddBreadcrumb(true, "More than one type of TAG is included.");
     return false;
   }
-  if (before_change_) before_change_();
+  BeforeEdit();
   is_end_time_valid_ = false;
   const juce::String failure = "Failed to change marks";
   undo_manager_->beginNewTransaction("Change Mark");
@@ -207,7 +223,7 @@ bool DWSingerWrapper::ChangeMarks(const std::vector<int>& indices, const std::ve
     });
     return true;
   });
-  if (after_change_) after_change_();
+  AfterEdit();
   return true;
 }
 
@@ -216,7 +232,7 @@ bool DWSingerWrapper::DeleteMark(int index, const juce::Identifier& type, bool d
 }
 
 bool DWSingerWrapper::DeleteMarks(const std::vector<int>& indices, const juce::Identifier& type, bool doremi) {
-  if (before_change_) before_change_();
+  BeforeEdit();
   is_end_time_valid_ = false;
   const juce::String failure = "Failed to delete " + GetMusicalMarkName(type);
   undo_manager_->beginNewTransaction("Delete " + GetMusicalMarkName(type));
@@ -231,7 +247,7 @@ bool DWSingerWrapper::DeleteMarks(const std::vector<int>& indices, const juce::I
     });
     return true;
   });
-  if (after_change_) after_change_();
+  AfterEdit();
   return true;
 }
 

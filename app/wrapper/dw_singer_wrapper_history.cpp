@@ -11,17 +11,43 @@ bool TakeUndoStep(juce::UndoManager& history, bool redo, const std::function<boo
   return !takeRefused() && taken;
 }
 
+namespace {
+
+// Whether the step `name` is a load of a voice or a file, which may bring another voice: the track is held back
+// for it as for the load itself, not for an edit.
+bool IsLoadStep(const juce::String& name) { return name.startsWith("Load ") || name == "Transfer MIDI"; }
+
+}  // namespace
+
 bool DWSingerWrapper::Undo() {
-  if (before_change_) before_change_();
+  const bool load = IsLoadStep(undo_manager_->getUndoDescription());
+  if (!load) {
+    BeforeEdit();
+  } else if (before_change_) {
+    before_change_();
+  }
   const bool done = TakeUndoStep(*undo_manager_, false, [this] { return TakeRefusedStep(); });
-  if (after_change_) after_change_();
+  if (!load) {
+    AfterEdit();
+  } else if (after_change_) {
+    after_change_();
+  }
   return done;
 }
 
 bool DWSingerWrapper::Redo() {
-  if (before_change_) before_change_();
+  const bool load = IsLoadStep(undo_manager_->getRedoDescription());
+  if (!load) {
+    BeforeEdit();
+  } else if (before_change_) {
+    before_change_();
+  }
   const bool done = TakeUndoStep(*undo_manager_, true, [this] { return TakeRefusedStep(); });
-  if (after_change_) after_change_();
+  if (!load) {
+    AfterEdit();
+  } else if (after_change_) {
+    after_change_();
+  }
   return done;
 }
 

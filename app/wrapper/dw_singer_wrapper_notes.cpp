@@ -23,44 +23,44 @@ void DWSingerWrapper::ChangeNotes(const std::vector<int>& indices, const std::ve
   }
   if (!differs) return;
   const juce::String failure = "Failed to change notes";
-  if (before_change_) before_change_();
+  BeforeEdit();
   is_end_time_valid_ = false;
   undo_manager_->beginNewTransaction("Change Note");
   PerformAroundScoreChange(failure, true, [&] {
     if (!score_.note_track_.ChangeEvents(indices, notes, undo_manager_)) AddBreadcrumb(true, failure);
     return true;
   });
-  if (after_change_) after_change_();
+  AfterEdit();
 }
 
 void DWSingerWrapper::DeleteNote(int index) {
   const juce::String failure = "Failed to delete note";
-  if (before_change_) before_change_();
+  BeforeEdit();
   is_end_time_valid_ = false;
   undo_manager_->beginNewTransaction("Delete Note");
   PerformAroundScoreChange(failure, true, [&] {
     if (!score_.note_track_.RemoveEvent(index, undo_manager_)) AddBreadcrumb(true, failure);
     return true;
   });
-  if (after_change_) after_change_();
+  AfterEdit();
 }
 
 void DWSingerWrapper::PasteNotes(const std::vector<juce::ValueTree>& notes) {
   const juce::String failure = "Failed to paste notes";
-  if (before_change_) before_change_();
+  BeforeEdit();
   is_end_time_valid_ = false;
   undo_manager_->beginNewTransaction("Paste Note");
   PerformAroundScoreChange(failure, true, [&] {
     AddNotes(score_.note_track_, notes, undo_manager_, [&] { AddBreadcrumb(true, failure); });
     return true;
   });
-  if (after_change_) after_change_();
+  AfterEdit();
 }
 
 void DWSingerWrapper::JoinNote(const std::vector<int>& indices, const juce::ValueTree& note) {
   if (indices.empty()) return;
   const juce::String failure = "Failed to join note";
-  if (before_change_) before_change_();
+  BeforeEdit();
   is_end_time_valid_ = false;
   undo_manager_->beginNewTransaction("Join Note");
   PerformAroundScoreChange(failure, true, [&] {
@@ -70,17 +70,17 @@ void DWSingerWrapper::JoinNote(const std::vector<int>& indices, const juce::Valu
     AddNotes(score_.note_track_, {note}, undo_manager_, [&] { AddBreadcrumb(true, failure); });
     return true;
   });
-  if (after_change_) after_change_();
+  AfterEdit();
 }
 
 void DWSingerWrapper::EditNoteTrack(const juce::String& name, const juce::String& failure,
                                     const std::function<bool(NoteTrack&, juce::UndoManager*)>& edit) {
-  if (before_change_) before_change_();
+  BeforeEdit();
   is_end_time_valid_ = false;
   undo_manager_->beginNewTransaction(name);
   PerformAroundScoreChange(failure, true, [&] {
     if (!edit(score_.note_track_, undo_manager_)) AddBreadcrumb(true, failure);
     return true;
   });
-  if (after_change_) after_change_();
+  AfterEdit();
 }

@@ -43,10 +43,11 @@ bool DWSingerWrapper::Synthesize(int position, int count, double sampleRate, boo
   if (realtime) condition.SetNonBlockFlag();
   {
     const SynthesisBlockLock lock(synthesis_lock_, realtime);
-    if (!lock.IsHeld()) return true;
     // A freeze may have started since the state was read; a render now would stop it.
     if (freeze_state_ != 0 || is_rendering_to_file_) return true;
-    if (singer_.Synthesize(condition, false) != 0) {
+    // The message thread changes or reads the engine: the block plays what the engine held for the change.
+    const unsigned long status = lock.IsHeld() ? singer_.Synthesize(condition, false) : singer_.PlayHeld(condition);
+    if (status != 0) {
       NoteBlockProblem(PLAY_FAILED);
       return false;
     }

@@ -51,6 +51,8 @@ void Singer::ReleaseEngine() {
   }
   before_change_ = nullptr;
   after_change_ = nullptr;
+  before_edit_ = nullptr;
+  after_edit_ = nullptr;
   on_voice_set_ = nullptr;
   before_mark_change_ = nullptr;
   after_mark_change_ = nullptr;

@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -200,6 +203,72 @@ inline void MeasureProcessorBlocks(benchmark::State& state, int size, juce::Audi
       },
       [&] { notices.DeliverPublishedCommands(); });
   processor.setPlayHead(nullptr);
+}
+
+// MeasureProcessorBlocks with the blocks on an audio thread of their own, each played as a host's wrapper plays a
+// track: not at all, silent, while the processor is suspended. The calling thread is the message thread: its timer
+// delivers what the blocks published, and at each half second of the song it moves the note after the one sung up
+// a semitone through the track's note edit, as the note editor does; an edit still under way takes the later ask
+// after it. Adds the edits made and the silent sung blocks.
+inline void MeasureEditedProcessorBlocks(benchmark::State& state, int size, juce::AudioProcessor& processor,
+                                         Singer& singer, ProcessorCommandIDBroadcaster& notices) {
+  dwtest::ScriptedPlayHead head;
+  processor.setPlayHead(&head);
+  juce::MidiBuffer midi;
+  const auto half = static_cast<std::int64_t>(RATE / 2);
+  const auto first = static_cast<std::int64_t>(SONG_START_SECONDS * RATE);
+  std::mutex mutex;
+  std::condition_variable asked;
+  int wanted = -1;    // guarded by mutex
+  bool done = false;  // guarded by mutex
+  std::int64_t next = 0;
+  std::thread audio([&] {
+    MeasureBlocks(
+        state, size,
+        [&](juce::AudioBuffer<float>& buffer, std::int64_t start) {
+          head.Set(true, start, RATE);
+          if (!processor.isSuspended()) processor.processBlock(buffer, midi);
+          next = start + size;
+        },
+        [&] {
+          if (next <= first || (next - first) / half == (next - size - first) / half) return;
+          {
+            const std::lock_guard lock(mutex);
+            wanted = static_cast<int>((next - first) / half) + 1;
+          }
+          asked.notify_one();
+        });
+    {
+      const std::lock_guard lock(mutex);
+      done = true;
+    }
+    asked.notify_one();
+  });
+  int edits = 0;
+  for (;;) {
+    int index = -1;
+    {
+      // Between asks the editor's timer delivers what the blocks published.
+      std::unique_lock lock(mutex);
+      const bool woken = asked.wait_for(lock, std::chrono::milliseconds(10), [&] { return done || wanted >= 0; });
+      if (woken && wanted < 0) break;
+      index = std::exchange(wanted, -1);
+    }
+    notices.DeliverPublishedCommands();
+    if (index < 0) continue;
+    juce::ValueTree note = singer.GetScore().note_track_.CreateCopyOfEvent(index);
+    if (!note.isValid()) continue;
+    const int pitch =
+        static_cast<int>(note[ATTRIBUTE_PITCH_OCTAVE]) * 12 + static_cast<int>(note[ATTRIBUTE_PITCH_STEP]) + 1;
+    note.setProperty(ATTRIBUTE_PITCH_STEP, pitch % 12, nullptr);
+    note.setProperty(ATTRIBUTE_PITCH_OCTAVE, pitch / 12, nullptr);
+    singer.ChangeNotes({index}, {note});
+    ++edits;
+  }
+  audio.join();
+  processor.setPlayHead(nullptr);
+  state.counters["edits"] = edits;
+  state.counters["silent_sung_blocks"] = state.counters["silent_blocks"];
 }
 
 }  // namespace dwbench

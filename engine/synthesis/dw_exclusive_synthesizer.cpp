@@ -175,10 +175,7 @@ StatusCode ExclusiveSynthesizer::Synthesize(const ICondition& request, bool asyn
   if (!realtime) {
     lock.lock();
   } else if (!lock.try_lock()) {
-    SimpleNotifier outcome;
-    SynthesisProcess process(entity_, request, &outcome);
-    process.RunHeld();
-    return outcome.GetStatusCode();
+    return PlayHeld(request);
   }
   try {
     StopMyself(lock);
@@ -192,6 +189,13 @@ StatusCode ExclusiveSynthesizer::Synthesize(const ICondition& request, bool asyn
   SimpleNotifier outcome;
   SynthesisProcess process(entity_, request, &outcome);
   process.Run();
+  return outcome.GetStatusCode();
+}
+
+StatusCode ExclusiveSynthesizer::PlayHeld(const ICondition& request) {
+  SimpleNotifier outcome;
+  SynthesisProcess process(entity_, request, &outcome);
+  process.RunHeld();
   return outcome.GetStatusCode();
 }
 

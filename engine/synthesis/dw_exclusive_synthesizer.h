@@ -107,6 +107,10 @@ class ExclusiveSynthesizer : public ExclusiveController {
   // frames does not wait for the mutex either: while another call holds it, it gets the output the
   // entity holds for a change, or nothing.
   StatusCode Synthesize(const ICondition& request, bool asynchronous);
+  // A real-time render of the output the entity holds for a change, over the request's range as far as it is
+  // held: takes no lock of the session and never waits, whoever holds the session. Nothing is rendered where
+  // nothing is held.
+  StatusCode PlayHeld(const ICondition& request);
 
   StatusCode SetGlobalSpeedRatio(double ratio);
   double GetGlobalSpeedRatio() const;

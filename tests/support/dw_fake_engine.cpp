@@ -701,6 +701,18 @@ unsigned long DWSinger::Synthesize(DWSynthCondition& condition, bool asynchronou
   return 0;
 }
 
+unsigned long DWSinger::PlayHeld(const DWSynthCondition& condition) {
+  const auto& request = condition.impl_->condition_;
+  const unsigned long status = FakeEngine::Get().Enter(
+      "PlayHeld", {request.GetCondition().GetBeginTime(), request.GetCondition().GetEndTime()});
+  // The fake holds the whole song: the range sings its ramp, whatever holds the singer.
+  const std::shared_ptr<dwtest::SingerState> state = dwtest::Singers().Of(this);
+  std::unique_lock<std::mutex> lock(state->mutex);
+  if (status != 0) return status;
+  dwtest::Render(*state, request, status, nullptr, &lock);
+  return 0;
+}
+
 unsigned long DWSinger::Stop() {
   const std::shared_ptr<dwtest::SingerState> state = dwtest::Singers().Of(this);
   // Requested before the call is logged, so that a render a test holds until it sees "Stop" then stops.

@@ -7,7 +7,8 @@
 // Analysis: every note sings its scripted phonemes (default: one per letter of its lyric); rests become "sil"
 // at the start and the end of the song and "pau" between notes. The default timing gives each phoneme an even
 // share of its note or rest and each of its five states an even share of the phoneme.
-// Synthesis renders a known ramp (RampSample) from the begin time to the end time or the song end.
+// Synthesis renders a known ramp (RampSample) from the begin time to the end time or the song end; PlayHeld renders
+// the same, as if the whole song were held.
 
 #include <map>
 #include <mutex>

@@ -1,7 +1,8 @@
 // The instrument's processBlock with the real engine and the demo voices: the 30-note song playing from the
 // host's start, a command listener attached and the host's position moving, 2,000 blocks of 64 and 256 samples
 // at 48 kHz. Per-block mean, p99 and longest block against the budget, the audio thread's allocations per
-// block and the silent blocks where the song sings.
+// block and the silent blocks where the song sings. With edits, the blocks play on an audio thread at the device's
+// pace while the message thread changes a note through the track's note edit every half second of the song.
 
 #include <memory>
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-void BM_InstrumentBlocks(benchmark::State& state, dwbench::DemoVoice voice) {
+void BM_InstrumentBlocks(benchmark::State& state, dwbench::DemoVoice voice, bool edits = false) {
   const int size = static_cast<int>(state.range(0));
   dwbench::DemoSinger* singer = nullptr;
   SingerPluginProcessor processor(
@@ -32,7 +33,11 @@ void BM_InstrumentBlocks(benchmark::State& state, dwbench::DemoVoice voice) {
   singer->WaitAtTheSongsStart();
   dwbench::CountingListener listener;
   processor.AddCommandListener(&listener);
-  dwbench::MeasureProcessorBlocks(state, size, processor, processor);
+  if (edits) {
+    dwbench::MeasureEditedProcessorBlocks(state, size, processor, *singer, processor);
+  } else {
+    dwbench::MeasureProcessorBlocks(state, size, processor, processor);
+  }
   processor.RemoveCommandListener(&listener);
   processor.releaseResources();
 }
@@ -40,6 +45,10 @@ void BM_InstrumentBlocks(benchmark::State& state, dwbench::DemoVoice voice) {
 BENCHMARK_CAPTURE(BM_InstrumentBlocks, hmm, dwbench::DemoVoice::HMM)
     ->ArgName("block")->Arg(64)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_InstrumentBlocks, neural, dwbench::DemoVoice::NEURAL)
+    ->ArgName("block")->Arg(64)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InstrumentBlocks, hmm_edits, dwbench::DemoVoice::HMM, true)
+    ->ArgName("block")->Arg(64)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InstrumentBlocks, neural_edits, dwbench::DemoVoice::NEURAL, true)
     ->ArgName("block")->Arg(64)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

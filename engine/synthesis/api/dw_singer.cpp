@@ -169,6 +169,10 @@ unsigned long DWSinger::Synthesize(DWSynthCondition& condition, bool asynchronou
   return session_->Synthesize(condition.impl_->condition_, asynchronous).ToNumber();
 }
 
+unsigned long DWSinger::PlayHeld(const DWSynthCondition& condition) {
+  return session_->PlayHeld(condition.impl_->condition_).ToNumber();
+}
+
 unsigned long DWSinger::Stop() { return session_->Stop().ToNumber(); }
 
 }  // namespace dwsinger2

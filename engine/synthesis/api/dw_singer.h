@@ -81,6 +81,10 @@ class DWSinger {
   // was ready before the change, or nothing; it allocates nothing once warm and takes no blocking lock, so
   // that a worker holding a lock of the engine never stalls it.
   unsigned long Synthesize(DWSynthCondition& condition, bool asynchronous);
+  // A host's audio block while another thread holds the caller's own lock around a change: plays, over the
+  // condition's range and into its waveform buffer, what the singer held of its output at its last change, as far
+  // as it is held, and nothing elsewhere. Takes no lock of the singer's, never waits and allocates nothing once warm.
+  unsigned long PlayHeld(const DWSynthCondition& condition);
   unsigned long Stop();
 
  private:

@@ -4,10 +4,12 @@
 // a scripted play head and a recording editor. The instrument's and the effect's suites make theirs from it.
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/plugin_track/plugin_track_processor.h"
@@ -25,6 +27,27 @@ inline void FreezeOn(TestSinger& singer, const std::vector<float>& samples) {
   singer.state_at_freeze_ = juce::ValueTree("StateAtFreeze");
   singer.AddStateInformation(singer.state_at_freeze_, false);
 }
+
+// Calls `inside` once, from within the first change of the song's notes.
+class NoteChangeProbe : public juce::ValueTree::Listener {
+ public:
+  NoteChangeProbe(juce::ValueTree notes, std::function<void()> inside) : notes_(notes), inside_(std::move(inside)) {
+    notes_.addListener(this);
+  }
+  ~NoteChangeProbe() override { notes_.removeListener(this); }
+  void valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier&) override { Fire(); }
+  void valueTreeChildAdded(juce::ValueTree&, juce::ValueTree&) override { Fire(); }
+  void valueTreeChildRemoved(juce::ValueTree&, juce::ValueTree&, int) override { Fire(); }
+  bool fired = false;
+
+ private:
+  void Fire() {
+    if (std::exchange(fired, true)) return;
+    inside_();
+  }
+  juce::ValueTree notes_;
+  std::function<void()> inside_;
+};
 
 // A processor whose editor the test makes.
 template <class Processor>
@@ -107,6 +130,24 @@ class TrackProcessorTest : public WrapperTest {
     processor_->processBlock(buffer_, midi);
     processor_->DeliverPublishedCommands();
     return {buffer_.getReadPointer(0), buffer_.getReadPointer(0) + length};
+  }
+
+  // One block of `length` samples from `position`, on an audio thread of its own as a host's wrapper plays it:
+  // under the processor's callback lock, and not at all while the processor is suspended. Joined before it
+  // returns; whether the block sang.
+  bool HostBlockSings(std::int64_t position, int length = 512) {
+    bool sung = false;
+    std::thread audio([&] {
+      const juce::ScopedLock lock(processor_->getCallbackLock());
+      buffer_.setSize(2, length);
+      buffer_.clear();
+      play_head_.Set(true, position);
+      juce::MidiBuffer midi;
+      if (!processor_->isSuspended()) processor_->processBlock(buffer_, midi);
+      sung = buffer_.getMagnitude(0, 0, length) > 0.0f;
+    });
+    audio.join();
+    return sung;
   }
 
   typename TestTrackProcessor<Processor>::EditorMaker make_editor_;

@@ -35,7 +35,9 @@ class SingingTrack : public DWSingerWrapper {
 
   using DWSingerWrapper::freeze_state_;
   using DWSingerWrapper::is_end_time_valid_;
+  using DWSingerWrapper::play_position_;
   using DWSingerWrapper::score_;
+  using DWSingerWrapper::synthesis_lock_;
 };
 
 // What a host hears when it pulls the song in blocks from the start until a block comes back empty.
@@ -341,6 +343,48 @@ TEST_F(WrapperEndToEnd, TheFirstRealTimeBlocksAfterAChangeSingAtTheHostsPosition
     ASSERT_TRUE(track_->Synthesize(position + (block + 1) * BLOCK, BLOCK, HOST_RATE, true, samples));
     EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](double s) { return s != 0.0; }));
   }
+}
+
+// A host plays the song in real time; a note edit moves the note after the one sung, and the message thread then
+// reads the engine under the synthesis lock, as the track's refresh after every change does. The audio thread's
+// blocks meanwhile sing what the engine held for the change, allocating nothing and taking no blocking lock, and
+// the play position moves on with them.
+TEST_F(WrapperEndToEnd, RealTimeBlocksWhileTheMessageThreadHoldsTheTrackAfterAnEditSing) {
+  constexpr int BLOCK = 256;
+  SingThreeNotes();
+  if (HasFatalFailure()) return;
+  double end = 0.0;
+  ASSERT_TRUE(track_->GetEndTime(end));
+  int position = 2 * HOST_RATE + HOST_RATE / 10;
+  track_->PrefetchPlayPosition(static_cast<double>(position) / HOST_RATE);
+  bool ready = false;
+  for (int attempt = 0; attempt < 100000000 && !ready; ++attempt) {
+    ready = track_->IsPlayPositionPrefetched();
+    if (!ready) std::this_thread::yield();
+  }
+  ASSERT_TRUE(ready);
+  std::vector<double> samples;
+  samples.reserve(BLOCK);
+  const auto playSinging = [&](const char* when, int blocks) {
+    for (int i = 0; i < blocks; ++i, position += BLOCK) {
+      SCOPED_TRACE(testing::Message() << when << " at " << position);
+      samples.clear();
+      bool sung = false;
+      const dwtest::AudioThreadWork work =
+          dwtest::WorkOnAudioThread([&] { sung = track_->Synthesize(position, BLOCK, HOST_RATE, true, samples); });
+      ASSERT_TRUE(sung);
+      ASSERT_TRUE(std::any_of(samples.begin(), samples.end(), [](double s) { return s != 0.0; }));
+      EXPECT_EQ(track_->play_position_.load(), position + static_cast<int>(samples.size()));
+      EXPECT_EQ(work.allocations, 0u);
+      EXPECT_EQ(work.blocking_locks, 0u);
+    }
+  };
+  playSinging("before the edit", 20);
+  juce::ValueTree note = track_->score_.note_track_.CreateCopyOfEvent(1);
+  note.setProperty(ATTRIBUTE_PITCH_STEP, 7, nullptr);
+  track_->ChangeNotes({1}, {note});
+  const juce::ScopedLock reading(track_->synthesis_lock_);
+  playSinging("while the message thread reads", 8);
 }
 
 // An effect track sings with the host's audio as its excitation, as a host's real-time blocks pull it. From the

@@ -1,6 +1,9 @@
 // The effect processor bound to a host's document: its playback renderer feeds the block it sings over.
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "app/wrapper/adaptive_mel_cepstral_analysis.h"
 #include "tests/effect/chorisk/chorisk_host_rig.h"
@@ -83,6 +86,28 @@ TEST_F(ChoriskProcessorTest, TheRegionsAudioExcitesTheSongWhileExcitationIsOn) {
   const std::vector<float> plain = Block();
   EXPECT_EQ(FakeEngine::Get().Calls("Excitation").size(), excitations);
   EXPECT_EQ(plain[5], static_cast<float>(FakeEngine::RampSample(BLOCK + 5) / 32768.0));
+}
+
+// The host plays the effect in real time over its audio while the note editor changes the note and takes the change
+// back on the message thread: a block played while either is under way sings over the host's audio.
+TEST_F(ChoriskProcessorTest, ABlockPlayedInRealTimeWhileTheSongIsEditedSings) {
+  MakeBound(Role::PLAYBACK_RENDERER | Role::EDITOR_RENDERER);
+  const std::pair<const char*, std::function<void()>> edits[] = {
+      {"change note", [&] { singer_->ChangeNotes({0}, {Note(3840, 960, "lo")}); }},
+      {"undo", [&] { EXPECT_TRUE(singer_->Undo()); }},
+  };
+  std::int64_t position = 2 * static_cast<std::int64_t>(RATE) + 4800;
+  for (const auto& [name, edit] : edits) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(HostBlockSings(position)) << "before the edit";
+    bool sungInside = false;
+    NoteChangeProbe probe(singer_->score_.note_track_.events_, [&] { sungInside = HostBlockSings(position + BLOCK); });
+    edit();
+    ASSERT_TRUE(probe.fired);
+    EXPECT_TRUE(sungInside);
+    EXPECT_TRUE(HostBlockSings(position + 2 * BLOCK)) << "after the edit";
+    position += 3 * BLOCK;
+  }
 }
 
 TEST(ChoriskFactory, PublishesTheEffectsIdentity) {

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <latch>
 #include <thread>
 
@@ -160,6 +162,43 @@ TEST_F(PluginProcessorTest, PrepareAtTheFreezeRateKeepsTheFreeze) {
   Prepare(RATE);
   EXPECT_EQ(singer_->freeze_state_.load(), 2);
   EXPECT_TRUE(commands_.received.empty());
+}
+
+// The host plays the track on its audio thread as a host's wrapper does, nothing while the processor is
+// suspended; the note editor edits the song on the message thread meanwhile. A block played in real time while an
+// undoable edit is under way sings, as the blocks around it do; an offline render is still held back for the edit.
+TEST_F(PluginProcessorTest, ABlockPlayedInRealTimeWhileTheSongIsEditedSings) {
+  struct Case {
+    const char* name;
+    std::function<void(TestSinger&)> edit;
+    bool offline;
+  };
+  const Case cases[] = {
+      {"change note", [](TestSinger& s) { s.ChangeNotes({1}, {Note(4800, 960, "lo")}); }, false},
+      {"delete note", [](TestSinger& s) { s.DeleteNote(1); }, false},
+      {"paste note", [](TestSinger& s) { s.PasteNotes({Note(5760, 960, "lu")}); }, false},
+      {"undo", [](TestSinger& s) { EXPECT_TRUE(s.Undo()); }, false},
+      {"redo", [](TestSinger& s) { EXPECT_TRUE(s.Redo()); }, false},
+      {"offline change note", [](TestSinger& s) { s.ChangeNotes({1}, {Note(4800, 960, "le")}); }, true},
+  };
+  MakeSinging();
+  std::int64_t position = 2 * 48000 + 4800;
+  const auto hostBlock = [&] {
+    position += 512;
+    return HostBlockSings(position - 512);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    processor_->setNonRealtime(c.offline);
+    ASSERT_TRUE(hostBlock()) << "before the edit";
+    bool sungInside = false;
+    NoteChangeProbe probe(singer_->score_.note_track_.events_, [&] { sungInside = hostBlock(); });
+    c.edit(*singer_);
+    ASSERT_TRUE(probe.fired);
+    EXPECT_EQ(sungInside, !c.offline);
+    EXPECT_FALSE(processor_->isSuspended());
+    EXPECT_TRUE(hostBlock()) << "after the edit";
+  }
 }
 
 // Hosts prepare on a thread of their own while the editor edits the track on the message thread.

@@ -165,9 +165,11 @@ TEST_F(SingerProcessorTest, PrepareAtAnotherRateThanTheFreezeDropsIt) {
   }
 }
 
+// The block neither waits nor renders: it plays what the engine held at its last change.
 TEST_F(SingerProcessorTest, PlayingBlockReturnsWhileAnotherThreadHoldsTheSynthesisLock) {
   MakeSingingNode();
   play_head_.Set(true, 48000);
+  const size_t rendered = Calls("Synthesize");
   Gate held;
   Gate release;
   std::thread holder([&] {
@@ -179,7 +181,11 @@ TEST_F(SingerProcessorTest, PlayingBlockReturnsWhileAnotherThreadHoldsTheSynthes
   const std::vector<float> left = Process();
   release.Open();
   holder.join();
-  for (float value : left) ASSERT_EQ(value, 0.0f);
+  for (int i = 0; i < 512; ++i) {
+    ASSERT_EQ(left[static_cast<size_t>(i)], static_cast<float>(FakeEngine::RampSample(48000 + i) / 32768.0)) << i;
+  }
+  EXPECT_EQ(Calls("Synthesize"), rendered);
+  EXPECT_EQ(Calls("PlayHeld"), 1u);
   EXPECT_TRUE(commands_.received.empty() || commands_.received.back() != ProcessorCommandIDs::SYNTHESIS_FAILED);
 }
 
