@@ -560,6 +560,9 @@ void DeleteUnsaved(const juce::File& folder);
 // Takes one step of `history` back, or forward with `redo`; false when there was none or the step was refused.
 // `takeRefused` answers, and forgets, whether a track's engine refused a step since its last call.
 bool TakeUndoStep(juce::UndoManager& history, bool redo, const std::function<bool()>& takeRefused);
+// Whether the history step `name` loads or imports a voice, a song, a track or a file rather than edits: a host holds
+// its tracks back for it as for the load itself, where an edit's step lets them sing on.
+bool IsLoadStep(const juce::String& name);
 // The freeze files that tracks of this process are frozen on, so that no two tracks share one: a track maps,
 // renames and deletes only the file it holds.
 namespace HeldFreezeFiles {

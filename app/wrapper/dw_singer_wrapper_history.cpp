@@ -11,13 +11,9 @@ bool TakeUndoStep(juce::UndoManager& history, bool redo, const std::function<boo
   return !takeRefused() && taken;
 }
 
-namespace {
-
-// Whether the step `name` is a load of a voice or a file, which may bring another voice: the track is held back
-// for it as for the load itself, not for an edit.
-bool IsLoadStep(const juce::String& name) { return name.startsWith("Load ") || name == "Transfer MIDI"; }
-
-}  // namespace
+bool IsLoadStep(const juce::String& name) {
+  return name.startsWith("Load ") || name.startsWith("Import") || name == "Transfer MIDI";
+}
 
 bool DWSingerWrapper::Undo() {
   const bool load = IsLoadStep(undo_manager_->getUndoDescription());

@@ -588,6 +588,8 @@ void AudioController::ExecuteHeavyProcessWhileSuspending() {
     if (!singer->is_end_time_valid_) singer->UpdateEndTimeCache();
     std::vector<double> reference;
     singer->GetElapsedTimeParameter(reference, true);
+    // The timing read stops the engine's workers: while the song plays they start again where its blocks are.
+    if (IsPlaying()) singer->PrefetchPlayPosition();
   }
 }
 

@@ -125,7 +125,11 @@ void MainComponent::UndoOrRedo(bool redo) {
                                                : "Undo : " + undo.getUndoDescription());
   }
   juce::AudioProcessorGraph& graph = audio_controller_->GetGraph();
-  graph.suspendProcessing(true);
+  // While the song plays in real time an edit's step leaves the graph running: the singer tracks' blocks never
+  // wait for their engines and play what the engines held for the change. A load's step still holds it back.
+  const bool singOn = audio_controller_->IsPlaying() && !graph.isNonRealtime() &&
+                      !IsLoadStep(redo ? undo.getRedoDescription() : undo.getUndoDescription());
+  if (!singOn) graph.suspendProcessing(true);
   const bool done = TakeUndoStep(undo, redo, [this] { return audio_controller_->TakeRefusedStep(); });
   if (!done) {
     if (crash_reporter_ != nullptr) crash_reporter_->AddBreadcrumb(true, redo ? "Failed to redo" : "Failed to undo");

@@ -213,6 +213,37 @@ TEST_F(MainComponentTest, UndoRunsWhileProcessingIsSuspendedAndResumesEvenOnFail
   EXPECT_EQ(suspended, std::vector<bool>({true, true}));
 }
 
+TEST_F(MainComponentTest, WhileTheSongPlaysAnEditsUndoAndRedoLeaveTheGraphSinging) {
+  // The tracks' blocks play what their engines held while an edit's step changes them; a load's step, which may
+  // bring another voice or another song, still holds the graph back.
+  struct Case {
+    const char* step;
+    bool playing;
+    bool suspended;
+  };
+  const Case cases[] = {
+      {"Change Note", true, false},
+      {"Delete Note", true, false},
+      {"Load Voice", true, true},
+      {"Load MusicXML", true, true},
+      {"Import Audio File", true, true},
+      {"Change Note", false, true},
+  };
+  juce::UndoManager& undo = Controller().GetUndoManager();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.step) + (c.playing ? ", playing" : ", stopped"));
+    Controller().TransportPlay(c.playing, juce::dontSendNotification);
+    std::vector<bool> suspended;
+    undo.beginNewTransaction(c.step);
+    undo.perform(new ProbeAction(Controller().GetGraph(), suspended, true));
+    clock_ += 20;
+    Invoke(4104);
+    EXPECT_FALSE(Controller().GetGraph().isSuspended());
+    EXPECT_EQ(suspended, std::vector<bool>({c.suspended}));
+  }
+  Controller().TransportPlay(false, juce::dontSendNotification);
+}
+
 TEST_F(MainComponentTest, VersionWindowShowsTheProductAndVersion) {
   main_->ShowVersionInformation();
   ASSERT_EQ(boxes_.dialogs.size(), 1u);
