@@ -199,12 +199,26 @@ TEST_F(ProjectFileTest, WriterKeepsOrderTypesAndTheTransport) {
   EXPECT_TRUE(read.getChild(1).getChild(0)[ATTRIBUTE_PLUGIN_DATA].isBinaryData());
 }
 
+// Notes when a track's voice file check is through: the track sings only from then on.
+class VoiceCheckWatch : public DWSingerWrapper::VoiceListener {
+ public:
+  void VoiceChanged(juce::ValueTree, juce::ValueTree) override {}
+  void VoiceHashCheckStarted() override {}
+  void VoiceHashCheckCompleted(bool) override { done = true; }
+  bool done = false;
+};
+
 // A singer track leaves a breadcrumb as it writes its state: device blocks played from there on a thread of
 // their own come while the project is being saved.
 TEST_F(ProjectFileTest, DeviceBlocksSingOnWhileTheProjectIsSaved) {
   ASSERT_TRUE(controller_->AddTrack(ITrackControl::SINGER, true, -1, {}));
   Prepare(48000.0);
+  VoiceCheckWatch check;
+  Singer& singer = *controller_->GetSingerProcessor(0)->GetSinger();
+  singer.voice_listeners_.add(&check);
   Sing(0, VoiceRecord("a.voice"));
+  DispatchMessagesUntil([&] { return check.done; });
+  singer.voice_listeners_.remove(&check);
   ASSERT_TRUE(controller_->AddTrack(ITrackControl::AUDIO, true, -1,
                                     WriteSoundFile(temp_, "Projects/song/in.wav", 48000, 4800)));
   DispatchPendingMessages();
