@@ -345,12 +345,8 @@ void SingerTrackRuntime::BeginEdit() {
 void SingerTrackRuntime::EndEdit() {
   const bool sangOn = !edits_sung_on_.empty() && edits_sung_on_.back();
   if (!edits_sung_on_.empty()) edits_sung_on_.pop_back();
-  if (sangOn) {
-    RefreshAfterChange(true, true);
-    return;
-  }
-  RefreshAfterChange(change_hooks_.realtime());
-  change_hooks_.release();
+  RefreshAfterChange(sangOn || change_hooks_.realtime(), sangOn);
+  if (!sangOn) change_hooks_.release();
 }
 
 void SingerTrackRuntime::InstallChangeHooks(NestedSuspension& suspension, const juce::AudioProcessor& processor) {

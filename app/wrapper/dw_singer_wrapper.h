@@ -361,6 +361,10 @@ class DWSingerWrapper : public IDurationParameter,
   // The owner's hooks around an undoable edit: before_edit_ and after_edit_, else before_change_ and after_change_.
   void BeforeEdit() const;
   void AfterEdit() const;
+  // Calls `hook`, or `otherwise` when `hook` is not set.
+  static void CallChangeHook(const std::function<void()>& hook, const std::function<void()>& otherwise);
+  // Undo and Redo: one step inside the edit hooks, or the change hooks for a load's step (IsLoadStep).
+  bool TakeHistoryStep(bool redo);
   // One action in the open transaction; a refusal gives a problem breadcrumb `failure`, kept for TakeRefusedEdit.
   bool PerformAction(juce::UndoableAction* action, const juce::String& failure);
   // Keeps `failure` for TakeRefusedEdit and tells the history's listeners.

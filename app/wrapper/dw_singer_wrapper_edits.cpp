@@ -40,21 +40,17 @@ void DWSingerWrapper::NoteRefusedEdit(const juce::String& failure) {
   undo_manager_->sendChangeMessage();
 }
 
-void DWSingerWrapper::BeforeEdit() const {
-  if (before_edit_) {
-    before_edit_();
-  } else if (before_change_) {
-    before_change_();
+void DWSingerWrapper::CallChangeHook(const std::function<void()>& hook, const std::function<void()>& otherwise) {
+  if (hook) {
+    hook();
+  } else if (otherwise) {
+    otherwise();
   }
 }
 
-void DWSingerWrapper::AfterEdit() const {
-  if (after_edit_) {
-    after_edit_();
-  } else if (after_change_) {
-    after_change_();
-  }
-}
+void DWSingerWrapper::BeforeEdit() const { CallChangeHook(before_edit_, before_change_); }
+
+void DWSingerWrapper::AfterEdit() const { CallChangeHook(after_edit_, after_change_); }
 
 bool DWSingerWrapper::PerformAroundScoreChange(const juce::String& failure, bool changeWhenRefused,
                                                const std::function<bool()>& change, unsigned long curveMode) {

@@ -15,35 +15,16 @@ bool IsLoadStep(const juce::String& name) {
   return name.startsWith("Load ") || name.startsWith("Import") || name == "Transfer MIDI";
 }
 
-bool DWSingerWrapper::Undo() {
-  const bool load = IsLoadStep(undo_manager_->getUndoDescription());
-  if (!load) {
-    BeforeEdit();
-  } else if (before_change_) {
-    before_change_();
-  }
-  const bool done = TakeUndoStep(*undo_manager_, false, [this] { return TakeRefusedStep(); });
-  if (!load) {
-    AfterEdit();
-  } else if (after_change_) {
-    after_change_();
-  }
-  return done;
-}
+bool DWSingerWrapper::Undo() { return TakeHistoryStep(false); }
 
-bool DWSingerWrapper::Redo() {
-  const bool load = IsLoadStep(undo_manager_->getRedoDescription());
-  if (!load) {
-    BeforeEdit();
-  } else if (before_change_) {
-    before_change_();
-  }
-  const bool done = TakeUndoStep(*undo_manager_, true, [this] { return TakeRefusedStep(); });
-  if (!load) {
-    AfterEdit();
-  } else if (after_change_) {
-    after_change_();
-  }
+bool DWSingerWrapper::Redo() { return TakeHistoryStep(true); }
+
+bool DWSingerWrapper::TakeHistoryStep(bool redo) {
+  // A load's step may bring another voice or song: the track is held back for it as for the load itself.
+  const bool edit = !IsLoadStep(redo ? undo_manager_->getRedoDescription() : undo_manager_->getUndoDescription());
+  CallChangeHook(edit ? before_edit_ : before_change_, before_change_);
+  const bool done = TakeUndoStep(*undo_manager_, redo, [this] { return TakeRefusedStep(); });
+  CallChangeHook(edit ? after_edit_ : after_change_, after_change_);
   return done;
 }
 

@@ -113,6 +113,17 @@ class WrapperEndToEnd : public testing::Test {
     DEFAULT_FREEZE_FILE_DIR().deleteRecursively();
   }
 
+  // Whether the engine's workers have made the frames the last prefetch of the play position asked for, waited for
+  // by yielding rather than sleeping.
+  bool PlayPositionIsMade() {
+    bool ready = false;
+    for (int attempt = 0; attempt < 100000000 && !ready; ++attempt) {
+      ready = track_->IsPlayPositionPrefetched();
+      if (!ready) std::this_thread::yield();
+    }
+    return ready;
+  }
+
   // Sets the voice, waits for its check and sings three quarter notes after the unsung first measure.
   void SingThreeNotes() { SingThreeNotes(*track_, check_); }
   void SingThreeNotes(SingingTrack& track, dwtest::CheckOutcome& check) {
@@ -331,12 +342,7 @@ TEST_F(WrapperEndToEnd, TheFirstRealTimeBlocksAfterAChangeSingAtTheHostsPosition
     ASSERT_TRUE(track_->UpdateEndTimeCache());
   }
   track_->PrefetchPlayPosition();
-  bool ready = false;
-  for (int attempt = 0; attempt < 100000000 && !ready; ++attempt) {
-    ready = track_->IsPlayPositionPrefetched();
-    if (!ready) std::this_thread::yield();
-  }
-  ASSERT_TRUE(ready);
+  ASSERT_TRUE(PlayPositionIsMade());
   for (int block = 0; block < 20; ++block) {
     SCOPED_TRACE(block);
     samples.clear();
@@ -357,12 +363,7 @@ TEST_F(WrapperEndToEnd, RealTimeBlocksWhileTheMessageThreadHoldsTheTrackAfterAnE
   ASSERT_TRUE(track_->GetEndTime(end));
   int position = 2 * HOST_RATE + HOST_RATE / 10;
   track_->PrefetchPlayPosition(static_cast<double>(position) / HOST_RATE);
-  bool ready = false;
-  for (int attempt = 0; attempt < 100000000 && !ready; ++attempt) {
-    ready = track_->IsPlayPositionPrefetched();
-    if (!ready) std::this_thread::yield();
-  }
-  ASSERT_TRUE(ready);
+  ASSERT_TRUE(PlayPositionIsMade());
   std::vector<double> samples;
   samples.reserve(BLOCK);
   const auto playSinging = [&](const char* when, int blocks) {
@@ -430,12 +431,7 @@ TEST_F(WrapperEndToEnd, AnEffectTracksBlocksAfterANoteEditSingOverTheHostsAudio)
   // As the track's refresh after a change does, then as a host's user waits before playing on.
   const auto waitUntilMade = [&] {
     track_->PrefetchPlayPosition(static_cast<double>(position) / HOST_RATE);
-    bool ready = false;
-    for (int attempt = 0; attempt < 100000000 && !ready; ++attempt) {
-      ready = track_->IsPlayPositionPrefetched();
-      if (!ready) std::this_thread::yield();
-    }
-    ASSERT_TRUE(ready);
+    ASSERT_TRUE(PlayPositionIsMade());
   };
   // Blocks from `position` on for `seconds`, on an audio thread: each sings.
   const auto playSinging = [&](const char* when, double seconds) {
