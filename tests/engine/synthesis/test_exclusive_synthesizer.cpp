@@ -133,6 +133,12 @@ struct Session {
     EXPECT_EQ(singer.SetLabel(label).GetCode(), StatusCode::CODE_SUCCESS);
   }
   dwtest::FakeSynthesizer& Synthesizer() { return *creator.LastCreated(); }
+  // A played block from sample `at` holds the fake's samples there, first to last.
+  void ExpectTheSamplesAt(const std::vector<double>& block, std::size_t at) {
+    ASSERT_FALSE(block.empty()) << at;
+    EXPECT_EQ(block.front(), Synthesizer().SampleValue(at)) << at;
+    EXPECT_EQ(block.back(), Synthesizer().SampleValue(at + block.size() - 1)) << at;
+  }
 
   dwtest::FakeSynthesizerCreator creator;
   dwtest::FakeLabel label;
@@ -458,8 +464,7 @@ TEST(ExclusiveSynthesizerTest, AChangeWhilePlayingKeepsTheOldRenderUntilTheNewOn
     for (int i = 0; i < 20; ++i, at += BLOCK) {
       const std::vector<double> block = PlayBlock(session.singer, at, BLOCK);
       ASSERT_EQ(block.size(), BLOCK) << at;
-      EXPECT_EQ(block.front(), session.Synthesizer().SampleValue(at));
-      EXPECT_EQ(block.back(), session.Synthesizer().SampleValue(at + BLOCK - 1));
+      session.ExpectTheSamplesAt(block, at);
     }
 
     node.MaxPerRead(static_cast<std::size_t>(-1));
@@ -470,8 +475,7 @@ TEST(ExclusiveSynthesizerTest, AChangeWhilePlayingKeepsTheOldRenderUntilTheNewOn
     node.MaxPerRead(0);
     const std::vector<double> after = PlayBlock(session.singer, at, BLOCK);
     ASSERT_EQ(after.size(), BLOCK) << at;
-    EXPECT_EQ(after.front(), session.Synthesizer().SampleValue(at));
-    EXPECT_EQ(after.back(), session.Synthesizer().SampleValue(at + BLOCK - 1));
+    session.ExpectTheSamplesAt(after, at);
   }
 }
 
@@ -498,8 +502,7 @@ TEST(ExclusiveSynthesizerTest, AChangeWhileTheHeldOutputPlaysHoldsOnAfterIt) {
   for (int i = 0; i < 40; ++i, at += BLOCK) {
     const std::vector<double> block = PlayBlock(session.singer, at, BLOCK);
     ASSERT_EQ(block.size(), BLOCK) << at;
-    EXPECT_EQ(block.front(), session.Synthesizer().SampleValue(at));
-    EXPECT_EQ(block.back(), session.Synthesizer().SampleValue(at + BLOCK - 1));
+    session.ExpectTheSamplesAt(block, at);
   }
 }
 
@@ -601,8 +604,7 @@ TEST(ExclusiveSynthesizerTest, ARealTimeRenderPlaysWhileAChangeIsStillKeepingThe
     for (int i = 0; i < 4; ++i, at += BLOCK) {
       const std::vector<double> block = PlayBlock(session.singer, at, BLOCK);
       ASSERT_EQ(block.size(), BLOCK) << at;
-      EXPECT_EQ(block.front(), session.Synthesizer().SampleValue(at));
-      EXPECT_EQ(block.back(), session.Synthesizer().SampleValue(at + BLOCK - 1));
+      session.ExpectTheSamplesAt(block, at);
     }
   });
   // A generous guard against a render that waits for the change, which would wait for this test.
