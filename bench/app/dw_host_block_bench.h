@@ -205,6 +205,19 @@ inline void MeasureProcessorBlocks(benchmark::State& state, int size, juce::Audi
   processor.setPlayHead(nullptr);
 }
 
+// Moves the note at `index` up a semitone through the track's note edit, as the note editor does; false when there
+// is no such note.
+inline bool RaiseNote(Singer& singer, int index) {
+  juce::ValueTree note = singer.GetScore().note_track_.CreateCopyOfEvent(index);
+  if (!note.isValid()) return false;
+  const int pitch =
+      static_cast<int>(note[ATTRIBUTE_PITCH_OCTAVE]) * 12 + static_cast<int>(note[ATTRIBUTE_PITCH_STEP]) + 1;
+  note.setProperty(ATTRIBUTE_PITCH_STEP, pitch % 12, nullptr);
+  note.setProperty(ATTRIBUTE_PITCH_OCTAVE, pitch / 12, nullptr);
+  singer.ChangeNotes({index}, {note});
+  return true;
+}
+
 // MeasureProcessorBlocks with the blocks on an audio thread of their own, each played as a host's wrapper plays a
 // track: not at all, silent, while the processor is suspended. The calling thread is the message thread: its timer
 // delivers what the blocks published, and at each half second of the song it moves the note after the one sung up
@@ -255,15 +268,7 @@ inline void MeasureEditedProcessorBlocks(benchmark::State& state, int size, juce
       index = std::exchange(wanted, -1);
     }
     notices.DeliverPublishedCommands();
-    if (index < 0) continue;
-    juce::ValueTree note = singer.GetScore().note_track_.CreateCopyOfEvent(index);
-    if (!note.isValid()) continue;
-    const int pitch =
-        static_cast<int>(note[ATTRIBUTE_PITCH_OCTAVE]) * 12 + static_cast<int>(note[ATTRIBUTE_PITCH_STEP]) + 1;
-    note.setProperty(ATTRIBUTE_PITCH_STEP, pitch % 12, nullptr);
-    note.setProperty(ATTRIBUTE_PITCH_OCTAVE, pitch / 12, nullptr);
-    singer.ChangeNotes({index}, {note});
-    ++edits;
+    if (index >= 0 && RaiseNote(singer, index)) ++edits;
   }
   audio.join();
   processor.setPlayHead(nullptr);

@@ -16,7 +16,6 @@
 #include <string>
 #include <thread>
 
-#include "app/document/singer_tags.h"
 #include "bench/app/dw_host_block_bench.h"
 #include "effect/ara/vocetta_audio_processor.h"
 #include "effect/ara/vocetta_editor_renderer.h"
@@ -86,15 +85,7 @@ class NoteEditor {
         wanted_ = -1;
       }
       changing_.store(true, std::memory_order_release);
-      juce::ValueTree note = singer_.GetScore().note_track_.CreateCopyOfEvent(index);
-      if (note.isValid()) {
-        const int pitch = static_cast<int>(note[ATTRIBUTE_PITCH_OCTAVE]) * 12 +
-                          static_cast<int>(note[ATTRIBUTE_PITCH_STEP]) + 1;
-        note.setProperty(ATTRIBUTE_PITCH_STEP, pitch % 12, nullptr);
-        note.setProperty(ATTRIBUTE_PITCH_OCTAVE, pitch / 12, nullptr);
-        singer_.ChangeNotes({index}, {note});
-        ++edits_;
-      }
+      if (dwbench::RaiseNote(singer_, index)) ++edits_;
       changing_.store(false, std::memory_order_release);
     }
   }
