@@ -246,15 +246,18 @@ bool HmmSynthesizer::SetTimingParameters(const std::vector<double>& seconds) {
                             ? IDurationDecider::NOT_SPECIFIED
                             : RoundedFrames(seconds[i], frames_per_second, IDurationDecider::NOT_SPECIFIED - 1);
   }
+  // The timing forced already leaves the workers' passes and their frames alone.
   if (!timing_.IsForcedTimingParameterUpdated(timing_buffer_)) return true;
+  ReleaseCache();
   if (!timing_.SetForcedTimingParameters(timing_buffer_)) return false;
   forced_timing_ = timing_buffer_;
   return true;
 }
 
 bool HmmSynthesizer::GetStateParameters(ParameterType type, std::vector<double>& values) {
-  StopAsyncProcessing();
+  // The timing reads under the timing manager's lock: the workers' passes need not stop for it.
   if (type == ParameterType::TIMING) return GetTimingParameters(values);
+  StopAsyncProcessing();
   if (!IsStateKind(type)) return false;
   const KindTarget target = *TargetOf(type);
   HmmStreamParameterGenerator* generator = GetStreamGenerator(target.name);
@@ -270,13 +273,15 @@ bool HmmSynthesizer::UnsetStateParameters(ParameterType type) {
 }
 
 bool HmmSynthesizer::SetStateParameters(ParameterType type, const std::vector<double>* values) {
-  ReleaseCache();
   if (type == ParameterType::TIMING) {
     if (values != nullptr) return SetTimingParameters(*values);
+    if (!timing_.IsForcedTimingParameterUpdated({})) return true;
+    ReleaseCache();
     timing_.ClearForcedTimingParameters();
     forced_timing_.clear();
     return true;
   }
+  ReleaseCache();
   if (!IsStateKind(type)) return false;
   const KindTarget target = *TargetOf(type);
   HmmStreamParameterGenerator* generator = GetStreamGenerator(target.name);

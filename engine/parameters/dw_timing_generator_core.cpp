@@ -37,10 +37,12 @@ StatusCode TimingGeneratorCore::CreateDecidedTiming(const SynthesisConfiguration
     TimingManagerCore<std::mutex>* manager = Own(std::make_unique<ExclusiveTimingManager>(*timing_decider_, S_));
     decided_.push_back(manager);
     final_ = manager;
+    state_ends_ = manager;
   } else {
     TimingManagerCore<NoLock>* manager = Own(std::make_unique<TimingManager>(*timing_decider_, S_));
     decided_.push_back(manager);
     final_ = manager;
+    state_ends_ = manager;
   }
   return StatusCode::CODE_SUCCESS;
 }
@@ -56,6 +58,7 @@ void TimingGeneratorCore::ForgetGraph() {
   tuner_ = nullptr;
   overwriter_ = nullptr;
   final_ = nullptr;
+  state_ends_ = nullptr;
   label_ = nullptr;
   while (!nodes_.empty()) nodes_.pop_back();
   S_ = 0;
@@ -113,13 +116,14 @@ double TimingGeneratorCore::GetTimingTune() const {
 }
 
 bool TimingGeneratorCore::GetTimingParameters(std::vector<unsigned long>& parameters) {
-  if (timing_decider_ == nullptr) throw SynthesizerException(name_ + "::GetTimingParameters() Not constructed.");
+  if (timing_decider_ == nullptr || state_ends_ == nullptr)
+    throw SynthesizerException(name_ + "::GetTimingParameters() Not constructed.");
   if (label_ == nullptr) throw SynthesizerException(name_ + "::GetTimingParameters() Not opened.");
   if (S_ == 0) throw SynthesizerException(name_ + "::GetTimingParameters() Number of PDFs in phoneme is zero.");
   const std::string read_failed = name_ + "::GetPhonemeParameters() Failed to read parameters.";
   const std::string seek_failed = name_ + "::GetPhonemeParameters() Failed to seek.";
-  return ReadStateEnds(*timing_decider_, label_->GetNumPhonemes(), S_, parameters,
-                       {read_failed.c_str(), seek_failed.c_str()});
+  // Through the timing manager, which reads the decider for the workers too: a running pass goes on meanwhile.
+  return state_ends_->ReadStateEnds(label_->GetNumPhonemes(), parameters, {read_failed.c_str(), seek_failed.c_str()});
 }
 
 bool TimingGeneratorCore::IsForcedTimingParameterUpdated(const std::vector<unsigned long>& parameters) const {

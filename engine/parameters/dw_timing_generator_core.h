@@ -11,6 +11,7 @@
 #include "engine/parameters/dw_timing_decider.h"
 #include "engine/parameters/dw_timing_generator.h"
 #include "engine/parameters/dw_timing_overwriter.h"
+#include "engine/parameters/dw_timing_reader.h"
 #include "engine/parameters/dw_timing_tuner.h"
 
 namespace dwsinger2::detail {
@@ -65,6 +66,7 @@ class TimingGeneratorCore : public IAdvancedTimingGenerator {
   DurationDecider* duration_decider_ = nullptr;
   TimingTuner* tuner_ = nullptr;
   ITimingGenerator* final_ = nullptr;  // the timing manager, or the core finder over it
+  IStateEndsReader* state_ends_ = nullptr;  // the timing manager
 
  private:
   std::string name_;

@@ -218,6 +218,13 @@ std::size_t TimingManagerCore<Lock>::GetPdfDuration(std::size_t phoneme, std::si
   return info.end - info.begin;
 }
 
+template <typename Lock>
+bool TimingManagerCore<Lock>::ReadStateEnds(std::size_t phonemes, std::vector<unsigned long>& out,
+                                            const TimingReaderMessages& messages) {
+  std::lock_guard generation(generation_lock_);
+  return dwsinger2::ReadStateEnds(upstream_, phonemes, states_, out, messages);
+}
+
 template class TimingManagerCore<NoLock>;
 template class TimingManagerCore<std::mutex>;
 

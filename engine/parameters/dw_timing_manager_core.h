@@ -9,6 +9,7 @@
 #include "engine/parameters/dw_parameter_cache_interfaces.h"
 #include "engine/parameters/dw_static_address_vector.h"
 #include "engine/parameters/dw_timing_generator.h"
+#include "engine/parameters/dw_timing_reader.h"
 
 namespace dwsinger2 {
 
@@ -30,7 +31,7 @@ struct NoLock {
 // std::mutex when several threads ask at once; the locks are taken in the order generation,
 // frame, table.
 template <typename Lock>
-class TimingManagerCore : public ITimingGenerator, public IParameterCacheReleaser {
+class TimingManagerCore : public ITimingGenerator, public IParameterCacheReleaser, public IStateEndsReader {
  public:
   // The most phonemes a label may have: the record counts phonemes in 16 bits.
   static constexpr std::size_t MAX_PHONEMES = 65536;
@@ -53,6 +54,10 @@ class TimingManagerCore : public ITimingGenerator, public IParameterCacheRelease
   std::size_t GetPdfDuration(std::size_t phoneme, std::size_t state) override;
   // Forgets every record; references handed out stay valid and read as invalid until regenerated.
   void ReleaseCache() override;
+  // The upstream's state ends under the generation lock: another thread generating records meanwhile waits
+  // for the read, and the upstream ends where it was.
+  bool ReadStateEnds(std::size_t phonemes, std::vector<unsigned long>& out,
+                     const TimingReaderMessages& messages) override;
 
  private:
   // One state's frames [begin, end); both INVALID_DURATION until generated.

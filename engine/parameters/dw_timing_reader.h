@@ -19,4 +19,13 @@ struct TimingReaderMessages {
 bool ReadStateEnds(IRandomAccessParameter<unsigned long>& decider, std::size_t phonemes, std::size_t S,
                    std::vector<unsigned long>& out, const TimingReaderMessages& messages);
 
+// The node that drives a timing decider for the graph's readers: it reads the decider's state ends
+// (ReadStateEnds) itself, so that such a read never meets its own reads of the decider on another thread.
+class IStateEndsReader {
+ public:
+  virtual ~IStateEndsReader() = default;
+  virtual bool ReadStateEnds(std::size_t phonemes, std::vector<unsigned long>& out,
+                             const TimingReaderMessages& messages) = 0;
+};
+
 }  // namespace dwsinger2

@@ -198,7 +198,7 @@ bool DnnSynthesizer::GetStateParameters(ParameterType type, std::vector<double>&
   values.clear();
   if (type != ParameterType::TIMING) return false;
   IAdvancedTimingGenerator& timing = TimingGenerator("DnnSynthesizer::GetStateParameters()");
-  StopAsyncProcessing();
+  // The timing reads under the timing manager's lock: the workers' passes need not stop for it.
   if (!timing.GetTimingParameters(timing_buffer_)) return false;
   const auto period = static_cast<double>(voice_.GetFramePeriod());
   const auto frequency = static_cast<double>(voice_.GetSamplingFrequency());
@@ -210,7 +210,6 @@ bool DnnSynthesizer::GetStateParameters(ParameterType type, std::vector<double>&
 bool DnnSynthesizer::SetStateParameters(ParameterType type, const std::vector<double>& values) {
   if (type != ParameterType::TIMING) return false;
   IAdvancedTimingGenerator& timing = TimingGenerator("DnnSynthesizer::SetStateParameters()");
-  StopAndReleaseFrom(CacheLevel::MODIFIED_TIMING);
   const double frames_per_second = FramesPerSecond();
   timing_buffer_.clear();
   for (double seconds : values) {
@@ -218,13 +217,16 @@ bool DnnSynthesizer::SetStateParameters(ParameterType type, const std::vector<do
     timing_buffer_.push_back(seconds == DW_DONT_OVERWRITE ? IDurationDecider::NOT_SPECIFIED
                                                           : ToFrame(seconds * frames_per_second));
   }
+  // The timing forced already leaves the workers' passes and their frames alone.
   if (!timing.IsForcedTimingParameterUpdated(timing_buffer_)) return true;
+  StopAndReleaseFrom(CacheLevel::MODIFIED_TIMING);
   return timing.SetForcedTimingParameters(timing_buffer_);
 }
 
 bool DnnSynthesizer::UnsetStateParameters(ParameterType type) {
   if (type != ParameterType::TIMING) return false;
   IAdvancedTimingGenerator& timing = TimingGenerator("DnnSynthesizer::UnsetStateParameters()");
+  if (!timing.IsForcedTimingParameterUpdated({})) return true;
   StopAndReleaseFrom(CacheLevel::MODIFIED_TIMING);
   timing.ClearForcedTimingParameters();
   return true;

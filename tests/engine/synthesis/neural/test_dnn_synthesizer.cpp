@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -501,6 +503,37 @@ TEST(DnnSynthesizerTest, DestructionWaitsForARunningPass) {
   latch.Release();
   destroy.join();
   EXPECT_EQ(rig, nullptr);
+}
+
+// Reading the timing, as every note edit does, never waits for a worker's pass: the pass reads the timing under
+// the timing manager's lock, so it goes on meanwhile and playback keeps the frames it makes.
+TEST(DnnSynthesizerTest, TheTimingReadsWhileAPassRuns) {
+  RampNode ramp(240, 100);
+  dwtest::LatchNode latch(ramp);
+  Rig rig(ThreeEmotions());
+  rig.AddHmmVoices();
+  SynthesisConfiguration configuration;
+  configuration.NUM_THREADS = 1;
+  ASSERT_EQ(rig->CreateCommonStructure(configuration), OK);
+  rig.View().TaskPool().Initialize(1);
+  auto* prefetcher = rig.View().OwnNode(
+      std::make_unique<ParameterPrefetcher<double>>(latch, &rig.View().TaskPool(), 240, 20));
+  rig.View().AddAsyncGenerator(*prefetcher);
+  rig.View().SetOutput(prefetcher);
+  ASSERT_TRUE(rig->Open(TwoPhonemes()));
+  std::vector<double> idle;
+  ASSERT_TRUE(rig->GetStateParameters(ParameterType::TIMING, idle));
+  ASSERT_FALSE(idle.empty());
+  rig->Seek(1, std::ios_base::beg);  // starts a pass, which the latch holds
+  latch.WaitUntilEntered();
+  std::vector<double> during;
+  auto read = std::async(std::launch::async, [&] { return rig->GetStateParameters(ParameterType::TIMING, during); });
+  // A read that waits for the pass would wait for the latch: the test lets the pass go after a while either way.
+  const bool answered = read.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  latch.Release();
+  EXPECT_TRUE(answered) << "the timing read waited for the pass";
+  EXPECT_TRUE(read.get());
+  EXPECT_EQ(during, idle);
 }
 
 TEST(DnnSynthesizerTest, ClearReturnsToTheStateAfterConstruction) {

@@ -390,15 +390,13 @@ TEST(DnnSynthesizerEditingTest, StateTimesBecomeFramesOfTheVoiceAfterTheTimingIs
   EXPECT_EQ(timing.forced, forced);
   EXPECT_EQ(log, (dwtest::SpyLog{"release decided", "force timing"}));
 
-  // An undefined time refuses the list, the timing released all the same.
+  // An undefined time refuses the list and the same times again change nothing: neither releases the frames
+  // made for the forced timing, which playback may be singing.
   log.clear();
   EXPECT_FALSE(rig->SetStateParameters(ParameterType::TIMING, {0.1, UNDEFINED}));
   EXPECT_EQ(timing.forced, forced);
-  EXPECT_EQ(log, (dwtest::SpyLog{"release decided"}));
-  // The same times again change nothing but still release.
-  log.clear();
   EXPECT_TRUE(rig->SetStateParameters(ParameterType::TIMING, {0.5, -3.0, KEEP, 0.0024, 0.0026}));
-  EXPECT_EQ(log, (dwtest::SpyLog{"release decided"}));
+  EXPECT_EQ(log, dwtest::SpyLog{});
 
   timing.forced = {100, 0, 1};
   Values seconds;
@@ -408,6 +406,10 @@ TEST(DnnSynthesizerEditingTest, StateTimesBecomeFramesOfTheVoiceAfterTheTimingIs
   log.clear();
   EXPECT_TRUE(rig->UnsetStateParameters(ParameterType::TIMING));
   EXPECT_EQ(log, (dwtest::SpyLog{"release decided", "clear timing"}));
+  // With nothing forced, unsetting again changes nothing.
+  log.clear();
+  EXPECT_TRUE(rig->UnsetStateParameters(ParameterType::TIMING));
+  EXPECT_EQ(log, dwtest::SpyLog{});
 }
 
 TEST(DnnSynthesizerEditingTest, StateTimingIsForcedInFramesAndReadInSeconds) {
@@ -484,7 +486,7 @@ TEST(DnnSynthesizerEditingTest, EachEditReleasesFromItsOwnLevel) {
        false},
       {"state timing",
        [](DnnSynthesizer& s) { return s.SetStateParameters(ParameterType::TIMING, {0.05, 0.1, KEEP}); }, "CNN1 CNN2",
-       "CNN1 CNN2", true},
+       "CNN1 CNN2", false},
       {"frame ratio",
        [](DnnSynthesizer& s) { return s.SetFrameParameters(ParameterType::INTERPOLATION_RATIO, {0.5, 0.5}); },
        "CNN1 CNN2", "CNN1 CNN2", false},
