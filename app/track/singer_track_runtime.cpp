@@ -28,6 +28,19 @@ void SingerTrackRuntime::ReleaseSinger() {
   singer.ReleaseEngine();
 }
 
+void SingerTrackRuntime::AddSingerListeners(DWSingerWrapper::VoiceListener& voices, juce::ChangeListener* edits) {
+  if (singer_ == nullptr) return;
+  singer_->voice_listeners_.add(&voices);
+  if (edits != nullptr) singer_->GetUndoManager().addChangeListener(edits);
+}
+
+void SingerTrackRuntime::LeaveSinger(DWSingerWrapper::VoiceListener& voices, juce::ChangeListener* edits) {
+  if (singer_ == nullptr) return;
+  singer_->StopRender();
+  if (edits != nullptr) singer_->GetUndoManager().removeChangeListener(edits);
+  singer_->voice_listeners_.remove(&voices);
+}
+
 void SingerTrackRuntime::AddBreadcrumb(bool problem, const juce::String& text) const {
   if (crash_reporter_ != nullptr) crash_reporter_->AddBreadcrumb(problem, text);
 }

@@ -49,6 +49,12 @@ class SingerTrackRuntime {
   // which reads nothing of the singer, and the singer leaves the runtime and gives up its engine
   // (Singer::ReleaseEngine). Nothing without a singer.
   void ReleaseSinger();
+  // Message thread: `voices` hears of the singer's voice checks and `edits`, when given, of its undo manager's
+  // changes. Nothing without a singer.
+  void AddSingerListeners(DWSingerWrapper::VoiceListener& voices, juce::ChangeListener* edits);
+  // Message thread, as the host goes: the singer's freeze render, which reaches the host through its hooks, ends
+  // while the host is whole; then the listeners given to AddSingerListeners leave. Nothing without a singer.
+  void LeaveSinger(DWSingerWrapper::VoiceListener& voices, juce::ChangeListener* edits);
 
   // The host's preparation, on any thread: the block buffer and the preview take the block size and the rate.
   // A rate from 240 to 192000 Hz also goes into the singer between its change hooks and into the transport
