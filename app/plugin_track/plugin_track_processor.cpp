@@ -248,14 +248,7 @@ void PluginTrackProcessor::getStateInformation(juce::MemoryBlock& destData) {
   AddBreadcrumb(false, "getStateInformation");
   if (isPlaybackRendererOnly()) return;
   const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
-  // A restore whose load waits for the message thread is given back as the host handed it.
-  if (is_state_information_dirty_ && runtime_.IsLoadDeferred()) {
-    juce::MemoryOutputStream stream(destData, true);
-    state_.writeToStream(stream);
-    return;
-  }
-  RefreshStateAttributes();
-  runtime_.AppendState(state_, destData);
+  runtime_.AppendState(state_, is_state_information_dirty_, destData, [this] { RefreshStateAttributes(); });
 }
 
 bool PluginTrackProcessor::GetStateInformation(const juce::String& path) {
@@ -266,17 +259,8 @@ void PluginTrackProcessor::setStateInformation(const void* data, int sizeInBytes
   AddBreadcrumb(false, "setStateInformation");
   if (isPlaybackRendererOnly() || data == nullptr) return;
   // The host hands back whatever bytes it stored: they are checked before JUCE builds a tree from them.
-  const juce::ValueTree tree = ReadCheckedValueTree(data, static_cast<size_t>(std::max(sizeInBytes, 0)));
-  if (!tree.hasType(TAG_PLUGIN_ROOT)) {
-    AddBreadcrumb(true, "setStateInformation: not a state");
-    return;
-  }
-  const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
-  // An equivalent tree is ignored, so the track keeps its undo history.
-  if (tree.isEquivalentTo(state_)) return;
-  state_ = tree;
-  is_state_information_dirty_ = true;
-  LoadStateInformation();
+  runtime_.RestoreState(ReadCheckedValueTree(data, static_cast<size_t>(std::max(sizeInBytes, 0))), state_,
+                        is_state_information_dirty_, state_lock_, [this] { LoadStateInformation(); });
 }
 
 juce::ValueTree PluginTrackProcessor::ChooseVoice(const juce::ValueTree& state) const {

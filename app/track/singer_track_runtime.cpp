@@ -7,7 +7,6 @@
 
 #include "app/document/singer_tags.h"
 #include "app/services/message_thread_check.h"
-#include "app/services/replace_file_contents.h"
 #include "app/track/musical_context_follower.h"
 #include "app/track/saved_track_import.h"
 #include "app/wrapper/host_samples.h"
@@ -384,31 +383,6 @@ void SingerTrackRuntime::ReloadSavedStateOnMessageThread(const juce::ValueTree& 
   DeferLoad(
       stateLock, change_hooks_.hold, [this, &state, &dirty, host] { ReloadSavedState(state, dirty, host); },
       change_hooks_.release);
-}
-
-void SingerTrackRuntime::AppendState(juce::ValueTree& state, juce::MemoryBlock& destData) {
-  if (singer_ != nullptr && singer_->is_analyzer_valid_ && singer_->voice_information_.isValid()) {
-    singer_->AddStateInformation(state, true);
-  }
-  juce::MemoryOutputStream stream(destData, true);
-  state.writeToStream(stream);
-}
-
-bool SingerTrackRuntime::ExportState(const juce::String& path, juce::ValueTree& state, PluginStatus::Mutex& stateLock,
-                                     const std::function<void()>& refresh) {
-  if (singer_ == nullptr || !juce::File::isAbsolutePath(path)) return false;
-  const juce::File target(path);
-  if (target.isDirectory()) return false;
-  juce::MemoryBlock bytes;
-  {
-    const std::lock_guard<PluginStatus::Mutex> lock(stateLock);
-    refresh();
-    singer_->AddStateInformation(state, true);
-    juce::MemoryOutputStream stream(bytes, false);
-    state.writeToStream(stream);
-  }
-  // A failed write leaves the earlier file whole.
-  return WriteFileThroughTemporary(target, bytes);
 }
 
 void SingerTrackRuntime::ImportSavedTrack(const juce::ValueTree& tree, const juce::ValueTree& voice,

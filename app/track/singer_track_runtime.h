@@ -15,6 +15,7 @@
 
 #include "app/editor/piano_keys_audio_source.h"
 #include "app/editor/processor_command_ids.h"
+#include "app/services/message_boxes.h"
 #include "app/services/sentry_wrapper.h"
 #include "app/track/nested_suspension.h"
 #include "app/wrapper/singer.h"
@@ -188,10 +189,29 @@ class SingerTrackRuntime {
   // `state`, `dirty` and what `host` reaches live as long as the runtime.
   void ReloadSavedStateOnMessageThread(const juce::ValueTree& state, std::atomic<bool>& dirty,
                                        const SavedStateReload& host, PluginStatus::Mutex& stateLock);
-  // Appends `state` to `destData` as JUCE's binary value-tree stream, the singer's saved state with its freeze
-  // written into it first when the singer has a ready voice; without one the track elements of the last restore
-  // or save stay. Callers hold what guards `state`.
-  void AppendState(juce::ValueTree& state, juce::MemoryBlock& destData);
+  // Appends a host's saved `state`, which `dirty` marks as not loaded yet, to `destData` as JUCE's binary
+  // value-tree stream. A state whose reload waits for the message thread goes as the host handed it. Otherwise
+  // `refresh` (the host's own attributes of `state`) runs first, and a loaded state takes the singer's saved
+  // state with its freeze when the singer has a ready voice; without one the track elements of the last restore
+  // or save stay, and a state not loaded yet passes on as it is. Callers hold what guards `state`.
+  void AppendState(juce::ValueTree& state, const std::atomic<bool>& dirty, juce::MemoryBlock& destData,
+                   const std::function<void()>& refresh);
+  // Any thread: the host restores `tree` as its saved `state`. Nothing changes for a tree that is invalid or not
+  // a "StateInformation" tree (each a problem breadcrumb) or that is equivalent to `state`; any other replaces
+  // `state` under `stateLock`, marks it `dirty` and runs the host's `reload` of it, still under the lock. True
+  // when `state` was replaced.
+  bool RestoreState(const juce::ValueTree& tree, juce::ValueTree& state, std::atomic<bool>& dirty,
+                    PluginStatus::Mutex& stateLock, const std::function<void()>& reload);
+  // Message thread: the track state of the track-data file at `path` (SongFileReading::ReadTrackData) or of the
+  // rest of `input` (SongFileReading::ReadTrackState), for an import. Invalid when it holds none, after a problem
+  // breadcrumb and an "Error" box over `parent` (may be null) that says why.
+  juce::ValueTree ReadImportedTrack(const juce::String& path, MessageBoxes& boxes, juce::Component* parent);
+  juce::ValueTree ReadImportedTrack(juce::InputStream& input, MessageBoxes& boxes, juce::Component* parent);
+  // Message thread: the host's `import` of a track-data tree, at once, or once the user has closed the warning
+  // over `parent` (may be null) when a newer version than this one saved `tree`. Nothing once the runtime, and
+  // with it the host that owns it, is gone.
+  void ImportAfterVersionCheck(const juce::ValueTree& tree, MessageBoxes& boxes, juce::Component* parent,
+                               std::function<void()> import);
   // Any thread: under `stateLock`, `refresh` (the host's own attributes of its `state`), then the singer's saved
   // state with its freeze, written into `state`; the file at `path` is replaced only once the whole state is
   // written. False, with nothing replaced, for a path that is not absolute or names a folder, or without a singer.

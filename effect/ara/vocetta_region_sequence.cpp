@@ -33,21 +33,17 @@ VocettaRegionSequence::VocettaRegionSequence(dwara::ARADocument* document, dwara
 }
 
 VocettaRegionSequence::~VocettaRegionSequence() {
-  AddBreadcrumb(false, "~VocettaRegionSequence");
+  runtime_.AddBreadcrumb(false, "~VocettaRegionSequence");
   StopPolling();
   runtime_.LeaveSinger(*this, this);
   context_.Leave(getDocument(), *this);
   masterReference.clear();
 }
 
-void VocettaRegionSequence::AddBreadcrumb(bool problem, const juce::String& text) const {
-  runtime_.AddBreadcrumb(problem, text);
-}
-
 void VocettaRegionSequence::PollAudioThreadState() { runtime_.PollAudioThreadState(); }
 
 void VocettaRegionSequence::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) {
-  AddBreadcrumb(false, "prepareToPlay");
+  runtime_.AddBreadcrumb(false, "prepareToPlay");
   if (auto* controller = getDocument() != nullptr ? getDocument()->getDocumentController<VocettaDocumentController>() : nullptr) {
     LoadStateInformation(controller->GetVoiceCatalogue());
   }
