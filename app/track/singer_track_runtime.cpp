@@ -104,9 +104,26 @@ void SingerTrackRuntime::RenderSung(juce::AudioBuffer<float>& buffer, double sam
   }
 }
 
-void SingerTrackRuntime::RenderSungFrom(juce::AudioBuffer<float>& buffer, std::int64_t start, double sampleRate,
+void SingerTrackRuntime::PlayAtPlayHead(juce::AudioBuffer<float>& buffer, juce::AudioPlayHead* head, double sampleRate,
                                         bool realtime) {
-  SingFrom(buffer, start, sampleRate, realtime, nullptr);
+  if (singer_ == nullptr || sampleRate <= 0.0) {
+    if (!buffer.hasBeenCleared()) buffer.clear();
+    return;
+  }
+  // The block sings from the play head's position, whatever the editors read meanwhile.
+  juce::Optional<juce::AudioPlayHead::PositionInfo> position = UpdatePositionInfo(head);
+  if (!position.hasValue()) {
+    const std::unique_lock<PluginStatus::Mutex> lock(status_.lock_, std::try_to_lock);
+    if (lock.owns_lock()) position = status_.position_;
+  }
+  buffer.clear();
+  if (!position.hasValue()) return;
+  if (!position->getIsPlaying()) {
+    PlayPreview(buffer);
+    return;
+  }
+  ReleasePreviewKeys();
+  if (const auto start = position->getTimeInSamples()) SingFrom(buffer, *start, sampleRate, realtime, nullptr);
 }
 
 bool SingerTrackRuntime::SingFrom(juce::AudioBuffer<float>& buffer, std::int64_t start, double sampleRate,

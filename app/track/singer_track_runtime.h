@@ -26,7 +26,7 @@ class MusicalContextFollower;
 
 // Owned by a host's track class (the standalone's node, the instrument's processor, the effect's region
 // sequence), which keeps the singer and installs the singer's change hooks; the runtime calls those hooks around
-// every change it makes. The block path (RenderSung, RenderSungFrom, PlayPreview, ReleasePreviewKeys,
+// every change it makes. The block path (RenderSung, PlayAtPlayHead, PlayPreview, ReleasePreviewKeys,
 // NotePlayStarted, PublishPosition, UpdatePositionInfo) touches only what Prepare set up and posts nothing; the
 // others run on the message thread unless they say otherwise.
 class SingerTrackRuntime {
@@ -70,9 +70,12 @@ class SingerTrackRuntime {
   // the record's position moves on by the block and UPDATE_POSITION is published.
   void RenderSung(juce::AudioBuffer<float>& buffer, double sampleRate, bool realtime,
                   const std::vector<double>* hostInput, bool editorPlaying);
-  // Audio thread: as RenderSung, from `start` in samples, which the host's play head gave for this block: the
-  // transport record and its lock play no part.
-  void RenderSungFrom(juce::AudioBuffer<float>& buffer, std::int64_t start, double sampleRate, bool realtime);
+  // Audio thread: a block that follows the host's play `head` alone. Its position goes into the transport record
+  // (UpdatePositionInfo); when the head gives none, the record's own stands in unless the message thread holds the
+  // record. The buffer is cleared; while the position stands still the preview plays, while it plays the
+  // preview's keys are let go and the song sings from it as RenderSung does, without the record. Silent without a
+  // singer, a rate or a position.
+  void PlayAtPlayHead(juce::AudioBuffer<float>& buffer, juce::AudioPlayHead* head, double sampleRate, bool realtime);
   // Audio thread: the preview's keys over the whole buffer.
   void PlayPreview(juce::AudioBuffer<float>& buffer);
   // Audio thread, while the song plays: the preview's held keys are let go.
