@@ -1,6 +1,6 @@
 #include "effect/ara/vocetta_region_sequence.h"
 
-#include <mutex>
+#include <utility>
 
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
