@@ -34,6 +34,11 @@ class SingerTrackRuntime {
   // The rates the engine takes; the preview takes any.
   static constexpr double MIN_SAMPLE_RATE = 240.0;
   static constexpr double MAX_SAMPLE_RATE = 192000.0;
+  // Whether a host's bus of channel set `set` suits the track, which sings in mono and copies it to a second
+  // channel: mono or stereo.
+  static bool IsMonoOrStereo(const juce::AudioChannelSet& set) {
+    return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
+  }
 
   // `status` is the host's transport record and `notices` the broadcaster its editors listen to; both outlive
   // the runtime. `crashReporter` may hold nothing.

@@ -82,8 +82,7 @@ std::unique_ptr<Singer> SingerProcessor::ReleaseSinger() {
 void SingerProcessor::SetEditorFactory(EditorFactory factory) { InstalledEditorFactory() = std::move(factory); }
 
 bool SingerProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const {
-  const juce::AudioChannelSet output = layouts.getMainOutputChannelSet();
-  return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
+  return SingerTrackRuntime::IsMonoOrStereo(layouts.getMainOutputChannelSet());
 }
 
 void SingerProcessor::prepareToPlay(double sampleRate, int blockSize) {
