@@ -199,9 +199,9 @@ class SingerTrackRuntime {
                                        const SavedStateReload& host, PluginStatus::Mutex& stateLock);
   // Appends a host's saved `state`, which `dirty` marks as not loaded yet, to `destData` as JUCE's binary
   // value-tree stream. A state whose reload waits for the message thread goes as the host handed it. Otherwise
-  // `refresh` (the host's own attributes of `state`) runs first, and a loaded state takes the singer's saved
-  // state with its freeze when the singer has a ready voice; without one the track elements of the last restore
-  // or save stay, and a state not loaded yet passes on as it is. Callers hold what guards `state`.
+  // `refresh` (the host's own attributes of `state`) runs first, and the state takes the singer's saved state
+  // with its freeze when the singer has a ready voice; without one the track elements of the last restore or
+  // save stay. Callers hold what guards `state`.
   void AppendState(juce::ValueTree& state, const std::atomic<bool>& dirty, juce::MemoryBlock& destData,
                    const std::function<void()>& refresh);
   // Any thread: the host restores `tree` as its saved `state`. Nothing changes for a tree that is invalid or not

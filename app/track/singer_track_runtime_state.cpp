@@ -18,7 +18,9 @@ void SingerTrackRuntime::AppendState(juce::ValueTree& state, const std::atomic<b
     return;
   }
   refresh();
-  if (!dirty && singer_ != nullptr && singer_->IsVoiceLoaded()) singer_->AddStateInformation(state, true);
+  // Otherwise the track saves what its editors show: the singer's song, edits made before a first preparation
+  // included.
+  if (singer_ != nullptr && singer_->IsVoiceLoaded()) singer_->AddStateInformation(state, true);
   state.writeToStream(stream);
 }
 

@@ -81,8 +81,8 @@ class SingerProcessor : public juce::AudioProcessor,
   // The installed factory's editor, registered as a command listener; null without a factory.
   juce::AudioProcessorEditor* createEditor() override;
 
-  // Appends the track's state tree, as JUCE's binary value-tree stream, to `destData`; a state not applied to the
-  // document yet goes as it is (SingerTrackRuntime::AppendState).
+  // Appends the track's state tree, as JUCE's binary value-tree stream, to `destData`; a state whose reload waits
+  // for the message thread goes as it is (SingerTrackRuntime::AppendState).
   void getStateInformation(juce::MemoryBlock& destData) override;
   // Applies a saved state as undoable steps: voice choice, song, timing, curves, global values, freeze and the
   // editor layout. `keepMarks` keeps the project's tempo, time-signature and key marks; `beginTransaction`
