@@ -10,6 +10,16 @@ void AraMusicalContextFollowing::Select(dwara::ARAMusicalContext* context) {
   follower_.Follow(context != nullptr ? this : nullptr);
 }
 
+void AraMusicalContextFollowing::Join(dwara::ARADocument& document, dwara::ARADocumentListener& documentListener) {
+  if (!document.hasListener(&documentListener)) document.addListener(&documentListener);
+  if (!document.getMusicalContexts().empty()) Select(document.getMusicalContexts().front());
+}
+
+void AraMusicalContextFollowing::Leave(dwara::ARADocument* document, dwara::ARADocumentListener& documentListener) {
+  if (document != nullptr) document->removeListener(&documentListener);
+  Select(nullptr);
+}
+
 std::vector<HostMusicalContext::TempoMark> AraMusicalContextFollowing::ReadTempoMarks() const {
   const dwara::ARAMusicalContext* const context = Get();
   if (context == nullptr) return {};

@@ -23,6 +23,10 @@ class AraMusicalContextFollowing : private HostMusicalContext {
   void Select(dwara::ARAMusicalContext* context);
   // Any thread.
   dwara::ARAMusicalContext* Get() const { return context_.load(); }
+  // `documentListener` (the track class) listens to `document`, and its first context, if any, is followed.
+  void Join(dwara::ARADocument& document, dwara::ARADocumentListener& documentListener);
+  // No context is followed any more and `documentListener` leaves `document` (null: none).
+  void Leave(dwara::ARADocument* document, dwara::ARADocumentListener& documentListener);
 
   // The document's notices: the first context added while none is followed becomes followed; removing any
   // context stops following until the host adds one; the followed context's new content and destruction.

@@ -59,8 +59,7 @@ PluginTrackProcessor::PluginTrackProcessor(const BusesProperties& buses, const I
 
   singer_ = makeSinger(crash_reporter_);
   runtime_.SetSinger(singer_.get());
-  singer_->voice_listeners_.add(this);
-  singer_->undo_manager_->addChangeListener(this);
+  runtime_.AddSingerListeners(*this, this);
   runtime_.InstallChangeHooks(suspension_, *this);
   runtime_.keep_record_ = [this](const juce::AudioPlayHead::PositionInfo& position) { return KeepsRecordAt(position); };
   double firstTempo = DEFAULT_TEMPO;
@@ -70,10 +69,7 @@ PluginTrackProcessor::PluginTrackProcessor(const BusesProperties& buses, const I
   song_untouched_ = IsSongUntouched();
 
   is_state_information_dirty_ = true;
-  {
-    const std::lock_guard<PluginStatus::Mutex> lock(plugin_status_.lock_);
-    last_host_time_ = plugin_status_.position_.getTimeInSeconds().orFallback(0.0);
-  }
+  last_host_time_ = plugin_status_.GetPositionSeconds().value_or(0.0);
   // The mark tells the host the state changed; it is nothing a user would automate.
   state_parameter_ = new juce::AudioParameterInt(juce::ParameterID("kUpdatePluginState", 1), "PluginState", 0,
                                                  STATE_PARAMETER_END, 0,
@@ -86,14 +82,10 @@ PluginTrackProcessor::~PluginTrackProcessor() {
   AddBreadcrumb(false, "~SingerPluginProcessor");
   stopTimer();
   StopPolling();
-  // The engine's worker reaches this processor through the freeze hook: its render ends while the processor is
-  // whole.
-  singer_->StopRender();
+  runtime_.LeaveSinger(*this, this);
   const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
   LeaveDocument();
   download_manager_->RemoveListener(this);
-  singer_->undo_manager_->removeChangeListener(this);
-  singer_->voice_listeners_.remove(this);
   crash_reporter_.reset();
   masterReference.clear();
 }
@@ -136,10 +128,8 @@ void PluginTrackProcessor::releaseResources() {
 }
 
 void PluginTrackProcessor::LeaveDocument() {
-  if (dwara::ARADocumentController* controller = getDocumentController()) {
-    if (dwara::ARADocument* document = controller->getDocument()) document->removeListener(this);
-  }
-  SelectMusicalContext(nullptr);
+  dwara::ARADocumentController* controller = getDocumentController();
+  context_.Leave(controller != nullptr ? controller->getDocument() : nullptr, *this);
 }
 
 void PluginTrackProcessor::timerCallback() {
@@ -148,8 +138,7 @@ void PluginTrackProcessor::timerCallback() {
     dwara::ARADocument* document = controller != nullptr ? controller->getDocument() : nullptr;
     // The host may make its document after preparing the instance: ask again at the next tick.
     if (document == nullptr) return;
-    if (!document->hasListener(this)) document->addListener(this);
-    if (!document->getMusicalContexts().empty()) SelectMusicalContext(document->getMusicalContexts().front());
+    context_.Join(*document, *this);
   }
   stopTimer();
 }
@@ -259,14 +248,7 @@ void PluginTrackProcessor::getStateInformation(juce::MemoryBlock& destData) {
   AddBreadcrumb(false, "getStateInformation");
   if (isPlaybackRendererOnly()) return;
   const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
-  // A restore whose load waits for the message thread is given back as the host handed it.
-  if (is_state_information_dirty_ && runtime_.IsLoadDeferred()) {
-    juce::MemoryOutputStream stream(destData, true);
-    state_.writeToStream(stream);
-    return;
-  }
-  RefreshStateAttributes();
-  runtime_.AppendState(state_, destData);
+  runtime_.AppendState(state_, is_state_information_dirty_, destData, [this] { RefreshStateAttributes(); });
 }
 
 bool PluginTrackProcessor::GetStateInformation(const juce::String& path) {
@@ -277,17 +259,8 @@ void PluginTrackProcessor::setStateInformation(const void* data, int sizeInBytes
   AddBreadcrumb(false, "setStateInformation");
   if (isPlaybackRendererOnly() || data == nullptr) return;
   // The host hands back whatever bytes it stored: they are checked before JUCE builds a tree from them.
-  const juce::ValueTree tree = ReadCheckedValueTree(data, static_cast<size_t>(std::max(sizeInBytes, 0)));
-  if (!tree.hasType(TAG_PLUGIN_ROOT)) {
-    AddBreadcrumb(true, "setStateInformation: not a state");
-    return;
-  }
-  const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
-  // An equivalent tree is ignored, so the track keeps its undo history.
-  if (tree.isEquivalentTo(state_)) return;
-  state_ = tree;
-  is_state_information_dirty_ = true;
-  LoadStateInformation();
+  runtime_.RestoreState(ReadCheckedValueTree(data, static_cast<size_t>(std::max(sizeInBytes, 0))), state_,
+                        is_state_information_dirty_, state_lock_, [this] { LoadStateInformation(); });
 }
 
 juce::ValueTree PluginTrackProcessor::ChooseVoice(const juce::ValueTree& state) const {

@@ -7,7 +7,6 @@
 
 #include "app/document/singer_tags.h"
 #include "app/services/message_thread_check.h"
-#include "app/services/replace_file_contents.h"
 #include "app/track/musical_context_follower.h"
 #include "app/track/saved_track_import.h"
 #include "app/wrapper/host_samples.h"
@@ -26,6 +25,19 @@ void SingerTrackRuntime::ReleaseSinger() {
   ResetPreviewToSine();
   singer_ = nullptr;
   singer.ReleaseEngine();
+}
+
+void SingerTrackRuntime::AddSingerListeners(DWSingerWrapper::VoiceListener& voices, juce::ChangeListener* edits) {
+  if (singer_ == nullptr) return;
+  singer_->voice_listeners_.add(&voices);
+  if (edits != nullptr) singer_->GetUndoManager().addChangeListener(edits);
+}
+
+void SingerTrackRuntime::LeaveSinger(DWSingerWrapper::VoiceListener& voices, juce::ChangeListener* edits) {
+  if (singer_ == nullptr) return;
+  singer_->StopRender();
+  if (edits != nullptr) singer_->GetUndoManager().removeChangeListener(edits);
+  singer_->voice_listeners_.remove(&voices);
 }
 
 void SingerTrackRuntime::AddBreadcrumb(bool problem, const juce::String& text) const {
@@ -92,9 +104,26 @@ void SingerTrackRuntime::RenderSung(juce::AudioBuffer<float>& buffer, double sam
   }
 }
 
-void SingerTrackRuntime::RenderSungFrom(juce::AudioBuffer<float>& buffer, std::int64_t start, double sampleRate,
+void SingerTrackRuntime::PlayAtPlayHead(juce::AudioBuffer<float>& buffer, juce::AudioPlayHead* head, double sampleRate,
                                         bool realtime) {
-  SingFrom(buffer, start, sampleRate, realtime, nullptr);
+  if (singer_ == nullptr || sampleRate <= 0.0) {
+    if (!buffer.hasBeenCleared()) buffer.clear();
+    return;
+  }
+  // The block sings from the play head's position, whatever the editors read meanwhile.
+  juce::Optional<juce::AudioPlayHead::PositionInfo> position = UpdatePositionInfo(head);
+  if (!position.hasValue()) {
+    const std::unique_lock<PluginStatus::Mutex> lock(status_.lock_, std::try_to_lock);
+    if (lock.owns_lock()) position = status_.position_;
+  }
+  buffer.clear();
+  if (!position.hasValue()) return;
+  if (!position->getIsPlaying()) {
+    PlayPreview(buffer);
+    return;
+  }
+  ReleasePreviewKeys();
+  if (const auto start = position->getTimeInSamples()) SingFrom(buffer, *start, sampleRate, realtime, nullptr);
 }
 
 bool SingerTrackRuntime::SingFrom(juce::AudioBuffer<float>& buffer, std::int64_t start, double sampleRate,
@@ -371,31 +400,6 @@ void SingerTrackRuntime::ReloadSavedStateOnMessageThread(const juce::ValueTree& 
   DeferLoad(
       stateLock, change_hooks_.hold, [this, &state, &dirty, host] { ReloadSavedState(state, dirty, host); },
       change_hooks_.release);
-}
-
-void SingerTrackRuntime::AppendState(juce::ValueTree& state, juce::MemoryBlock& destData) {
-  if (singer_ != nullptr && singer_->is_analyzer_valid_ && singer_->voice_information_.isValid()) {
-    singer_->AddStateInformation(state, true);
-  }
-  juce::MemoryOutputStream stream(destData, true);
-  state.writeToStream(stream);
-}
-
-bool SingerTrackRuntime::ExportState(const juce::String& path, juce::ValueTree& state, PluginStatus::Mutex& stateLock,
-                                     const std::function<void()>& refresh) {
-  if (singer_ == nullptr || !juce::File::isAbsolutePath(path)) return false;
-  const juce::File target(path);
-  if (target.isDirectory()) return false;
-  juce::MemoryBlock bytes;
-  {
-    const std::lock_guard<PluginStatus::Mutex> lock(stateLock);
-    refresh();
-    singer_->AddStateInformation(state, true);
-    juce::MemoryOutputStream stream(bytes, false);
-    state.writeToStream(stream);
-  }
-  // A failed write leaves the earlier file whole.
-  return WriteFileThroughTemporary(target, bytes);
 }
 
 void SingerTrackRuntime::ImportSavedTrack(const juce::ValueTree& tree, const juce::ValueTree& voice,

@@ -15,6 +15,7 @@
 
 #include "app/editor/piano_keys_audio_source.h"
 #include "app/editor/processor_command_ids.h"
+#include "app/services/message_boxes.h"
 #include "app/services/sentry_wrapper.h"
 #include "app/track/nested_suspension.h"
 #include "app/wrapper/singer.h"
@@ -25,7 +26,7 @@ class MusicalContextFollower;
 
 // Owned by a host's track class (the standalone's node, the instrument's processor, the effect's region
 // sequence), which keeps the singer and installs the singer's change hooks; the runtime calls those hooks around
-// every change it makes. The block path (RenderSung, RenderSungFrom, PlayPreview, ReleasePreviewKeys,
+// every change it makes. The block path (RenderSung, PlayAtPlayHead, PlayPreview, ReleasePreviewKeys,
 // NotePlayStarted, PublishPosition, UpdatePositionInfo) touches only what Prepare set up and posts nothing; the
 // others run on the message thread unless they say otherwise.
 class SingerTrackRuntime {
@@ -33,6 +34,11 @@ class SingerTrackRuntime {
   // The rates the engine takes; the preview takes any.
   static constexpr double MIN_SAMPLE_RATE = 240.0;
   static constexpr double MAX_SAMPLE_RATE = 192000.0;
+  // Whether a host's bus of channel set `set` suits the track, which sings in mono and copies it to a second
+  // channel: mono or stereo.
+  static bool IsMonoOrStereo(const juce::AudioChannelSet& set) {
+    return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
+  }
 
   // `status` is the host's transport record and `notices` the broadcaster its editors listen to; both outlive
   // the runtime. `crashReporter` may hold nothing.
@@ -49,6 +55,12 @@ class SingerTrackRuntime {
   // which reads nothing of the singer, and the singer leaves the runtime and gives up its engine
   // (Singer::ReleaseEngine). Nothing without a singer.
   void ReleaseSinger();
+  // Message thread: `voices` hears of the singer's voice checks and `edits`, when given, of its undo manager's
+  // changes. Nothing without a singer.
+  void AddSingerListeners(DWSingerWrapper::VoiceListener& voices, juce::ChangeListener* edits);
+  // Message thread, as the host goes: the singer's freeze render, which reaches the host through its hooks, ends
+  // while the host is whole; then the listeners given to AddSingerListeners leave. Nothing without a singer.
+  void LeaveSinger(DWSingerWrapper::VoiceListener& voices, juce::ChangeListener* edits);
 
   // The host's preparation, on any thread: the block buffer and the preview take the block size and the rate.
   // A rate from 240 to 192000 Hz also goes into the singer between its change hooks and into the transport
@@ -63,9 +75,12 @@ class SingerTrackRuntime {
   // the record's position moves on by the block and UPDATE_POSITION is published.
   void RenderSung(juce::AudioBuffer<float>& buffer, double sampleRate, bool realtime,
                   const std::vector<double>* hostInput, bool editorPlaying);
-  // Audio thread: as RenderSung, from `start` in samples, which the host's play head gave for this block: the
-  // transport record and its lock play no part.
-  void RenderSungFrom(juce::AudioBuffer<float>& buffer, std::int64_t start, double sampleRate, bool realtime);
+  // Audio thread: a block that follows the host's play `head` alone. Its position goes into the transport record
+  // (UpdatePositionInfo); when the head gives none, the record's own stands in unless the message thread holds the
+  // record. The buffer is cleared; while the position stands still the preview plays, while it plays the
+  // preview's keys are let go and the song sings from it as RenderSung does, without the record. Silent without a
+  // singer, a rate or a position.
+  void PlayAtPlayHead(juce::AudioBuffer<float>& buffer, juce::AudioPlayHead* head, double sampleRate, bool realtime);
   // Audio thread: the preview's keys over the whole buffer.
   void PlayPreview(juce::AudioBuffer<float>& buffer);
   // Audio thread, while the song plays: the preview's held keys are let go.
@@ -182,10 +197,29 @@ class SingerTrackRuntime {
   // `state`, `dirty` and what `host` reaches live as long as the runtime.
   void ReloadSavedStateOnMessageThread(const juce::ValueTree& state, std::atomic<bool>& dirty,
                                        const SavedStateReload& host, PluginStatus::Mutex& stateLock);
-  // Appends `state` to `destData` as JUCE's binary value-tree stream, the singer's saved state with its freeze
-  // written into it first when the singer has a ready voice; without one the track elements of the last restore
-  // or save stay. Callers hold what guards `state`.
-  void AppendState(juce::ValueTree& state, juce::MemoryBlock& destData);
+  // Appends a host's saved `state`, which `dirty` marks as not loaded yet, to `destData` as JUCE's binary
+  // value-tree stream. A state whose reload waits for the message thread goes as the host handed it. Otherwise
+  // `refresh` (the host's own attributes of `state`) runs first, and the state takes the singer's saved state
+  // with its freeze when the singer has a ready voice; without one the track elements of the last restore or
+  // save stay. Callers hold what guards `state`.
+  void AppendState(juce::ValueTree& state, const std::atomic<bool>& dirty, juce::MemoryBlock& destData,
+                   const std::function<void()>& refresh);
+  // Any thread: the host restores `tree` as its saved `state`. Nothing changes for a tree that is invalid or not
+  // a "StateInformation" tree (each a problem breadcrumb) or that is equivalent to `state`; any other replaces
+  // `state` under `stateLock`, marks it `dirty` and runs the host's `reload` of it, still under the lock. True
+  // when `state` was replaced.
+  bool RestoreState(const juce::ValueTree& tree, juce::ValueTree& state, std::atomic<bool>& dirty,
+                    PluginStatus::Mutex& stateLock, const std::function<void()>& reload);
+  // Message thread: the track state of the track-data file at `path` (SongFileReading::ReadTrackData) or of the
+  // rest of `input` (SongFileReading::ReadTrackState), for an import. Invalid when it holds none, after a problem
+  // breadcrumb and an "Error" box over `parent` (may be null) that says why.
+  juce::ValueTree ReadImportedTrack(const juce::String& path, MessageBoxes& boxes, juce::Component* parent);
+  juce::ValueTree ReadImportedTrack(juce::InputStream& input, MessageBoxes& boxes, juce::Component* parent);
+  // Message thread: the host's `import` of a track-data tree, at once, or once the user has closed the warning
+  // over `parent` (may be null) when a newer version than this one saved `tree`. Nothing once the runtime, and
+  // with it the host that owns it, is gone.
+  void ImportAfterVersionCheck(const juce::ValueTree& tree, MessageBoxes& boxes, juce::Component* parent,
+                               std::function<void()> import);
   // Any thread: under `stateLock`, `refresh` (the host's own attributes of its `state`), then the singer's saved
   // state with its freeze, written into `state`; the file at `path` is replaced only once the whole state is
   // written. False, with nothing replaced, for a path that is not absolute or names a folder, or without a singer.

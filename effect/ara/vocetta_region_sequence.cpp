@@ -1,6 +1,6 @@
 #include "effect/ara/vocetta_region_sequence.h"
 
-#include <mutex>
+#include <utility>
 
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
@@ -16,53 +16,34 @@ VocettaRegionSequence::VocettaRegionSequence(dwara::ARADocument* document, dwara
                                              std::unique_ptr<SentryWrapper>& crashReporter,
                                              const SingerFactory& makeSinger)
     : ARARegionSequence(document, hostRef), crash_reporter_(crashReporter) {
-  if (crash_reporter_ != nullptr) {
-    crash_reporter_->SetHostName(
-        juce::File::getSpecialLocation(juce::File::hostApplicationPath).getFileNameWithoutExtension());
-  }
+  if (crash_reporter_ != nullptr) crash_reporter_->SetHostName(PluginTrackProcessor::HostName());
   state_information_ = juce::ValueTree(TAG_PLUGIN_ROOT);
   singer_ = makeSinger(crash_reporter_);
   runtime_.SetSinger(singer_.get());
-  singer_->voice_listeners_.add(this);
-  singer_->GetUndoManager().addChangeListener(this);
+  runtime_.AddSingerListeners(*this, this);
   SingerTrackRuntime::ChangeHooks hooks;
   hooks.hold = [this] { SuspendRendering(); };
   hooks.release = [this] { ResumeRendering(); };
   hooks.realtime = [] { return true; };
   hooks.freezing = [this](bool freezing) { suspension_.SetFreezing(freezing); };
   runtime_.InstallChangeHooks(std::move(hooks));
-  is_state_information_dirty_ = true;
-  {
-    const std::lock_guard<PluginStatus::Mutex> lock(plugin_status_.lock_);
-    last_time_in_seconds_ = plugin_status_.position_.getTimeInSeconds().orFallback(0.0);
-  }
-  if (document != nullptr) {
-    document->addListener(this);
-    if (!document->getMusicalContexts().empty()) SelectMusicalContext(document->getMusicalContexts().front());
-  }
+  last_time_in_seconds_ = plugin_status_.GetPositionSeconds().value_or(0.0);
+  if (document != nullptr) context_.Join(*document, *this);
   StartPolling();
 }
 
 VocettaRegionSequence::~VocettaRegionSequence() {
-  AddBreadcrumb(false, "~VocettaRegionSequence");
+  runtime_.AddBreadcrumb(false, "~VocettaRegionSequence");
   StopPolling();
-  // The engine's worker reaches this track through the freeze hook: its render ends while the track is whole.
-  singer_->StopRender();
-  SelectMusicalContext(nullptr);
-  if (dwara::ARADocument* document = getDocument()) document->removeListener(this);
-  singer_->GetUndoManager().removeChangeListener(this);
-  singer_->voice_listeners_.remove(this);
+  runtime_.LeaveSinger(*this, this);
+  context_.Leave(getDocument(), *this);
   masterReference.clear();
-}
-
-void VocettaRegionSequence::AddBreadcrumb(bool problem, const juce::String& text) const {
-  runtime_.AddBreadcrumb(problem, text);
 }
 
 void VocettaRegionSequence::PollAudioThreadState() { runtime_.PollAudioThreadState(); }
 
 void VocettaRegionSequence::prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) {
-  AddBreadcrumb(false, "prepareToPlay");
+  runtime_.AddBreadcrumb(false, "prepareToPlay");
   if (auto* controller = getDocument() != nullptr ? getDocument()->getDocumentController<VocettaDocumentController>() : nullptr) {
     LoadStateInformation(controller->GetVoiceCatalogue());
   }

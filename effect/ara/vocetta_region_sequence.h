@@ -130,7 +130,6 @@ class VocettaRegionSequence : public dwara::ARARegionSequence,
   void ImportAfterVersionCheck(const juce::ValueTree& tree, const VoiceCatalogue& catalogue);
   // A track-data import of `tree` into the track and the editor state, as one undoable "Load Project".
   void ImportStateInformation(const juce::ValueTree& tree, const VoiceCatalogue& catalogue);
-  void AddBreadcrumb(bool problem, const juce::String& text) const;
   // Message thread: the engine's curves after a start of play.
   void PollAudioThreadState() override;
 

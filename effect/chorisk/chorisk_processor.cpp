@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "app/track/singer_track_runtime.h"
+
 namespace {
 
 constexpr double TO_SIXTEEN_BIT = 32768.0;
@@ -27,10 +29,8 @@ juce::AudioProcessor::BusesProperties ChoriskProcessor::Buses() {
 }
 
 bool ChoriskProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const {
-  const auto monoOrStereo = [](const juce::AudioChannelSet& set) {
-    return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
-  };
-  return monoOrStereo(layouts.getMainOutputChannelSet()) && monoOrStereo(layouts.getMainInputChannelSet());
+  return SingerTrackRuntime::IsMonoOrStereo(layouts.getMainOutputChannelSet()) &&
+         SingerTrackRuntime::IsMonoOrStereo(layouts.getMainInputChannelSet());
 }
 
 void ChoriskProcessor::prepareToPlay(double sampleRate, int maximumBlockSize) {

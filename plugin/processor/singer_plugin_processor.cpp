@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/track/singer_track_runtime.h"
+
 SingerPluginProcessor::SingerPluginProcessor()
     : SingerPluginProcessor(StartCrashReporter, ShippedSinger(TrackVariant::PLUGIN)) {}
 
@@ -14,8 +16,7 @@ SingerPluginProcessor::SingerPluginProcessor(CrashReporterFactory makeCrashRepor
 SingerPluginProcessor::~SingerPluginProcessor() { StopPolling(); }
 
 bool SingerPluginProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const {
-  const juce::AudioChannelSet output = layouts.getMainOutputChannelSet();
-  return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
+  return SingerTrackRuntime::IsMonoOrStereo(layouts.getMainOutputChannelSet());
 }
 
 void SingerPluginProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) {

@@ -19,51 +19,56 @@ SingerProcessor::EditorFactory& InstalledEditorFactory() {
 
 SingerProcessor::SingerProcessor(VoiceCatalogue& catalogue, std::unique_ptr<SentryWrapper>& crashReporter,
                                  juce::ApplicationCommandManager& commandManager, IPlayControl& transport,
-                                 const juce::ValueTree& state)
-    : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      catalogue_(catalogue),
-      crash_reporter_(crashReporter),
-      command_manager_(commandManager),
-      transport_(transport),
-      state_(state.isValid() ? state.createCopy() : juce::ValueTree(TAG_PLUGIN_ROOT)) {}
-
-SingerProcessor::SingerProcessor(VoiceCatalogue& catalogue, std::unique_ptr<SentryWrapper>& crashReporter,
-                                 juce::ApplicationCommandManager& commandManager, IPlayControl& transport,
                                  juce::UndoManager& undoManager, TempoTrack& tempoTrack,
                                  TimeSignatureTrack& timeSignatureTrack, KeyTrack& keyTrack,
                                  const juce::ValueTree& state, MarkChangeCallback beforeMarkChange,
                                  MarkChangeCallback afterMarkChange)
-    : SingerProcessor(catalogue, crashReporter, commandManager, transport, state) {
-  singer_ = std::make_unique<Singer>(&tempoTrack, &timeSignatureTrack, &keyTrack, &undoManager,
-                                     crashReporter, TAG_SINGER_CONFIG);
-  runtime_.SetSinger(singer_.get());
-  Initialize();
-  InstallDocumentHooks(std::move(beforeMarkChange), std::move(afterMarkChange));
-  StartPolling();
-}
+    : SingerProcessor(catalogue, crashReporter, commandManager, transport,
+                      std::make_unique<Singer>(&tempoTrack, &timeSignatureTrack, &keyTrack, &undoManager,
+                                               crashReporter, TAG_SINGER_CONFIG),
+                      state, false, std::move(beforeMarkChange), std::move(afterMarkChange)) {}
 
 SingerProcessor::SingerProcessor(VoiceCatalogue& catalogue, std::unique_ptr<SentryWrapper>& crashReporter,
                                  juce::ApplicationCommandManager& commandManager, IPlayControl& transport,
                                  std::unique_ptr<Singer> singer, const juce::ValueTree& state,
                                  MarkChangeCallback beforeMarkChange, MarkChangeCallback afterMarkChange)
-    : SingerProcessor(catalogue, crashReporter, commandManager, transport, state) {
-  singer_ = std::move(singer);
+    : SingerProcessor(catalogue, crashReporter, commandManager, transport, std::move(singer), state, true,
+                      std::move(beforeMarkChange), std::move(afterMarkChange)) {}
+
+SingerProcessor::SingerProcessor(VoiceCatalogue& catalogue, std::unique_ptr<SentryWrapper>& crashReporter,
+                                 juce::ApplicationCommandManager& commandManager, IPlayControl& transport,
+                                 std::unique_ptr<Singer> singer, const juce::ValueTree& state, bool fromDocument,
+                                 MarkChangeCallback beforeMarkChange, MarkChangeCallback afterMarkChange)
+    : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      singer_(std::move(singer)),
+      catalogue_(catalogue),
+      crash_reporter_(crashReporter),
+      command_manager_(commandManager),
+      transport_(transport),
+      is_state_information_dirty_(!fromDocument),
+      state_(state.isValid() ? state.createCopy() : juce::ValueTree(TAG_PLUGIN_ROOT)) {
   runtime_.SetSinger(singer_.get());
-  Initialize();
-  is_state_information_dirty_ = false;
-  if (singer_ != nullptr) singer_->RestoreEngine();
-  InstallDocumentHooks(std::move(beforeMarkChange), std::move(afterMarkChange));
+  // A voice whose files passed their check becomes the one a new track starts with.
+  runtime_.on_voice_confirmed_ = [](const juce::ValueTree& voice) {
+    Config::GetInstance().SetLastSelectedVoiceInformation(voice);
+  };
+  bypass_ = new juce::AudioParameterBool(juce::ParameterID("Bypassed", 1), "Bypassed", false);
+  addParameter(bypass_);
+  if (singer_ != nullptr) {
+    runtime_.AddSingerListeners(*this, nullptr);
+    // The graph renders silence for the node while the engine's input changes and while a freeze renders.
+    runtime_.InstallChangeHooks(suspension_, *this);
+    if (fromDocument) singer_->RestoreEngine();
+    singer_->before_mark_change_ = std::move(beforeMarkChange);
+    singer_->after_mark_change_ = std::move(afterMarkChange);
+  }
   StartPolling();
 }
 
 SingerProcessor::~SingerProcessor() {
-  AddBreadcrumb(false, "~SingerProcessor");
+  runtime_.AddBreadcrumb(false, "~SingerProcessor");
   StopPolling();
-  if (singer_ != nullptr) {
-    // The engine's worker reaches this node through the freeze hook: its render ends while the node is whole.
-    singer_->StopRender();
-    singer_->voice_listeners_.remove(this);
-  }
+  runtime_.LeaveSinger(*this, nullptr);
   masterReference.clear();
 }
 
@@ -76,38 +81,12 @@ std::unique_ptr<Singer> SingerProcessor::ReleaseSinger() {
 
 void SingerProcessor::SetEditorFactory(EditorFactory factory) { InstalledEditorFactory() = std::move(factory); }
 
-void SingerProcessor::AddBreadcrumb(bool problem, const juce::String& text) const {
-  runtime_.AddBreadcrumb(problem, text);
-}
-
-void SingerProcessor::Initialize() {
-  // A voice whose files passed their check becomes the one a new track starts with.
-  runtime_.on_voice_confirmed_ = [](const juce::ValueTree& voice) {
-    Config::GetInstance().SetLastSelectedVoiceInformation(voice);
-  };
-  if (singer_ != nullptr) {
-    if (!singer_->voice_listeners_.contains(this)) singer_->voice_listeners_.add(this);
-    // The graph renders silence for the node while the engine's input changes and while a freeze renders.
-    runtime_.InstallChangeHooks(suspension_, *this);
-  }
-  is_state_information_dirty_ = true;
-  bypass_ = new juce::AudioParameterBool(juce::ParameterID("Bypassed", 1), "Bypassed", false);
-  addParameter(bypass_);
-}
-
-void SingerProcessor::InstallDocumentHooks(MarkChangeCallback beforeMarkChange, MarkChangeCallback afterMarkChange) {
-  if (singer_ == nullptr) return;
-  singer_->before_mark_change_ = std::move(beforeMarkChange);
-  singer_->after_mark_change_ = std::move(afterMarkChange);
-}
-
 bool SingerProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const {
-  const juce::AudioChannelSet output = layouts.getMainOutputChannelSet();
-  return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
+  return SingerTrackRuntime::IsMonoOrStereo(layouts.getMainOutputChannelSet());
 }
 
 void SingerProcessor::prepareToPlay(double sampleRate, int blockSize) {
-  AddBreadcrumb(false, "prepareToPlay");
+  runtime_.AddBreadcrumb(false, "prepareToPlay");
   const std::lock_guard<PluginStatus::Mutex> lock(lock_);
   LoadStateInformation();
   runtime_.Prepare(sampleRate, blockSize);
@@ -125,7 +104,7 @@ void SingerProcessor::LoadStateInformation() {
 }
 
 void SingerProcessor::releaseResources() {
-  AddBreadcrumb(false, "releaseResources");
+  runtime_.AddBreadcrumb(false, "releaseResources");
   runtime_.ReleasePreview();
 }
 
@@ -135,25 +114,7 @@ void SingerProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiB
     return;
   }
   const juce::ScopedNoDenormals noDenormals;
-  if (singer_ == nullptr) {
-    if (!buffer.hasBeenCleared()) buffer.clear();
-    return;
-  }
-  if (getSampleRate() <= 0.0) return;
-  // The block sings from the play head's position, whatever the editors read meanwhile; without one, from the
-  // transport record's.
-  juce::Optional<juce::AudioPlayHead::PositionInfo> position = UpdatePositionInfo();
-  if (!position.hasValue()) position = RecordedPosition();
-  buffer.clear();
-  if (!position.hasValue()) return;
-  if (!position->getIsPlaying()) {
-    runtime_.PlayPreview(buffer);
-    return;
-  }
-  runtime_.ReleasePreviewKeys();
-  if (const auto start = position->getTimeInSamples()) {
-    runtime_.RenderSungFrom(buffer, *start, getSampleRate(), !isNonRealtime());
-  }
+  runtime_.PlayAtPlayHead(buffer, getPlayHead(), getSampleRate(), !isNonRealtime());
 }
 
 void SingerProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) {
@@ -163,12 +124,6 @@ void SingerProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juc
 
 juce::Optional<juce::AudioPlayHead::PositionInfo> SingerProcessor::UpdatePositionInfo() {
   return runtime_.UpdatePositionInfo(getPlayHead());
-}
-
-juce::Optional<juce::AudioPlayHead::PositionInfo> SingerProcessor::RecordedPosition() {
-  const std::unique_lock<PluginStatus::Mutex> lock(plugin_status_.lock_, std::try_to_lock);
-  if (!lock.owns_lock()) return {};
-  return plugin_status_.position_;
 }
 
 void SingerProcessor::PollAudioThreadState() { runtime_.PollAudioThreadState(); }

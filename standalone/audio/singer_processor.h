@@ -81,7 +81,8 @@ class SingerProcessor : public juce::AudioProcessor,
   // The installed factory's editor, registered as a command listener; null without a factory.
   juce::AudioProcessorEditor* createEditor() override;
 
-  // Appends the track's state tree, as JUCE's binary value-tree stream, to `destData`.
+  // Appends the track's state tree, as JUCE's binary value-tree stream, to `destData`; a state whose reload waits
+  // for the message thread goes as it is (SingerTrackRuntime::AppendState).
   void getStateInformation(juce::MemoryBlock& destData) override;
   // Applies a saved state as undoable steps: voice choice, song, timing, curves, global values, freeze and the
   // editor layout. `keepMarks` keeps the project's tempo, time-signature and key marks; `beginTransaction`
@@ -120,18 +121,14 @@ class SingerProcessor : public juce::AudioProcessor,
   void VoiceHashCheckCompleted(bool ok) override;
 
  private:
+  // What both tracks share. With `fromDocument` the singer's document holds the track already: its engine is
+  // rebuilt from it at once and `state` is not applied again.
   SingerProcessor(VoiceCatalogue& catalogue, std::unique_ptr<SentryWrapper>& crashReporter,
                   juce::ApplicationCommandManager& commandManager, IPlayControl& transport,
-                  const juce::ValueTree& state);
-
-  void Initialize();
-  // Passes the mark callbacks on.
-  void InstallDocumentHooks(MarkChangeCallback beforeMarkChange, MarkChangeCallback afterMarkChange);
-  // Audio thread: the transport record's position; nothing while the message thread reads it.
-  juce::Optional<juce::AudioPlayHead::PositionInfo> RecordedPosition();
+                  std::unique_ptr<Singer> singer, const juce::ValueTree& state, bool fromDocument,
+                  MarkChangeCallback beforeMarkChange, MarkChangeCallback afterMarkChange);
   // Message thread: the engine's curves after a start of play.
   void PollAudioThreadState() override;
-  void AddBreadcrumb(bool problem, const juce::String& text) const;
   // The state waiting since construction, applied to the document through the track runtime's reload: the voice
   // before the song, and the project's undo history left as it was. Off the message thread, where the editor edits
   // the same song, the reload waits for it with the track held back.

@@ -1,23 +1,21 @@
+#include <mutex>
 #include <utility>
 
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
 #include "app/editor/editor_state.h"
+#include "app/services/application_version.h"
 #include "app/track/saved_track_import.h"
 #include "app/wrapper/saved_track_load.h"
 #include "standalone/audio/singer_processor.h"
 
-namespace {
-
-const char* const APP_VERSION = "1.12.2.1";
-
-}  // namespace
-
 void SingerProcessor::getStateInformation(juce::MemoryBlock& destData) {
-  AddBreadcrumb(false, "getStateInformation");
-  if (const auto* editor = dynamic_cast<const IEditorState*>(getActiveEditor())) editor->AddStateInformation(state_);
-  state_.setProperty(ATTRIBUTE_VERSION_OF_APP_FILE_SAVED, APP_VERSION, nullptr);
-  runtime_.AppendState(state_, destData);
+  runtime_.AddBreadcrumb(false, "getStateInformation");
+  const std::lock_guard<PluginStatus::Mutex> lock(lock_);
+  runtime_.AppendState(state_, is_state_information_dirty_, destData, [this] {
+    if (const auto* editor = dynamic_cast<const IEditorState*>(getActiveEditor())) editor->AddStateInformation(state_);
+    state_.setProperty(ATTRIBUTE_VERSION_OF_APP_FILE_SAVED, APPLICATION_VERSION, nullptr);
+  });
 }
 
 void SingerProcessor::ImportStateInformation(const juce::ValueTree& state, bool keepMarks, bool beginTransaction,

@@ -132,6 +132,24 @@ TEST_F(SingerProcessorTest, PlayHeadWithoutPositionChangesAndPostsNothing) {
   EXPECT_TRUE(processor_->GetPluginStatus().position_ == before);
 }
 
+// Before the graph prepares the node, whatever the buffer held comes back silent, neither sung nor previewed.
+TEST_F(SingerProcessorTest, ABlockBeforeThePreparationIsSilent) {
+  MakeNode();
+  const size_t rendered = Calls("Synthesize");
+  for (const bool playing : {true, false}) {
+    SCOPED_TRACE(playing ? "playing" : "stopped");
+    play_head_.Set(playing, 48000);
+    buffer_.setSize(2, 512);
+    for (int channel = 0; channel < 2; ++channel) {
+      juce::FloatVectorOperations::fill(buffer_.getWritePointer(channel), 0.5f, 512);
+    }
+    juce::MidiBuffer midi;
+    processor_->processBlock(buffer_, midi);
+    EXPECT_EQ(buffer_.getMagnitude(0, 512), 0.0f);
+  }
+  EXPECT_EQ(Calls("Synthesize"), rendered);
+}
+
 TEST_F(SingerProcessorTest, SampleRateOutsideTheEngineRangeReachesOnlyThePreview) {
   MakeSingingNode();
   Prepare(200.0);
