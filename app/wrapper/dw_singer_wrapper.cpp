@@ -111,12 +111,9 @@ void DWSingerWrapper::SetError(const juce::String& text, bool store) {
 
 bool DWSingerWrapper::UpdateEndTimeCache() {
   std::vector<double> timing;
-  {
-    const juce::ScopedLock lock(synthesis_lock_);
-    if (singer_.GetParameters(TIMING_ID, timing, DW_NO_VALUE, DW_NO_VALUE, true) != 0) {
-      AddBreadcrumb(true, "Failed to get parameter.");
-      return false;
-    }
+  if (singer_.GetParameters(TIMING_ID, timing, DW_NO_VALUE, DW_NO_VALUE, true) != 0) {
+    AddBreadcrumb(true, "Failed to get parameter.");
+    return false;
   }
   if (timing.empty()) return false;
   end_time_ = timing.back();

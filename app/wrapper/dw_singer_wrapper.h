@@ -36,7 +36,9 @@ inline const juce::String saved_freezed_file_prefix{"[SAVED]"};
 
 // One singer track's engine side: it owns the track's song, the engine objects, the user's timing and curve
 // edits, the voice record in use and the freeze state. Construction, destruction, edits and notifications run
-// on the message thread; the audio thread renders under synthesis_lock_, which every engine read takes too.
+// on the message thread; the audio thread renders under synthesis_lock_, which the engine reads take too but for
+// the song's timing: the engine guards that read itself, and a block sung from the host's audio has nothing held
+// to play while a read keeps it out.
 class DWSingerWrapper : public IDurationParameter,
                         public IFrameParameter,
                         public IGlobalParameter,

@@ -48,7 +48,6 @@ void DWSingerWrapper::GetPhonemeSequence(std::vector<std::string>& out) const { 
 
 bool DWSingerWrapper::LoadElapsedTimeParameterFromDWSinger() {
   is_end_time_valid_ = false;
-  const juce::ScopedLock lock(synthesis_lock_);
   if (singer_.UnsetParameters(TIMING_ID) != 0) {
     AddBreadcrumb(true, "Failed to unset parameter.");
     return false;

@@ -83,6 +83,7 @@ class HmmSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, p
   // reader's thread; without that prefetcher the flag is only answered.
   bool SetBlockFlag(bool block) override;
   bool RealtimeSpeedControl() const override { return realtime_speed_control_; }
+  bool ReadsTimingAlongsideReads() const override { return timing_.IsTimingReadGuarded(); }
   void Prefetch() override;
   bool IsPrefetched() override;
 

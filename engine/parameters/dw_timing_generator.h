@@ -25,6 +25,9 @@ class IAdvancedTimingGenerator : public IParameterOpener, public ITimingInfoGett
   virtual double GetTimingTune() const = 0;
   // The decided timing: the end frame of every state, S per phoneme.
   virtual bool GetTimingParameters(std::vector<unsigned long>& parameters) = 0;
+  // Whether GetTimingParameters takes the lock that the frame readers' timing lookups take, so that it may run
+  // while another thread reads frames.
+  virtual bool IsTimingReadGuarded() const { return false; }
   virtual bool IsForcedTimingParameterUpdated(const std::vector<unsigned long>& parameters) const = 0;
   virtual bool SetForcedTimingParameters(const std::vector<unsigned long>& parameters) = 0;
   virtual void ClearForcedTimingParameters() = 0;

@@ -38,6 +38,7 @@ StatusCode TimingGeneratorCore::CreateDecidedTiming(const SynthesisConfiguration
     decided_.push_back(manager);
     final_ = manager;
     state_ends_ = manager;
+    guarded_ = true;
   } else {
     TimingManagerCore<NoLock>* manager = Own(std::make_unique<TimingManager>(*timing_decider_, S_));
     decided_.push_back(manager);
@@ -59,6 +60,7 @@ void TimingGeneratorCore::ForgetGraph() {
   overwriter_ = nullptr;
   final_ = nullptr;
   state_ends_ = nullptr;
+  guarded_ = false;
   label_ = nullptr;
   while (!nodes_.empty()) nodes_.pop_back();
   S_ = 0;

@@ -36,6 +36,8 @@ class TimingGeneratorCore : public IAdvancedTimingGenerator {
   double GetTimingTune() const override;
 
   bool GetTimingParameters(std::vector<unsigned long>& parameters) override;
+  // True when the timing manager is the one the workers share.
+  bool IsTimingReadGuarded() const override { return guarded_; }
   bool IsForcedTimingParameterUpdated(const std::vector<unsigned long>& parameters) const override;
   // Releases the decided timing first.
   bool SetForcedTimingParameters(const std::vector<unsigned long>& parameters) override;
@@ -74,6 +76,7 @@ class TimingGeneratorCore : public IAdvancedTimingGenerator {
   std::vector<IParameterCacheReleaser*> decided_;
   TimingDecider* timing_decider_ = nullptr;
   TimingOverwriter* overwriter_ = nullptr;
+  bool guarded_ = false;
   const ILabelWithTime* label_ = nullptr;  // null while closed
 };
 

@@ -111,6 +111,7 @@ ExclusiveSynthesizer::~ExclusiveSynthesizer() { Finish(); }
 template <typename Call>
 StatusCode ExclusiveSynthesizer::Stopped(Call call) {
   try {
+    const std::lock_guard<std::mutex> calls(call_mutex_);
     std::unique_lock<std::mutex> lock(mutex_);
     StopMyself(lock);
     return call();
@@ -296,6 +297,17 @@ StatusCode ExclusiveSynthesizer::GetPhonemeParameters(ParameterType type, std::v
 }
 
 StatusCode ExclusiveSynthesizer::GetStateParameters(ParameterType type, std::vector<double>& values) {
+  // A timing the synthesizer guards itself is read while renders go on: a real-time render never finds the session
+  // held by the read, which takes a while on a long song, and the read waits for no render.
+  if (type == ParameterType::TIMING) {
+    try {
+      const std::lock_guard<std::mutex> calls(call_mutex_);
+      if (entity_.ReadsTimingAlongsideRenders())
+        return Refused(entity_.GetStateParameters(type, values), StatusCode::CODE_UNKNOWN_ERROR);
+    } catch (...) {
+      return StatusOfCurrentException();
+    }
+  }
   return Stopped([&] { return Refused(entity_.GetStateParameters(type, values), StatusCode::CODE_UNKNOWN_ERROR); });
 }
 

@@ -19,7 +19,8 @@ class ISynthesizerCreator;
 
 // The synthesis session of one singer: a synthesizer entity behind the controller's mutex. Every call
 // that changes the entity first stops a running asynchronous synthesis and waits for its end; the value
-// getters only take the mutex. Failures come back as status codes, exceptions included.
+// getters only take the mutex. The state timing, where the synthesizer guards its read itself, is read while a
+// synthesis runs. Failures come back as status codes, exceptions included.
 class ExclusiveSynthesizer : public ExclusiveController {
  public:
   // One synthesis request as the session reads it when Synthesize is called.
@@ -148,7 +149,11 @@ class ExclusiveSynthesizer : public ExclusiveController {
   template <typename Call>
   StatusCode Changed(Call call);
 
-  SynthesizerEntity entity_;  // used under mutex_, or by the running process with no caller inside
+  // Taken before mutex_ by every call that stops the synthesis: a timing read that the synthesizer guards itself
+  // takes this one alone, so that no other call changes the entity meanwhile while renders go on.
+  std::mutex call_mutex_;
+  // Used under mutex_, by the running process with no caller inside, or by a guarded timing read under call_mutex_.
+  SynthesizerEntity entity_;
 };
 
 }  // namespace dwsinger2

@@ -131,6 +131,8 @@ class SynthesizerEntity {
   bool SetStateParameters(ParameterType type, const std::vector<double>& values);
   bool UnsetStateParameters(ParameterType type);
   bool GetStateParameters(ParameterType type, std::vector<double>& values);
+  // Whether the timing's GetStateParameters may run alongside a render: false while nothing is built.
+  bool ReadsTimingAlongsideRenders() const { return synthesizer_ && synthesizer_->ReadsTimingAlongsideReads(); }
   bool SetFrameParameters(ParameterType type, const std::vector<double>& values);
   bool UnsetFrameParameters(ParameterType type);
   bool GetFrameParameters(ParameterType type, std::vector<double>& values, double begin_seconds, double end_seconds,

@@ -183,6 +183,9 @@ class DnnSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, p
   bool ReadFrameParameters(const std::string& name, std::size_t begin, std::size_t count, std::size_t vector_length,
                            bool generate, ParameterContainer& container, std::size_t* read);
   bool RealtimeSpeedControl() const override { return realtime_speed_control_; }
+  bool ReadsTimingAlongsideReads() const override {
+    return timing_generator_ && timing_generator_->IsTimingReadGuarded();
+  }
   void Prefetch() override;
   bool IsPrefetched() override;
 

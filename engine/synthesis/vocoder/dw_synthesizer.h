@@ -56,6 +56,9 @@ class ISynthesizer : public IRandomAccessParameter<double> {
   virtual bool SetPhonemeParameters(ParameterType type, const std::vector<double>& values) = 0;
   virtual bool UnsetPhonemeParameters(ParameterType type) = 0;
   virtual bool GetStateParameters(ParameterType type, std::vector<double>& values) = 0;
+  // Whether GetStateParameters of the timing may run while another thread reads frames: the timing is read
+  // under the lock the readers' timing lookups take.
+  virtual bool ReadsTimingAlongsideReads() const { return false; }
   virtual bool SetStateParameters(ParameterType type, const std::vector<double>& values) = 0;
   virtual bool UnsetStateParameters(ParameterType type) = 0;
   // Reads a frame curve between two times in seconds (0 or below: from the first / to the last frame).

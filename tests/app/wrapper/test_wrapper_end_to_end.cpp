@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <memory>
@@ -467,6 +468,42 @@ TEST_F(WrapperEndToEnd, AnEffectTracksBlocksAfterANoteEditSingOverTheHostsAudio)
     if (HasFatalFailure()) return;
     playSinging("once the workers are through", 0.05);
   }
+}
+
+// An effect track sings over the host's audio while the message thread reads the song's timing again and again, as
+// the track's refresh after every edit does. The blocks meanwhile sing: a read of the timing keeps no block from
+// the engine, and nothing is held that a block sung from the host's audio could play instead.
+TEST_F(WrapperEndToEnd, AnEffectTracksBlocksSingWhileTheTimingIsRead) {
+  constexpr int BLOCK = 256;
+  SingThreeNotesOverTheHostsAudio(true);
+  if (HasFatalFailure()) return;
+  const std::vector<double> host = HostBlock(BLOCK);
+  std::vector<double> samples;
+  samples.reserve(BLOCK);
+  int position = 2 * HOST_RATE + HOST_RATE / 10;
+  track_->PrefetchPlayPosition(static_cast<double>(position) / HOST_RATE);
+  ASSERT_TRUE(PlayPositionIsMade());
+  std::atomic<bool> done{false};
+  std::atomic<int> reads{0};
+  std::thread reader([&] {
+    while (!done.load()) {
+      if (track_->UpdateEndTimeCache()) ++reads;
+    }
+  });
+  int silent = 0;
+  for (const int last = position + HOST_RATE / 5; position < last; position += BLOCK) {
+    samples.clear();
+    bool sung = false;
+    const dwtest::AudioThreadWork work =
+        dwtest::WorkOnAudioThread([&] { sung = track_->Synthesize(position, BLOCK, HOST_RATE, true, host, samples); });
+    EXPECT_TRUE(sung);
+    EXPECT_EQ(work.blocking_locks, 0u);
+    if (std::none_of(samples.begin(), samples.end(), [](double s) { return s != 0.0; })) ++silent;
+  }
+  done = true;
+  reader.join();
+  EXPECT_GT(reads.load(), 0);
+  EXPECT_EQ(silent, 0);
 }
 
 }  // namespace
