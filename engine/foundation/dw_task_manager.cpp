@@ -48,6 +48,16 @@ bool TaskManager::Initialize(unsigned long worker_count) {
 
 void TaskManager::Finalize() { StopWorkers(); }
 
+void TaskManager::Hold() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  held_ = true;
+}
+
+void TaskManager::Release() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  held_ = false;
+}
+
 unsigned long long TaskManager::AddTask(ITask* task) {
   if (task == nullptr) {
     throw std::invalid_argument("TaskManager::AddTask() task is nullptr.");
@@ -78,7 +88,7 @@ unsigned long long TaskManager::Queue(QueuedTask& task, bool try_only) {
     } else if (!lock.try_lock()) {
       return INVALID_ID;
     }
-    if (!running_) {
+    if (!running_ || held_) {
       return INVALID_ID;
     }
     tasks_.push_back(std::move(task));

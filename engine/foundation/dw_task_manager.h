@@ -51,6 +51,9 @@ class TaskManager {
   bool Initialize(unsigned long worker_count);
   // Stops and joins the workers after their current tasks; waiting tasks are kept.
   void Finalize();
+  // While held, the pool takes no new task, as while it is not running; the waiting and running tasks go on.
+  void Hold();
+  void Release();
   // Takes ownership of the task and returns its id; INVALID_ID when the pool is not running,
   // in which case the caller keeps the task.
   unsigned long long AddTask(ITask* task);
@@ -87,6 +90,7 @@ class TaskManager {
 
   std::vector<std::unique_ptr<Thread>> workers_;  // touched only by the owner's thread
   bool running_ = false;                          // guarded by mutex_
+  bool held_ = false;                             // guarded by mutex_
   unsigned long long last_id_ = INVALID_ID;       // guarded by mutex_
   unsigned long long failed_task_count_ = 0;      // guarded by mutex_
   mutable std::mutex mutex_;

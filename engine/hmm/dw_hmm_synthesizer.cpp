@@ -387,6 +387,13 @@ void HmmSynthesizer::StopAsyncProcessing() {
   for (auto it = async_generators_.rbegin(); it != async_generators_.rend(); ++it) (*it)->StopAsyncProcessing();
 }
 
+void HmmSynthesizer::PauseAsyncProcessing() {
+  pool_.Hold();
+  StopAsyncProcessing();
+}
+
+void HmmSynthesizer::ResumeAsyncProcessing() { pool_.Release(); }
+
 void HmmSynthesizer::ReleaseCache() {
   StopAsyncProcessing();
   for (IParameterCacheReleaser* releaser : cache_releasers_) releaser->ReleaseCache();

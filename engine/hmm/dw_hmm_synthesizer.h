@@ -86,6 +86,8 @@ class HmmSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, p
   bool ReadsTimingAlongsideReads() const override { return timing_.IsTimingReadGuarded(); }
   void Prefetch() override;
   bool IsPrefetched() override;
+  void PauseAsyncProcessing() override;
+  void ResumeAsyncProcessing() override;
 
   // Stops the background work, newest registration first.
   void StopAsyncProcessing() override;

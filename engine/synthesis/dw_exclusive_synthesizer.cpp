@@ -40,6 +40,31 @@ class SimpleNotifier : public ISynthesisBeginEndNotifier {
   StatusCode status_;
 };
 
+// With `pause`, the entity's workers paused from construction until Resume or destruction, whichever comes first.
+class PausedWorkers {
+ public:
+  PausedWorkers(SynthesizerEntity& entity, bool pause) : entity_(entity), paused_(pause) {
+    if (!pause) return;
+    try {
+      entity_.PauseWorkers();
+    } catch (...) {
+      entity_.ResumeWorkers();
+      throw;
+    }
+  }
+  ~PausedWorkers() { Resume(); }
+  PausedWorkers(const PausedWorkers&) = delete;
+  PausedWorkers& operator=(const PausedWorkers&) = delete;
+  void Resume() {
+    if (paused_) entity_.ResumeWorkers();
+    paused_ = false;
+  }
+
+ private:
+  SynthesizerEntity& entity_;
+  bool paused_;
+};
+
 // One synthesis: a copy of the request wired to the entity's render loop and the notifiers.
 class SynthesisProcess : public IDWProcess {
  public:
@@ -121,13 +146,23 @@ StatusCode ExclusiveSynthesizer::Stopped(Call call) {
 }
 
 template <typename Call>
-StatusCode ExclusiveSynthesizer::Changed(Call call) {
-  return Stopped([&] {
+StatusCode ExclusiveSynthesizer::Changed(Call call, bool pauseWorkers) {
+  try {
+    const std::lock_guard<std::mutex> calls(call_mutex_);
+    // A change that stops the workers in any case waits for their running passes before it takes the session, and
+    // none starts until it is made: a real-time render is never kept out of the session while a pass on the old
+    // input ends.
+    PausedWorkers paused(entity_, pauseWorkers);
+    std::unique_lock<std::mutex> lock(mutex_);
+    StopMyself(lock);
     entity_.HoldOutput();
     const StatusCode status = call();
+    paused.Resume();
     entity_.PrefetchPlayPosition();
     return status;
-  });
+  } catch (...) {
+    return StatusOfCurrentException();
+  }
 }
 
 namespace {
@@ -157,7 +192,7 @@ void ExclusiveSynthesizer::ReleaseCache() {
 }
 
 StatusCode ExclusiveSynthesizer::SetLabel(const ILabelWithTime& label) {
-  return Changed([&] { return Refused(entity_.SetLabel(label), StatusCode::CODE_INVALID_INPUT_ERROR); });
+  return Changed([&] { return Refused(entity_.SetLabel(label), StatusCode::CODE_INVALID_INPUT_ERROR); }, true);
 }
 
 StatusCode ExclusiveSynthesizer::Prefetch(double seconds) {

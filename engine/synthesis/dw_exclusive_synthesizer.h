@@ -145,9 +145,10 @@ class ExclusiveSynthesizer : public ExclusiveController {
   StatusCode Stopped(Call call);
   // The same for a call that changes what is sung: the entity first holds the output a real-time render
   // has ready, so that playback goes on singing it while the new render is made, and the workers then start
-  // the new render at the play position.
+  // the new render at the play position. With `pauseWorkers`, for a change that always stops the workers, their
+  // running passes end before the session is taken.
   template <typename Call>
-  StatusCode Changed(Call call);
+  StatusCode Changed(Call call, bool pauseWorkers = false);
 
   // Taken before mutex_ by every call that stops the synthesis: a timing read that the synthesizer guards itself
   // takes this one alone, so that no other call changes the entity meanwhile while renders go on.

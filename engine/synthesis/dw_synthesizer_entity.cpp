@@ -134,6 +134,14 @@ bool SynthesizerEntity::SetLabel(const ILabelWithTime& label) {
   return resampler_->Open(label);
 }
 
+void SynthesizerEntity::PauseWorkers() {
+  if (synthesizer_) synthesizer_->PauseAsyncProcessing();
+}
+
+void SynthesizerEntity::ResumeWorkers() {
+  if (synthesizer_) synthesizer_->ResumeAsyncProcessing();
+}
+
 void SynthesizerEntity::PrefetchPlayPosition() {
   if (!realtime_ || given_excitation_ || !synthesizer_) return;
   try {

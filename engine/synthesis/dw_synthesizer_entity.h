@@ -78,6 +78,10 @@ class SynthesizerEntity {
   bool Prefetch(double seconds);
   // Whether a real-time render at the chain's position gets frames at once.
   bool IsPrefetched();
+  // Before and after a change: the synthesizer's workers end their passes and start none until resumed, so that
+  // the change waits for them before it takes the session. Nothing while nothing is built.
+  void PauseWorkers();
+  void ResumeWorkers();
   // After a change while a real-time render plays: starts the workers on the frames from where the last block
   // ended, so that the next block finds the new render ready. Never throws.
   void PrefetchPlayPosition();

@@ -24,6 +24,9 @@ struct FakeSynthesizerSettings {
   bool use_given_excitation = false;
   // The value of each sample, by its index from the start.
   std::function<double(std::size_t sample)> value = [](std::size_t sample) { return static_cast<double>(sample); };
+  // Called where a synthesizer with workers waits for their running pass: when it opens a label and when it
+  // pauses them.
+  std::function<void()> end_pass = [] {};
 };
 
 // A synthesizer over a RampNode of frame_period values per frame. It logs every operation but the
@@ -62,6 +65,7 @@ class FakeSynthesizer : public dwsinger2::ISynthesizer {
 
   void ReleaseCache() override { Log("ReleaseCache"); }
   bool UseGivenExcitation() const override { return settings_.use_given_excitation; }
+  void PauseAsyncProcessing() override { settings_.end_pass(); }
   std::size_t ReadPartOfFrameWithGivenExcitation(std::size_t frame, std::size_t offset, std::size_t count,
                                                  double* samples) override;
   const dwsinger2::ILabelWithTime& GetLabel() const override;

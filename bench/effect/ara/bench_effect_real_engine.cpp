@@ -165,6 +165,7 @@ void BM_EffectBlocks(benchmark::State& state, dwbench::DemoVoice voice, bool exc
       return;
     }
     processor.prepareToPlay(dwbench::RATE, size);
+    controller.singer->WaitAtTheSongsStart();
     if (edits) {
       MeasureEditedBlocks(state, size, processor, *track.GetSinger(), track);
     } else {
@@ -182,6 +183,10 @@ BENCHMARK_CAPTURE(BM_EffectBlocks, neural, dwbench::DemoVoice::NEURAL, false)
 BENCHMARK_CAPTURE(BM_EffectBlocks, hmm_excitation, dwbench::DemoVoice::HMM, true)
     ->ArgName("block")->Arg(64)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EffectBlocks, neural_excitation, dwbench::DemoVoice::NEURAL, true)
+    ->ArgName("block")->Arg(64)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EffectBlocks, hmm_edits, dwbench::DemoVoice::HMM, false, true)
+    ->ArgName("block")->Arg(64)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EffectBlocks, neural_edits, dwbench::DemoVoice::NEURAL, false, true)
     ->ArgName("block")->Arg(64)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EffectBlocks, hmm_excitation_edits, dwbench::DemoVoice::HMM, true, true)
     ->ArgName("block")->Arg(64)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);

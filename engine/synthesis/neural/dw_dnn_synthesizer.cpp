@@ -90,6 +90,13 @@ void DnnSynthesizer::StopAsyncProcessing() {
   for (auto it = async_generators_.rbegin(); it != async_generators_.rend(); ++it) (*it)->StopAsyncProcessing();
 }
 
+void DnnSynthesizer::PauseAsyncProcessing() {
+  task_pool_.Hold();
+  StopAsyncProcessing();
+}
+
+void DnnSynthesizer::ResumeAsyncProcessing() { task_pool_.Release(); }
+
 void DnnSynthesizer::ReleaseCache() {
   StopAsyncProcessing();
   ReleaseCacheAfterConvertedLanguageFeatureLevel();

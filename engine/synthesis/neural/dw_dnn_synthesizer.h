@@ -188,6 +188,8 @@ class DnnSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, p
   }
   void Prefetch() override;
   bool IsPrefetched() override;
+  void PauseAsyncProcessing() override;
+  void ResumeAsyncProcessing() override;
 
   // Each releases its own list, then the next level; the vocoder level is the last.
   virtual void ReleaseCacheAfterConvertedLanguageFeatureLevel();

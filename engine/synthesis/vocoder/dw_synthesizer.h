@@ -73,6 +73,11 @@ class ISynthesizer : public IRandomAccessParameter<double> {
   // Starts the workers on the frames a reader that does not wait takes from the position on, so that its
   // first read finds them ready; never waits for them. Without workers there is nothing to start.
   virtual void Prefetch() {}
+  // Stops the workers, waiting for a running pass, and starts no new pass until ResumeAsyncProcessing, so that a
+  // change waits for the workers before it takes what a real-time reader needs; a reader meanwhile takes the frames
+  // ready. Without workers there is nothing to stop.
+  virtual void PauseAsyncProcessing() {}
+  virtual void ResumeAsyncProcessing() {}
   // Whether a reader that does not wait gets frames at the position at once.
   virtual bool IsPrefetched() { return true; }
 };

@@ -615,5 +615,53 @@ TEST(ExclusiveSynthesizerTest, ARealTimeRenderPlaysWhileAChangeIsStillKeepingThe
   EXPECT_EQ(change.get().GetCode(), StatusCode::CODE_SUCCESS);
 }
 
+// A new label stops the workers, whose running pass may take a while to end: the change waits for it before it
+// takes the session, so that a real-time render meanwhile is not kept out, even one sung from the caller's
+// excitation, of which nothing is held.
+TEST(ExclusiveSynthesizerTest, ANewLabelWaitsForTheWorkersPassBeforeItTakesTheSession) {
+  constexpr std::size_t BLOCK = 256;
+  std::atomic<bool> running{false};
+  std::latch waiting{1};
+  std::latch ended{1};
+  FakeSynthesizerSettings settings = Settings(400);
+  settings.use_given_excitation = true;
+  settings.end_pass = [&] {
+    if (!running.exchange(false)) return;
+    waiting.count_down();
+    ended.wait();
+  };
+  Session session(settings);
+  const std::vector<double> excitation(BLOCK, 0.5);
+  const auto play = [&](std::size_t at) {
+    std::vector<double> samples;
+    Request request;
+    request.SetBeginTime(static_cast<double>(at) / 48000);
+    request.SetEndTime(static_cast<double>(at + BLOCK) / 48000);
+    request.SetNonBlockFlag(true);
+    request.SetExcitation(&excitation);
+    request.SetWaveformBuffer(&samples);
+    EXPECT_EQ(session.singer.Synthesize(request, false).GetCode(), StatusCode::CODE_SUCCESS);
+    return samples;
+  };
+  std::size_t at = 0;
+  for (int i = 0; i < 10; ++i, at += BLOCK) ASSERT_EQ(play(at).size(), BLOCK);
+  running = true;
+  std::future<StatusCode> change = std::async(std::launch::async, [&] { return session.singer.SetLabel(session.label); });
+  waiting.wait();
+  std::future<void> played = std::async(std::launch::async, [&] {
+    for (int i = 0; i < 4; ++i, at += BLOCK) {
+      const std::vector<double> block = play(at);
+      ASSERT_EQ(block.size(), BLOCK) << at;
+      EXPECT_NE(block.front(), 0.0) << at;
+    }
+  });
+  // A generous guard against a render that waits for the change, which would wait for this test.
+  const bool returned = played.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  ended.count_down();
+  EXPECT_TRUE(returned);
+  played.get();
+  EXPECT_EQ(change.get().GetCode(), StatusCode::CODE_SUCCESS);
+}
+
 }  // namespace
 }  // namespace dwsinger2

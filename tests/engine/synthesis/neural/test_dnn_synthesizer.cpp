@@ -536,6 +536,36 @@ TEST(DnnSynthesizerTest, TheTimingReadsWhileAPassRuns) {
   EXPECT_EQ(during, idle);
 }
 
+// Pausing the workers, as a new label does before it takes the session, waits for the running pass and starts no
+// pass until they are resumed; then the next prefetch starts one again.
+TEST(DnnSynthesizerTest, PausedWorkersStartNoPassUntilResumed) {
+  RampNode ramp(240, 100);
+  dwtest::LatchNode latch(ramp);
+  Rig rig;
+  rig.View().TaskPool().Initialize(1);
+  auto* prefetcher = rig.View().OwnNode(
+      std::make_unique<ParameterPrefetcher<double>>(latch, &rig.View().TaskPool(), 240, 20));
+  rig.View().AddAsyncGenerator(*prefetcher);
+  rig.View().SetOutput(prefetcher);
+  rig.View().SetFinalPrefetcher(prefetcher);
+  ASSERT_TRUE(rig->Open(TwoPhonemes()));
+  rig->Seek(1, std::ios_base::beg);  // starts a pass, which the latch holds
+  latch.WaitUntilEntered();
+  auto paused = std::async(std::launch::async, [&] { rig->PauseAsyncProcessing(); });
+  EXPECT_EQ(paused.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout) << "did not wait for the pass";
+  latch.Release();
+  paused.get();
+  const std::size_t reads = latch.FinishedReads();
+  rig->Seek(40, std::ios_base::beg);
+  rig->Prefetch();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(latch.FinishedReads(), reads) << "a pass ran while paused";
+  EXPECT_FALSE(rig->IsPrefetched());
+  rig->ResumeAsyncProcessing();
+  rig->Prefetch();
+  latch.WaitForFinishedReads(reads + 1);
+}
+
 TEST(DnnSynthesizerTest, ClearReturnsToTheStateAfterConstruction) {
   Rig rig(ThreeEmotions().Set("TIMBRE_CONTEXT_DIMENSIONS", "2"));
   rig.AddHmmVoices();
