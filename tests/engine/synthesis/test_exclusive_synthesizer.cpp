@@ -424,13 +424,16 @@ TEST(ExclusiveSynthesizerTest, SaveFileThatCannotBeCompletedIsAnIoError) {
   EXPECT_EQ(notifier.Events().back(), "End 2");
 }
 
-// Renders the block of `count` samples at `first` without waiting for frames, as a host's audio callback does.
-std::vector<double> PlayBlock(ExclusiveSynthesizer& singer, std::size_t first, std::size_t count) {
+// Renders the block of `count` samples at `first` without waiting for frames, as a host's audio callback does,
+// from the caller's `excitation` when given.
+std::vector<double> PlayBlock(ExclusiveSynthesizer& singer, std::size_t first, std::size_t count,
+                              const std::vector<double>* excitation = nullptr) {
   std::vector<double> samples;
   Request request;
   request.SetBeginTime(static_cast<double>(first) / 48000);
   request.SetEndTime(static_cast<double>(first + count) / 48000);
   request.SetNonBlockFlag(true);
+  request.SetExcitation(excitation);
   request.SetWaveformBuffer(&samples);
   EXPECT_EQ(singer.Synthesize(request, false).GetCode(), StatusCode::CODE_SUCCESS);
   return samples;
@@ -632,17 +635,7 @@ TEST(ExclusiveSynthesizerTest, ANewLabelWaitsForTheWorkersPassBeforeItTakesTheSe
   };
   Session session(settings);
   const std::vector<double> excitation(BLOCK, 0.5);
-  const auto play = [&](std::size_t at) {
-    std::vector<double> samples;
-    Request request;
-    request.SetBeginTime(static_cast<double>(at) / 48000);
-    request.SetEndTime(static_cast<double>(at + BLOCK) / 48000);
-    request.SetNonBlockFlag(true);
-    request.SetExcitation(&excitation);
-    request.SetWaveformBuffer(&samples);
-    EXPECT_EQ(session.singer.Synthesize(request, false).GetCode(), StatusCode::CODE_SUCCESS);
-    return samples;
-  };
+  const auto play = [&](std::size_t at) { return PlayBlock(session.singer, at, BLOCK, &excitation); };
   std::size_t at = 0;
   for (int i = 0; i < 10; ++i, at += BLOCK) ASSERT_EQ(play(at).size(), BLOCK);
   running = true;

@@ -460,6 +460,16 @@ TEST(DnnSynthesizerTest, GlobalWeightsAreCompletedAndNormalised) {
   }
 }
 
+// A prefetcher over `latch` as the rig's output, on a pool of one worker: the latch holds its passes.
+ParameterPrefetcher<double>* LatchedOutput(Rig& rig, dwtest::LatchNode& latch) {
+  rig.View().TaskPool().Initialize(1);
+  auto* prefetcher = rig.View().OwnNode(
+      std::make_unique<ParameterPrefetcher<double>>(latch, &rig.View().TaskPool(), 240, 20));
+  rig.View().AddAsyncGenerator(*prefetcher);
+  rig.View().SetOutput(prefetcher);
+  return prefetcher;
+}
+
 TEST(DnnSynthesizerTest, BlockFlagGoesToTheFinalPrefetcher) {
   RampNode ramp(240, 100);
   dwtest::LatchNode latch(ramp);
@@ -468,11 +478,7 @@ TEST(DnnSynthesizerTest, BlockFlagGoesToTheFinalPrefetcher) {
   EXPECT_FALSE(rig->SetBlockFlag(false));  // no prefetcher: the flag itself
   EXPECT_TRUE(rig->SetBlockFlag(true));
 
-  rig.View().TaskPool().Initialize(1);
-  auto* prefetcher = rig.View().OwnNode(
-      std::make_unique<ParameterPrefetcher<double>>(latch, &rig.View().TaskPool(), 240, 20));
-  rig.View().AddAsyncGenerator(*prefetcher);
-  rig.View().SetOutput(prefetcher);
+  ParameterPrefetcher<double>* prefetcher = LatchedOutput(rig, latch);
   rig.View().SetFinalPrefetcher(prefetcher);
   ASSERT_TRUE(rig->Open(TwoPhonemes()));
   rig->Seek(1, std::ios_base::beg);  // starts a pass, which the latch holds
@@ -515,11 +521,7 @@ TEST(DnnSynthesizerTest, TheTimingReadsWhileAPassRuns) {
   SynthesisConfiguration configuration;
   configuration.NUM_THREADS = 1;
   ASSERT_EQ(rig->CreateCommonStructure(configuration), OK);
-  rig.View().TaskPool().Initialize(1);
-  auto* prefetcher = rig.View().OwnNode(
-      std::make_unique<ParameterPrefetcher<double>>(latch, &rig.View().TaskPool(), 240, 20));
-  rig.View().AddAsyncGenerator(*prefetcher);
-  rig.View().SetOutput(prefetcher);
+  LatchedOutput(rig, latch);
   ASSERT_TRUE(rig->Open(TwoPhonemes()));
   std::vector<double> idle;
   ASSERT_TRUE(rig->GetStateParameters(ParameterType::TIMING, idle));
@@ -542,11 +544,7 @@ TEST(DnnSynthesizerTest, PausedWorkersStartNoPassUntilResumed) {
   RampNode ramp(240, 100);
   dwtest::LatchNode latch(ramp);
   Rig rig;
-  rig.View().TaskPool().Initialize(1);
-  auto* prefetcher = rig.View().OwnNode(
-      std::make_unique<ParameterPrefetcher<double>>(latch, &rig.View().TaskPool(), 240, 20));
-  rig.View().AddAsyncGenerator(*prefetcher);
-  rig.View().SetOutput(prefetcher);
+  ParameterPrefetcher<double>* prefetcher = LatchedOutput(rig, latch);
   rig.View().SetFinalPrefetcher(prefetcher);
   ASSERT_TRUE(rig->Open(TwoPhonemes()));
   rig->Seek(1, std::ios_base::beg);  // starts a pass, which the latch holds
