@@ -124,6 +124,21 @@ class WrapperEndToEnd : public testing::Test {
     }
     return ready;
   }
+  // Prefetches the play position at the host's sample `position`, as the track's refresh does, and waits until the
+  // workers have made it.
+  bool PlayPositionIsMadeAt(int position) {
+    track_->PrefetchPlayPosition(static_cast<double>(position) / HOST_RATE);
+    return PlayPositionIsMade();
+  }
+  // One real-time block of the effect track from the host's sample `position` over the `host` audio of the block,
+  // on an audio thread; `sung` is the track's answer.
+  dwtest::AudioThreadWork SingOverTheHostsAudio(int position, const std::vector<double>& host,
+                                                std::vector<double>& samples, bool& sung) {
+    samples.clear();
+    return dwtest::WorkOnAudioThread([&] {
+      sung = track_->Synthesize(position, static_cast<int>(host.size()), HOST_RATE, true, host, samples);
+    });
+  }
 
   // Sets the voice, waits for its check and sings three quarter notes after the unsung first measure.
   void SingThreeNotes() { SingThreeNotes(*track_, check_); }
@@ -363,8 +378,7 @@ TEST_F(WrapperEndToEnd, RealTimeBlocksWhileTheMessageThreadHoldsTheTrackAfterAnE
   double end = 0.0;
   ASSERT_TRUE(track_->GetEndTime(end));
   int position = 2 * HOST_RATE + HOST_RATE / 10;
-  track_->PrefetchPlayPosition(static_cast<double>(position) / HOST_RATE);
-  ASSERT_TRUE(PlayPositionIsMade());
+  ASSERT_TRUE(PlayPositionIsMadeAt(position));
   std::vector<double> samples;
   samples.reserve(BLOCK);
   const auto playSinging = [&](const char* when, int blocks) {
@@ -430,18 +444,13 @@ TEST_F(WrapperEndToEnd, AnEffectTracksBlocksAfterANoteEditSingOverTheHostsAudio)
   samples.reserve(BLOCK);
   int position = 2 * HOST_RATE + HOST_RATE / 10;
   // As the track's refresh after a change does, then as a host's user waits before playing on.
-  const auto waitUntilMade = [&] {
-    track_->PrefetchPlayPosition(static_cast<double>(position) / HOST_RATE);
-    ASSERT_TRUE(PlayPositionIsMade());
-  };
+  const auto waitUntilMade = [&] { ASSERT_TRUE(PlayPositionIsMadeAt(position)); };
   // Blocks from `position` on for `seconds`, on an audio thread: each sings.
   const auto playSinging = [&](const char* when, double seconds) {
     for (const int last = position + static_cast<int>(seconds * HOST_RATE); position < last; position += BLOCK) {
       SCOPED_TRACE(testing::Message() << when << " at " << position);
-      samples.clear();
       bool sung = false;
-      const dwtest::AudioThreadWork work = dwtest::WorkOnAudioThread(
-          [&] { sung = track_->Synthesize(position, BLOCK, HOST_RATE, true, host, samples); });
+      const dwtest::AudioThreadWork work = SingOverTheHostsAudio(position, host, samples, sung);
       ASSERT_TRUE(sung);
       ASSERT_TRUE(std::any_of(samples.begin(), samples.end(), [](double s) { return s != 0.0; }));
       EXPECT_EQ(work.allocations, 0u);
@@ -481,8 +490,7 @@ TEST_F(WrapperEndToEnd, AnEffectTracksBlocksSingWhileTheTimingIsRead) {
   std::vector<double> samples;
   samples.reserve(BLOCK);
   int position = 2 * HOST_RATE + HOST_RATE / 10;
-  track_->PrefetchPlayPosition(static_cast<double>(position) / HOST_RATE);
-  ASSERT_TRUE(PlayPositionIsMade());
+  ASSERT_TRUE(PlayPositionIsMadeAt(position));
   std::atomic<bool> done{false};
   std::atomic<int> reads{0};
   std::thread reader([&] {
@@ -492,10 +500,8 @@ TEST_F(WrapperEndToEnd, AnEffectTracksBlocksSingWhileTheTimingIsRead) {
   });
   int silent = 0;
   for (const int last = position + HOST_RATE / 5; position < last; position += BLOCK) {
-    samples.clear();
     bool sung = false;
-    const dwtest::AudioThreadWork work =
-        dwtest::WorkOnAudioThread([&] { sung = track_->Synthesize(position, BLOCK, HOST_RATE, true, host, samples); });
+    const dwtest::AudioThreadWork work = SingOverTheHostsAudio(position, host, samples, sung);
     EXPECT_TRUE(sung);
     EXPECT_EQ(work.blocking_locks, 0u);
     if (std::none_of(samples.begin(), samples.end(), [](double s) { return s != 0.0; })) ++silent;
