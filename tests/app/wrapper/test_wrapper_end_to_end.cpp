@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <thread>
@@ -359,8 +360,13 @@ TEST_F(WrapperEndToEnd, TheFirstRealTimeBlocksAfterAChangeSingAtTheHostsPosition
   }
   track_->PrefetchPlayPosition();
   ASSERT_TRUE(PlayPositionIsMade());
+  // The blocks come at the host's pace, as a device asks for them: the workers render ahead of a playing host, not
+  // ahead of a loop that asks for a tenth of a second at once.
+  const auto period = std::chrono::microseconds(1000000 * BLOCK / HOST_RATE);
+  const auto start = std::chrono::steady_clock::now();
   for (int block = 0; block < 20; ++block) {
     SCOPED_TRACE(block);
+    std::this_thread::sleep_until(start + block * period);
     samples.clear();
     ASSERT_TRUE(track_->Synthesize(position + (block + 1) * BLOCK, BLOCK, HOST_RATE, true, samples));
     EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](double s) { return s != 0.0; }));
