@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 #include <utility>
 
 #include "engine/foundation/dw_exception_status.h"
@@ -64,6 +65,16 @@ class PausedWorkers {
   SynthesizerEntity& entity_;
   bool paused_;
 };
+
+std::int64_t Nanoseconds(std::chrono::steady_clock::time_point time) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
+}
+
+// What a call is taken to hold the session for, at the least, so that it begins where it ends before the next
+// real-time block: a new label about as long as the longest a song's label has taken, any other call about as long as
+// a prefetch or a parameter read takes now and then.
+constexpr std::chrono::nanoseconds LEAST_LABEL_HOLD = std::chrono::milliseconds(1);
+constexpr std::chrono::nanoseconds LEAST_HOLD = std::chrono::microseconds(500);
 
 // One synthesis: a copy of the request wired to the entity's render loop and the notifiers.
 class SynthesisProcess : public IDWProcess {
@@ -129,7 +140,40 @@ class SynthesisProcess : public IDWProcess {
   StopNotifier stop_;
 };
 
+// A synchronous synthesis on the calling thread, the session held; its outcome.
+StatusCode RenderHere(SynthesizerEntity& entity, const ExclusiveSynthesizer::ICondition& request) {
+  SimpleNotifier outcome;
+  SynthesisProcess process(entity, request, &outcome);
+  process.Run();
+  return outcome.GetStatusCode();
+}
+
 }  // namespace
+
+void ExclusiveSynthesizer::RealtimeRenders::Ended(std::chrono::steady_clock::time_point start, bool excitation) {
+  const std::int64_t end = Nanoseconds(std::chrono::steady_clock::now());
+  const std::int64_t last = end_.exchange(end, std::memory_order_relaxed);
+  interval_.store(last > 0 ? end - last : 0, std::memory_order_relaxed);
+  busy_.store(end - Nanoseconds(start), std::memory_order_relaxed);
+  excitation_.store(excitation, std::memory_order_relaxed);
+  ended_.fetch_add(1, std::memory_order_release);
+}
+
+void ExclusiveSynthesizer::RealtimeRenders::AwaitRoomFor(std::chrono::nanoseconds hold) const {
+  const std::uint64_t ended = ended_.load(std::memory_order_acquire);
+  if (!excitation_.load(std::memory_order_relaxed)) return;
+  const std::int64_t interval = interval_.load(std::memory_order_relaxed);
+  const auto now = std::chrono::steady_clock::now();
+  const std::int64_t since = Nanoseconds(now) - end_.load(std::memory_order_relaxed);
+  // Nothing plays in real time: no render ended within two periods.
+  if (interval <= 0 || since < 0 || since > 2 * interval) return;
+  if (since + busy_.load(std::memory_order_relaxed) + hold.count() < interval) return;
+  // The session is free as a render ends, and stays so for the rest of the period.
+  const auto deadline = now + std::chrono::nanoseconds(interval + interval / 2);
+  while (ended_.load(std::memory_order_acquire) == ended && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+  }
+}
 
 ExclusiveSynthesizer::~ExclusiveSynthesizer() { Finish(); }
 
@@ -137,6 +181,7 @@ template <typename Call>
 StatusCode ExclusiveSynthesizer::Stopped(Call call) {
   try {
     const std::lock_guard<std::mutex> calls(call_mutex_);
+    realtime_.AwaitRoomFor(LEAST_HOLD);
     std::unique_lock<std::mutex> lock(mutex_);
     StopMyself(lock);
     return call();
@@ -153,12 +198,15 @@ StatusCode ExclusiveSynthesizer::Changed(Call call, bool pauseWorkers) {
     // none starts until it is made: a real-time render is never kept out of the session while a pass on the old
     // input ends.
     PausedWorkers paused(entity_, pauseWorkers);
+    realtime_.AwaitRoomFor(pauseWorkers ? std::max(label_hold_ + label_hold_ / 2, LEAST_LABEL_HOLD) : LEAST_HOLD);
     std::unique_lock<std::mutex> lock(mutex_);
+    const auto taken = std::chrono::steady_clock::now();
     StopMyself(lock);
     entity_.HoldOutput();
     const StatusCode status = call();
     paused.Resume();
     entity_.PrefetchPlayPosition();
+    if (pauseWorkers) label_hold_ = std::chrono::steady_clock::now() - taken;
     return status;
   } catch (...) {
     return StatusOfCurrentException();
@@ -205,14 +253,13 @@ bool ExclusiveSynthesizer::IsPrefetched() {
 }
 
 StatusCode ExclusiveSynthesizer::Synthesize(const ICondition& request, bool asynchronous) {
-  // A real-time render never waits for a change on another thread: it plays what the change held.
-  const bool realtime = !asynchronous && request.GetNonBlockFlag();
-  std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
-  if (!realtime) {
-    lock.lock();
-  } else if (!lock.try_lock()) {
-    return PlayHeld(request);
+  if (!asynchronous && request.GetNonBlockFlag()) {
+    const auto start = std::chrono::steady_clock::now();
+    const StatusCode status = SynthesizeInRealTime(request);
+    realtime_.Ended(start, request.GetExcitation() != nullptr);
+    return status;
   }
+  std::unique_lock<std::mutex> lock(mutex_);
   try {
     StopMyself(lock);
   } catch (...) {
@@ -222,10 +269,19 @@ StatusCode ExclusiveSynthesizer::Synthesize(const ICondition& request, bool asyn
     StartProcessing(std::make_unique<SynthesisProcess>(entity_, request, nullptr));
     return StatusCode::CODE_SUCCESS;
   }
-  SimpleNotifier outcome;
-  SynthesisProcess process(entity_, request, &outcome);
-  process.Run();
-  return outcome.GetStatusCode();
+  return RenderHere(entity_, request);
+}
+
+StatusCode ExclusiveSynthesizer::SynthesizeInRealTime(const ICondition& request) {
+  // A real-time render never waits for a change on another thread: it plays what the change held.
+  std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+  if (!lock.owns_lock()) return PlayHeld(request);
+  try {
+    StopMyself(lock);
+  } catch (...) {
+    return StatusOfCurrentException();
+  }
+  return RenderHere(entity_, request);
 }
 
 StatusCode ExclusiveSynthesizer::PlayHeld(const ICondition& request) {

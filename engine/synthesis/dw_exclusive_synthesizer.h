@@ -1,6 +1,10 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,7 +24,8 @@ class ISynthesizerCreator;
 // The synthesis session of one singer: a synthesizer entity behind the controller's mutex. Every call
 // that changes the entity first stops a running asynchronous synthesis and waits for its end; the value
 // getters only take the mutex. The state timing, where the synthesizer guards its read itself, is read while a
-// synthesis runs. Failures come back as status codes, exceptions included.
+// synthesis runs. While real-time renders sing from the caller's excitation, a call that stops the synthesis takes
+// the session between two of them. Failures come back as status codes, exceptions included.
 class ExclusiveSynthesizer : public ExclusiveController {
  public:
   // One synthesis request as the session reads it when Synthesize is called.
@@ -149,7 +154,32 @@ class ExclusiveSynthesizer : public ExclusiveController {
   // running passes end before the session is taken.
   template <typename Call>
   StatusCode Changed(Call call, bool pauseWorkers = false);
+  // Synthesize for a real-time render: tries the session only.
+  StatusCode SynthesizeInRealTime(const ICondition& request);
 
+  // When the real-time renders end, so that a call takes the session between two of them: a render sung from the
+  // caller's excitation has nothing held to play while the session is taken.
+  class RealtimeRenders {
+   public:
+    // On the audio thread as a real-time render that began at `start` ends: takes no lock and allocates nothing.
+    void Ended(std::chrono::steady_clock::time_point start, bool excitation);
+    // Returns once a hold of `hold` may begin without meeting the next render sung from the caller's excitation: at
+    // once when none is playing or the hold ends before the next one is due, otherwise as soon as the next one ends,
+    // or after a period and a half when none comes.
+    void AwaitRoomFor(std::chrono::nanoseconds hold) const;
+
+   private:
+    std::atomic<std::uint64_t> ended_{0};
+    // Steady clock nanoseconds: the last render's end, how long it took, and the time between the last two ends.
+    std::atomic<std::int64_t> end_{0};
+    std::atomic<std::int64_t> busy_{0};
+    std::atomic<std::int64_t> interval_{0};
+    std::atomic<bool> excitation_{false};
+  };
+
+  RealtimeRenders realtime_;
+  // How long the last new label held the session; under call_mutex_.
+  std::chrono::nanoseconds label_hold_{0};
   // Taken before mutex_ by every call that stops the synthesis: a timing read that the synthesizer guards itself
   // takes this one alone, so that no other call changes the entity meanwhile while renders go on.
   std::mutex call_mutex_;

@@ -23,6 +23,7 @@ FakeSynthesizer::FakeSynthesizer(FakeSynthesizerSettings settings)
 bool FakeSynthesizer::Open(const dwsinger2::ILabelWithTime& label) {
   Log("Open");
   settings_.end_pass();
+  settings_.opening();
   realtime_cursor_ = 0;
   const bool opened = node_.Open(label);
   label_ = opened ? &label : nullptr;

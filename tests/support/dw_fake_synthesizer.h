@@ -27,6 +27,8 @@ struct FakeSynthesizerSettings {
   // Called where a synthesizer with workers waits for their running pass: when it opens a label and when it
   // pauses them.
   std::function<void()> end_pass = [] {};
+  // Called as it opens a label, once any running pass has ended: the time a label takes to open.
+  std::function<void()> opening = [] {};
 };
 
 // A synthesizer over a RampNode of frame_period values per frame. It logs every operation but the

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <future>
@@ -654,6 +655,48 @@ TEST(ExclusiveSynthesizerTest, ANewLabelWaitsForTheWorkersPassBeforeItTakesTheSe
   EXPECT_TRUE(returned);
   played.get();
   EXPECT_EQ(change.get().GetCode(), StatusCode::CODE_SUCCESS);
+}
+
+// A block sung from the caller's excitation has nothing held to play while a new label holds the session. A device
+// asks for one block per period; a label change that takes a while to open starts right after a block, so that it
+// ends before the next one, whenever in the period it is asked for. A block may still meet a change where the
+// machine kept the device or the change from running for a good part of a period.
+TEST(ExclusiveSynthesizerTest, ANewLabelTakesTheSessionBetweenTwoBlocksSungFromTheCallersExcitation) {
+  constexpr std::size_t BLOCK = 256;
+  constexpr auto PERIOD = std::chrono::milliseconds(20);
+  constexpr auto OPENING = std::chrono::milliseconds(2);
+  constexpr int CHANGES = 40;
+  std::atomic<int> disturbed{0};
+  FakeSynthesizerSettings settings = Settings(4000);
+  settings.use_given_excitation = true;
+  settings.opening = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(OPENING);
+    if (std::chrono::steady_clock::now() - start > PERIOD / 2) ++disturbed;
+  };
+  Session session(settings);
+  const std::vector<double> excitation(BLOCK, 0.5);
+  std::atomic<bool> done{false};
+  std::atomic<int> blocks{0};
+  std::atomic<int> empty{0};
+  std::thread device([&] {
+    auto due = std::chrono::steady_clock::now();
+    for (std::size_t at = 0; !done; at += BLOCK) {
+      if (std::chrono::steady_clock::now() - due > PERIOD / 2) ++disturbed;
+      if (PlayBlock(session.singer, at, BLOCK, &excitation).size() != BLOCK) ++empty;
+      ++blocks;
+      std::this_thread::sleep_until(due += PERIOD);
+    }
+  });
+  while (blocks < 3) std::this_thread::yield();
+  for (int i = 0; i < CHANGES; ++i) {
+    // Each change comes at another point of the period.
+    std::this_thread::sleep_for(PERIOD * (i % 10) / 10 + std::chrono::microseconds(700 * i % 1900));
+    EXPECT_EQ(session.singer.SetLabel(session.label).GetCode(), StatusCode::CODE_SUCCESS);
+  }
+  done = true;
+  device.join();
+  EXPECT_LE(empty, disturbed) << "of " << blocks << " blocks";
 }
 
 }  // namespace
