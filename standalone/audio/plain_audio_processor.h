@@ -3,7 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // An audio-only processor of the standalone's graph: no MIDI, no editor, one unnamed program, no tail and
-// no saved state.
+// no saved state, unless a subclass overrides them.
 class PlainAudioProcessor : public juce::AudioProcessor {
  public:
   using juce::AudioProcessor::AudioProcessor;

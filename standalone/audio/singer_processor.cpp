@@ -39,7 +39,7 @@ SingerProcessor::SingerProcessor(VoiceCatalogue& catalogue, std::unique_ptr<Sent
                                  juce::ApplicationCommandManager& commandManager, IPlayControl& transport,
                                  std::unique_ptr<Singer> singer, const juce::ValueTree& state, bool fromDocument,
                                  MarkChangeCallback beforeMarkChange, MarkChangeCallback afterMarkChange)
-    : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+    : PlainAudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       singer_(std::move(singer)),
       catalogue_(catalogue),
       crash_reporter_(crashReporter),

@@ -20,6 +20,7 @@
 #include "app/wrapper/dw_singer_wrapper.h"
 #include "app/wrapper/plugin_status.h"
 #include "app/wrapper/singer.h"
+#include "standalone/audio/plain_audio_processor.h"
 #include "standalone/audio/play_control.h"
 
 class KeyTrack;
@@ -28,8 +29,9 @@ class TimeSignatureTrack;
 
 // Owns the track's song document and its state tree. While the transport plays it pulls the rendered samples
 // from the wrapper on the audio thread; while it is stopped it plays the piano-key preview. It tells its
-// editors about position, play state, loads and failures through the command broadcaster.
-class SingerProcessor : public juce::AudioProcessor,
+// editors about position, play state, loads and failures through the command broadcaster. A saved state comes back
+// through ImportStateInformation, not setStateInformation.
+class SingerProcessor : public PlainAudioProcessor,
                         public ProcessorCommandIDBroadcaster,
                         public DWSingerWrapper::VoiceListener {
  public:
@@ -55,18 +57,7 @@ class SingerProcessor : public juce::AudioProcessor,
   static void SetEditorFactory(EditorFactory factory);
 
   const juce::String getName() const override { return "Arvelle Song Editor"; }
-  double getTailLengthSeconds() const override { return 0.0; }
-  bool acceptsMidi() const override { return false; }
-  bool producesMidi() const override { return false; }
-  bool isMidiEffect() const override { return false; }
   bool hasEditor() const override { return true; }
-  int getNumPrograms() override { return 1; }
-  int getCurrentProgram() override { return 0; }
-  void setCurrentProgram(int) override {}
-  const juce::String getProgramName(int) override { return {}; }
-  void changeProgramName(int, const juce::String&) override {}
-  // A saved state comes back through ImportStateInformation.
-  void setStateInformation(const void*, int) override {}
   juce::AudioProcessorParameter* getBypassParameter() const override { return bypass_; }
   bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
