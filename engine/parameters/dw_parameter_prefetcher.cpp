@@ -18,7 +18,8 @@ ParameterPrefetcher<T>::ParameterPrefetcher(IRandomAccessParameter<T>& upstream,
       look_ahead_(look_ahead),
       task_(pool, *this, &ParameterPrefetcher::Run),
       name_(std::move(name)),
-      trail_(TRAIL_FRAMES * vector_length) {
+      trail_(TRAIL_FRAMES * vector_length),
+      kept_(std::min(TRAIL_FRAMES + look_ahead, MADE_KEPT_FRAMES) * vector_length) {
   if (look_ahead == 0) throw std::invalid_argument("ParameterPrefetcher::ParameterPrefetcher() Look-ahead is 0.");
 }
 
@@ -85,7 +86,7 @@ void ParameterPrefetcher<T>::KeepReadyFrames() {
   if (behind + ready == 0) return;
   const std::size_t kept_end = kept_begin_ + kept_frames_;
   if (kept_frames_ > 0 && kept_begin_ <= p && kept_end > p && kept_end >= p + ready) return;
-  kept_.resize((behind + ready) * width);
+  if (kept_.size() < (behind + ready) * width) kept_.resize((behind + ready) * width);
   for (std::size_t i = 0; i < behind; ++i) {
     const std::size_t frame = p - behind + i;
     std::copy_n(trail_.begin() + static_cast<std::ptrdiff_t>((frame % TRAIL_FRAMES) * width), width,

@@ -126,7 +126,10 @@ class ParameterPrefetcher : public IRandomAccessParameter<T>, public IAsyncGener
   std::size_t trail_end_ = 0;
   std::size_t trail_frames_ = 0;
   // The kept frames: kept_frames_ frames from kept_begin_ on in kept_, guarded by kept_mutex_; kept_frames_ is read
-  // without it to see whether any are kept.
+  // without it to see whether any are kept. Made for the trail and the look-ahead together, up to MADE_KEPT_FRAMES,
+  // so that keeping them under a change's hold of the engine's session neither allocates nor touches new pages; a
+  // longer look-ahead, which a voice's configuration may ask for, grows it when it is first kept.
+  static constexpr std::size_t MADE_KEPT_FRAMES = 1024;
   std::vector<T> kept_;
   std::size_t kept_begin_ = 0;
   std::atomic<std::size_t> kept_frames_{0};

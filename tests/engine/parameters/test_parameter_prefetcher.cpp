@@ -341,6 +341,30 @@ TEST(PrefetcherChangeTest, WithoutBlockingTheFramesOfBeforeAChangeStandInUntilTh
   }
 }
 
+// The frames a reader that does not wait would take are kept under a change's hold of the engine's session: keeping
+// them, the first time included, allocates nothing, so that the hold stays short.
+TEST(PrefetcherChangeTest, KeepingTheReadyFramesAllocatesNothing) {
+  OpenedOverValues rig([](std::size_t frame, std::size_t dimension) { return RampNode::Ramp(frame, dimension); });
+  ASSERT_TRUE(rig.opened);
+  ParameterPrefetcher<double>& prefetcher = rig.prefetcher;
+  GeneratedParameters<double> out(10, D);
+  prefetcher.SetBlockFlag(false);
+  prefetcher.Prefetch();
+  rig.node.WaitForFinishedReads(10);  // [0, 100) is cached
+  prefetcher.StopAsyncProcessing();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(prefetcher.Read(10, out), 10u);
+    prefetcher.StopAsyncProcessing();
+    dwtest::AllocationCounter counter;
+    prefetcher.ReleaseCache();
+    EXPECT_EQ(counter.Calls(), 0u);
+    prefetcher.Prefetch();
+    for (int attempt = 0; attempt < 100000000 && !prefetcher.IsPrefetched(); ++attempt) std::this_thread::yield();
+    ASSERT_TRUE(prefetcher.IsPrefetched());
+  }
+}
+
 class PrefetcherEndTest : public PrefetcherTest {
  protected:
   PrefetcherEndTest() : PrefetcherTest(250) {}
