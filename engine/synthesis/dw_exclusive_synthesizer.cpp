@@ -153,7 +153,11 @@ StatusCode RenderHere(SynthesizerEntity& entity, const ExclusiveSynthesizer::ICo
 void ExclusiveSynthesizer::RealtimeRenders::Ended(std::chrono::steady_clock::time_point start, bool excitation) {
   const std::int64_t end = Nanoseconds(std::chrono::steady_clock::now());
   const std::int64_t last = end_.exchange(end, std::memory_order_relaxed);
-  interval_.store(last > 0 ? end - last : 0, std::memory_order_relaxed);
+  const std::int64_t interval = last > 0 ? end - last : 0;
+  // A late block makes the time since the one before longer than the period, and the next block, on time again,
+  // comes sooner: the shorter of the last two stands for the period.
+  interval_.store(std::min(interval, last_interval_ > 0 ? last_interval_ : interval), std::memory_order_relaxed);
+  last_interval_ = interval;
   busy_.store(end - Nanoseconds(start), std::memory_order_relaxed);
   excitation_.store(excitation, std::memory_order_relaxed);
   ended_.fetch_add(1, std::memory_order_release);

@@ -170,10 +170,12 @@ class ExclusiveSynthesizer : public ExclusiveController {
 
    private:
     std::atomic<std::uint64_t> ended_{0};
-    // Steady clock nanoseconds: the last render's end, how long it took, and the time between the last two ends.
+    // Steady clock nanoseconds: the last render's end, how long it took, and the period, the shorter of the times
+    // between the last three ends; the time between the last two, for the audio thread only.
     std::atomic<std::int64_t> end_{0};
     std::atomic<std::int64_t> busy_{0};
     std::atomic<std::int64_t> interval_{0};
+    std::int64_t last_interval_ = 0;
     std::atomic<bool> excitation_{false};
   };
 
