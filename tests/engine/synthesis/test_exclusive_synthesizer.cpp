@@ -440,6 +440,19 @@ std::vector<double> PlayBlock(ExclusiveSynthesizer& singer, std::size_t first, s
   return samples;
 }
 
+// Plays `blocks` on a thread of their own while `change`, held by the test, holds or awaits the session, then lets
+// it go through `release` and expects it to have succeeded. A generous guard catches blocks that wait for the
+// change, which would wait for this test.
+void PlayWhileTheChangeIsHeld(std::future<StatusCode>& change, std::latch& release,
+                              const std::function<void()>& blocks) {
+  std::future<void> played = std::async(std::launch::async, blocks);
+  const bool returned = played.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  release.count_down();
+  EXPECT_TRUE(returned);
+  played.get();
+  EXPECT_EQ(change.get().GetCode(), StatusCode::CODE_SUCCESS);
+}
+
 // A change while the song plays (a new score, a curve) does not silence it: until the new render has a block
 // ready, the blocks come from what the old one had ready, and where the new render falls short again after a
 // ready block, the old output fills in as long as it reaches.
@@ -565,19 +578,13 @@ TEST(ExclusiveSynthesizerTest, ARealTimeRenderPlaysTheHeldOutputWhileAChangeHold
   SlowLabel slow(session.label);
   std::future<StatusCode> change = std::async(std::launch::async, [&] { return session.singer.SetLabel(slow); });
   slow.entered.wait();
-  std::future<void> played = std::async(std::launch::async, [&] {
+  PlayWhileTheChangeIsHeld(change, slow.released, [&] {
     for (int i = 0; i < 5; ++i, at += BLOCK) {
       const std::vector<double> block = PlayBlock(session.singer, at, BLOCK);
       ASSERT_EQ(block.size(), BLOCK);
       EXPECT_EQ(block.front(), session.Synthesizer().SampleValue(at));
     }
   });
-  // A generous guard against a render that waits for the change, which would wait for this test.
-  const bool returned = played.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
-  slow.released.count_down();
-  EXPECT_TRUE(returned);
-  played.get();
-  EXPECT_EQ(change.get().GetCode(), StatusCode::CODE_SUCCESS);
 }
 
 
@@ -604,19 +611,13 @@ TEST(ExclusiveSynthesizerTest, ARealTimeRenderPlaysWhileAChangeIsStillKeepingThe
   for (; at < PLAYED; at += BLOCK) ASSERT_EQ(PlayBlock(session.singer, at, BLOCK).size(), BLOCK);
   std::future<StatusCode> change = std::async(std::launch::async, [&] { return session.singer.SetLabel(session.label); });
   reached.wait();
-  std::future<void> played = std::async(std::launch::async, [&] {
+  PlayWhileTheChangeIsHeld(change, released, [&] {
     for (int i = 0; i < 4; ++i, at += BLOCK) {
       const std::vector<double> block = PlayBlock(session.singer, at, BLOCK);
       ASSERT_EQ(block.size(), BLOCK) << at;
       session.ExpectTheSamplesAt(block, at);
     }
   });
-  // A generous guard against a render that waits for the change, which would wait for this test.
-  const bool returned = played.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
-  released.count_down();
-  EXPECT_TRUE(returned);
-  played.get();
-  EXPECT_EQ(change.get().GetCode(), StatusCode::CODE_SUCCESS);
 }
 
 // A new label stops the workers, whose running pass may take a while to end: the change waits for it before it
@@ -642,19 +643,13 @@ TEST(ExclusiveSynthesizerTest, ANewLabelWaitsForTheWorkersPassBeforeItTakesTheSe
   running = true;
   std::future<StatusCode> change = std::async(std::launch::async, [&] { return session.singer.SetLabel(session.label); });
   waiting.wait();
-  std::future<void> played = std::async(std::launch::async, [&] {
+  PlayWhileTheChangeIsHeld(change, ended, [&] {
     for (int i = 0; i < 4; ++i, at += BLOCK) {
       const std::vector<double> block = play(at);
       ASSERT_EQ(block.size(), BLOCK) << at;
       EXPECT_NE(block.front(), 0.0) << at;
     }
   });
-  // A generous guard against a render that waits for the change, which would wait for this test.
-  const bool returned = played.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
-  ended.count_down();
-  EXPECT_TRUE(returned);
-  played.get();
-  EXPECT_EQ(change.get().GetCode(), StatusCode::CODE_SUCCESS);
 }
 
 // A block sung from the caller's excitation has nothing held to play while a new label holds the session. A device
