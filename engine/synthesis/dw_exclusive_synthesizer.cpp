@@ -72,9 +72,11 @@ std::int64_t Nanoseconds(std::chrono::steady_clock::time_point time) {
 
 // What a call is taken to hold the session for, at the least, so that it begins where it ends before the next
 // real-time block: a new label about as long as the longest a song's label has taken, any other call about as long as
-// a prefetch or a parameter read takes now and then.
+// a parameter read takes now and then.
 constexpr std::chrono::nanoseconds LEAST_LABEL_HOLD = std::chrono::milliseconds(1);
 constexpr std::chrono::nanoseconds LEAST_HOLD = std::chrono::microseconds(500);
+// A hold that fits no period: the call begins as a render ends.
+constexpr std::chrono::nanoseconds WHOLE_PERIOD = std::chrono::nanoseconds::max();
 
 // One synthesis: a copy of the request wired to the entity's render loop and the notifiers.
 class SynthesisProcess : public IDWProcess {
@@ -171,7 +173,7 @@ void ExclusiveSynthesizer::RealtimeRenders::AwaitRoomFor(std::chrono::nanosecond
   const std::int64_t since = Nanoseconds(now) - end_.load(std::memory_order_relaxed);
   // Nothing plays in real time: no render ended within two periods.
   if (interval <= 0 || since < 0 || since > 2 * interval) return;
-  if (since + busy_.load(std::memory_order_relaxed) + hold.count() < interval) return;
+  if (hold.count() < interval - since - busy_.load(std::memory_order_relaxed)) return;
   // The session is free as a render ends, and stays so for the rest of the period.
   const auto deadline = now + std::chrono::nanoseconds(interval + interval / 2);
   while (ended_.load(std::memory_order_acquire) == ended && std::chrono::steady_clock::now() < deadline) {
@@ -182,10 +184,10 @@ void ExclusiveSynthesizer::RealtimeRenders::AwaitRoomFor(std::chrono::nanosecond
 ExclusiveSynthesizer::~ExclusiveSynthesizer() { Finish(); }
 
 template <typename Call>
-StatusCode ExclusiveSynthesizer::Stopped(Call call) {
+StatusCode ExclusiveSynthesizer::Stopped(Call call, bool afterARender) {
   try {
     const std::lock_guard<std::mutex> calls(call_mutex_);
-    realtime_.AwaitRoomFor(LEAST_HOLD);
+    realtime_.AwaitRoomFor(afterARender ? WHOLE_PERIOD : LEAST_HOLD);
     std::unique_lock<std::mutex> lock(mutex_);
     StopMyself(lock);
     return call();
@@ -248,7 +250,8 @@ StatusCode ExclusiveSynthesizer::SetLabel(const ILabelWithTime& label) {
 }
 
 StatusCode ExclusiveSynthesizer::Prefetch(double seconds) {
-  return Stopped([&] { return Refused(entity_.Prefetch(seconds), StatusCode::CODE_INVALID_INPUT_ERROR); });
+  // Moving the workers' frames waits for a fill they are running, a few milliseconds at times with a neural voice.
+  return Stopped([&] { return Refused(entity_.Prefetch(seconds), StatusCode::CODE_INVALID_INPUT_ERROR); }, true);
 }
 
 bool ExclusiveSynthesizer::IsPrefetched() {

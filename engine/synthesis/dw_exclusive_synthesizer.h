@@ -145,9 +145,11 @@ class ExclusiveSynthesizer : public ExclusiveController {
                                 double end_seconds, bool generate);
 
  private:
-  // Runs `call` on the entity after stopping any synthesis; exceptions become status codes.
+  // Runs `call` on the entity after stopping any synthesis; exceptions become status codes. With `afterARender`, for a
+  // call that may hold the session for longer than the time left between two real-time renders sung from the
+  // caller's excitation, the call takes the session as one of them ends.
   template <typename Call>
-  StatusCode Stopped(Call call);
+  StatusCode Stopped(Call call, bool afterARender = false);
   // The same for a call that changes what is sung: the entity first holds the output a real-time render
   // has ready, so that playback goes on singing it while the new render is made, and the workers then start
   // the new render at the play position. With `pauseWorkers`, for a change that always stops the workers, their

@@ -29,6 +29,8 @@ struct FakeSynthesizerSettings {
   std::function<void()> end_pass = [] {};
   // Called as it opens a label, once any running pass has ended: the time a label takes to open.
   std::function<void()> opening = [] {};
+  // Called as it starts its workers on the frames ahead: the time a prefetch takes.
+  std::function<void()> prefetching = [] {};
 };
 
 // A synthesizer over a RampNode of frame_period values per frame. It logs every operation but the
@@ -68,6 +70,7 @@ class FakeSynthesizer : public dwsinger2::ISynthesizer {
   void ReleaseCache() override { Log("ReleaseCache"); }
   bool UseGivenExcitation() const override { return settings_.use_given_excitation; }
   void PauseAsyncProcessing() override { settings_.end_pass(); }
+  void Prefetch() override { settings_.prefetching(); }
   std::size_t ReadPartOfFrameWithGivenExcitation(std::size_t frame, std::size_t offset, std::size_t count,
                                                  double* samples) override;
   const dwsinger2::ILabelWithTime& GetLabel() const override;

@@ -652,47 +652,63 @@ TEST(ExclusiveSynthesizerTest, ANewLabelWaitsForTheWorkersPassBeforeItTakesTheSe
   });
 }
 
-// A block sung from the caller's excitation has nothing held to play while a new label holds the session. A device
-// asks for one block per period; a label change that takes a while to open starts right after a block, so that it
-// ends before the next one, whenever in the period it is asked for. A block may still meet a change where the
-// machine kept the device or the change from running for a quarter of a period, or once where it was only slow.
-TEST(ExclusiveSynthesizerTest, ANewLabelTakesTheSessionBetweenTwoBlocksSungFromTheCallersExcitation) {
+// A block sung from the caller's excitation has nothing held to play while a call holds the session. A device asks
+// for one block per period; a new label that takes a while to open, or a prefetch that takes a while to start the
+// workers, starts right after a block, so that it ends before the next one, whenever in the period it is asked for. A
+// block may still meet a call where the machine kept the device from running for a quarter of a period or the call for
+// an eighth, or once where it was only slow.
+TEST(ExclusiveSynthesizerTest, ACallThatTakesAWhileTakesTheSessionBetweenTwoBlocksSungFromTheCallersExcitation) {
   constexpr std::size_t BLOCK = 256;
   constexpr auto PERIOD = std::chrono::milliseconds(20);
-  constexpr auto OPENING = std::chrono::milliseconds(2);
-  constexpr int CHANGES = 40;
-  std::atomic<int> disturbed{0};
-  FakeSynthesizerSettings settings = Settings(4000);
-  settings.use_given_excitation = true;
-  settings.opening = [&] {
-    const auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(OPENING);
-    if (std::chrono::steady_clock::now() - start > PERIOD / 4) ++disturbed;
+  constexpr int CALLS = 40;
+  struct Case {
+    const char* name;
+    std::chrono::milliseconds hold;
+    std::function<void()> FakeSynthesizerSettings::*hook;
+    std::function<StatusCode(Session&)> call;
   };
-  Session session(settings);
-  const std::vector<double> excitation(BLOCK, 0.5);
-  std::atomic<bool> done{false};
-  std::atomic<int> blocks{0};
-  std::atomic<int> empty{0};
-  std::thread device([&] {
-    auto due = std::chrono::steady_clock::now();
-    for (std::size_t at = 0; !done; at += BLOCK) {
-      if (std::chrono::steady_clock::now() - due > PERIOD / 4) ++disturbed;
-      if (PlayBlock(session.singer, at, BLOCK, &excitation).size() != BLOCK) ++empty;
-      ++blocks;
-      std::this_thread::sleep_until(due += PERIOD);
+  const std::vector<Case> cases = {
+      {"a new label", std::chrono::milliseconds(2), &FakeSynthesizerSettings::opening,
+       [](Session& session) { return session.singer.SetLabel(session.label); }},
+      {"a prefetch", std::chrono::milliseconds(6), &FakeSynthesizerSettings::prefetching,
+       [](Session& session) { return session.singer.Prefetch(0.5); }},
+  };
+  for (const Case& tried : cases) {
+    SCOPED_TRACE(tried.name);
+    std::atomic<int> disturbed{0};
+    FakeSynthesizerSettings settings = Settings(4000);
+    settings.use_given_excitation = true;
+    settings.*tried.hook = [&] {
+      const auto start = std::chrono::steady_clock::now();
+      std::this_thread::sleep_for(tried.hold);
+      if (std::chrono::steady_clock::now() - start > tried.hold + PERIOD / 8) ++disturbed;
+    };
+    Session session(settings);
+    const std::vector<double> excitation(BLOCK, 0.5);
+    std::atomic<bool> done{false};
+    std::atomic<int> blocks{0};
+    std::atomic<int> empty{0};
+    std::thread device([&] {
+      auto due = std::chrono::steady_clock::now();
+      for (std::size_t at = 0; !done; at += BLOCK) {
+        if (std::chrono::steady_clock::now() - due > PERIOD / 4) ++disturbed;
+        if (PlayBlock(session.singer, at, BLOCK, &excitation).size() != BLOCK) ++empty;
+        ++blocks;
+        std::this_thread::sleep_until(due += PERIOD);
+      }
+    });
+    while (blocks < 3) std::this_thread::yield();
+    for (int i = 0; i < CALLS; ++i) {
+      // Each call comes at another point of the period.
+      std::this_thread::sleep_for(PERIOD * (i % 10) / 10 + std::chrono::microseconds(700 * i % 1900));
+      EXPECT_EQ(tried.call(session).GetCode(), StatusCode::CODE_SUCCESS);
     }
-  });
-  while (blocks < 3) std::this_thread::yield();
-  for (int i = 0; i < CHANGES; ++i) {
-    // Each change comes at another point of the period.
-    std::this_thread::sleep_for(PERIOD * (i % 10) / 10 + std::chrono::microseconds(700 * i % 1900));
-    EXPECT_EQ(session.singer.SetLabel(session.label).GetCode(), StatusCode::CODE_SUCCESS);
+    done = true;
+    device.join();
+    // Without the wait, about one label in ten and one prefetch in four meets a block: 4 to 7 and about 10 of these
+    // blocks come back empty.
+    EXPECT_LE(empty, disturbed + 1) << "of " << blocks << " blocks";
   }
-  done = true;
-  device.join();
-  // Without the wait, about one change in ten meets a block: 4 to 7 of these blocks come back empty.
-  EXPECT_LE(empty, disturbed + 1) << "of " << blocks << " blocks";
 }
 
 }  // namespace
