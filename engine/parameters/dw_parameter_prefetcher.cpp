@@ -126,7 +126,9 @@ void ParameterPrefetcher<T>::Trail(std::size_t first, std::size_t got, const IPa
 
 template <typename T>
 void ParameterPrefetcher<T>::Prefetch() {
-  {
+  // While the reader does not wait, the pass moves the target, as after a lock-free seek: dropping the cache here
+  // would wait for a fill in progress.
+  if (!LockFree()) {
     std::lock_guard state(state_mutex_);
     UpdateTarget();
     if (target_.Empty()) return;

@@ -64,7 +64,8 @@ class ParameterPrefetcher : public IRandomAccessParameter<T>, public IAsyncGener
   void ReleaseCache() override;
 
   // Queues a pass towards the frames from the position on unless one is queued or running, so that a reader
-  // that does not wait finds them ready at its first read. Takes the locks: never from a real-time reader.
+  // that does not wait finds them ready at its first read; while the reader does not wait, the pass moves the
+  // target and so never waits for a fill. Takes the task lock: never from a real-time reader.
   void Prefetch();
   // Whether the last pass queued ran to its end, none is queued or running and the frame at the position is
   // cached, so that a reader that does not wait takes frames at once.

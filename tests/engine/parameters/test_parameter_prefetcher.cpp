@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <latch>
 #include <thread>
 #include <utility>
@@ -106,6 +108,29 @@ TEST_F(PrefetcherTest, WithoutBlockingAReadTakesOnlyReadyFrames) {
   EXPECT_EQ(prefetcher_.Read(10, out_), 10u);
   ExpectRamp(out_, 20, 10);
   EXPECT_EQ(prefetcher_.GetPosition(), 30u);
+}
+
+// A prefetch asked while the reader does not wait leaves moving the cache to the pass: the editing thread that asks
+// it holds the engine's session, and a pass that is filling would otherwise keep it waiting for its upstream read.
+TEST_F(PrefetcherTest, WithoutBlockingAPrefetchBeforeTheCachedFramesDoesNotWaitForARunningFill) {
+  prefetcher_.SetBlockFlag(false);
+  node_.Release();
+  EXPECT_EQ(prefetcher_.Seek(500, std::ios_base::beg), 500u);
+  WaitForPass(10);  // [500, 600) is cached
+  node_.Rearm();
+  EXPECT_EQ(prefetcher_.Seek(550, std::ios_base::beg), 550u);
+  node_.WaitUntilEntered();  // the pass holds the cache's fill while it reads [600, 610)
+  EXPECT_EQ(prefetcher_.Seek(0, std::ios_base::beg), 0u);
+
+  std::future<void> prefetched = std::async(std::launch::async, [this] { prefetcher_.Prefetch(); });
+  const bool returned = prefetched.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  node_.Release();
+  prefetched.get();
+  EXPECT_TRUE(returned);
+  // The running pass moves on to the position: [0, 100) is made after the read it was held in.
+  WaitForPass(21);
+  ASSERT_EQ(prefetcher_.Read(100, out_), 100u);
+  ExpectRamp(out_, 0, 100);
 }
 
 // A task the test lends the pool: it counts down `ran` when run, and first waits for `released` if given.
