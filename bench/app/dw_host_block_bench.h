@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -222,7 +223,7 @@ inline bool RaiseNote(Singer& singer, int index) {
 // track: not at all, silent, while the processor is suspended. The calling thread is the message thread: its timer
 // delivers what the blocks published, and at each half second of the song it moves the note after the one sung up
 // a semitone through the track's note edit, as the note editor does; an edit still under way takes the later ask
-// after it. Adds the edits made and the silent sung blocks.
+// after it. Adds the edits made, the silent sung blocks and, apart, those that began while an edit was under way.
 inline void MeasureEditedProcessorBlocks(benchmark::State& state, int size, juce::AudioProcessor& processor,
                                          Singer& singer, ProcessorCommandIDBroadcaster& notices) {
   dwtest::ScriptedPlayHead head;
@@ -235,13 +236,20 @@ inline void MeasureEditedProcessorBlocks(benchmark::State& state, int size, juce
   int wanted = -1;    // guarded by mutex
   bool done = false;  // guarded by mutex
   std::int64_t next = 0;
+  std::atomic<bool> changing{false};
+  int silent_while_changing = 0;  // audio thread until it is joined
   std::thread audio([&] {
     MeasureBlocks(
         state, size,
         [&](juce::AudioBuffer<float>& buffer, std::int64_t start) {
+          const bool changed = changing.load(std::memory_order_acquire);
           head.Set(true, start, RATE);
           if (!processor.isSuspended()) processor.processBlock(buffer, midi);
           next = start + size;
+          if ((changed || changing.load(std::memory_order_acquire)) && Sings(start, size) &&
+              buffer.getMagnitude(0, 0, size) == 0.0f) {
+            ++silent_while_changing;
+          }
         },
         [&] {
           if (next <= first || (next - first) / half == (next - size - first) / half) return;
@@ -268,12 +276,16 @@ inline void MeasureEditedProcessorBlocks(benchmark::State& state, int size, juce
       index = std::exchange(wanted, -1);
     }
     notices.DeliverPublishedCommands();
-    if (index >= 0 && RaiseNote(singer, index)) ++edits;
+    if (index < 0) continue;
+    changing.store(true, std::memory_order_release);
+    if (RaiseNote(singer, index)) ++edits;
+    changing.store(false, std::memory_order_release);
   }
   audio.join();
   processor.setPlayHead(nullptr);
   state.counters["edits"] = edits;
   state.counters["silent_sung_blocks"] = state.counters["silent_blocks"];
+  state.counters["silent_blocks_while_changing"] = silent_while_changing;
 }
 
 }  // namespace dwbench

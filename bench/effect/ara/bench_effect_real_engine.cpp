@@ -2,19 +2,15 @@
 // start, without excitation and with the host's audio as the excitation (a region of the track playing a 220 Hz
 // tone over the whole song, which the instance reads as a host plays it), a command listener
 // on the track and the host's position moving, 2,000 blocks of 64 and 256 samples at 48 kHz. Per-block figures
-// against the budget, the audio thread's allocations and the silent blocks where the song sings. With edits,
-// another thread moves the next note up a semitone through the track's note edit every half second of the song
-// while it plays, as the effect's note editor does; the silent sung blocks that began while an edit held the track
-// are counted apart.
+// against the budget, the audio thread's allocations and the silent blocks where the song sings. With edits, the
+// blocks play on an audio thread at the device's pace while the message thread moves the next note up a semitone
+// through the track's note edit every half second of the song, as the effect's note editor does; the silent sung
+// blocks that began while an edit was under way are counted apart.
 
-#include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "bench/app/dw_host_block_bench.h"
 #include "effect/ara/vocetta_audio_processor.h"
@@ -48,90 +44,6 @@ class DemoController : public dwara::ARADocumentControllerSpecialisation {
  private:
   std::unique_ptr<SentryWrapper> reporter_;
 };
-
-// Moves a note of the song up a semitone each time the player asks, on its own thread, as the note editor's
-// "Change Note" does; `changing` is set while an edit is under way.
-class NoteEditor {
- public:
-  explicit NoteEditor(Singer& singer) : singer_(singer), thread_([this] { Run(); }) {}
-  ~NoteEditor() {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    asked_.notify_one();
-    thread_.join();
-  }
-  // Asks for the note at `index` to be moved; an edit still under way takes the later ask after it.
-  void Ask(int index) {
-    {
-      std::lock_guard lock(mutex_);
-      wanted_ = index;
-    }
-    asked_.notify_one();
-  }
-  bool Changing() const { return changing_.load(std::memory_order_acquire); }
-  int Edits() const { return edits_.load(); }
-
- private:
-  void Run() {
-    for (;;) {
-      int index = -1;
-      {
-        std::unique_lock lock(mutex_);
-        asked_.wait(lock, [&] { return done_ || wanted_ >= 0; });
-        if (done_) return;
-        index = wanted_;
-        wanted_ = -1;
-      }
-      changing_.store(true, std::memory_order_release);
-      if (dwbench::RaiseNote(singer_, index)) ++edits_;
-      changing_.store(false, std::memory_order_release);
-    }
-  }
-
-  Singer& singer_;
-  std::mutex mutex_;
-  std::condition_variable asked_;
-  int wanted_ = -1;    // guarded by mutex_
-  bool done_ = false;  // guarded by mutex_
-  std::atomic<bool> changing_{false};
-  std::atomic<int> edits_{0};
-  std::thread thread_;
-};
-
-// The blocks of MeasureBlocks with the edits: at each half second of the song the note after the one sung is moved.
-void MeasureEditedBlocks(benchmark::State& state, int size, juce::AudioProcessor& processor, Singer& singer,
-                         ProcessorCommandIDBroadcaster& notices) {
-  dwtest::ScriptedPlayHead head;
-  processor.setPlayHead(&head);
-  juce::MidiBuffer midi;
-  NoteEditor editor(singer);
-  const auto half = static_cast<std::int64_t>(dwbench::RATE / 2);
-  const auto first = static_cast<std::int64_t>(dwbench::SONG_START_SECONDS * dwbench::RATE);
-  std::int64_t next = 0;
-  int silent_while_changing = 0;
-  dwbench::MeasureBlocks(
-      state, size,
-      [&](juce::AudioBuffer<float>& buffer, std::int64_t start) {
-        const bool changing = editor.Changing();
-        head.Set(true, start, dwbench::RATE);
-        processor.processBlock(buffer, midi);
-        next = start + size;
-        if ((changing || editor.Changing()) && dwbench::Sings(start, size) &&
-            buffer.getMagnitude(0, 0, size) == 0.0f) {
-          ++silent_while_changing;
-        }
-      },
-      [&] {
-        notices.DeliverPublishedCommands();
-        if (next > first && (next - first) / half != (next - size - first) / half)
-          editor.Ask(static_cast<int>((next - first) / half) + 1);
-      });
-  processor.setPlayHead(nullptr);
-  state.counters["edits"] = editor.Edits();
-  state.counters["silent_blocks_while_changing"] = silent_while_changing;
-}
 
 void BM_EffectBlocks(benchmark::State& state, dwbench::DemoVoice voice, bool excitation, bool edits = false) {
   const int size = static_cast<int>(state.range(0));
@@ -167,7 +79,7 @@ void BM_EffectBlocks(benchmark::State& state, dwbench::DemoVoice voice, bool exc
     processor.prepareToPlay(dwbench::RATE, size);
     controller.singer->WaitAtTheSongsStart();
     if (edits) {
-      MeasureEditedBlocks(state, size, processor, *track.GetSinger(), track);
+      dwbench::MeasureEditedProcessorBlocks(state, size, processor, *track.GetSinger(), track);
     } else {
       dwbench::MeasureProcessorBlocks(state, size, processor, track);
     }
