@@ -75,7 +75,7 @@ std::int64_t Nanoseconds(std::chrono::steady_clock::time_point time) {
 // a parameter read takes now and then.
 constexpr std::chrono::nanoseconds LEAST_LABEL_HOLD = std::chrono::milliseconds(1);
 constexpr std::chrono::nanoseconds LEAST_HOLD = std::chrono::microseconds(500);
-// A hold that fits no period: the call begins as a render ends.
+// A hold that fits no period: the call begins as a render on time ends.
 constexpr std::chrono::nanoseconds WHOLE_PERIOD = std::chrono::nanoseconds::max();
 
 // One synthesis: a copy of the request wired to the entity's render loop and the notifiers.
@@ -153,31 +153,48 @@ StatusCode RenderHere(SynthesizerEntity& entity, const ExclusiveSynthesizer::ICo
 }  // namespace
 
 void ExclusiveSynthesizer::RealtimeRenders::Ended(std::chrono::steady_clock::time_point start, bool excitation) {
+  const std::int64_t begun = Nanoseconds(start);
   const std::int64_t end = Nanoseconds(std::chrono::steady_clock::now());
-  const std::int64_t last = end_.exchange(end, std::memory_order_relaxed);
-  const std::int64_t interval = last > 0 ? end - last : 0;
-  // A late block makes the time since the one before longer than the period, and the next block, on time again,
-  // comes sooner: the shorter of the last two stands for the period.
-  interval_.store(std::min(interval, last_interval_ > 0 ? last_interval_ : interval), std::memory_order_relaxed);
-  last_interval_ = interval;
-  busy_.store(end - Nanoseconds(start), std::memory_order_relaxed);
+  if (last_start_ > 0) intervals_[interval_count_++ % INTERVALS] = begun - last_start_;
+  last_start_ = begun;
+  std::int64_t period = 0;
+  if (const std::size_t kept = std::min(interval_count_, INTERVALS); kept > 0) {
+    std::array<std::int64_t, INTERVALS> sorted = intervals_;
+    std::nth_element(sorted.begin(), sorted.begin() + kept / 2, sorted.begin() + kept);
+    period = sorted[kept / 2];
+  }
+  // A render that starts more than a period after the last one was due is late, and the next is due a period after
+  // it should have started; a 64th of a period lets the times follow a device slower than the clock. More than two
+  // periods late, playback has started over.
+  const std::int64_t expected = grid_ + period + period / 64;
+  grid_ = grid_ == 0 || period <= 0 || begun > expected + 2 * period ? begun : std::min(begun, expected);
+  end_.store(end, std::memory_order_relaxed);
+  busy_.store(end - begun, std::memory_order_relaxed);
+  period_.store(period, std::memory_order_relaxed);
+  due_.store(grid_ + period, std::memory_order_relaxed);
   excitation_.store(excitation, std::memory_order_relaxed);
   ended_.fetch_add(1, std::memory_order_release);
 }
 
 void ExclusiveSynthesizer::RealtimeRenders::AwaitRoomFor(std::chrono::nanoseconds hold) const {
-  const std::uint64_t ended = ended_.load(std::memory_order_acquire);
-  if (!excitation_.load(std::memory_order_relaxed)) return;
-  const std::int64_t interval = interval_.load(std::memory_order_relaxed);
-  const auto now = std::chrono::steady_clock::now();
-  const std::int64_t since = Nanoseconds(now) - end_.load(std::memory_order_relaxed);
-  // Nothing plays in real time: no render ended within two periods.
-  if (interval <= 0 || since < 0 || since > 2 * interval) return;
-  if (hold.count() < interval - since - busy_.load(std::memory_order_relaxed)) return;
-  // The session is free as a render ends, and stays so for the rest of the period.
-  const auto deadline = now + std::chrono::nanoseconds(interval + interval / 2);
-  while (ended_.load(std::memory_order_acquire) == ended && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::yield();
+  std::int64_t give_up = 0;
+  for (;;) {
+    const std::uint64_t ended = ended_.load(std::memory_order_acquire);
+    if (!excitation_.load(std::memory_order_relaxed)) return;
+    const std::int64_t period = period_.load(std::memory_order_relaxed);
+    const std::int64_t now = Nanoseconds(std::chrono::steady_clock::now());
+    const std::int64_t since = now - end_.load(std::memory_order_relaxed);
+    // Nothing plays in real time: no render ended within two periods.
+    if (period <= 0 || since < 0 || since > 2 * period) return;
+    // What a render on time leaves of the period, less an eighth for the clock's and the device's jitter.
+    const std::int64_t left = period - busy_.load(std::memory_order_relaxed);
+    const std::int64_t needed = std::min<std::int64_t>(hold.count(), left - left / 8);
+    if (needed < due_.load(std::memory_order_relaxed) - now) return;
+    if (give_up == 0) give_up = now + 2 * period;
+    while (ended_.load(std::memory_order_acquire) == ended) {
+      if (Nanoseconds(std::chrono::steady_clock::now()) >= give_up) return;
+      std::this_thread::yield();
+    }
   }
 }
 

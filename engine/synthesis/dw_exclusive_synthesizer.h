@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -159,26 +160,37 @@ class ExclusiveSynthesizer : public ExclusiveController {
   // Synthesize for a real-time render: tries the session only.
   StatusCode SynthesizeInRealTime(const ICondition& request);
 
-  // When the real-time renders end, so that a call takes the session between two of them: a render sung from the
-  // caller's excitation has nothing held to play while the session is taken.
+  // When the real-time renders begin and end, so that a call takes the session between two of them: a render sung from
+  // the caller's excitation has nothing held to play while the session is taken.
   class RealtimeRenders {
    public:
     // On the audio thread as a real-time render that began at `start` ends: takes no lock and allocates nothing.
     void Ended(std::chrono::steady_clock::time_point start, bool excitation);
     // Returns once a hold of `hold` may begin without meeting the next render sung from the caller's excitation: at
-    // once when none is playing or the hold ends before the next one is due, otherwise as soon as the next one ends,
-    // or after a period and a half when none comes.
+    // once when none is playing or the hold ends before the next one is due, otherwise as soon as a render ends that
+    // leaves the room, or after two periods when none does. A hold longer than a render leaves begins as one ends on
+    // time.
     void AwaitRoomFor(std::chrono::nanoseconds hold) const;
 
    private:
+    // The starts' intervals whose median is the period: a late render and the one that catches up after it do not
+    // move it.
+    static constexpr std::size_t INTERVALS = 5;
+
     std::atomic<std::uint64_t> ended_{0};
-    // Steady clock nanoseconds: the last render's end, how long it took, and the period, the shorter of the times
-    // between the last three ends; the time between the last two, for the audio thread only.
+    // Steady clock nanoseconds: the last render's end, how long it took, the period, and when the next render is due
+    // at the earliest.
     std::atomic<std::int64_t> end_{0};
     std::atomic<std::int64_t> busy_{0};
-    std::atomic<std::int64_t> interval_{0};
-    std::int64_t last_interval_ = 0;
+    std::atomic<std::int64_t> period_{0};
+    std::atomic<std::int64_t> due_{0};
     std::atomic<bool> excitation_{false};
+    // For the audio thread only: the last start, the last intervals between starts, and the time the last render was
+    // due, which follows its start unless it was late.
+    std::int64_t last_start_ = 0;
+    std::array<std::int64_t, INTERVALS> intervals_{};
+    std::size_t interval_count_ = 0;
+    std::int64_t grid_ = 0;
   };
 
   RealtimeRenders realtime_;

@@ -652,6 +652,16 @@ TEST(ExclusiveSynthesizerTest, ANewLabelWaitsForTheWorkersPassBeforeItTakesTheSe
   });
 }
 
+// A hook that sleeps for `hold`, and counts it in `disturbed` when the machine made it an eighth of `period` longer.
+std::function<void()> Sleeping(std::chrono::milliseconds hold, std::chrono::milliseconds period,
+                               std::atomic<int>& disturbed) {
+  return [hold, period, &disturbed] {
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(hold);
+    if (std::chrono::steady_clock::now() - start > hold + period / 8) ++disturbed;
+  };
+}
+
 // A block sung from the caller's excitation has nothing held to play while a call holds the session. A device asks
 // for one block per period; a new label that takes a while to open, or a prefetch that takes a while to start the
 // workers, starts right after a block, so that it ends before the next one, whenever in the period it is asked for. A
@@ -678,11 +688,7 @@ TEST(ExclusiveSynthesizerTest, ACallThatTakesAWhileTakesTheSessionBetweenTwoBloc
     std::atomic<int> disturbed{0};
     FakeSynthesizerSettings settings = Settings(4000);
     settings.use_given_excitation = true;
-    settings.*tried.hook = [&] {
-      const auto start = std::chrono::steady_clock::now();
-      std::this_thread::sleep_for(tried.hold);
-      if (std::chrono::steady_clock::now() - start > tried.hold + PERIOD / 8) ++disturbed;
-    };
+    settings.*tried.hook = Sleeping(tried.hold, PERIOD, disturbed);
     Session session(settings);
     const std::vector<double> excitation(BLOCK, 0.5);
     std::atomic<bool> done{false};
@@ -709,6 +715,49 @@ TEST(ExclusiveSynthesizerTest, ACallThatTakesAWhileTakesTheSessionBetweenTwoBloc
     // blocks come back empty.
     EXPECT_LE(empty, disturbed + 1) << "of " << blocks << " blocks";
   }
+}
+
+// A device that runs late plays the block it owes as soon as it can, and the next one when it is due: a call that
+// takes the session right after the late block would meet the one that catches up. It waits for that one instead.
+TEST(ExclusiveSynthesizerTest, ACallWaitsForTheBlockThatCatchesUpAfterALateOne) {
+  constexpr std::size_t BLOCK = 256;
+  constexpr auto PERIOD = std::chrono::milliseconds(20);
+  constexpr auto LATE = std::chrono::milliseconds(17);
+  constexpr auto HOLD = std::chrono::milliseconds(5);
+  constexpr int CALLS = 5;
+  std::atomic<int> disturbed{0};
+  FakeSynthesizerSettings settings = Settings(4000);
+  settings.use_given_excitation = true;
+  settings.prefetching = Sleeping(HOLD, PERIOD, disturbed);
+  Session session(settings);
+  const std::vector<double> excitation(BLOCK, 0.5);
+  std::atomic<bool> done{false};
+  std::atomic<int> late{0};
+  std::atomic<int> empty{0};
+  std::thread device([&] {
+    auto due = std::chrono::steady_clock::now();
+    for (std::size_t at = 0, block = 0; !done; at += BLOCK, ++block) {
+      // Every tenth block from the fifth on is late: the call is asked for meanwhile.
+      const bool scripted = block % 10 == 5 && late < CALLS;
+      if (scripted) {
+        late.fetch_add(1);
+        late.notify_all();
+        std::this_thread::sleep_until(due + LATE);
+      }
+      if (std::chrono::steady_clock::now() - due > (scripted ? LATE : std::chrono::milliseconds(0)) + PERIOD / 4)
+        ++disturbed;
+      if (PlayBlock(session.singer, at, BLOCK, &excitation).size() != BLOCK) ++empty;
+      std::this_thread::sleep_until(due += PERIOD);
+    }
+  });
+  for (int i = 1; i <= CALLS; ++i) {
+    late.wait(i - 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(session.singer.Prefetch(0.5).GetCode(), StatusCode::CODE_SUCCESS);
+  }
+  done = true;
+  device.join();
+  EXPECT_LE(empty, disturbed) << "of " << CALLS << " late blocks";
 }
 
 }  // namespace
