@@ -190,9 +190,15 @@ void ExclusiveSynthesizer::RealtimeRenders::AwaitRoomFor(std::chrono::nanosecond
     const std::int64_t left = period - busy_.load(std::memory_order_relaxed);
     const std::int64_t needed = std::min<std::int64_t>(hold.count(), left - left / 8);
     if (needed < due_.load(std::memory_order_relaxed) - now) return;
-    if (give_up == 0) give_up = now + 2 * period;
+    // After two periods of late renders the call begins as one ends, whether on time or not.
+    if (give_up == 0) {
+      give_up = now + 2 * period;
+    } else if (now >= give_up) {
+      return;
+    }
+    const std::int64_t none_ends = now + period + period / 2;
     while (ended_.load(std::memory_order_acquire) == ended) {
-      if (Nanoseconds(std::chrono::steady_clock::now()) >= give_up) return;
+      if (Nanoseconds(std::chrono::steady_clock::now()) >= none_ends) return;
       std::this_thread::yield();
     }
   }

@@ -168,8 +168,8 @@ class ExclusiveSynthesizer : public ExclusiveController {
     void Ended(std::chrono::steady_clock::time_point start, bool excitation);
     // Returns once a hold of `hold` may begin without meeting the next render sung from the caller's excitation: at
     // once when none is playing or the hold ends before the next one is due, otherwise as soon as a render ends that
-    // leaves the room, or after two periods when none does. A hold longer than a render leaves begins as one ends on
-    // time.
+    // leaves the room, or, after two periods in which none did, as the next one ends; after a period and a half when
+    // none ends. A hold longer than a render leaves begins as one ends on time.
     void AwaitRoomFor(std::chrono::nanoseconds hold) const;
 
    private:
