@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 #include <utility>
 
@@ -163,15 +164,21 @@ void ExclusiveSynthesizer::RealtimeRenders::Ended(std::chrono::steady_clock::tim
     std::nth_element(sorted.begin(), sorted.begin() + kept / 2, sorted.begin() + kept);
     period = sorted[kept / 2];
   }
-  // A render that starts more than a period after the last one was due is late, and the next is due a period after
-  // it should have started; a 64th of a period lets the times follow a device slower than the clock. More than two
-  // periods late, playback has started over.
+  // A render that starts later than a period after the last one was due leaves the time it was due on the grid: the
+  // device owes the renders it missed and plays them at once, each less late than the one before. One about as late
+  // as the late one before it is not catching up: the device plays on from a new time. A 64th of a period lets the
+  // times follow a device slower than the clock.
   const std::int64_t expected = grid_ + period + period / 64;
-  grid_ = grid_ == 0 || period <= 0 || begun > expected + 2 * period ? begun : std::min(begun, expected);
+  const std::int64_t lateness = grid_ > 0 && period > 0 ? std::max<std::int64_t>(begun - expected, 0) : 0;
+  const bool moved = lateness_ > 0 && lateness > 0 && std::abs(lateness - lateness_) < period / 4;
+  const bool late = lateness > 0 && !moved;
+  grid_ = late ? expected : begun;
+  lateness_ = late ? lateness : 0;
   end_.store(end, std::memory_order_relaxed);
   busy_.store(end - begun, std::memory_order_relaxed);
   period_.store(period, std::memory_order_relaxed);
   due_.store(grid_ + period, std::memory_order_relaxed);
+  on_time_.store(!late, std::memory_order_relaxed);
   excitation_.store(excitation, std::memory_order_relaxed);
   ended_.fetch_add(1, std::memory_order_release);
 }
@@ -183,22 +190,24 @@ void ExclusiveSynthesizer::RealtimeRenders::AwaitRoomFor(std::chrono::nanosecond
     if (!excitation_.load(std::memory_order_relaxed)) return;
     const std::int64_t period = period_.load(std::memory_order_relaxed);
     const std::int64_t now = Nanoseconds(std::chrono::steady_clock::now());
-    const std::int64_t since = now - end_.load(std::memory_order_relaxed);
-    // Nothing plays in real time: no render ended within two periods.
-    if (period <= 0 || since < 0 || since > 2 * period) return;
+    const std::int64_t last_end = end_.load(std::memory_order_relaxed);
+    // Nothing plays in real time: no render ended within four periods. A device kept from running for less than that
+    // plays the renders it owes as soon as it runs again.
+    const std::int64_t stopped = last_end + 4 * period;
+    if (period <= 0 || now < last_end || now > stopped) return;
     // What a render on time leaves of the period, less an eighth for the clock's and the device's jitter.
     const std::int64_t left = period - busy_.load(std::memory_order_relaxed);
     const std::int64_t needed = std::min<std::int64_t>(hold.count(), left - left / 8);
     if (needed < due_.load(std::memory_order_relaxed) - now) return;
-    // After two periods of late renders the call begins as one ends, whether on time or not.
+    // After two periods without room the call begins as a render on time ends, whether it leaves the room or not;
+    // after eight, as any render ends.
     if (give_up == 0) {
       give_up = now + 2 * period;
-    } else if (now >= give_up) {
+    } else if (now >= give_up && (on_time_.load(std::memory_order_relaxed) || now >= give_up + 6 * period)) {
       return;
     }
-    const std::int64_t none_ends = now + period + period / 2;
     while (ended_.load(std::memory_order_acquire) == ended) {
-      if (Nanoseconds(std::chrono::steady_clock::now()) >= none_ends) return;
+      if (Nanoseconds(std::chrono::steady_clock::now()) > stopped) return;
       std::this_thread::yield();
     }
   }

@@ -168,8 +168,9 @@ class ExclusiveSynthesizer : public ExclusiveController {
     void Ended(std::chrono::steady_clock::time_point start, bool excitation);
     // Returns once a hold of `hold` may begin without meeting the next render sung from the caller's excitation: at
     // once when none is playing or the hold ends before the next one is due, otherwise as soon as a render ends that
-    // leaves the room, or, after two periods in which none did, as the next one ends; after a period and a half when
-    // none ends. A hold longer than a render leaves begins as one ends on time.
+    // leaves the room, or, after two periods in which none did, as the next one on time ends (after eight, as any
+    // ends); four periods after the last render when none ends. A hold longer than a render leaves begins as one ends
+    // on time.
     void AwaitRoomFor(std::chrono::nanoseconds hold) const;
 
    private:
@@ -184,13 +185,16 @@ class ExclusiveSynthesizer : public ExclusiveController {
     std::atomic<std::int64_t> busy_{0};
     std::atomic<std::int64_t> period_{0};
     std::atomic<std::int64_t> due_{0};
+    // Whether the last render came when it was due, not late or catching up.
+    std::atomic<bool> on_time_{true};
     std::atomic<bool> excitation_{false};
-    // For the audio thread only: the last start, the last intervals between starts, and the time the last render was
-    // due, which follows its start unless it was late.
+    // For the audio thread only: the last start, the last intervals between starts, the time the last render was
+    // due, which follows its start unless it was late, and by how much it was.
     std::int64_t last_start_ = 0;
     std::array<std::int64_t, INTERVALS> intervals_{};
     std::size_t interval_count_ = 0;
     std::int64_t grid_ = 0;
+    std::int64_t lateness_ = 0;
   };
 
   RealtimeRenders realtime_;

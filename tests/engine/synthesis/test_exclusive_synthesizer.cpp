@@ -717,47 +717,64 @@ TEST(ExclusiveSynthesizerTest, ACallThatTakesAWhileTakesTheSessionBetweenTwoBloc
   }
 }
 
-// A device that runs late plays the block it owes as soon as it can, and the next one when it is due: a call that
-// takes the session right after the late block would meet the one that catches up. It waits for that one instead.
-TEST(ExclusiveSynthesizerTest, ACallWaitsForTheBlockThatCatchesUpAfterALateOne) {
+// A device that runs late plays the blocks it owes as soon as it can, and the next one when it is due: a call that
+// takes the session right after the late block would meet those that catch up. It waits for them instead, also where
+// the device stopped for longer than two periods, which is not the end of playback.
+TEST(ExclusiveSynthesizerTest, ACallWaitsForTheBlocksThatCatchUpAfterALateOne) {
   constexpr std::size_t BLOCK = 256;
   constexpr auto PERIOD = std::chrono::milliseconds(20);
-  constexpr auto LATE = std::chrono::milliseconds(17);
-  constexpr auto HOLD = std::chrono::milliseconds(5);
   constexpr int CALLS = 5;
-  std::atomic<int> disturbed{0};
-  FakeSynthesizerSettings settings = Settings(4000);
-  settings.use_given_excitation = true;
-  settings.prefetching = Sleeping(HOLD, PERIOD, disturbed);
-  Session session(settings);
-  const std::vector<double> excitation(BLOCK, 0.5);
-  std::atomic<bool> done{false};
-  std::atomic<int> late{0};
-  std::atomic<int> empty{0};
-  std::thread device([&] {
-    auto due = std::chrono::steady_clock::now();
-    for (std::size_t at = 0, block = 0; !done; at += BLOCK, ++block) {
-      // Every tenth block from the fifth on is late: the call is asked for meanwhile.
-      const bool scripted = block % 10 == 5 && late < CALLS;
-      if (scripted) {
-        late.fetch_add(1);
-        late.notify_all();
-        std::this_thread::sleep_until(due + LATE);
+  struct Case {
+    const char* name;
+    std::chrono::milliseconds late;
+    // When the call is asked, from the time the late block was due.
+    std::chrono::milliseconds asked;
+    std::chrono::milliseconds hold;
+  };
+  const std::vector<Case> cases = {
+      {"one block owed", std::chrono::milliseconds(17), std::chrono::milliseconds(2), std::chrono::milliseconds(5)},
+      {"three blocks owed", std::chrono::milliseconds(50), std::chrono::milliseconds(40),
+       std::chrono::milliseconds(15)},
+  };
+  for (const Case& tried : cases) {
+    SCOPED_TRACE(tried.name);
+    std::atomic<int> disturbed{0};
+    FakeSynthesizerSettings settings = Settings(4000);
+    settings.use_given_excitation = true;
+    settings.prefetching = Sleeping(tried.hold, PERIOD, disturbed);
+    Session session(settings);
+    const std::vector<double> excitation(BLOCK, 0.5);
+    std::atomic<bool> done{false};
+    std::atomic<int> late{0};
+    std::atomic<int> empty{0};
+    std::thread device([&] {
+      auto due = std::chrono::steady_clock::now();
+      auto played_late = due;
+      for (std::size_t at = 0, block = 0; !done; at += BLOCK, ++block) {
+        // Every tenth block from the fifth on is late: the call is asked for meanwhile.
+        const bool scripted = block % 10 == 5 && late < CALLS;
+        if (scripted) {
+          late.fetch_add(1);
+          late.notify_all();
+          played_late = due + tried.late;
+          std::this_thread::sleep_until(played_late);
+        }
+        // A block that catches up comes as late as the scripted one played.
+        const auto lateness = std::chrono::steady_clock::now() - std::max(due, played_late);
+        if (lateness > PERIOD / 4) ++disturbed;
+        if (PlayBlock(session.singer, at, BLOCK, &excitation).size() != BLOCK) ++empty;
+        std::this_thread::sleep_until(due += PERIOD);
       }
-      if (std::chrono::steady_clock::now() - due > (scripted ? LATE : std::chrono::milliseconds(0)) + PERIOD / 4)
-        ++disturbed;
-      if (PlayBlock(session.singer, at, BLOCK, &excitation).size() != BLOCK) ++empty;
-      std::this_thread::sleep_until(due += PERIOD);
+    });
+    for (int i = 1; i <= CALLS; ++i) {
+      late.wait(i - 1);
+      std::this_thread::sleep_for(tried.asked);
+      EXPECT_EQ(session.singer.Prefetch(0.5).GetCode(), StatusCode::CODE_SUCCESS);
     }
-  });
-  for (int i = 1; i <= CALLS; ++i) {
-    late.wait(i - 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    EXPECT_EQ(session.singer.Prefetch(0.5).GetCode(), StatusCode::CODE_SUCCESS);
+    done = true;
+    device.join();
+    EXPECT_LE(empty, disturbed) << "of " << CALLS << " late blocks";
   }
-  done = true;
-  device.join();
-  EXPECT_LE(empty, disturbed) << "of " << CALLS << " late blocks";
 }
 
 }  // namespace
