@@ -662,13 +662,67 @@ std::function<void()> Sleeping(std::chrono::milliseconds hold, std::chrono::mill
   };
 }
 
+// A device on a thread of its own that asks for one block of 256 samples sung from the caller's excitation per period,
+// counting the blocks, those that come back empty, and in `disturbed` those the machine kept from starting on time by
+// a quarter of a period. `late(block, due)` may hold a block back: it answers the time the block plays at the
+// earliest, and the blocks the device then owes play at once.
+class ExcitationDevice {
+ public:
+  using Clock = std::chrono::steady_clock;
+  using Late = std::function<Clock::time_point(std::size_t block, Clock::time_point due)>;
+
+  ExcitationDevice(ExclusiveSynthesizer& singer, std::chrono::milliseconds period, std::atomic<int>& disturbed,
+                   Late late = {})
+      : thread_([this, &singer, period, &disturbed, late] {
+          constexpr std::size_t BLOCK = 256;
+          const std::vector<double> excitation(BLOCK, 0.5);
+          auto due = Clock::now();
+          auto played_late = due;
+          for (std::size_t at = 0, block = 0; !done_; at += BLOCK, ++block) {
+            if (late) {
+              played_late = std::max(played_late, late(block, due));
+              std::this_thread::sleep_until(played_late);
+            }
+            if (Clock::now() - std::max(due, played_late) > period / 4) ++disturbed;
+            if (PlayBlock(singer, at, BLOCK, &excitation).size() != BLOCK) ++empty_;
+            ++blocks_;
+            std::this_thread::sleep_until(due += period);
+          }
+        }) {}
+  ~ExcitationDevice() { Stop(); }
+  ExcitationDevice(const ExcitationDevice&) = delete;
+  ExcitationDevice& operator=(const ExcitationDevice&) = delete;
+
+  void Stop() {
+    done_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  int Blocks() const { return blocks_; }
+  int Empty() const { return empty_; }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::atomic<int> blocks_{0};
+  std::atomic<int> empty_{0};
+  std::thread thread_;
+};
+
+// A session singing from the caller's excitation whose hook `hook` sleeps for `hold`.
+FakeSynthesizerSettings ExcitationSettings(std::function<void()> FakeSynthesizerSettings::*hook,
+                                           std::chrono::milliseconds hold, std::chrono::milliseconds period,
+                                           std::atomic<int>& disturbed) {
+  FakeSynthesizerSettings settings = Settings(4000);
+  settings.use_given_excitation = true;
+  settings.*hook = Sleeping(hold, period, disturbed);
+  return settings;
+}
+
 // A block sung from the caller's excitation has nothing held to play while a call holds the session. A device asks
 // for one block per period; a new label that takes a while to open, or a prefetch that takes a while to start the
 // workers, starts right after a block, so that it ends before the next one, whenever in the period it is asked for. A
 // block may still meet a call where the machine kept the device from running for a quarter of a period or the call for
 // an eighth, or once where it was only slow.
 TEST(ExclusiveSynthesizerTest, ACallThatTakesAWhileTakesTheSessionBetweenTwoBlocksSungFromTheCallersExcitation) {
-  constexpr std::size_t BLOCK = 256;
   constexpr auto PERIOD = std::chrono::milliseconds(20);
   constexpr int CALLS = 40;
   struct Case {
@@ -686,34 +740,18 @@ TEST(ExclusiveSynthesizerTest, ACallThatTakesAWhileTakesTheSessionBetweenTwoBloc
   for (const Case& tried : cases) {
     SCOPED_TRACE(tried.name);
     std::atomic<int> disturbed{0};
-    FakeSynthesizerSettings settings = Settings(4000);
-    settings.use_given_excitation = true;
-    settings.*tried.hook = Sleeping(tried.hold, PERIOD, disturbed);
-    Session session(settings);
-    const std::vector<double> excitation(BLOCK, 0.5);
-    std::atomic<bool> done{false};
-    std::atomic<int> blocks{0};
-    std::atomic<int> empty{0};
-    std::thread device([&] {
-      auto due = std::chrono::steady_clock::now();
-      for (std::size_t at = 0; !done; at += BLOCK) {
-        if (std::chrono::steady_clock::now() - due > PERIOD / 4) ++disturbed;
-        if (PlayBlock(session.singer, at, BLOCK, &excitation).size() != BLOCK) ++empty;
-        ++blocks;
-        std::this_thread::sleep_until(due += PERIOD);
-      }
-    });
-    while (blocks < 3) std::this_thread::yield();
+    Session session(ExcitationSettings(tried.hook, tried.hold, PERIOD, disturbed));
+    ExcitationDevice device(session.singer, PERIOD, disturbed);
+    while (device.Blocks() < 3) std::this_thread::yield();
     for (int i = 0; i < CALLS; ++i) {
       // Each call comes at another point of the period.
       std::this_thread::sleep_for(PERIOD * (i % 10) / 10 + std::chrono::microseconds(700 * i % 1900));
       EXPECT_EQ(tried.call(session).GetCode(), StatusCode::CODE_SUCCESS);
     }
-    done = true;
-    device.join();
+    device.Stop();
     // Without the wait, about one label in ten and one prefetch in four meets a block: 4 to 7 and about 10 of these
     // blocks come back empty.
-    EXPECT_LE(empty, disturbed + 1) << "of " << blocks << " blocks";
+    EXPECT_LE(device.Empty(), disturbed + 1) << "of " << device.Blocks() << " blocks";
   }
 }
 
@@ -721,7 +759,6 @@ TEST(ExclusiveSynthesizerTest, ACallThatTakesAWhileTakesTheSessionBetweenTwoBloc
 // takes the session right after the late block would meet those that catch up. It waits for them instead, also where
 // the device stopped for longer than two periods, which is not the end of playback.
 TEST(ExclusiveSynthesizerTest, ACallWaitsForTheBlocksThatCatchUpAfterALateOne) {
-  constexpr std::size_t BLOCK = 256;
   constexpr auto PERIOD = std::chrono::milliseconds(20);
   constexpr int CALLS = 5;
   struct Case {
@@ -739,41 +776,22 @@ TEST(ExclusiveSynthesizerTest, ACallWaitsForTheBlocksThatCatchUpAfterALateOne) {
   for (const Case& tried : cases) {
     SCOPED_TRACE(tried.name);
     std::atomic<int> disturbed{0};
-    FakeSynthesizerSettings settings = Settings(4000);
-    settings.use_given_excitation = true;
-    settings.prefetching = Sleeping(tried.hold, PERIOD, disturbed);
-    Session session(settings);
-    const std::vector<double> excitation(BLOCK, 0.5);
-    std::atomic<bool> done{false};
+    Session session(ExcitationSettings(&FakeSynthesizerSettings::prefetching, tried.hold, PERIOD, disturbed));
     std::atomic<int> late{0};
-    std::atomic<int> empty{0};
-    std::thread device([&] {
-      auto due = std::chrono::steady_clock::now();
-      auto played_late = due;
-      for (std::size_t at = 0, block = 0; !done; at += BLOCK, ++block) {
-        // Every tenth block from the fifth on is late: the call is asked for meanwhile.
-        const bool scripted = block % 10 == 5 && late < CALLS;
-        if (scripted) {
-          late.fetch_add(1);
-          late.notify_all();
-          played_late = due + tried.late;
-          std::this_thread::sleep_until(played_late);
-        }
-        // A block that catches up comes as late as the scripted one played.
-        const auto lateness = std::chrono::steady_clock::now() - std::max(due, played_late);
-        if (lateness > PERIOD / 4) ++disturbed;
-        if (PlayBlock(session.singer, at, BLOCK, &excitation).size() != BLOCK) ++empty;
-        std::this_thread::sleep_until(due += PERIOD);
-      }
+    // Every tenth block from the fifth on is late: the call is asked for meanwhile.
+    ExcitationDevice device(session.singer, PERIOD, disturbed, [&](std::size_t block, auto due) {
+      if (block % 10 != 5 || late >= CALLS) return due;
+      late.fetch_add(1);
+      late.notify_all();
+      return due + tried.late;
     });
     for (int i = 1; i <= CALLS; ++i) {
       late.wait(i - 1);
       std::this_thread::sleep_for(tried.asked);
       EXPECT_EQ(session.singer.Prefetch(0.5).GetCode(), StatusCode::CODE_SUCCESS);
     }
-    done = true;
-    device.join();
-    EXPECT_LE(empty, disturbed) << "of " << CALLS << " late blocks";
+    device.Stop();
+    EXPECT_LE(device.Empty(), disturbed) << "of " << CALLS << " late blocks";
   }
 }
 
