@@ -652,13 +652,15 @@ TEST(ExclusiveSynthesizerTest, ANewLabelWaitsForTheWorkersPassBeforeItTakesTheSe
   });
 }
 
-// A hook that sleeps for `hold`, and counts it in `disturbed` when the machine made it an eighth of `period` longer.
+// A hook that sleeps for `hold`, and counts it in `disturbed` when the machine made it an eighth of `period` longer,
+// once more for each whole period longer: each of them may keep another block out.
 std::function<void()> Sleeping(std::chrono::milliseconds hold, std::chrono::milliseconds period,
                                std::atomic<int>& disturbed) {
   return [hold, period, &disturbed] {
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(hold);
-    if (std::chrono::steady_clock::now() - start > hold + period / 8) ++disturbed;
+    const auto longer = std::chrono::steady_clock::now() - start - hold;
+    if (longer > period / 8) disturbed += 1 + static_cast<int>(longer / period);
   };
 }
 
@@ -770,8 +772,8 @@ TEST(ExclusiveSynthesizerTest, ACallWaitsForTheBlocksThatCatchUpAfterALateOne) {
   };
   const std::vector<Case> cases = {
       {"one block owed", std::chrono::milliseconds(17), std::chrono::milliseconds(2), std::chrono::milliseconds(5)},
-      {"three blocks owed", std::chrono::milliseconds(50), std::chrono::milliseconds(40),
-       std::chrono::milliseconds(15)},
+      {"three blocks owed", std::chrono::milliseconds(45), std::chrono::milliseconds(43),
+       std::chrono::milliseconds(4)},
   };
   for (const Case& tried : cases) {
     SCOPED_TRACE(tried.name);
