@@ -2,7 +2,7 @@
 
 #include "app/editor/application_command_ids.h"
 #include "app/editor/editor_command_actions.h"
-#include "app/editor/processor_command_ids.h"
+#include "app/track/processor_command_ids.h"
 #include "app/lanes/tuning_pitch_content.h"
 #include "app/symbols/edit_measures_settings_component.h"
 #include "app/panels/control_panel.h"

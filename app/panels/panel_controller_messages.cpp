@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "app/editor/editor_command_actions.h"
-#include "app/editor/processor_command_ids.h"
+#include "app/track/processor_command_ids.h"
 #include "app/services/installer_download.h"
 #include "app/panels/control_panel.h"
 #include "app/panels/progress_component.h"

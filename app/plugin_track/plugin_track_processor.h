@@ -12,8 +12,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "app/ara/ara_instance_roles.h"
-#include "app/editor/piano_keys_audio_source.h"
-#include "app/editor/processor_command_ids.h"
+#include "app/track/piano_keys_audio_source.h"
+#include "app/track/processor_command_ids.h"
 #include "app/editor_foundation/clipboard.h"
 #include "app/plugin_track/ara_musical_context_following.h"
 #include "app/services/message_boxes.h"

@@ -2,25 +2,26 @@
 
 #include <utility>
 
+#include "app/editor/track_data_import.h"
 #include "app/plugin_track/plugin_track_processor.h"
 #include "app/track/saved_track_import.h"
 #include "app/wrapper/saved_track_load.h"
 
 void PluginTrackProcessor::SetStateInformation(const juce::String& path) {
   if (singer_ == nullptr) return;
-  const juce::ValueTree tree = runtime_.ReadImportedTrack(path, *message_boxes_, getActiveEditor());
+  const juce::ValueTree tree = TrackDataImport::Read(runtime_, path, *message_boxes_, getActiveEditor());
   if (tree.isValid()) ImportAfterVersionCheck(tree);
 }
 
 void PluginTrackProcessor::SetStateInformation(juce::InputStream& input) {
   if (singer_ == nullptr) return;
-  const juce::ValueTree tree = runtime_.ReadImportedTrack(input, *message_boxes_, getActiveEditor());
+  const juce::ValueTree tree = TrackDataImport::Read(runtime_, input, *message_boxes_, getActiveEditor());
   if (tree.isValid()) ImportAfterVersionCheck(tree);
 }
 
 void PluginTrackProcessor::ImportAfterVersionCheck(const juce::ValueTree& tree) {
-  runtime_.ImportAfterVersionCheck(tree, *message_boxes_, getActiveEditor(),
-                                   [this, tree] { ImportStateInformation(tree); });
+  TrackDataImport::AfterVersionCheck(runtime_, tree, *message_boxes_, getActiveEditor(),
+                                     [this, tree] { ImportStateInformation(tree); });
 }
 
 void PluginTrackProcessor::ImportStateInformation(const juce::ValueTree& tree) {

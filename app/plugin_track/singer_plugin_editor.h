@@ -10,7 +10,7 @@
 
 #include "app/editor/editor_state.h"
 #include "app/editor/look_and_feel_dw.h"
-#include "app/editor/processor_command_ids.h"
+#include "app/track/processor_command_ids.h"
 #include "app/panels/i_audio_processor.h"
 #include "app/wrapper/plugin_status.h"
 

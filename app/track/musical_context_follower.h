@@ -9,7 +9,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-#include "app/editor/processor_command_ids.h"
+#include "app/track/processor_command_ids.h"
 #include "app/track/singer_track_runtime.h"
 
 // A host's musical context as the follower reads it; the host's model object stays with the host's adapter.

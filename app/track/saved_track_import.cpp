@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "app/document/common_utilities.h"
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
 #include "app/wrapper/saved_track_load.h"
@@ -13,20 +12,6 @@ namespace {
 constexpr int SINGER_KIND = 1;
 
 }  // namespace
-
-void ImportAfterVersionCheck(const juce::ValueTree& tree, const juce::String& appVersion, MessageBoxes& boxes,
-                             juce::Component* parent, std::function<void()> import) {
-  const juce::var* version = tree.getPropertyPointer(ATTRIBUTE_VERSION_OF_APP_FILE_SAVED);
-  if (version == nullptr || CommonUtilities::CompareVersionNumber(appVersion, version->toString()) >= 0) {
-    import();
-    return;
-  }
-  const juce::String text =
-      juce::translate("This file was created with a newer version of Arvelle (XXX) and some information may not be "
-                      "loaded correctly.\nPlease get the latest version of Arvelle from the website.")
-          .replace("XXX", version->toString());
-  boxes.ShowWarningThen(juce::translate("Warning"), text, parent, std::move(import));
-}
 
 void TakeOverEditorState(juce::ValueTree& state, const juce::ValueTree& imported) {
   static const std::array<juce::Identifier, 5> tags{TAG_EDITOR, TAG_PANEL_CONTROLLER_STATUS, TAG_CONTROL_PANEL_STATUS,

@@ -13,9 +13,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
 
-#include "app/editor/piano_keys_audio_source.h"
-#include "app/editor/processor_command_ids.h"
-#include "app/services/message_boxes.h"
+#include "app/track/piano_keys_audio_source.h"
+#include "app/track/processor_command_ids.h"
 #include "app/services/sentry_wrapper.h"
 #include "app/track/nested_suspension.h"
 #include "app/wrapper/singer.h"
@@ -210,16 +209,6 @@ class SingerTrackRuntime {
   // when `state` was replaced.
   bool RestoreState(const juce::ValueTree& tree, juce::ValueTree& state, std::atomic<bool>& dirty,
                     PluginStatus::Mutex& stateLock, const std::function<void()>& reload);
-  // Message thread: the track state of the track-data file at `path` (SongFileReading::ReadTrackData) or of the
-  // rest of `input` (SongFileReading::ReadTrackState), for an import. Invalid when it holds none, after a problem
-  // breadcrumb and an "Error" box over `parent` (may be null) that says why.
-  juce::ValueTree ReadImportedTrack(const juce::String& path, MessageBoxes& boxes, juce::Component* parent);
-  juce::ValueTree ReadImportedTrack(juce::InputStream& input, MessageBoxes& boxes, juce::Component* parent);
-  // Message thread: the host's `import` of a track-data tree, at once, or once the user has closed the warning
-  // over `parent` (may be null) when a newer version than this one saved `tree`. Nothing once the runtime, and
-  // with it the host that owns it, is gone.
-  void ImportAfterVersionCheck(const juce::ValueTree& tree, MessageBoxes& boxes, juce::Component* parent,
-                               std::function<void()> import);
   // Any thread: under `stateLock`, `refresh` (the host's own attributes of its `state`), then the singer's saved
   // state with its freeze, written into `state`; the file at `path` is replaced only once the whole state is
   // written. False, with nothing replaced, for a path that is not absolute or names a folder, or without a singer.

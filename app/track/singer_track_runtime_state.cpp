@@ -4,8 +4,6 @@
 #include <utility>
 
 #include "app/document/singer_tags.h"
-#include "app/editor/song_file_reading.h"
-#include "app/services/application_version.h"
 #include "app/services/replace_file_contents.h"
 #include "app/track/saved_track_import.h"
 #include "app/track/singer_track_runtime.h"
@@ -62,33 +60,3 @@ bool SingerTrackRuntime::ExportState(const juce::String& path, juce::ValueTree& 
   return WriteFileThroughTemporary(target, bytes);
 }
 
-juce::ValueTree SingerTrackRuntime::ReadImportedTrack(const juce::String& path, MessageBoxes& boxes,
-                                                      juce::Component* parent) {
-  juce::ValueTree tree;
-  if (const juce::String reason = SongFileReading::ReadTrackData(path, tree); reason.isNotEmpty()) {
-    AddBreadcrumb(true, "SetStateInformation: unreadable track-data file");
-    boxes.ShowWarningThen(juce::translate("Error"), reason, parent, {});
-    return {};
-  }
-  return tree;
-}
-
-juce::ValueTree SingerTrackRuntime::ReadImportedTrack(juce::InputStream& input, MessageBoxes& boxes,
-                                                      juce::Component* parent) {
-  juce::ValueTree tree = SongFileReading::ReadTrackState(input);
-  if (!tree.isValid()) {
-    // Nothing of the track or the editor changes for a stream that holds no track state or is too long for one.
-    AddBreadcrumb(true, "SetStateInformation: not a state");
-    boxes.ShowWarningThen(juce::translate("Error"), juce::translate("Failed to load the track data file."), parent,
-                          {});
-  }
-  return tree;
-}
-
-void SingerTrackRuntime::ImportAfterVersionCheck(const juce::ValueTree& tree, MessageBoxes& boxes,
-                                                 juce::Component* parent, std::function<void()> import) {
-  juce::WeakReference<SingerTrackRuntime> self(this);
-  ::ImportAfterVersionCheck(tree, APPLICATION_VERSION, boxes, parent, [self, import = std::move(import)] {
-    if (self.get() != nullptr) import();
-  });
-}

@@ -23,7 +23,7 @@
 #include "app/document/note_track.h"
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
-#include "app/editor/processor_command_ids.h"
+#include "app/track/processor_command_ids.h"
 #include "app/wrapper/singer.h"
 #include "bench/dw_block_figures.h"
 #include "engine/synthesis/api/dw_analyzed_score.h"

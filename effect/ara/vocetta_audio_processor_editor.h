@@ -13,7 +13,7 @@
 
 #include "app/editor_foundation/clipboard.h"
 #include "app/editor/look_and_feel_dw.h"
-#include "app/editor/processor_command_ids.h"
+#include "app/track/processor_command_ids.h"
 #include "app/services/speaker_data_download_manager.h"
 #include "app/ara/ara_editor_extension.h"
 #include "app/ara/ara_editor_view.h"

@@ -11,8 +11,8 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
-#include "app/editor/piano_keys_audio_source.h"
-#include "app/editor/processor_command_ids.h"
+#include "app/track/piano_keys_audio_source.h"
+#include "app/track/processor_command_ids.h"
 #include "app/services/message_boxes.h"
 #include "app/services/sentry_wrapper.h"
 #include "app/services/voice_catalogue.h"

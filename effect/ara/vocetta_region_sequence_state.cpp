@@ -6,6 +6,7 @@
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
 #include "app/services/application_version.h"
+#include "app/editor/track_data_import.h"
 #include "app/services/checked_value_tree_reader.h"
 #include "app/wrapper/saved_track_load.h"
 #include "effect/ara/vocetta_region_sequence.h"
@@ -26,13 +27,13 @@ void VocettaRegionSequence::GetStateInformation(juce::MemoryBlock& block) {
 
 void VocettaRegionSequence::SetStateInformation(const juce::String& path, const VoiceCatalogue& catalogue) {
   if (singer_ == nullptr) return;
-  const juce::ValueTree tree = runtime_.ReadImportedTrack(path, *message_boxes_, nullptr);
+  const juce::ValueTree tree = TrackDataImport::Read(runtime_, path, *message_boxes_, nullptr);
   if (tree.isValid()) ImportAfterVersionCheck(tree, catalogue);
 }
 
 void VocettaRegionSequence::SetStateInformation(juce::InputStream& stream, const VoiceCatalogue& catalogue) {
   if (singer_ == nullptr) return;
-  const juce::ValueTree tree = runtime_.ReadImportedTrack(stream, *message_boxes_, nullptr);
+  const juce::ValueTree tree = TrackDataImport::Read(runtime_, stream, *message_boxes_, nullptr);
   if (tree.isValid()) ImportAfterVersionCheck(tree, catalogue);
 }
 
@@ -41,8 +42,8 @@ void VocettaRegionSequence::ImportAfterVersionCheck(const juce::ValueTree& tree,
     const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
     if (tree.isEquivalentTo(state_information_)) return;
   }
-  runtime_.ImportAfterVersionCheck(tree, *message_boxes_, nullptr,
-                                   [this, tree, &catalogue] { ImportStateInformation(tree, catalogue); });
+  TrackDataImport::AfterVersionCheck(runtime_, tree, *message_boxes_, nullptr,
+                                     [this, tree, &catalogue] { ImportStateInformation(tree, catalogue); });
 }
 
 void VocettaRegionSequence::ImportStateInformation(const juce::ValueTree& tree, const VoiceCatalogue& catalogue) {

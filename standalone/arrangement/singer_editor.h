@@ -6,7 +6,7 @@
 
 #include "app/editor_foundation/clipboard.h"
 #include "app/editor/editor_state.h"
-#include "app/editor/processor_command_ids.h"
+#include "app/track/processor_command_ids.h"
 #include "app/wrapper/plugin_status.h"
 #include "app/wrapper/singer.h"
 #include "standalone/arrangement/singer_panel_controller.h"

@@ -11,8 +11,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/editor_foundation/clipboard.h"
-#include "app/editor/piano_keys_audio_source.h"
-#include "app/editor/processor_command_ids.h"
+#include "app/track/piano_keys_audio_source.h"
+#include "app/track/processor_command_ids.h"
 #include "app/track/nested_suspension.h"
 #include "app/track/singer_track_runtime.h"
 #include "app/services/sentry_wrapper.h"

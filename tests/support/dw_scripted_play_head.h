@@ -8,7 +8,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "app/editor/processor_command_ids.h"
+#include "app/track/processor_command_ids.h"
 
 namespace dwtest {
 

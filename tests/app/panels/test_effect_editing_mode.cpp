@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/editor/processor_command_ids.h"
+#include "app/track/processor_command_ids.h"
 #include "app/panels/dialog_base_panel.h"
 #include "app/panels/effect_editing_mode.h"
 #include "tests/app/panels/effect_panel_rig.h"

@@ -8,7 +8,7 @@
 
 #include "app/document/singer_tags.h"
 #include "app/document/song_limits.h"
-#include "app/editor/processor_command_ids.h"
+#include "app/track/processor_command_ids.h"
 #include "app/lanes/tuning_pitch_content.h"
 #include "app/symbols/edit_measures_settings_component.h"
 #include "app/panels/dialog_base_panel.h"

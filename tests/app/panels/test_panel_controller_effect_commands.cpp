@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/editor/processor_command_ids.h"
+#include "app/track/processor_command_ids.h"
 #include "app/lanes/tuning_pitch_content.h"
 #include "app/symbols/edit_measures_settings_component.h"
 #include "app/panels/dialog_base_panel.h"

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "app/document/song_limits.h"
-#include "app/editor/processor_command_ids.h"
+#include "app/track/processor_command_ids.h"
 #include "app/lanes/tuning_pitch_content.h"
 #include "app/symbols/edit_measures_settings_component.h"
 #include "tests/standalone/arrangement/singer_editor_behaviour_rig.h"

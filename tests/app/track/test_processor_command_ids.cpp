@@ -1,4 +1,4 @@
-#include "app/editor/processor_command_ids.h"
+#include "app/track/processor_command_ids.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/editor/piano_keys_audio_source.h"
+#include "app/track/piano_keys_audio_source.h"
 
 #include <algorithm>
 #include <cmath>
