@@ -821,7 +821,7 @@ juce::Range<double> AudioController::GetLoopRange() const {
 }
 
 void AudioController::MovePosition(double deltaSeconds) {
-  AddBreadcrumb(false, "MovePosition " + juce::String(deltaSeconds));
+  // No breadcrumb: a held wind key moves the position every 2 ms.
   double seconds = 0.0;
   {
     const std::lock_guard<PluginStatus::Mutex> lock(mutex_);

@@ -277,8 +277,8 @@ void MainComponent::changeListenerCallback(juce::ChangeBroadcaster* source) {
 void MainComponent::timerCallback(int id) {
   if (audio_controller_ == nullptr) return;
   switch (id) {
-    case FAST_FORWARD_TIMER: audio_controller_->MovePosition(WIND_STEP_SECONDS); break;
-    case REWIND_TIMER: audio_controller_->MovePosition(-WIND_STEP_SECONDS); break;
+    case FAST_FORWARD_TIMER:
+    case REWIND_TIMER: Wind(id); break;
     case INSTALLER_DOWNLOAD_TIMER: PollInstallerDownload(); break;
     case PLAY_POSITION_TIMER: audio_controller_->PollPlayPosition(); break;
     default: break;

@@ -42,8 +42,8 @@ class MainComponent : public juce::AudioAppComponent,
                       public juce::MultiTimer,
                       public FileImportTarget {
  public:
-  // Timer ids: fast-forward and rewind while their key is held, the installer download's progress, and the poll
-  // of the position the audio thread played to.
+  // Timer ids: fast-forward and rewind while their key is held (never both, never during an export), the
+  // installer download's progress, and the poll of the position the audio thread played to.
   static constexpr int FAST_FORWARD_TIMER = 1;
   static constexpr int REWIND_TIMER = 2;
   static constexpr int INSTALLER_DOWNLOAD_TIMER = 3;
@@ -203,6 +203,8 @@ class MainComponent : public juce::AudioAppComponent,
   }
   // The wall clock in milliseconds, for the repeat filter and the save stamp; tests drive their own.
   void SetClock(std::function<std::int64_t()> clock) { clock_ = std::move(clock); }
+  // Whether a key is held on the keyboard, which each fast-forward and rewind tick asks; tests drive their own.
+  void SetKeyState(std::function<bool(const juce::KeyPress&)> keyState) { key_state_ = std::move(keyState); }
 
  private:
   std::int64_t Now() const { return clock_(); }
@@ -210,6 +212,12 @@ class MainComponent : public juce::AudioAppComponent,
   void UndoOrRedo(bool redo);
   // The measure jumps: one measure at the play position in the bars grid, else one second; forward or back.
   void MoveOneMeasure(bool forward);
+  // A tick of the fast-forward or rewind timer: one step while the wind may go on, else the timer stops.
+  void Wind(int timer);
+  // Whether the key of the fast-forward or rewind `command` is seen held: a key mapped to it reads as down and no
+  // key of the other direction does.
+  bool IsWindKeyHeld(juce::CommandID command) const;
+  bool IsExporting() const { return export_play_head_ != nullptr; }
   // The four timeline zoom commands, through the arrangement view's zoom sliders.
   void ZoomTimeline(juce::CommandID command);
   // The controller of the singer editor the editor panel shows; null for none.
@@ -222,6 +230,9 @@ class MainComponent : public juce::AudioAppComponent,
   JuceMessageBoxes juce_message_boxes_;
   MessageBoxes* message_boxes_ = &juce_message_boxes_;
   std::function<std::int64_t()> clock_ = [] { return juce::Time::currentTimeMillis(); };
+  std::function<bool(const juce::KeyPress&)> key_state_ = [](const juce::KeyPress& key) {
+    return juce::KeyPress::isKeyCurrentlyDown(key.getKeyCode());
+  };
   std::unique_ptr<juce::FileChooser> file_chooser_;  // the open or save chooser while it is shown
 
   // ---- Project tree and update check: main_component_project_state.cpp, main_component_update.cpp ----

@@ -91,7 +91,9 @@ void MainComponent::perform(const juce::ApplicationCommandTarget::InvocationInfo
     case FAST_FORWARD:
     case REWIND: {
       const int timer = info.commandID == FAST_FORWARD ? FAST_FORWARD_TIMER : REWIND_TIMER;
-      if (info.isKeyDown) {
+      // One direction at a time: a key-down of either ends the other's wind.
+      stopTimer(timer == FAST_FORWARD_TIMER ? REWIND_TIMER : FAST_FORWARD_TIMER);
+      if (info.isKeyDown && !IsExporting()) {
         startTimer(timer, WIND_INTERVAL_MS);
       } else {
         stopTimer(timer);
@@ -145,6 +147,33 @@ void MainComponent::MoveOneMeasure(bool forward) {
   const bool bars = track_panel_ != nullptr && track_panel_->GetEventDisplayArea().GetGridMode() == 1;
   const double step = bars ? audio_controller_->GetMeasureLength(seconds) : 1.0;
   audio_controller_->MovePosition(forward ? step : -step);
+}
+
+void MainComponent::Wind(int timer) {
+  const bool forward = timer == FAST_FORWARD_TIMER;
+  // The key-up that ends a wind can be lost (a menu or dialog takes the keyboard, or the key reads as held after
+  // text input), so each tick looks at the keyboard itself.
+  if (IsExporting() || !IsWindKeyHeld(forward ? FAST_FORWARD : REWIND)) {
+    stopTimer(timer);
+    return;
+  }
+  audio_controller_->MovePosition(forward ? WIND_STEP_SECONDS : -WIND_STEP_SECONDS);
+}
+
+bool MainComponent::IsWindKeyHeld(juce::CommandID command) const {
+  const juce::KeyPressMappingSet* mappings = command_manager_.getKeyMappings();
+  if (mappings == nullptr) return false;
+  const auto anyHeld = [&](juce::CommandID of) {
+    for (const juce::KeyPress& key : mappings->getKeyPressesAssignedToCommand(of)) {
+      // X11 gives the media keys no key code, so the keyboard's state cannot tell whether one is held: only the
+      // other keys mapped to the command keep a wind going.
+      const int code = key.getKeyCode();
+      if (code == juce::KeyPress::fastForwardKey || code == juce::KeyPress::rewindKey) continue;
+      if (key_state_(key)) return true;
+    }
+    return false;
+  };
+  return anyHeld(command) && !anyHeld(command == FAST_FORWARD ? REWIND : FAST_FORWARD);
 }
 
 void MainComponent::ZoomTimeline(juce::CommandID command) {

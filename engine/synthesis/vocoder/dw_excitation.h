@@ -28,6 +28,8 @@ class PitchPulseTrain {
   void End(double period) { period_ = period; }
   bool IsVoiced() const { return period_ != 0.0; }
   double Period() const { return period_; }
+  // The period's change per sample across the current frame.
+  double Slope() const { return slope_; }
   // The next voiced sample's pulse value (0 between pulses); call only while voiced, then Glide.
   double NextPulse();
   // Moves the period one sample along its glide.

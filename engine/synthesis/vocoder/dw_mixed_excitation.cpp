@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <stdexcept>
 
@@ -62,7 +63,13 @@ MixedExcitation::MixedExcitation(bool soft_bands, RandomAlgorithm algorithm)
     : MixedExcitation(soft_bands, algorithm, MIXED_RING_SIZE) {}
 
 MixedExcitation::MixedExcitation(bool soft_bands, RandomAlgorithm algorithm, std::size_t ring_size)
-    : ring_(ring_size, 0.0), soft_bands_(soft_bands), random_(MakeRandomGenerator(algorithm)) {}
+    : ring_(ring_size, 0.0),
+      soft_bands_(soft_bands),
+      random_(MakeRandomGenerator(algorithm)),
+      noise_taps_(soft_bands ? ring_size : 0, 0.0) {
+  // NaN equals no gain: the first hop sums the noise filter.
+  noise_gains_.fill(std::numeric_limits<double>::quiet_NaN());
+}
 
 void MixedExcitation::SetWeights(double pulse, double voiced_noise, double unvoiced_noise) {
   pulse_weight_ = pulse;
@@ -79,6 +86,8 @@ void MixedExcitation::Start(double period, const double* bap, std::size_t bap_di
   if (!CheckNumFilters(bap_dimension))
     throw std::runtime_error("MixedExcitation::GetExcitation() Number of bands of given voice is wrong.");
   pulses_.Start(period, frame_length);
+  frame_left_ = frame_length;
+  hop_left_ = 0;
   if (bap_.size() != bap_dimension) {
     // The first frame takes its values at once.
     bap_.assign(bap, bap + bap_dimension);
@@ -99,6 +108,7 @@ double MixedExcitation::GetExcitation() {
   } else {
     ExciteUnvoicedFrame(noise);
   }
+  if (frame_left_ > 0) --frame_left_;
   const double sample = ring_[write_];
   ring_[write_] = 0.0;
   write_ = (write_ + 1) % ring_.size();
@@ -113,30 +123,80 @@ void MixedExcitation::Reset() {
   bap_.clear();
   bap_slope_.clear();
   random_->Reset();
+  frame_left_ = hop_left_ = 0;
+  std::fill(noise_taps_.begin(), noise_taps_.end(), 0.0);
+  noise_taps_length_ = 0;
+  noise_gains_.fill(std::numeric_limits<double>::quiet_NaN());
 }
 
 bool MixedExcitation::CheckNumFilters(std::size_t bap_dimension) const { return bap_dimension == 2 * NUM_BANDS; }
 
-std::size_t MixedExcitation::BandDelay(double periods) const {
-  const double delay = std::floor(std::fabs(periods * pulses_.Period()) + 0.5);
+std::size_t MixedExcitation::BandDelay(double periods, double period) const {
+  const double delay = std::floor(std::fabs(periods * period) + 0.5);
   if (!std::isfinite(delay)) return 0;
   return static_cast<std::size_t>(std::fmod(delay, static_cast<double>(ring_.size())));
 }
 
 void MixedExcitation::ExciteVoicedFrame(double noise, double pulse, const double* bap) {
+  if (soft_bands_) {
+    ExciteSoftBands(noise, pulse, bap);
+    return;
+  }
   const BandFilterTable& filters = COEFFICIENT();
   for (std::size_t i = 0; i < NUM_BANDS; ++i) {
-    double gain = 0.0;
-    if (soft_bands_) {
-      const double x = sigmoid_gains_[i] * (std::clamp(bap[i], 0.0, 1.0) - thresholds_[i]);
-      const double s = 0.5 + 0.5 * std::tanh(0.5 * x);
-      gain = s * pulse * pulse_weight_ + (1.0 - s) * noise * voiced_noise_weight_;
-    } else {
-      gain = bap[i] > thresholds_[i] ? pulse * pulse_weight_ : noise * voiced_noise_weight_;
-    }
+    const double gain = bap[i] > thresholds_[i] ? pulse * pulse_weight_ : noise * voiced_noise_weight_;
     if (gain == 0.0) continue;
-    const std::size_t delay = i == 0 ? 0 : BandDelay(bap[NUM_BANDS + i]);
+    const std::size_t delay = i == 0 ? 0 : BandDelay(bap[NUM_BANDS + i], pulses_.Period());
     AddTapsToRing(delay, gain, filters[i].data(), BAND_FILTER_LENGTH);
+  }
+}
+
+double MixedExcitation::SoftVoicing(std::size_t band, double voicing) const {
+  const double x = sigmoid_gains_[band] * (std::clamp(voicing, 0.0, 1.0) - thresholds_[band]);
+  return 0.5 + 0.5 * std::tanh(0.5 * x);
+}
+
+void MixedExcitation::ExciteSoftBands(double noise, double pulse, const double* bap) {
+  if (hop_left_ == 0) StartNoiseHop(bap);
+  --hop_left_;
+  if (pulse != 0.0) {
+    const BandFilterTable& filters = COEFFICIENT();
+    for (std::size_t i = 0; i < NUM_BANDS; ++i) {
+      const double gain = SoftVoicing(i, bap[i]) * pulse * pulse_weight_;
+      if (gain == 0.0) continue;
+      const std::size_t delay = i == 0 ? 0 : BandDelay(bap[NUM_BANDS + i], pulses_.Period());
+      AddTapsToRing(delay, gain, filters[i].data(), BAND_FILTER_LENGTH);
+    }
+  }
+  if (noise != 0.0) AddTapsToRing(0, noise, noise_taps_.data(), noise_taps_length_);
+}
+
+void MixedExcitation::StartNoiseHop(const double* bap) {
+  hop_left_ = frame_left_ > 0 ? std::min(SOFT_BAND_HOP, frame_left_) : SOFT_BAND_HOP;
+  const double middle = static_cast<double>(hop_left_ - 1) / 2.0;
+  const double period = pulses_.Period() + middle * pulses_.Slope();
+  std::array<double, NUM_BANDS> gains{};
+  std::array<std::size_t, NUM_BANDS> delays{};
+  for (std::size_t i = 0; i < NUM_BANDS; ++i) {
+    gains[i] = (1.0 - SoftVoicing(i, bap[i] + middle * bap_slope_[i])) * voiced_noise_weight_;
+    const std::size_t d = NUM_BANDS + i;
+    delays[i] = i == 0 ? 0 : BandDelay(bap[d] + middle * bap_slope_[d], period);
+  }
+  if (gains == noise_gains_ && delays == noise_delays_) return;
+  noise_gains_ = gains;
+  noise_delays_ = delays;
+  std::fill_n(noise_taps_.begin(), noise_taps_length_, 0.0);
+  noise_taps_length_ = 0;
+  // A delay near the ring's length wraps the row's end onto the ring's start, as the ring itself would.
+  const std::size_t ring = noise_taps_.size();
+  const BandFilterTable& filters = COEFFICIENT();
+  for (std::size_t i = 0; i < NUM_BANDS; ++i) {
+    if (gains[i] == 0.0) continue;
+    const std::size_t first = std::min(BAND_FILTER_LENGTH, ring - delays[i]);
+    double* taps = noise_taps_.data();
+    for (std::size_t k = 0; k < first; ++k) taps[delays[i] + k] += gains[i] * filters[i][k];
+    for (std::size_t k = first; k < BAND_FILTER_LENGTH; ++k) taps[k - first] += gains[i] * filters[i][k];
+    noise_taps_length_ = std::max(noise_taps_length_, std::min(ring, delays[i] + BAND_FILTER_LENGTH));
   }
 }
 

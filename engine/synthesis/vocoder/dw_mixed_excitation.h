@@ -15,6 +15,11 @@ namespace dwsinger2 {
 // soft bands, a sigmoid blend of both) by its band aperiodicity, through a 161-tap band-pass filter
 // added into an overlap-add ring. The BAP vector holds 11 band voicing values and then 11 per-band pulse
 // delays in pitch periods.
+//
+// With soft bands every voiced sample carries noise in every band. The band gains move slowly, so the
+// noise's gains and delays are taken once per hop of up to SOFT_BAND_HOP samples (at the hop's middle; hops
+// start with each frame) and its 11 bands are summed into one filter that each noise sample adds into the
+// ring; a pulse still adds each band at its own sample's gain and delay.
 class MixedExcitation : public IExcitation {
  public:
   enum RandomAlgorithm : std::int32_t { GAUSSIAN = 0, M_SEQUENCE = 1 };
@@ -28,6 +33,8 @@ class MixedExcitation : public IExcitation {
                                                                               0.9, 0.9, 0.9, 0.9, 0.9};
   static constexpr std::array<double, NUM_BANDS> DEFAULT_BAP_SIGMOID_GAIN_LIST = {14, 14, 14, 14, 14, 14,
                                                                                  14, 14, 14, 14, 14};
+  // Samples of soft-band noise that share one set of band gains and delays.
+  static constexpr std::size_t SOFT_BAND_HOP = 32;
 
   // An algorithm other than GAUSSIAN or M_SEQUENCE throws std::invalid_argument.
   MixedExcitation(bool soft_bands, RandomAlgorithm algorithm);
@@ -57,9 +64,14 @@ class MixedExcitation : public IExcitation {
   std::size_t RingSize() const { return ring_.size(); }
 
  private:
-  // Delay of band `band` (1 .. 10) in samples: |delay in periods x T| rounded half up, reduced modulo the
-  // ring; a value that is not finite counts as 0.
-  std::size_t BandDelay(double periods) const;
+  // A band's delay in samples: |delay in periods x period| rounded half up, reduced modulo the ring; a value
+  // that is not finite counts as 0.
+  std::size_t BandDelay(double periods, double period) const;
+  // The soft-band share of the pulse in band `band` at BAP voicing `voicing`.
+  double SoftVoicing(std::size_t band, double voicing) const;
+  void ExciteSoftBands(double noise, double pulse, const double* bap);
+  // Sums the bands' noise gains and delays at the middle of the hop that starts now into noise_taps_.
+  void StartNoiseHop(const double* bap);
 
   PitchPulseTrain pulses_;
   std::vector<double> ring_;
@@ -73,6 +85,16 @@ class MixedExcitation : public IExcitation {
   std::vector<double> bap_;
   std::vector<double> bap_slope_;
   std::unique_ptr<IRandomGenerator> random_;
+  // Samples of the frame still to come (0 once past its declared length) and of the noise hop.
+  std::size_t frame_left_ = 0;
+  std::size_t hop_left_ = 0;
+  // The soft-band noise filter: the bands' rows, each scaled by its noise gain and moved by its delay,
+  // folded onto the ring's length; sized once, at construction. Its gains and delays are kept so that an
+  // unchanged hop does not sum it again.
+  std::vector<double> noise_taps_;
+  std::size_t noise_taps_length_ = 0;
+  std::array<double, NUM_BANDS> noise_gains_{};
+  std::array<std::size_t, NUM_BANDS> noise_delays_{};
 };
 
 }  // namespace dwsinger2

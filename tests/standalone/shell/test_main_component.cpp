@@ -245,15 +245,6 @@ TEST_F(MainComponentLifecycleTest, PlayWithoutAnAudioOutputSaysSoOffersTheAudioS
   EXPECT_EQ(preference->getCurrentTabIndex(), arvelle::PreferenceComponent::AUDIO_TAB);
 }
 
-TEST_F(MainComponentLifecycleTest, WindsThePlayPositionOnTimerTicks) {
-  MainComponent& main = Make();
-  main.timerCallback(MainComponent::FAST_FORWARD_TIMER);
-  main.timerCallback(MainComponent::FAST_FORWARD_TIMER);
-  EXPECT_NEAR(Position(), 0.04, 1e-9);
-  main.timerCallback(MainComponent::REWIND_TIMER);
-  EXPECT_NEAR(Position(), 0.02, 1e-9);
-}
-
 TEST_F(MainComponentLifecycleTest, ShowsTransportStateOnTheMessageThreadAndDropsItOnceGone) {
   MainComponent& main = Make();
   main.PlayStateChanged(true);

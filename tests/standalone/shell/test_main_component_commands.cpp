@@ -1,6 +1,9 @@
 // The main component's execution of the application commands and the window's command state over it.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "app/document/time_signature_track.h"
 #include "app/editor/version_info_content.h"
 #include "standalone/arrangement/editor_panel.h"
@@ -55,6 +58,66 @@ TEST_F(MainComponentTest, KeyReleasePassesTheRepeatFilter) {
   clock_ += 1;
   Invoke(8203, false, kKeyUpDown);
   EXPECT_FALSE(main_->isTimerRunning(MainComponent::REWIND_TIMER));
+}
+
+// The transport's wind keys as the command table maps them, and a keyboard whose held keys the test sets.
+class WindTest : public MainComponentTest {
+ protected:
+  void SetUp() override {
+    MainComponentTest::SetUp();
+    for (const auto& [command, keys] : {std::pair{8202, std::vector<int>{juce::KeyPress::numberPadAdd,
+                                                                        juce::KeyPress::fastForwardKey}},
+                                        std::pair{8203, std::vector<int>{juce::KeyPress::numberPadSubtract,
+                                                                        juce::KeyPress::rewindKey}}}) {
+      juce::ApplicationCommandInfo info(command);
+      info.setInfo(command == 8202 ? "Fast Forward" : "Rewind", {}, "Transport", kKeyUpDown);
+      manager_.registerCommand(info);
+      for (const int key : keys) manager_.getKeyMappings()->addKeyPress(command, juce::KeyPress(key));
+    }
+    main_->SetKeyState([this](const juce::KeyPress& key) { return held_.contains(key.getKeyCode()); });
+  }
+  bool Running(int timer) { return main_->isTimerRunning(timer); }
+  juce::Array<int> held_;
+};
+
+TEST_F(WindTest, AWindGoesOnOnlyWhileItsKeyIsSeenHeldAndInOneDirection) {
+  struct Case {
+    const char* name;
+    juce::Array<int> held;
+    double moved;
+  };
+  const Case cases[] = {
+      {"keypad plus held", {juce::KeyPress::numberPadAdd}, 0.02},
+      {"released with no key-up", {}, 0.0},
+      // X11 reads a media key without a key code as held after text input.
+      {"only the media key reads as held", {juce::KeyPress::fastForwardKey}, 0.0},
+      {"both directions read as held", {juce::KeyPress::numberPadAdd, juce::KeyPress::numberPadSubtract}, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Controller().SetPlayPosition(1.0);
+    held_ = c.held;
+    clock_ += 20;
+    Invoke(8202, true, kKeyUpDown);
+    ASSERT_TRUE(Running(MainComponent::FAST_FORWARD_TIMER));
+    main_->timerCallback(MainComponent::FAST_FORWARD_TIMER);
+    EXPECT_NEAR(Position(), 1.0 + c.moved, 1e-9);
+    EXPECT_EQ(Running(MainComponent::FAST_FORWARD_TIMER), c.moved != 0.0);
+    Invoke(8202, false, kKeyUpDown);
+  }
+}
+
+TEST_F(WindTest, AKeyDownOfOneDirectionEndsTheOther) {
+  held_ = {juce::KeyPress::numberPadAdd};
+  Invoke(8202, true, kKeyUpDown);
+  clock_ += 20;
+  held_ = {juce::KeyPress::numberPadSubtract};
+  Invoke(8203, true, kKeyUpDown);
+  EXPECT_FALSE(Running(MainComponent::FAST_FORWARD_TIMER));
+  EXPECT_TRUE(Running(MainComponent::REWIND_TIMER));
+  Controller().SetPlayPosition(1.0);
+  main_->timerCallback(MainComponent::REWIND_TIMER);
+  EXPECT_NEAR(Position(), 0.98, 1e-9);
 }
 
 TEST_F(MainComponentTest, StopAndReturnToZeroMoveThePosition) {

@@ -197,6 +197,30 @@ TEST_F(WavExportTest, OpeningStopsPlaybackQuietlyAndTheExportLeavesTheTransportA
   EXPECT_EQ(jobs_, 2);
 }
 
+TEST_F(WavExportTest, NoWindStartsOrMovesWhileTheJobRenders) {
+  const juce::KeyPress plus(juce::KeyPress::numberPadAdd);
+  juce::ApplicationCommandInfo info(8202);
+  info.setInfo("Fast Forward", {}, "Transport", juce::ApplicationCommandInfo::wantsKeyUpDownCallbacks);
+  manager_.registerCommand(info);
+  manager_.getKeyMappings()->addKeyPress(8202, plus);
+  main_->SetKeyState([&plus](const juce::KeyPress& key) { return key == plus; });
+  Controller().SetPlayPosition(1.5);
+  main_->SetExportRunner([this](std::unique_ptr<AudioController>& controller, HostAudioPlayHead& head,
+                                const ExportWAVSettings& settings,
+                                std::function<void(bool, const juce::String&)> ended) {
+    juce::ApplicationCommandTarget::InvocationInfo down(8202);
+    down.isKeyDown = true;
+    down.commandFlags = juce::ApplicationCommandInfo::wantsKeyUpDownCallbacks;
+    main_->perform(down);
+    EXPECT_FALSE(main_->isTimerRunning(MainComponent::FAST_FORWARD_TIMER));
+    main_->timerCallback(MainComponent::FAST_FORWARD_TIMER);
+    EXPECT_DOUBLE_EQ(Position(), 1.5);
+    ended(false, ExportWAVRenderer(controller, head, settings).Render([] { return false; }, [](double) {}));
+  });
+  ExportMixdown(1);
+  EXPECT_DOUBLE_EQ(Position(), 1.5);
+}
+
 TEST_F(WavExportTest, TheChosenFormatAndTheLoopAsOpenedReachTheFile) {
   Controller().SetLoopRange({1.5, 2.0});
   ExportMixdown(1, [this](WavExportSettingComponent& dialog) {
