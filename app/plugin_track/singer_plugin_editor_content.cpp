@@ -22,7 +22,8 @@ std::unique_ptr<PanelController> SingerPluginEditor::MakePanelController() {
   return std::make_unique<PanelController>(
       processor_.getEditorView(), *this, processor_.GetDownloadManager(), *singer, plugin_status_, command_manager_,
       processor_.GetMusicalContext() != nullptr, processor_.GetTempoSync(), processor_.GetVoiceCatalogue().speakers,
-      processor_.GetSharedClipboard(), processor_.GetKeyboardState());
+      processor_.GetSharedClipboard(), processor_.GetKeyboardState(),
+      singer->GetScore().GetVariant() == TrackVariant::EFFECT);
 }
 
 void SingerPluginEditor::InstallControllerCallbacks() {
