@@ -60,7 +60,7 @@ void ExportSettingComponent::ShowChooser() {
   const juce::File start = path_field_ != nullptr ? juce::File(path_field_->getText()) : juce::File();
   juce::WeakReference<ExportSettingComponent> self(this);
   file_chooser_ = message_boxes_->ChooseFileToSave(
-      juce::translate("Choose a export file"), start, "*.wav", [self](const juce::File& chosen) {
+      juce::translate("Choose an export file"), start, "*.wav", [self](const juce::File& chosen) {
         auto* dialog = self.get();
         if (dialog == nullptr || chosen == juce::File()) return;
         Config::GetInstance().SetDefaultChooserDir(chosen.getParentDirectory().getFullPathName());

@@ -91,7 +91,7 @@ void TrackDataExportSettingComponent::ShowChooser() {
   const juce::File start = juce::File::isAbsolutePath(shown) ? juce::File(shown) : juce::File();
 
   const juce::Component::SafePointer<TrackDataExportSettingComponent> self(this);
-  chooser_ = boxes_.ChooseFileToSave(juce::translate("Choose a export file"), start, filter,
+  chooser_ = boxes_.ChooseFileToSave(juce::translate("Choose an export file"), start, filter,
                                      [self](const juce::File& chosen) {
                                        if (self == nullptr || chosen.getFullPathName().isEmpty()) return;
                                        Config::GetInstance().SetDefaultChooserDir(

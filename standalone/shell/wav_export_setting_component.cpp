@@ -190,7 +190,7 @@ void WavExportSettingComponent::ShowChooser() {
   const juce::File start(file_path_label_->getText());
   chooser_.reset();
   const juce::Component::SafePointer<WavExportSettingComponent> self(this);
-  chooser_ = boxes_.ChooseFileToSave(juce::translate("Choose a export file"), start, "*.wav",
+  chooser_ = boxes_.ChooseFileToSave(juce::translate("Choose an export file"), start, "*.wav",
                                      [self](const juce::File& chosen) {
                                        if (self == nullptr || chosen.getFullPathName().isEmpty()) return;
                                        if (self->file_path_label_ == nullptr) return;
@@ -308,7 +308,7 @@ void WavPerTrackExportSettingComponent::ShowChooser() {
   const juce::File start(file_path_label_->getText());
   chooser_.reset();
   const juce::Component::SafePointer<WavPerTrackExportSettingComponent> self(this);
-  chooser_ = boxes_.ChooseFolder(juce::translate("Choose a export directory"), start, [self](const juce::File& chosen) {
+  chooser_ = boxes_.ChooseFolder(juce::translate("Choose an export directory"), start, [self](const juce::File& chosen) {
     if (self == nullptr || chosen.getFullPathName().isEmpty() || self->file_path_label_ == nullptr) return;
     Config::GetInstance().SetDefaultChooserDir(chosen.getFullPathName());
     self->file_path_label_->setText(chosen.getFullPathName(), juce::sendNotification);

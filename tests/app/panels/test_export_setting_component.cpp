@@ -86,7 +86,7 @@ TEST_F(ExportSettingTest, ChosenFilesGetTheWavExtensionComparedWithCase) {
     dialog->ShowChooser();
     ASSERT_FALSE(boxes_.save_requests.empty());
     const auto& request = boxes_.save_requests.back();
-    EXPECT_EQ(request.title, "Choose a export file");
+    EXPECT_EQ(request.title, "Choose an export file");
     EXPECT_EQ(request.patterns, "*.wav");
     EXPECT_EQ(request.start, Folder().getChildFile("export.wav"));
     request.chosen(other.getChildFile(name));

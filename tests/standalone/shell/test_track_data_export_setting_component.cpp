@@ -178,7 +178,7 @@ TEST_F(ExportDialogTest, ChooserPickTakesTheDefaultExtensionStoresTheFolderAndSt
     dialog.ShowChooser();
     ASSERT_FALSE(boxes_.save_requests.empty());
     const auto& request = boxes_.save_requests.back();
-    EXPECT_EQ(request.title, "Choose a export file");
+    EXPECT_EQ(request.title, "Choose an export file");
     EXPECT_EQ(request.patterns, "*.xml;*.musicxml");
     EXPECT_EQ(request.start.getFullPathName(), dialog.GetFilePath());
     request.chosen(sub.getChildFile(c.picked));

@@ -135,7 +135,7 @@ TEST_F(WavExportDialogTest, APickedFileEndsInWavAndBecomesTheNextStart) {
     dialog->browse_button_->triggerClick();
     DispatchPendingMessages();
     ASSERT_EQ(boxes_.save_requests.size(), 1u);
-    EXPECT_EQ(boxes_.save_requests[0].title, "Choose a export file");
+    EXPECT_EQ(boxes_.save_requests[0].title, "Choose an export file");
     EXPECT_EQ(boxes_.save_requests[0].start, folder_.getChildFile("export.wav"));
     EXPECT_EQ(boxes_.save_requests[0].patterns, "*.wav");
 
@@ -265,7 +265,7 @@ TEST_F(WavExportDialogTest, PerTrackTimingOptionStartsFromTheSettingAndTheChoose
   dialog->browse_button_->triggerClick();
   DispatchPendingMessages();
   ASSERT_EQ(boxes_.folder_requests.size(), 1u);
-  EXPECT_EQ(boxes_.folder_requests[0].title, "Choose a export directory");
+  EXPECT_EQ(boxes_.folder_requests[0].title, "Choose an export directory");
   EXPECT_EQ(boxes_.folder_requests[0].start, folder_);
   const juce::File chosen = folder_.getChildFile("stems");
   boxes_.folder_requests[0].chosen(chosen);
