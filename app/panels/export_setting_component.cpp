@@ -19,7 +19,7 @@ ExportSettingComponent::ExportSettingComponent(const juce::String& confirmText, 
     addAndMakeVisible(*browse_button_);
     browse_button_->onClick = [this] { ShowChooser(); };
 
-    const juce::File folder(config.GetDefaultChooserDir());
+    const juce::File folder = config.GetChooserStartFolder();
     path_field_ = std::make_unique<juce::Label>("FilePathLabel",
                                                 folder.getChildFile(DEFAULT_EXPORT_WAV_NAME).getFullPathName());
     addAndMakeVisible(*path_field_);

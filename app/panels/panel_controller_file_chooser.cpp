@@ -4,10 +4,7 @@
 #include "app/services/config.h"
 #include "app/panels/panel_controller.h"
 
-juce::File PanelController::DefaultChooserFolder() {
-  const juce::String folder = Config::GetInstance().GetDefaultChooserDir();
-  return juce::File::isAbsolutePath(folder) ? juce::File(folder) : juce::File();
-}
+juce::File PanelController::DefaultChooserFolder() { return Config::GetInstance().GetChooserStartFolder(); }
 
 void PanelController::CreateFileChooserAndRunAction(const juce::StringArray& extensions, bool openMode,
                                                     std::function<bool(const juce::File&)> action,

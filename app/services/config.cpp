@@ -260,6 +260,13 @@ juce::String Config::GetDefaultChooserDir() const {
   return Read("default_chooser_dir", DEFAULT_DEFAULT_CHOOSER_DIR()).toString();
 }
 void Config::SetDefaultChooserDir(const juce::String& dir) { Write("default_chooser_dir", dir); }
+juce::File Config::GetChooserStartFolder() const {
+  const juce::String last = GetDefaultChooserDir();
+  if (juce::File::isAbsolutePath(last) && juce::File(last).isDirectory()) return juce::File(last);
+  const juce::File documents = DocumentsFolder();
+  if (documents.isDirectory()) return documents;
+  return juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+}
 
 int Config::GetDisplayModeOfNumericalValues() const {
   return IntIn(Read("display_mode_of_numerical_values", 1), 1);

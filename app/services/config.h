@@ -73,6 +73,9 @@ class Config {
   void SetColorMode(int mode);
   juce::String GetDefaultChooserDir() const;
   void SetDefaultChooserDir(const juce::String& dir);
+  // Where a file chooser starts: the folder last chosen while it still exists, else the user's documents folder
+  // where there is one, else the home folder. Never a folder that is gone, nor the working directory.
+  juce::File GetChooserStartFolder() const;
   int GetDisplayModeOfNumericalValues() const;
   void SetDisplayModeOfNumericalValues(int mode);
   int GetDisplayMiddleC() const;

@@ -165,9 +165,13 @@ void MainComponent::ChangeLanguage(const juce::String& code) {
 void MainComponent::UpdateTitleBarText() {
   auto* window = findParentComponentOfClass<juce::DocumentWindow>();
   if (window == nullptr) return;
-  const juce::String project =
-      project_path_.isEmpty() ? juce::String("(New Project)") : juce::File(project_path_).getFileNameWithoutExtension();
+  const juce::String project = project_path_.isEmpty() ? "(" + ProjectName() + ")" : ProjectName();
   window->setName(project + " - " + HOST_APPLICATION_NAME);
+}
+
+juce::String MainComponent::ProjectName() const {
+  if (project_path_.isEmpty()) return "New Project";
+  return juce::File(project_path_).getFileNameWithoutExtension();
 }
 
 void MainComponent::lookAndFeelChanged() {

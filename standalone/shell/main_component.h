@@ -224,6 +224,8 @@ class MainComponent : public juce::AudioAppComponent,
   const SingerPanelController* ShownSingerController() const;
   // Makes `file` the project file, in the recent-files lists too.
   void AdoptProjectFile(const juce::File& file);
+  // The project file's name without its extension; "New Project" before the project has a file.
+  juce::String ProjectName() const;
   // Writes the project into its file, unless `force` is false and the project is unchanged.
   void WriteProject(bool force, const std::function<void()>& done);
 

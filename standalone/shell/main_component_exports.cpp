@@ -179,8 +179,10 @@ void MainComponent::WriteMobileProject(int track, int clipTrack, int clip, const
 void MainComponent::ChooseProjectExportFile(const juce::String& title, const juce::String& filter,
                                             std::function<juce::File(const juce::File&)> destinationOf,
                                             std::function<void(const juce::File&)> write) {
-  const juce::String folder = Config::GetInstance().GetDefaultChooserDir();
-  const juce::File start = juce::File::isAbsolutePath(folder) ? juce::File(folder) : juce::File();
+  // The first pattern's extension after the project's name: what the user gets when accepting the chooser.
+  const juce::String extension =
+      filter.upToFirstOccurrenceOf(";", false, false).fromFirstOccurrenceOf("*", false, false);
+  const juce::File start = Config::GetInstance().GetChooserStartFolder().getChildFile(ProjectName() + extension);
   const juce::Component::SafePointer<MainComponent> self(this);
   export_chooser_ = message_boxes_->ChooseFileToSave(
       title, start, filter,

@@ -70,8 +70,7 @@ MarkCandidates SongTracksOf(const DWSynthesisDataManager& data) {
 }  // namespace
 
 void MainComponent::ImportFile() {
-  const juce::String folder = Config::GetInstance().GetDefaultChooserDir();
-  const juce::File start = juce::File::isAbsolutePath(folder) ? juce::File(folder) : juce::File();
+  const juce::File start = Config::GetInstance().GetChooserStartFolder();
   const juce::Component::SafePointer<MainComponent> self(this);
   file_chooser_ =
       message_boxes_->ChooseFileToOpen(TRANS("Import File"), start, ImportPatterns(), [self](const juce::File& file) {

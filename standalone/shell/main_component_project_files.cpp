@@ -1,4 +1,5 @@
 #include "app/document/host_tags.h"
+#include "app/services/config.h"
 #include "standalone/arrangement/track_panel.h"
 #include "standalone/shell/main_component.h"
 #include "standalone/shell/project_file.h"
@@ -43,9 +44,14 @@ void MainComponent::ResetProject() {
 
 void MainComponent::LoadProjectFile() {
   const juce::Component::SafePointer<MainComponent> self(this);
-  file_chooser_ = message_boxes_->ChooseFileToOpen(TRANS("Open"), ProjectFilePatterns(), [self](const juce::File& file) {
-    if (self != nullptr && file != juce::File()) self->LoadProjectFile(file.getFullPathName());
-  });
+  // The open project's folder while it exists, else where every chooser starts.
+  const juce::File folder =
+      juce::File::isAbsolutePath(project_path_) ? juce::File(project_path_).getParentDirectory() : juce::File();
+  const juce::File start = folder.isDirectory() ? folder : Config::GetInstance().GetChooserStartFolder();
+  file_chooser_ =
+      message_boxes_->ChooseFileToOpen(TRANS("Open"), start, ProjectFilePatterns(), [self](const juce::File& file) {
+        if (self != nullptr && file != juce::File()) self->LoadProjectFile(file.getFullPathName());
+      });
 }
 
 void MainComponent::LoadProjectFile(const juce::String& path) {
@@ -76,8 +82,12 @@ void MainComponent::SaveProjectFile(bool saveAs, std::function<void()> done) {
     return;
   }
   const juce::Component::SafePointer<MainComponent> self(this);
+  const juce::File start = current.getParentDirectory().isDirectory()
+                               ? current
+                               : Config::GetInstance().GetChooserStartFolder().getChildFile(ProjectName() +
+                                                                                             PROJECT_FILE_EXTENSION);
   file_chooser_ = message_boxes_->ChooseFileToSave(
-      TRANS("Save As"), current, ProjectFilePatterns(), [self, done = std::move(done)](const juce::File& chosen) {
+      TRANS("Save As"), start, ProjectFilePatterns(), [self, done = std::move(done)](const juce::File& chosen) {
         if (self == nullptr) return;
         if (chosen != juce::File()) {
           self->AdoptProjectFile(WithProjectExtension(chosen));

@@ -16,11 +16,7 @@ juce::String ProposedPath(const juce::StringArray& extensions, const std::vector
   juce::String name = "export";
   if (!names.empty() && !extensions.isEmpty()) name = ExportFileNameOf(names.front());
   if (!extensions.isEmpty()) name << "." << extensions[0];
-  const juce::String folder = Config::GetInstance().GetDefaultChooserDir();
-  const juce::File base = juce::File::isAbsolutePath(folder)
-                              ? juce::File(folder)
-                              : juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
-  return base.getChildFile(name).getFullPathName();
+  return Config::GetInstance().GetChooserStartFolder().getChildFile(name).getFullPathName();
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ WavExportSettingComponent::WavExportSettingComponent(juce::Range<double> loopRan
                       loop_range_);
   browse_button_ = MakeBrowseButton(*this, [this] { ShowChooser(); });
   file_path_label_ = MakePathLabel(
-      *this, juce::File(Config::GetInstance().GetDefaultChooserDir()).getChildFile("export.wav").getFullPathName());
+      *this, Config::GetInstance().GetChooserStartFolder().getChildFile("export.wav").getFullPathName());
   ok_button_.setButtonText(juce::translate("OK"));
   ok_button_.onClick = [this] { Exit(1); };
   addAndMakeVisible(ok_button_);
@@ -247,7 +247,7 @@ WavPerTrackExportSettingComponent::WavPerTrackExportSettingComponent(juce::Range
                        channel_label_, between_loop_button_, entire_project_button_},
                       loop_range_);
   browse_button_ = MakeBrowseButton(*this, [this] { ShowChooser(); });
-  file_path_label_ = MakePathLabel(*this, juce::File(Config::GetInstance().GetDefaultChooserDir()).getFullPathName());
+  file_path_label_ = MakePathLabel(*this, Config::GetInstance().GetChooserStartFolder().getFullPathName());
 
   export_timing_data_button_ = std::make_unique<juce::ToggleButton>(juce::translate("Export Timing Data"));
   export_timing_data_button_->setToggleState(Config::GetInstance().GetNeedingToCreateLabFile(),

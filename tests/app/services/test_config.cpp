@@ -275,6 +275,33 @@ TEST_F(ConfigTest, WritesKeepUnknownKeysInOrderAndEditsMadeBetweenThem) {
   EXPECT_EQ(juce::File(dir_.File("settings")).getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
 }
 
+TEST_F(ConfigTest, ChoosersStartInAFolderThatExists) {
+  const juce::File home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+  const juce::File documents = juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+  const juce::File last = Folder(dir_, "songs");
+  struct Case {
+    const char* name;
+    juce::String stored;
+    bool last_exists;
+    bool documents_exist;
+    juce::File expected;
+  };
+  const Case cases[] = {
+      {"nothing chosen yet", {}, false, true, documents},
+      {"nothing chosen yet and no documents folder", {}, false, false, home},
+      {"the folder last chosen", last.getFullPathName(), true, true, last},
+      {"the folder last chosen is gone", last.getFullPathName(), false, true, documents},
+      {"a relative folder", "songs", false, false, home},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.stored.isNotEmpty()) config_.SetDefaultChooserDir(c.stored);
+    if (c.last_exists) ASSERT_TRUE(last.createDirectory()); else last.deleteRecursively();
+    if (c.documents_exist) ASSERT_TRUE(documents.createDirectory()); else documents.deleteRecursively();
+    EXPECT_EQ(config_.GetChooserStartFolder(), c.expected);
+  }
+}
+
 TEST_F(ConfigTest, SettersRoundTripTheirValues) {
   config_.SetAlreadyReadNewsList({7, 9});
   config_.SetMouseWheelDirection(true, false, true);

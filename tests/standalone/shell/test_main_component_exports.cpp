@@ -187,7 +187,7 @@ TEST_F(ExportsTest, QpxProjectKeepsTheArrangementWithClipPathsRelativeToTheFile)
   ASSERT_EQ(boxes_.save_requests.size(), 1u);
   EXPECT_EQ(boxes_.save_requests[0].title, "Export QPX File");
   EXPECT_EQ(boxes_.save_requests[0].patterns, "*.qpx");
-  EXPECT_EQ(boxes_.save_requests[0].start, Folder());
+  EXPECT_EQ(boxes_.save_requests[0].start, Folder().getChildFile("New Project.qpx"));
   Choose(sub.getChildFile("x.QPX"));
   const juce::File written = sub.getChildFile("x.QPX.qpx");
   ASSERT_TRUE(written.existsAsFile());

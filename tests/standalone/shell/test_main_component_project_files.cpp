@@ -1,6 +1,9 @@
 // The main component's project file: asking before discarding, new, open, save and save as.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "app/services/config.h"
 #include "standalone/arrangement/track_panel.h"
 #include "standalone/shell/project_file.h"
 #include "tests/standalone/shell/main_component_rig.h"
@@ -226,6 +229,42 @@ TEST_F(ProjectFilesTest, NewProjectStartsOverWithoutAFile) {
   EXPECT_FALSE(Controller().GetUndoManager().canUndo());
   EXPECT_DOUBLE_EQ(vertical.getValue(), 0.5);
   EXPECT_EQ(Confirm(), 1);
+}
+
+TEST_F(ProjectFilesTest, ChoosersStartInTheFolderLastChosenWithTheProjectsNameAndExtension) {
+  const juce::File folder = Folder().getChildFile("songs");
+  ASSERT_TRUE(folder.createDirectory());
+  Config::GetInstance().SetDefaultChooserDir(folder.getFullPathName());
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    juce::File expected;
+  };
+  const Case cases[] = {
+      {"Save As of a new project", [this] { main_->SaveProjectFile(true); }, folder.getChildFile("New Project.dwsln")},
+      {"Open", [this] { main_->LoadProjectFile(); }, folder},
+      {"Import", [this] { main_->ImportFile(); }, folder},
+      {"QPX export", [this] { main_->ExportQPX(); }, folder.getChildFile("New Project.qpx")},
+      {"MIDI export", [this] { main_->ExportMIDI(); }, folder.getChildFile("New Project.midi")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes_.save_requests.clear();
+    boxes_.file_requests.clear();
+    c.open();
+    ASSERT_EQ(boxes_.save_requests.size() + boxes_.file_requests.size(), 1u);
+    EXPECT_EQ(boxes_.save_requests.empty() ? boxes_.file_requests[0].start : boxes_.save_requests[0].start, c.expected);
+  }
+  // Once saved, Save As offers the project's own file and Open its folder.
+  SaveAs(folder.getChildFile("Song.dwsln"));
+  boxes_.save_requests.clear();
+  main_->SaveProjectFile(true);
+  ASSERT_EQ(boxes_.save_requests.size(), 1u);
+  EXPECT_EQ(boxes_.save_requests[0].start, folder.getChildFile("Song.dwsln"));
+  boxes_.save_requests.clear();
+  main_->ExportQPX();
+  ASSERT_EQ(boxes_.save_requests.size(), 1u);
+  EXPECT_EQ(boxes_.save_requests[0].start, folder.getChildFile("Song.qpx"));
 }
 
 }  // namespace
