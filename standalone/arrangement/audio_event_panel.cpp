@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "standalone/arrangement/audio_file_import.h"
 #include "standalone/arrangement/import_file_types.h"
 
 AudioEventPanel::AudioEventPanel(int trackIndex, ITrackControl& trackControl, bool trackSelected, double startTime,
@@ -113,8 +114,8 @@ void AudioEventPanel::ImportAudioFileAt(int clickX) {
       TRANS("Import Audio File"), ImportFileTypes::BasicAudioPatterns(),
       [lane = juce::Component::SafePointer<AudioEventPanel>(this), clickX](const juce::File& file) {
         if (lane == nullptr || !file.existsAsFile()) return;
-        lane->track_control_.AddEvent(lane->track_index_, file.getFullPathName(),
-                                      clickX / lane->time_scale_rate_ + lane->start_time_);
+        AudioFileImport::AddEvent(lane->track_control_, lane->boxes_, lane->track_index_, file,
+                                  clickX / lane->time_scale_rate_ + lane->start_time_);
       });
 }
 
@@ -134,7 +135,7 @@ void AudioEventPanel::filesDropped(const juce::StringArray& files, int x, int) {
   if (files.isEmpty()) return;
   const juce::File file = juce::File::createFileWithoutCheckingPath(files[0]);
   if (file.existsAsFile())
-    track_control_.AddEvent(track_index_, file.getFullPathName(), x / time_scale_rate_ + start_time_);
+    AudioFileImport::AddEvent(track_control_, boxes_, track_index_, file, x / time_scale_rate_ + start_time_);
 }
 
 void AudioEventPanel::UpdateEventBounds() {

@@ -4,6 +4,7 @@
 
 #include "app/document/host_tags.h"
 #include "standalone/arrangement/audio_event_content.h"
+#include "standalone/arrangement/audio_file_import.h"
 #include "standalone/arrangement/audio_event_panel.h"
 #include "standalone/arrangement/event_display_area.h"
 #include "standalone/arrangement/file_import_target.h"
@@ -239,11 +240,7 @@ void Content::filesDropped(const juce::StringArray& files, int, int) {
       if (importer != nullptr) importer->ImportDwsprj(path);
       break;
     case ImportFileTypes::Kind::kOther:
-      if (!ImportFileTypes::IsReadableAudioFile(file)) {
-        boxes_.ShowWarning(HOST_APPLICATION_NAME, TRANS("This file is not an audio file.") + "\n" + path);
-        break;
-      }
-      track_control_.AddTrack(ITrackControl::AUDIO, track_control_.GetNumTracks(), path);
+      AudioFileImport::AddTrack(track_control_, boxes_, file);
       break;
   }
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
 
@@ -41,13 +39,6 @@ inline bool IsBasicAudioFile(const juce::File& file) {
   juce::AudioFormatManager formats;
   formats.registerBasicFormats();
   return file.getFileExtension().isNotEmpty() && formats.findFormatForFileExtension(file.getFileExtension()) != nullptr;
-}
-
-// True when one of JUCE's basic audio formats opens the file and reads its header.
-inline bool IsReadableAudioFile(const juce::File& file) {
-  juce::AudioFormatManager formats;
-  formats.registerBasicFormats();
-  return std::unique_ptr<juce::AudioFormatReader>(formats.createReaderFor(file)) != nullptr;
 }
 
 // "*.wav;*.aiff;..." for every extension of the basic audio formats, each once.

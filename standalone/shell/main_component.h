@@ -305,6 +305,9 @@ class MainComponent : public juce::AudioAppComponent,
   void ImportDwsprj(const juce::String& path) override;
   // A mobile project with a recording needs a project folder for it: a project never saved is saved first.
   void ImportMobileProject(const juce::String& path);
+  // A file of no song kind chosen in the import chooser (typed in, since its patterns offer none): an audio file
+  // goes into a new audio track as a dropped one does; anything else is refused with a message.
+  void ImportOtherFile(const juce::File& file);
   // The merge dialog over the candidate tracks' names and songs; `chosen` receives the 1-based position picked,
   // or 0 for Cancel or when the component goes first.
   void ChooseMarkTrack(const std::vector<juce::String>& names, std::vector<std::unique_ptr<Score>> scores,

@@ -15,6 +15,7 @@
 #include "app/wrapper/music_xml_parts.h"
 #include "app/wrapper/song_lead_in.h"
 #include "datalib/dw_synthesis_data_manager.h"
+#include "standalone/arrangement/audio_file_import.h"
 #include "standalone/arrangement/import_file_types.h"
 #include "app/editor/song_file_reading.h"
 #include "standalone/shell/main_component.h"
@@ -85,7 +86,7 @@ void MainComponent::ImportFile() {
           case ImportFileTypes::Kind::kMusicXml: self->ImportMusicXML(path); break;
           case ImportFileTypes::Kind::kMidi: self->ImportMIDI(path); break;
           case ImportFileTypes::Kind::kDwsprj: self->ImportDwsprj(path); break;
-          case ImportFileTypes::Kind::kOther: break;
+          case ImportFileTypes::Kind::kOther: self->ImportOtherFile(file); break;
         }
       });
 }
@@ -214,6 +215,16 @@ void MainComponent::ImportMIDI(const juce::String& path) {
     AddMidiTracks(*self->audio_controller_, song, choice, adjust, lyric, self->crash_reporter_.get(),
                   [&undo](juce::UndoableAction* action) { return undo.perform(action); });
   });
+}
+
+void MainComponent::ImportOtherFile(const juce::File& file) {
+  if (audio_controller_ == nullptr) return;
+  if (ImportFileTypes::IsBasicAudioFile(file)) {
+    AudioFileImport::AddTrack(*audio_controller_, *message_boxes_, file);
+    return;
+  }
+  message_boxes_->ShowWarning(HOST_APPLICATION_NAME,
+                              TRANS("This kind of file cannot be imported.") + "\n" + file.getFullPathName());
 }
 
 void MainComponent::ImportMobileProject(const juce::String& path) {

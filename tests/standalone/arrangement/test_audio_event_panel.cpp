@@ -5,6 +5,7 @@
 #include "standalone/arrangement/audio_event_panel.h"
 #include "tests/app/editor/painted_image.h"
 #include "tests/standalone/arrangement/arrangement_fixture.h"
+#include "tests/standalone/audio/sound_file_fixtures.h"
 #include "tests/support/dw_mouse_events.h"
 
 namespace dwtest {
@@ -138,7 +139,9 @@ TEST_F(AudioEventPanelTest, MenuOnTheSelectedTrackKeepsTheSelectionForDelete) {
 
 TEST_F(AudioEventPanelTest, ImportAudioFilePlacesTheChosenFileAtTheClickedTime) {
   TempDir dir;
-  const juce::File wav(dir.Write("take.wav", "RIFF"));
+  const juce::File wav(dir.File("take.wav"));
+  const juce::MemoryBlock sound = WavBytes(480, false);
+  ASSERT_TRUE(wav.replaceWithData(sound.getData(), sound.getSize()));
   ClickOn(-1, 250, 5, {}, true);
   ASSERT_EQ(boxes_.menus.size(), 1u);
   boxes_.menus[0].chosen(AudioEventPanel::kImportAudioFileItem);
@@ -155,8 +158,11 @@ TEST_F(AudioEventPanelTest, ImportAudioFilePlacesTheChosenFileAtTheClickedTime) 
 
 TEST_F(AudioEventPanelTest, DroppedAudioFileLandsWhereItWasDropped) {
   TempDir dir;
-  const juce::String wav(dir.Write("drop.wav", "RIFF"));
-  const juce::String other(dir.Write("other.wav", "RIFF"));
+  const juce::MemoryBlock sound = WavBytes(480, false);
+  const juce::String wav(dir.File("drop.wav"));
+  const juce::String other(dir.File("other.wav"));
+  ASSERT_TRUE(juce::File(wav).replaceWithData(sound.getData(), sound.getSize()));
+  ASSERT_TRUE(juce::File(other).replaceWithData(sound.getData(), sound.getSize()));
   EXPECT_TRUE(lane_->isInterestedInFileDrag({wav}));
   EXPECT_TRUE(lane_->isInterestedInFileDrag({"/x/LOUD.WAV"}));
   EXPECT_FALSE(lane_->isInterestedInFileDrag({"/x/song.mid"}));
@@ -169,6 +175,39 @@ TEST_F(AudioEventPanelTest, DroppedAudioFileLandsWhereItWasDropped) {
   EXPECT_NE(PaintedImage(*lane_).getPixelAt(500, 1), look_and_feel_.findColour(25));
   lane_->filesDropped({juce::String(dir.Path().string())}, 150, 5);
   EXPECT_EQ(tracks_.calls, std::vector<std::string>{"AddEvent(1, " + wav.toStdString() + ", 11.5)"});
+}
+
+TEST_F(AudioEventPanelTest, AFileThatIsNoWholeAudioIsRefusedWithAMessageWhicheverWayItComes) {
+  TempDir dir;
+  const juce::MemoryBlock whole = WavBytes(4800, false);
+  struct Case {
+    const char* name;
+    juce::MemoryBlock bytes;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"cut short", WavBytes(4800, false, -1, static_cast<std::int64_t>(whole.getSize()) - 100),
+       "This audio file is cut short"},
+      {"no sound at all", juce::MemoryBlock("RIFF", 4), "This file is not an audio file."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const juce::File file(dir.File(std::string(c.name) + ".wav"));
+    ASSERT_TRUE(file.replaceWithData(c.bytes.getData(), c.bytes.getSize()));
+    boxes_.shown.clear();
+    boxes_.file_requests.clear();
+    lane_->filesDropped({file.getFullPathName()}, 150, 5);
+    ClickOn(-1, 250, 5, {}, true);
+    boxes_.menus.back().chosen(AudioEventPanel::kImportAudioFileItem);
+    ASSERT_EQ(boxes_.file_requests.size(), 1u);
+    boxes_.file_requests[0].chosen(file);
+    for (const std::string& call : tracks_.calls) EXPECT_NE(call.rfind("AddEvent", 0), 0u) << call;
+    ASSERT_EQ(boxes_.shown.size(), 2);
+    for (const juce::String& shown : boxes_.shown) {
+      EXPECT_TRUE(shown.startsWith(juce::String("Arvelle|") + c.refusal)) << shown;
+      EXPECT_TRUE(shown.endsWith(file.getFullPathName()));
+    }
+  }
 }
 
 }  // namespace

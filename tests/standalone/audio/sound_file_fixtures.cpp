@@ -90,4 +90,32 @@ void TrackRenderer::JumpTo(std::int64_t sample) {
   play_head.position_ = sample;
 }
 
+juce::MemoryBlock WavBytes(int frames, bool list, std::int64_t announced, std::int64_t keep) {
+  juce::MemoryOutputStream out;
+  const int data = frames * 2;
+  out.write("RIFF", 4);
+  out.writeInt(4 + 8 + 16 + (list ? 8 + 18 : 0) + 8 + data);
+  out.write("WAVEfmt ", 8);
+  out.writeInt(16);
+  out.writeShort(1);
+  out.writeShort(1);
+  out.writeInt(48000);
+  out.writeInt(96000);
+  out.writeShort(2);
+  out.writeShort(16);
+  if (list) {
+    out.write("LIST", 4);
+    out.writeInt(18);
+    out.write("INFOISFT", 8);
+    out.writeInt(6);
+    out.write("sox\0\0\0", 6);
+  }
+  out.write("data", 4);
+  out.writeInt(static_cast<int>(announced < 0 ? data : announced));
+  for (int i = 0; i < frames; ++i) out.writeShort(static_cast<short>(1000 * (i % 7)));
+  juce::MemoryBlock bytes = out.getMemoryBlock();
+  if (keep >= 0) bytes.setSize(static_cast<size_t>(keep));
+  return bytes;
+}
+
 }  // namespace dwtest

@@ -53,4 +53,8 @@ class TrackRenderer {
   juce::MidiBuffer midi_;
 };
 
+// A 16-bit mono 48 kHz WAV of `frames` frames, with a LIST chunk before the sound when asked, whose data chunk
+// announces `announced` bytes (its true size when negative), cut to `keep` bytes when that is not negative.
+juce::MemoryBlock WavBytes(int frames, bool list, std::int64_t announced = -1, std::int64_t keep = -1);
+
 }  // namespace dwtest

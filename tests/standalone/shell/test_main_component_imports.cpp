@@ -106,6 +106,51 @@ TEST_F(MainComponentImportTest, TheImportActionOffersEightPatternsAndGoesByExact
   EXPECT_EQ(Tracks(), 2) << "a cancelled chooser";
 }
 
+TEST_F(MainComponentImportTest, AnAudioFileTypedIntoTheImportChooserIsCheckedAndGetsATrackOfItsOwn) {
+  const int frames = 4800;
+  const std::int64_t whole = static_cast<std::int64_t>(WavBytes(frames, false).getSize());
+  struct Case {
+    const char* name;
+    const char* file;
+    juce::MemoryBlock bytes;
+    const char* refusal;  // the start of the warning; empty when the file comes in
+  };
+  const Case cases[] = {
+      {"a whole WAV", "a.wav", WavBytes(frames, false), ""},
+      {"a WAV with a LIST chunk before its sound", "b.wav", WavBytes(frames, true), ""},
+      {"a WAV a streaming writer left without its length", "c.wav", WavBytes(frames, false, 0xFFFFFFFFll), ""},
+      {"a WAV cut short", "d.wav", WavBytes(frames, false, -1, whole / 2), "This audio file is cut short"},
+      {"a WAV cut inside the chunk before its sound", "e.wav", WavBytes(frames, true, -1, 50), "This audio file is cut"},
+      {"text named .wav", "f.wav", juce::MemoryBlock("not sound", 9), "This file is not an audio file."},
+      {"a file of no kind the program imports", "g.txt", juce::MemoryBlock("text", 4),
+       "This kind of file cannot be imported."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const juce::File file(juce::String(temp_.File(std::string("chosen/") + c.file)));
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    ASSERT_TRUE(file.replaceWithData(c.bytes.getData(), c.bytes.getSize()));
+    boxes_.shown.clear();
+    const int before = Tracks();
+    main_->ImportFile();
+    ASSERT_EQ(boxes_.file_requests.size(), 1u);
+    boxes_.file_requests.back().chosen(file);
+    boxes_.file_requests.clear();
+    if (std::string(c.refusal).empty()) {
+      EXPECT_TRUE(boxes_.shown.isEmpty()) << boxes_.shown.joinIntoString("\n");
+      ASSERT_EQ(Tracks(), before + 1);
+      ITrackControl::TrackInfo info;
+      ASSERT_TRUE(Controller().GetTrackInfo(before, info));
+      EXPECT_EQ(info.type, ITrackControl::AUDIO);
+    } else {
+      ASSERT_EQ(boxes_.shown.size(), 1);
+      EXPECT_TRUE(boxes_.shown[0].startsWith(juce::String("Arvelle|") + c.refusal)) << boxes_.shown[0];
+      EXPECT_TRUE(boxes_.shown[0].endsWith(file.getFullPathName()));
+      EXPECT_EQ(Tracks(), before);
+    }
+  }
+}
+
 TEST_F(MainComponentImportTest, FilesDroppedOnTheTimelineTakeTheSameRoads) {
   const std::pair<std::string, const char*> drops[] = {
       {WriteQpx(temp_, "x.qpx", {100.0}), "Import QPX"},
