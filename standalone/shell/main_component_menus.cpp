@@ -172,7 +172,7 @@ void MainComponent::ShowPreference(int tab) {
   options.content.setNonOwned(preferences_content_.get());
   options.componentToCentreAround = this;
   options.dialogBackgroundColour = findColour(juce::ResizableWindow::backgroundColourId);
-  options.escapeKeyTriggersCloseButton = false;
+  options.escapeKeyTriggersCloseButton = true;
   options.resizable = false;
   options.useBottomRightCornerResizer = false;
   message_boxes_->LaunchDialog(options, [](int) {});

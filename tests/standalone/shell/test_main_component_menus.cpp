@@ -386,7 +386,7 @@ TEST_F(MenusTest, PreferenceItemOpensANewWindowTheComponentKeeps) {
   EXPECT_EQ(first->getWidth(), 640);
   const OffScreenDialogs::Launch& options = dialogs_.launched[0];
   EXPECT_EQ(options.dialogTitle, "Preference");
-  EXPECT_FALSE(options.escapeKeyTriggersCloseButton);
+  EXPECT_TRUE(options.escapeKeyTriggersCloseButton);
   EXPECT_FALSE(options.resizable);
   EXPECT_FALSE(options.useBottomRightCornerResizer);
   EXPECT_EQ(options.componentToCentreAround, main_.get());
