@@ -42,6 +42,9 @@ bool Singer::LoadFromMIDI(const juce::MidiMessageSequence* notes, const juce::Mi
     const std::optional<int> clock = ClockOfEvent(message.getTimeStamp(), scale);
     if (!clock) continue;
     if (message.isNoteOn()) {
+      // A track sings one line: a note still open when the next begins (legato, as keyboards and notation
+      // programs write it) ends there.
+      if (loader.note_open_) loader.NoteOff(*clock, loader.open_note_key_, voice_language_id_);
       loader.NoteOn(*clock, message.getNoteNumber());
     } else if (message.isNoteOff()) {
       loader.NoteOff(*clock, message.getNoteNumber(), voice_language_id_);

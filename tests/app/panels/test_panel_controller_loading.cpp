@@ -1,3 +1,4 @@
+#include <array>
 #include <climits>
 
 #include <unistd.h>
@@ -31,6 +32,16 @@ class PanelLoadingTest : public PanelControllerTest {
 
   juce::String Path(const std::string& name) const { return juce::String(dir_.File(name)); }
   int Notes() const { return singer_->score_.note_track_.events_.getNumChildren(); }
+  // The notes of the song as (clock, duration, MIDI note number), in order.
+  std::vector<std::array<int, 3>> SongNotes() const {
+    std::vector<std::array<int, 3>> notes;
+    for (const juce::ValueTree& note : singer_->score_.note_track_.events_) {
+      notes.push_back({note[ATTRIBUTE_CLOCK], note[ATTRIBUTE_DURATION],
+                       12 + 12 * static_cast<int>(note[ATTRIBUTE_PITCH_OCTAVE]) +
+                           static_cast<int>(note[ATTRIBUTE_PITCH_STEP])});
+    }
+    return notes;
+  }
   double TempoAt(int clock) const {
     double tempo = 0.0;
     singer_->score_.tempo_track_->GetTempo(clock, tempo);
@@ -292,6 +303,39 @@ TEST_F(PanelLoadingTest, AMidiImportSkipsTimeSignaturesNoSongHolds) {
   EXPECT_EQ(static_cast<int>(beats.getChild(1)[ATTRIBUTE_BEATS]), 6);
   EXPECT_EQ(static_cast<int>(beats.getChild(1)[ATTRIBUTE_BEAT_TYPE]), 8);
   EXPECT_EQ(Notes(), 1);
+}
+
+TEST_F(PanelLoadingTest, AMidiImportSingsEveryNoteOfALegatoLine) {
+  Make();
+  // One track at 480 ticks a quarter whose events follow in the order given; a song clock is two file ticks.
+  const auto line = [this](const std::string& name, const std::vector<std::string>& events) {
+    std::string csv = MidiHeader(1) + "1, 0, Start_track\n";
+    for (const std::string& event : events) csv += "1, " + event + "\n";
+    return WriteMidi(dir_, name, csv + "1, 3840, End_track\n0, 0, End_of_file\n");
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> events;
+    std::vector<std::array<int, 3>> notes;
+  };
+  const Case cases[] = {
+      {"each note-on before the previous note-off",
+       {"1920, Note_on_c, 0, 60, 100", "2400, Note_on_c, 0, 62, 100", "2420, Note_off_c, 0, 60, 0",
+        "2880, Note_on_c, 0, 64, 100", "2900, Note_off_c, 0, 62, 0", "3360, Note_off_c, 0, 64, 0"},
+       {{3840, 960, 60}, {4800, 960, 62}, {5760, 960, 64}}},
+      {"a note held across the next, the next closed by a zero velocity",
+       {"1920, Note_on_c, 0, 60, 100", "2160, Note_on_c, 0, 67, 100", "2400, Note_on_c, 0, 67, 0",
+        "2880, Note_off_c, 0, 60, 0"},
+       {{3840, 480, 60}, {4320, 480, 67}}},
+      {"detached notes", {"1920, Note_on_c, 0, 60, 100", "2160, Note_off_c, 0, 60, 0", "2400, Note_on_c, 0, 62, 100",
+                          "2880, Note_off_c, 0, 62, 0"},
+       {{3840, 480, 60}, {4800, 960, 62}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportMidi(line(std::string(c.name).substr(0, 8) + ".mid", c.events));
+    EXPECT_EQ(SongNotes(), c.notes);
+  }
 }
 
 TEST_F(PanelLoadingTest, AMidiImportWithoutNotesOrAVoiceFails) {
