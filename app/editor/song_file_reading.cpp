@@ -166,6 +166,23 @@ juce::String ReadMidi(const juce::String& path, MidiSong& song) {
   return error;
 }
 
+juce::String TracksWithoutNotes(const juce::MidiFile& file, const std::vector<int>& tracks) {
+  juce::StringArray empty;
+  for (const int track : tracks) {
+    if (track < 0 || track >= file.getNumTracks()) continue;
+    const juce::MidiMessageSequence& events = *file.getTrack(track);
+    const auto isNote = [](const juce::MidiMessageSequence::MidiEventHolder* e) { return e->message.isNoteOn(); };
+    // Named as the import dialog names it.
+    if (std::none_of(events.begin(), events.end(), isNote)) {
+      empty.add(juce::translate("Track") + juce::String(track + 1));
+    }
+  }
+  if (empty.isEmpty()) return {};
+  return juce::translate(empty.size() == 1 ? "This MIDI track holds no notes and was not imported: XXX."
+                                           : "These MIDI tracks hold no notes and were not imported: XXX.")
+      .replace("XXX", empty.joinIntoString(", "));
+}
+
 std::optional<MidiChoice> TakeMidiChoice(const MidiImportSettingComponent& dialog, const juce::MidiFile& file) {
   const bool quantize = dialog.auto_quantize_toggle.getToggleState();
   Config::GetInstance().SetNeedingToQuantize(quantize);

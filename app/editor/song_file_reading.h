@@ -52,6 +52,11 @@ juce::String ReadMidiFile(const juce::String& path, MidiSong& song);
 // As ReadMidiFile, and a file without tracks is refused too.
 juce::String ReadMidi(const juce::String& path, MidiSong& song);
 
+// The error that names the MIDI tracks of `tracks` (indices into `file`, those past its tracks left out) that hold
+// no note, such as a conductor track or one of controllers only: loading one would leave a song without notes, so
+// it is not imported. Empty when every track holds notes.
+juce::String TracksWithoutNotes(const juce::MidiFile& file, const std::vector<int>& tracks);
+
 // What the MIDI import dialog asks to load once "Import" is pressed.
 struct MidiChoice {
   int track;

@@ -27,8 +27,6 @@ bool Singer::LoadFromMIDI(const juce::MidiMessageSequence* notes, const juce::Mi
     return false;
   }
   if (!CanLoad("Analyzer or voice is not valid")) return false;
-  is_end_time_valid_ = false;
-  if (before_change_) before_change_();
 
   const double scale = ticksPerQuarter < 1 ? 1.0 : 960.0 / ticksPerQuarter;
   Score captured(nullptr, nullptr, nullptr);
@@ -51,6 +49,13 @@ bool Singer::LoadFromMIDI(const juce::MidiMessageSequence* notes, const juce::Mi
     }
   }
   loader.QuantizeAndJoin();
+  // A track of marks or controllers only would leave the track without a song.
+  if (loader.note_track_.events_.getNumChildren() == 0) {
+    AddBreadcrumb(true, "midi_track has no note.");
+    return false;
+  }
+  is_end_time_valid_ = false;
+  if (before_change_) before_change_();
   for (const juce::MidiMessageSequence::MidiEventHolder* event : tempo) {
     const juce::MidiMessage& message = event->message;
     const std::optional<int> clock = ClockOfEvent(message.getTimeStamp(), scale);

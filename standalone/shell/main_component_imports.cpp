@@ -201,7 +201,7 @@ void MainComponent::ImportMIDI(const juce::String& path) {
   MidiImportSettingComponent::InitializeLaunchOptions(options, TRANS("MIDI Import Setting"), dialog.get(),
                                                       getTopLevelComponent());
   const juce::Component::SafePointer<MainComponent> self(this);
-  open_dialog_window_ = message_boxes_->LaunchDialog(options, [self, song, dialog](int result) {
+  open_dialog_window_ = message_boxes_->LaunchDialog(options, [self, song, dialog, path](int result) {
     if (self == nullptr) return;
     self->open_dialog_window_ = nullptr;
     if (result != 1) return;
@@ -212,8 +212,10 @@ void MainComponent::ImportMIDI(const juce::String& path) {
     const juce::String lyric = config.GetInitialLyric();
     if (self->audio_controller_ == nullptr) return;
     juce::UndoManager& undo = self->audio_controller_->GetUndoManager();
-    AddMidiTracks(*self->audio_controller_, song, choice, adjust, lyric, self->crash_reporter_.get(),
-                  [&undo](juce::UndoableAction* action) { return undo.perform(action); });
+    const juce::String skipped =
+        AddMidiTracks(*self->audio_controller_, song, choice, adjust, lyric, self->crash_reporter_.get(),
+                      [&undo](juce::UndoableAction* action) { return undo.perform(action); });
+    if (skipped.isNotEmpty()) self->ShowImportFailure(skipped, path);
   });
 }
 

@@ -338,6 +338,46 @@ TEST_F(PanelLoadingTest, AMidiImportSingsEveryNoteOfALegatoLine) {
   }
 }
 
+TEST_F(PanelLoadingTest, AMidiTrackWithoutNotesIsRefusedAndTheSongStays) {
+  Make();
+  // Track 1 conducts (tempo, time signature, a marker), track 2 holds controllers only, track 3 sings.
+  const std::string mid = WriteMidi(
+      dir_, "song.mid",
+      MidiHeader(3) +
+          "1, 0, Start_track\n1, 0, Tempo, 500000\n1, 0, Time_signature, 3, 2, 24, 8\n1, 960, Marker_t, \"A\"\n"
+          "1, 1920, Tempo, 400000\n1, 1920, End_track\n"
+          "2, 0, Start_track\n2, 0, Program_c, 0, 52\n2, 0, Control_c, 0, 7, 100\n2, 480, Pitch_bend_c, 0, 9000\n"
+          "2, 480, End_track\n"
+          "3, 0, Start_track\n3, 1920, Note_on_c, 0, 60, 100\n3, 2400, Note_off_c, 0, 60, 0\n3, 2400, End_track\n"
+          "0, 0, End_of_file\n");
+  singer_->score_.note_track_.AddEvent(Note(7680, 960, "la"), nullptr);
+  const std::vector<std::array<int, 3>> before = SongNotes();
+  struct Case {
+    const char* name;
+    int track;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"conductor track", 0, "This MIDI track holds no notes and was not imported: Track1."},
+      {"controllers only", 1, "This MIDI track holds no notes and was not imported: Track2."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(controller_->LoadFromMIDI(juce::String(mid)));
+    auto* dialog = Shown<MidiImportSettingComponent>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->track_toggles.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+      dialog->track_toggles[i]->setToggleState(static_cast<int>(i) == c.track, juce::dontSendNotification);
+    }
+    dialog->import_button.onClick();
+    EXPECT_EQ(StatusText(), juce::String(c.status));
+    EXPECT_EQ(SongNotes(), before) << "the song as it was";
+    EXPECT_DOUBLE_EQ(TempoAt(0), 120.0);
+    EXPECT_FALSE(singer_->undo_manager_->canUndo());
+  }
+}
+
 TEST_F(PanelLoadingTest, AMidiImportWithoutNotesOrAVoiceFails) {
   // Track 1 sings one note; track 2 is a chunk without a single event.
   const std::string sung = WriteMidi(dir_, "one.mid",
@@ -353,10 +393,12 @@ TEST_F(PanelLoadingTest, AMidiImportWithoutNotesOrAVoiceFails) {
     const char* name;
     int track;
     bool voice;
-    const char* crumb;
+    const char* status;
+    const char* crumb;  // none when the track is refused before the song is asked
   };
-  const Case cases[] = {{"empty track", 1, true, "midi_track is no data."},
-                        {"no voice", 0, false, "Analyzer or voice is not valid"}};
+  const Case cases[] = {
+      {"empty track", 1, true, "This MIDI track holds no notes and was not imported: Track2.", nullptr},
+      {"no voice", 0, false, "Failed to Load MIDI.", "Analyzer or voice is not valid"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (!c.voice) singer_->voice_information_ = juce::ValueTree();
@@ -369,8 +411,9 @@ TEST_F(PanelLoadingTest, AMidiImportWithoutNotesOrAVoiceFails) {
       dialog->track_toggles[i]->setToggleState(static_cast<int>(i) == c.track, juce::dontSendNotification);
     }
     dialog->import_button.onClick();
-    EXPECT_EQ(StatusText(), "Failed to Load MIDI.");
+    EXPECT_EQ(StatusText(), juce::String(c.status));
     EXPECT_EQ(Notes(), 0);
+    if (c.crumb == nullptr) continue;
     const auto crumbs = Breadcrumbs();
     EXPECT_TRUE(std::any_of(crumbs.begin(), crumbs.end(), [&](const auto& b) { return b.second == c.crumb; }));
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -357,6 +358,46 @@ TEST_F(MainComponentImportTest, MidiTracksChosenInTheDialogArriveAsOneStep) {
   EXPECT_EQ(Controller().GetUndoManager().getUndoDescription(), "Load MIDI");
   ASSERT_TRUE(Controller().GetUndoManager().undo());
   EXPECT_EQ(Tracks(), 2);
+}
+
+TEST_F(MainComponentImportTest, MidiTracksWithoutNotesAddNoTrackAndTheWarningNamesThem) {
+  // Track 1 conducts, track 2 holds controllers only, track 3 sings.
+  const juce::String path(WriteMidi(
+      temp_, "song.mid",
+      "0, 0, Header, 1, 3, 480\n1, 0, Start_track\n1, 0, Tempo, 600000\n1, 0, Time_signature, 3, 2, 24, 8\n"
+      "1, 2880, Tempo, 500000\n1, 2880, End_track\n2, 0, Start_track\n2, 0, Control_c, 0, 7, 100\n"
+      "2, 480, Pitch_bend_c, 0, 9000\n2, 480, End_track\n3, 0, Start_track\n3, 1440, Note_on_c, 0, 60, 100\n"
+      "3, 1920, Note_off_c, 0, 60, 0\n3, 1920, End_track\n0, 0, End_of_file\n"));
+  struct Case {
+    const char* name;
+    std::vector<size_t> ticked;
+    int added;
+    juce::String shown;  // the warning, without the path that follows it; empty for none
+  };
+  const Case cases[] = {
+      {"the conductor track alone", {0}, 0, "This MIDI track holds no notes and was not imported: Track1."},
+      {"every track", {0, 1, 2}, 1, "These MIDI tracks hold no notes and were not imported: Track1, Track2."},
+      {"the singing track", {2}, 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = Tracks();
+    boxes_.shown.clear();
+    boxes_.dialogs.clear();
+    main_->ImportMIDI(path);
+    ASSERT_EQ(boxes_.dialogs.size(), 1u);
+    auto* dialog = dynamic_cast<MidiImportSettingComponent*>(boxes_.dialogs[0].content);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->track_toggles.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+      const bool ticked = std::find(c.ticked.begin(), c.ticked.end(), i) != c.ticked.end();
+      dialog->track_toggles[i]->setToggleState(ticked, juce::dontSendNotification);
+    }
+    boxes_.dialogs[0].finished(1);
+    EXPECT_EQ(Tracks(), before + c.added);
+    EXPECT_EQ(boxes_.shown, c.shown.isEmpty() ? juce::StringArray()
+                                              : juce::StringArray("Arvelle|" + c.shown + "\n" + path));
+  }
 }
 
 TEST_F(MainComponentImportTest, AMidiFileDroppedWhileTheTrackChoiceIsOpenLeavesThatDialogItsOwnChoice) {
