@@ -68,7 +68,7 @@ void MovePastFirstBar(juce::MidiFile& file) {
 
 juce::String ReadQPX(const juce::String& path, dwsynthesisdata::DWSynthesisDataManager& project) {
   std::ifstream in(path.toStdString(), std::ios::binary);
-  if (!in || project.LoadFromQPX(in) != 0 || !SongLeadIn::MovePastFirstBar(project))
+  if (!in || project.LoadFromQPX(in) != 0 || !SongLeadIn::MoveEachSongPastFirstBar(project))
     return juce::translate("Failed to read QPX file.");
   for (std::size_t i = 0; i < project.Size(); ++i)
     if (project.GetTrackType(i) == kSongTrack) return {};

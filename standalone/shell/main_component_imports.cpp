@@ -13,7 +13,6 @@
 #include "app/editor/midi_import_setting_component.h"
 #include "app/services/config.h"
 #include "app/wrapper/music_xml_parts.h"
-#include "app/wrapper/song_lead_in.h"
 #include "datalib/dw_synthesis_data_manager.h"
 #include "standalone/arrangement/import_file_types.h"
 #include "app/editor/song_file_reading.h"
@@ -113,8 +112,7 @@ void MainComponent::ImportQPX(const juce::String& path) {
   const juce::File folder = juce::File(path).getParentDirectory();
   std::ifstream in(path.toStdString(), std::ios::binary);
   auto data = std::make_shared<DWSynthesisDataManager>();
-  if (!in || data->LoadFromQPX(in) != 0 || !SongLeadIn::MovePastFirstBar(*data))
-    return ShowImportFailure(TRANS("Failed to read QPX file."), path);
+  if (!in || data->LoadFromQPX(in) != 0) return ShowImportFailure(TRANS("Failed to read QPX file."), path);
   const juce::Component::SafePointer<MainComponent> self(this);
   AskKeepMarks(TRANS("Import QPX"), [self, data, folder](bool keepMarks) {
     if (self == nullptr || self->audio_controller_ == nullptr) return;

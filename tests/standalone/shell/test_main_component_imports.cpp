@@ -6,8 +6,10 @@
 
 #include "app/document/host_tags.h"
 #include "app/editor/midi_import_setting_component.h"
+#include "app/wrapper/singer_parameter_formatter.h"
 #include "standalone/arrangement/track_panel.h"
 #include "standalone/shell/musical_symbol_merge_component.h"
+#include "tests/standalone/audio/audio_controller_rig.h"
 #include "tests/standalone/audio/sound_file_fixtures.h"
 #include "tests/standalone/shell/import_fixtures.h"
 #include "tests/standalone/shell/main_component_rig.h"
@@ -458,6 +460,123 @@ TEST_F(MainComponentImportTest, AMobileProjectWithARecordingNeedsASavedProject) 
   // A saved project takes the recording without asking to save.
   main_->ImportMobileProject(path);
   EXPECT_EQ(boxes_.questions.back().title, "Load dwmsln");
+}
+
+// A QPX project from the QPX writer: song "Lead" in 4/4 at 120 bpm singing at once, song "Other" in `beats`/4 at
+// `bpm` singing after a quarter's rest, each with a pitch curve from half a second in, and an audio clip at 1 s.
+std::string WriteQpxOfTwoOpenings(const TempDir& dir, const std::string& name, unsigned long beats, double bpm) {
+  dwsynthesisdata::DWSynthesisDataManager project;
+  const auto song = [&project](std::size_t index, const char* title, unsigned long songBeats, double songBpm,
+                               unsigned long rest) {
+    dwsinger2::DWScore score;
+    score.AddTempoMark(songBpm);
+    score.AddBeatMark(songBeats, 4);
+    score.AddKeyMark(0, 0);
+    if (rest > 0) score.AddRest(rest);
+    score.AddNote(960, "la", 60, false, false, 0, 0, 0, false, 2);
+    dwsynthesisdata::DWSingerData data;
+    data.SetScore(score);
+    std::vector<double> pitch(100, DW_DONT_OVERWRITE);
+    pitch.insert(pitch.end(), {5.5, 5.25});
+    data.SetParameters(8, pitch);
+    project.SetParameter(index, data);
+    project.SetTrackInfomation(index, {title, 0.0, 0.0, false, false});
+  };
+  song(0, "Lead", 4, 120.0, 0);
+  song(1, "Other", beats, bpm, 960);
+  project.SetParameter(2, std::vector<dwsynthesisdata::_AudioData>{{1.0, "a.wav"}});
+  project.SetTrackInfomation(2, {"Take", 0.0, 0.0, false, false});
+  std::vector<unsigned char> bytes;
+  EXPECT_EQ(project.SaveToQPX(bytes), 0u);
+  return dir.Write(name, std::string(bytes.begin(), bytes.end()));
+}
+
+// The import tests with a voice in the catalogue, so that the singer tracks an import adds sing.
+class MainComponentSungImportTest : public MainComponentImportTest {
+ protected:
+  void SetUp() override {
+    MainComponentImportTest::SetUp();
+    // The tracks take their voice once prepared, as with a device open.
+    main_->prepareToPlay(512, 48000.0);
+    main_->GetVoiceCatalogue().dir_info.song_voice_dir = DEFAULT_SONG_VOICE_DIR().getFullPathName();
+    AddCatalogueVoice(main_->GetVoiceCatalogue(), "a.voice");
+  }
+  void TearDown() override {
+    MainComponentImportTest::TearDown();
+    DEFAULT_SONG_VOICE_DIR().deleteRecursively();
+  }
+  juce::ValueTree DocumentState(int index) {
+    juce::ValueTree tree(TAG_PLUGIN_ROOT);
+    Controller().GetSingerProcessor(index)->GetSinger()->AddStateInformation(tree, false);
+    return tree;
+  }
+};
+
+TEST_F(MainComponentSungImportTest, AQpxProjectSingingInItsFirstBarComesOneBarLaterWithItsPartsAndClipsTogether) {
+  WriteSoundFile(temp_, "a.wav", 48000, 4800);
+  struct Case {
+    const char* name;
+    unsigned long beats;  // the second song's time signature, over 4
+    double bpm;           // and tempo
+    int marks;            // the merge dialog's choice of whose marks come in; 0: the project keeps its own
+    int bar;              // the lead-in: one bar of the marks the project comes in on
+    double seconds;       // and what it lasts on them
+  };
+  const Case cases[] = {
+      {"3/4 beside 4/4, on the first song's marks", 3, 120.0, 1, 3840, 2.0},
+      {"90 beside 120 bpm, on the first song's marks", 4, 90.0, 1, 3840, 2.0},
+      {"3/4 beside 4/4, on the second song's marks", 3, 120.0, 2, 2880, 1.5},
+      {"90 beside 120 bpm, on the second song's marks", 4, 90.0, 2, 3840, 8.0 / 3.0},
+      {"on the project's own 4/4 at 100 bpm", 3, 90.0, 0, 3840, 2.4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const juce::String path(WriteQpxOfTwoOpenings(temp_, "song.qpx", c.beats, c.bpm));
+    Controller().ResetAudioState();
+    boxes_.questions.clear();
+    boxes_.dialogs.clear();
+    int first = 0;  // the index of the first imported track
+    if (c.marks == 0) {
+      Controller().GetTempoTrack().events_.getChild(0).setProperty(ATTRIBUTE_TEMPO, 100.0, nullptr);
+      ASSERT_TRUE(Controller().AddTrack(ITrackControl::AUDIO, -1, {}));
+      first = 1;
+      main_->ImportQPX(path);
+      ASSERT_EQ(boxes_.questions.size(), 1u);
+      boxes_.questions[0].answered(MessageBoxes::kNo);
+    } else {
+      main_->ImportQPX(path);
+      ASSERT_EQ(boxes_.dialogs.size(), 1u);
+      EXPECT_EQ(boxes_.dialogs[0].title, "Musical Symbol Merge Setting");
+      boxes_.dialogs[0].finished(c.marks);
+    }
+    ASSERT_EQ(Controller().GetNumTracks(), first + 3);
+    EXPECT_TRUE(boxes_.shown.isEmpty());
+    // The parts keep their distance in clocks, each curve stays with its notes (half a second in on its song's own
+    // tempo, in coarse ticks of 10 clocks), and the clip keeps its distance in seconds.
+    struct Part {
+      int track;
+      int clock;
+      int curveClock;
+    };
+    for (const Part& part : {Part{first, 0, 960}, Part{first + 1, 960, static_cast<int>(8 * c.bpm)}}) {
+      SCOPED_TRACE(part.track);
+      const juce::ValueTree state = DocumentState(part.track);
+      std::vector<int> clocks;
+      for (const juce::ValueTree& note : state.getChildWithName(TAG_SONG).getChildWithName(TAG_SCORE)) {
+        if (note.hasType(TAG_NOTE)) clocks.push_back(note[ATTRIBUTE_CLOCK]);
+      }
+      EXPECT_EQ(clocks, std::vector<int>{part.clock + c.bar});
+      std::vector<double> curve;
+      SingerParameterFormatter::LoadFrameParameterChanges(
+          state.getChildWithName(TAG_PARAMETER).getChildWithName("LogF0CTick"), curve);
+      const auto start = std::find_if(curve.begin(), curve.end(), [](double v) { return v != DW_DONT_OVERWRITE; });
+      ASSERT_NE(start, curve.end());
+      EXPECT_NEAR(static_cast<double>(start - curve.begin()), (part.curveClock + c.bar) / 10.0, 1.0);
+    }
+    ITrackControl::EventInfo clip;
+    ASSERT_TRUE(Controller().GetEventInfo(first + 2, 0, clip));
+    EXPECT_NEAR(clip.offset, 1.0 + c.seconds, 1e-3) << "clips start on whole milliseconds";
+  }
 }
 
 }  // namespace
