@@ -68,7 +68,7 @@ void MovePastFirstBar(juce::MidiFile& file) {
 
 juce::String ReadQPX(const juce::String& path, dwsynthesisdata::DWSynthesisDataManager& project) {
   std::ifstream in(path.toStdString(), std::ios::binary);
-  if (!in || project.LoadFromQPX(in) != 0 || !SongLeadIn::MovePastFirstBar(project))
+  if (!in || project.LoadFromQPX(in) != 0 || !SongLeadIn::MoveEachSongPastFirstBar(project))
     return juce::translate("Failed to read QPX file.");
   for (std::size_t i = 0; i < project.Size(); ++i)
     if (project.GetTrackType(i) == kSongTrack) return {};
@@ -164,6 +164,23 @@ juce::String ReadMidi(const juce::String& path, MidiSong& song) {
   const juce::String error = ReadMidiFile(path, song);
   if (error.isEmpty() && song.file.getNumTracks() == 0) return "Invalid midi file format.";
   return error;
+}
+
+juce::String TracksWithoutNotes(const juce::MidiFile& file, const std::vector<int>& tracks) {
+  juce::StringArray empty;
+  for (const int track : tracks) {
+    if (track < 0 || track >= file.getNumTracks()) continue;
+    const juce::MidiMessageSequence& events = *file.getTrack(track);
+    const auto isNote = [](const juce::MidiMessageSequence::MidiEventHolder* e) { return e->message.isNoteOn(); };
+    // Named as the import dialog names it.
+    if (std::none_of(events.begin(), events.end(), isNote)) {
+      empty.add(juce::translate("Track") + juce::String(track + 1));
+    }
+  }
+  if (empty.isEmpty()) return {};
+  return juce::translate(empty.size() == 1 ? "This MIDI track holds no notes and was not imported: XXX."
+                                           : "These MIDI tracks hold no notes and were not imported: XXX.")
+      .replace("XXX", empty.joinIntoString(", "));
 }
 
 std::optional<MidiChoice> TakeMidiChoice(const MidiImportSettingComponent& dialog, const juce::MidiFile& file) {

@@ -16,8 +16,8 @@
 namespace SongFileReading {
 
 // Reads the QPX project or template at `path` into `project`. The translated error to show, or an empty text
-// when the project holds a song track. A project whose notes begin in the first bar comes one bar later
-// (SongLeadIn).
+// when the project holds a song track. For the loaders that take one song track on its own marks: a project whose
+// notes begin in the first bar comes with each song track one bar of its own later (SongLeadIn).
 juce::String ReadQPX(const juce::String& path, dwsynthesisdata::DWSynthesisDataManager& project);
 // The project index of the song track that a QPX import dialog's result (index + 1, or 0) names; none for a
 // cancelled dialog, an index past the tracks or a track of another kind.
@@ -51,6 +51,11 @@ struct MidiSong {
 juce::String ReadMidiFile(const juce::String& path, MidiSong& song);
 // As ReadMidiFile, and a file without tracks is refused too.
 juce::String ReadMidi(const juce::String& path, MidiSong& song);
+
+// The error that names the MIDI tracks of `tracks` (indices into `file`, those past its tracks left out) that hold
+// no note, such as a conductor track or one of controllers only: loading one would leave a song without notes, so
+// it is not imported. Empty when every track holds notes.
+juce::String TracksWithoutNotes(const juce::MidiFile& file, const std::vector<int>& tracks);
 
 // What the MIDI import dialog asks to load once "Import" is pressed.
 struct MidiChoice {

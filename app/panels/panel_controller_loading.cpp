@@ -135,6 +135,10 @@ void PanelController::ImportMidiTrack(const SongFileReading::MidiSong& song) {
   const std::optional<SongFileReading::MidiChoice> choice =
       SongFileReading::TakeMidiChoice(*midi_import_dialog_, song.file);
   if (!choice) return;
+  if (const juce::String none = SongFileReading::TracksWithoutNotes(song.file, {choice->track}); none.isNotEmpty()) {
+    SendMessageToStatusBar(StatusBar::MESSAGE_ERROR, none);
+    return;
+  }
   const Config& config = Config::GetInstance();
   // With tempo sync the host's tempo stays; time signatures always come from the file.
   if (!singer_.LoadFromMIDI(song.file.getTrack(choice->track), song.tempo, song.time_signatures,

@@ -55,7 +55,8 @@ class Singer : public DWSingerWrapper, public juce::ChangeListener {
   bool SaveToQPX(const juce::String& path, bool oneTrack);
   // Notes from one MIDI track (`notes`), marks from the tempo and time-signature events, clocks from
   // `ticksPerQuarter`, on a grid of `quantize` ticks (0: none); every note gets `lyric`, or its do-re-mi
-  // syllable when it is empty. False for no notes.
+  // syllable when it is empty. A note still open when the next one begins ends there. False, with the song as it
+  // was, for a track from which no note comes (marks or controllers only).
   bool LoadFromMIDI(const juce::MidiMessageSequence* notes, const juce::MidiMessageSequence& tempo,
                     const juce::MidiMessageSequence& timeSignature, short ticksPerQuarter, double quantize,
                     bool keepTempo, bool keepTimeAndKey, bool keyAwareDoReMi, const juce::String& lyric,

@@ -27,8 +27,6 @@ bool Singer::LoadFromMIDI(const juce::MidiMessageSequence* notes, const juce::Mi
     return false;
   }
   if (!CanLoad("Analyzer or voice is not valid")) return false;
-  is_end_time_valid_ = false;
-  if (before_change_) before_change_();
 
   const double scale = ticksPerQuarter < 1 ? 1.0 : 960.0 / ticksPerQuarter;
   Score captured(nullptr, nullptr, nullptr);
@@ -42,12 +40,22 @@ bool Singer::LoadFromMIDI(const juce::MidiMessageSequence* notes, const juce::Mi
     const std::optional<int> clock = ClockOfEvent(message.getTimeStamp(), scale);
     if (!clock) continue;
     if (message.isNoteOn()) {
+      // A track sings one line: a note still open when the next begins (legato, as keyboards and notation
+      // programs write it) ends there.
+      if (loader.note_open_) loader.NoteOff(*clock, loader.open_note_key_, voice_language_id_);
       loader.NoteOn(*clock, message.getNoteNumber());
     } else if (message.isNoteOff()) {
       loader.NoteOff(*clock, message.getNoteNumber(), voice_language_id_);
     }
   }
   loader.QuantizeAndJoin();
+  // A track of marks or controllers only would leave the track without a song.
+  if (loader.note_track_.events_.getNumChildren() == 0) {
+    AddBreadcrumb(true, "midi_track has no note.");
+    return false;
+  }
+  is_end_time_valid_ = false;
+  if (before_change_) before_change_();
   for (const juce::MidiMessageSequence::MidiEventHolder* event : tempo) {
     const juce::MidiMessage& message = event->message;
     const std::optional<int> clock = ClockOfEvent(message.getTimeStamp(), scale);

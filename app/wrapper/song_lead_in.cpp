@@ -1,5 +1,6 @@
 #include "app/wrapper/song_lead_in.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -68,6 +69,31 @@ double BarSeconds(const dwsinger2::DWScore& song, unsigned long bar) {
   return BarSeconds(*read.tempo_track_, bar);
 }
 
+// The song tracks of `project` whose records read.
+std::vector<std::size_t> SongTracks(const dwsynthesisdata::DWSynthesisDataManager& project) {
+  std::vector<std::size_t> songs;
+  for (std::size_t i = 0; i < project.Size(); ++i) {
+    dwsynthesisdata::DWSingerData data;
+    if (project.GetTrackType(i) == dwsynthesisdata::PROJECT_TRACK_SINGER_SONG && project.GetParameter(i, data) == 0)
+      songs.push_back(i);
+  }
+  return songs;
+}
+
+Opening OpeningOf(const dwsynthesisdata::DWSynthesisDataManager& project, std::size_t index) {
+  dwsynthesisdata::DWSingerData data;
+  project.GetParameter(index, data);
+  Opening opening;
+  data.GetScore().CopyTo(opening);
+  return opening;
+}
+
+Bar FirstBarOf(const dwsinger2::DWScore& song) {
+  Opening opening;
+  song.CopyTo(opening);
+  return {opening.Bar(), BarSeconds(song, opening.Bar())};
+}
+
 // Puts `count` unset entries in front of the saved curve list `tag` of `parameter`.
 void DelayCurve(juce::ValueTree& parameter, const juce::Identifier& tag, std::size_t count) {
   const juce::ValueTree list = parameter.getChildWithName(tag);
@@ -104,58 +130,66 @@ unsigned long MoveLater(const dwsinger2::DWScore& song, unsigned long bar, dwsin
   return song.CopyTo(writer);
 }
 
-bool MovePastFirstBar(dwsynthesisdata::DWSynthesisDataManager& project) {
-  std::vector<std::size_t> songs;
-  bool leadIn = false;
-  for (std::size_t i = 0; i < project.Size(); ++i) {
-    dwsynthesisdata::DWSingerData data;
-    if (project.GetTrackType(i) != dwsynthesisdata::PROJECT_TRACK_SINGER_SONG || project.GetParameter(i, data) != 0)
-      continue;
-    songs.push_back(i);
-    Opening opening;
-    data.GetScore().CopyTo(opening);
-    leadIn = leadIn || opening.NoteInFirstBar();
+std::optional<Bar> FirstBarOf(const dwsynthesisdata::DWSynthesisDataManager& project, std::size_t index) {
+  dwsynthesisdata::DWSingerData data;
+  if (project.GetTrackType(index) != dwsynthesisdata::PROJECT_TRACK_SINGER_SONG ||
+      project.GetParameter(index, data) != 0) {
+    return std::nullopt;
   }
-  if (!leadIn) return true;
+  return FirstBarOf(data.GetScore());
+}
 
+Bar FirstBarOf(const TempoTrack& tempo, const TimeSignatureTrack& signatures) {
+  int beats = 4;
+  int beatType = 4;
+  signatures.GetTimeSignature(0, beats, beatType);
+  const unsigned long clocks =
+      beats > 0 && beatType > 0 ? static_cast<unsigned long>(beats) * TICKS_PER_WHOLE / beatType : TICKS_PER_WHOLE;
+  return {clocks, BarSeconds(tempo, clocks)};
+}
+
+std::optional<Bar> LeadInOf(const dwsynthesisdata::DWSynthesisDataManager& project, const Bar& bar) {
+  const std::vector<std::size_t> songs = SongTracks(project);
+  const bool sings = std::any_of(songs.begin(), songs.end(), [&project, &bar](std::size_t i) {
+    return OpeningOf(project, i).FirstNoteBefore(bar.clocks);
+  });
+  return sings ? std::optional<Bar>(bar) : std::nullopt;
+}
+
+bool MoveLater(dwsynthesisdata::DWSingerData& data, unsigned long clocks) {
+  const double shift = BarSeconds(data.GetScore(), clocks);
+  dwsinger2::DWScore later;
+  if (MoveLater(data.GetScore(), clocks, later) != 0) return false;
+  data.SetScore(later);
+  std::vector<double> timing;
+  data.GetParameters(TIMING_ID, timing);
+  for (double& seconds : timing) {
+    if (seconds != DW_DONT_OVERWRITE) seconds += shift;
+  }
+  if (!timing.empty()) data.SetParameters(TIMING_ID, timing);
+  const auto frames = static_cast<std::size_t>(std::lround(shift / FrameToSeconds(1)));
+  for (const FrameParamAttribute& kind : FRAME_PARAM_ATTRIBUTE_TABLE) {
+    std::vector<double> curve;
+    data.GetParameters(kind.id, curve);
+    if (curve.empty()) continue;
+    curve.insert(curve.begin(), frames, DW_DONT_OVERWRITE);
+    data.SetParameters(kind.id, curve);
+  }
+  return true;
+}
+
+bool MoveEachSongPastFirstBar(dwsynthesisdata::DWSynthesisDataManager& project) {
+  const std::vector<std::size_t> songs = SongTracks(project);
+  const bool leadIn = std::any_of(songs.begin(), songs.end(),
+                                  [&project](std::size_t i) { return OpeningOf(project, i).NoteInFirstBar(); });
+  if (!leadIn) return true;
   // Every track is moved before any is replaced, so that a refused song leaves the project as it was.
   std::vector<dwsynthesisdata::DWSingerData> moved(songs.size());
-  double audioShift = 0.0;
   for (std::size_t k = 0; k < songs.size(); ++k) {
-    dwsynthesisdata::DWSingerData& data = moved[k];
-    project.GetParameter(songs[k], data);
-    Opening opening;
-    data.GetScore().CopyTo(opening);
-    dwsinger2::DWScore later;
-    if (MoveLater(data.GetScore(), opening.Bar(), later) != 0) return false;
-    // The saved timing counts seconds from the start and the curves frames from the start: both move by the
-    // first bar's length at the opening tempo.
-    const double shift = BarSeconds(data.GetScore(), opening.Bar());
-    if (k == 0) audioShift = shift;
-    data.SetScore(later);
-    std::vector<double> timing;
-    data.GetParameters(TIMING_ID, timing);
-    for (double& seconds : timing) {
-      if (seconds != DW_DONT_OVERWRITE) seconds += shift;
-    }
-    if (!timing.empty()) data.SetParameters(TIMING_ID, timing);
-    const auto frames = static_cast<std::size_t>(std::lround(shift / FrameToSeconds(1)));
-    for (const FrameParamAttribute& kind : FRAME_PARAM_ATTRIBUTE_TABLE) {
-      std::vector<double> curve;
-      data.GetParameters(kind.id, curve);
-      if (curve.empty()) continue;
-      curve.insert(curve.begin(), frames, DW_DONT_OVERWRITE);
-      data.SetParameters(kind.id, curve);
-    }
+    project.GetParameter(songs[k], moved[k]);
+    if (!MoveLater(moved[k], FirstBarOf(moved[k].GetScore()).clocks)) return false;
   }
   for (std::size_t k = 0; k < songs.size(); ++k) project.SetParameter(songs[k], moved[k]);
-  for (std::size_t i = 0; i < project.Size(); ++i) {
-    std::vector<dwsynthesisdata::_AudioData> clips;
-    if (project.GetTrackType(i) != dwsynthesisdata::PROJECT_TRACK_OUTER_AUDIO || project.GetParameter(i, clips) != 0)
-      continue;
-    for (dwsynthesisdata::_AudioData& clip : clips) clip.start_time += audioShift;
-    project.SetParameter(i, clips);
-  }
   return true;
 }
 

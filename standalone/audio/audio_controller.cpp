@@ -319,7 +319,13 @@ void AudioController::ImportSynthesisData(const dwsynthesisdata::DWSynthesisData
     undo_manager_.undoCurrentTransactionOnly();
     message_boxes_->ShowWarning(HOST_APPLICATION_NAME, reason);
   };
-  if (!keepMarks && !TakeSynthesisDataMarks(data, markTrackIndex)) {
+  // The tracks come in on one set of marks, the file's or the project's; a project that sings inside their first bar
+  // comes one bar of them later, every part by the same clocks and the clips by what the bar lasts on those marks.
+  const std::optional<SongLeadIn::Bar> fileBar =
+      keepMarks ? std::nullopt : SongLeadIn::FirstBarOf(data, MarkTrackOf(data, markTrackIndex));
+  const std::optional<SongLeadIn::Bar> leadIn =
+      SongLeadIn::LeadInOf(data, fileBar ? *fileBar : SongLeadIn::FirstBarOf(tempo_track_, time_signature_track_));
+  if (!keepMarks && !TakeSynthesisDataMarks(data, markTrackIndex, leadIn)) {
     return fail(TRANS("The file holds a mark or a note the song cannot take."));
   }
 
@@ -345,10 +351,11 @@ void AudioController::ImportSynthesisData(const dwsynthesisdata::DWSynthesisData
       DWSingerData song;
       Singer* singer = SongOf(index);
       // A track without a voice holds no song yet and stays empty; a song the track refuses ends the import.
-      if (singer == nullptr || !singer->GetVoiceInformation().isValid() || data.GetParameter(i, song) != 0 ||
-          singer->LoadFromQPX(song, true, true, false)) {
-        continue;
+      if (singer == nullptr || !singer->GetVoiceInformation().isValid() || data.GetParameter(i, song) != 0) continue;
+      if (leadIn && !SongLeadIn::MoveLater(song, leadIn->clocks)) {
+        return fail(TRANS("The file holds a mark or a note the song cannot take.") + "\n" + info.name);
       }
+      if (singer->LoadFromQPX(song, true, true, false)) continue;
       return fail(singer->GetLastError() + "\n" + info.name);
     }
     std::vector<_AudioData> clips;
@@ -356,24 +363,28 @@ void AudioController::ImportSynthesisData(const dwsynthesisdata::DWSynthesisData
     for (const _AudioData& clip : clips) {
       const juce::String path = juce::String::fromUTF8(clip.file_path.c_str()).replaceCharacter('\\', '/');
       const juce::String full = baseFolder.getChildFile(path).getFullPathName();
-      if (!undo_manager_.perform(new AddAudioEventAction(*this, index, full, clip.start_time))) {
+      const double start = clip.start_time + (leadIn ? leadIn->seconds : 0.0);
+      if (!undo_manager_.perform(new AddAudioEventAction(*this, index, full, start))) {
         AddBreadcrumb(true, "Failed to add event.");
       }
     }
   }
 }
 
-bool AudioController::TakeSynthesisDataMarks(const dwsynthesisdata::DWSynthesisDataManager& data,
-                                             int markTrackIndex) {
-  std::size_t source = static_cast<std::size_t>(markTrackIndex);
-  if (markTrackIndex < 0) {
-    for (source = 0; source < data.Size(); ++source) {
-      if (data.GetTrackType(source) == dwsynthesisdata::PROJECT_TRACK_SINGER_SONG) break;
-    }
-  }
+std::size_t AudioController::MarkTrackOf(const dwsynthesisdata::DWSynthesisDataManager& data, int markTrackIndex) {
+  if (markTrackIndex >= 0) return static_cast<std::size_t>(markTrackIndex);
+  std::size_t source = 0;
+  while (source < data.Size() && data.GetTrackType(source) != dwsynthesisdata::PROJECT_TRACK_SINGER_SONG) ++source;
+  return source;
+}
+
+bool AudioController::TakeSynthesisDataMarks(const dwsynthesisdata::DWSynthesisDataManager& data, int markTrackIndex,
+                                             const std::optional<SongLeadIn::Bar>& leadIn) {
+  const std::size_t source = MarkTrackOf(data, markTrackIndex);
   // The record is read before anything is cleared: without one the project keeps its marks.
   dwsynthesisdata::DWSingerData song;
   if (source >= data.Size() || data.GetParameter(source, song) != 0) return true;
+  if (leadIn && !SongLeadIn::MoveLater(song, leadIn->clocks)) return false;
   PreProcessOnMarkChangeExcludeDynamics(nullptr);
   tempo_track_.Clear(&undo_manager_);
   time_signature_track_.Clear(&undo_manager_);

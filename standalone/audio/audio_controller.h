@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -20,6 +21,7 @@
 #include "app/services/voice_catalogue.h"
 #include "app/wrapper/plugin_status.h"
 #include "app/wrapper/snapshot_actions.h"
+#include "app/wrapper/song_lead_in.h"
 #include "standalone/audio/host_audio_play_head.h"
 #include "standalone/audio/play_control.h"
 #include "standalone/audio/track_control.h"
@@ -105,7 +107,8 @@ class AudioController : public IPlayControl,
   // `markTrackIndex` (negative: the first song track), the other singer tracks keeping their timing and curves;
   // without such a track the marks stay. Audio paths (either slash) are taken from `baseFolder`. A mark the
   // project refuses, or a song its track (one with a voice) refuses, undoes the whole step and is warned about
-  // with the reason (and the track's name).
+  // with the reason (and the track's name). A project that sings inside the first bar of the marks it comes in on
+  // comes one bar of them later, all its parts and clips alike (SongLeadIn).
   void ImportSynthesisData(const dwsynthesisdata::DWSynthesisDataManager& data, bool keepMarks, int markTrackIndex,
                            const juce::File& baseFolder);
   // Fills `data` with every track, at the same index: names, volume, pan, solo and mute, audio events with paths
@@ -261,10 +264,15 @@ class AudioController : public IPlayControl,
   void PostTrackUnlocked();
   // Makes the output node unless it exists; the caller holds mutex_.
   void AddOutputNode();
+  // The index of the song track whose marks an import of `data` takes: `markTrackIndex`, or the first song track
+  // when it is negative.
+  static std::size_t MarkTrackOf(const dwsynthesisdata::DWSynthesisDataManager& data, int markTrackIndex);
   // Replaces the shared marks with those of song track `markTrackIndex` of `data` (negative: the first song
-  // track), keeping the other singer tracks' timing and curves; nothing without such a track. False when a mark
-  // was refused: the marks copied so far are in the open transaction.
-  bool TakeSynthesisDataMarks(const dwsynthesisdata::DWSynthesisDataManager& data, int markTrackIndex);
+  // track), keeping the other singer tracks' timing and curves; nothing without such a track. With a `leadIn` the
+  // marks after the start come that much later. False when a mark was refused: the marks copied so far are in the
+  // open transaction.
+  bool TakeSynthesisDataMarks(const dwsynthesisdata::DWSynthesisDataManager& data, int markTrackIndex,
+                              const std::optional<SongLeadIn::Bar>& leadIn);
   // The song data of singer track `index`, filled as far as it goes; a failed step leaves a breadcrumb.
   void ExportSingerData(int index, dwsynthesisdata::DWSingerData& out) const;
   // Writes the FLAC file in `encoded` (sized Base64 text) again as `file`; false, with no file left, on failure.

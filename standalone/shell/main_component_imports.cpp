@@ -13,7 +13,6 @@
 #include "app/editor/midi_import_setting_component.h"
 #include "app/services/config.h"
 #include "app/wrapper/music_xml_parts.h"
-#include "app/wrapper/song_lead_in.h"
 #include "datalib/dw_synthesis_data_manager.h"
 #include "standalone/arrangement/audio_file_import.h"
 #include "standalone/arrangement/import_file_types.h"
@@ -113,8 +112,7 @@ void MainComponent::ImportQPX(const juce::String& path) {
   const juce::File folder = juce::File(path).getParentDirectory();
   std::ifstream in(path.toStdString(), std::ios::binary);
   auto data = std::make_shared<DWSynthesisDataManager>();
-  if (!in || data->LoadFromQPX(in) != 0 || !SongLeadIn::MovePastFirstBar(*data))
-    return ShowImportFailure(TRANS("Failed to read QPX file."), path);
+  if (!in || data->LoadFromQPX(in) != 0) return ShowImportFailure(TRANS("Failed to read QPX file."), path);
   const juce::Component::SafePointer<MainComponent> self(this);
   AskKeepMarks(TRANS("Import QPX"), [self, data, folder](bool keepMarks) {
     if (self == nullptr || self->audio_controller_ == nullptr) return;
@@ -201,7 +199,7 @@ void MainComponent::ImportMIDI(const juce::String& path) {
   MidiImportSettingComponent::InitializeLaunchOptions(options, TRANS("MIDI Import Setting"), dialog.get(),
                                                       getTopLevelComponent());
   const juce::Component::SafePointer<MainComponent> self(this);
-  open_dialog_window_ = message_boxes_->LaunchDialog(options, [self, song, dialog](int result) {
+  open_dialog_window_ = message_boxes_->LaunchDialog(options, [self, song, dialog, path](int result) {
     if (self == nullptr) return;
     self->open_dialog_window_ = nullptr;
     if (result != 1) return;
@@ -212,8 +210,10 @@ void MainComponent::ImportMIDI(const juce::String& path) {
     const juce::String lyric = config.GetInitialLyric();
     if (self->audio_controller_ == nullptr) return;
     juce::UndoManager& undo = self->audio_controller_->GetUndoManager();
-    AddMidiTracks(*self->audio_controller_, song, choice, adjust, lyric, self->crash_reporter_.get(),
-                  [&undo](juce::UndoableAction* action) { return undo.perform(action); });
+    const juce::String skipped =
+        AddMidiTracks(*self->audio_controller_, song, choice, adjust, lyric, self->crash_reporter_.get(),
+                      [&undo](juce::UndoableAction* action) { return undo.perform(action); });
+    if (skipped.isNotEmpty()) self->ShowImportFailure(skipped, path);
   });
 }
 

@@ -24,16 +24,20 @@ MidiTracksChoice TakeMidiTracksChoice(const MidiImportSettingComponent& dialog) 
   return choice;
 }
 
-void AddMidiTracks(AudioController& controller, const SongFileReading::MidiSong& song, const MidiTracksChoice& choice,
-                   bool adjustBackgroundAndLyrics, const juce::String& initialLyric, SentryWrapper* reporter,
-                   const std::function<bool(juce::UndoableAction*)>& perform) {
+juce::String AddMidiTracks(AudioController& controller, const SongFileReading::MidiSong& song,
+                           const MidiTracksChoice& choice, bool adjustBackgroundAndLyrics,
+                           const juce::String& initialLyric, SentryWrapper* reporter,
+                           const std::function<bool(juce::UndoableAction*)>& perform) {
   const auto warn = [reporter](const char* text) {
     if (reporter != nullptr) reporter->AddBreadcrumb(true, text);
   };
   if (reporter != nullptr) reporter->AddBreadcrumb(false, "ImportMIDIData");
   controller.GetUndoManager().beginNewTransaction("Load MIDI");
   for (const int track : choice.tracks) {
-    if (track < 0 || track >= song.file.getNumTracks()) continue;
+    if (track < 0 || track >= song.file.getNumTracks() ||
+        SongFileReading::TracksWithoutNotes(song.file, {track}).isNotEmpty()) {
+      continue;
+    }
     ITrackControl::TrackInfo info;
     info.type = ITrackControl::SINGER;
     info.name = controller.GetTrackName(ITrackControl::SINGER);
@@ -53,4 +57,5 @@ void AddMidiTracks(AudioController& controller, const SongFileReading::MidiSong&
                          choice.grid, !choice.load_marks, !choice.load_marks, adjustBackgroundAndLyrics, initialLyric,
                          false);
   }
+  return SongFileReading::TracksWithoutNotes(song.file, choice.tracks);
 }

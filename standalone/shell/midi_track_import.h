@@ -26,7 +26,9 @@ MidiTracksChoice TakeMidiTracksChoice(const MidiImportSettingComponent& dialog);
 // Adds a singer track under the controller's next default name for each chosen MIDI track of `song` (indices
 // past its tracks are skipped) and fills it from that track, as one "Load MIDI" transaction. `perform` runs
 // each track action in the controller's undo manager; a refused action leaves a warning breadcrumb with
-// `reporter` (may be null) and skips that track only.
-void AddMidiTracks(AudioController& controller, const SongFileReading::MidiSong& song, const MidiTracksChoice& choice,
-                   bool adjustBackgroundAndLyrics, const juce::String& initialLyric, SentryWrapper* reporter,
-                   const std::function<bool(juce::UndoableAction*)>& perform);
+// `reporter` (may be null) and skips that track only. A chosen track that holds no note (a conductor track,
+// controllers only) adds nothing: the warning that names such tracks is returned, empty when there are none.
+juce::String AddMidiTracks(AudioController& controller, const SongFileReading::MidiSong& song,
+                           const MidiTracksChoice& choice, bool adjustBackgroundAndLyrics,
+                           const juce::String& initialLyric, SentryWrapper* reporter,
+                           const std::function<bool(juce::UndoableAction*)>& perform);

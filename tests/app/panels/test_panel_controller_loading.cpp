@@ -1,3 +1,4 @@
+#include <array>
 #include <climits>
 
 #include <unistd.h>
@@ -31,6 +32,16 @@ class PanelLoadingTest : public PanelControllerTest {
 
   juce::String Path(const std::string& name) const { return juce::String(dir_.File(name)); }
   int Notes() const { return singer_->score_.note_track_.events_.getNumChildren(); }
+  // The notes of the song as (clock, duration, MIDI note number), in order.
+  std::vector<std::array<int, 3>> SongNotes() const {
+    std::vector<std::array<int, 3>> notes;
+    for (const juce::ValueTree& note : singer_->score_.note_track_.events_) {
+      notes.push_back({note[ATTRIBUTE_CLOCK], note[ATTRIBUTE_DURATION],
+                       12 + 12 * static_cast<int>(note[ATTRIBUTE_PITCH_OCTAVE]) +
+                           static_cast<int>(note[ATTRIBUTE_PITCH_STEP])});
+    }
+    return notes;
+  }
   double TempoAt(int clock) const {
     double tempo = 0.0;
     singer_->score_.tempo_track_->GetTempo(clock, tempo);
@@ -294,6 +305,79 @@ TEST_F(PanelLoadingTest, AMidiImportSkipsTimeSignaturesNoSongHolds) {
   EXPECT_EQ(Notes(), 1);
 }
 
+TEST_F(PanelLoadingTest, AMidiImportSingsEveryNoteOfALegatoLine) {
+  Make();
+  // One track at 480 ticks a quarter whose events follow in the order given; a song clock is two file ticks.
+  const auto line = [this](const std::string& name, const std::vector<std::string>& events) {
+    std::string csv = MidiHeader(1) + "1, 0, Start_track\n";
+    for (const std::string& event : events) csv += "1, " + event + "\n";
+    return WriteMidi(dir_, name, csv + "1, 3840, End_track\n0, 0, End_of_file\n");
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> events;
+    std::vector<std::array<int, 3>> notes;
+  };
+  const Case cases[] = {
+      {"each note-on before the previous note-off",
+       {"1920, Note_on_c, 0, 60, 100", "2400, Note_on_c, 0, 62, 100", "2420, Note_off_c, 0, 60, 0",
+        "2880, Note_on_c, 0, 64, 100", "2900, Note_off_c, 0, 62, 0", "3360, Note_off_c, 0, 64, 0"},
+       {{3840, 960, 60}, {4800, 960, 62}, {5760, 960, 64}}},
+      {"a note held across the next, the next closed by a zero velocity",
+       {"1920, Note_on_c, 0, 60, 100", "2160, Note_on_c, 0, 67, 100", "2400, Note_on_c, 0, 67, 0",
+        "2880, Note_off_c, 0, 60, 0"},
+       {{3840, 480, 60}, {4320, 480, 67}}},
+      {"detached notes", {"1920, Note_on_c, 0, 60, 100", "2160, Note_off_c, 0, 60, 0", "2400, Note_on_c, 0, 62, 100",
+                          "2880, Note_off_c, 0, 62, 0"},
+       {{3840, 480, 60}, {4800, 960, 62}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportMidi(line(std::string(c.name).substr(0, 8) + ".mid", c.events));
+    EXPECT_EQ(SongNotes(), c.notes);
+  }
+}
+
+TEST_F(PanelLoadingTest, AMidiTrackWithoutNotesIsRefusedAndTheSongStays) {
+  Make();
+  // Track 1 conducts (tempo, time signature, a marker), track 2 holds controllers only, track 3 sings.
+  const std::string mid = WriteMidi(
+      dir_, "song.mid",
+      MidiHeader(3) +
+          "1, 0, Start_track\n1, 0, Tempo, 500000\n1, 0, Time_signature, 3, 2, 24, 8\n1, 960, Marker_t, \"A\"\n"
+          "1, 1920, Tempo, 400000\n1, 1920, End_track\n"
+          "2, 0, Start_track\n2, 0, Program_c, 0, 52\n2, 0, Control_c, 0, 7, 100\n2, 480, Pitch_bend_c, 0, 9000\n"
+          "2, 480, End_track\n"
+          "3, 0, Start_track\n3, 1920, Note_on_c, 0, 60, 100\n3, 2400, Note_off_c, 0, 60, 0\n3, 2400, End_track\n"
+          "0, 0, End_of_file\n");
+  singer_->score_.note_track_.AddEvent(Note(7680, 960, "la"), nullptr);
+  const std::vector<std::array<int, 3>> before = SongNotes();
+  struct Case {
+    const char* name;
+    int track;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"conductor track", 0, "This MIDI track holds no notes and was not imported: Track1."},
+      {"controllers only", 1, "This MIDI track holds no notes and was not imported: Track2."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(controller_->LoadFromMIDI(juce::String(mid)));
+    auto* dialog = Shown<MidiImportSettingComponent>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->track_toggles.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+      dialog->track_toggles[i]->setToggleState(static_cast<int>(i) == c.track, juce::dontSendNotification);
+    }
+    dialog->import_button.onClick();
+    EXPECT_EQ(StatusText(), juce::String(c.status));
+    EXPECT_EQ(SongNotes(), before) << "the song as it was";
+    EXPECT_DOUBLE_EQ(TempoAt(0), 120.0);
+    EXPECT_FALSE(singer_->undo_manager_->canUndo());
+  }
+}
+
 TEST_F(PanelLoadingTest, AMidiImportWithoutNotesOrAVoiceFails) {
   // Track 1 sings one note; track 2 is a chunk without a single event.
   const std::string sung = WriteMidi(dir_, "one.mid",
@@ -309,10 +393,12 @@ TEST_F(PanelLoadingTest, AMidiImportWithoutNotesOrAVoiceFails) {
     const char* name;
     int track;
     bool voice;
-    const char* crumb;
+    const char* status;
+    const char* crumb;  // none when the track is refused before the song is asked
   };
-  const Case cases[] = {{"empty track", 1, true, "midi_track is no data."},
-                        {"no voice", 0, false, "Analyzer or voice is not valid"}};
+  const Case cases[] = {
+      {"empty track", 1, true, "This MIDI track holds no notes and was not imported: Track2.", nullptr},
+      {"no voice", 0, false, "Failed to Load MIDI.", "Analyzer or voice is not valid"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (!c.voice) singer_->voice_information_ = juce::ValueTree();
@@ -325,8 +411,9 @@ TEST_F(PanelLoadingTest, AMidiImportWithoutNotesOrAVoiceFails) {
       dialog->track_toggles[i]->setToggleState(static_cast<int>(i) == c.track, juce::dontSendNotification);
     }
     dialog->import_button.onClick();
-    EXPECT_EQ(StatusText(), "Failed to Load MIDI.");
+    EXPECT_EQ(StatusText(), juce::String(c.status));
     EXPECT_EQ(Notes(), 0);
+    if (c.crumb == nullptr) continue;
     const auto crumbs = Breadcrumbs();
     EXPECT_TRUE(std::any_of(crumbs.begin(), crumbs.end(), [&](const auto& b) { return b.second == c.crumb; }));
   }

@@ -80,7 +80,7 @@ double ProjectClipStart(const DWSynthesisDataManager& project) {
   return clips.empty() ? -1.0 : clips.front().start_time;
 }
 
-TEST(SongLeadIn, AProjectSingingInItsFirstBarMovesOneBarLaterWithItsTimingCurvesAndAudio) {
+TEST(SongLeadIn, EachSongOfAProjectSingingInItsFirstBarMovesOneBarOfItsOwnLaterWithItsTimingAndCurves) {
   DWSynthesisDataManager project;
   WriteAndReadProject(project, 0);
   const std::vector<double> timing = ProjectCurveOf(project, 0, kTimingId);
@@ -88,7 +88,7 @@ TEST(SongLeadIn, AProjectSingingInItsFirstBarMovesOneBarLaterWithItsTimingCurves
   const double clip = ProjectClipStart(project);
   ASSERT_EQ(timing.size(), 3u);
   ASSERT_FALSE(pitch.empty());
-  ASSERT_TRUE(SongLeadIn::MovePastFirstBar(project));
+  ASSERT_TRUE(SongLeadIn::MoveEachSongPastFirstBar(project));
   // The opening marks stay at the start; each song gets a rest of its own first bar in front.
   EXPECT_EQ(ProjectSongOf(project, 0), (std::vector<std::string>{"tempo 120", "beat 4/4", "key 2", "rest 3840",
                                                                  "note 960 60", "tempo 90", "note 960 62", "rest 5760"}));
@@ -103,7 +103,7 @@ TEST(SongLeadIn, AProjectSingingInItsFirstBarMovesOneBarLaterWithItsTimingCurves
   std::vector<double> movedPitch(400, UNSET);
   movedPitch.insert(movedPitch.end(), pitch.begin(), pitch.end());
   EXPECT_EQ(ProjectCurveOf(project, 0, kLogF0Id), movedPitch);
-  EXPECT_DOUBLE_EQ(ProjectClipStart(project), clip + 2.0);
+  EXPECT_DOUBLE_EQ(ProjectClipStart(project), clip) << "a load of one song leaves the clips out";
 }
 
 TEST(SongLeadIn, AProjectSingingAfterItsFirstBarStaysAsItIs) {
@@ -112,7 +112,7 @@ TEST(SongLeadIn, AProjectSingingAfterItsFirstBarStaysAsItIs) {
   const std::vector<std::string> song = ProjectSongOf(project, 0);
   const std::vector<double> timing = ProjectCurveOf(project, 0, kTimingId);
   const double clip = ProjectClipStart(project);
-  ASSERT_TRUE(SongLeadIn::MovePastFirstBar(project));
+  ASSERT_TRUE(SongLeadIn::MoveEachSongPastFirstBar(project));
   EXPECT_EQ(ProjectSongOf(project, 0), song);
   EXPECT_EQ(ProjectCurveOf(project, 0, kTimingId), timing);
   EXPECT_DOUBLE_EQ(ProjectClipStart(project), clip);

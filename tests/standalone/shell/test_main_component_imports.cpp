@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
 #include "app/document/host_tags.h"
 #include "app/editor/midi_import_setting_component.h"
+#include "app/wrapper/singer_parameter_formatter.h"
 #include "standalone/arrangement/track_panel.h"
 #include "standalone/shell/musical_symbol_merge_component.h"
+#include "tests/standalone/audio/audio_controller_rig.h"
 #include "tests/standalone/audio/sound_file_fixtures.h"
 #include "tests/standalone/shell/import_fixtures.h"
 #include "tests/standalone/shell/main_component_rig.h"
@@ -404,6 +407,46 @@ TEST_F(MainComponentImportTest, MidiTracksChosenInTheDialogArriveAsOneStep) {
   EXPECT_EQ(Tracks(), 2);
 }
 
+TEST_F(MainComponentImportTest, MidiTracksWithoutNotesAddNoTrackAndTheWarningNamesThem) {
+  // Track 1 conducts, track 2 holds controllers only, track 3 sings.
+  const juce::String path(WriteMidi(
+      temp_, "song.mid",
+      "0, 0, Header, 1, 3, 480\n1, 0, Start_track\n1, 0, Tempo, 600000\n1, 0, Time_signature, 3, 2, 24, 8\n"
+      "1, 2880, Tempo, 500000\n1, 2880, End_track\n2, 0, Start_track\n2, 0, Control_c, 0, 7, 100\n"
+      "2, 480, Pitch_bend_c, 0, 9000\n2, 480, End_track\n3, 0, Start_track\n3, 1440, Note_on_c, 0, 60, 100\n"
+      "3, 1920, Note_off_c, 0, 60, 0\n3, 1920, End_track\n0, 0, End_of_file\n"));
+  struct Case {
+    const char* name;
+    std::vector<size_t> ticked;
+    int added;
+    juce::String shown;  // the warning, without the path that follows it; empty for none
+  };
+  const Case cases[] = {
+      {"the conductor track alone", {0}, 0, "This MIDI track holds no notes and was not imported: Track1."},
+      {"every track", {0, 1, 2}, 1, "These MIDI tracks hold no notes and were not imported: Track1, Track2."},
+      {"the singing track", {2}, 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = Tracks();
+    boxes_.shown.clear();
+    boxes_.dialogs.clear();
+    main_->ImportMIDI(path);
+    ASSERT_EQ(boxes_.dialogs.size(), 1u);
+    auto* dialog = dynamic_cast<MidiImportSettingComponent*>(boxes_.dialogs[0].content);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->track_toggles.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+      const bool ticked = std::find(c.ticked.begin(), c.ticked.end(), i) != c.ticked.end();
+      dialog->track_toggles[i]->setToggleState(ticked, juce::dontSendNotification);
+    }
+    boxes_.dialogs[0].finished(1);
+    EXPECT_EQ(Tracks(), before + c.added);
+    EXPECT_EQ(boxes_.shown, c.shown.isEmpty() ? juce::StringArray()
+                                              : juce::StringArray("Arvelle|" + c.shown + "\n" + path));
+  }
+}
+
 TEST_F(MainComponentImportTest, AMidiFileDroppedWhileTheTrackChoiceIsOpenLeavesThatDialogItsOwnChoice) {
   main_->ImportMIDI(juce::String(WriteSongMidi(temp_, "first.mid", {60, 62, 64})));
   main_->ImportMIDI(juce::String(WriteSongMidi(temp_, "second.mid", {67})));
@@ -462,6 +505,123 @@ TEST_F(MainComponentImportTest, AMobileProjectWithARecordingNeedsASavedProject) 
   // A saved project takes the recording without asking to save.
   main_->ImportMobileProject(path);
   EXPECT_EQ(boxes_.questions.back().title, "Load dwmsln");
+}
+
+// A QPX project from the QPX writer: song "Lead" in 4/4 at 120 bpm singing at once, song "Other" in `beats`/4 at
+// `bpm` singing after a quarter's rest, each with a pitch curve from half a second in, and an audio clip at 1 s.
+std::string WriteQpxOfTwoOpenings(const TempDir& dir, const std::string& name, unsigned long beats, double bpm) {
+  dwsynthesisdata::DWSynthesisDataManager project;
+  const auto song = [&project](std::size_t index, const char* title, unsigned long songBeats, double songBpm,
+                               unsigned long rest) {
+    dwsinger2::DWScore score;
+    score.AddTempoMark(songBpm);
+    score.AddBeatMark(songBeats, 4);
+    score.AddKeyMark(0, 0);
+    if (rest > 0) score.AddRest(rest);
+    score.AddNote(960, "la", 60, false, false, 0, 0, 0, false, 2);
+    dwsynthesisdata::DWSingerData data;
+    data.SetScore(score);
+    std::vector<double> pitch(100, DW_DONT_OVERWRITE);
+    pitch.insert(pitch.end(), {5.5, 5.25});
+    data.SetParameters(8, pitch);
+    project.SetParameter(index, data);
+    project.SetTrackInfomation(index, {title, 0.0, 0.0, false, false});
+  };
+  song(0, "Lead", 4, 120.0, 0);
+  song(1, "Other", beats, bpm, 960);
+  project.SetParameter(2, std::vector<dwsynthesisdata::_AudioData>{{1.0, "a.wav"}});
+  project.SetTrackInfomation(2, {"Take", 0.0, 0.0, false, false});
+  std::vector<unsigned char> bytes;
+  EXPECT_EQ(project.SaveToQPX(bytes), 0u);
+  return dir.Write(name, std::string(bytes.begin(), bytes.end()));
+}
+
+// The import tests with a voice in the catalogue, so that the singer tracks an import adds sing.
+class MainComponentSungImportTest : public MainComponentImportTest {
+ protected:
+  void SetUp() override {
+    MainComponentImportTest::SetUp();
+    // The tracks take their voice once prepared, as with a device open.
+    main_->prepareToPlay(512, 48000.0);
+    main_->GetVoiceCatalogue().dir_info.song_voice_dir = DEFAULT_SONG_VOICE_DIR().getFullPathName();
+    AddCatalogueVoice(main_->GetVoiceCatalogue(), "a.voice");
+  }
+  void TearDown() override {
+    MainComponentImportTest::TearDown();
+    DEFAULT_SONG_VOICE_DIR().deleteRecursively();
+  }
+  juce::ValueTree DocumentState(int index) {
+    juce::ValueTree tree(TAG_PLUGIN_ROOT);
+    Controller().GetSingerProcessor(index)->GetSinger()->AddStateInformation(tree, false);
+    return tree;
+  }
+};
+
+TEST_F(MainComponentSungImportTest, AQpxProjectSingingInItsFirstBarComesOneBarLaterWithItsPartsAndClipsTogether) {
+  WriteSoundFile(temp_, "a.wav", 48000, 4800);
+  struct Case {
+    const char* name;
+    unsigned long beats;  // the second song's time signature, over 4
+    double bpm;           // and tempo
+    int marks;            // the merge dialog's choice of whose marks come in; 0: the project keeps its own
+    int bar;              // the lead-in: one bar of the marks the project comes in on
+    double seconds;       // and what it lasts on them
+  };
+  const Case cases[] = {
+      {"3/4 beside 4/4, on the first song's marks", 3, 120.0, 1, 3840, 2.0},
+      {"90 beside 120 bpm, on the first song's marks", 4, 90.0, 1, 3840, 2.0},
+      {"3/4 beside 4/4, on the second song's marks", 3, 120.0, 2, 2880, 1.5},
+      {"90 beside 120 bpm, on the second song's marks", 4, 90.0, 2, 3840, 8.0 / 3.0},
+      {"on the project's own 4/4 at 100 bpm", 3, 90.0, 0, 3840, 2.4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const juce::String path(WriteQpxOfTwoOpenings(temp_, "song.qpx", c.beats, c.bpm));
+    Controller().ResetAudioState();
+    boxes_.questions.clear();
+    boxes_.dialogs.clear();
+    int first = 0;  // the index of the first imported track
+    if (c.marks == 0) {
+      Controller().GetTempoTrack().events_.getChild(0).setProperty(ATTRIBUTE_TEMPO, 100.0, nullptr);
+      ASSERT_TRUE(Controller().AddTrack(ITrackControl::AUDIO, -1, {}));
+      first = 1;
+      main_->ImportQPX(path);
+      ASSERT_EQ(boxes_.questions.size(), 1u);
+      boxes_.questions[0].answered(MessageBoxes::kNo);
+    } else {
+      main_->ImportQPX(path);
+      ASSERT_EQ(boxes_.dialogs.size(), 1u);
+      EXPECT_EQ(boxes_.dialogs[0].title, "Musical Symbol Merge Setting");
+      boxes_.dialogs[0].finished(c.marks);
+    }
+    ASSERT_EQ(Controller().GetNumTracks(), first + 3);
+    EXPECT_TRUE(boxes_.shown.isEmpty());
+    // The parts keep their distance in clocks, each curve stays with its notes (half a second in on its song's own
+    // tempo, in coarse ticks of 10 clocks), and the clip keeps its distance in seconds.
+    struct Part {
+      int track;
+      int clock;
+      int curveClock;
+    };
+    for (const Part& part : {Part{first, 0, 960}, Part{first + 1, 960, static_cast<int>(8 * c.bpm)}}) {
+      SCOPED_TRACE(part.track);
+      const juce::ValueTree state = DocumentState(part.track);
+      std::vector<int> clocks;
+      for (const juce::ValueTree& note : state.getChildWithName(TAG_SONG).getChildWithName(TAG_SCORE)) {
+        if (note.hasType(TAG_NOTE)) clocks.push_back(note[ATTRIBUTE_CLOCK]);
+      }
+      EXPECT_EQ(clocks, std::vector<int>{part.clock + c.bar});
+      std::vector<double> curve;
+      SingerParameterFormatter::LoadFrameParameterChanges(
+          state.getChildWithName(TAG_PARAMETER).getChildWithName("LogF0CTick"), curve);
+      const auto start = std::find_if(curve.begin(), curve.end(), [](double v) { return v != DW_DONT_OVERWRITE; });
+      ASSERT_NE(start, curve.end());
+      EXPECT_NEAR(static_cast<double>(start - curve.begin()), (part.curveClock + c.bar) / 10.0, 1.0);
+    }
+    ITrackControl::EventInfo clip;
+    ASSERT_TRUE(Controller().GetEventInfo(first + 2, 0, clip));
+    EXPECT_NEAR(clip.offset, 1.0 + c.seconds, 1e-3) << "clips start on whole milliseconds";
+  }
 }
 
 }  // namespace

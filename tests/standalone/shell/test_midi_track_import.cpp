@@ -52,6 +52,14 @@ class MidiTrackImportTest : public ControllerTest {
   }
 
   int Notes(int index) { return DocumentState(index).getChildWithName(TAG_SONG).getChildWithName(TAG_SCORE).getNumChildren(); }
+  // The notes of singer track `index` as (clock, duration), in order.
+  std::vector<std::pair<int, int>> SungNotes(int index) {
+    std::vector<std::pair<int, int>> notes;
+    for (const juce::ValueTree& note : DocumentState(index).getChildWithName(TAG_SONG).getChildWithName(TAG_SCORE)) {
+      if (note.hasType(TAG_NOTE)) notes.emplace_back(note[ATTRIBUTE_CLOCK], note[ATTRIBUTE_DURATION]);
+    }
+    return notes;
+  }
 };
 
 TEST_F(MidiTrackImportTest, EachChosenTrackBecomesASingerTrackAndOneUndoTakesThemAll) {
@@ -101,21 +109,27 @@ TEST_F(MidiTrackImportTest, ASongThatStartsInTheFirstBarComesOneBarLaterInEveryT
                      "3, 0, Start_track\n3, 1920, Note_on_c, 0, 64, 100\n3, 2400, Note_off_c, 0, 64, 0\n"
                      "3, 2400, End_track\n0, 0, End_of_file\n"));
   Add(song, {{1, 2}, 40.0, true});
-  const auto clocks = [this](int index) {
-    std::vector<int> found;
-    for (const juce::ValueTree& note : DocumentState(index).getChildWithName(TAG_SONG).getChildWithName(TAG_SCORE)) {
-      if (note.hasType(TAG_NOTE)) found.push_back(note[ATTRIBUTE_CLOCK]);
-    }
-    return found;
-  };
-  EXPECT_EQ(clocks(0), std::vector<int>{2880});
-  EXPECT_EQ(clocks(1), std::vector<int>{6720}) << "the tracks keep their distance";
+  EXPECT_EQ(SungNotes(0), (std::vector<std::pair<int, int>>{{2880, 960}}));
+  EXPECT_EQ(SungNotes(1), (std::vector<std::pair<int, int>>{{6720, 960}})) << "the tracks keep their distance";
   EXPECT_DOUBLE_EQ(Tempo(), 100.0) << "the marks of the start stay at the start";
   double later = 0.0;
   controller_->GetTempoTrack().GetTempo(8639, later);
   EXPECT_DOUBLE_EQ(later, 100.0);
   controller_->GetTempoTrack().GetTempo(8640, later);
   EXPECT_DOUBLE_EQ(later, 120.0) << "a later mark moves with the song";
+}
+
+TEST_F(MidiTrackImportTest, ALegatoLineArrivesWithEveryNote) {
+  // Each note-on comes before the previous note-off, as keyboards and notation programs write a legato line.
+  const SongFileReading::MidiSong song =
+      Read(WriteMidi(temp_, "legato.mid",
+                     "0, 0, Header, 0, 1, 480\n1, 0, Start_track\n1, 1920, Note_on_c, 0, 60, 100\n"
+                     "1, 2400, Note_on_c, 0, 62, 100\n1, 2410, Note_off_c, 0, 60, 0\n1, 2880, Note_on_c, 0, 64, 100\n"
+                     "1, 2890, Note_off_c, 0, 62, 0\n1, 3360, Note_off_c, 0, 64, 0\n1, 3360, End_track\n"
+                     "0, 0, End_of_file\n"));
+  Add(song, {{0}, 40.0, true});
+  ASSERT_EQ(controller_->GetNumTracks(), 1);
+  EXPECT_EQ(SungNotes(0), (std::vector<std::pair<int, int>>{{3840, 960}, {4800, 960}, {5760, 960}}));
 }
 
 TEST_F(MidiTrackImportTest, TheDialogGivesTheTracksTheGridAndTheMarksChoice) {
