@@ -4,24 +4,24 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace dwtest {
 
-std::string SptkCommand::WriteFloats(const std::string& name, const std::vector<double>& values) const {
+namespace {
+
+std::string FloatBytes(const std::vector<double>& values) {
   std::string bytes(values.size() * sizeof(float), '\0');
   for (std::size_t i = 0; i < values.size(); ++i) {
     const float value = static_cast<float>(values[i]);
     std::memcpy(bytes.data() + i * sizeof(float), &value, sizeof(float));
   }
-  return dir_.Write(name, bytes);
+  return bytes;
 }
 
-std::vector<double> SptkCommand::Run(const std::string& arguments, const std::string& input_path) const {
-  const std::string out = dir_.File("out" + std::to_string(++files_) + ".f");
-  const std::string command = "sptk " + arguments + " < '" + input_path + "' > '" + out + "'";
-  if (std::system(command.c_str()) != 0) throw std::runtime_error("SptkCommand: failed: " + command);
-  const std::string bytes = TempDir::ReadAll(out);
+std::vector<double> FloatValues(const std::string& bytes) {
   std::vector<double> values(bytes.size() / sizeof(float));
   for (std::size_t i = 0; i < values.size(); ++i) {
     float value = 0;
@@ -31,6 +31,19 @@ std::vector<double> SptkCommand::Run(const std::string& arguments, const std::st
   return values;
 }
 
+}  // namespace
+
+std::string SptkCommand::WriteFloats(const std::string& name, const std::vector<double>& values) const {
+  return dir_.Write(name, FloatBytes(values));
+}
+
+std::vector<double> SptkCommand::Run(const std::string& arguments, const std::string& input_path) const {
+  const std::string out = dir_.File("out" + std::to_string(++files_) + ".f");
+  const std::string command = "sptk " + arguments + " < '" + input_path + "' > '" + out + "'";
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("SptkCommand: failed: " + command);
+  return FloatValues(TempDir::ReadAll(out));
+}
+
 std::vector<double> SptkCommand::Run(const std::string& arguments, const std::vector<double>& input) const {
   return Run(arguments, WriteFloats("in" + std::to_string(++files_) + ".f", input));
 }
@@ -38,6 +51,17 @@ std::vector<double> SptkCommand::Run(const std::string& arguments, const std::ve
 std::vector<double> SptkCommand::RoundToFloat(std::vector<double> values) {
   for (double& value : values) value = static_cast<float>(value);
   return values;
+}
+
+std::vector<double> ReadFloatFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return FloatValues(std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+}
+
+void WriteFloatFile(const std::string& path, const std::vector<double>& values) {
+  std::ofstream out(path, std::ios::binary);
+  const std::string bytes = FloatBytes(values);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 double MedianF0(std::vector<double> samples, double rate) {

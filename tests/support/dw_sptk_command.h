@@ -27,6 +27,10 @@ class SptkCommand {
   mutable int files_ = 0;
 };
 
+// The values of a float32 file (empty when it cannot be read), and values written as one.
+std::vector<double> ReadFloatFile(const std::string& path);
+void WriteFloatFile(const std::string& path, const std::vector<double>& values);
+
 // The median F0 of the voiced frames of `samples` (full scale 1, at `rate` Hz): SPTK's pitch (RAPT, 5 ms frames)
 // on the 16-bit scale; 0 when no frame is voiced.
 double MedianF0(std::vector<double> samples, double rate);
