@@ -166,7 +166,9 @@ void MainComponent::UpdateTitleBarText() {
   auto* window = findParentComponentOfClass<juce::DocumentWindow>();
   if (window == nullptr) return;
   const juce::String project = project_path_.isEmpty() ? "(" + ProjectName() + ")" : ProjectName();
-  window->setName(project + " - " + HOST_APPLICATION_NAME);
+  // A leading "*" while the project holds edits its file does not, as desktop editors mark them.
+  const juce::String unsaved = audio_controller_ != nullptr && !IsUnchangedSinceSaved() ? "*" : "";
+  window->setName(unsaved + project + " - " + HOST_APPLICATION_NAME);
 }
 
 juce::String MainComponent::ProjectName() const {
@@ -269,6 +271,7 @@ void MainComponent::changeListenerCallback(juce::ChangeBroadcaster* source) {
   SaveShownEditorState();
   FollowSelectedTrack();
   if (track_panel_ != nullptr && audio_controller_ != nullptr) {
+    if (source == &audio_controller_->GetUndoManager()) UpdateTitleBarText();
     if (source == &audio_controller_->GetGraph() || source == &audio_controller_->GetUndoManager()) {
       track_panel_->UpdateTrackInfo(true);
     } else if (source == audio_controller_.get()) {

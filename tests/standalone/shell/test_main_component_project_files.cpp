@@ -267,4 +267,23 @@ TEST_F(ProjectFilesTest, ChoosersStartInTheFolderLastChosenWithTheProjectsNameAn
   EXPECT_EQ(boxes_.save_requests[0].start, folder.getChildFile("Song.qpx"));
 }
 
+TEST_F(ProjectFilesTest, TheTitleMarksEditsTheFileDoesNotHold) {
+  juce::DocumentWindow window("Arvelle", juce::Colours::black, juce::DocumentWindow::allButtons, false);
+  window.setContentNonOwned(main_.get(), true);
+  main_->UpdateTitleBarText();
+  EXPECT_EQ(window.getName(), "(New Project) - Arvelle");
+  Edit();
+  dwtest::DispatchPendingMessages();
+  EXPECT_EQ(window.getName(), "*(New Project) - Arvelle");
+  SaveAs(Folder().getChildFile("Song.dwsln"));
+  EXPECT_EQ(window.getName(), "Song - Arvelle");
+  Edit(-3.0);
+  dwtest::DispatchPendingMessages();
+  EXPECT_EQ(window.getName(), "*Song - Arvelle");
+  main_->GetAudioController().GetUndoManager().undo();
+  dwtest::DispatchPendingMessages();
+  EXPECT_EQ(window.getName(), "Song - Arvelle") << "undone back to what the file holds";
+  window.clearContentComponent();
+}
+
 }  // namespace
