@@ -312,6 +312,24 @@ void MainComponent::SaveShownEditorState() {
   }
 }
 
+void MainComponent::ForgetEditorView() {
+  last_editor_state_.removeAllChildren(nullptr);
+  last_editor_state_.removeAllProperties(nullptr);
+}
+
+void MainComponent::SelectATrackIfNone() {
+  int first = -1;
+  for (int i = 0; i < audio_controller_->GetNumTracks(); ++i) {
+    ITrackControl::TrackInfo info;
+    if (!audio_controller_->GetTrackInfo(i, info)) continue;
+    if (info.selected) return;
+    if (first < 0 && info.type != ITrackControl::AUDIO) first = i;
+  }
+  if (first < 0) return;
+  audio_controller_->SetSelected(first, true);
+  FollowSelectedTrack();
+}
+
 void MainComponent::FollowSelectedTrack() {
   if (editor_panel_ == nullptr || audio_controller_ == nullptr) return;
   juce::AudioProcessorGraph::Node::Ptr target;

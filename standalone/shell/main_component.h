@@ -224,6 +224,10 @@ class MainComponent : public juce::AudioAppComponent,
   const SingerPanelController* ShownSingerController() const;
   // Makes `file` the project file, in the recent-files lists too.
   void AdoptProjectFile(const juce::File& file);
+  // Empties the view state the next singer editor takes over, for a project that starts over or is opened.
+  void ForgetEditorView();
+  // A project opened with no track selected shows its first singer track's editor.
+  void SelectATrackIfNone();
   // The project file's name without its extension; "New Project" before the project has a file.
   juce::String ProjectName() const;
   // Writes the project into its file, unless `force` is false and the project is unchanged.

@@ -34,6 +34,8 @@ void MainComponent::ConfirmToExecute(std::function<void(bool)> proceed) {
 
 void MainComponent::ResetProject() {
   audio_controller_->ResetAudioState();
+  // The old project's editor view (scroll, zoom, panels) does not carry over to a new song.
+  ForgetEditorView();
   audio_controller_->CreateInitialTrack();
   if (track_panel_ != nullptr) track_panel_->ResetPanelState();
   project_path_.clear();
@@ -72,6 +74,8 @@ void MainComponent::LoadProjectFile(const juce::String& path) {
     self->last_saved_time_ = 0;
     self->AdoptProjectFile(file);
     self->UpdateTitleBarText();
+    self->ForgetEditorView();
+    self->SelectATrackIfNone();
   });
 }
 

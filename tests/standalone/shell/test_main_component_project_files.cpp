@@ -4,6 +4,11 @@
 #include <functional>
 
 #include "app/services/config.h"
+#include "app/document/singer_editor_tags.h"
+#include "app/editor/editor_view_state.h"
+#include "standalone/arrangement/editor_panel.h"
+#include "standalone/arrangement/singer_editor.h"
+#include "standalone/arrangement/singer_panel_controller.h"
 #include "standalone/arrangement/track_panel.h"
 #include "standalone/shell/project_file.h"
 #include "tests/standalone/shell/main_component_rig.h"
@@ -284,6 +289,41 @@ TEST_F(ProjectFilesTest, TheTitleMarksEditsTheFileDoesNotHold) {
   dwtest::DispatchPendingMessages();
   EXPECT_EQ(window.getName(), "Song - Arvelle") << "undone back to what the file holds";
   window.clearContentComponent();
+}
+
+// The singer editor the editor panel shows, and the view part of its state.
+SingerEditor* ShownEditor(MainComponent& main) {
+  return dynamic_cast<SingerEditor*>(main.GetEditorPanel()->GetEditor());
+}
+juce::ValueTree ViewOf(const SingerEditor& editor) {
+  juce::ValueTree state("Track");
+  editor.AddStateInformation(state);
+  return state.getChildWithName(TAG_MAIN_PANEL_STATUS);
+}
+
+TEST_F(ProjectFilesTest, ANewOrOpenedProjectShowsItsFirstSingerTrackInAFreshView) {
+  const juce::File file = Folder().getChildFile("song.dwsln");
+  ASSERT_TRUE(WriteProjectFile(main_->CreateProjectInformation(), file));
+  for (const bool open : {false, true}) {
+    SCOPED_TRACE(open ? "Open" : "New Project");
+    dwtest::DispatchPendingMessages();
+    SingerEditor* editor = ShownEditor(*main_);
+    ASSERT_NE(editor, nullptr);
+    const juce::ValueTree fresh = ViewOf(*editor).createCopy();
+    EditorViewParts parts = editor->GetController()->ViewParts();
+    parts.vertical_scroll.setCurrentRangeStart(parts.vertical_scroll.getCurrentRangeStart() + 200.0);
+    parts.horizontal_scroll.setCurrentRangeStart(parts.horizontal_scroll.getCurrentRangeStart() + 300.0);
+    ASSERT_FALSE(ViewOf(*editor).isEquivalentTo(fresh));
+    if (open) {
+      main_->LoadProjectFile(file.getFullPathName());
+    } else {
+      main_->ResetProject();
+    }
+    dwtest::DispatchPendingMessages();
+    SingerEditor* next = ShownEditor(*main_);
+    ASSERT_NE(next, nullptr) << "the first singer track is selected and shows";
+    EXPECT_TRUE(ViewOf(*next).isEquivalentTo(fresh)) << ViewOf(*next).toXmlString();
+  }
 }
 
 }  // namespace
