@@ -399,15 +399,25 @@ class MainComponent : public juce::AudioAppComponent,
   void StopPlayHead();
   // Takes the graph offline with a play head of its own at the transport's rate from 0 s.
   void BeginOfflineRendering();
-  // Fills the format and range of `settings` from a dialog's controls.
+  // Fills the format and range of `settings` from a dialog's controls, and keeps the format for the next dialog.
   template <typename Dialog>
-  void ReadFormatAndRange(const Dialog& dialog, juce::Range<double> loopRange, ExportWAVSettings& settings) const;
+  void ReadFormatAndRange(const Dialog& dialog, juce::Range<double> loopRange, ExportWAVSettings& settings);
+  // Sets a new dialog's format boxes to the format the last export took.
+  template <typename Dialog>
+  void ShowLastFormat(Dialog& dialog) const;
   // Runs the job for `settings`; when it has ended, the graph gets the transport's play head and realtime back.
   void RunExportJob(const ExportWAVSettings& settings);
   void EndOfflineRendering();
 
   std::unique_ptr<WavExportSettingComponent> wav_export_setting_component_;
   std::unique_ptr<WavPerTrackExportSettingComponent> wav_per_track_export_setting_component_;
+  // The format boxes' ids the last export took: bits per sample, rate in Hz, channels.
+  struct ExportFormat {
+    int bits = 16;
+    int rate = 48000;
+    int channels = 2;
+  };
+  ExportFormat export_format_;
   // The running or last export's play head and job; both go once the job has been told it ended.
   std::unique_ptr<HostAudioPlayHead> export_play_head_;
   std::unique_ptr<ExportWAVProcess> export_job_;

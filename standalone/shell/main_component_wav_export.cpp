@@ -53,11 +53,19 @@ void MainComponent::StopPlayHead() {
   head.playing_ = false;
 }
 
+template <typename Dialog>
+void MainComponent::ShowLastFormat(Dialog& dialog) const {
+  dialog.bit_depth_box_.setSelectedId(export_format_.bits, juce::dontSendNotification);
+  dialog.sample_rate_box_.setSelectedId(export_format_.rate, juce::dontSendNotification);
+  dialog.channel_box_.setSelectedId(export_format_.channels, juce::dontSendNotification);
+}
+
 void MainComponent::ExportWAVFile() {
   if (audio_controller_ == nullptr || audio_controller_->GetNumTracks() == 0 || !(ProjectLength() > 0.0)) return;
   StopPlayHead();
   const juce::Range<double> loopRange = audio_controller_->GetLoopRange();
   wav_export_setting_component_ = std::make_unique<WavExportSettingComponent>(loopRange, *message_boxes_);
+  ShowLastFormat(*wav_export_setting_component_);
   const juce::Component::SafePointer<MainComponent> self(this);
   LaunchExportSettings(*message_boxes_, *wav_export_setting_component_, getTopLevelComponent(),
                        [self, loopRange](int result) {
@@ -77,6 +85,7 @@ void MainComponent::ExportWAVFilePerTrack() {
   }
   wav_per_track_export_setting_component_ =
       std::make_unique<WavPerTrackExportSettingComponent>(loopRange, names, *message_boxes_);
+  ShowLastFormat(*wav_per_track_export_setting_component_);
   const juce::Component::SafePointer<MainComponent> self(this);
   LaunchExportSettings(*message_boxes_, *wav_per_track_export_setting_component_, getTopLevelComponent(),
                        [self, loopRange](int result) {
@@ -86,7 +95,7 @@ void MainComponent::ExportWAVFilePerTrack() {
 
 template <typename Dialog>
 void MainComponent::ReadFormatAndRange(const Dialog& dialog, juce::Range<double> loopRange,
-                                       ExportWAVSettings& settings) const {
+                                       ExportWAVSettings& settings) {
   const int bits = dialog.bit_depth_box_.getSelectedId();
   settings.bits_per_sample = bits > 0 ? bits : DEFAULT_BITS;
   // The project's end is taken now: the tracks may have changed while the dialog was open.
@@ -97,6 +106,7 @@ void MainComponent::ReadFormatAndRange(const Dialog& dialog, juce::Range<double>
   const int rate = dialog.sample_rate_box_.getSelectedId();
   settings.sample_rate = rate > 0 ? static_cast<double>(rate) : DEFAULT_RATE;
   settings.is_mono = dialog.channel_box_.getSelectedId() == 1;
+  export_format_ = {settings.bits_per_sample, static_cast<int>(settings.sample_rate), settings.is_mono ? 1 : 2};
 }
 
 void MainComponent::CompleteWAVExport(int result, juce::Range<double> loopRange) {
@@ -162,10 +172,20 @@ void MainComponent::BeginOfflineRendering() {
 
 void MainComponent::RunExportJob(const ExportWAVSettings& settings) {
   const juce::Component::SafePointer<MainComponent> self(this);
-  auto ended = [self](bool, const juce::String& failure) {
+  // Where the sound went, for the message once the job is through: the file, or the folder of per-track files.
+  const juce::String written = settings.output_files.size() == 1
+                                   ? settings.output_files[0].first.getFullPathName()
+                                   : settings.output_files.empty()
+                                         ? juce::String()
+                                         : settings.output_files[0].first.getParentDirectory().getFullPathName();
+  auto ended = [self, written](bool cancelled, const juce::String& failure) {
     if (self == nullptr) return;
     self->EndOfflineRendering();
-    if (failure.isNotEmpty()) self->message_boxes_->ShowWarning(HOST_APPLICATION_NAME, failure);
+    if (failure.isNotEmpty()) {
+      self->message_boxes_->ShowWarning(HOST_APPLICATION_NAME, failure);
+    } else if (!cancelled) {
+      self->SendMessageToStatusBar(StatusBar::MESSAGE_INFORMATION, TRANS("Exported to") + " " + written);
+    }
   };
   if (export_runner_) {
     export_runner_(audio_controller_, *export_play_head_, settings, std::move(ended));

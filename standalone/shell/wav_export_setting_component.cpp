@@ -88,7 +88,8 @@ std::unique_ptr<juce::Button> MakeBrowseButton(juce::Component& content, std::fu
 std::unique_ptr<juce::Label> MakePathLabel(juce::Component& content, const juce::String& path) {
   auto label = std::make_unique<juce::Label>("FilePathLabel", path);
   label->setColour(juce::Label::backgroundColourId, content.getLookAndFeel().findColour(PATH_LABEL_COLOUR_ID));
-  label->setEditable(false, true, false);
+  // Typed into at a click, as a path field is.
+  label->setEditable(true, true, false);
   label->setMinimumHorizontalScale(1.0f);
   content.addAndMakeVisible(*label);
   return label;

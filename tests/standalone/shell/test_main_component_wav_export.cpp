@@ -221,6 +221,33 @@ TEST_F(WavExportTest, NoWindStartsOrMovesWhileTheJobRenders) {
   EXPECT_DOUBLE_EQ(Position(), 1.5);
 }
 
+TEST_F(WavExportTest, TheNextDialogStartsWithTheLastFormatAndAFinishedExportSaysWhere) {
+  const juce::File file = folder_.getChildFile("mix.wav");
+  ExportMixdown(1, [&file](WavExportSettingComponent& dialog) {
+    EXPECT_TRUE(dialog.file_path_label_->isEditableOnSingleClick()) << "the location takes typing at a click";
+    dialog.file_path_label_->setText(file.getFullPathName(), juce::sendNotification);
+    dialog.bit_depth_box_.setSelectedId(24);
+    dialog.sample_rate_box_.setSelectedId(44100);
+    dialog.channel_box_.setSelectedId(1);
+  });
+  ASSERT_TRUE(file.existsAsFile());
+  EXPECT_EQ(main_->GetStatusBar()->GetMessageType(), StatusBar::MESSAGE_INFORMATION);
+  EXPECT_EQ(main_->GetStatusBar()->GetMessageText(), "Exported to " + file.getFullPathName());
+  for (const bool perTrack : {false, true}) {
+    SCOPED_TRACE(perTrack ? "per track" : "mixdown");
+    const auto check = [](auto& dialog) {
+      EXPECT_EQ(dialog.bit_depth_box_.getSelectedId(), 24);
+      EXPECT_EQ(dialog.sample_rate_box_.getSelectedId(), 44100);
+      EXPECT_EQ(dialog.channel_box_.getSelectedId(), 1);
+    };
+    if (perTrack) {
+      ExportPerTrack(0, check);
+    } else {
+      ExportMixdown(0, check);
+    }
+  }
+}
+
 TEST_F(WavExportTest, TheChosenFormatAndTheLoopAsOpenedReachTheFile) {
   Controller().SetLoopRange({1.5, 2.0});
   ExportMixdown(1, [this](WavExportSettingComponent& dialog) {

@@ -83,7 +83,7 @@ void ExpectFormatChoices(Dialog& dialog) {
   EXPECT_EQ(dialog.file_path_label_->getName(), "FilePathLabel");
   EXPECT_EQ(dialog.file_path_label_->findColour(juce::Label::backgroundColourId),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour(16));
-  EXPECT_FALSE(dialog.file_path_label_->isEditableOnSingleClick());
+  EXPECT_TRUE(dialog.file_path_label_->isEditableOnSingleClick());
   EXPECT_TRUE(dialog.file_path_label_->isEditableOnDoubleClick());
   for (juce::ComboBox* box : {&dialog.bit_depth_box_, &dialog.sample_rate_box_, &dialog.channel_box_}) {
     box->onChange = nullptr;
