@@ -48,6 +48,8 @@ void SetUpSlider(juce::Slider& slider, const juce::String& name, juce::Component
   slider.addListener(&listener);
   // The shared ranges are float; their decimal interval keeps the slider's steps on whole tenths or hundredths.
   slider.setRange(range.start, range.end, juce::String(range.interval).getDoubleValue());
+  // The wheel scrolls the track list under the pointer; it never turns a header's volume or pan.
+  slider.setScrollWheelEnabled(false);
 }
 
 }  // namespace

@@ -267,6 +267,25 @@ TEST_F(PanelFixture, WheelOverAHeaderCountsOnce) {
   EXPECT_DOUBLE_EQ(panel.GetVerticalScrollBar().getCurrentRangeStart(), 64.0);
 }
 
+TEST_F(PanelFixture, WheelOverAHeadersSliderScrollsTheListAndLeavesTheSlider) {
+  TrackPanel& panel = Build(10, 800, 400);
+  TrackInfoPanel& header = Content().GetHeader(1);
+  const juce::MouseWheelDetails wheel{0, -0.25f, false, false, false};
+  for (juce::Slider* slider : {static_cast<juce::Slider*>(&header.GetPanSlider()),
+                               static_cast<juce::Slider*>(&header.GetVolumeSlider())}) {
+    SCOPED_TRACE(slider->getName());
+    panel.GetVerticalScrollBar().setCurrentRangeStart(0.0, juce::sendNotificationSync);
+    const double value = slider->getValue();
+    // As JUCE delivers it: to the slider under the pointer, then to the panel listening to the list.
+    const juce::MouseEvent onSlider =
+        MakeMouseEvent(*slider, {5.0f, 5.0f}, {}, {5.0f, 5.0f}, juce::Time(1700000000000), false);
+    slider->mouseWheelMove(onSlider, wheel);
+    panel.mouseWheelMove(onSlider, wheel);
+    EXPECT_EQ(slider->getValue(), value);
+    EXPECT_DOUBLE_EQ(panel.GetVerticalScrollBar().getCurrentRangeStart(), 64.0);
+  }
+}
+
 TEST_F(PanelFixture, DraggingNearAnEdgeScrolls) {
   TrackPanel& panel = Build(10, 800, 400);
   const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
