@@ -236,7 +236,8 @@ juce::var Config::Read(const juce::Identifier& key, const juce::var& fallback) c
   const juce::ScopedLock scoped(lock_);
   LoadConfig();
   juce::DynamicObject* object = settings_.getDynamicObject();
-  if (object == nullptr || !object->hasProperty(key)) return fallback;
+  // A null, or a value the reader refused (a number beyond every double), counts as no value.
+  if (object == nullptr || !object->hasProperty(key) || object->getProperty(key).isVoid()) return fallback;
   return object->getProperty(key);
 }
 
