@@ -222,6 +222,26 @@ TEST_F(ConfigTest, SettingsFilesOtherProgramsWriteLoadWhole) {
   }
 }
 
+// A file the reader refuses is never written over unseen: each one is kept under a name of its own, and the
+// log says where.
+TEST_F(ConfigTest, EveryRefusedFileIsKeptAsideUnderItsOwnNameAndTheLogSaysWhere) {
+  dwtest::LogRecorder recorder;
+  const std::string first = "{\"color_mode\": 1, \"initial_lyric\": \"\xFE\"}";
+  const std::string second = "{\"color_mode\": 2, \"a\": " + std::string(100, '[');
+  WriteSettings(first);
+  config_.SetColorMode(3);
+  WriteSettings(second);
+  config_.SetColorMode(4);
+  EXPECT_EQ(dwtest::TempDir::ReadAll(dir_.File("settings/config.json.bak")), first);
+  EXPECT_EQ(dwtest::TempDir::ReadAll(dir_.File("settings/config.json(2).bak")), second);
+  EXPECT_EQ(config_.GetColorMode(), 4);
+  ASSERT_EQ(recorder.lines.size(), 2);
+  EXPECT_TRUE(recorder.lines[0].contains("not valid UTF-8")) << recorder.lines[0];
+  EXPECT_TRUE(recorder.lines[0].endsWith("config.json.bak")) << recorder.lines[0];
+  EXPECT_TRUE(recorder.lines[1].contains("nesting deeper than 64 levels")) << recorder.lines[1];
+  EXPECT_TRUE(recorder.lines[1].endsWith("config.json(2).bak")) << recorder.lines[1];
+}
+
 TEST_F(ConfigTest, ValuesOutsideTheirRangeReadTheirDefaults) {
   struct Case {
     const char* key;
