@@ -335,8 +335,6 @@ void Config::SetAdjustScreenBackgroundType(int type) { Write("adjust_screen_back
 
 juce::ValueTree Config::GetLastSelectedVoiceInformation() const {
   const juce::String text = Read("last_selected_voice_info", DEFAULT_LAST_SELECTED_VOICE_INFO).toString();
-  // The parser accepts text that ends inside the first start tag ("<a"); whole XML ends with a ">".
-  if (!text.trimEnd().endsWithChar('>')) return {};
   juce::String error;
   const std::unique_ptr<juce::XmlElement> xml = ParseCheckedXml(text.toStdString(), MAX_SETTINGS_BYTES, error);
   return xml != nullptr ? juce::ValueTree::fromXml(*xml) : juce::ValueTree();
