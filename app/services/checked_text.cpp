@@ -1,169 +1,485 @@
 #include "app/services/checked_text.h"
 
 #include <algorithm>
+#include <charconv>
+#include <clocale>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <vector>
+
+#include <locale.h>
 
 namespace {
 
-// Digits JUCE's JSON parser adds up in a 64-bit integer, and the exponent digits a double can use.
-constexpr std::size_t kMaxWholeDigits = 18;
-constexpr std::size_t kMaxExponentDigits = 3;
-
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0U) == 0x80U; }
 
-// Nesting and number sizes of JSON text, strings skipped; the first fault found.
-std::optional<juce::String> JsonShapeFault(std::string_view text) {
-  // Where a number's digits stand: its whole part, its fraction (rounded, never added up), just after its "e"
-  // (a sign may follow), or in its exponent.
-  enum class Part { kNone, kWhole, kFraction, kAfterE, kExponent };
-  int depth = 0;
-  char quote = 0;
-  bool escaped = false;
-  Part part = Part::kNone;
-  std::size_t digits = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quote != 0) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == quote) {
-        quote = 0;
-      }
-      continue;
-    }
-    if (c >= '0' && c <= '9') {
-      if (part == Part::kNone) part = Part::kWhole;
-      if (part == Part::kAfterE) part = Part::kExponent;
-      ++digits;
-      if (part == Part::kWhole && digits > kMaxWholeDigits)
-        return juce::String("a number has more digits than a 64-bit integer holds");
-      if (part == Part::kExponent && digits > kMaxExponentDigits)
-        return juce::String("a number's exponent is beyond what a double holds");
-      continue;
-    }
-    if (part == Part::kAfterE && (c == '+' || c == '-')) continue;
-    // JUCE takes whatever follows a minus sign for the number's first digit.
-    if (c == '-' && (i + 1 == text.size() || text[i + 1] < '0' || text[i + 1] > '9'))
-      return juce::String("a minus sign without a digit after it");
-    if ((c == 'e' || c == 'E') && (part == Part::kWhole || part == Part::kFraction)) {
-      part = Part::kAfterE;
-      digits = 0;
-      continue;
-    }
-    if (c == '.' && part == Part::kWhole) {
-      part = Part::kFraction;
-      continue;
-    }
-    part = Part::kNone;
-    digits = 0;
-    if (c == '[' || c == '{') {
-      if (++depth > kMaxTextNesting) return "nesting deeper than " + juce::String(kMaxTextNesting) + " levels";
-    } else if (c == ']' || c == '}') {
-      depth = std::max(depth - 1, 0);
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    }
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Bytes of the UTF-8 sequence `lead` starts, in text that is valid UTF-8.
+std::size_t Utf8Length(unsigned char lead) {
+  if (lead < 0xC0U) return 1;
+  if (lead < 0xE0U) return 2;
+  return lead < 0xF0U ? 3 : 4;
+}
+
+// A refused piece of the text: what was wrong and where.
+struct TextFault {
+  juce::String message;
+};
+
+// JSON text (RFC 8259, and the single-quoted strings and extra escapes JUCE's own parser takes) read into a var
+// as juce::JSON::parse builds it. A number no double holds, or a string no juce::String holds (one with an
+// escaped NUL), reads as void: that value is refused, not the text. A member without a name is left out, as a
+// DynamicObject has no place for it.
+class JsonReader {
+ public:
+  explicit JsonReader(std::string_view text) : text_(text) {}
+
+  // The object or array the text holds; void for text of whitespace only.
+  juce::var ReadDocument() {
+    SkipSpace();
+    if (at_ == text_.size()) return {};
+    if (Peek() != '{' && Peek() != '[') Fail("the text holds no object or array");
+    // What follows the first value is not read, as JUCE's parser does not read it.
+    return ReadValue(0);
   }
-  return std::nullopt;
-}
 
-bool IsNameByte(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-         c == ':' || c == '.';
-}
-
-bool IsSpaceByte(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// Whether XML text is one well-formed element with ASCII names, within kMaxTextNesting levels and without a
-// document type declaration; the first fault found. JUCE's parser loops for a long time, or reads past the text,
-// over tags it cannot make sense of, so it is handed only documents whose tags all match.
-std::optional<juce::String> XmlShapeFault(std::string_view text) {
-  std::vector<std::string_view> open;
-  bool rootClosed = false;
-  std::size_t at = 0;
-  const auto skipSpace = [&] {
-    while (at < text.size() && IsSpaceByte(text[at])) ++at;
-  };
-  const auto name = [&]() -> std::string_view {
-    const std::size_t from = at;
-    while (at < text.size() && IsNameByte(text[at])) ++at;
-    return text.substr(from, at - from);
-  };
-  // Moves past `close` after `from`; false when the text ends first.
-  const auto skipPast = [&](std::size_t from, std::string_view close) {
-    const std::size_t end = text.find(close, from);
-    if (end == std::string_view::npos) return false;
-    at = end + close.size();
+ private:
+  [[noreturn]] void Fail(const juce::String& message) const {
+    throw TextFault{message + " at byte " + juce::String(static_cast<juce::int64>(at_))};
+  }
+  char Peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
+  bool Take(char c) {
+    if (at_ == text_.size() || text_[at_] != c) return false;
+    ++at_;
     return true;
-  };
-  while (at < text.size()) {
-    const std::size_t tag = text.find('<', at);
-    const std::string_view between = text.substr(at, (tag == std::string_view::npos ? text.size() : tag) - at);
-    if (open.empty() && !std::all_of(between.begin(), between.end(), IsSpaceByte))
-      return juce::String("the document has text outside its element");
-    if (tag == std::string_view::npos) break;
-    const std::string_view rest = text.substr(tag);
-    if (rest.starts_with("<!--")) {
-      if (!skipPast(tag + 4, "-->")) return juce::String("the document ends inside a comment");
-    } else if (rest.starts_with("<?")) {
-      if (!skipPast(tag + 2, "?>")) return juce::String("the document ends inside a processing instruction");
-    } else if (rest.starts_with("<![CDATA[") && !open.empty()) {
-      if (!skipPast(tag + 9, "]]>")) return juce::String("the document ends inside a CDATA section");
-    } else if (rest.starts_with("<!")) {
-      return juce::String("the document declares a document type or entities");
-    } else if (rest.starts_with("</")) {
-      at = tag + 2;
-      const std::string_view closed = name();
-      skipSpace();
-      if (open.empty() || closed != open.back() || at >= text.size() || text[at] != '>')
-        return juce::String("an end tag does not match its start tag");
-      ++at;
-      open.pop_back();
-      rootClosed = open.empty();
-    } else {
-      if (rootClosed) return juce::String("the document has a second element after its first");
-      at = tag + 1;
-      const std::string_view element = name();
-      if (element.empty()) return juce::String("a tag has no name");
-      for (;;) {
-        skipSpace();
-        if (at >= text.size()) return juce::String("the document ends inside a tag");
-        if (text.substr(at).starts_with("/>")) {
-          at += 2;
-          rootClosed = open.empty();
-          break;
-        }
-        if (text[at] == '>') {
-          ++at;
-          open.push_back(element);
-          if (open.size() > kMaxTextNesting) {
-            return "elements nested deeper than " + juce::String(kMaxTextNesting) + " levels";
+  }
+  void SkipSpace() {
+    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' ||
+                                  text_[at_] == '\r' || text_[at_] == '\f' || text_[at_] == '\v')) {
+      ++at_;
+    }
+  }
+  bool TakeWord(std::string_view word) {
+    if (text_.substr(at_, word.size()) != word) return false;
+    at_ += word.size();
+    return true;
+  }
+
+  juce::var ReadValue(int depth) {
+    SkipSpace();
+    const char c = Peek();
+    if (at_ == text_.size()) Fail("the text ends where a value should be");
+    if (c == '{' || c == '[') {
+      if (depth + 1 > kMaxTextNesting) Fail("nesting deeper than " + juce::String(kMaxTextNesting) + " levels");
+      return c == '{' ? ReadObject(depth + 1) : ReadArray(depth + 1);
+    }
+    if (c == '"' || c == '\'') {
+      std::optional<juce::String> text = ReadString();
+      return text.has_value() ? juce::var(*text) : juce::var();
+    }
+    if (c == '-' || (c >= '0' && c <= '9')) return ReadNumber();
+    if (TakeWord("true")) return true;
+    if (TakeWord("false")) return false;
+    if (TakeWord("null")) return {};
+    Fail("a value is not JSON");
+  }
+
+  juce::var ReadObject(int depth) {
+    ++at_;
+    juce::var result(new juce::DynamicObject());
+    juce::NamedValueSet& members = result.getDynamicObject()->getProperties();
+    SkipSpace();
+    if (Take('}')) return result;
+    for (;;) {
+      SkipSpace();
+      if (Peek() != '"') Fail("a member has no name in double quotes");
+      const std::optional<juce::String> name = ReadString();
+      SkipSpace();
+      if (!Take(':')) Fail("a member's name has no \":\" after it");
+      juce::var value = ReadValue(depth);
+      if (name.has_value() && name->isNotEmpty()) members.set(juce::Identifier(*name), std::move(value));
+      SkipSpace();
+      if (Take(',')) continue;
+      if (Take('}')) return result;
+      Fail("an object's member has no \",\" or \"}\" after it");
+    }
+  }
+
+  juce::var ReadArray(int depth) {
+    ++at_;
+    juce::Array<juce::var> elements;
+    SkipSpace();
+    if (Take(']')) return elements;
+    for (;;) {
+      elements.add(ReadValue(depth));
+      SkipSpace();
+      if (Take(',')) continue;
+      if (Take(']')) return elements;
+      Fail("an array's element has no \",\" or \"]\" after it");
+    }
+  }
+
+  unsigned ReadHex4() {
+    unsigned code = 0;
+    for (int i = 0; i < 4; ++i) {
+      const int digit = at_ < text_.size() ? juce::CharacterFunctions::getHexDigitValue(
+                                                 static_cast<juce::juce_wchar>(static_cast<unsigned char>(text_[at_])))
+                                           : -1;
+      if (digit < 0) Fail("a \\u escape has fewer than four hexadecimal digits");
+      code = (code << 4) | static_cast<unsigned>(digit);
+      ++at_;
+    }
+    return code;
+  }
+
+  // The string at a quote; none when it holds an escaped NUL, which no juce::String holds. The text is valid
+  // UTF-8 already, so its bytes are copied as they are; escapes of UTF-16 surrogate pairs join into one code
+  // point and a lone surrogate reads as U+FFFD.
+  std::optional<juce::String> ReadString() {
+    const char quote = text_[at_++];
+    std::string bytes;
+    bool holdsNul = false;
+    for (;;) {
+      const std::size_t end = text_.find_first_of(quote == '"' ? std::string_view("\"\\") : "'\\", at_);
+      if (end == std::string_view::npos) {
+        at_ = text_.size();
+        Fail("the text ends inside a string");
+      }
+      bytes.append(text_.substr(at_, end - at_));
+      at_ = end + 1;
+      if (text_[end] == quote) break;
+      if (at_ == text_.size()) Fail("the text ends inside a string");
+      const char escaped = text_[at_++];
+      switch (escaped) {
+        case 'a': bytes += '\a'; break;
+        case 'b': bytes += '\b'; break;
+        case 'f': bytes += '\f'; break;
+        case 'n': bytes += '\n'; break;
+        case 'r': bytes += '\r'; break;
+        case 't': bytes += '\t'; break;
+        case 'u': {
+          juce::juce_wchar code = ReadHex4();
+          if (code >= 0xD800 && code <= 0xDBFF && text_.substr(at_, 2) == "\\u") {
+            const std::size_t second = at_;
+            at_ += 2;
+            const unsigned low = ReadHex4();
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+              code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+            } else {
+              at_ = second;  // the next escape stands on its own
+            }
           }
+          if (code >= 0xD800 && code <= 0xDFFF) code = 0xFFFD;
+          if (code == 0) holdsNul = true;
+          char utf8[4];
+          const std::size_t length = juce::CharPointer_UTF8(utf8).getBytesRequiredFor(code);
+          juce::CharPointer_UTF8(utf8).write(code);
+          bytes.append(utf8, length);
           break;
         }
-        if (name().empty()) return juce::String("a tag holds something other than attributes");
-        skipSpace();
-        if (at >= text.size() || text[at] != '=') return juce::String("an attribute has no value");
-        ++at;
-        skipSpace();
-        if (at >= text.size() || (text[at] != '"' && text[at] != '\'')) {
-          return juce::String("an attribute has no value");
+        default: {  // a quote, a slash, a backslash, or any other character standing for itself
+          const std::size_t length = Utf8Length(static_cast<unsigned char>(escaped));
+          bytes.append(text_.substr(at_ - 1, length));
+          at_ += length - 1;
+          break;
         }
-        const std::size_t close = text.find(text[at], at + 1);
-        if (close == std::string_view::npos) return juce::String("the document ends inside a tag");
-        if (text.substr(at, close - at).find('<') != std::string_view::npos)
-          return juce::String("an attribute value holds a \"<\"");
-        at = close + 1;
+      }
+    }
+    if (holdsNul) return std::nullopt;
+    return juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size()));
+  }
+
+  // A number: an int or a 64-bit integer, as JUCE's parser makes them, when it is an integer one of them holds;
+  // else the nearest double; void when it lies beyond every double.
+  juce::var ReadNumber() {
+    const std::size_t start = at_;
+    Take('-');
+    const auto digits = [&] {
+      const std::size_t from = at_;
+      while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
+      return at_ > from;
+    };
+    if (!digits()) Fail("a minus sign without a digit after it");
+    bool integer = true;
+    if (Take('.')) {
+      integer = false;
+      digits();
+    }
+    if (Peek() == 'e' || Peek() == 'E') {
+      integer = false;
+      ++at_;
+      if (!Take('+')) Take('-');
+      if (!digits()) Fail("a number's exponent has no digits");
+    }
+    const std::string_view number = text_.substr(start, at_ - start);
+    if (integer) {
+      juce::int64 value = 0;
+      const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+      if (error == std::errc() && end == number.data() + number.size()) {
+        // JUCE's parser keeps magnitudes below 2^31 as int.
+        if (value > -(juce::int64{1} << 31) && value < (juce::int64{1} << 31)) return static_cast<int>(value);
+        return value;
+      }
+    }
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const std::string terminated(number);
+    const double value = strtod_l(terminated.c_str(), nullptr, cLocale);
+    if (!std::isfinite(value)) return {};
+    return value;
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+// Attributes one element may have. Far beyond any file the program reads; JUCE's elements look attributes up
+// by walking a list, so without a bound one element could take hours to build.
+constexpr int kMaxXmlAttributes = 512;
+
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Whitespace as JUCE's parser judges a text between elements (left out when it holds only this).
+bool IsTextSpace(char c) { return IsXmlSpace(c) || c == '\v' || c == '\f'; }
+
+// Bytes that end a name: what may follow a name in a tag, an end tag or a reference.
+bool EndsName(char c) {
+  return IsXmlSpace(c) || c == '/' || c == '>' || c == '=' || c == '<' || c == '"' || c == '\'' || c == ';' ||
+         c == '&';
+}
+
+void AppendUtf8(std::string& out, juce::juce_wchar code) {
+  char utf8[4];
+  juce::CharPointer_UTF8 writer(utf8);
+  const std::size_t length = juce::CharPointer_UTF8::getBytesRequiredFor(code);
+  writer.write(code);
+  out.append(utf8, length);
+}
+
+// An XML document (one element, optionally after a declaration, comments, processing instructions and a
+// document type declaration without an internal subset) read into JUCE's elements as juce::XmlDocument builds
+// them: whitespace-only text between elements left out, line ends in text made "\n", comments and processing
+// instructions dropped. Names are XML names in any script. The five predefined entities and character
+// references are replaced; a reference to an entity only a document type could declare, or to no character,
+// stays as written.
+class XmlReader {
+ public:
+  explicit XmlReader(std::string_view text) : text_(text) {}
+
+  std::unique_ptr<juce::XmlElement> ReadDocument() {
+    std::unique_ptr<juce::XmlElement> root;
+    bool documentType = false;
+    for (;;) {
+      const std::size_t tag = text_.find('<', at_);
+      const std::string_view between = text_.substr(at_, (tag == std::string_view::npos ? text_.size() : tag) - at_);
+      if (!std::all_of(between.begin(), between.end(), IsXmlSpace))
+        Fail("the document has text outside its element");
+      if (tag == std::string_view::npos) break;
+      at_ = tag;
+      if (StartsWith("<!--")) {
+        SkipPast("-->", "the document ends inside a comment");
+      } else if (StartsWith("<?")) {
+        SkipPast("?>", "the document ends inside a processing instruction");
+      } else if (StartsWith("<!DOCTYPE") && root == nullptr) {
+        if (documentType) Fail("the document has a second document type declaration");
+        SkipDocumentType();
+        documentType = true;
+      } else if (StartsWith("<!")) {
+        Fail("the document declares a document type or entities");
+      } else {
+        if (root != nullptr) Fail("the document has a second element after its first");
+        root = ReadElement(1);
+      }
+    }
+    if (root == nullptr) Fail("the document holds no element");
+    return root;
+  }
+
+ private:
+  [[noreturn]] void Fail(const char* message) const { throw TextFault{message}; }
+  bool StartsWith(std::string_view start) const { return text_.substr(at_).starts_with(start); }
+  void SkipPast(std::string_view close, const char* unterminated) {
+    const std::size_t end = text_.find(close, at_ + 2);
+    if (end == std::string_view::npos) Fail(unterminated);
+    at_ = end + close.size();
+  }
+  void SkipSpace() {
+    while (at_ < text_.size() && IsXmlSpace(text_[at_])) ++at_;
+  }
+
+  // Past "<!DOCTYPE ...>": its name and external identifiers only. An internal subset may declare entities
+  // that expand without bound, so a document with one is refused.
+  void SkipDocumentType() {
+    at_ += 9;
+    for (;;) {
+      if (at_ >= text_.size()) Fail("the document ends inside a document type declaration");
+      const char c = text_[at_];
+      if (c == '>') break;
+      if (c == '[') Fail("the document type declaration has an internal subset");
+      if (c == '"' || c == '\'') {
+        const std::size_t close = text_.find(c, at_ + 1);
+        if (close == std::string_view::npos) Fail("the document ends inside a document type declaration");
+        at_ = close;
+      }
+      ++at_;
+    }
+    ++at_;
+  }
+
+  juce::String ReadName() {
+    const std::size_t from = at_;
+    while (at_ < text_.size() && !EndsName(text_[at_])) ++at_;
+    const juce::String name = juce::String::fromUTF8(text_.data() + from, static_cast<int>(at_ - from));
+    if (name.isNotEmpty() && !juce::XmlElement::isValidXmlName(name)) Fail("a name is not an XML name");
+    return name;
+  }
+
+  // Replaces the reference at "&" in `out`; one that names nothing this reader knows is kept as written.
+  void ReadReference(std::string& out) {
+    const std::size_t name = at_ + 1;
+    std::size_t end = name;
+    while (end < text_.size() && end - name < 32 && !EndsName(text_[end])) ++end;
+    if (end >= text_.size() || text_[end] != ';') {
+      out += '&';
+      ++at_;
+      return;
+    }
+    const std::string_view reference = text_.substr(name, end - name);
+    const std::string_view kept = text_.substr(at_, end + 1 - at_);
+    at_ = end + 1;
+    static constexpr std::pair<std::string_view, char> kEntities[] = {
+        {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+    for (const auto& [entity, replacement] : kEntities) {
+      if (reference == entity) {
+        out += replacement;
+        return;
+      }
+    }
+    if (reference.starts_with('#')) {
+      const bool hex = reference.size() > 1 && reference[1] == 'x';
+      const std::string_view digits = reference.substr(hex ? 2 : 1);
+      std::uint32_t code = 0;
+      const auto [last, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+      if (!digits.empty() && error == std::errc() && last == digits.data() + digits.size() && code != 0 &&
+          code <= 0x10FFFFU && (code < 0xD800U || code > 0xDFFFU)) {
+        AppendUtf8(out, static_cast<juce::juce_wchar>(code));
+        return;
+      }
+    }
+    out.append(kept);
+  }
+
+  // Appends `text` with its references replaced, and line ends made "\n" when `lineEnds`.
+  void AppendText(std::string& out, std::size_t end, bool lineEnds) {
+    while (at_ < end) {
+      const char c = text_[at_];
+      if (c == '&') {
+        ReadReference(out);
+      } else if (c == '\r' && lineEnds) {
+        out += '\n';
+        at_ += at_ + 1 < end && text_[at_ + 1] == '\n' ? 2 : 1;
+      } else {
+        out += c;
+        ++at_;
       }
     }
   }
-  if (!open.empty()) return juce::String("the document ends inside an element");
-  if (!rootClosed) return juce::String("the document holds no element");
-  return std::nullopt;
-}
+
+  std::unique_ptr<juce::XmlElement> ReadElement(int depth) {
+    if (depth > kMaxTextNesting) {
+      throw TextFault{"elements nested deeper than " + juce::String(kMaxTextNesting) + " levels"};
+    }
+    ++at_;
+    const juce::String name = ReadName();
+    if (name.isEmpty()) Fail("a tag has no name");
+    auto element = std::make_unique<juce::XmlElement>(name);
+    for (int attributes = 0;; ++attributes) {
+      SkipSpace();
+      if (at_ >= text_.size()) Fail("the document ends inside a tag");
+      if (StartsWith("/>")) {
+        at_ += 2;
+        return element;
+      }
+      if (text_[at_] == '>') {
+        ++at_;
+        break;
+      }
+      if (attributes == kMaxXmlAttributes) {
+        throw TextFault{"an element has more than " + juce::String(kMaxXmlAttributes) + " attributes"};
+      }
+      const juce::String attribute = ReadName();
+      if (attribute.isEmpty()) Fail("a tag holds something other than attributes");
+      SkipSpace();
+      if (at_ >= text_.size() || text_[at_] != '=') Fail("an attribute has no value");
+      ++at_;
+      SkipSpace();
+      if (at_ >= text_.size() || (text_[at_] != '"' && text_[at_] != '\'')) Fail("an attribute has no value");
+      const std::size_t close = text_.find(text_[at_], at_ + 1);
+      if (close == std::string_view::npos) Fail("the document ends inside a tag");
+      if (text_.substr(at_, close - at_).find('<') != std::string_view::npos)
+        Fail("an attribute value holds a \"<\"");
+      ++at_;
+      std::string value;
+      AppendText(value, close, false);
+      at_ = close + 1;
+      element->setAttribute(juce::Identifier(attribute),
+                            juce::String::fromUTF8(value.data(), static_cast<int>(value.size())));
+    }
+    ReadContent(*element, name, depth);
+    return element;
+  }
+
+  // The element's children up to and past its end tag.
+  void ReadContent(juce::XmlElement& element, const juce::String& name, int depth) {
+    std::vector<std::unique_ptr<juce::XmlElement>> children;
+    std::string text;
+    const auto addText = [&](std::string& run, bool always) {
+      if (always || !std::all_of(run.begin(), run.end(), IsTextSpace)) {
+        children.emplace_back(
+            juce::XmlElement::createTextElement(juce::String::fromUTF8(run.data(), static_cast<int>(run.size()))));
+      }
+      run.clear();
+    };
+    for (;;) {
+      const std::size_t tag = text_.find('<', at_);
+      if (tag == std::string_view::npos) Fail("the document ends inside an element");
+      AppendText(text, tag, true);
+      if (StartsWith("<!--")) {
+        SkipPast("-->", "the document ends inside a comment");  // the text goes on after it
+        continue;
+      }
+      addText(text, false);
+      if (StartsWith("<![CDATA[")) {
+        const std::size_t end = text_.find("]]>", at_ + 9);
+        if (end == std::string_view::npos) Fail("the document ends inside a CDATA section");
+        std::string data(text_.substr(at_ + 9, end - at_ - 9));
+        addText(data, true);
+        at_ = end + 3;
+      } else if (StartsWith("<?")) {
+        SkipPast("?>", "the document ends inside a processing instruction");
+      } else if (StartsWith("</")) {
+        at_ += 2;
+        const juce::String closed = ReadName();
+        SkipSpace();
+        if (closed != name || at_ >= text_.size() || text_[at_] != '>')
+          Fail("an end tag does not match its start tag");
+        ++at_;
+        break;
+      } else if (StartsWith("<!")) {
+        Fail("the document declares a document type or entities");
+      } else {
+        children.push_back(ReadElement(depth + 1));
+      }
+    }
+    // Prepending is constant time; appending walks the children.
+    for (auto child = children.rbegin(); child != children.rend(); ++child) element.prependChildElement(child->release());
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
 
 // The file's bytes when it is at most `maxBytes` long; none, with `error` set, otherwise.
 std::optional<juce::MemoryBlock> LoadBoundedFile(const juce::File& file, std::size_t maxBytes, juce::String& error) {
@@ -235,12 +551,15 @@ juce::Result ParseCheckedJson(std::string_view bytes, std::size_t maxBytes, juce
     return juce::Result::fail("the text is longer than " + juce::String(static_cast<juce::int64>(maxBytes)) +
                               " bytes");
   }
-  const std::optional<juce::String> text = CheckedText(bytes, maxBytes);
-  if (!text.has_value()) return juce::Result::fail("the text is not valid UTF-8");
-  if (const std::optional<juce::String> fault = JsonShapeFault(bytes)) return juce::Result::fail(*fault);
-  const juce::Result parsed = juce::JSON::parse(*text, result);
-  if (parsed.failed()) result = juce::var();
-  return parsed;
+  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+  if (!IsCheckedUtf8(bytes)) return juce::Result::fail("the text is not valid UTF-8");
+  try {
+    result = JsonReader(bytes).ReadDocument();
+  } catch (const TextFault& fault) {
+    result = juce::var();
+    return juce::Result::fail(fault.message);
+  }
+  return juce::Result::ok();
 }
 
 juce::Result ReadCheckedJsonFile(const juce::File& file, std::size_t maxBytes, juce::var& result) {
@@ -253,25 +572,21 @@ juce::Result ReadCheckedJsonFile(const juce::File& file, std::size_t maxBytes, j
 
 std::unique_ptr<juce::XmlElement> ParseCheckedXml(std::string_view bytes, std::size_t maxBytes, juce::String& error) {
   error.clear();
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  const std::optional<juce::String> text = CheckedText(bytes, maxBytes);
-  if (!text.has_value()) {
-    error = bytes.size() > maxBytes ? "the document is longer than " +
-                                          juce::String(static_cast<juce::int64>(maxBytes)) + " bytes"
-                                    : juce::String("the document is not valid UTF-8");
+  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+  if (bytes.size() > maxBytes) {
+    error = "the document is longer than " + juce::String(static_cast<juce::int64>(maxBytes)) + " bytes";
     return nullptr;
   }
-  if (const std::optional<juce::String> fault = XmlShapeFault(bytes)) {
-    error = *fault;
+  if (!IsCheckedUtf8(bytes)) {
+    error = "the document is not valid UTF-8";
     return nullptr;
   }
-  juce::XmlDocument document(*text);
-  std::unique_ptr<juce::XmlElement> root = document.getDocumentElement();
-  if (root == nullptr) {
-    error = document.getLastParseError().isNotEmpty() ? document.getLastParseError()
-                                                      : juce::String("the document holds no element");
+  try {
+    return XmlReader(bytes).ReadDocument();
+  } catch (const TextFault& fault) {
+    error = fault.message;
+    return nullptr;
   }
-  return root;
 }
 
 std::unique_ptr<juce::XmlElement> ReadCheckedXmlFile(const juce::File& file, std::size_t maxBytes,

@@ -190,19 +190,20 @@ bool Config::LoadConfig() const {
   if (!file.exists()) {
     // A file removed since the last read takes its values with it.
     settings_ = new juce::DynamicObject();
-    keep_unreadable_file_ = false;
+    refusal_.clear();
     return false;
   }
 
   juce::var parsed;
-  if (!file.existsAsFile() || ReadCheckedJsonFile(file, MAX_SETTINGS_BYTES, parsed).failed()) parsed = juce::var();
+  const juce::Result read = file.existsAsFile() ? ReadCheckedJsonFile(file, MAX_SETTINGS_BYTES, parsed)
+                                                : juce::Result::fail("it is not a file");
   if (parsed.getDynamicObject() == nullptr) {
     settings_ = new juce::DynamicObject();
-    keep_unreadable_file_ = true;
+    refusal_ = read.failed() ? read.getErrorMessage() : juce::String("it holds no JSON object");
     return false;
   }
   settings_ = parsed;
-  keep_unreadable_file_ = false;
+  refusal_.clear();
   return true;
 }
 
@@ -219,11 +220,16 @@ bool Config::SaveConfig() const {
 
 juce::String Config::WriteSettings(const juce::File& file) const {
   if (!EnsureSettingsDir()) return "the settings folder cannot be made";
-  if (keep_unreadable_file_) {
-    // The file held no settings object, maybe a hand edit gone wrong: keep it aside before replacing it.
-    if (file.existsAsFile() && !file.copyFileTo(file.getSiblingFile(file.getFileName() + ".bak")))
-      return "the unreadable file cannot be kept aside";
-    keep_unreadable_file_ = false;
+  if (refusal_.isNotEmpty()) {
+    // The file held no settings object, maybe a hand edit gone wrong: keep it aside, under a name no earlier
+    // copy has, before replacing it.
+    if (file.existsAsFile()) {
+      const juce::File kept = file.getSiblingFile(file.getFileName() + ".bak").getNonexistentSibling(true);
+      if (!file.copyFileTo(kept)) return "the unreadable file cannot be kept aside";
+      juce::Logger::writeToLog("The settings file " + file.getFullPathName() + " could not be read (" + refusal_ +
+                               "); it is kept as " + kept.getFullPathName());
+    }
+    refusal_.clear();
   }
 
   juce::MemoryOutputStream text(SAVE_BUFFER_SIZE);
@@ -236,7 +242,8 @@ juce::var Config::Read(const juce::Identifier& key, const juce::var& fallback) c
   const juce::ScopedLock scoped(lock_);
   LoadConfig();
   juce::DynamicObject* object = settings_.getDynamicObject();
-  if (object == nullptr || !object->hasProperty(key)) return fallback;
+  // A null, or a value the reader refused (a number beyond every double), counts as no value.
+  if (object == nullptr || !object->hasProperty(key) || object->getProperty(key).isVoid()) return fallback;
   return object->getProperty(key);
 }
 
@@ -328,8 +335,6 @@ void Config::SetAdjustScreenBackgroundType(int type) { Write("adjust_screen_back
 
 juce::ValueTree Config::GetLastSelectedVoiceInformation() const {
   const juce::String text = Read("last_selected_voice_info", DEFAULT_LAST_SELECTED_VOICE_INFO).toString();
-  // The parser accepts text that ends inside the first start tag ("<a"); whole XML ends with a ">".
-  if (!text.trimEnd().endsWithChar('>')) return {};
   juce::String error;
   const std::unique_ptr<juce::XmlElement> xml = ParseCheckedXml(text.toStdString(), MAX_SETTINGS_BYTES, error);
   return xml != nullptr ? juce::ValueTree::fromXml(*xml) : juce::ValueTree();

@@ -59,7 +59,8 @@ class Config {
   Config& operator=(const Config&) = delete;
 
   // Replaces the object by the file's; false when there is no file (the object is then emptied) or it holds no
-  // JSON object within the checks of ParseCheckedJson (the file is then copied aside before the next save).
+  // JSON object within the checks of ParseCheckedJson (the file is then copied aside, to "config.json.bak" or
+  // the first free "config.json(n).bak", before the next save, and the log says why and where).
   virtual bool LoadConfig() const;
   // Writes the object through a temporary file that then replaces the file; false, with a line in JUCE's log,
   // when nothing was written.
@@ -153,5 +154,7 @@ class Config {
   const juce::File settings_dir_;
   juce::CriticalSection lock_;
   mutable juce::var settings_;              // guarded by lock_; always an object
-  mutable bool keep_unreadable_file_ = false;  // guarded by lock_; the file held no object when last read
+  // Guarded by lock_: why the file was refused when last read (it is kept aside before the next save); empty
+  // when it was read.
+  mutable juce::String refusal_;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "app/services/checked_text.h"
@@ -49,13 +50,16 @@ TEST(CheckedText, JsonBeyondWhatJucesParserHoldsIsRefusedBeforeParsing) {
       {"brackets inside strings do not count", "[\"" + std::string(100, '[') + "\\\"" + std::string(100, '{') + "\"]",
        true},
       {"18 digits", "[999999999999999999]", true},
-      {"19 digits", "[9999999999999999999]", false},
-      {"negative 19 digits", "[-9999999999999999999]", false},
+      {"19 digits", "[9999999999999999999]", true},
+      {"negative 19 digits", "[-9999999999999999999]", true},
       {"minus before a quote", "[-'" + std::string(40, '8') + "]", false},
       {"minus before a space", "[- 1]", false},
       {"long fraction", "[0." + std::string(40, '3') + "]", true},
       {"three exponent digits", "[1.5e-307]", true},
-      {"long exponent", "[1e2147483648]", false},
+      {"long exponent", "[1e2147483648]", true},
+      {"exponent without digits", "[1e]", false},
+      {"byte-order mark", "\xEF\xBB\xBF{\"a\": 1}", true},
+      {"byte-order mark twice", "\xEF\xBB\xBF\xEF\xBB\xBF{\"a\": 1}", false},
       {"long digits inside a string", "[\"" + std::string(40, '9') + "\"]", true},
       {"not UTF-8", "[\"\xFE\"]", false},
       {"too long", "[" + std::string(kLimit, ' ') + "]", false},
@@ -73,8 +77,46 @@ TEST(CheckedText, JsonBeyondWhatJucesParserHoldsIsRefusedBeforeParsing) {
   ASSERT_TRUE(ParseCheckedJson(R"({"n": 123456789012, "d": 0.25})", kLimit, result).wasOk());
   EXPECT_EQ(static_cast<juce::int64>(result["n"]), 123456789012);
   EXPECT_EQ(static_cast<double>(result["d"]), 0.25);
-  EXPECT_EQ(ParseCheckedJson("[1e2147483648]", kLimit, result).getErrorMessage(),
-            "a number's exponent is beyond what a double holds");
+}
+
+// What other programs write: numbers beyond 32 bits, beyond 64 bits or beyond a double, text escaped in UTF-16.
+// A number no double holds, or text no string holds, is refused alone and reads as null.
+TEST(CheckedText, JsonNumbersAndEscapesReadAsTheStandardMeansThem) {
+  struct Case {
+    const char* name;
+    std::string text;
+    juce::var expected;
+  };
+  const Case cases[] = {
+      {"int", "[-2147483647]", -2147483647},
+      {"beyond 32 bits", "[4294967296]", juce::int64{4294967296}},
+      {"largest 64-bit", "[9223372036854775807]", std::numeric_limits<juce::int64>::max()},
+      {"smallest 64-bit", "[-9223372036854775808]", std::numeric_limits<juce::int64>::min()},
+      {"beyond 64 bits", "[18446744073709551616]", 18446744073709551616.0},
+      {"40 digits", "[" + std::string(40, '9') + "]", 1e40},
+      {"fraction", "[-0.25]", -0.25},
+      {"exponent with leading zeros", "[1e0000000000002]", 100.0},
+      {"exponent beyond a double", "[1e2147483648]", juce::var()},
+      {"negative exponent beyond a double", "[-1e-99999999999]", -0.0},
+      {"surrogate pair", R"(["\ud83c\udfb5"])", juce::String::fromUTF8("\xF0\x9F\x8E\xB5")},
+      {"lone surrogate", R"(["a\ud83cb"])", juce::String::fromUTF8("a\xEF\xBF\xBD" "b")},
+      {"escaped NUL", R"(["a\u0000b"])", juce::var()},
+      {"single quotes", "['it']", "it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    juce::var result;
+    const juce::Result parsed = ParseCheckedJson(c.text, kLimit, result);
+    ASSERT_TRUE(parsed.wasOk()) << parsed.getErrorMessage();
+    ASSERT_EQ(result.size(), 1);
+    const juce::var& value = result[0];
+    EXPECT_EQ(value.isInt64(), c.expected.isInt64());
+    EXPECT_EQ(value.isDouble(), c.expected.isDouble());
+    EXPECT_TRUE(value.equalsWithSameType(c.expected)) << value.toString() << " is not " << c.expected.toString();
+  }
+  juce::var result;
+  ASSERT_TRUE(ParseCheckedJson(R"({"a": 1, "": 2, "b": 3})", kLimit, result).wasOk());
+  EXPECT_EQ(juce::JSON::toString(result, true), R"({"a": 1, "b": 3})");
 }
 
 TEST(CheckedText, XmlWithDeclarationsDeepNestingOrBadBytesIsRefusedWithAReason) {
@@ -89,8 +131,24 @@ TEST(CheckedText, XmlWithDeclarationsDeepNestingOrBadBytesIsRefusedWithAReason) 
       {"byte-order mark", "\xEF\xBB\xBF<a/>", ""},
       {"quoted > and comment", "<a v=\"x>y\"><!-- <b> --><![CDATA[<c>]]></a>", ""},
       {"cut after a start tag and 0xFE", "<m>\xFE", "the document is not valid UTF-8"},
+      {"document type by public identifier",
+       "<?xml version=\"1.0\"?>\n<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\"\n"
+       "  \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n<svg/>", ""},
+      {"document type by system identifier after a comment", "<!-- made by hand --><!DOCTYPE a SYSTEM 'a>b.dtd'><a/>",
+       ""},
       {"entity declarations", "<!DOCTYPE a [<!ENTITY e \"ee\">]><a>&e;</a>",
+       "the document type declaration has an internal subset"},
+      {"entity declarations after a quoted bracket", "<!DOCTYPE a SYSTEM \"]\" [<!ENTITY e \"ee\">]><a>&e;</a>",
+       "the document type declaration has an internal subset"},
+      {"an entity declared outside a document type", "<!ENTITY e \"ee\"><a>&e;</a>",
        "the document declares a document type or entities"},
+      {"two document types", "<!DOCTYPE a><!DOCTYPE a><a/>", "the document has a second document type declaration"},
+      {"a document type inside the element", "<a><!DOCTYPE a></a>",
+       "the document declares a document type or entities"},
+      {"a document type cut short", "<!DOCTYPE a PUBLIC \"x", "the document ends inside a document type declaration"},
+      {"UTF-8 names", "<\xE6\x9B\xB2 \xC3\xA9t\xC3\xA9=\"1\"><d\xC3\xA9j\xC3\xA0/></\xE6\x9B\xB2>", ""},
+      {"a name starting with a digit", "<a><1b/></a>", "a name is not an XML name"},
+      {"a symbol inside a name", "<a\xC2\xA0" "b/>", "a name is not an XML name"},
       {"50000 levels", [] {
          std::string deep;
          for (int i = 0; i < 50000; ++i) deep += "<a>";
@@ -109,6 +167,52 @@ TEST(CheckedText, XmlWithDeclarationsDeepNestingOrBadBytesIsRefusedWithAReason) 
     const std::unique_ptr<juce::XmlElement> xml = ParseCheckedXml(c.text, kLimit, error);
     EXPECT_EQ(xml != nullptr, std::string(c.error).empty());
     EXPECT_EQ(error, c.error);
+  }
+}
+
+// The element as name(attributes){children}, texts in quotes.
+std::string Dump(const juce::XmlElement& element) {
+  if (element.isTextElement()) return "\"" + element.getText().toStdString() + "\"";
+  std::string out = element.getTagName().toStdString() + "(";
+  for (int i = 0; i < element.getNumAttributes(); ++i) {
+    out += (i > 0 ? " " : "") + element.getAttributeName(i).toStdString() + "=" +
+           element.getAttributeValue(i).toStdString();
+  }
+  out += ")";
+  if (element.getNumChildElements() == 0) return out;
+  out += "{";
+  for (const juce::XmlElement* child : element.getChildIterator()) out += Dump(*child);
+  return out + "}";
+}
+
+// The tree a document reads as: names in UTF-8, entities and character references replaced, text as JUCE's
+// parser keeps it (line ends made "\n", whitespace between elements left out, CDATA as it is).
+TEST(CheckedText, XmlReadsAsTheTreeItsTextDescribes) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string tree;
+  };
+  const Case cases[] = {
+      {"attributes and children", "<a x=\"1\" y='2'>\n  <b/>\n  <c>t</c>\n</a>", "a(x=1 y=2){b()c(){\"t\"}}"},
+      {"entities and references", "<a v=\"&lt;&amp;&quot;&apos;&gt;&#65;&#x42;&#x1F3B5;\">&lt;x&gt;</a>",
+       "a(v=<&\"'>AB\xF0\x9F\x8E\xB5){\"<x>\"}"},
+      {"an entity only an external document type knows stays as written", "<a v=\"a&nbsp;b\">&copy; &amp</a>",
+       "a(v=a&nbsp;b){\"&copy; &amp\"}"},
+      {"a reference to no character stays as written", "<a>&#0;&#xD800;&#x110000;&#99999999999;</a>",
+       "a(){\"&#0;&#xD800;&#x110000;&#99999999999;\"}"},
+      {"line ends and comments in text", "<a>one\r\ntwo\rthree<!-- c -->four</a>",
+       "a(){\"one\ntwo\nthreefour\"}"},
+      {"CDATA", "<a> <![CDATA[<b> & ]]></a>", "a(){\"<b> & \"}"},
+      {"UTF-8 names", "<\xE6\x9B\xB2 \xC3\xA9t\xC3\xA9=\"1\"><d\xC3\xA9j\xC3\xA0/></\xE6\x9B\xB2>",
+       "\xE6\x9B\xB2(\xC3\xA9t\xC3\xA9=1){d\xC3\xA9j\xC3\xA0()}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    juce::String error;
+    const std::unique_ptr<juce::XmlElement> xml = ParseCheckedXml(c.text, kLimit, error);
+    ASSERT_NE(xml, nullptr) << error;
+    EXPECT_EQ(Dump(*xml), c.tree);
   }
 }
 

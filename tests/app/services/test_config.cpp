@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <limits>
 #include <ostream>
 #include <thread>
 #include <vector>
@@ -163,8 +164,6 @@ TEST_F(ConfigTest, AFileHoldingNoObjectReadsDefaultsAndIsKeptAsideBeforeTheNextW
                                   "5",
                                   "",
                                   deep,
-                                  R"({"send_report": false, "color_mode": 99999999999999999999999})",
-                                  R"({"send_report": false, "color_mode": 1e99999999999})",
                                   "{\"send_report\": false, \"initial_lyric\": \"\xFE\"}",
                                   std::string("{\"send_report\": false}\0", 23)};
   for (const std::string& content : contents) {
@@ -181,6 +180,66 @@ TEST_F(ConfigTest, AFileHoldingNoObjectReadsDefaultsAndIsKeptAsideBeforeTheNextW
     EXPECT_EQ(static_cast<int>(written["color_mode"]), 1);
     EXPECT_EQ(dwtest::TempDir::ReadAll(dir_.File("settings/config.json.bak")), content);
   }
+}
+
+// Files as editors and other programs save them: a byte-order mark, numbers beyond 32 or 64 bits or beyond a
+// double. They load whole; a value no setting can hold reads as that setting's default alone.
+TEST_F(ConfigTest, SettingsFilesOtherProgramsWriteLoadWhole) {
+  struct Case {
+    const char* name;
+    std::string file;
+    int pianoKeySound;
+    juce::var kept;  // the unknown key "window_id" as the next save writes it
+  };
+  const Case cases[] = {
+      {"saved with a byte-order mark",
+       "\xEF\xBB\xBF{\n  \"piano_key_sound_type\": 1,\n  \"send_report\": false,\n  \"window_id\": 7\n}\n", 1, 7},
+      {"a 64-bit number", R"({"piano_key_sound_type": 1, "send_report": false, "window_id": 9223372036854775807})", 1,
+       std::numeric_limits<juce::int64>::max()},
+      {"a number beyond 64 bits",
+       R"({"piano_key_sound_type": 1, "send_report": false, "window_id": 18446744073709551616})", 1,
+       18446744073709551616.0},
+      {"a setting beyond an int",
+       R"({"piano_key_sound_type": 99999999999999999999999, "send_report": false, "window_id": 7})", 2, 7},
+      {"a setting beyond a double",
+       R"({"piano_key_sound_type": 1e99999999999, "send_report": false, "window_id": 7})", 2, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSettings(c.file);
+    EXPECT_EQ(config_.GetPianoKeySoundType(), c.pianoKeySound);
+    EXPECT_FALSE(config_.GetSendingReport());
+
+    config_.SetColorMode(1);
+    EXPECT_FALSE(juce::File(dir_.File("settings/config.json.bak")).exists());
+    EXPECT_FALSE(config_.GetSendingReport());
+    const juce::var kept = SettingsJson()["window_id"];
+    if (c.kept.isDouble()) {
+      EXPECT_NEAR(static_cast<double>(kept), static_cast<double>(c.kept), 1e-12 * static_cast<double>(c.kept));
+    } else {
+      EXPECT_TRUE(kept.equalsWithSameType(c.kept)) << SettingsText();
+    }
+  }
+}
+
+// A file the reader refuses is never written over unseen: each one is kept under a name of its own, and the
+// log says where.
+TEST_F(ConfigTest, EveryRefusedFileIsKeptAsideUnderItsOwnNameAndTheLogSaysWhere) {
+  dwtest::LogRecorder recorder;
+  const std::string first = "{\"color_mode\": 1, \"initial_lyric\": \"\xFE\"}";
+  const std::string second = "{\"color_mode\": 2, \"a\": " + std::string(100, '[');
+  WriteSettings(first);
+  config_.SetColorMode(3);
+  WriteSettings(second);
+  config_.SetColorMode(4);
+  EXPECT_EQ(dwtest::TempDir::ReadAll(dir_.File("settings/config.json.bak")), first);
+  EXPECT_EQ(dwtest::TempDir::ReadAll(dir_.File("settings/config.json(2).bak")), second);
+  EXPECT_EQ(config_.GetColorMode(), 4);
+  ASSERT_EQ(recorder.lines.size(), 2);
+  EXPECT_TRUE(recorder.lines[0].contains("not valid UTF-8")) << recorder.lines[0];
+  EXPECT_TRUE(recorder.lines[0].endsWith("config.json.bak")) << recorder.lines[0];
+  EXPECT_TRUE(recorder.lines[1].contains("nesting deeper than 64 levels")) << recorder.lines[1];
+  EXPECT_TRUE(recorder.lines[1].endsWith("config.json(2).bak")) << recorder.lines[1];
 }
 
 TEST_F(ConfigTest, ValuesOutsideTheirRangeReadTheirDefaults) {

@@ -270,6 +270,83 @@ TEST_F(PickerFixture, MissingPictureShowsThePlaceholderUntilTheFileArrives) {
   EXPECT_EQ(image.getPixelAt(60, 30), juce::Colours::red);
 }
 
+// SVG pictures as drawing programs save them: a declaration, a generator's comment, the SVG 1.1 document type,
+// names of the program's own, in any script. A document type declaring entities, or coordinates beyond what a
+// picture can be drawn at, show the placeholder.
+TEST_F(PickerFixture, SvgPicturesAsDrawingProgramsSaveThemAreDrawn) {
+  const std::string doctype =
+      "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n";
+  const std::string red = "<rect x=\"0\" y=\"0\" width=\"20\" height=\"10\" fill=\"#FF0000\"/>\n";
+  struct Case {
+    const char* name;
+    std::string svg;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"Inkscape",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+       "<!-- Created with Inkscape (http://www.inkscape.org/) -->\n\n" + doctype +
+           "<svg xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:svg=\"http://www.w3.org/2000/svg\"\n"
+           "   xmlns=\"http://www.w3.org/2000/svg\"\n"
+           "   xmlns:sodipodi=\"http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd\"\n"
+           "   xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\"\n"
+           "   width=\"20\" height=\"10\" viewBox=\"0 0 20 10\" version=\"1.1\" id=\"svg8\"\n"
+           "   inkscape:version=\"0.92.4 (5da689c313, 2019-01-14)\" sodipodi:docname=\"ann.svg\">\n"
+           "  <sodipodi:namedview id=\"base\" pagecolor=\"#ffffff\" inkscape:zoom=\"8\"/>\n"
+           "  <g inkscape:label=\"Layer 1\" inkscape:groupmode=\"layer\" id=\"layer1\">\n    " + red + "  </g>\n</svg>\n",
+       true},
+      {"Illustrator",
+       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+       "<!-- Generator: Adobe Illustrator 24.0.0, SVG Export Plug-In . SVG Version: 6.00 Build 0)  -->\n" + doctype +
+           "<svg version=\"1.1\" id=\"Layer_1\" xmlns=\"http://www.w3.org/2000/svg\" "
+           "xmlns:xlink=\"http://www.w3.org/1999/xlink\" x=\"0px\" y=\"0px\"\n"
+           "\t viewBox=\"0 0 20 10\" style=\"enable-background:new 0 0 20 10;\" xml:space=\"preserve\">\n" + red +
+           "</svg>\n",
+       true},
+      {"byte-order mark", "\xEF\xBB\xBF<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 20 10\">" + red + "</svg>",
+       true},
+      {"names in Japanese",
+       "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:\xE4\xBD\x9C=\"urn:x-maker\" viewBox=\"0 0 20 10\">\n"
+       "<\xE4\xBD\x9C:\xE4\xBD\x9C\xE8\x80\x85 \xE4\xBD\x9C:\xE5\x90\x8D=\"\xE3\x81\x82\"/>\n" + red + "</svg>",
+       true},
+      {"a document type declaring entities",
+       "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n <!ENTITY a \"aaaaaaaaaa\">\n <!ENTITY b \"&a;&a;&a;&a;&a;\">\n]>\n"
+       "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 20 10\"><text>&b;</text>" + red + "</svg>",
+       false},
+      {"coordinates of 1e36",
+       "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 20 10\">" + red +
+           "<rect x=\"1e36\" y=\"-1e36\" width=\"1e36\" height=\"1e36\" fill=\"#00FF00\"/></svg>",
+       false},
+      {"scales that multiply beyond what ints hold",
+       "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 20 10\">" + red +
+           "<g transform=\"scale(1e6)\"><g transform=\"scale(1e6)\"><rect width=\"20\" height=\"10\"/></g></g></svg>",
+       false},
+      {"an exponent of more digits than an int adds up",
+       "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 20 10\">" + red +
+           "<rect x=\"0e99999999999\" width=\"1\" height=\"1\"/></svg>",
+       false},
+  };
+  std::vector<SpeakerInformation_V2> list = speakers;
+  list[0].image = "https://pictures.example/img/ann.svg";
+  const juce::File picture = root.getChildFile("ann").getChildFile("ann.svg");
+  auto picker = MakePicker(AnnVersion("1.0"), &list);
+  const juce::Image placeholder = Paint(*picker, 120, 60);
+  ASSERT_FALSE(picker->HasCachedPicture());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(picture.replaceWithData(c.svg.data(), c.svg.size()));
+    picker->UpdateSelectedVoice(std::nullopt);
+    picker->UpdateSelectedVoice(AnnVersion("1.0"));
+    const juce::Image image = Paint(*picker, 120, 60);
+    EXPECT_EQ(picker->HasCachedPicture(), c.drawn);
+    if (c.drawn) {
+      EXPECT_EQ(image.getPixelAt(60, 30), juce::Colours::red);
+    } else {
+      EXPECT_TRUE(SameImages(image, placeholder));
+    }
+  }
+}
+
 TEST_F(PickerFixture, SelectedLookFollowsTheBoxSize) {
   WritePng(Picture(), juce::Colours::red, 20, 10);
   auto picker = MakePicker(AnnVersion("1.1"));

@@ -431,7 +431,11 @@ TEST(CatalogueReader, FillsFromTheEntriesFileInTheSingingVoiceRoot) {
       {"no file", std::nullopt, 0},
       {"nesting beyond the parser's stack", R"([{"voices": {"speaker": {"name": "A"}}}, )" + deep + "]", 0},
       {"a name that is not UTF-8", "[{\"voices\": {\"speaker\": {\"name\": \"\xFE\"}}}]", 0},
-      {"a digit run beyond 64 bits", R"([{"voices": {"speaker": {"name": "A", "n": 123456789012345678901}}}])", 0},
+      {"a digit run beyond 64 bits", R"([{"voices": {"speaker": {"name": "A", "n": 123456789012345678901}}}])", 1},
+      {"saved with a byte-order mark", "\xEF\xBB\xBF[{\"voices\": {\"speaker\": {\"name\": \"A\"}}}]\n", 1},
+      {"64-bit sizes and ids", R"([{"id": 18446744073709551615, "voices": {"speaker": {"name": "A"}, "voicefiles": [
+           {"name": "a.dat", "version": "1.0", "size": 4294967296, "id": 9223372036854775807}]}}])", 1},
+      {"a number beyond a double", R"([{"voices": {"speaker": {"name": "A"}, "scale": 1e400}}])", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -441,6 +445,9 @@ TEST(CatalogueReader, FillsFromTheEntriesFileInTheSingingVoiceRoot) {
     catalogue.speakers.resize(4);
     catalogue.FillFromSongVoiceDir();
     EXPECT_EQ(catalogue.speakers.size(), c.speakers);
+    if (c.speakers == 1) {
+      EXPECT_EQ(catalogue.speakers[0].name, "A");
+    }
   }
 }
 
