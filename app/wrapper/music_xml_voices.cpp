@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <set>
 #include <utility>
 
 namespace MusicXmlVoices {
@@ -147,7 +149,7 @@ std::unique_ptr<XmlData> SungNote(const Chord& chord, const XmlData*& top) {
   std::optional<int> highest = SemitoneOf(base);
   for (const XmlData* tone : chord.notes) {
     const std::optional<int> pitch = SemitoneOf(*tone);
-    if (pitch && (!highest || *pitch > *highest)) {
+    if (highest && pitch && *pitch > *highest) {
       highest = pitch;
       top = tone;
     }
@@ -241,25 +243,38 @@ std::optional<int> IntegerOf(const XmlData* element) {
 }
 
 std::vector<Voice> VoicesOf(const XmlData& part) {
+  // The voice numbers that two staves write at the same time: the notes of a voice follow each other.
+  std::set<std::string> perStaff;
+  for (const auto& measure : part.GetChildren()) {
+    if (measure->GetTag() != "measure") continue;
+    std::map<std::string, std::pair<std::uint64_t, std::string>> lastEnd;  // voice: end and staff of its last note
+    for (const Chord& chord : Lay(*measure).chords) {
+      if (chord.length == 0) continue;
+      const auto last = lastEnd.find(chord.voice);
+      if (last != lastEnd.end() && chord.start < last->second.first && chord.staff != last->second.second) {
+        perStaff.insert(chord.voice);
+      }
+      lastEnd[chord.voice] = {chord.start + chord.length, chord.staff};
+    }
+  }
   struct Found {
     Voice voice;
     bool pitched = false;
   };
   std::vector<Found> found;
+  std::map<std::pair<std::string, std::string>, std::size_t> index;
   for (const auto& measure : part.GetChildren()) {
     if (measure->GetTag() != "measure") continue;
     for (const Chord& chord : Lay(*measure).chords) {
-      auto it = std::find_if(found.begin(), found.end(), [&chord](const Found& f) {
-        return f.voice.staff == chord.staff && f.voice.voice == chord.voice;
-      });
-      if (it == found.end()) {
-        found.push_back({{chord.staff, chord.voice, 0, 0}, false});
-        it = found.end() - 1;
-      }
-      for (const XmlData* note : chord.notes) it->pitched = it->pitched || ChildOf(*note, "pitch") != nullptr;
+      const bool byStaff = perStaff.count(chord.voice) != 0;
+      const auto [it, added] =
+          index.emplace(std::make_pair(chord.voice, byStaff ? chord.staff : std::string()), found.size());
+      if (added) found.push_back({{chord.voice, chord.staff, byStaff, 0, 0}, false});
+      Found& line = found[it->second];
+      for (const XmlData* note : chord.notes) line.pitched = line.pitched || ChildOf(*note, "pitch") != nullptr;
     }
   }
-  if (found.empty()) return {Voice{"1", "1", 0, 0}};
+  if (found.empty()) return {Voice{"1", "1", false, 0, 0}};
   std::stable_sort(found.begin(), found.end(),
                    [](const Found& a, const Found& b) { return StaffBefore(a.voice.staff, b.voice.staff); });
   std::vector<Voice> voices;
@@ -289,7 +304,7 @@ std::unique_ptr<XmlData> LineOf(const XmlData& part, const Voice& voice) {
     MeasureLayout layout = Lay(*child);
     std::vector<const Chord*> chords;
     for (const Chord& chord : layout.chords) {
-      if (chord.staff == voice.staff && chord.voice == voice.voice) chords.push_back(&chord);
+      if (chord.voice == voice.voice && (!voice.by_staff || chord.staff == voice.staff)) chords.push_back(&chord);
     }
     std::stable_sort(chords.begin(), chords.end(), [](const Chord* a, const Chord* b) { return a->start < b->start; });
     std::stable_sort(layout.marks.begin(), layout.marks.end(),

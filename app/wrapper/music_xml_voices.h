@@ -19,9 +19,12 @@ namespace MusicXmlVoices {
 constexpr std::uint64_t MAX_COUNT = 1u << 24;
 
 // One line of a part.
+// A voice is the part's: its notes may cross to another staff. Only a part that writes one voice number on two
+// staves at once (a voice 1 on each) has a line for each staff of that voice.
 struct Voice {
-  std::string staff;  // the notes' <staff>; "1" without one
   std::string voice;  // the notes' <voice>; "1" without one
+  std::string staff;  // the <staff> of the voice's first note; "1" without one
+  bool by_staff = false;  // the line holds only the voice's notes on `staff`
   // The staff's place among the part's staves, and the line's place among the lines of its staff, from 0.
   int staff_index = 0;
   int voice_index = 0;

@@ -464,7 +464,7 @@ TEST_F(MusicXmlImportTest, EachVoiceAndStaffOfAPartBecomesATrackOfItsOwn) {
        {"Audio1", "Piano", "Piano (voice 2)", "Piano (staff 2)"},
        {{{5760, 960, 55}, {6720, 960, 60}, {7680, 1920, 62}, {9600, 960, 64}, {10560, 960, 65}, {11520, 3840, 60}},
         {{9600, 1920, 57}},
-        {{5760, 1920, 36}, {7680, 3840, 43}, {11520, 3840, 36}}},
+        {{5760, 1920, 36}, {7680, 3840, 43}, {11520, 1920, 36}, {13440, 1920, 52}}},
        {"ma", "ri", "lan", "-tern", "light", "glow"}},
       // The second voice's tie ends on the first voice's note of another pitch: nothing is tied.
       {"trumpet_tie_across_voices",
