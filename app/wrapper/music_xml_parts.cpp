@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/services/checked_text.h"
 #include "app/wrapper/music_xml_voices.h"
 #include "app/wrapper/song_lead_in.h"
 #include "engine/foundation/dw_memory_stream.h"
@@ -188,18 +189,31 @@ std::string OnePartDocument(const XmlData& root, const XmlData& part, const XmlD
   return out.str();
 }
 
+// The text of a name's bytes, which the parser passes through as the file has them: a name that is no clean UTF-8
+// keeps its ASCII characters and shows U+FFFD for every other byte.
+juce::String Utf8Text(const std::string& bytes) {
+  if (IsCheckedUtf8(bytes)) return juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size()));
+  juce::String text;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    text += byte > 0 && byte < 0x80 ? juce::String::charToString(static_cast<juce::juce_wchar>(byte))
+                                    : juce::String::charToString(static_cast<juce::juce_wchar>(0xfffd));
+  }
+  return text;
+}
+
 // The part-list's name for each part id.
 juce::String PartName(const XmlData& root, const std::string& id) {
   if (const XmlData* list = ChildOf(root, "part-list")) {
     for (const auto& entry : list->GetChildren()) {
       if (entry->GetTag() != "score-part" || entry->GetAttribute("id") != id) continue;
       if (const XmlData* name = ChildOf(*entry, "part-name")) {
-        const juce::String text = juce::String::fromUTF8(name->GetText().c_str()).trim();
+        const juce::String text = Utf8Text(name->GetText()).trim();
         if (text.isNotEmpty()) return text;
       }
     }
   }
-  return juce::String::fromUTF8(id.c_str());
+  return Utf8Text(id);
 }
 
 // The name of a line of the part `part`: the part's own for its first line, with its staff and voice for others.

@@ -145,6 +145,35 @@ TEST(MusicXmlParts, AVoiceNumberThatEachStaffWritesIsALineForEachStaff) {
   EXPECT_EQ(SungNotes(*parts[1].score), (std::vector<std::string>{"3840 1920 36", "5760 1920 43"}));
 }
 
+TEST(MusicXmlParts, APartNameThatIsNoCleanUtf8IsShownWithReplacementCharacters) {
+  struct Case {
+    const char* name;
+    std::string part;  // the score-part and the part
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"a stray byte in the id (ids read lower-cased)", "<part id=\"P\xa7\xcd\">", "p\xef\xbf\xbd\xef\xbf\xbd"},
+      {"a name cut inside a character",
+       "<part-list><score-part id=\"P1\"><part-name>Horn \xe2\x99</part-name></score-part></part-list>"
+       "<part id=\"P1\">",
+       "Horn \xef\xbf\xbd\xef\xbf\xbd"},
+      {"a clean name", "<part-list><score-part id=\"P1\"><part-name>Horn in E\xe2\x99\xad</part-name>"
+                       "</score-part></part-list><part id=\"P1\">",
+       "Horn in E\xe2\x99\xad"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = "<score-partwise>" + c.part +
+                             "<measure><attributes><divisions>1</divisions></attributes><note><pitch><step>C</step>"
+                             "<octave>4</octave></pitch><duration>4</duration></note></measure></part>"
+                             "</score-partwise>";
+    std::vector<MusicXmlParts::Part> parts;
+    ASSERT_EQ(MusicXmlParts::ReadBytes(juce::MemoryBlock(text.data(), text.size()), parts), "");
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(parts.front().name, juce::String(juce::CharPointer_UTF8(c.shown)));
+  }
+}
+
 // The notes a singer of some line sings, counted by JUCE's own XML reader: every pitched note that is neither a chord
 // tone nor a grace note.
 int SingableNotes(const juce::File& file) {
