@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "app/services/checked_text.h"
+#include "app/wrapper/music_xml_voices.h"
 #include "app/wrapper/song_lead_in.h"
 #include "engine/foundation/dw_memory_stream.h"
 #include "engine/foundation/dw_xml_data.h"
@@ -17,43 +19,17 @@ namespace MusicXmlParts {
 namespace {
 
 using dwsinger2::XmlData;
+using MusicXmlVoices::ChildOf;
+using MusicXmlVoices::CountOf;
+using MusicXmlVoices::IntegerOf;
 
 // Far above any score a notation program writes; a larger file is refused before it is read.
 constexpr juce::int64 MAX_FILE_BYTES = 64 * 1024 * 1024;
-// Durations, divisions and beats past this are refused: no measure of a song is that long.
-constexpr std::uint64_t MAX_COUNT = 1u << 24;
-
-const XmlData* ChildOf(const XmlData& element, const std::string& tag) {
-  for (const auto& child : element.GetChildren()) {
-    if (child->GetTag() == tag) return child.get();
-  }
-  return nullptr;
-}
-
-// A whole decimal number as the engine's reader takes it; empty for anything else or past MAX_COUNT.
-std::optional<std::uint64_t> CountOf(const XmlData* element) {
-  if (element == nullptr) return std::nullopt;
-  const juce::String text = juce::String::fromUTF8(element->GetText().c_str()).trim();
-  if (text.isEmpty() || !text.containsOnly("0123456789") || text.length() > 9) return std::nullopt;
-  const auto value = static_cast<std::uint64_t>(text.getLargeIntValue());
-  if (value > MAX_COUNT) return std::nullopt;
-  return value;
-}
-
 // The level an accented dynamic settles to, or the tag itself.
 std::string SettledDynamic(const std::string& tag) {
   if (tag == "fp" || tag == "sfp") return "p";
   if (tag == "sfpp") return "pp";
   return tag;
-}
-
-// A whole number with an optional minus sign, as small as a transposition or a pitch takes; empty for anything else.
-std::optional<int> IntegerOf(const XmlData* element) {
-  if (element == nullptr) return std::nullopt;
-  const juce::String text = juce::String::fromUTF8(element->GetText().c_str()).trim();
-  const juce::String digits = text.startsWithChar('-') ? text.substring(1) : text;
-  if (digits.isEmpty() || !digits.containsOnly("0123456789") || digits.length() > 4) return std::nullopt;
-  return text.getIntValue();
 }
 
 // The running transposition of a part: its written notes sound `chromatic` semitones and `diatonic` steps away,
@@ -184,8 +160,9 @@ std::unique_ptr<XmlData> Measure(const XmlData& measure, MeasureUnits& units, Tr
   return padded;
 }
 
-// The document with `part` as its one part.
-std::string OnePartDocument(const XmlData& root, const XmlData& part, const std::string& encoding) {
+// The document with `line`, one line of `part`, in place of `part` as its one part.
+std::string OnePartDocument(const XmlData& root, const XmlData& part, const XmlData& line,
+                            const std::string& encoding) {
   XmlData document(root.GetTag(), root.GetText());
   for (const auto& [name, value] : root.GetAttributes()) document.AddAttribute(name, value);
   for (const auto& child : root.GetChildren()) {
@@ -194,12 +171,12 @@ std::string OnePartDocument(const XmlData& root, const XmlData& part, const std:
       continue;
     }
     if (child.get() != &part) continue;
-    auto copy = std::make_unique<XmlData>(part.GetTag(), part.GetText());
-    for (const auto& [name, value] : part.GetAttributes()) copy->AddAttribute(name, value);
+    auto copy = std::make_unique<XmlData>(line.GetTag(), line.GetText());
+    for (const auto& [name, value] : line.GetAttributes()) copy->AddAttribute(name, value);
     MeasureUnits units;
     Transposition transposition;
     bool first = true;
-    for (const auto& measure : part.GetChildren()) {
+    for (const auto& measure : line.GetChildren()) {
       copy->AddChild(measure->GetTag() == "measure" ? Measure(*measure, units, transposition, first).release()
                                                     : Copy(*measure, false).release());
       if (measure->GetTag() == "measure") first = false;
@@ -212,18 +189,46 @@ std::string OnePartDocument(const XmlData& root, const XmlData& part, const std:
   return out.str();
 }
 
+// The text of a name's bytes, which the parser passes through as the file has them: a name that is no clean UTF-8
+// keeps its ASCII characters and shows U+FFFD for every other byte.
+juce::String Utf8Text(const std::string& bytes) {
+  if (IsCheckedUtf8(bytes)) return juce::String::fromUTF8(bytes.data(), static_cast<int>(bytes.size()));
+  juce::String text;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    text += byte > 0 && byte < 0x80 ? juce::String::charToString(static_cast<juce::juce_wchar>(byte))
+                                    : juce::String::charToString(static_cast<juce::juce_wchar>(0xfffd));
+  }
+  return text;
+}
+
 // The part-list's name for each part id.
 juce::String PartName(const XmlData& root, const std::string& id) {
   if (const XmlData* list = ChildOf(root, "part-list")) {
     for (const auto& entry : list->GetChildren()) {
       if (entry->GetTag() != "score-part" || entry->GetAttribute("id") != id) continue;
       if (const XmlData* name = ChildOf(*entry, "part-name")) {
-        const juce::String text = juce::String::fromUTF8(name->GetText().c_str()).trim();
+        const juce::String text = Utf8Text(name->GetText()).trim();
         if (text.isNotEmpty()) return text;
       }
     }
   }
-  return juce::String::fromUTF8(id.c_str());
+  return Utf8Text(id);
+}
+
+// The name of a line of the part `part`: the part's own for its first line, with its staff and voice for others.
+juce::String LineName(const juce::String& part, const MusicXmlVoices::Voice& voice) {
+  const juce::String staff(voice.staff_index + 1);
+  const juce::String number(voice.voice_index + 1);
+  juce::String name = "XXX";
+  if (voice.staff_index > 0 && voice.voice_index > 0) {
+    name = TRANS("XXX (staff YYY, voice ZZZ)");
+  } else if (voice.staff_index > 0) {
+    name = TRANS("XXX (staff YYY)");
+  } else if (voice.voice_index > 0) {
+    name = TRANS("XXX (voice ZZZ)");
+  }
+  return name.replace("YYY", staff).replace("ZZZ", number).replace("XXX", part);
 }
 
 }  // namespace
@@ -258,13 +263,16 @@ juce::String ReadBytes(const juce::MemoryBlock& bytes, std::vector<Part>& parts)
   std::vector<Part> read;
   for (const auto& child : root->GetChildren()) {
     if (child->GetTag() != "part") continue;
-    const std::string text = OnePartDocument(*root, *child, encoding);
-    auto score = std::make_shared<dwsinger2::DWScore>();
-    if (score->LoadFromMusicXML(std::vector<unsigned char>(text.begin(), text.end())) != 0) {
-      return TRANS("The MusicXML file has a value that no score can hold.") + " (" +
-             PartName(*root, child->GetAttribute("id")) + ")";
+    const juce::String partName = PartName(*root, child->GetAttribute("id"));
+    for (const MusicXmlVoices::Voice& voice : MusicXmlVoices::VoicesOf(*child)) {
+      const std::string text = OnePartDocument(*root, *child, *MusicXmlVoices::LineOf(*child, voice), encoding);
+      const juce::String name = LineName(partName, voice);
+      auto score = std::make_shared<dwsinger2::DWScore>();
+      if (score->LoadFromMusicXML(std::vector<unsigned char>(text.begin(), text.end())) != 0) {
+        return TRANS("The MusicXML file has a value that no score can hold.") + " (" + name + ")";
+      }
+      read.push_back({name, std::move(score)});
     }
-    read.push_back({PartName(*root, child->GetAttribute("id")), std::move(score)});
   }
   if (read.empty()) return TRANS("The MusicXML file has no part.");
   // The parts sound together, so they all move when any of them would start in the first bar.

@@ -36,13 +36,13 @@ class Singer : public DWSingerWrapper, public juce::ChangeListener {
   // the song refuses changes nothing either and returns false with last_error_ set; a refused action leaves a
   // problem breadcrumb.
 
-  // Reads the first part of a MusicXML file (MusicXmlParts); notes without lyric get `defaultLyric`, or their
+  // Reads the first line of the first part of a MusicXML file (MusicXmlParts); notes without lyric get `defaultLyric`, or their
   // do-re-mi syllable (counted from the key's tonic with `keyAwareDoReMi`), unless they directly follow another
   // note. False, with the reader's reason and the path in last_error_ and nothing changed, when the file cannot
   // be read.
   bool LoadFromMusicXML(const std::string& path, bool keepTempo, bool keepTimeAndKey, bool keyAwareDoReMi,
                         const juce::String& defaultLyric, bool newTransaction);
-  // As above, from one part that MusicXmlParts read.
+  // As above, from one part or line that MusicXmlParts read.
   bool LoadFromMusicXML(const dwsinger2::DWScore& song, bool keepTempo, bool keepTimeAndKey, bool keyAwareDoReMi,
                         const juce::String& defaultLyric, bool newTransaction);
   // One song track of an imported project: its song, timing, curves, global values, style ratios and tuning

@@ -96,10 +96,10 @@ class AudioController : public IPlayControl,
   // adds nothing and is warned about with the reason. `keepMarks` keeps the project's tempo, time-signature and
   // key marks; false takes the file's.
   void ImportTrackData(const juce::String& path, bool keepMarks);
-  // Appends one singer track per part of a MusicXML score (MusicXmlParts), named after the file for a one-part
-  // score and after its part names otherwise, as one "Load MusicXML" step; the first part brings the file's
-  // marks unless `keepMarks`. A score that does not read or a part that does not load adds nothing and is
-  // warned about with the reason.
+  // Appends one singer track per part of a MusicXML score and one more per further voice or staff of a part
+  // (MusicXmlParts), named after the file for a score of one line and after its part and line names otherwise, as
+  // one "Load MusicXML" step; the first part brings the file's marks unless `keepMarks`. A score that does not
+  // read or a part that does not load adds nothing and is warned about with the reason.
   void ImportMusicXML(const juce::String& path, bool keepMarks, bool adjustBackgroundAndLyrics,
                       const juce::String& initialLyric);
   // Appends the song and external-audio tracks of `data` as one "Import" step; text-vocal tracks are skipped.

@@ -206,6 +206,20 @@ TEST_F(PanelLoadingTest, AScoreOfSeveralPartsLoadsItsFirstAndNamesTheOthers) {
   EXPECT_EQ(Notes(), 4) << "the song stays";
 }
 
+TEST_F(PanelLoadingTest, APianoScoreLoadsItsTopLineAtItsTimesAndNamesTheOtherVoicesAndStaves) {
+  Make();
+  controller_->filesDropped({DW_TEST_DATA_DIR "/musicxml/piano_pickup_two_staves.musicxml"}, 0, 0);
+  EXPECT_EQ(StatusText(), "Loaded the first part (Piano). Not loaded: Piano (voice 2), Piano (staff 2).");
+  std::vector<std::pair<int, int>> sung;
+  for (const juce::ValueTree& note : singer_->score_.note_track_.events_) {
+    sung.emplace_back(note[ATTRIBUTE_CLOCK], 12 * static_cast<int>(note[ATTRIBUTE_PITCH_OCTAVE]) +
+                                                 static_cast<int>(note[ATTRIBUTE_PITCH_STEP]));
+  }
+  // The two-beat pickup ends where bar 1 begins; the chord sings its top note, C5.
+  EXPECT_EQ(sung, (std::vector<std::pair<int, int>>{{5760, 55}, {6720, 60}, {7680, 62}, {9600, 64}, {10560, 65},
+                                                     {11520, 60}}));
+}
+
 TEST_F(PanelLoadingTest, AMidiFileThatCannotBeLoadedOpensNoDialog) {
   Make();
   const std::string typeTwo =

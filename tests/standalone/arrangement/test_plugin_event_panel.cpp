@@ -279,6 +279,17 @@ TEST_F(PluginEventPanelTest, MusicXmlAndTrackDataAskWhetherToKeepTheMarks) {
   EXPECT_EQ(boxes_.questions.size(), 3u) << "a missing file asks nothing";
 }
 
+TEST_F(PluginEventPanelTest, APianoScoreLoadsItsFirstLineAndNamesTheOtherVoicesAndStaves) {
+  const std::string piano = DW_TEST_DATA_DIR "/musicxml/piano_pickup_two_staves.musicxml";
+  lane_->LoadFile(juce::File(piano));
+  ASSERT_EQ(boxes_.questions.size(), 1u);
+  boxes_.questions[0].answered(MessageBoxes::kYes);
+  EXPECT_EQ(tracks_.CallsOf("LoadXml").size(), 1u);
+  ASSERT_EQ(parent_.messages.size(), 1u);
+  EXPECT_EQ(parent_.messages[0].type, StatusBar::MESSAGE_WARNING);
+  EXPECT_EQ(parent_.messages[0].text, "Loaded the first part (Piano). Not loaded: Piano (voice 2), Piano (staff 2).");
+}
+
 TEST_F(PluginEventPanelTest, CompletionAfterTheLaneIsGoneDoesNothing) {
   lane_->LoadFile(juce::File(Write("song.mid", Midi(1, 1))));
   lane_->LoadFile(juce::File(Write("song.xml", kScore)));

@@ -418,6 +418,11 @@ class MusicXmlImportTest : public TrackImportTest {
     for (const juce::ValueTree& m : Song(index).dynamics_track_.events_) marks.emplace_back(m[ATTRIBUTE_CLOCK], m[ATTRIBUTE_VALUE]);
     return marks;
   }
+  std::vector<juce::String> Lyrics(int index) const {
+    std::vector<juce::String> lyrics;
+    for (const juce::ValueTree& n : Song(index).note_track_.events_) lyrics.push_back(n[ATTRIBUTE_LYRIC].toString());
+    return lyrics;
+  }
   const Score& Song(int index) const { return controller_->GetSingerProcessor(index)->GetSinger()->GetScore(); }
 
   const std::string pickup_ = DW_TEST_DATA_DIR "/musicxml/pickup_voice_and_clarinet.musicxml";
@@ -443,6 +448,41 @@ TEST_F(MusicXmlImportTest, EachPartBecomesATrackNamedByItsPartAndAllLeaveTheSile
   ASSERT_TRUE(controller_->GetUndoManager().undo());
   EXPECT_FALSE(controller_->GetUndoManager().canUndo()) << "one step for all parts";
   EXPECT_EQ(Names(), (std::vector<juce::String>{"Audio1"}));
+}
+
+TEST_F(MusicXmlImportTest, EachVoiceAndStaffOfAPartBecomesATrackOfItsOwn) {
+  struct Case {
+    const char* file;
+    std::vector<juce::String> names;
+    std::vector<std::vector<SungNote>> notes;  // of each new track
+    std::vector<juce::String> lyrics;           // of the first new track
+  };
+  const juce::String trumpet = juce::CharPointer_UTF8("Trumpet in B\xe2\x99\xad");
+  const Case cases[] = {
+      // A two-beat pickup over two staves ends where bar 1 begins; the right hand's chord sings its top note.
+      {"piano_pickup_two_staves",
+       {"Audio1", "Piano", "Piano (voice 2)", "Piano (staff 2)"},
+       {{{5760, 960, 55}, {6720, 960, 60}, {7680, 1920, 62}, {9600, 960, 64}, {10560, 960, 65}, {11520, 3840, 60}},
+        {{9600, 1920, 57}},
+        {{5760, 1920, 36}, {7680, 3840, 43}, {11520, 1920, 36}, {13440, 1920, 52}}},
+       {"ma", "ri", "lan", "-tern", "light", "glow"}},
+      // The second voice's tie ends on the first voice's note of another pitch: nothing is tied.
+      {"trumpet_tie_across_voices",
+       {"Audio1", trumpet, trumpet + " (voice 2)"},
+       {{{3840, 3840, 49}, {7680, 3840, 56}}, {{3840, 3840, 56}}},
+       {"la", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    FreshProject();
+    controller_->ImportMusicXML(juce::String(DW_TEST_DATA_DIR "/musicxml/") + c.file + ".musicxml", false, false, "la");
+    EXPECT_TRUE(boxes_.shown.isEmpty());
+    EXPECT_EQ(Names(), c.names);
+    for (int i = 0; i < static_cast<int>(c.notes.size()) && i + 1 < controller_->GetNumTracks(); ++i) {
+      EXPECT_EQ(Notes(i + 1), c.notes[static_cast<std::size_t>(i)]) << i;
+    }
+    EXPECT_EQ(Lyrics(1), c.lyrics);
+  }
 }
 
 TEST_F(MusicXmlImportTest, AOnePartScoreIsNamedAfterTheFileAndASongAfterTheFirstBarStaysWhereItIs) {
