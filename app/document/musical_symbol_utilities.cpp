@@ -30,7 +30,12 @@ long LeadingInteger(const juce::String& text) {
 
 juce::String GetTempoText(const juce::ValueTree& mark) {
   const juce::var& tempo = mark[ATTRIBUTE_TEMPO];
-  return tempo.isDouble() || tempo.isInt() || tempo.isInt64() ? tempo.toString() : juce::String();
+  if (tempo.isInt() || tempo.isInt64()) return tempo.toString();
+  if (!tempo.isDouble()) return {};
+  // Two decimals at most, without trailing zeros: a tempo that a file or a host gives as 70.9998 fits its
+  // mark as "71" instead of being cut to "70....".
+  const juce::String text(static_cast<double>(tempo), 2);
+  return text.containsChar('.') ? text.trimCharactersAtEnd("0").trimCharactersAtEnd(".") : text;
 }
 
 juce::String GetTimeSignatureText(const juce::ValueTree& mark) {

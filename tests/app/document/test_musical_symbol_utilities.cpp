@@ -37,8 +37,15 @@ void CheckParser(Update update, const juce::ValueTree& mark, const std::vector<P
 }  // namespace
 
 TEST(MusicalSymbolUtilities, TempoTextAndParser) {
-  EXPECT_EQ(GetTempoText(Element(TAG_SOUND, {{ATTRIBUTE_TEMPO, 120.0}})), juce::var(120.0).toString());
-  EXPECT_EQ(GetTempoText(Element(TAG_SOUND, {{ATTRIBUTE_TEMPO, 96}})), "96");
+  struct Case {
+    juce::var tempo;
+    const char* text;
+  };
+  const Case cases[] = {{120.0, "120"}, {70.9998, "71"}, {120.5, "120.5"}, {99.126, "99.13"}, {96, "96"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(GetTempoText(Element(TAG_SOUND, {{ATTRIBUTE_TEMPO, c.tempo}})), c.text);
+  }
   EXPECT_EQ(GetTempoText(Element(TAG_SOUND, {{ATTRIBUTE_TEMPO, juce::int64{90}}})), "90");
   EXPECT_EQ(GetTempoText(Element(TAG_SOUND, {{ATTRIBUTE_TEMPO, "120"}})), "");
 

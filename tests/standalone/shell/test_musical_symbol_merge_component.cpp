@@ -143,7 +143,7 @@ TEST(MusicalSymbolPreview, SeparatorsAndMarkBoxesSitInTheirRows) {
   using Box = std::pair<juce::Rectangle<float>, juce::String>;
   EXPECT_EQ(boxes, (std::vector<Box>{{{1, 21, 38, 18}, ""}, {{49, 21, 38, 18}, ""}, {{1, 45, 38, 18}, ""},
                                      {{1, 69, 38, 18}, ""}, {{97, 69, 38, 18}, ""}}));
-  EXPECT_EQ(texts, (std::vector<Box>{{{3, 21, 36, 18}, "96.5"}, {{51, 21, 36, 18}, "140.0"}, {{3, 45, 36, 18}, "3/4"},
+  EXPECT_EQ(texts, (std::vector<Box>{{{3, 21, 36, 18}, "96.5"}, {{51, 21, 36, 18}, "140"}, {{3, 45, 36, 18}, "3/4"},
                                      {{3, 69, 36, 18}, "C"}, {{99, 69, 36, 18}, "Bm"}}));
   // Boxes come after the grid and the separators, so they cover them.
   const auto firstBox = std::find_if(shapes.begin(), shapes.end(), [](const auto& s) { return s.kind == Kind::MARK_BOX; });
