@@ -1,20 +1,114 @@
 #include "app/services/replace_file_contents.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-bool WriteFileThroughTemporary(const juce::File& file, const juce::MemoryBlock& bytes) {
+// Forwards to the temporary file and tells its owner, when it goes, how far it wrote and whether JUCE saw an error.
+class WholeFileWrite::Stream : public juce::OutputStream {
+ public:
+  Stream(WholeFileWrite& owner, std::unique_ptr<juce::FileOutputStream> out) : owner_(owner), out_(std::move(out)) {}
+  ~Stream() override {
+    out_->flush();
+    if (failed_ && owner_.failure_.wasOk()) owner_.failure_ = Refused();
+    if (out_->getStatus().failed() && owner_.failure_.wasOk()) owner_.failure_ = Refused();
+    owner_.end_ = std::max(end_, out_->getPosition());
+    out_.reset();
+    owner_.stream_alive_ = false;
+  }
+
+  void flush() override { out_->flush(); }
+  bool setPosition(juce::int64 position) override { return out_->setPosition(position); }
+  juce::int64 getPosition() override { return out_->getPosition(); }
+  bool write(const void* data, size_t bytes) override {
+    if (!out_->write(data, bytes)) {
+      failed_ = true;
+      return false;
+    }
+    end_ = std::max(end_, out_->getPosition());
+    return true;
+  }
+
+ private:
+  juce::Result Refused() const {
+    const juce::String why = out_->getStatus().getErrorMessage();
+    return juce::Result::fail("the disk refused the data" + (why.isEmpty() ? juce::String() : " (" + why + ")"));
+  }
+
+  WholeFileWrite& owner_;
+  std::unique_ptr<juce::FileOutputStream> out_;
+  juce::int64 end_ = 0;
+  bool failed_ = false;
+};
+
+WholeFileWrite::WholeFileWrite(const juce::File& target) : target_(target) {}
+
+WholeFileWrite::~WholeFileWrite() {
+  jassert(!stream_alive_);
+  Abandon();
+}
+
+std::unique_ptr<juce::OutputStream> WholeFileWrite::OpenStream(size_t bufferBytes) {
+  jassert(!opened_);
+  opened_ = true;
+  const juce::File folder = target_.getParentDirectory();
+  if (target_.getFullPathName().isEmpty() || !folder.isDirectory()) {
+    failure_ = juce::Result::fail("the folder " + folder.getFullPathName() + " does not exist");
+    return nullptr;
+  }
   // Only a regular file is replaced: a folder or a device at the path stays what it is.
   std::error_code error;
-  if (file.exists() && !std::filesystem::is_regular_file(file.getFullPathName().toStdString(), error)) return false;
-  const juce::TemporaryFile temporary(file);
-  {
-    juce::FileOutputStream out(temporary.getFile(), 16384);
-    if (!out.openedOk() || !out.write(bytes.getData(), bytes.getSize())) return false;
-    out.flush();
-    if (out.getStatus().failed()) return false;
+  if (target_.exists() && !std::filesystem::is_regular_file(target_.getFullPathName().toStdString(), error)) {
+    failure_ = juce::Result::fail("something other than a file is at that path");
+    return nullptr;
   }
-  // A short write into a full disk or past a size limit reports no error; the size on disk tells.
-  if (temporary.getFile().getSize() != static_cast<juce::int64>(bytes.getSize())) return false;
-  return temporary.overwriteTargetFileWithTemporary();
+  temporary_ = std::make_unique<juce::TemporaryFile>(target_);
+  auto out = std::make_unique<juce::FileOutputStream>(temporary_->getFile(), bufferBytes);
+  if (!out->openedOk()) {
+    failure_ = juce::Result::fail("no file can be made in " + folder.getFullPathName() + " (" +
+                                  out->getStatus().getErrorMessage() + ")");
+    temporary_.reset();
+    return nullptr;
+  }
+  stream_alive_ = true;
+  return std::make_unique<Stream>(*this, std::move(out));
+}
+
+juce::Result WholeFileWrite::Finish() {
+  jassert(!stream_alive_);
+  if (!opened_) failure_ = juce::Result::fail("nothing was written");
+  if (stream_alive_) failure_ = juce::Result::fail("the file was still being written");
+  if (failure_.wasOk() && temporary_ != nullptr) {
+    const juce::int64 onDisk = temporary_->getFile().getSize();
+    if (onDisk != end_) {
+      failure_ = juce::Result::fail("the disk took only " + juce::String(onDisk) + " of " + juce::String(end_) +
+                                    " bytes");
+    } else if (!temporary_->overwriteTargetFileWithTemporary()) {
+      failure_ = juce::Result::fail("the written file could not take the place of the old one");
+    } else {
+      temporary_.reset();
+      return juce::Result::ok();
+    }
+  }
+  Abandon();
+  return failure_.wasOk() ? juce::Result::fail("nothing was written") : failure_;
+}
+
+void WholeFileWrite::Abandon() {
+  if (temporary_ != nullptr) temporary_->deleteTemporaryFile();
+  temporary_.reset();
+}
+
+juce::Result ReplaceFileContents(const juce::File& file, const juce::MemoryBlock& bytes) {
+  WholeFileWrite write(file);
+  if (std::unique_ptr<juce::OutputStream> out = write.OpenStream()) out->write(bytes.getData(), bytes.getSize());
+  return write.Finish();
+}
+
+bool WriteFileThroughTemporary(const juce::File& file, const juce::MemoryBlock& bytes) {
+  return ReplaceFileContents(file, bytes).wasOk();
+}
+
+juce::String DescribeFailedWrite(const juce::File& file, const juce::Result& failure) {
+  return "Could not write " + file.getFullPathName() + ": " + failure.getErrorMessage() + ".";
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/services/replace_file_contents.h"
+#include "tests/support/dw_file_size_limit.h"
 #include "tests/support/dw_temp_dir.h"
 
 namespace {
@@ -35,6 +36,68 @@ TEST(ReplaceFileContents, OnlyARegularFileOrNothingIsReplaced) {
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
   // No temporary file is left beside them.
   EXPECT_EQ(juce::File(juce::String(temp.Path().string())).getNumberOfChildFiles(juce::File::findFiles), 3);
+}
+
+TEST(ReplaceFileContents, ACutWriteKeepsTheOldFileAndSaysWhy) {
+  dwtest::TempDir temp;
+  const juce::File existing(temp.Write("existing.bin", "old content"));
+  const juce::File fresh(temp.File("fresh.bin"));
+  const juce::File gone(juce::File(juce::String(temp.File("gone"))).getChildFile("file.bin"));
+  const juce::MemoryBlock bytes(775, true);
+  struct Case {
+    const char* name;
+    juce::File file;
+    juce::int64 cap;  // the size limit while writing, 0 for none
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"full disk over a file", existing, 200, "the disk took only 200 of 775 bytes"},
+      {"full disk, new file", fresh, 200, "the disk took only 200 of 775 bytes"},
+      {"folder gone", gone, 0, "does not exist"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    juce::Result result = juce::Result::ok();
+    {
+      const dwtest::FileSizeLimit limit(c.cap > 0 ? static_cast<rlim_t>(c.cap) : RLIM_INFINITY);
+      if (!limit.Applied()) GTEST_SKIP() << "the file size cannot be capped here";
+      result = ReplaceFileContents(c.file, bytes);
+    }
+    ASSERT_TRUE(result.failed());
+    EXPECT_TRUE(result.getErrorMessage().contains(c.reason)) << result.getErrorMessage();
+    EXPECT_TRUE(DescribeFailedWrite(c.file, result).startsWith("Could not write " + c.file.getFullPathName() + ": "));
+  }
+  EXPECT_EQ(existing.loadFileAsString(), "old content");
+  EXPECT_FALSE(fresh.exists());
+  EXPECT_EQ(juce::File(juce::String(temp.Path().string())).getNumberOfChildFiles(juce::File::findFiles), 1);
+}
+
+TEST(ReplaceFileContents, AStreamThatGoesBackToItsHeaderIsWholeWhenItReachedItsEnd) {
+  dwtest::TempDir temp;
+  const juce::File target(temp.Write("song.wav", "old"));
+  {
+    WholeFileWrite write(target);
+    {
+      std::unique_ptr<juce::OutputStream> out = write.OpenStream();
+      ASSERT_NE(out, nullptr);
+      out->writeText("HEAD0123456789", false, false, nullptr);
+      ASSERT_TRUE(out->setPosition(0));
+      out->writeText("head", false, false, nullptr);
+    }
+    EXPECT_TRUE(write.Finish().wasOk());
+  }
+  EXPECT_EQ(target.loadFileAsString(), "head0123456789");
+
+  // Abandoned, or never given its stream back: the target stays.
+  {
+    WholeFileWrite write(target);
+    std::unique_ptr<juce::OutputStream> out = write.OpenStream();
+    out->writeText("cut", false, false, nullptr);
+    out.reset();
+    write.Abandon();
+  }
+  EXPECT_EQ(target.loadFileAsString(), "head0123456789");
+  EXPECT_EQ(juce::File(juce::String(temp.Path().string())).getNumberOfChildFiles(juce::File::findFiles), 1);
 }
 
 }  // namespace
