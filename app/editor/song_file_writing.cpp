@@ -19,20 +19,18 @@ MidiSongTrack MidiTrackOf(Singer& singer) {
   return song;
 }
 
-bool WriteMusicXML(Singer& singer, const juce::File& file) {
+juce::Result WriteMusicXML(Singer& singer, const juce::File& file) {
   const juce::ValueTree specialSymbols = singer.GetVoiceInformation().getChildWithName(TAG_SPECIAL_SYMBOL);
   dwsinger2::DWScore score;
   if (!singer.GetScore().CopyToDWScore(score, specialSymbols, false, false)) {
     singer.SetError("Failed to copy score.", true);
-    return false;
+    return juce::Result::fail("the score cannot be copied for MusicXML");
   }
   std::vector<unsigned char> bytes;
-  if (score.SaveToMusicXML(bytes) != 0 ||
-      !WriteFileThroughTemporary(file, juce::MemoryBlock(bytes.data(), bytes.size()))) {
-    singer.SetError("Failed to save score.", true);
-    return false;
-  }
-  return true;
+  juce::Result written = juce::Result::fail("the score cannot be written as MusicXML");
+  if (score.SaveToMusicXML(bytes) == 0) written = ReplaceFileContents(file, juce::MemoryBlock(bytes.data(), bytes.size()));
+  if (written.failed()) singer.SetError("Failed to save score.", true);
+  return written;
 }
 
 }  // namespace SongFileWriting

@@ -13,8 +13,9 @@ namespace SongFileWriting {
 // the end is unknown).
 MidiSongTrack MidiTrackOf(Singer& singer);
 
-// Writes the track's score as MusicXML into `file`, through a temporary file beside it. On failure the track
-// keeps "Failed to copy score." or "Failed to save score." as its last error, with a problem breadcrumb.
-bool WriteMusicXML(Singer& singer, const juce::File& file);
+// Writes the track's score as MusicXML into `file`, through a temporary file beside it; the failure says why. On
+// failure the track keeps "Failed to copy score." or "Failed to save score." as its last error, with a problem
+// breadcrumb.
+juce::Result WriteMusicXML(Singer& singer, const juce::File& file);
 
 }  // namespace SongFileWriting

@@ -43,7 +43,9 @@ void PanelController::ExportDwmsln() {
       dwmsln_extensions, [this](const juce::File& file) { return WriteDwmsln(file); }, "Failed to export dwmsln");
 }
 
-bool PanelController::WriteMusicXML(const juce::File& file) { return SongFileWriting::WriteMusicXML(singer_, file); }
+bool PanelController::WriteMusicXML(const juce::File& file) {
+  return SongFileWriting::WriteMusicXML(singer_, file).wasOk();
+}
 
 bool PanelController::WriteMidiFile(const juce::File& file) {
   if (file.getFullPathName().isEmpty()) return false;

@@ -41,5 +41,8 @@ void PanelController::RunChosenFileAction(const juce::File& chosen, bool openMod
   } else if (!extensions.isEmpty() && !file.hasFileExtension(extensions.joinIntoString(";"))) {
     file = juce::File(file.getFullPathName() + "." + extensions[0]);
   }
-  if (!action(file)) SendMessageToStatusBar(StatusBar::MESSAGE_ERROR, juce::String::fromUTF8(failureText.c_str()));
+  if (action(file)) return;
+  // A failed export names the file it could not write.
+  const juce::String failure = juce::String::fromUTF8(failureText.c_str());
+  SendMessageToStatusBar(StatusBar::MESSAGE_ERROR, openMode ? failure : failure + ": " + file.getFullPathName());
 }

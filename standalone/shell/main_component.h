@@ -169,8 +169,8 @@ class MainComponent : public juce::AudioAppComponent,
   void ShowVersionInformation();
 
   // `proceed` hears whether the open project may be discarded: true at once when it is unchanged; otherwise
-  // after the user answered "Save the current project?": Yes saves first (written or not), No gives true, Cancel
-  // false.
+  // after the user answered "Save the current project?": Yes gives true once the project is saved, and false when
+  // the save was cancelled or failed (a failure is shown); No gives true, Cancel false.
   void ConfirmToExecute(std::function<void(bool)> proceed);
   // A new project: one singer and one audio track, no file, nothing to save.
   void ResetProject();
@@ -181,8 +181,10 @@ class MainComponent : public juce::AudioAppComponent,
   // leaves the open project as it was.
   void LoadProjectFile(const juce::String& path);
   // Saves the project into its file, asking for one first when it has none or `saveAs` is set. An unchanged
-  // project with a file is not written again. `done` (may be empty) runs once the save has ended, written or not.
-  void SaveProjectFile(bool saveAs, std::function<void()> done = {});
+  // project with a file is not written again. A failed write is shown, naming the file and why. `done` (may be
+  // empty) runs once the save has ended and hears whether the project is saved: false when the chooser was
+  // cancelled or the write failed.
+  void SaveProjectFile(bool saveAs, std::function<void(bool saved)> done = {});
   // Whether the project matches what was last saved, loaded or reset, judged by the undo history's times.
   bool IsUnchangedSinceSaved() const;
 
@@ -230,8 +232,8 @@ class MainComponent : public juce::AudioAppComponent,
   void SelectATrackIfNone();
   // The project file's name without its extension; "New Project" before the project has a file.
   juce::String ProjectName() const;
-  // Writes the project into its file, unless `force` is false and the project is unchanged.
-  void WriteProject(bool force, const std::function<void()>& done);
+  // Writes the project into its file, unless `force` is false and the project is unchanged; a failure is shown.
+  void WriteProject(bool force, const std::function<void(bool saved)>& done);
 
   JuceMessageBoxes juce_message_boxes_;
   MessageBoxes* message_boxes_ = &juce_message_boxes_;
@@ -342,11 +344,16 @@ class MainComponent : public juce::AudioAppComponent,
   void ExportMIDI();
 
  private:
-  using TrackExportWriter = void (MainComponent::*)(int track, const juce::File& destination);
+  // An export's writers tell why they failed; the callers show it.
+  using TrackExportWriter = juce::Result (MainComponent::*)(int track, const juce::File& destination);
   // The singer tracks' names and indices, in arrangement order.
   void CollectSingerTracks(std::vector<juce::String>& names, std::vector<int>& indices) const;
-  // Shows the one-track export dialog for `extensions`; OK hands the chosen track and path to `write`.
-  void OpenTrackExportDialog(const juce::StringArray& extensions, TrackExportWriter write);
+  // Shows the one-track export dialog for `extensions`; OK hands the chosen track and path to `write`, and a
+  // failure is shown under `failureText`.
+  void OpenTrackExportDialog(const juce::StringArray& extensions, TrackExportWriter write,
+                             const juce::String& failureText);
+  // Shows a failed export: `failureText`, then the file and why.
+  void ReportExport(const juce::String& failureText, const juce::File& destination, const juce::Result& written);
   using ExportSettingsChosen =
       std::function<void(TrackDataExportSettingComponent& dialog, int track, const juce::File& destination)>;
   // Keeps `dialog` in `holder` and shows it; OK with a row of `indices` and an absolute path hands the dialog, the
@@ -354,17 +361,18 @@ class MainComponent : public juce::AudioAppComponent,
   void ShowExportSettings(std::unique_ptr<juce::Component>& holder,
                           std::unique_ptr<TrackDataExportSettingComponent> dialog, const std::vector<int>& indices,
                           ExportSettingsChosen chosen);
-  void WriteTrackData(int track, const juce::File& destination);
-  void WriteQPXTemplate(int track, const juce::File& destination);
-  void WriteMusicXML(int track, const juce::File& destination);
+  juce::Result WriteTrackData(int track, const juce::File& destination);
+  juce::Result WriteQPXTemplate(int track, const juce::File& destination);
+  juce::Result WriteMusicXML(int track, const juce::File& destination);
   // The mobile project of singer track `track` and clip `clip` of track `clipTrack` (negative: no clip).
-  void WriteMobileProject(int track, int clipTrack, int clip, const juce::File& destination);
-  // Asks for the destination of a whole-project export and hands it to `write`.
+  juce::Result WriteMobileProject(int track, int clipTrack, int clip, const juce::File& destination);
+  // Asks for the destination of a whole-project export and hands it to `write`; a failure is shown under
+  // `failureText`.
   void ChooseProjectExportFile(const juce::String& title, const juce::String& filter,
                                std::function<juce::File(const juce::File&)> destinationOf,
-                               std::function<void(const juce::File&)> write);
-  void WriteQPXProject(const juce::File& destination);
-  void WriteMidiFile(const juce::File& destination);
+                               std::function<juce::Result(const juce::File&)> write, const juce::String& failureText);
+  juce::Result WriteQPXProject(const juce::File& destination);
+  juce::Result WriteMidiFile(const juce::File& destination);
 
   std::unique_ptr<juce::FileChooser> export_chooser_;  // the QPX or MIDI chooser while it is shown
 

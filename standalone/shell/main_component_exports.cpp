@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/document/host_tags.h"
 #include "app/document/singer_editor_tags.h"
 #include "app/editor/song_file_writing.h"
 #include "app/services/config.h"
@@ -15,15 +16,17 @@
 
 namespace {
 
-bool WriteBytes(const juce::File& destination, const std::vector<unsigned char>& bytes) {
-  return WriteFileThroughTemporary(destination, juce::MemoryBlock(bytes.data(), bytes.size()));
+juce::Result WriteBytes(const juce::File& destination, const std::vector<unsigned char>& bytes) {
+  return ReplaceFileContents(destination, juce::MemoryBlock(bytes.data(), bytes.size()));
 }
 
-bool WriteTree(const juce::File& destination, const juce::ValueTree& tree) {
+juce::Result WriteTree(const juce::File& destination, const juce::ValueTree& tree) {
   juce::MemoryOutputStream bytes;
   tree.writeToStream(bytes);
-  return WriteFileThroughTemporary(destination, bytes.getMemoryBlock());
+  return ReplaceFileContents(destination, bytes.getMemoryBlock());
 }
+
+juce::Result NoSingerTrack() { return juce::Result::fail("the track is no singer track"); }
 
 // The whole of `file` as a 16-bit FLAC stream at its own rate and channel count, in JUCE's sized base-64 text;
 // empty when the file cannot be read or encoded.
@@ -59,13 +62,28 @@ void MainComponent::CollectSingerTracks(std::vector<juce::String>& names, std::v
   }
 }
 
-void MainComponent::ExportDwsprj() { OpenTrackExportDialog({"dwsprj"}, &MainComponent::WriteTrackData); }
+void MainComponent::ExportDwsprj() {
+  OpenTrackExportDialog({"dwsprj"}, &MainComponent::WriteTrackData, "Failed to export dwsprj");
+}
 
-void MainComponent::ExportQPXT() { OpenTrackExportDialog({"qpxt"}, &MainComponent::WriteQPXTemplate); }
+void MainComponent::ExportQPXT() {
+  OpenTrackExportDialog({"qpxt"}, &MainComponent::WriteQPXTemplate, "Failed to export QPXT");
+}
 
-void MainComponent::ExportMusicXML() { OpenTrackExportDialog({"xml", "musicxml"}, &MainComponent::WriteMusicXML); }
+void MainComponent::ExportMusicXML() {
+  OpenTrackExportDialog({"xml", "musicxml"}, &MainComponent::WriteMusicXML, "Failed to export MusicXML");
+}
 
-void MainComponent::OpenTrackExportDialog(const juce::StringArray& extensions, TrackExportWriter write) {
+void MainComponent::ReportExport(const juce::String& failureText, const juce::File& destination,
+                                 const juce::Result& written) {
+  if (written.failed()) {
+    message_boxes_->ShowWarning(HOST_APPLICATION_NAME,
+                                juce::translate(failureText) + "\n" + DescribeFailedWrite(destination, written));
+  }
+}
+
+void MainComponent::OpenTrackExportDialog(const juce::StringArray& extensions, TrackExportWriter write,
+                                          const juce::String& failureText) {
   if (audio_controller_ == nullptr) return;
   std::vector<juce::String> names;
   std::vector<int> indices;
@@ -74,8 +92,9 @@ void MainComponent::OpenTrackExportDialog(const juce::StringArray& extensions, T
 
   ShowExportSettings(track_data_export_settings_,
                      std::make_unique<TrackDataExportSettingComponent>(extensions, names, *message_boxes_), indices,
-                     [this, write](TrackDataExportSettingComponent&, int track, const juce::File& destination) {
-                       (this->*write)(track, destination);
+                     [this, write, failureText](TrackDataExportSettingComponent&, int track,
+                                                const juce::File& destination) {
+                       ReportExport(failureText, destination, (this->*write)(track, destination));
                      });
 }
 
@@ -97,25 +116,29 @@ void MainComponent::ShowExportSettings(std::unique_ptr<juce::Component>& holder,
   });
 }
 
-void MainComponent::WriteTrackData(int track, const juce::File& destination) {
+juce::Result MainComponent::WriteTrackData(int track, const juce::File& destination) {
   SingerProcessor* processor = audio_controller_->GetSingerProcessor(track);
-  if (processor == nullptr) return;
+  if (processor == nullptr) return NoSingerTrack();
   juce::MemoryBlock state;
   processor->getStateInformation(state);
-  WriteFileThroughTemporary(destination, state);
+  return ReplaceFileContents(destination, state);
 }
 
-void MainComponent::WriteQPXTemplate(int track, const juce::File& destination) {
+juce::Result MainComponent::WriteQPXTemplate(int track, const juce::File& destination) {
   dwsynthesisdata::DWSynthesisDataManager data;
   audio_controller_->ExportSynthesisData(data, destination.getParentDirectory());
   std::vector<unsigned char> bytes;
-  if (data.SaveToQPXT(bytes, static_cast<std::size_t>(track)) == 0) WriteBytes(destination, bytes);
+  if (data.SaveToQPXT(bytes, static_cast<std::size_t>(track)) != 0) {
+    return juce::Result::fail("the track cannot be made a QPX template");
+  }
+  return WriteBytes(destination, bytes);
 }
 
-void MainComponent::WriteMusicXML(int track, const juce::File& destination) {
+juce::Result MainComponent::WriteMusicXML(int track, const juce::File& destination) {
   SingerProcessor* processor = audio_controller_->GetSingerProcessor(track);
   Singer* singer = processor == nullptr ? nullptr : processor->GetSinger();
-  if (singer != nullptr) SongFileWriting::WriteMusicXML(*singer, destination);
+  if (singer == nullptr) return NoSingerTrack();
+  return SongFileWriting::WriteMusicXML(*singer, destination);
 }
 
 void MainComponent::ExportDwmsln() {
@@ -146,11 +169,12 @@ void MainComponent::ExportDwmsln() {
                        const bool hasClip = row >= 0 && row < static_cast<int>(clips.size());
                        const std::pair<int, int> clip =
                            hasClip ? clips[static_cast<size_t>(row)] : std::pair<int, int>{-1, -1};
-                       WriteMobileProject(track, clip.first, clip.second, destination);
+                       ReportExport("Failed to export dwmsln", destination,
+                                    WriteMobileProject(track, clip.first, clip.second, destination));
                      });
 }
 
-void MainComponent::WriteMobileProject(int track, int clipTrack, int clip, const juce::File& destination) {
+juce::Result MainComponent::WriteMobileProject(int track, int clipTrack, int clip, const juce::File& destination) {
   juce::ValueTree root(TAG_MOBILE_EDITOR);
   ITrackControl::TrackInfo info;
   SingerProcessor* processor = audio_controller_->GetSingerProcessor(track);
@@ -173,12 +197,13 @@ void MainComponent::WriteMobileProject(int track, int clipTrack, int clip, const
     }
     root.appendChild(recording, nullptr);
   }
-  WriteTree(destination, root);
+  return WriteTree(destination, root);
 }
 
 void MainComponent::ChooseProjectExportFile(const juce::String& title, const juce::String& filter,
                                             std::function<juce::File(const juce::File&)> destinationOf,
-                                            std::function<void(const juce::File&)> write) {
+                                            std::function<juce::Result(const juce::File&)> write,
+                                            const juce::String& failureText) {
   // The first pattern's extension after the project's name: what the user gets when accepting the chooser.
   const juce::String extension =
       filter.upToFirstOccurrenceOf(";", false, false).fromFirstOccurrenceOf("*", false, false);
@@ -186,10 +211,12 @@ void MainComponent::ChooseProjectExportFile(const juce::String& title, const juc
   const juce::Component::SafePointer<MainComponent> self(this);
   export_chooser_ = message_boxes_->ChooseFileToSave(
       title, start, filter,
-      [self, destinationOf = std::move(destinationOf), write = std::move(write)](const juce::File& chosen) {
+      [self, destinationOf = std::move(destinationOf), write = std::move(write), failureText](const juce::File& chosen) {
         if (self == nullptr || chosen.getFullPathName().isEmpty()) return;
         Config::GetInstance().SetDefaultChooserDir(chosen.getParentDirectory().getFullPathName());
-        write(destinationOf(chosen));
+        const juce::File destination = destinationOf(chosen);
+        const juce::Result written = write(destination);
+        if (self != nullptr) self->ReportExport(failureText, destination, written);
       });
 }
 
@@ -200,14 +227,15 @@ void MainComponent::ExportQPX() {
         // Exactly ".qpx": another case gets the extension added.
         return chosen.getFileExtension() == ".qpx" ? chosen : juce::File(chosen.getFullPathName() + ".qpx");
       },
-      [this](const juce::File& destination) { WriteQPXProject(destination); });
+      [this](const juce::File& destination) { return WriteQPXProject(destination); }, "Failed to export QPX");
 }
 
-void MainComponent::WriteQPXProject(const juce::File& destination) {
+juce::Result MainComponent::WriteQPXProject(const juce::File& destination) {
   dwsynthesisdata::DWSynthesisDataManager data;
   if (audio_controller_ != nullptr) audio_controller_->ExportSynthesisData(data, destination.getParentDirectory());
   std::vector<unsigned char> bytes;
-  if (data.SaveToQPX(bytes) == 0) WriteBytes(destination, bytes);
+  if (data.SaveToQPX(bytes) != 0) return juce::Result::fail("the arrangement cannot be made a QPX project");
+  return WriteBytes(destination, bytes);
 }
 
 void MainComponent::ExportMIDI() {
@@ -216,11 +244,11 @@ void MainComponent::ExportMIDI() {
       [](const juce::File& chosen) {
         return chosen.hasFileExtension("midi;mid") ? chosen : juce::File(chosen.getFullPathName() + ".midi");
       },
-      [this](const juce::File& destination) { WriteMidiFile(destination); });
+      [this](const juce::File& destination) { return WriteMidiFile(destination); }, "Failed to export MIDI");
 }
 
-void MainComponent::WriteMidiFile(const juce::File& destination) {
-  if (audio_controller_ == nullptr) return;
+juce::Result MainComponent::WriteMidiFile(const juce::File& destination) {
+  if (audio_controller_ == nullptr) return juce::Result::fail("there is no arrangement");
   if (crash_reporter_ != nullptr) crash_reporter_->AddBreadcrumb(false, "ExportMIDIData");
   std::vector<MidiSongTrack> songs;
   for (int i = 0; i < audio_controller_->GetNumTracks(); ++i) {
@@ -232,5 +260,6 @@ void MainComponent::WriteMidiFile(const juce::File& destination) {
     songs.push_back(singer != nullptr ? SongFileWriting::MidiTrackOf(*singer) : MidiSongTrack{});
   }
   juce::MemoryOutputStream bytes;
-  if (WriteSongMidiFile(songs, bytes)) WriteFileThroughTemporary(destination, bytes.getMemoryBlock());
+  if (!WriteSongMidiFile(songs, bytes)) return juce::Result::fail("the songs cannot be made a MIDI file");
+  return ReplaceFileContents(destination, bytes.getMemoryBlock());
 }

@@ -252,8 +252,8 @@ void MainComponent::ImportMobileProject(const juce::String& path) {
   }
   message_boxes_->AskYesNo(HOST_APPLICATION_NAME, TRANS("Save the current project?"), this, [self, import](int answer) {
     if (self == nullptr || answer != 1) return;
-    self->SaveProjectFile(true, [self, import] {
-      if (self != nullptr && self->project_path_.isNotEmpty()) import();
+    self->SaveProjectFile(true, [self, import](bool saved) {
+      if (self != nullptr && saved) import();
     });
   });
 }

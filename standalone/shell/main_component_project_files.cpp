@@ -1,5 +1,6 @@
 #include "app/document/host_tags.h"
 #include "app/services/config.h"
+#include "app/services/replace_file_contents.h"
 #include "standalone/arrangement/track_panel.h"
 #include "standalone/shell/main_component.h"
 #include "standalone/shell/project_file.h"
@@ -25,7 +26,8 @@ void MainComponent::ConfirmToExecute(std::function<void(bool)> proceed) {
                                  [self, proceed = std::move(proceed)](int answer) {
                                    if (self == nullptr) return;
                                    if (answer == MessageBoxes::kYes) {
-                                     self->SaveProjectFile(false, [proceed] { proceed(true); });
+                                     // Only a project that is on disk may be discarded.
+                                     self->SaveProjectFile(false, proceed);
                                    } else {
                                      proceed(answer == MessageBoxes::kNo);
                                    }
@@ -79,7 +81,7 @@ void MainComponent::LoadProjectFile(const juce::String& path) {
   });
 }
 
-void MainComponent::SaveProjectFile(bool saveAs, std::function<void()> done) {
+void MainComponent::SaveProjectFile(bool saveAs, std::function<void(bool saved)> done) {
   const juce::File current = juce::File::isAbsolutePath(project_path_) ? juce::File(project_path_) : juce::File();
   if (!saveAs && current.existsAsFile()) {
     WriteProject(false, done);
@@ -98,22 +100,28 @@ void MainComponent::SaveProjectFile(bool saveAs, std::function<void()> done) {
           // A file the user has just chosen is always written, even for an unchanged project.
           self->WriteProject(true, done);
         } else if (done) {
-          done();
+          done(false);
         }
       });
 }
 
-void MainComponent::WriteProject(bool force, const std::function<void()>& done) {
+void MainComponent::WriteProject(bool force, const std::function<void(bool saved)>& done) {
+  bool saved = true;
   if (force || !IsUnchangedSinceSaved()) {
     const juce::ValueTree snapshot = CreateProjectInformation();
     const std::int64_t stamp = RedoTransactionTime(audio_controller_->GetUndoManager(), Now());
-    if (WriteProjectFile(snapshot, juce::File(project_path_))) {
+    const juce::File file(project_path_);
+    if (const juce::Result written = WriteProjectFile(snapshot, file); written.wasOk()) {
       project_tree_ = snapshot;
       last_saved_time_ = stamp;
       UpdateTitleBarText();
+    } else {
+      saved = false;
+      message_boxes_->ShowWarning(HOST_APPLICATION_NAME,
+                                  TRANS("The project was not saved.") + "\n" + DescribeFailedWrite(file, written));
     }
   }
-  if (done) done();
+  if (done) done(saved);
 }
 
 void MainComponent::AdoptProjectFile(const juce::File& file) {

@@ -33,8 +33,8 @@ juce::ValueTree ReadProjectFile(const juce::File& file) {
   return tree.hasType("DWSolution") ? tree : juce::ValueTree();
 }
 
-bool WriteProjectFile(const juce::ValueTree& tree, const juce::File& file) {
+juce::Result WriteProjectFile(const juce::ValueTree& tree, const juce::File& file) {
   juce::MemoryOutputStream bytes;
   tree.writeToStream(bytes);
-  return WriteFileThroughTemporary(file, bytes.getMemoryBlock());
+  return ReplaceFileContents(file, bytes.getMemoryBlock());
 }

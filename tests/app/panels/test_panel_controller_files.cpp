@@ -143,7 +143,7 @@ TEST_F(PanelFilesTest, TheChosenFolderIsRememberedUnlessTheChooserWasCancelled) 
   Save(elsewhere.getChildFile("song"));
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(ChooserFolder(), elsewhere.getFullPathName());
-  EXPECT_EQ(StatusText(), "Failed to export MIDI");
+  EXPECT_EQ(StatusText(), "Failed to export MIDI: " + elsewhere.getChildFile("song.mid").getFullPathName());
   EXPECT_EQ(StatusType(), StatusBar::MESSAGE_ERROR);
   controller_->ExportMIDI();
   EXPECT_EQ(boxes_.save_requests.back().start, elsewhere);
@@ -300,7 +300,7 @@ TEST_F(PanelFilesTest, AnInterruptedWriteKeepsTheOldFile) {
       if (!limit.Applied()) GTEST_SKIP() << "the file size limit cannot be set";
       Save(target);
     }
-    EXPECT_EQ(StatusText(), c.failure);
+    EXPECT_EQ(StatusText(), c.failure + (": " + target.getFullPathName()));
     EXPECT_EQ(target.loadFileAsString(), "old");
     // No temporary file is left beside it.
     EXPECT_EQ(Folder().findChildFiles(juce::File::findFiles, false, "*temp*").size(), 0);
@@ -329,7 +329,7 @@ TEST_F(PanelFilesTest, EachExportShowsItsFailureTextForAFullDevice) {
     std::filesystem::create_symlink("/dev/full", full.getFullPathName().toStdString());
     c.command();
     Save(full);
-    EXPECT_EQ(StatusText(), c.failure);
+    EXPECT_EQ(StatusText(), c.failure + (": " + full.getFullPathName()));
     EXPECT_EQ(StatusType(), StatusBar::MESSAGE_ERROR);
   }
   EXPECT_EQ(host_side_.state_exports, std::vector<juce::String>{Folder().getChildFile("full.dwsprj").getFullPathName()});
@@ -370,7 +370,7 @@ TEST_F(PanelFilesTest, MusicXmlExportReadsBackAndReportsWhatFailed) {
     Save(c.target);
     EXPECT_EQ(singer_->last_error_, c.problem);
     EXPECT_EQ(ProblemsSince(crumbs), (std::vector<std::pair<std::string, std::string>>{{"Problem", c.problem}}));
-    EXPECT_EQ(StatusText(), "Failed to export MusicXML");
+    EXPECT_EQ(StatusText(), "Failed to export MusicXML: " + c.target.getFullPathName());
     EXPECT_FALSE(c.target.exists());
   }
 }

@@ -181,4 +181,53 @@ TEST_F(HostAppApplicationTest, ASecondStartsProjectWaitsForTheOpenProjectsChange
   EXPECT_EQ(application_->GetMainComponent()->GetProjectPath(), song.getFullPathName());
 }
 
+TEST_F(HostAppApplicationTest, AFailedSaveKeepsTheProgramAndTheOpenProject) {
+  const juce::File song = WriteSong();
+  struct Case {
+    const char* name;
+    bool quit;      // else a second start hands over `song`
+    bool written;   // else the chosen file's folder is gone
+  };
+  const Case cases[] = {
+      {"quit, saved", true, true},
+      {"quit, not saved", true, false},
+      {"hand-over, saved", false, true},
+      {"hand-over, not saved", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes_.questions.clear();
+    boxes_.save_requests.clear();
+    boxes_.shown.clear();
+    quits_ = 0;
+    MainComponent& main = StartWithUnsavedChange();
+    if (c.quit) {
+      application_->systemRequestedQuit();
+    } else {
+      application_->anotherInstanceStarted(song.getFullPathName().quoted());
+    }
+    ASSERT_EQ(boxes_.questions.size(), 1u);
+    boxes_.questions[0].answered(MessageBoxes::kYes);
+    ASSERT_EQ(boxes_.save_requests.size(), 1u);
+    const juce::File chosen(folder_.File(c.written ? "mine.dwsln" : "gone/mine.dwsln"));
+    boxes_.save_requests[0].chosen(chosen);
+    dwtest::DispatchPendingMessages();
+
+    EXPECT_EQ(quits_, c.quit && c.written ? 1 : 0);
+    EXPECT_EQ(main.GetProjectPath(), !c.quit && c.written ? song.getFullPathName() : chosen.getFullPathName());
+    EXPECT_EQ(Tracks(), !c.quit && c.written ? 1 : 3);
+    if (c.written) {
+      EXPECT_TRUE(ReadProjectFile(chosen).isValid());
+      EXPECT_TRUE(boxes_.shown.isEmpty());
+    } else {
+      ASSERT_EQ(boxes_.shown.size(), 1);
+      EXPECT_TRUE(boxes_.shown[0].startsWith("Arvelle|The project was not saved.\nCould not write " +
+                                             chosen.getFullPathName()))
+          << boxes_.shown[0];
+    }
+    application_->shutdown();
+    chosen.deleteFile();
+  }
+}
+
 }  // namespace

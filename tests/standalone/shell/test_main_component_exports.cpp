@@ -301,6 +301,58 @@ TEST_F(ExportsTest, AFailedWriteKeepsTheOldFile) {
   EXPECT_EQ(Folder().getNumberOfChildFiles(juce::File::findFiles), 1) << "no temporary file is left";
 }
 
+TEST_F(ExportsTest, EveryExportOntoAFullDiskSaysSoNamingTheFile) {
+  AddNote(0, 3840, 960, 62);
+  struct Case {
+    const char* name;
+    const char* file;
+    std::function<void(const juce::File&)> run;
+    const char* failure;
+  };
+  const auto track = [this](void (MainComponent::*open)()) {
+    return [this, open](const juce::File& target) {
+      ((*main_).*open)();
+      Finish(0, target);
+    };
+  };
+  const auto project = [this](void (MainComponent::*open)()) {
+    return [this, open](const juce::File& target) {
+      ((*main_).*open)();
+      Choose(target);
+    };
+  };
+  const Case cases[] = {
+      {"track data", "song.dwsprj", track(&MainComponent::ExportDwsprj), "Failed to export dwsprj"},
+      {"template", "song.qpxt", track(&MainComponent::ExportQPXT), "Failed to export QPXT"},
+      {"MusicXML", "song.xml", track(&MainComponent::ExportMusicXML), "Failed to export MusicXML"},
+      {"mobile project", "song.dwmsln", track(&MainComponent::ExportDwmsln), "Failed to export dwmsln"},
+      {"QPX", "song.qpx", project(&MainComponent::ExportQPX), "Failed to export QPX"},
+      {"MIDI", "song.mid", project(&MainComponent::ExportMIDI), "Failed to export MIDI"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes_.shown.clear();
+    const juce::File target = Folder().getChildFile(c.file);
+    ASSERT_TRUE(target.replaceWithText("old"));
+    {
+      dwtest::FileSizeLimit limit(40);
+      if (!limit.Applied()) GTEST_SKIP() << "no file size limit";
+      c.run(target);
+    }
+    ASSERT_EQ(boxes_.shown.size(), 1);
+    EXPECT_TRUE(boxes_.shown[0].startsWith(juce::String("Arvelle|") + c.failure + "\nCould not write " +
+                                           target.getFullPathName() + ": the disk took only 40 of "))
+        << boxes_.shown[0];
+    EXPECT_EQ(target.loadFileAsString(), "old");
+
+    // The same export with room on the disk says nothing.
+    boxes_.shown.clear();
+    c.run(target);
+    EXPECT_TRUE(boxes_.shown.isEmpty()) << boxes_.shown.joinIntoString("\n");
+    EXPECT_GT(target.getSize(), 40);
+  }
+}
+
 class MobileExportTest : public ExportsTest {
  protected:
   // Exports singer track `row` and clip row `clipRow` (-1: "None") into a new file; its root.

@@ -94,10 +94,86 @@ TEST_F(ProjectFilesTest, AnswersDecideWhetherToProceed) {
     main_->ConfirmToExecute([&result](bool proceed) { result = proceed ? 1 : 0; });
     ASSERT_EQ(boxes_.questions.size(), 1u);
     boxes_.questions[0].answered(c.answer);
-    // Yes asks where to save a project that has no file; a cancelled chooser still lets the caller go on.
+    // Yes asks where to save a project that has no file.
     ASSERT_EQ(boxes_.save_requests.size(), c.saves ? 1u : 0u);
-    if (c.saves) boxes_.save_requests[0].chosen(juce::File());
+    if (c.saves) boxes_.save_requests[0].chosen(Folder().getChildFile(c.name));
     EXPECT_EQ(result, c.proceeds);
+  }
+}
+
+TEST_F(ProjectFilesTest, NewAndOpenGoOnOnlyOnceTheProjectIsOnDisk) {
+  constexpr juce::CommandID NEW_PROJECT = 8195;
+  constexpr juce::CommandID OPEN = 8196;
+  enum class Save { kWritten, kFullDisk, kFolderGone, kChooserCancelled };
+  struct Case {
+    const char* name;
+    juce::CommandID command;
+    Save save;
+    const char* reason;  // in the warning; none when nothing is shown
+  };
+  // The commands alternate: the same command again within 10 ms would be taken for a repeat.
+  const Case cases[] = {
+      {"new, written", NEW_PROJECT, Save::kWritten, nullptr},
+      {"open, written", OPEN, Save::kWritten, nullptr},
+      {"new, full disk", NEW_PROJECT, Save::kFullDisk, "the disk took only"},
+      {"open, full disk", OPEN, Save::kFullDisk, "the disk took only"},
+      {"new, folder gone", NEW_PROJECT, Save::kFolderGone, "does not exist"},
+      {"open, folder gone", OPEN, Save::kFolderGone, "does not exist"},
+      {"new, chooser cancelled", NEW_PROJECT, Save::kChooserCancelled, nullptr},
+      {"open, chooser cancelled", OPEN, Save::kChooserCancelled, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    main_->ResetProject();
+    boxes_.questions.clear();
+    boxes_.save_requests.clear();
+    boxes_.file_requests.clear();
+    boxes_.shown.clear();
+    const juce::File folder = Folder().getChildFile(c.name);
+    ASSERT_TRUE(folder.createDirectory().wasOk());
+    const juce::File file = folder.getChildFile("song.dwsln");
+    juce::MemoryBlock before;
+    if (c.save != Save::kChooserCancelled) {
+      SaveAs(file);
+      ASSERT_TRUE(file.loadFileAsData(before));
+    }
+    if (c.save == Save::kFolderGone) {
+      ASSERT_TRUE(folder.deleteRecursively());
+    }
+    Edit();
+
+    const size_t asked = boxes_.save_requests.size();
+    Invoke(c.command);
+    ASSERT_EQ(boxes_.questions.size(), 1u);
+    {
+      const dwtest::FileSizeLimit limit(c.save == Save::kFullDisk ? before.getSize() / 2 : RLIM_INFINITY);
+      if (!limit.Applied()) GTEST_SKIP() << "the file size cannot be capped here";
+      boxes_.questions[0].answered(MessageBoxes::kYes);
+    }
+    // A project whose file is gone, or that never had one, is saved where the user chooses.
+    if (c.save == Save::kChooserCancelled || c.save == Save::kFolderGone) {
+      ASSERT_EQ(boxes_.save_requests.size(), asked + 1);
+      boxes_.save_requests.back().chosen(c.save == Save::kFolderGone ? file : juce::File());
+    }
+
+    const bool goesOn = c.save == Save::kWritten;
+    EXPECT_EQ(boxes_.file_requests.size(), c.command == OPEN && goesOn ? 1u : 0u);
+    EXPECT_EQ(ProjectPath().isEmpty(), (c.command == NEW_PROJECT && goesOn) || c.save == Save::kChooserCancelled);
+    EXPECT_EQ(Controller().GetUndoManager().canUndo(), !(c.command == NEW_PROJECT && goesOn));
+    if (c.reason == nullptr) {
+      EXPECT_TRUE(boxes_.shown.isEmpty());
+    } else {
+      ASSERT_EQ(boxes_.shown.size(), 1);
+      EXPECT_TRUE(boxes_.shown[0].startsWith("Arvelle|The project was not saved.\nCould not write " + file.getFullPathName() + ": "))
+          << boxes_.shown[0];
+      EXPECT_TRUE(boxes_.shown[0].contains(c.reason)) << boxes_.shown[0];
+      EXPECT_FALSE(main_->IsUnchangedSinceSaved());
+    }
+    if (c.save == Save::kFullDisk) {
+      juce::MemoryBlock after;
+      ASSERT_TRUE(file.loadFileAsData(after));
+      EXPECT_EQ(after, before);
+    }
   }
 }
 
