@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "app/services/replace_file_contents.h"
+
 namespace LabFileCreator {
 
 namespace {
@@ -38,8 +40,7 @@ juce::uint64 ToLabTime(double seconds) {
 
 bool CreateLabFile(const std::vector<double>& times, const std::vector<std::string>& phonemes, const juce::File& file) {
   if (times.size() < 5 || phonemes.empty()) return false;
-  juce::FileOutputStream out(file, 16384);
-  if (out.failedToOpen() || !out.setPosition(0) || out.truncate().failed()) return false;
+  juce::MemoryOutputStream out;
 
   const std::vector<Record> records = BuildRecords(times, phonemes);
   for (size_t i = 0; i < records.size();) {
@@ -51,8 +52,7 @@ bool CreateLabFile(const std::vector<double>& times, const std::vector<std::stri
     if (!WriteLine(out, record.start, records[last].end, record.name)) return false;
     i = last + 1;
   }
-  out.flush();
-  return out.getStatus().wasOk();
+  return WriteFileThroughTemporary(file, out.getMemoryBlock());
 }
 
 }  // namespace LabFileCreator

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/services/lab_file_creator.h"
+#include "tests/support/dw_file_size_limit.h"
 #include "tests/support/dw_temp_dir.h"
 
 namespace {
@@ -74,6 +75,19 @@ TEST(LabFileCreator, ALongerFileEndsAfterTheNewContent) {
   const std::string path = temp.Write("take.lab", std::string(1000, 'x'));
   LabFileCreator::CreateLabFile({0, 0, 0, 0, 0.5}, {"a"}, juce::File(path));
   EXPECT_EQ(dwtest::TempDir::ReadAll(path), "0 5000000 a\n");
+}
+
+TEST(LabFileCreator, AFileTheDiskCutsShortIsNoSuccessAndKeepsTheOldLabels) {
+  dwtest::TempDir temp;
+  const std::string path = temp.Write("take.lab", "0 5000000 a\n");
+  {
+    const dwtest::FileSizeLimit limit(200);
+    if (!limit.Applied()) GTEST_SKIP() << "the file size cannot be capped here";
+    // 30 phonemes make a file of several hundred bytes.
+    EXPECT_FALSE(LabFileCreator::CreateLabFile(Times(150), std::vector<std::string>(30, "a"), juce::File(path)));
+  }
+  EXPECT_EQ(dwtest::TempDir::ReadAll(path), "0 5000000 a\n");
+  EXPECT_EQ(juce::File(juce::String(temp.Path().string())).getNumberOfChildFiles(juce::File::findFiles), 1);
 }
 
 TEST(LabFileCreator, AFolderAsTargetIsLeftAlone) {

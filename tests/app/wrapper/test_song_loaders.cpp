@@ -7,6 +7,7 @@
 #include "datalib/dw_synthesis_data_manager.h"
 #include "tests/app/wrapper/singer_test_rig.h"
 #include "tests/app/wrapper/song_edit_rig.h"
+#include "tests/support/dw_file_size_limit.h"
 
 namespace dwtest {
 namespace {
@@ -825,22 +826,32 @@ TEST_F(PluginLoaders, ASavedProjectLoadsBackWithItsSongValuesAndCurves) {
 
 TEST_F(PluginLoaders, AFileThatCannotBeWrittenIsReported) {
   DefaultTiming(90);
+  const juce::File earlier = File("earlier.qpx");
+  ASSERT_TRUE(earlier.replaceWithText("earlier"));
   struct Case {
     const char* name;
     juce::String path;
+    rlim_t cap;  // the size limit while writing
     const char* problem;
   };
   const Case cases[] = {
-      {"missing folder", File("none").getChildFile("song.qpx").getFullPathName(), "Failed to open file."},
-      {"full disk", "/dev/full", "Failed to save QPX."},
+      {"missing folder", File("none").getChildFile("song.qpx").getFullPathName(), RLIM_INFINITY,
+       "Failed to open file."},
+      {"a device", "/dev/full", RLIM_INFINITY, "Failed to open file."},
+      {"full disk", earlier.getFullPathName(), 40, "Failed to save QPX."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const size_t crumbs = Breadcrumbs().size();
-    EXPECT_FALSE(singer_.SaveToQPX(c.path, false));
+    {
+      const dwtest::FileSizeLimit limit(c.cap);
+      if (!limit.Applied()) GTEST_SKIP() << "the file size cannot be capped here";
+      EXPECT_FALSE(singer_.SaveToQPX(c.path, false));
+    }
     EXPECT_EQ(ProblemsSince(crumbs), (Crumbs{{"Problem", c.problem}}));
   }
   EXPECT_FALSE(File("none").exists());
+  EXPECT_EQ(earlier.loadFileAsString(), "earlier");
 }
 
 // A track record that refuses the one step it is told to.
