@@ -10,6 +10,7 @@
 #include "app/document/common_utilities.h"
 #include "app/services/config.h"
 #include "app/services/message_thread_check.h"
+#include "app/services/replace_file_contents.h"
 #include "app/services/sized_base64.h"
 #include "app/document/event_track.h"
 #include "app/document/host_tags.h"
@@ -537,20 +538,20 @@ bool AudioController::WriteMobileRecording(const juce::String& encoded, const ju
   const std::unique_ptr<juce::AudioFormatReader> reader(
       flac.createReaderFor(new juce::MemoryInputStream(bytes, false), true));
   if (reader == nullptr) return false;
-  auto out = std::make_unique<juce::FileOutputStream>(file, 16384);
-  if (out->failedToOpen()) return false;
+  // The file appears only whole: a full disk leaves none.
+  WholeFileWrite write(file);
+  std::unique_ptr<juce::OutputStream> out = write.OpenStream();
+  if (out == nullptr) return false;
   std::unique_ptr<juce::AudioFormatWriter> writer(flac.createWriterFor(
       out.get(), reader->sampleRate, reader->numChannels, static_cast<int>(reader->bitsPerSample), {}, 0));
   if (writer == nullptr) {
     out.reset();
-    file.deleteFile();
     return false;
   }
   out.release();  // the writer owns the stream now
   const bool copied = writer->writeFromAudioReader(*reader, 0, -1);
   writer.reset();
-  if (!copied) file.deleteFile();
-  return copied;
+  return copied && write.Finish().wasOk();
 }
 
 bool AudioController::AppendSingerTrack(const juce::String& name) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "app/services/replace_file_contents.h"
 #include "standalone/audio/audio_controller.h"
 #include "standalone/audio/host_audio_play_head.h"
 
@@ -160,22 +161,19 @@ juce::String ExportWAVRenderer::Render(const std::function<bool()>& shouldStop,
     const auto& [target, trackIndex] = settings_.output_files[entry];
     // The proposed folder may not exist yet (a new user's Documents folder).
     target.getParentDirectory().createDirectory();
-    juce::TemporaryFile temporary(target);
-    auto stream = std::make_unique<juce::FileOutputStream>(temporary.getFile(), kStreamBufferBytes);
-    if (!stream->openedOk()) {
-      stream.reset();
-      temporary.deleteTemporaryFile();
+    // The target is replaced only by a whole file; a full disk or a stop leaves it as it was.
+    WholeFileWrite file(target);
+    std::unique_ptr<juce::OutputStream> stream = file.OpenStream(kStreamBufferBytes);
+    if (stream == nullptr) {
       failed.add(target.getFullPathName());
       break;
     }
-    stream->setPosition(0);
-    stream->truncate();
     std::unique_ptr<juce::AudioFormatWriter> writer(juce::WavAudioFormat().createWriterFor(
         stream.get(), settings_.sample_rate, juce::AudioChannelSet::canonicalChannelSet(channels),
         settings_.bits_per_sample, {}, 0));
     if (writer == nullptr) {
       stream.reset();
-      temporary.deleteTemporaryFile();
+      file.Abandon();
       failed.add(target.getFullPathName());
       continue;
     }
@@ -225,11 +223,12 @@ juce::String ExportWAVRenderer::Render(const std::function<bool()>& shouldStop,
       }
     }
 
-    writer.reset();  // completes the header
-    if (!shouldStop() && !(written && temporary.overwriteTargetFileWithTemporary())) {
+    writer.reset();  // completes the header and lets the stream go
+    if (shouldStop()) {
+      file.Abandon();
+    } else if (!(written && file.Finish().wasOk())) {
       failed.add(target.getFullPathName());
     }
-    temporary.deleteTemporaryFile();
   }
 
   left_resampler_.Finalize();

@@ -12,6 +12,7 @@
 #include "datalib/dw_synthesis_data_manager.h"
 #include "tests/standalone/audio/audio_controller_rig.h"
 #include "tests/standalone/audio/sound_file_fixtures.h"
+#include "tests/support/dw_file_size_limit.h"
 #include "tests/support/dw_recording_message_boxes.h"
 
 namespace dwtest {
@@ -775,6 +776,21 @@ TEST_F(MobileImportTest, UnusableRecordingTakesTheWholeImportBack) {
     EXPECT_DOUBLE_EQ(Tempo(), tempo);
     EXPECT_EQ(OutputConnections(), 2);
   }
+}
+
+TEST_F(MobileImportTest, ARecordingTheDiskCutsShortTakesTheWholeImportBack) {
+  const juce::ValueTree project = Mobile(SourceFlac());
+  const juce::File folder(temp_.File("p"));
+  FreshProject();
+  // Half the size the recording takes as a file.
+  const auto half = static_cast<rlim_t>(juce::File(temp_.File("source.flac")).getSize() / 2);
+  {
+    const FileSizeLimit limit(half);
+    if (!limit.Applied()) GTEST_SKIP() << "the file size cannot be capped here";
+    controller_->ImportMobileProjectData(project, "Song", folder, false);
+  }
+  EXPECT_EQ(Names(), (std::vector<juce::String>{"Audio1"}));
+  EXPECT_EQ(folder.getChildFile("Song_Audio").getNumberOfChildFiles(juce::File::findFiles), 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "tests/standalone/audio/audio_controller_rig.h"
 #include "tests/standalone/audio/sound_file_fixtures.h"
 #include "tests/support/dw_command_output.h"
+#include "tests/support/dw_file_size_limit.h"
 #include "tests/support/dw_message_pump.h"
 
 namespace dwtest {
@@ -245,6 +246,7 @@ TEST_F(ExportTest, EveryFileNotWrittenIsNamedAndAMissingFolderIsMade) {
     const char* name;
     ExportWAVSettings settings;
     juce::String failure;
+    rlim_t cap = RLIM_INFINITY;  // the size limit while writing
   };
   ExportWAVSettings twelveBits = Mixdown("a.wav", 12);
   twelveBits.output_files.push_back({folder_.getChildFile("b.wav"), 0});
@@ -258,12 +260,19 @@ TEST_F(ExportTest, EveryFileNotWrittenIsNamedAndAMissingFolderIsMade) {
            folder_.getChildFile("b.wav").getFullPathName()},
       {"under a file", unopenable, "Failed to write the WAV file:\n" + plain.getChildFile("a.wav").getFullPathName()},
       {"a folder not made yet", newFolder, ""},
+      // The whole file is some 40 kB; the cap falls inside its last buffer.
+      {"full disk", Mixdown("full.wav"), "Failed to write the WAV file:\n" + folder_.getChildFile("full.wav").getFullPathName(),
+       36000},
   };
+  ASSERT_TRUE(folder_.getChildFile("full.wav").replaceWithText("earlier"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const FileSizeLimit limit(c.cap);
+    if (!limit.Applied()) GTEST_SKIP() << "the file size cannot be capped here";
     EXPECT_EQ(ExportWAVRenderer(controller_, head_, c.settings).Render([] { return false; }, [](double) {}), c.failure);
   }
   EXPECT_EQ(ReadWavFile(folder_.getChildFile("Documents/new/a.wav")).getNumSamples(), 10 * kBlock);
+  EXPECT_EQ(folder_.getChildFile("full.wav").loadFileAsString(), "earlier");
 }
 
 TEST_F(ExportTest, AJobOnItsOwnThreadRoutesEachFileBeforeItsFirstBlock) {
