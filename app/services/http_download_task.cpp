@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "app/services/http_request.h"
+#include "app/services/replace_file_contents.h"
 
 HttpDownloadTask::HttpDownloadTask(const juce::URL& url, const juce::File& target,
                                    juce::URL::DownloadTaskListener* listener, int timeoutMs)
@@ -41,9 +42,10 @@ void HttpDownloadTask::run() {
   if (!IsPermittedServiceAddress(address)) {
     response.failure = HttpFailure::kOpening;
   } else {
-    targetLocation.deleteFile();
-    juce::FileOutputStream out(targetLocation);
-    if (!out.openedOk()) {
+    // The target is replaced only by a whole answer that reached the disk whole.
+    WholeFileWrite file(targetLocation);
+    std::unique_ptr<juce::OutputStream> out = file.OpenStream();
+    if (out == nullptr) {
       response.failure = HttpFailure::kOpening;
     } else {
       HttpRequest request;
@@ -52,7 +54,7 @@ void HttpDownloadTask::run() {
       request.follow_redirects = true;
       request.max_body_bytes = std::numeric_limits<std::int64_t>::max();
       request.body_sink = [this, &out](const char* data, std::size_t size) {
-        return !threadShouldExit() && out.write(data, size);
+        return !threadShouldExit() && out->write(data, size);
       };
       request.progress = [this](std::int64_t total, std::int64_t received) {
         Update([&](State& state) {
@@ -62,8 +64,8 @@ void HttpDownloadTask::run() {
         return !threadShouldExit();
       };
       response = PerformHttpRequest(request);
-      out.flush();
-      if (out.getStatus().failed()) response.failure = HttpFailure::kReading;
+      out.reset();
+      if (response.failure == HttpFailure::kNone && file.Finish().failed()) response.failure = HttpFailure::kReading;
     }
   }
   const bool ok = response.failure == HttpFailure::kNone;

@@ -9,6 +9,7 @@
 
 #include "app/services/speaker_asset_downloader.h"
 #include "app/services/speaker_data_download_manager.h"
+#include "tests/support/dw_file_size_limit.h"
 #include "tests/support/dw_loopback_http_server.h"
 #include "tests/support/dw_message_pump.h"
 #include "tests/support/dw_temp_dir.h"
@@ -187,6 +188,24 @@ TEST_F(DownloadFixture, DownloaderKeepsOnlyGoodFiles) {
     EXPECT_EQ(Read(finalFile), c.kept ? "0123456789" : "old");
     EXPECT_EQ(downloader.HasFailed(target), !c.kept);
   }
+}
+
+TEST_F(DownloadFixture, ADownloadTheDiskCutsShortFailsAndKeepsTheOldFile) {
+  SpeakerAssetDownloader& downloader = manager->GetDownloader();
+  const juce::File finalFile = root.getChildFile("large.bin");
+  const juce::File target = SpeakerAssetDownloader::TemporaryOf(finalFile);
+  ASSERT_TRUE(finalFile.replaceWithText("old"));
+  // Unchecked, so that only the write can tell; the cap falls after the first full buffer.
+  files.Answer(MakeAnswer(200, std::string(20000, 'v')));
+  {
+    const dwtest::FileSizeLimit limit(18000);
+    if (!limit.Applied()) GTEST_SKIP() << "the file size cannot be capped here";
+    downloader.StartDownloading({juce::URL(files.Url("/f")), target, std::nullopt});
+    ASSERT_TRUE(PumpUntil([&] { return !downloader.IsDownloading(target); }));
+  }
+  EXPECT_TRUE(downloader.HasFailed(target));
+  EXPECT_EQ(Read(finalFile), "old");
+  EXPECT_EQ(root.getNumberOfChildFiles(juce::File::findFiles), 1);
 }
 
 TEST_F(DownloadFixture, RefusedAddressFailsWithoutAConnection) {
