@@ -7,6 +7,7 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include "app/services/private_temporary_folder.h"
+#include "app/services/replace_file_contents.h"
 #include "app/ara/ara_audio_source_reader.h"
 #include "app/ara/ara_document_controller.h"
 #include "app/ara/ara_region_objects.h"
@@ -188,8 +189,9 @@ std::shared_ptr<PlaybackRegionReader::Source> PlaybackRegionReader::MakeCopy(dwa
   transport.start();
 
   bool written = false;
-  auto stream = std::make_unique<juce::FileOutputStream>(file, COPY_STREAM_BUFFER_BYTES);
-  if (stream->openedOk()) {
+  WholeFileWrite copy(file);
+  std::unique_ptr<juce::OutputStream> stream = copy.OpenStream(COPY_STREAM_BUFFER_BYTES);
+  if (stream != nullptr) {
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(
         stream.get(), format_.sample_rate, juce::AudioChannelSet::canonicalChannelSet(channels), 16, {}, 0));
@@ -209,8 +211,9 @@ std::shared_ptr<PlaybackRegionReader::Source> PlaybackRegionReader::MakeCopy(dwa
   }
   stream.reset();
   transport.setSource(nullptr);
-
   // A copy cut short would play wrong audio: without a whole copy the source has no reader.
+  written = written && copy.Finish().wasOk();
+
   std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped;
   if (written) mapped.reset(juce::WavAudioFormat().createMemoryMappedReader(file));
   if (mapped == nullptr) {

@@ -6,6 +6,7 @@
 #include "app/services/application_version.h"
 #include "app/services/config.h"
 #include "app/services/message_thread_check.h"
+#include "app/services/replace_file_contents.h"
 #include "standalone/arrangement/editor_panel.h"
 #include "standalone/arrangement/singer_editor.h"
 #include "standalone/arrangement/track_panel.h"
@@ -143,7 +144,9 @@ MainComponent::~MainComponent() {
   deviceManager.removeChangeListener(this);
 
   if (const std::unique_ptr<juce::XmlElement> chosen = deviceManager.createStateXml()) {
-    chosen->writeTo(DeviceSettingsFile());
+    // Whole or not at all: a full disk keeps the earlier device settings.
+    const juce::String text = chosen->toString();
+    WriteFileThroughTemporary(DeviceSettingsFile(), juce::MemoryBlock(text.toRawUTF8(), text.getNumBytesAsUTF8()));
   }
   shutdownAudio();
 

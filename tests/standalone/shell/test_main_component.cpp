@@ -14,6 +14,7 @@
 #include "standalone/shell/timeline_follow.h"
 #include "tests/app/editor/painted_image.h"
 #include "tests/standalone/shell/shell_test_rig.h"
+#include "tests/support/dw_file_size_limit.h"
 #include "tests/support/dw_recording_message_boxes.h"
 #include "tests/support/dw_snapshot.h"
 #include "tests/support/dw_temp_dir.h"
@@ -188,6 +189,21 @@ TEST_F(MainComponentLifecycleTest, WritesBackOnlyDeviceSettingsOfTheDeviceSetupK
       EXPECT_EQ(after, saved);
     }
   }
+}
+
+TEST_F(MainComponentLifecycleTest, AFullDiskKeepsTheEarlierDeviceSettings) {
+  const juce::File file = DeviceSettingsFile();
+  file.getParentDirectory().createDirectory();
+  const juce::String saved = "<DEVICESETUP deviceType=\"none\" audioOutputDeviceName=\"gone\"/>";
+  ASSERT_TRUE(file.replaceWithText(saved));
+  Make(false, true);
+  {
+    const dwtest::FileSizeLimit limit(40);
+    if (!limit.Applied()) GTEST_SKIP() << "the file size cannot be capped here";
+    component_.reset();
+  }
+  EXPECT_EQ(file.loadFileAsString(), saved);
+  EXPECT_EQ(file.getParentDirectory().findChildFiles(juce::File::findFiles, false, "*temp*").size(), 0);
 }
 
 TEST_F(MainComponentLifecycleTest, PlaysSilenceWithoutRunningTheGraphInNonRealtimeMode) {
