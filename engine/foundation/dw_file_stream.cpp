@@ -1,6 +1,10 @@
 #include "engine/foundation/dw_file_stream.h"
 
+#include <atomic>
+#include <filesystem>
+#include <random>
 #include <stdexcept>
+#include <system_error>
 
 #include "engine/foundation/dw_memory_stream.h"
 #include "engine/foundation/dw_string_utils.h"
@@ -116,12 +120,44 @@ bool CopyFile(const std::string& from, const std::string& to) {
     if (!input.IsValid()) return false;
     input >> content;
   }
-  // The source is read completely before the target is opened, since opening truncates it.
-  OutputFile output(to, OutputFile::TYPE_BINARY);
-  if (!output.IsValid()) return false;
-  output << content;
-  output.Close();
-  return output.IsValid();
+  // The source is read completely before the target is replaced, so a copy onto itself keeps it.
+  return WriteFileReplacing(to, OutputFile::TYPE_BINARY, [&content](IOutputStream& output) { output << content; });
+}
+
+bool WriteFileReplacing(const std::string& path, unsigned int mode, const std::function<void(IOutputStream&)>& write) {
+  const std::filesystem::path target(PassOrConvertFromUtf8ToWide(path));
+  std::error_code error;
+  // Only a regular file is replaced: a folder or a device at the path stays what it is.
+  if (std::filesystem::exists(target, error) && !std::filesystem::is_regular_file(target, error)) return false;
+  // A name of its own, so that two writes of one file never share a temporary.
+  static std::atomic<unsigned long> serial{0};
+  const std::string temporary =
+      path + "." + std::to_string(std::random_device{}()) + "-" + std::to_string(++serial) + ".part";
+  const std::filesystem::path written_path(PassOrConvertFromUtf8ToWide(temporary));
+  bool whole = false;
+  {
+    OutputFile file(temporary, mode);
+    if (!file.IsValid()) return false;
+    try {
+      write(file);
+      // Moving to the end sends the buffered bytes to the file; the end is every byte written.
+      const unsigned long size = file.Seek(0, std::ios_base::end);
+      file.Close();
+      whole = file.IsValid() && std::filesystem::file_size(written_path, error) == size && !error;
+    } catch (const StreamException&) {
+      whole = false;
+    } catch (...) {
+      file.Close();
+      std::filesystem::remove(written_path, error);
+      throw;
+    }
+  }
+  if (whole) std::filesystem::rename(written_path, target, error);
+  if (!whole || error) {
+    std::filesystem::remove(written_path, error);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace dwsinger2

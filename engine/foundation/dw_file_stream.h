@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fstream>
+#include <functional>
 #include <ios>
 #include <string>
 
@@ -103,7 +104,16 @@ class OutputFile : public IOutputRandomAccessStream {
 };
 
 // Copies a file through memory. False when the source cannot be read or the target cannot be
-// written; a target that is the source itself keeps its content.
+// written; a target that is the source itself keeps its content. The target is written whole or
+// left as it was (see WriteFileReplacing).
 bool CopyFile(const std::string& from, const std::string& to);
+
+// Makes what `write` writes the whole content of the file at `path` (opened with `mode`, a TYPE_ of
+// OutputFile): the bytes go to a temporary file beside it, which replaces the file only when `write`
+// returned and every byte it wrote reached the disk. False, with the file untouched and no temporary
+// left, when the temporary cannot be made, `write` throws StreamException, the disk takes less than
+// was written, or something other than a regular file (a folder, a device) is at `path`. Any other
+// exception from `write` travels on, after the temporary is removed.
+bool WriteFileReplacing(const std::string& path, unsigned int mode, const std::function<void(IOutputStream&)>& write);
 
 }  // namespace dwsinger2

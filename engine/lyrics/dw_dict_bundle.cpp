@@ -37,16 +37,14 @@ bool CompileDictBundle(const std::string& configuration_file, const std::vector<
       file >> sections[i];
     }
 
-    OutputFile bundle(path, OutputFile::TYPE_BINARY);
-    if (!bundle.IsValid()) return false;
-    StreamBlockEncryptor plain(bundle);
-    plain << DictBundleReader::MAJOR_VERSION << DictBundleReader::MINOR_VERSION << configuration;
-    for (const MemoryStream& section : sections) {
-      plain << static_cast<unsigned long long>(section.GetBuffer().size()) << section;
-    }
-    if (!plain.Flush()) return false;
-    bundle.Close();
-    return bundle.IsValid();
+    return WriteFileReplacing(path, OutputFile::TYPE_BINARY, [&](IOutputStream& bundle) {
+      StreamBlockEncryptor plain(bundle);
+      plain << DictBundleReader::MAJOR_VERSION << DictBundleReader::MINOR_VERSION << configuration;
+      for (const MemoryStream& section : sections) {
+        plain << static_cast<unsigned long long>(section.GetBuffer().size()) << section;
+      }
+      if (!plain.Flush()) throw StreamException("Failed to write encrypted data.");
+    });
   } catch (const StreamException&) {
     return false;
   }

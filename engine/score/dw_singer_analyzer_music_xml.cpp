@@ -17,13 +17,9 @@
 namespace dwsinger2 {
 namespace {
 
-// Writes the bytes to a new file at `path`; false when it cannot be created or fully written.
+// Makes the bytes the whole file at `path`; false, with the earlier file kept, when they cannot all be written.
 bool SaveBytes(const MemoryStream& bytes, const std::string& path) {
-  OutputFile file(path, OutputFile::TYPE_NONE);
-  if (!file.IsValid()) return false;
-  bytes.ToStream(file);
-  file.Close();
-  return file.IsValid();
+  return WriteFileReplacing(path, OutputFile::TYPE_NONE, [&bytes](IOutputStream& file) { bytes.ToStream(file); });
 }
 
 // Reads a MusicXML file, sends its score through a pronunciation editor that `edit` changes (false

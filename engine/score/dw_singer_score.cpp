@@ -41,12 +41,14 @@ StatusCode SingerScore::SaveToMusicXMLStream(IOutputStream& stream) const {
 }
 
 StatusCode SingerScore::SaveToMusicXML(const std::string& path) const {
-  OutputFile file(path, OutputFile::TYPE_NONE);
-  if (!file.IsValid()) return StatusCode::CODE_IO_ERROR;
-  const StatusCode result = SaveToMusicXMLStream(file);
-  file.Close();
-  if (!file.IsValid()) return StatusCode::CODE_IO_ERROR;
-  return result;
+  // The file is replaced only by a whole document; any failure leaves the earlier file.
+  StatusCode result = StatusCode::CODE_SUCCESS;
+  const bool written = WriteFileReplacing(path, OutputFile::TYPE_NONE, [&](IOutputStream& file) {
+    result = SaveToMusicXMLStream(file);
+    if (!(result == StatusCode::CODE_SUCCESS)) throw StreamException("Failed to write MusicXML.");
+  });
+  if (!(result == StatusCode::CODE_SUCCESS)) return result;
+  return written ? result : StatusCode::CODE_IO_ERROR;
 }
 
 StatusCode SingerScore::SaveToMusicXML(std::vector<unsigned char>& bytes) const {

@@ -1,9 +1,6 @@
 #include "engine/text/dw_compiled_dict_file.h"
 
-#include <filesystem>
-#include <system_error>
-
-#include "engine/foundation/dw_string_utils.h"
+#include "engine/foundation/dw_file_stream.h"
 
 namespace dwsinger2 {
 
@@ -41,27 +38,7 @@ bool ReadBinaryFile(const std::string& path, const std::function<void(IInputStre
 }
 
 bool WriteBinaryFileReplacing(const std::string& path, const std::function<void(IOutputStream&)>& write) {
-  const std::string temporary = path + ".part";
-  bool written = false;
-  {
-    OutputFile file(temporary, OutputFile::TYPE_BINARY);
-    if (!file.IsValid()) return false;
-    try {
-      write(file);
-      file.Close();
-      written = file.IsValid();
-    } catch (const StreamException&) {
-      written = false;
-    }
-  }
-  const std::filesystem::path from(PassOrConvertFromUtf8ToWide(temporary));
-  std::error_code error;
-  if (written) std::filesystem::rename(from, PassOrConvertFromUtf8ToWide(path), error);
-  if (!written || error) {
-    std::filesystem::remove(from, error);
-    return false;
-  }
-  return true;
+  return WriteFileReplacing(path, OutputFile::TYPE_BINARY, write);
 }
 
 }  // namespace dwsinger2

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
 #include "engine/foundation/dw_file_stream.h"
 #include "tests/engine/foundation/stream_test_util.h"
+#include "tests/support/dw_file_size_limit.h"
 #include "tests/support/dw_temp_dir.h"
 
 namespace dwsinger2 {
@@ -200,6 +203,61 @@ TEST(CopyFile, ReportsFailureWithoutCreatingOrLosingAnything) {
   if (std::filesystem::exists("/dev/full")) {
     EXPECT_FALSE(CopyFile(from, "/dev/full"));
   }
+}
+
+TEST(WriteFileReplacing, ReplacesOnlyARegularFileAndOnlyWithEverythingWritten) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.File("folder"));
+  std::filesystem::create_symlink("/dev/null", dir.File("device"));
+  const std::string bytes(5000, 'n');
+  const auto writeAll = [&bytes](IOutputStream& out) {
+    out << ByteArrayWriter(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  };
+  struct Case {
+    const char* name;
+    std::string path;
+    std::function<void(IOutputStream&)> write;
+    rlim_t cap;  // the size limit while writing
+    bool written;
+  };
+  const Case cases[] = {
+      {"a file", dir.Write("file.bin", "earlier"), writeAll, RLIM_INFINITY, true},
+      {"nothing yet", dir.File("fresh.bin"), writeAll, RLIM_INFINITY, true},
+      {"full disk", dir.Write("full.bin", "earlier"), writeAll, 3000, false},
+      {"a writer that gives up", dir.Write("given_up.bin", "earlier"),
+       [](IOutputStream& out) {
+         out << ByteArrayWriter(reinterpret_cast<const unsigned char*>("part"), 4);
+         throw StreamException("given up");
+       },
+       RLIM_INFINITY, false},
+      {"missing folder", dir.File("missing/file.bin"), writeAll, RLIM_INFINITY, false},
+      {"a folder", dir.File("folder"), writeAll, RLIM_INFINITY, false},
+      {"a device", dir.File("device"), writeAll, RLIM_INFINITY, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool existed = std::filesystem::is_regular_file(c.path);
+    {
+      const dwtest::FileSizeLimit limit(c.cap);
+      if (!limit.Applied()) GTEST_SKIP() << "the file size cannot be capped here";
+      EXPECT_EQ(WriteFileReplacing(c.path, OutputFile::TYPE_BINARY, c.write), c.written);
+    }
+    if (c.written) {
+      EXPECT_TRUE(TempDir::ReadAll(c.path) == bytes);
+    } else if (existed) {
+      EXPECT_EQ(TempDir::ReadAll(c.path), "earlier");
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(dir.File("folder")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("device")));
+  // The four files, the folder and the link; no temporary is left.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 6);
+
+  // Any other exception travels on, and the temporary goes with it.
+  EXPECT_THROW(WriteFileReplacing(dir.File("file.bin"), OutputFile::TYPE_BINARY,
+                                  [](IOutputStream&) { throw std::logic_error("not a stream fault"); }),
+               std::logic_error);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 6);
 }
 
 }  // namespace

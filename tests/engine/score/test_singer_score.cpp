@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "tests/engine/score/printed.h"
 #include "tests/engine/score/score_event_log.h"
 #include "tests/support/dw_fake_streams.h"
+#include "tests/support/dw_file_size_limit.h"
 #include "tests/support/dw_temp_dir.h"
 
 namespace dwsinger2 {
@@ -132,6 +135,20 @@ TEST(SingerScore, SavesIntoBytesStreamsAndFiles) {
   SingerScore loaded;
   ASSERT_EQ(loaded.LoadFromMusicXML(path), StatusCode::CODE_SUCCESS);
   EXPECT_EQ(Comparable(loaded), Comparable(score));
+}
+
+TEST(SingerScore, SaveOntoAFullDiskKeepsTheEarlierFile) {
+  SingerScore score;
+  ASSERT_EQ(score.LoadFromMusicXML(ToVector(SMALL_SCORE)), StatusCode::CODE_SUCCESS);
+  const dwtest::TempDir dir;
+  const std::string path = dir.Write("saved.musicxml", "earlier");
+  {
+    const dwtest::FileSizeLimit limit(100);
+    if (!limit.Applied()) GTEST_SKIP() << "the file size cannot be capped here";
+    EXPECT_EQ(score.SaveToMusicXML(path), StatusCode::CODE_IO_ERROR);
+  }
+  EXPECT_EQ(dwtest::TempDir::ReadAll(path), "earlier");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
 }
 
 TEST(SingerScore, SaveFailsWhenTheStreamTakesFewerBytes) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "tests/support/dw_crf_model_writer.h"
 #include "tests/support/dw_english_data_writer.h"
 #include "tests/support/dw_expect_message.h"
+#include "tests/support/dw_file_size_limit.h"
 #include "tests/support/dw_language_data.h"
 #include "tests/support/dw_temp_dir.h"
 
@@ -237,16 +239,24 @@ TEST(EnglishTextAnalyzer, SaveCompiledDictReplacesTheFileOnlyWhenWritten) {
   ASSERT_TRUE(analyzer.Load(folder.Root(), "", false));
   const std::string compiled = folder.Bytes("/dict.bin");
 
-  // The temporary file cannot be made: the earlier dictionary stays as it was.
+  // The disk takes only part of it: the earlier dictionary stays as it was, and no temporary is left.
   folder.dir.Write("en_US/dict.bin", "old");
-  std::filesystem::create_directory(folder.File("/dict.bin.part"));
-  EXPECT_FALSE(analyzer.SaveCompiledDict(folder.Root()));
+  const auto entries = [&folder] {
+    const std::filesystem::path language = std::filesystem::path(folder.File("/dict.bin")).parent_path();
+    return std::distance(std::filesystem::directory_iterator(language), std::filesystem::directory_iterator());
+  };
+  const auto before = entries();
+  {
+    const dwtest::FileSizeLimit limit(100);
+    if (!limit.Applied()) GTEST_SKIP() << "the file size cannot be capped here";
+    EXPECT_FALSE(analyzer.SaveCompiledDict(folder.Root()));
+  }
   EXPECT_EQ(folder.Bytes("/dict.bin"), "old");
-  std::filesystem::remove(folder.File("/dict.bin.part"));
+  EXPECT_EQ(entries(), before);
 
   EXPECT_TRUE(analyzer.SaveCompiledDict(folder.Root()));
   EXPECT_EQ(folder.Bytes("/dict.bin"), compiled);
-  EXPECT_FALSE(std::filesystem::exists(folder.File("/dict.bin.part")));
+  EXPECT_EQ(entries(), before);
 
   dwtest::TempDir empty;
   EXPECT_FALSE(analyzer.SaveCompiledDict(empty.Path().string()));
