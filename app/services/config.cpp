@@ -225,7 +225,7 @@ juce::String Config::WriteSettings(const juce::File& file) const {
     // copy has, before replacing it.
     if (file.existsAsFile()) {
       const juce::File kept = file.getSiblingFile(file.getFileName() + ".bak").getNonexistentSibling(true);
-      if (!file.copyFileTo(kept)) return "the unreadable file cannot be kept aside";
+      if (CopyFileWhole(file, kept).failed()) return "the unreadable file cannot be kept aside";
       juce::Logger::writeToLog("The settings file " + file.getFullPathName() + " could not be read (" + refusal_ +
                                "); it is kept as " + kept.getFullPathName());
     }
@@ -234,7 +234,8 @@ juce::String Config::WriteSettings(const juce::File& file) const {
 
   juce::MemoryOutputStream text(SAVE_BUFFER_SIZE);
   juce::JSON::writeToStream(text, settings_, false, DECIMAL_PLACES);
-  if (!WriteFileThroughTemporary(file, text.getMemoryBlock())) return "the disk refused the whole file";
+  if (const juce::Result written = ReplaceFileContents(file, text.getMemoryBlock()); written.failed())
+    return written.getErrorMessage();
   return {};
 }
 

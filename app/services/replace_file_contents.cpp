@@ -109,6 +109,20 @@ bool WriteFileThroughTemporary(const juce::File& file, const juce::MemoryBlock& 
   return ReplaceFileContents(file, bytes).wasOk();
 }
 
+juce::Result CopyFileWhole(const juce::File& from, const juce::File& to) {
+  juce::FileInputStream in(from);
+  if (!in.openedOk()) return juce::Result::fail(from.getFullPathName() + " cannot be read");
+  WholeFileWrite write(to);
+  if (std::unique_ptr<juce::OutputStream> out = write.OpenStream()) {
+    if (out->writeFromInputStream(in, -1) != from.getSize()) {
+      out.reset();
+      write.Abandon();
+      return juce::Result::fail(from.getFullPathName() + " could not be read whole");
+    }
+  }
+  return write.Finish();
+}
+
 juce::String DescribeFailedWrite(const juce::File& file, const juce::Result& failure) {
   return "Could not write " + file.getFullPathName() + ": " + failure.getErrorMessage() + ".";
 }

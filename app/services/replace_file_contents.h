@@ -51,5 +51,8 @@ juce::Result ReplaceFileContents(const juce::File& file, const juce::MemoryBlock
 // The same, when only success matters to the caller.
 bool WriteFileThroughTemporary(const juce::File& file, const juce::MemoryBlock& bytes);
 
+// Copies `from` into `to` through WholeFileWrite: `to` is replaced only by the whole copy.
+juce::Result CopyFileWhole(const juce::File& from, const juce::File& to);
+
 // "Could not write <path>: <why>." for a failed write of `file`, the text every message about one uses.
 juce::String DescribeFailedWrite(const juce::File& file, const juce::Result& failure);

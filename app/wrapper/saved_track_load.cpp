@@ -7,6 +7,7 @@
 
 #include "app/document/singer_tags.h"
 #include "app/services/config.h"
+#include "app/services/replace_file_contents.h"
 #include "app/services/voice_catalogue.h"
 #include "app/wrapper/dw_singer_wrapper.h"
 #include "app/wrapper/parameter_change_actions.h"
@@ -79,7 +80,8 @@ juce::File HoldSavedFreezeFile(DWSingerWrapper& wrapper, const juce::String& has
   }
   if (taken == juce::File() && another != juce::File()) {
     const juce::File copy = wrapper.CreateFreezeFilePath();
-    if (another.copyFileTo(copy) && HeldFreezeFiles::Hold(copy)) {
+    // Whole or not at all: a copy the disk cut short would play a wrong freeze.
+    if (CopyFileWhole(another, copy).wasOk() && HeldFreezeFiles::Hold(copy)) {
       // Like a freeze this process wrote: gone at the last track's close unless a track keeps it.
       WrittenFreezeFiles::Add(copy);
       taken = copy;

@@ -100,4 +100,33 @@ TEST(ReplaceFileContents, AStreamThatGoesBackToItsHeaderIsWholeWhenItReachedItsE
   EXPECT_EQ(juce::File(juce::String(temp.Path().string())).getNumberOfChildFiles(juce::File::findFiles), 1);
 }
 
+TEST(ReplaceFileContents, ACopyIsWholeOrLeavesTheTargetAsItWas) {
+  dwtest::TempDir temp;
+  const juce::File source(temp.Write("take.wav", std::string(5000, 'w')));
+  struct Case {
+    const char* name;
+    juce::File from;
+    rlim_t cap;  // the size limit while copying
+    bool copied;
+  };
+  const Case cases[] = {
+      {"room enough", source, RLIM_INFINITY, true},
+      {"full disk", source, 3000, false},
+      {"no source", juce::File(juce::String(temp.File("missing.wav"))), RLIM_INFINITY, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const juce::File target(temp.Write("copy.wav", "earlier"));
+    juce::Result copied = juce::Result::ok();
+    {
+      const dwtest::FileSizeLimit limit(c.cap);
+      if (!limit.Applied()) GTEST_SKIP() << "the file size cannot be capped here";
+      copied = CopyFileWhole(c.from, target);
+    }
+    EXPECT_EQ(copied.wasOk(), c.copied) << copied.getErrorMessage();
+    EXPECT_EQ(target.getSize(), c.copied ? 5000 : 7);
+  }
+  EXPECT_EQ(juce::File(juce::String(temp.Path().string())).getNumberOfChildFiles(juce::File::findFiles), 2);
+}
+
 }  // namespace

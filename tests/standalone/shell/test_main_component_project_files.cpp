@@ -235,6 +235,11 @@ TEST_F(ProjectFilesTest, FailedSaveKeepsSnapshotStampAndFile) {
     if (!limit.Applied()) GTEST_SKIP() << "the file size cannot be capped here";
     main_->SaveProjectFile(false);
   }
+  // The Save command says so, naming the file.
+  ASSERT_EQ(boxes_.shown.size(), 1);
+  EXPECT_TRUE(boxes_.shown[0].startsWith("Arvelle|The project was not saved.\nCould not write " + file.getFullPathName() +
+                                         ": the disk took only "))
+      << boxes_.shown[0];
   juce::MemoryBlock after;
   ASSERT_TRUE(file.loadFileAsData(after));
   EXPECT_EQ(after, saved);
