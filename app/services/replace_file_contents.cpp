@@ -10,9 +10,9 @@ class WholeFileWrite::Stream : public juce::OutputStream {
   Stream(WholeFileWrite& owner, std::unique_ptr<juce::FileOutputStream> out) : owner_(owner), out_(std::move(out)) {}
   ~Stream() override {
     out_->flush();
-    if (failed_ && owner_.failure_.wasOk()) owner_.failure_ = Refused();
-    if (out_->getStatus().failed() && owner_.failure_.wasOk()) owner_.failure_ = Refused();
+    if (out_->getStatus().failed()) failed_ = true;
     owner_.end_ = std::max(end_, out_->getPosition());
+    if (failed_) owner_.refused_ = Refused();
     out_.reset();
     owner_.stream_alive_ = false;
   }
@@ -21,12 +21,11 @@ class WholeFileWrite::Stream : public juce::OutputStream {
   bool setPosition(juce::int64 position) override { return out_->setPosition(position); }
   juce::int64 getPosition() override { return out_->getPosition(); }
   bool write(const void* data, size_t bytes) override {
-    if (!out_->write(data, bytes)) {
-      failed_ = true;
-      return false;
-    }
-    end_ = std::max(end_, out_->getPosition());
-    return true;
+    // The end aimed at counts even when the write fails, so that a short file shows as short.
+    end_ = std::max(end_, out_->getPosition() + static_cast<juce::int64>(bytes));
+    if (out_->write(data, bytes)) return true;
+    failed_ = true;
+    return false;
   }
 
  private:
@@ -83,6 +82,8 @@ juce::Result WholeFileWrite::Finish() {
     if (onDisk != end_) {
       failure_ = juce::Result::fail("the disk took only " + juce::String(onDisk) + " of " + juce::String(end_) +
                                     " bytes");
+    } else if (refused_.failed()) {
+      failure_ = refused_;
     } else if (!temporary_->overwriteTargetFileWithTemporary()) {
       failure_ = juce::Result::fail("the written file could not take the place of the old one");
     } else {

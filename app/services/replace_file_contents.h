@@ -39,7 +39,8 @@ class WholeFileWrite {
 
   juce::File target_;
   std::unique_ptr<juce::TemporaryFile> temporary_;
-  juce::Result failure_ = juce::Result::ok();
+  juce::Result failure_ = juce::Result::ok();  // why the target cannot be written at all
+  juce::Result refused_ = juce::Result::ok();  // an error the stream saw while writing
   bool opened_ = false;
   bool stream_alive_ = false;
   juce::int64 end_ = 0;  // the furthest byte the stream wrote

@@ -43,17 +43,19 @@ TEST(ReplaceFileContents, ACutWriteKeepsTheOldFileAndSaysWhy) {
   const juce::File existing(temp.Write("existing.bin", "old content"));
   const juce::File fresh(temp.File("fresh.bin"));
   const juce::File gone(juce::File(juce::String(temp.File("gone"))).getChildFile("file.bin"));
-  const juce::MemoryBlock bytes(775, true);
   struct Case {
     const char* name;
     juce::File file;
+    size_t size;
     juce::int64 cap;  // the size limit while writing, 0 for none
     const char* reason;
   };
   const Case cases[] = {
-      {"full disk over a file", existing, 200, "the disk took only 200 of 775 bytes"},
-      {"full disk, new file", fresh, 200, "the disk took only 200 of 775 bytes"},
-      {"folder gone", gone, 0, "does not exist"},
+      {"full disk over a file", existing, 775, 200, "the disk took only 200 of 775 bytes"},
+      {"full disk, new file", fresh, 775, 200, "the disk took only 200 of 775 bytes"},
+      // More than the stream's buffer goes to the disk in one write.
+      {"full disk, one large write", fresh, 40000, 20000, "the disk took only 20000 of 40000 bytes"},
+      {"folder gone", gone, 775, 0, "does not exist"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -61,7 +63,7 @@ TEST(ReplaceFileContents, ACutWriteKeepsTheOldFileAndSaysWhy) {
     {
       const dwtest::FileSizeLimit limit(c.cap > 0 ? static_cast<rlim_t>(c.cap) : RLIM_INFINITY);
       if (!limit.Applied()) GTEST_SKIP() << "the file size cannot be capped here";
-      result = ReplaceFileContents(c.file, bytes);
+      result = ReplaceFileContents(c.file, juce::MemoryBlock(c.size, true));
     }
     ASSERT_TRUE(result.failed());
     EXPECT_TRUE(result.getErrorMessage().contains(c.reason)) << result.getErrorMessage();
