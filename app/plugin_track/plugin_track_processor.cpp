@@ -61,6 +61,12 @@ PluginTrackProcessor::PluginTrackProcessor(const BusesProperties& buses, const I
   runtime_.SetSinger(singer_.get());
   runtime_.AddSingerListeners(*this, this);
   runtime_.InstallChangeHooks(suspension_, *this);
+  // A host may save on a thread of its own at any time: the state it gets is built on the message thread.
+  runtime_.SetSavedStateBuilder([this] {
+    if (isPlaybackRendererOnly()) return;
+    juce::MemoryBlock bytes;
+    AppendState(bytes);
+  });
   runtime_.keep_record_ = [this](const juce::AudioPlayHead::PositionInfo& position) { return KeepsRecordAt(position); };
   double firstTempo = DEFAULT_TEMPO;
   singer_->score_.tempo_track_->GetTempo(0, firstTempo);
@@ -247,8 +253,17 @@ void PluginTrackProcessor::RefreshStateAttributes() {
 void PluginTrackProcessor::getStateInformation(juce::MemoryBlock& destData) {
   AddBreadcrumb(false, "getStateInformation");
   if (isPlaybackRendererOnly()) return;
+  AppendState(destData);
+}
+
+void PluginTrackProcessor::AppendState(juce::MemoryBlock& destData) {
   const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
   runtime_.AppendState(state_, is_state_information_dirty_, destData, [this] { RefreshStateAttributes(); });
+}
+
+void PluginTrackProcessor::SetTempoSync(bool on) {
+  follower_.SetTempoSync(on);
+  runtime_.SavedStateChanged();
 }
 
 bool PluginTrackProcessor::GetStateInformation(const juce::String& path) {

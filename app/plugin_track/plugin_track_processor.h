@@ -123,7 +123,7 @@ class PluginTrackProcessor : public juce::AudioProcessor,
   // when they are already equal or no context is followed.
   void UpdateTempo();
   // The tempo-sync switch; it takes effect only while a context is followed.
-  void SetTempoSync(bool on) { follower_.SetTempoSync(on); }
+  void SetTempoSync(bool on);
   bool GetTempoSync() const { return follower_.GetTempoSync(); }
   bool IsTempoSyncActive() const { return follower_.IsTempoSyncActive(); }
 
@@ -207,6 +207,8 @@ class PluginTrackProcessor : public juce::AudioProcessor,
   void ImportStateInformation(const juce::ValueTree& tree);
   // The editor's view state (on the message thread), the tempo sync and the saving version into the tree.
   void RefreshStateAttributes();
+  // The saved state under the state lock (SingerTrackRuntime::AppendState).
+  void AppendState(juce::MemoryBlock& destData);
   // Leaves the host document's listeners and stops following a context.
   void LeaveDocument();
 

@@ -14,7 +14,9 @@
 
 SingerTrackRuntime::SingerTrackRuntime(std::unique_ptr<SentryWrapper>& crashReporter, PluginStatus& status,
                                        ProcessorCommandIDBroadcaster& notices)
-    : crash_reporter_(crashReporter), status_(status), notices_(notices) {}
+    : crash_reporter_(crashReporter), status_(status), notices_(notices) {
+  self_ = this;
+}
 
 SingerTrackRuntime::~SingerTrackRuntime() { masterReference.clear(); }
 
@@ -288,6 +290,8 @@ void SingerTrackRuntime::UnlockFreezeAfterEdit() {
   if (singer_ != nullptr && singer_->UnlockFreezeAfterEdit()) {
     notices_.PostCommandMessageToEditor(ProcessorCommandIDs::TRACK_UNLOCKED);
   }
+  // Every undoable edit, undo and redo ends in this change message.
+  SavedStateChanged();
 }
 
 bool SingerTrackRuntime::KeepsFreezeAt(const DWSingerWrapper& singer, double sampleRate) {
@@ -331,6 +335,7 @@ void SingerTrackRuntime::ReloadSavedState(const juce::ValueTree& state, std::ato
   dirty = false;
   notices_.PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
   change_hooks_.release();
+  SavedStateChanged();
 }
 
 void SingerTrackRuntime::InstallChangeHooks(ChangeHooks hooks) {
@@ -345,6 +350,7 @@ void SingerTrackRuntime::InstallChangeHooks(ChangeHooks hooks) {
     if (runtime == nullptr) return;
     runtime->RefreshAfterChange(runtime->change_hooks_.realtime());
     runtime->change_hooks_.release();
+    runtime->SavedStateChanged();
   };
   singer_->before_edit_ = [self] {
     if (SingerTrackRuntime* runtime = self.get()) runtime->BeginEdit();
@@ -360,7 +366,11 @@ void SingerTrackRuntime::InstallChangeHooks(ChangeHooks hooks) {
     if (SingerTrackRuntime* runtime = self.get()) runtime->change_hooks_.freezing(true);
   };
   singer_->on_freeze_end_ = [self] {
-    if (SingerTrackRuntime* runtime = self.get()) runtime->change_hooks_.freezing(false);
+    SingerTrackRuntime* runtime = self.get();
+    if (runtime == nullptr) return;
+    runtime->change_hooks_.freezing(false);
+    // The saved config names the freeze file the render made.
+    runtime->SavedStateChanged();
   };
 }
 
@@ -376,6 +386,7 @@ void SingerTrackRuntime::EndEdit() {
   if (!edits_sung_on_.empty()) edits_sung_on_.pop_back();
   RefreshAfterChange(sangOn || change_hooks_.realtime(), sangOn);
   if (!sangOn) change_hooks_.release();
+  SavedStateChanged();
 }
 
 void SingerTrackRuntime::InstallChangeHooks(NestedSuspension& suspension, const juce::AudioProcessor& processor) {
@@ -429,4 +440,5 @@ void SingerTrackRuntime::ImportSavedTrack(const juce::ValueTree& tree, const juc
     TakeOverEditorState(state, tree);
   }
   notices_.PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
+  SavedStateChanged();
 }

@@ -17,6 +17,7 @@
 #include "app/track/processor_command_ids.h"
 #include "app/services/sentry_wrapper.h"
 #include "app/track/nested_suspension.h"
+#include "app/track/saved_state_snapshot.h"
 #include "app/wrapper/singer.h"
 #include "app/wrapper/plugin_status.h"
 #include "app/wrapper/saved_track_load.h"
@@ -197,21 +198,31 @@ class SingerTrackRuntime {
   void ReloadSavedStateOnMessageThread(const juce::ValueTree& state, std::atomic<bool>& dirty,
                                        const SavedStateReload& host, PluginStatus::Mutex& stateLock);
   // Appends a host's saved `state`, which `dirty` marks as not loaded yet, to `destData` as JUCE's binary
-  // value-tree stream. A state whose reload waits for the message thread goes as the host handed it. Otherwise
-  // `refresh` (the host's own attributes of `state`) runs first, and the state takes the singer's saved state
-  // with its freeze when the singer has a ready voice; without one the track elements of the last restore or
-  // save stay. Callers hold what guards `state`.
+  // value-tree stream. A state whose reload waits for the message thread goes as the host handed it. Otherwise,
+  // on the message thread, `refresh` (the host's own attributes of `state`) runs first, and the state takes the
+  // singer's saved state with its freeze when the singer has a ready voice (without one the track elements of the
+  // last restore or save stay); what is written becomes the published saved state. On any other thread, where the
+  // message thread may be editing the song, the published saved state goes as it is, or `state` as it stands while
+  // none is published. Callers hold what guards `state`.
   void AppendState(juce::ValueTree& state, const std::atomic<bool>& dirty, juce::MemoryBlock& destData,
                    const std::function<void()>& refresh);
+  // Set by a host that saves off the message thread, before its first change: its own save on the message thread
+  // (AppendState there, under the lock of its state). After each change of the track it runs there once the
+  // change is through (once for any number of changes before it runs), so that the published saved state is the
+  // latest whole one.
+  void SetSavedStateBuilder(std::function<void()> build);
+  // Any thread: the track's saved state may have changed; the builder runs later on the message thread.
+  void SavedStateChanged();
   // Any thread: the host restores `tree` as its saved `state`. Nothing changes for a tree that is invalid or not
   // a "StateInformation" tree (each a problem breadcrumb) or that is equivalent to `state`; any other replaces
   // `state` under `stateLock`, marks it `dirty` and runs the host's `reload` of it, still under the lock. True
   // when `state` was replaced.
   bool RestoreState(const juce::ValueTree& tree, juce::ValueTree& state, std::atomic<bool>& dirty,
                     PluginStatus::Mutex& stateLock, const std::function<void()>& reload);
-  // Any thread: under `stateLock`, `refresh` (the host's own attributes of its `state`), then the singer's saved
-  // state with its freeze, written into `state`; the file at `path` is replaced only once the whole state is
-  // written. False, with nothing replaced, for a path that is not absolute or names a folder, or without a singer.
+  // Any thread: on the message thread, under `stateLock`, `refresh` (the host's own attributes of its `state`),
+  // then the singer's saved state with its freeze, written into `state`; on any other the published saved state
+  // (AppendState). The file at `path` is replaced only once the whole state is written. False, with nothing
+  // replaced, for a path that is not absolute or names a folder, or without a singer.
   bool ExportState(const juce::String& path, juce::ValueTree& state, PluginStatus::Mutex& stateLock,
                    const std::function<void()>& refresh);
   // Message thread: a track-data import of `tree` as one undoable "Load Project". When the tree has children, its
@@ -257,6 +268,14 @@ class SingerTrackRuntime {
   std::vector<bool> edits_sung_on_;
   // Set by the audio thread when the host starts playing, taken by the message thread's poll.
   std::atomic<bool> play_started_{false};
+  // What a save off the message thread writes; replaced whole on the message thread and by a restore.
+  SavedStateSnapshot saved_state_;
+  // Set once by the host before the track changes; run on the message thread only.
+  std::function<void()> build_saved_state_;
+  // Whether the builder's run is posted and has not started yet.
+  std::atomic<bool> saved_state_build_posted_{false};
+  // Made in the constructor, so that a change on another thread (a freeze's end) can post the builder's run.
+  juce::WeakReference<SingerTrackRuntime> self_;
 
   JUCE_DECLARE_WEAK_REFERENCEABLE(SingerTrackRuntime)
 };

@@ -67,11 +67,14 @@ void VocettaAudioProcessorEditor::InstallControllerCallbacks() {
 void VocettaAudioProcessorEditor::SaveEditorState() {
   VocettaRegionSequence* track = region_sequence_.load();
   if (track == nullptr || state_load_pending_.load()) return;
-  const std::lock_guard<PluginStatus::Mutex> lock(track->GetStateLock());
-  // A copy of the handle: the changes land in the track's own tree.
-  juce::ValueTree state = track->GetStateInformationTree();
-  state.removeChild(state.getChildWithName(TAG_EDITOR), nullptr);
-  if (panel_controller_ != nullptr) panel_controller_->AddStateInformation(state);
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(track->GetStateLock());
+    // A copy of the handle: the changes land in the track's own tree.
+    juce::ValueTree state = track->GetStateInformationTree();
+    state.removeChild(state.getChildWithName(TAG_EDITOR), nullptr);
+    if (panel_controller_ != nullptr) panel_controller_->AddStateInformation(state);
+  }
+  track->GetRuntime().SavedStateChanged();
 }
 
 void VocettaAudioProcessorEditor::LoadStateInformation() {

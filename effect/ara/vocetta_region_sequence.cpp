@@ -27,6 +27,11 @@ VocettaRegionSequence::VocettaRegionSequence(dwara::ARADocument* document, dwara
   hooks.realtime = [] { return true; };
   hooks.freezing = [this](bool freezing) { suspension_.SetFreezing(freezing); };
   runtime_.InstallChangeHooks(std::move(hooks));
+  // The host stores its document archive on a thread of its own: the state it gets is built on the message thread.
+  runtime_.SetSavedStateBuilder([this] {
+    juce::MemoryBlock bytes;
+    AppendState(bytes);
+  });
   last_time_in_seconds_ = plugin_status_.GetPositionSeconds().value_or(0.0);
   if (document != nullptr) context_.Join(*document, *this);
   StartPolling();

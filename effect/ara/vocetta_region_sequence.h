@@ -84,6 +84,7 @@ class VocettaRegionSequence : public dwara::ARARegionSequence,
   // Writing to `path` replaces the file only once the whole state is written; false when nothing was replaced.
   bool GetStateInformation(const juce::String& path);
   // Appends the state to `block`; a restore whose reload still waits for the message thread as it was restored.
+  // Off the message thread (the host's document archive) the whole state published after the last change.
   void GetStateInformation(juce::MemoryBlock& block);
   // Imports the track-data file at `path` as SongFileReading::ReadTrackData reads it, or the track state that
   // `stream` holds; a file or stream that holds none changes nothing, and the user is told why in an "Error" box.
@@ -112,7 +113,10 @@ class VocettaRegionSequence : public dwara::ARARegionSequence,
   SentryWrapper* GetCrashReporter() const { return crash_reporter_.get(); }
   dwara::ARAMusicalContext* GetMusicalContext() const { return context_.Get(); }
   bool GetTempoSync() const { return follower_.GetTempoSync(); }
-  void SetTempoSync(bool on) { follower_.SetTempoSync(on); }
+  void SetTempoSync(bool on) {
+    follower_.SetTempoSync(on);
+    runtime_.SavedStateChanged();
+  }
   bool IsStateInformationDirty() const { return is_state_information_dirty_.load(); }
   // The track's state tree, read and written under the state lock: a host restores on a thread of its own.
   const juce::ValueTree& GetStateInformationTree() const { return state_information_; }
@@ -132,6 +136,8 @@ class VocettaRegionSequence : public dwara::ARARegionSequence,
   void ImportStateInformation(const juce::ValueTree& tree, const VoiceCatalogue& catalogue);
   // Message thread: the engine's curves after a start of play.
   void PollAudioThreadState() override;
+  // The saved state under the state lock (SingerTrackRuntime::AppendState).
+  void AppendState(juce::MemoryBlock& block);
 
   std::unique_ptr<Singer> singer_;
   PluginStatus plugin_status_{true};

@@ -19,6 +19,10 @@ bool VocettaRegionSequence::GetStateInformation(const juce::String& path) {
 
 void VocettaRegionSequence::GetStateInformation(juce::MemoryBlock& block) {
   runtime_.AddBreadcrumb(false, "GetStateInformation");
+  AppendState(block);
+}
+
+void VocettaRegionSequence::AppendState(juce::MemoryBlock& block) {
   const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
   runtime_.AppendState(state_information_, is_state_information_dirty_, block, [this] {
     state_information_.setProperty(ATTRIBUTE_TEMPO_SYNC, follower_.IsTempoSyncActive(), nullptr);

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "app/plugin_track/plugin_track_processor.h"
+#include "app/services/checked_value_tree_reader.h"
+#include "tests/app/plugin_track/saving_while_editing.h"
 #include "tests/app/wrapper/catalogue_test_rig.h"
 #include "tests/app/wrapper/singer_test_rig.h"
 #include "tests/support/dw_scripted_play_head.h"
@@ -108,6 +110,28 @@ class TrackProcessorTest : public WrapperTest {
     SingFakeScore(*singer_);
     Prepare(48000.0);
     commands_.received.clear();  // the first prepare applies the empty state
+  }
+
+  // The processor's saved state, as a host asks for it on the calling thread.
+  juce::MemoryBlock SavedBytes() {
+    juce::MemoryBlock bytes;
+    processor_->getStateInformation(bytes);
+    return bytes;
+  }
+
+  // SaveOnAHostThreadWhileEditing over the processor's track, whose voice is Ann 1.0 of a catalogue that also
+  // holds 2.0; then a new processor restores the last state and holds that track.
+  void SaveWhileEditingThenReload() {
+    const juce::MemoryBlock last =
+        SaveOnAHostThreadWhileEditing(*singer_, [this] { return SavedBytes(); },
+                                      {InstalledAnnVoice("2.0"), InstalledAnnVoice("1.0")})
+            .back();
+    processor_->RemoveCommandListener(&commands_);
+    processor_.reset();
+    Make();
+    processor_->setStateInformation(last.getData(), static_cast<int>(last.getSize()));
+    EXPECT_EQ(singer_->score_.note_track_.events_.getNumChildren(), 5);
+    ExpectSameTrack(ReadCheckedValueTree(SavedBytes()), ReadCheckedValueTree(last));
   }
 
   // How many breadcrumbs read `text`.

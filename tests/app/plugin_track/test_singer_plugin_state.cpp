@@ -566,6 +566,16 @@ TEST_F(PluginStateTest, SavingWhileRestoringOnOtherThreadsIsSerialised) {
   EXPECT_FALSE(processor_->IsStateInformationDirty());
 }
 
+// A host saving on its own thread while the editors edit the song gets a whole state every time, which loads back
+// as it was saved.
+TEST_F(PluginStateTest, SavingOnTheHostsThreadWhileTheSongIsEditedWritesWholeStates) {
+  WriteCatalogue({"1.0", "2.0"});
+  Make();
+  Restore(SongState(AnnVoice("1.0")));
+  ASSERT_TRUE(singer_->voice_information_.isValid());
+  SaveWhileEditingThenReload();
+}
+
 TEST_F(PluginStateTest, ARestoreOffTheMessageThreadLoadsThereWithTheTrackSilentAndSavedBackUntilThen) {
   Make();
   juce::ValueTree restored = SongState();

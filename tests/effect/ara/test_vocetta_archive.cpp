@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
+#include "app/services/checked_value_tree_reader.h"
 #include "effect/ara/vocetta_editor_renderer.h"
+#include "tests/app/plugin_track/saving_while_editing.h"
 #include "tests/effect/ara/vocetta_document_rig.h"
 
 namespace dwtest {
@@ -96,6 +99,51 @@ TEST_F(VocettaArchiveTest, FourTracksReportQuartersBothWaysAndComeBackWithTheirS
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(NotesOf(*reopened.tracks[static_cast<size_t>(i)]), i + 1);
     EXPECT_FALSE(reopened.tracks[static_cast<size_t>(i)]->IsStateInformationDirty());
+  }
+  reopened.host.reset();
+}
+
+// A host storing the document on its own thread while the editors edit the track's song stores a whole state of
+// the track every time, and the document it stored last reopens with that track.
+TEST_F(VocettaArchiveTest, StoringOnTheHostsThreadWhileTheSongIsEditedStoresWholeStates) {
+  WriteCatalogue({"1.0", "2.0"});
+  Open();
+  VocettaRegionSequence& track = AddTrack();
+  host_->AddEditorRenderer(&track);
+  const juce::ValueTree state = SavedPluginState(TrackVariant::EFFECT, {{3840, "la"}}, AnnVoice("1.0"), 0.25);
+  ASSERT_TRUE(track.RestoreStateInformation(Bytes(state), controller_->GetVoiceCatalogue()));
+  ASSERT_TRUE(SingerOf(track).voice_information_.isValid());
+  // The one track's entry of the archive: after the count, the entry's length and bytes.
+  const auto entry = [](const std::vector<std::uint8_t>& archive) {
+    constexpr size_t HEADER = 2 * sizeof(std::int64_t);
+    if (archive.size() < HEADER) return juce::MemoryBlock();
+    return juce::MemoryBlock(archive.data() + HEADER, archive.size() - HEADER);
+  };
+  const auto store = [&] {
+    std::vector<std::uint8_t> archive;
+    EXPECT_TRUE(host_->Save(archive));
+    return entry(archive);
+  };
+  const auto save = [&] {
+    juce::MemoryBlock bytes;
+    track.GetStateInformation(bytes);
+    return bytes;
+  };
+  const std::vector<juce::ValueTree> voices = {InstalledAnnVoice("2.0"), InstalledAnnVoice("1.0")};
+  const juce::MemoryBlock last = SaveOnAHostThreadWhileEditing(SingerOf(track), save, voices, store).back();
+  std::vector<std::uint8_t> archive;
+  std::thread([&] { EXPECT_TRUE(host_->Save(archive)); }).join();
+  EXPECT_EQ(entry(archive), last);
+
+  Reopened reopened = Reopen(1);
+  EXPECT_TRUE(reopened.host->Restore(archive));
+  EXPECT_EQ(NotesOf(*reopened.tracks[0]), 5);
+  juce::MemoryBlock reloaded;
+  reopened.tracks[0]->GetStateInformation(reloaded);
+  ExpectSameTrack(ReadCheckedValueTree(reloaded), ReadCheckedValueTree(last));
+  TestSinger& reloadedSinger = SingerOf(*reopened.tracks[0]);
+  if (reloadedSinger.voice_hash_check_thread_ != nullptr) {
+    reloadedSinger.voice_hash_check_thread_->waitForThreadToExit(-1);
   }
   reopened.host.reset();
 }

@@ -391,6 +391,16 @@ TEST_F(EffectStateTest, TheRestoreStaysSuspendedToItsEndAndUnfreezesWithoutAConf
   EXPECT_FALSE(processor_->isSuspended());
 }
 
+// A host saving on its own thread while the editors edit the song gets a whole state every time, which loads back
+// as it was saved.
+TEST_F(EffectStateTest, SavingOnTheHostsThreadWhileTheSongIsEditedWritesWholeStates) {
+  WriteCatalogue({"1.0", "2.0"});
+  Restore(State(3840, false));
+  ASSERT_TRUE(singer_->voice_information_.isValid());
+  SaveWhileEditingThenReload();
+  EXPECT_FALSE(singer_->excitation_mode_.load()) << "the reloaded track's";
+}
+
 TEST_F(EffectProcessorTest, TheInstrumentIgnoresAnExcitationInItsState) {
   WriteCatalogue({"1.0"});
   auto instrument = MakeProcessorOf<SingerPluginProcessor, TrackVariant::PLUGIN>();
