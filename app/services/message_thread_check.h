@@ -1,9 +1,8 @@
 #pragma once
 
-#include <stdexcept>
-#include <string>
-
 #include <juce_events/juce_events.h>
+
+class SentryWrapper;
 
 // Whether the caller runs on the message thread; true while no message manager exists, as in a program that
 // never made one.
@@ -12,12 +11,15 @@ inline bool IsOnMessageThread() {
   return manager == nullptr || manager->isThisTheMessageThread();
 }
 
-// The first line of a function that must run on the message thread: a call from any other thread, while a
-// message manager exists, throws std::logic_error naming `function` (in release builds too, where JUCE's
-// assertion is empty).
-inline void RequireMessageThread(const char* function) {
-  const juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
-  if (manager != nullptr && !manager->isThisTheMessageThread()) {
-    throw std::logic_error(std::string(function) + " must run on the message thread");
-  }
-}
+namespace detail {
+// Whether a call on the wrong thread throws. Each program links one answer: the test suites' throws
+// (tests/support/dw_wrong_thread_calls_thrown.cpp); the shipped programs' throws in debug builds only
+// (wrong_thread_calls_refused.cpp), so that a released plug-in never throws inside its host.
+bool WrongThreadCallsThrow();
+}  // namespace detail
+
+// The first line of a function that must run on the message thread: true there. A call from any other thread,
+// while a message manager exists, leaves the problem breadcrumb "<function> must run on the message thread"
+// with `reporter` (none: only the log), then fails loudly in tests and debug builds (std::logic_error with that
+// text) and elsewhere returns false: the caller returns at once without doing its work.
+[[nodiscard]] bool RequireMessageThread(const char* function, SentryWrapper* reporter = nullptr);

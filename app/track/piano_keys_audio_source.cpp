@@ -94,7 +94,7 @@ SingerVoice::SingerVoice(const dwsinger2::DWNeuralVoice& voice, const dwsinger2:
 SingerVoice::~SingerVoice() { singer_.Finalize(); }
 
 void SingerVoice::PreparePhrase(int note, int velocity) {
-  RequireMessageThread("SingerVoice::PreparePhrase");
+  if (!RequireMessageThread("SingerVoice::PreparePhrase")) return;
   dwsinger2::DWScore score;
   score.AddTempoMark(150);
   score.AddBeatMark(2, 4);
@@ -271,7 +271,7 @@ void PianoKeysAudioSource::ReleaseHeldKeys() {
 }
 
 void PianoKeysAudioSource::PollReleasedKeys() {
-  RequireMessageThread("PianoKeysAudioSource::PollReleasedKeys");
+  if (!RequireMessageThread("PianoKeysAudioSource::PollReleasedKeys")) return;
   if (keys_to_release_.exchange(false)) keyboard_state_.allNotesOff(0);
 }
 

@@ -52,7 +52,7 @@ void ProcessorCommandIDBroadcaster::PublishCommand(ProcessorCommandIDs::CommandI
 }
 
 void ProcessorCommandIDBroadcaster::DeliverPublishedCommands() {
-  RequireMessageThread("DeliverPublishedCommands");
+  if (!RequireMessageThread("DeliverPublishedCommands")) return;
   // Only what was queued when the poll began: a command published meanwhile waits for the next poll.
   for (int ready = fifo_.getNumReady(); ready > 0; --ready) {
     ProcessorCommandIDs::CommandID id = ProcessorCommandIDs::UPDATE_POSITION;

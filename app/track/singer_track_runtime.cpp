@@ -21,7 +21,7 @@ SingerTrackRuntime::SingerTrackRuntime(std::unique_ptr<SentryWrapper>& crashRepo
 SingerTrackRuntime::~SingerTrackRuntime() { masterReference.clear(); }
 
 void SingerTrackRuntime::ReleaseSinger() {
-  RequireMessageThread("SingerTrackRuntime::ReleaseSinger");
+  if (!RequireMessageThread("SingerTrackRuntime::ReleaseSinger", crash_reporter_.get())) return;
   if (singer_ == nullptr) return;
   Singer& singer = *singer_;
   ResetPreviewToSine();
@@ -66,7 +66,7 @@ void SingerTrackRuntime::Prepare(double sampleRate, int maximumBlockSize) {
 }
 
 void SingerTrackRuntime::ChangeRate(double sampleRate) {
-  RequireMessageThread("SingerTrackRuntime::ChangeRate");
+  if (!RequireMessageThread("SingerTrackRuntime::ChangeRate", crash_reporter_.get())) return;
   Singer& singer = *singer_;
   singer.ClearSynthesizedBuffer(0);
   singer.SetHostSamplingFrequency(sampleRate);
@@ -190,7 +190,7 @@ void SingerTrackRuntime::PlayPreview(juce::AudioBuffer<float>& buffer) {
 }
 
 void SingerTrackRuntime::PollAudioThreadState() {
-  RequireMessageThread("SingerTrackRuntime::PollAudioThreadState");
+  if (!RequireMessageThread("SingerTrackRuntime::PollAudioThreadState", crash_reporter_.get())) return;
   preview_.PollReleasedKeys();
   if (singer_ != nullptr) {
     singer_->UpdateEndTimeCacheIfAsked();
@@ -224,13 +224,13 @@ void SingerTrackRuntime::VoiceHashCheckCompleted(bool ok) {
 }
 
 void SingerTrackRuntime::LoadSavedGlobals(const juce::ValueTree& state) {
-  RequireMessageThread("SingerTrackRuntime::LoadSavedGlobals");
+  if (!RequireMessageThread("SingerTrackRuntime::LoadSavedGlobals", crash_reporter_.get())) return;
   const juce::ValueTree globals = state.getChildWithName(TAG_GLOBAL_PARAMETERS);
   if (globals.isValid()) singer_->global_parameters_.copyPropertiesFrom(globals, nullptr);
 }
 
 void SingerTrackRuntime::LoadSavedSong(const juce::ValueTree& state) {
-  RequireMessageThread("SingerTrackRuntime::LoadSavedSong");
+  if (!RequireMessageThread("SingerTrackRuntime::LoadSavedSong", crash_reporter_.get())) return;
   Singer& singer = *singer_;
   const juce::ValueTree song = state.getChildWithName(TAG_SONG);
   if (song.isValid()) {
@@ -246,12 +246,12 @@ void SingerTrackRuntime::LoadSavedSong(const juce::ValueTree& state) {
 }
 
 void SingerTrackRuntime::LoadSavedVoice(const juce::ValueTree& voice) {
-  RequireMessageThread("SingerTrackRuntime::LoadSavedVoice");
+  if (!RequireMessageThread("SingerTrackRuntime::LoadSavedVoice", crash_reporter_.get())) return;
   if (!singer_->LoadVoice(voice)) notices_.PostCommandMessageToEditor(ProcessorCommandIDs::VOICE_LOAD_FAILED);
 }
 
 void SingerTrackRuntime::LoadSavedParameters(const juce::ValueTree& state) {
-  RequireMessageThread("SingerTrackRuntime::LoadSavedParameters");
+  if (!RequireMessageThread("SingerTrackRuntime::LoadSavedParameters", crash_reporter_.get())) return;
   const juce::ValueTree parameter = state.getChildWithName(TAG_PARAMETER);
   if (parameter.isValid()) singer_->LoadParameterChanges(parameter);
 }
@@ -275,7 +275,7 @@ void SingerTrackRuntime::DeferLoad(PluginStatus::Mutex& stateLock, const std::fu
 }
 
 void SingerTrackRuntime::RestoreFreeze(juce::ValueTree config) {
-  RequireMessageThread("SingerTrackRuntime::RestoreFreeze");
+  if (!RequireMessageThread("SingerTrackRuntime::RestoreFreeze", crash_reporter_.get())) return;
   const juce::var* snapshot = config.getPropertyPointer(ATTRIBUTE_SNAPSHOT);
   if (snapshot != nullptr && snapshot->isString() &&
       FreezeOnSavedDigest(*singer_, snapshot->toString()) == SavedFreeze::FROZEN) {
@@ -286,7 +286,7 @@ void SingerTrackRuntime::RestoreFreeze(juce::ValueTree config) {
 }
 
 void SingerTrackRuntime::UnlockFreezeAfterEdit() {
-  RequireMessageThread("SingerTrackRuntime::UnlockFreezeAfterEdit");
+  if (!RequireMessageThread("SingerTrackRuntime::UnlockFreezeAfterEdit", crash_reporter_.get())) return;
   if (singer_ != nullptr && singer_->UnlockFreezeAfterEdit()) {
     notices_.PostCommandMessageToEditor(ProcessorCommandIDs::TRACK_UNLOCKED);
   }
@@ -317,7 +317,7 @@ void SingerTrackRuntime::ApplySavedExcitation(const juce::ValueTree& config) {
 
 void SingerTrackRuntime::ReloadSavedState(const juce::ValueTree& state, std::atomic<bool>& dirty,
                                           const SavedStateReload& host) {
-  RequireMessageThread("SingerTrackRuntime::ReloadSavedState");
+  if (!RequireMessageThread("SingerTrackRuntime::ReloadSavedState", crash_reporter_.get())) return;
   const bool pending = dirty.load();
   AddBreadcrumb(false, juce::String("LoadStateInformation is_state_information_dirty_ = ") + (pending ? "true" : "false"));
   if (!pending || singer_ == nullptr) return;
@@ -416,7 +416,7 @@ void SingerTrackRuntime::ReloadSavedStateOnMessageThread(const juce::ValueTree& 
 void SingerTrackRuntime::ImportSavedTrack(const juce::ValueTree& tree, const juce::ValueTree& voice,
                                           SavedTrackLoadRules rules, MusicalContextFollower& follower,
                                           juce::ValueTree& state, PluginStatus::Mutex& stateLock) {
-  RequireMessageThread("SingerTrackRuntime::ImportSavedTrack");
+  if (!RequireMessageThread("SingerTrackRuntime::ImportSavedTrack", crash_reporter_.get())) return;
   // The file's tempo sync counts only where a musical context is followed.
   if (tree.getNumChildren() > 0) {
     const juce::var* sync = tree.getPropertyPointer(ATTRIBUTE_TEMPO_SYNC);
@@ -428,7 +428,7 @@ void SingerTrackRuntime::ImportSavedTrack(const juce::ValueTree& tree, const juc
 void SingerTrackRuntime::ImportSavedTrack(const juce::ValueTree& tree, const juce::ValueTree& voice,
                                           SavedTrackLoadRules rules, bool keepMarks, juce::ValueTree& state,
                                           PluginStatus::Mutex& stateLock) {
-  RequireMessageThread("SingerTrackRuntime::ImportSavedTrack");
+  if (!RequireMessageThread("SingerTrackRuntime::ImportSavedTrack", crash_reporter_.get())) return;
   AddBreadcrumb(false, "LoadProject");
   if (tree.isValid() && singer_ != nullptr) {
     rules.applyExcitation = [this](const juce::ValueTree& config) { ApplySavedExcitation(config); };

@@ -98,7 +98,7 @@ void DWSingerWrapper::NoteBlockProblem(BlockProblem problem) noexcept {
 }
 
 void DWSingerWrapper::ReportAudioThreadProblems() {
-  RequireMessageThread("DWSingerWrapper::ReportAudioThreadProblems");
+  if (!RequireMessageThread("DWSingerWrapper::ReportAudioThreadProblems", crash_reporter_.get())) return;
   static constexpr std::array<const char*, BLOCK_PROBLEM_COUNT> TEXTS = {
       "invalid state", "Failed to play.", "reader is null", "Failed to read the reader."};
   const std::uint32_t blocks = blocks_.load(std::memory_order_acquire);
@@ -125,7 +125,7 @@ void DWSingerWrapper::StopRender() {
 }
 
 bool DWSingerWrapper::UnlockFreezeAfterEdit() {
-  RequireMessageThread("DWSingerWrapper::UnlockFreezeAfterEdit");
+  if (!RequireMessageThread("DWSingerWrapper::UnlockFreezeAfterEdit", crash_reporter_.get())) return false;
   const int freeze = freeze_state_;
   if (freeze == 1) {
     Stop();

@@ -673,7 +673,7 @@ void AudioController::ProcessBlock(const juce::AudioSourceChannelInfo& info) {
 }
 
 void AudioController::PollPlayPosition() {
-  RequireMessageThread("AudioController::PollPlayPosition");
+  if (!RequireMessageThread("AudioController::PollPlayPosition")) return;
   if (!played_position_moved_.exchange(false)) return;
   const double seconds = played_seconds_;
   // Without the controller's mutex: the audio thread would skip its blocks while the listeners draw.

@@ -224,7 +224,7 @@ void MainComponent::getNextAudioBlock(const juce::AudioSourceChannelInfo& info) 
 }
 
 void MainComponent::PlayPositionChanged(double seconds) {
-  RequireMessageThread("MainComponent::PlayPositionChanged");
+  if (!RequireMessageThread("MainComponent::PlayPositionChanged")) return;
   ShowPlayPosition(seconds);
 }
 

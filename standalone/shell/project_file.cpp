@@ -34,6 +34,8 @@ juce::ValueTree ReadProjectFile(const juce::File& file) {
 }
 
 juce::Result WriteProjectFile(const juce::ValueTree& tree, const juce::File& file) {
+  // No tree (a refused save) never replaces the project on disk.
+  if (!tree.isValid()) return juce::Result::fail("There is no project to save.");
   juce::MemoryOutputStream bytes;
   tree.writeToStream(bytes);
   return ReplaceFileContents(file, bytes.getMemoryBlock());

@@ -34,5 +34,5 @@ bool IsProjectFilePath(const juce::String& path);
 juce::ValueTree ReadProjectFile(const juce::File& file);
 
 // Writes `tree` as the whole content of `file` in JUCE's binary value-tree form, through a temporary file
-// as above; the failure says why.
+// as above; the failure says why. An invalid tree fails with the file untouched.
 juce::Result WriteProjectFile(const juce::ValueTree& tree, const juce::File& file);

@@ -87,7 +87,7 @@ juce::ValueTree CreateProjectTree(AudioController* controller, const juce::Strin
     // The message thread alone changes the track list, the graph and the transport's loop and play state, and
     // a device block moves only the position's atomic: the tree is read without the lock device blocks render
     // under, so that playback sings on through a long save.
-    RequireMessageThread("CreateProjectTree");
+    if (!RequireMessageThread("CreateProjectTree")) return {};
     const juce::String folder = ProjectFolderOf(projectPath);
     root.appendChild(PlayControlOf(controller->GetPlayHead()), nullptr);
     juce::ValueTree tracks(TAG_TRACKS);
