@@ -241,11 +241,14 @@ bool PluginTrackProcessor::KeepsRecordAt(const juce::AudioPlayHead::PositionInfo
 
 void PluginTrackProcessor::EndCaptureAtHostStop() {}
 
-void PluginTrackProcessor::RefreshStateAttributes() {
+const IEditorState* PluginTrackProcessor::EditorToSave() const {
   // Editor components are read on the message thread only; elsewhere the view state in the tree is written.
-  if (juce::MessageManager::existsAndIsCurrentThread()) {
-    if (const auto* editor = dynamic_cast<const IEditorState*>(getActiveEditor())) editor->AddStateInformation(state_);
-  }
+  if (!juce::MessageManager::existsAndIsCurrentThread()) return nullptr;
+  return dynamic_cast<const IEditorState*>(getActiveEditor());
+}
+
+void PluginTrackProcessor::RefreshStateAttributes(const IEditorState* editor) {
+  if (editor != nullptr) editor->AddStateInformation(state_);
   state_.setProperty(ATTRIBUTE_TEMPO_SYNC, IsTempoSyncActive(), nullptr);
   state_.setProperty(ATTRIBUTE_VERSION_OF_APP_FILE_SAVED, VERSION, nullptr);
 }
@@ -257,8 +260,10 @@ void PluginTrackProcessor::getStateInformation(juce::MemoryBlock& destData) {
 }
 
 void PluginTrackProcessor::AppendState(juce::MemoryBlock& destData) {
+  const IEditorState* editor = EditorToSave();
   const std::lock_guard<PluginStatus::Mutex> lock(state_lock_);
-  runtime_.AppendState(state_, is_state_information_dirty_, destData, [this] { RefreshStateAttributes(); });
+  runtime_.AppendState(state_, is_state_information_dirty_, destData,
+                       [this, editor] { RefreshStateAttributes(editor); });
 }
 
 void PluginTrackProcessor::SetTempoSync(bool on) {
@@ -267,7 +272,8 @@ void PluginTrackProcessor::SetTempoSync(bool on) {
 }
 
 bool PluginTrackProcessor::GetStateInformation(const juce::String& path) {
-  return runtime_.ExportState(path, state_, state_lock_, [this] { RefreshStateAttributes(); });
+  const IEditorState* editor = EditorToSave();
+  return runtime_.ExportState(path, state_, state_lock_, [this, editor] { RefreshStateAttributes(editor); });
 }
 
 void PluginTrackProcessor::setStateInformation(const void* data, int sizeInBytes) {

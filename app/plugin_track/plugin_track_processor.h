@@ -27,6 +27,8 @@
 #include "app/wrapper/plugin_status.h"
 #include "app/wrapper/singer.h"
 
+class IEditorState;
+
 // The web-service client every instance of the process shares. The first processor of the process tells it who
 // the plug-in is.
 struct SharedServiceClient {
@@ -95,7 +97,9 @@ class PluginTrackProcessor : public juce::AudioProcessor,
   // drops a freeze made at another rate. Other rates reach the preview only.
   void prepareToPlay(double sampleRate, int maximumBlockSize) override;
   void releaseResources() override;
-  // Appends the state tree, refreshed from the editor (on the message thread), the tempo sync and the track.
+  // Appends the state tree, refreshed from the editor, the tempo sync and the track on the message thread; on any
+  // other thread the whole state the message thread published after the last change (SingerTrackRuntime::
+  // AppendState).
   void getStateInformation(juce::MemoryBlock& destData) override;
   // Applies a state tree unless it is the one held already; bytes that hold no state tree change nothing.
   void setStateInformation(const void* data, int sizeInBytes) override;
@@ -205,8 +209,12 @@ class PluginTrackProcessor : public juce::AudioProcessor,
   // Track-data import as one undoable "Load Project" (SingerTrackRuntime::ImportSavedTrack), with an information
   // box when the file's voice is not installed and another one stands in for it.
   void ImportStateInformation(const juce::ValueTree& tree);
-  // The editor's view state (on the message thread), the tempo sync and the saving version into the tree.
-  void RefreshStateAttributes();
+  // The active editor whose view state a save writes: on the message thread only. Asked for before the state
+  // lock is taken: a host opening the editor holds the processor's editor lock while the editor reads the tree
+  // under the state lock.
+  const IEditorState* EditorToSave() const;
+  // The view state of `editor` (none: the tree's stays), the tempo sync and the saving version into the tree.
+  void RefreshStateAttributes(const IEditorState* editor);
   // The saved state under the state lock (SingerTrackRuntime::AppendState).
   void AppendState(juce::MemoryBlock& destData);
   // Leaves the host document's listeners and stops following a context.
