@@ -22,6 +22,6 @@ void InstallTranslations(const juce::String& code) {
 
 void ApplyLookAndFeelSettings(LookAndFeel_DW& lookAndFeel, const Config& config) {
   lookAndFeel.ChangeColourTheme(config.GetColorMode() == 0);
-  lookAndFeel.LoadTypeface(DEFAULT_FONT_FILE_PATH());
+  lookAndFeel.LoadInterfaceTypeface();
   juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
 }

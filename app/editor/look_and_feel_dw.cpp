@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 
 #include "app/services/config.h"
+#include "app/services/interface_font.h"
 
 namespace {
 
@@ -159,7 +160,15 @@ bool LookAndFeel_DW::LoadTypeface(const juce::File& fontFile) {
   juce::Typeface::Ptr typeface = juce::Typeface::createSystemTypefaceFor(bytes.getData(), bytes.getSize());
   if (typeface == nullptr) return false;
   typeface_ = typeface;
+  // Fonts already made keep the typeface they were given until the cache forgets it.
+  juce::Typeface::clearTypefaceCache();
   return true;
+}
+
+bool LookAndFeel_DW::LoadInterfaceTypeface() {
+  for (const juce::File& file : InterfaceFontFiles())
+    if (LoadTypeface(file)) return true;
+  return false;
 }
 
 bool LookAndFeel_DW::areScrollbarButtonsVisible() { return true; }

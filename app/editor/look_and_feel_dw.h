@@ -29,6 +29,9 @@ class LookAndFeel_DW : public juce::LookAndFeel_V4 {
   // Serves the font file's typeface for the default sans-serif name; false, keeping JUCE's typeface, when the
   // file cannot be read or holds no font.
   bool LoadTypeface(const juce::File& fontFile);
+  // Loads the first of the interface's font files that holds a font: the program's own, else the installed font
+  // that draws the lyrics' scripts. False, keeping JUCE's typeface, when none does.
+  bool LoadInterfaceTypeface();
 
   bool IsDark() const { return dark_; }
 

@@ -66,7 +66,7 @@ MainComponent::MainComponent(juce::ApplicationCommandManager& commandManager, bo
   download_manager_.AddListener(this);
   deviceManager.addChangeListener(this);
 
-  look_and_feel_.LoadTypeface(DEFAULT_FONT_FILE_PATH());
+  look_and_feel_.LoadInterfaceTypeface();
   juce::LookAndFeel::setDefaultLookAndFeel(&look_and_feel_);
   ChangeLanguage(config.GetDisplayLanguage());
 

@@ -5,6 +5,7 @@
 #include "app/document/singer_editor_tags.h"
 #include "app/document/singer_tags.h"
 #include "app/editor_foundation/collective_selection_panel.h"
+#include "app/editor/editor_appearance.h"
 #include "app/editor/editor_preference_content.h"
 #include "app/editor/look_and_feel_dw.h"
 #include "app/editor/lyric_editor_component.h"
@@ -311,6 +312,33 @@ TEST_F(NoteLaneSnapshot, LaneWithASmallSong) {
   for (int y = 0; y < image.getHeight(); ++y)
     for (int x = 0; x < image.getWidth(); ++x) red += image.getPixelAt(x, y) == juce::Colour(juce::Colours::red);
   EXPECT_GT(red, 0);
+}
+
+// Without the program's own font, lyrics in kana and Hangul draw in the installed font that has them: a glyph
+// of its own, not the box an unassigned code point gets.
+TEST_F(NoteLaneSnapshot, KanaAndHangulLyricsDrawAsGlyphsNotBoxes) {
+  ASSERT_FALSE(DEFAULT_FONT_FILE_PATH().existsAsFile());
+  ApplyLookAndFeelSettings(look_, Config::GetInstance());
+  singer_.voice_language_id_ = SingerConstants::ENGLISH;
+  const juce::String lyrics[] = {juce::String(juce::CharPointer_UTF8("\xe3\x81\x82")),
+                                 juce::String(juce::CharPointer_UTF8("\xea\xb0\x80")),
+                                 juce::String(juce::CharPointer_UTF8("\xcd\xb8"))};
+  NoteLabelSequence& lane = MakeLane({dwtest::LaneNote(960, 960, lyrics[0].toStdString()),
+                                      dwtest::LaneNote(1920, 960, lyrics[1].toStdString()),
+                                      dwtest::LaneNote(2880, 960, lyrics[2].toStdString())});
+  const juce::Image image = PaintedImage(lane, look_.findColour(19));
+  EXPECT_TRUE(SameImage(WriteSnapshot("note_lane_kana.png", image), image));
+  const juce::Image box = PaintedImage(*lane.note_labels_[2]);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(lyrics[i]);
+    ASSERT_EQ(lane.note_labels_[static_cast<size_t>(i)]->getText(), lyrics[i]);
+    EXPECT_FALSE(SameImage(PaintedImage(*lane.note_labels_[static_cast<size_t>(i)]), box));
+  }
+  lane_->setLookAndFeel(nullptr);
+  lane_.reset();
+  juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+  juce::Typeface::clearTypefaceCache();
+  singer_.voice_language_id_ = SingerConstants::JAPANESE;
 }
 
 // A move of two selected notes in preview, then a rubber band being drawn.
