@@ -103,6 +103,7 @@ void ApplyBatchLyrics(DWSingerWrapper& wrapper, NoteLabelSequence& notes, const 
   }
   wrapper.ChangeNotes(indices, changed);
   notes.notes_to_reselect_ = changed;
+  notes.WarnOfUnsingableLyrics(changed);
 }
 
 }  // namespace EditorCommandActions

@@ -71,6 +71,9 @@ class NoteLabelSequence : public BasePanel,
   void PlayNote(const juce::ValueTree& note);
   // Gives the selected notes, from the lowest index on, the lyrics of the clipped notes in Clock order.
   void PasteOnlyLyrics(Clipboard& clipboard);
+  // Warns on the status bar of the first of the notes whose lyric the track's voice cannot sing, naming the
+  // language it sings; nothing when it sings them all.
+  void WarnOfUnsingableLyrics(const std::vector<juce::ValueTree>& notes);
 
   enum MoveDirection { kMoveUp = 0, kMoveDown, kMoveLeft, kMoveRight, kMoveUpOctave, kMoveDownOctave };
   // A slur from the first to the last selected note.

@@ -4,6 +4,7 @@
 #include "app/document/singer_tags.h"
 #include "app/editor/note_label_sequence.h"
 #include "app/document/common_utilities.h"
+#include "app/editor_foundation/status_bar_container.h"
 #include "app/services/config.h"
 #include "app/wrapper/singer_utilities.h"
 #include "engine/synthesis/api/dw_syllable_separator.h"
@@ -117,4 +118,15 @@ void NoteLabelSequence::labelTextChanged(juce::Label* changed) {
   if (indices.empty()) return;
   singer_.ChangeNotes(indices, copies);
   notes_to_reselect_ = copies;
+  WarnOfUnsingableLyrics(copies);
+}
+
+void NoteLabelSequence::WarnOfUnsingableLyrics(const std::vector<juce::ValueTree>& notes) {
+  for (const juce::ValueTree& note : notes) {
+    const juce::String message =
+        SingerUtilities::GetUnsingableLyricMessage(note[ATTRIBUTE_LYRIC].toString(), singer_.GetVoiceLanguageID());
+    if (message.isEmpty()) continue;
+    StatusBarContainer::Send(*this, StatusBar::MESSAGE_WARNING, message);
+    return;
+  }
 }

@@ -51,7 +51,15 @@ void PhonemeLabel::Initialize(SingerConstants::VoiceLanguageID language) {
   }
   setText(text, juce::dontSendNotification);
   valid_ = IsValidLabelText(text, language);
-  if (!valid_) setTooltip(TRANS("Phoneme invalid."));
+  // A lyric in a script the voice cannot sing says so, whatever phonemes the analysis made of it.
+  const juce::String unsingable =
+      explicit_ ? juce::String() : SingerUtilities::GetUnsingableLyricMessage(lyric, language);
+  if (unsingable.isNotEmpty()) {
+    valid_ = false;
+    setTooltip(unsingable);
+  } else if (!valid_) {
+    setTooltip(TRANS("Phoneme invalid."));
+  }
 }
 
 void PhonemeLabel::enablementChanged() { repaint(); }

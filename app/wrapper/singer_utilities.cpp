@@ -102,6 +102,63 @@ VoiceLanguageID SingerUtilities::ConvertToVoiceLanguageID(const juce::String& co
   return SingerConstants::ENGLISH;
 }
 
+namespace {
+
+enum class Script { OTHER, KANA, HAN, HANGUL };
+
+Script ScriptOf(juce::juce_wchar c) {
+  if ((c >= 0x3041 && c <= 0x30ff) || (c >= 0x31f0 && c <= 0x31ff) || (c >= 0xff66 && c <= 0xff9f)) return Script::KANA;
+  if ((c >= 0x4e00 && c <= 0x9fff) || (c >= 0x3400 && c <= 0x4dbf) || (c >= 0xf900 && c <= 0xfaff) ||
+      (c >= 0x20000 && c <= 0x3134f))
+    return Script::HAN;
+  if ((c >= 0xac00 && c <= 0xd7af) || (c >= 0x1100 && c <= 0x11ff) || (c >= 0x3130 && c <= 0x318f))
+    return Script::HANGUL;
+  return Script::OTHER;
+}
+
+bool Sings(SingerConstants::VoiceLanguageID language, Script script) {
+  switch (script) {
+    case Script::KANA: return language == SingerConstants::JAPANESE;
+    case Script::HAN: return language == SingerConstants::JAPANESE || language == SingerConstants::CHINESE;
+    case Script::HANGUL: return language == SingerConstants::KOREAN;
+    case Script::OTHER: return true;
+  }
+  return true;
+}
+
+}  // namespace
+
+juce::String SingerUtilities::GetVoiceLanguageName(SingerConstants::VoiceLanguageID language) {
+  switch (language) {
+    case SingerConstants::JAPANESE: return TRANS("Japanese");
+    case SingerConstants::CHINESE: return TRANS("Chinese");
+    case SingerConstants::KOREAN: return TRANS("Korean");
+    default: return TRANS("English");
+  }
+}
+
+juce::String SingerUtilities::GetUnsingableCharacters(const juce::String& text,
+                                                      SingerConstants::VoiceLanguageID language) {
+  // The bracket part, "[...]", with at least one phoneme in it.
+  if (ReplaceLyric(text, {}).length() > 2) return {};
+  const juce::String lyric = ExtractLyric(text);
+  juce::String unsingable;
+  for (auto p = lyric.getCharPointer(); !p.isEmpty(); ++p) {
+    const juce::juce_wchar c = *p;
+    if (!Sings(language, ScriptOf(c)) && !unsingable.containsChar(c)) unsingable << juce::String::charToString(c);
+  }
+  return unsingable;
+}
+
+juce::String SingerUtilities::GetUnsingableLyricMessage(const juce::String& text,
+                                                        SingerConstants::VoiceLanguageID language) {
+  const juce::String characters = GetUnsingableCharacters(text, language);
+  if (characters.isEmpty()) return {};
+  return TRANS("This voice sings %1; it cannot sing %2.")
+      .replace("%1", GetVoiceLanguageName(language))
+      .replace("%2", characters);
+}
+
 juce::String SingerUtilities::ExtractLyric(const juce::String& text) { return CommonUtilities::ExtractLyric(text); }
 
 juce::String SingerUtilities::ReplaceLyric(const juce::String& text, const juce::String& lyric) {

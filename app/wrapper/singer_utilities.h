@@ -24,6 +24,17 @@ class SingerUtilities {
   // `lyric` followed by the text's bracket part (anything after "]" is dropped); `lyric` alone without one.
   static juce::String ReplaceLyric(const juce::String& text, const juce::String& lyric);
 
+  // The voice language's name ("Japanese", "English", "Chinese", "Korean"), translated.
+  static juce::String GetVoiceLanguageName(SingerConstants::VoiceLanguageID language);
+  // The characters of a lyric (the text before its bracket part) that a voice of `language` cannot sing, each
+  // once: kana on all but Japanese voices, Han characters on English and Korean voices, Hangul on all but Korean
+  // voices. Empty when the voice sings them all, and for a text that writes its phonemes in brackets, since the
+  // voice sings those instead.
+  static juce::String GetUnsingableCharacters(const juce::String& text, SingerConstants::VoiceLanguageID language);
+  // The warning for such a lyric, "This voice sings English; it cannot sing ..." with those characters; empty
+  // when the voice can sing it.
+  static juce::String GetUnsingableLyricMessage(const juce::String& text, SingerConstants::VoiceLanguageID language);
+
   // The entries of the configuration's VOWELS line; empty when it has none.
   static juce::StringArray GetVowelPhonemeList(const juce::String& configuration);
   // `initial`, then every phoneme of the table's lines and then every vowel of the configuration, each

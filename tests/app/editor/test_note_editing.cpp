@@ -4,6 +4,8 @@
 
 #include "app/editor_foundation/clipboard.h"
 #include "app/editor_foundation/status_bar_container.h"
+#include "app/editor/editor_command_actions.h"
+#include "app/editor/lyric_editor_component.h"
 #include "app/editor/tri_state_popup_menu_component.h"
 #include "tests/app/editor/note_lane_rig.h"
 #include "tests/support/dw_english_data_writer.h"
@@ -694,6 +696,57 @@ TEST_F(LyricTyping, SplitsAnEnglishWordIntoSyllables) {
   EXPECT_EQ(LyricOf(1), Utf8("ba\xef\xbc\x85"));
   EXPECT_EQ(LyricOf(2), Utf8("-na\xef\xbc\x85"));
   EXPECT_EQ(LyricOf(3), Utf8("-na\xef\xbc\x85"));
+  singer_.voice_language_id_ = SingerConstants::JAPANESE;
+}
+
+// Kana typed on an English voice's track: the status bar and the phoneme line's tooltip say which language the
+// voice sings and what it cannot sing; lyrics it can sing, or with written phonemes, say nothing.
+TEST_F(LyricTyping, KanaOnAnEnglishVoiceSaysWhichLanguageItSings) {
+  const juce::String a = Utf8("\xe3\x81\x82");
+  const juce::String warning = Utf8("This voice sings English; it cannot sing \xe3\x81\x82.");
+  singer_.voice_language_id_ = SingerConstants::ENGLISH;
+  Config::GetInstance().SetAutoSplitEnglishLyrics(true);
+  StatusRecorder window;
+  window.setSize(960, 500);
+  NoteLabelSequence& lane = Lane(Notes(3));
+  window.addAndMakeVisible(lane);
+
+  Type(lane, 0, a);
+  EXPECT_EQ(LyricOf(0), a);
+  ASSERT_EQ(window.messages.size(), 1u);
+  EXPECT_EQ(window.messages[0].first, StatusBar::MESSAGE_WARNING);
+  EXPECT_EQ(window.messages[0].second, warning);
+  Rebuild();
+  EXPECT_FALSE(lane.phoneme_labels_[0]->valid_);
+  EXPECT_EQ(lane.phoneme_labels_[0]->getTooltip(), warning);
+
+  window.messages.clear();
+  Type(lane, 1, Utf8("\xe3\x81\x82[aa]"));
+  Rebuild();
+  EXPECT_TRUE(window.messages.empty());
+  EXPECT_EQ(lane.phoneme_labels_[1]->getTooltip(), "");
+
+  // The batch lyric entry, from the first note without a selection, warns of its first lyric the voice cannot sing.
+  lane.selected_notes_.reset();
+  std::unique_ptr<LyricEditorComponent> batch = EditorCommandActions::CreateLyricEditor(3, SingerConstants::ENGLISH);
+  batch->callback_ = [&](const juce::StringArray& lyrics) { EditorCommandActions::ApplyBatchLyrics(singer_, lane, lyrics); };
+  batch->GetSpaceButton().setToggleState(true, juce::dontSendNotification);
+  batch->GetTextEditor().setText(Utf8("la \xe3\x81\x82 \xea\xb0\x80"), false);
+  batch->buttonClicked(&batch->GetUpdateButton());
+  EXPECT_EQ(LyricOf(1), Utf8("\xe3\x81\x82[aa]"));
+  EXPECT_EQ(LyricOf(2), Utf8("\xea\xb0\x80"));
+  ASSERT_EQ(window.messages.size(), 1u);
+  EXPECT_EQ(window.messages[0].second, Utf8("This voice sings English; it cannot sing \xea\xb0\x80."));
+  Rebuild();
+  EXPECT_EQ(lane.phoneme_labels_[0]->getTooltip(), "Phoneme invalid.") << "the fake analysis sings l,a";
+  EXPECT_EQ(lane.phoneme_labels_[2]->getTooltip(), Utf8("This voice sings English; it cannot sing \xea\xb0\x80."));
+
+  window.messages.clear();
+  Config::GetInstance().SetAutoSplitEnglishLyrics(false);
+  Type(lane, 0, "lo");
+  EXPECT_EQ(LyricOf(0), "lo");
+  EXPECT_TRUE(window.messages.empty());
+  window.removeChildComponent(&lane);
   singer_.voice_language_id_ = SingerConstants::JAPANESE;
 }
 

@@ -3,6 +3,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/editor/editor_appearance.h"
 #include "app/wrapper/singer_resources.h"
 #include "app/wrapper/singer_utilities.h"
 
@@ -201,6 +202,52 @@ TEST(SingerUtilities, PhonemeValidityPerLanguage) {
   EXPECT_TRUE(SingerUtilities::IsValidEnglishPhoneme("hh,ah*"));
   EXPECT_TRUE(SingerUtilities::IsValidChinesePhoneme("ll"));
   EXPECT_TRUE(SingerUtilities::IsValidkoreanPhoneme("yae1"));
+}
+
+TEST(SingerUtilities, NamesTheScriptsAVoiceCannotSing) {
+  using SingerConstants::CHINESE;
+  using SingerConstants::ENGLISH;
+  using SingerConstants::JAPANESE;
+  using SingerConstants::KOREAN;
+  struct Case {
+    const char* name;
+    const char* lyric;
+    SingerConstants::VoiceLanguageID language;
+    const char* unsingable;
+  };
+  const Case cases[] = {
+      {"hiragana on English", "\xe3\x81\x82", ENGLISH, "\xe3\x81\x82"},
+      {"katakana and a repeat, each once", "\xe3\x82\xab\xe3\x83\xbc\xe3\x82\xab", ENGLISH,
+       "\xe3\x82\xab\xe3\x83\xbc"},
+      {"half-width katakana on Korean", "\xef\xbd\xb1", KOREAN, "\xef\xbd\xb1"},
+      {"kana on Japanese", "\xe3\x81\x82", JAPANESE, ""},
+      {"Han on English", "\xe6\xbc\xa2", ENGLISH, "\xe6\xbc\xa2"},
+      {"Han on Chinese", "\xe6\xbc\xa2", CHINESE, ""},
+      {"Han on Japanese", "\xe6\xbc\xa2", JAPANESE, ""},
+      {"Hangul on Japanese", "\xea\xb0\x80", JAPANESE, "\xea\xb0\x80"},
+      {"Hangul on Korean", "\xea\xb0\x80", KOREAN, ""},
+      {"only the foreign part of a mixed lyric", "la\xe3\x81\x82-", ENGLISH, "\xe3\x81\x82"},
+      {"Latin everywhere", "la", KOREAN, ""},
+      {"written phonemes are sung instead", "\xe3\x81\x82[aa]", ENGLISH, ""},
+      {"an empty bracket part writes none", "\xe3\x81\x82[]", ENGLISH, "\xe3\x81\x82"},
+      {"empty", "", ENGLISH, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SingerUtilities::GetUnsingableCharacters(Utf8(c.lyric), c.language), Utf8(c.unsingable));
+  }
+  EXPECT_EQ(SingerUtilities::GetUnsingableLyricMessage(Utf8("\xe3\x81\x82"), ENGLISH),
+            Utf8("This voice sings English; it cannot sing \xe3\x81\x82."));
+  EXPECT_EQ(SingerUtilities::GetUnsingableLyricMessage(Utf8("\xe3\x81\x82"), CHINESE),
+            Utf8("This voice sings Chinese; it cannot sing \xe3\x81\x82."));
+  EXPECT_EQ(SingerUtilities::GetUnsingableLyricMessage("la", ENGLISH), "");
+
+  InstallTranslations("ja");
+  EXPECT_EQ(SingerUtilities::GetUnsingableLyricMessage(Utf8("\xea\xb0\x80"), ENGLISH),
+            Utf8("\xe3\x81\x93\xe3\x81\xae\xe5\xa3\xb0\xe3\x81\xaf\xe8\x8b\xb1\xe8\xaa\x9e\xe3\x81\xa7"
+                 "\xe6\xad\x8c\xe3\x81\x84\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82\xea\xb0\x80\xe3\x81\xaf"
+                 "\xe6\xad\x8c\xe3\x81\x88\xe3\x81\xbe\xe3\x81\x9b\xe3\x82\x93\xe3\x80\x82"));
+  juce::LocalisedStrings::setCurrentMappings(nullptr);
 }
 
 TEST(SingerUtilities, InventoriesAreBuiltOnceForConcurrentReaders) {
