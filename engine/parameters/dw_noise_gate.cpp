@@ -14,6 +14,9 @@ namespace {
 constexpr std::size_t CACHE_BLOCK_FRAMES = 128;
 const std::string SILENCE = "sil";
 const std::string PAUSE = "pau";
+// The placeholder phoneme of a lyric the voice's language cannot read: gated like a silence, so that such a note
+// stays silent rather than sounding as a murmur.
+const std::string UNKNOWN = "xx";
 const std::string NO_NAME;
 
 }  // namespace
@@ -58,7 +61,7 @@ const std::string& NoiseGate::PhonemeName(const ITimingInfoGetter::TimingInfo& i
 
 bool NoiseGate::IsSilence(const ITimingInfoGetter::TimingInfo& info) const {
   const std::string& name = PhonemeName(info);
-  return name == SILENCE || name == PAUSE;
+  return name == SILENCE || name == PAUSE || name == UNKNOWN;
 }
 
 std::size_t NoiseGate::GetBeginPosition() {
@@ -105,7 +108,7 @@ std::size_t NoiseGate::Read(std::size_t count, IParameters<double>& frames) {
   gains_.resize(delivered);
   for (std::size_t i = 0; i < delivered; ++i) {
     const std::string& name = PhonemeName(timing_.GetTimingInfo(begin + i));
-    if (name == SILENCE)
+    if (name == SILENCE || name == UNKNOWN)
       gains_[i] = 0.0;
     else if (name == PAUSE)
       gains_[i] = values_[i] < threshold_ ? 0.0 : 1.0;

@@ -15,8 +15,8 @@ namespace dwsinger2 {
 
 class LabelAnalyzer;
 
-// Pulls a C0 (log gain) stream down to a floor in silences and in quiet pauses, with 20-frame ramps
-// out of and into voiced phonemes. Each read looks at most 20 frames into a silence on either side.
+// Pulls a C0 (log gain) stream down to a floor in silences, in the unknown phoneme "xx" of a lyric the voice
+// cannot read, and in quiet pauses, with 20-frame ramps out of and into voiced phonemes. Each read looks at most 20 frames into a silence on either side.
 class NoiseGate : public IRandomAccessParameter<double>, public IParameterCacheReleaser {
  public:
   static constexpr double FLOOR = -3.0;
@@ -36,7 +36,7 @@ class NoiseGate : public IRandomAccessParameter<double>, public IParameterCacheR
 
  private:
   void Reset();
-  // True for "sil" and "pau"; false for any other phoneme and for frames without a timing record.
+  // True for "sil", "xx" and "pau"; false for any other phoneme and for frames without a timing record.
   bool IsSilence(const ITimingInfoGetter::TimingInfo& info) const;
   const std::string& PhonemeName(const ITimingInfoGetter::TimingInfo& info) const;
   std::size_t GetBeginPosition();

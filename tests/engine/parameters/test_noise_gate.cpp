@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/parameters/dw_synthesizer_exception.h"
@@ -26,9 +27,12 @@ double C0(std::size_t frame, std::size_t) {
   return 1.0 + 0.01 * static_cast<double>(frame);
 }
 
+// `middle` names the phoneme of [40, 80).
 struct Gate {
-  dwtest::FakeLabel label =
-      dwtest::FakeLabel::FromPhonemes({"sil", "a", "sil", "a", "pau", "a"}, {30, 40, 80, 90, 100, 110});
+  explicit Gate(const std::string& middle = "sil")
+      : label(dwtest::FakeLabel::FromPhonemes({"sil", "a", middle, "a", "pau", "a"}, {30, 40, 80, 90, 100, 110})) {}
+
+  dwtest::FakeLabel label;
   dwtest::FakeTimingGetter timing{{{30}, {10}, {40}, {10}, {10}, {10}}};
   ScriptedNode<double> upstream{1, FRAMES, C0};
   NoiseGate gate{upstream, timing, label.GetAnalyzer(), 0.0};
@@ -82,6 +86,17 @@ TEST(NoiseGate, ReadsOfAnySizeGiveTheSameFrames) {
   sought.gate.ReleaseCache();
   EXPECT_EQ(std::vector<double>(part.begin(), part.end()), std::vector<double>(expected.begin() + 65, expected.begin() + 75));
   EXPECT_EQ(sought.gate.GetPosition(), 75u);
+}
+
+// The placeholder of a lyric the voice cannot read is silenced like a silence, not sung as a murmur.
+TEST(NoiseGate, GatesTheUnknownPhonemeLikeASilence) {
+  Gate silence;
+  Gate unknown("xx");
+  const std::vector<double> out = unknown.ReadAll(FRAMES);
+  EXPECT_EQ(out, silence.ReadAll(FRAMES));
+  EXPECT_EQ(out[59], -3.0);
+  Gate voiced("a");
+  EXPECT_EQ(voiced.ReadAll(FRAMES)[59], C0(59, 0));
 }
 
 TEST(NoiseGate, RefusesVectorsOfTwoValues) {
