@@ -61,6 +61,22 @@ TEST(DemoVoiceSound, NeuralVoiceSoundsAsItsReference) {
   ExpectSoundsAsItsReference("neural", [&](DWSinger& singer) { return singer.Initialize(voice, false); });
 }
 
+// A lyric in kana, which the English voice cannot read, stays silent between two sung notes instead of being
+// sung as a murmur. The gate ramps over 100 ms out of and into the sung notes around it.
+TEST(DemoVoiceSound, NeuralVoiceKeepsANoteInKanaSilent) {
+  DWNeuralVoice voice;
+  const std::string folder = std::filesystem::path(DW_SINGING_NEURAL_VOICE).parent_path().string();
+  ASSERT_EQ(voice.Load(DW_SINGING_NEURAL_VOICE, {folder}), 0u);
+  const std::vector<dwtest::SungNote> notes = {
+      {"la", "A", 0, 4, 440.0}, {"\xe3\x81\x82", "A", 0, 4, 440.0}, {"la", "A", 0, 4, 440.0}};
+  const std::vector<double> samples = dwtest::RenderSong(
+      dwtest::ShortSong(notes), DW_ENGLISH_DATA, [&](DWSinger& singer) { return singer.Initialize(voice, false); });
+  const double sung = dwtest::Rms(samples, 2.15, 2.4);
+  const double kana = dwtest::Rms(samples, 2.62, 2.88);
+  EXPECT_GT(sung, 0.0);
+  EXPECT_LT(kana, sung / 1000.0) << "sung " << sung << ", kana " << kana;
+}
+
 TEST(DemoVoiceSound, HmmVoiceSoundsAsItsReference) {
   DWVoiceSet voices;
   ASSERT_EQ(voices.Load({DW_SINGING_HMM_VOICE}), 0u);
