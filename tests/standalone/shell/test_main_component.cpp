@@ -325,8 +325,15 @@ TEST_F(MainComponentLifecycleTest, OffersTheInstalledDemoVoiceToTheNewSingerTrac
   ASSERT_TRUE(juce::File(DW_DEMO_VOICE_ROOT).copyDirectoryTo(installed));
   MainComponent& main = Make();
   main.prepareToPlay(512, 48000.0);
-  ASSERT_EQ(main.GetVoiceCatalogue().speakers.size(), 1u);
+  // Both demo voices, the neural one first.
+  ASSERT_EQ(main.GetVoiceCatalogue().speakers.size(), 2u);
   EXPECT_EQ(main.GetVoiceCatalogue().speakers[0].name, "SLT singing (converted)");
+  EXPECT_EQ(main.GetVoiceCatalogue().speakers[1].name, "SLT singing (HMM)");
+  for (const SpeakerInformation_V2& speaker : main.GetVoiceCatalogue().speakers) {
+    SCOPED_TRACE(speaker.name);
+    ASSERT_EQ(speaker.voices.size(), 1u);
+    EXPECT_TRUE(speaker.voices[0].IsSelectable(1));
+  }
   const juce::ValueTree voice = main.GetAudioController().GetVoiceInformation(0);
   EXPECT_TRUE(VoiceCatalogue::IsVoiceInformationValid(voice)) << voice.toXmlString();
   EXPECT_EQ(voice.toXmlString(), main.GetVoiceCatalogue().GetValidVoiceInformation(1).toXmlString());
