@@ -452,6 +452,7 @@ class DWSingerWrapper : public IDurationParameter,
   Score score_;
   dwsinger2::DWNeuralVoice neural_voice_;
   dwsinger2::DWVoiceSet hmm_voice_set_;  // the voice when its file is an HMM voice file, else empty
+  bool sings_hmm_voice_ = false;         // whether the voice last loaded is hmm_voice_set_; message thread
   dwsinger2::DWSinger singer_;
   dwsinger2::DWAnalyzer analyzer_;
   std::atomic<std::uint64_t> sampling_frequency_{48000};

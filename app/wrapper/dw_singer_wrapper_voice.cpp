@@ -71,6 +71,7 @@ bool DWSingerWrapper::SetVoice(juce::ValueTree voice) {
   // An HMM voice file sings through a voice set of its own, any other file is a neural voice; the handle of the
   // other kind is emptied, so that nothing sings with the voice this one replaces.
   const bool hmm = voiceFile.hasFileExtension(HMM_VOICE_EXTENSION);
+  sings_hmm_voice_ = hmm;
   const std::string voicePath = voiceFile.getFullPathName().toStdString();
   if (hmm) {
     neural_voice_.Clear();
