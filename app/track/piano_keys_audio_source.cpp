@@ -86,9 +86,15 @@ void SineWaveVoice::renderNextBlock(juce::AudioBuffer<float>& buffer, int start,
 
 SingerVoice::SingerVoice(const dwsinger2::DWNeuralVoice& voice, const dwsinger2::DWAnalyzer& analyzer,
                          SingerConstants::VoiceLanguageID language)
-    : voice_(voice), analyzer_(analyzer), language_(language) {
+    : analyzer_(analyzer), language_(language) {
   // A voice the engine refuses leaves the preview silent: every later call fails.
-  singer_.Initialize(voice_, false);
+  singer_.Initialize(voice, false);
+}
+
+SingerVoice::SingerVoice(const dwsinger2::DWVoiceSet& voices, const dwsinger2::DWAnalyzer& analyzer,
+                         SingerConstants::VoiceLanguageID language)
+    : analyzer_(analyzer), language_(language) {
+  singer_.Initialize(voices);
 }
 
 SingerVoice::~SingerVoice() { singer_.Finalize(); }
@@ -212,9 +218,17 @@ void PianoKeysAudioSource::SetDefaultSound() {
 
 void PianoKeysAudioSource::SetVoice(const dwsinger2::DWNeuralVoice& voice, const dwsinger2::DWAnalyzer& analyzer,
                                     SingerConstants::VoiceLanguageID language) {
+  InstallSingerVoice(std::make_unique<SingerVoice>(voice, analyzer, language));
+}
+
+void PianoKeysAudioSource::SetVoice(const dwsinger2::DWVoiceSet& voices, const dwsinger2::DWAnalyzer& analyzer,
+                                    SingerConstants::VoiceLanguageID language) {
+  InstallSingerVoice(std::make_unique<SingerVoice>(voices, analyzer, language));
+}
+
+void PianoKeysAudioSource::InstallSingerVoice(std::unique_ptr<SingerVoice> singer) {
   // The engine singer is made before the lock and the old voices are destroyed after it.
   auto sine = std::make_unique<SineWaveVoice>();
-  auto singer = std::make_unique<SingerVoice>(voice, analyzer, language);
   std::vector<std::unique_ptr<juce::SynthesiserVoice>> old;
   {
     const juce::ScopedLock lock(synth_.GetLock());

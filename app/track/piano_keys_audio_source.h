@@ -16,6 +16,7 @@
 #include "engine/synthesis/api/dw_analyzer.h"
 #include "engine/synthesis/api/dw_neural_voice_handle.h"
 #include "engine/synthesis/api/dw_singer.h"
+#include "engine/synthesis/api/dw_voice_set_handle.h"
 
 // Every note, channel 1.
 class SineWaveSound : public juce::SynthesiserSound {
@@ -60,6 +61,9 @@ class SingerVoice : public juce::SynthesiserVoice {
  public:
   SingerVoice(const dwsinger2::DWNeuralVoice& voice, const dwsinger2::DWAnalyzer& analyzer,
               SingerConstants::VoiceLanguageID language);
+  // The same over an HMM voice set.
+  SingerVoice(const dwsinger2::DWVoiceSet& voices, const dwsinger2::DWAnalyzer& analyzer,
+              SingerConstants::VoiceLanguageID language);
   ~SingerVoice() override;
 
   // Message thread: analyses the one-note phrase of `note` struck with the 7-bit `velocity` and takes its timing,
@@ -78,7 +82,6 @@ class SingerVoice : public juce::SynthesiserVoice {
   // A key as one number: note x 128 + 7-bit velocity; -1 none.
   static int KeyOf(int note, int velocity) { return note * 128 + velocity; }
 
-  const dwsinger2::DWNeuralVoice& voice_;
   const dwsinger2::DWAnalyzer& analyzer_;
   // Guards singer_ and the prepared phrase: the message thread holds it while it prepares, the audio thread only
   // tries it.
@@ -109,6 +112,9 @@ class PianoKeysAudioSource : public juce::AudioSource,
   void SetDefaultSound();
   // Channel 1 the sine, channel 2 the given voice: replaces every sound and voice.
   void SetVoice(const dwsinger2::DWNeuralVoice& voice, const dwsinger2::DWAnalyzer& analyzer,
+                SingerConstants::VoiceLanguageID language);
+  // The same with an HMM voice set as the voice.
+  void SetVoice(const dwsinger2::DWVoiceSet& voices, const dwsinger2::DWAnalyzer& analyzer,
                 SingerConstants::VoiceLanguageID language);
   // Removes every sound and voice: nothing sounds until SetDefaultSound or SetVoice.
   void ClearSoundsAndVoices();
@@ -145,6 +151,8 @@ class PianoKeysAudioSource : public juce::AudioSource,
   };
   static constexpr int KEY_QUEUE_SIZE = 64;
 
+  // Channel 1 the sine, channel 2 `singer`: replaces every sound and voice.
+  void InstallSingerVoice(std::unique_ptr<SingerVoice> singer);
   // A key went down or up (the one thread that presses keys, the queue's producer); a channel-2 key is prepared
   // at the next message.
   void handleNoteOn(juce::MidiKeyboardState* source, int channel, int note, float velocity) override;

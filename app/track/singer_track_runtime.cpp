@@ -73,9 +73,7 @@ void SingerTrackRuntime::ChangeRate(double sampleRate) {
   if (singer.after_change_) singer.after_change_();
   status_.ChangeSampleRate(sampleRate);
   if (!KeepsFreezeAt(singer, sampleRate)) DropFreeze();
-  if (singer.voice_information_.isValid()) {
-    preview_.SetVoice(singer.neural_voice_, singer.analyzer_, singer.voice_language_id_);
-  }
+  if (singer.voice_information_.isValid()) SetPreviewVoice(singer);
 }
 
 void SingerTrackRuntime::RefreshAfterChange(bool realtime, bool sangOn) {
@@ -202,6 +200,14 @@ void SingerTrackRuntime::PollAudioThreadState() {
   }
 }
 
+void SingerTrackRuntime::SetPreviewVoice(const Singer& singer) {
+  if (singer.sings_hmm_voice_) {
+    preview_.SetVoice(singer.hmm_voice_set_, singer.analyzer_, singer.voice_language_id_);
+  } else {
+    preview_.SetVoice(singer.neural_voice_, singer.analyzer_, singer.voice_language_id_);
+  }
+}
+
 void SingerTrackRuntime::ResetPreviewToSine() {
   keyboard_state_.reset();
   preview_.ClearSoundsAndVoices();
@@ -218,7 +224,7 @@ void SingerTrackRuntime::VoiceHashCheckCompleted(bool ok) {
       runtime->ResetPreviewToSine();
       return;
     }
-    runtime->preview_.SetVoice(singer->neural_voice_, singer->analyzer_, singer->voice_language_id_);
+    runtime->SetPreviewVoice(*singer);
     if (runtime->on_voice_confirmed_) runtime->on_voice_confirmed_(singer->voice_information_);
   });
 }

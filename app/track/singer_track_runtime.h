@@ -113,6 +113,8 @@ class SingerTrackRuntime {
   void RefreshAfterChange(bool realtime, bool sangOn = false);
   // All keys up, pending key events dropped, only the sine tone left.
   void ResetPreviewToSine();
+  // The preview sings with the track's voice, of whichever kind the track loaded it as.
+  void SetPreviewVoice(const Singer& singer);
   // Any thread: later on the message thread the preview sings with the checked voice, or falls back to the sine
   // tone when the check failed or the track has no voice; on_voice_confirmed_ then hears of a voice that passed.
   void VoiceHashCheckCompleted(bool ok);

@@ -27,12 +27,15 @@
 #include "engine/synthesis/api/dw_neural_voice_handle.h"
 #include "engine/synthesis/api/dw_notifier.h"
 #include "engine/synthesis/api/dw_singer.h"
+#include "engine/synthesis/api/dw_voice_set_handle.h"
 
 enum class SavedFreeze;
 struct SavedTrackLoadRules;
 
 // Freeze files kept with a saved project carry this prefix; the others go when the last track closes.
 inline const juce::String saved_freezed_file_prefix{"[SAVED]"};
+// A voice file with this extension is an HMM voice file, which sings through a voice set.
+inline const char* const HMM_VOICE_EXTENSION = ".htsvoice";
 
 // One singer track's engine side: it owns the track's song, the engine objects, the user's timing and curve
 // edits, the voice record in use and the freeze state. Construction, destruction, edits and notifications run
@@ -200,8 +203,9 @@ class DWSingerWrapper : public IDurationParameter,
   bool LoadElapsedTimeParameterFromDWSinger();
 
   // Makes a voice record the track's voice: checks its names, folder, files, version and model library, loads
-  // the voice, its synthesizer and its analyser, starts the file check, warms the engine up and settles the
-  // style ratios and global parameters. False leaves the track without a voice.
+  // the voice (an HMM voice file as a voice set, any other as a neural voice), its synthesizer and its analyser,
+  // starts the file check, warms the engine up and settles the style ratios and global parameters. False leaves
+  // the track without a voice.
   bool SetVoice(juce::ValueTree voice);
   // The owner's choice of voice. The first voice is set at once, with a kept "Parameter" tree applied after the
   // song is analysed; a later one is one undoable step "Load Voice" that keeps timing, curves and tuning pitch.
@@ -447,6 +451,8 @@ class DWSingerWrapper : public IDurationParameter,
   juce::ValueTree global_parameters_;
   Score score_;
   dwsinger2::DWNeuralVoice neural_voice_;
+  dwsinger2::DWVoiceSet hmm_voice_set_;  // the voice when its file is an HMM voice file, else empty
+  bool sings_hmm_voice_ = false;         // whether the voice last loaded is hmm_voice_set_; message thread
   dwsinger2::DWSinger singer_;
   dwsinger2::DWAnalyzer analyzer_;
   std::atomic<std::uint64_t> sampling_frequency_{48000};

@@ -68,8 +68,18 @@ bool DWSingerWrapper::SetVoice(juce::ValueTree voice) {
   AddBreadcrumb(false, "Voice:" + fileName + ", Lib:" + libraryName + ", Ver:" + version);
 
   singer_.Finalize();
-  const unsigned long loaded = neural_voice_.Load(voiceFile.getFullPathName().toStdString(),
-                                                  {folder.getFullPathName().toStdString()});
+  // An HMM voice file sings through a voice set of its own, any other file is a neural voice; the handle of the
+  // other kind is emptied, so that nothing sings with the voice this one replaces.
+  const bool hmm = voiceFile.hasFileExtension(HMM_VOICE_EXTENSION);
+  sings_hmm_voice_ = hmm;
+  const std::string voicePath = voiceFile.getFullPathName().toStdString();
+  if (hmm) {
+    neural_voice_.Clear();
+  } else {
+    hmm_voice_set_.Clear();
+  }
+  const unsigned long loaded = hmm ? hmm_voice_set_.Load({voicePath})
+                                   : neural_voice_.Load(voicePath, {folder.getFullPathName().toStdString()});
   if (loaded != 0) {
     AddBreadcrumb(true, "Failed to load voice.");
     last_error_ = "Failed to load voice.";
@@ -77,7 +87,8 @@ bool DWSingerWrapper::SetVoice(juce::ValueTree voice) {
     unload();
     return false;
   }
-  const unsigned long initialized = singer_.Initialize(neural_voice_, excitation_mode_.load());
+  const unsigned long initialized =
+      hmm ? singer_.Initialize(hmm_voice_set_) : singer_.Initialize(neural_voice_, excitation_mode_.load());
   if (initialized != 0) {
     SetError("Failed to initialize", true);
     AddBreadcrumb(true, "result = " + juce::String(initialized));

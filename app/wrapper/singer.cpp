@@ -59,6 +59,7 @@ void Singer::ReleaseEngine() {
   on_freeze_begin_ = nullptr;
   on_freeze_end_ = nullptr;
   neural_voice_.Clear();
+  hmm_voice_set_.Clear();
   analyzer_.Clear();
   selected_voices_->RemoveVoice(instance_id_);
   all_track_notes_map_->RemoveNotesOfTrack(instance_id_);

@@ -105,6 +105,7 @@ class HmmSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, p
   double GetGlobalTimingTune() const override;
   bool SetGlobalChange(ParameterType type, double value) override;
   double GetGlobalChange(ParameterType type) const override;
+  // No vocoder shift: true only for a log F0 shift of 0; the change read is always 0.
   bool SetVocoderChange(ParameterType type, double value) override;
   double GetVocoderChange(ParameterType type) const override;
   bool SetVuvThreshold(const std::string& stream, double threshold);

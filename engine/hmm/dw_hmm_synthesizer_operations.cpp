@@ -162,9 +162,9 @@ double HmmSynthesizer::GetGlobalChange(ParameterType type) const {
 }
 
 bool HmmSynthesizer::SetVocoderChange(ParameterType type, double value) {
-  (void)type;
-  (void)value;
-  return false;
+  // Its vocoder shifts nothing: only a log F0 shift of none, which it sings already, is accepted, so that a caller
+  // restoring the shift of an unshifted song is not refused.
+  return type == ParameterType::LOG_F0 && value == 0.0;
 }
 
 double HmmSynthesizer::GetVocoderChange(ParameterType type) const {

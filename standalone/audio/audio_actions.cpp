@@ -283,6 +283,8 @@ bool CopySelectedTrackAction::undo() {
 }
 
 bool PostActionOfAddTrack::perform() {
+  // A new singer track takes its voice now: without an audio device nothing would ever prepare it.
+  if (SingerProcessor* singer = controller_.GetSingerProcessor(index_)) singer->LoadStateInformation();
   controller_.ConnectAudioNodes(index_, false);
   return true;
 }

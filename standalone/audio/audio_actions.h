@@ -169,7 +169,7 @@ class CopySelectedTrackAction : public AbstractAudioAction {
   juce::MemoryBlock state_;
 };
 
-// Wires a just-added track into the graph.
+// Wires a just-added track into the graph, a singer track with the state it was made with applied.
 class PostActionOfAddTrack : public AbstractAudioAction {
  public:
   PostActionOfAddTrack(AudioController& controller, int index) : AbstractAudioAction(controller), index_(index) {}

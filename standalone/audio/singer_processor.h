@@ -81,6 +81,12 @@ class SingerProcessor : public PlainAudioProcessor,
   void ImportStateInformation(const juce::ValueTree& state, bool keepMarks, bool beginTransaction,
                               bool& voiceReplaced);
 
+  // The state waiting since construction, applied to the document through the track runtime's reload: the voice
+  // before the song, and the project's undo history left as it was. Off the message thread, where the editor edits
+  // the same song, the reload waits for it with the track held back. Once applied, later calls do nothing, so a
+  // track added to the project gets its voice whether or not an audio device ever prepares it.
+  void LoadStateInformation();
+
   // Audio thread: takes the play head's position into the transport snapshot and publishes it to the editors;
   // the position, or nothing when the play head gave none.
   juce::Optional<juce::AudioPlayHead::PositionInfo> UpdatePositionInfo();
@@ -120,10 +126,6 @@ class SingerProcessor : public PlainAudioProcessor,
                   MarkChangeCallback beforeMarkChange, MarkChangeCallback afterMarkChange);
   // Message thread: the engine's curves after a start of play.
   void PollAudioThreadState() override;
-  // The state waiting since construction, applied to the document through the track runtime's reload: the voice
-  // before the song, and the project's undo history left as it was. Off the message thread, where the editor edits
-  // the same song, the reload waits for it with the track held back.
-  void LoadStateInformation();
 
   juce::AudioParameterBool* bypass_ = nullptr;  // owned by the processor's parameter tree
   std::unique_ptr<Singer> singer_;

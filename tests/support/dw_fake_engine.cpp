@@ -18,6 +18,7 @@
 #include "engine/synthesis/api/dw_singer.h"
 #include "engine/synthesis/api/dw_synth_condition.h"
 #include "engine/synthesis/api/dw_synth_condition_internal.h"
+#include "engine/synthesis/api/dw_voice_set_handle.h"
 #include "engine/synthesis/dw_exclusive_synthesizer.h"
 #include "engine/synthesis/voice/dw_neural_voice.h"
 
@@ -424,6 +425,23 @@ void DWNeuralVoice::Clear() {
   dwtest::Voices().Of(this)->loaded = false;
 }
 
+// ---- DWVoiceSet: loads any set of existing files, as the fake neural voice does.
+
+DWVoiceSet::DWVoiceSet() { dwtest::Voices().Of(this); }
+DWVoiceSet::~DWVoiceSet() { dwtest::Voices().Drop(this); }
+
+unsigned long DWVoiceSet::Load(const std::vector<std::string>& paths) {
+  const unsigned long status = FakeEngine::Get().Enter("VoiceSetLoad");
+  const bool exist = !paths.empty() && std::all_of(paths.begin(), paths.end(), [](const std::string& path) {
+    return std::ifstream(path).good();
+  });
+  const unsigned long result = status != 0 ? status : (exist ? 0 : 2);
+  dwtest::Voices().Of(this)->loaded = result == 0;
+  return result;
+}
+
+void DWVoiceSet::Clear() { dwtest::Voices().Of(this)->loaded = false; }
+
 // ---- DWAnalyzedScore
 
 DWAnalyzedScore::DWAnalyzedScore() { dwtest::Analyses().Of(this); }
@@ -529,8 +547,15 @@ unsigned long DWSinger::Initialize(const DWNeuralVoice& voice, bool use_given_ex
   });
 }
 
-unsigned long DWSinger::Initialize(const DWVoiceSet&) {
-  return Changing(this, "InitializeVoiceSet", {}, [](dwtest::SingerState&) { return dwtest::LOGIC_ERROR; });
+unsigned long DWSinger::Initialize(const DWVoiceSet& voices) {
+  const bool loaded = dwtest::Voices().Of(&voices)->loaded;
+  return Changing(this, "InitializeVoiceSet", {}, [&](dwtest::SingerState& state) {
+    if (!loaded) return dwtest::LOGIC_ERROR;
+    state.initialized = true;
+    state.analysis = {};
+    state.parameters.clear();
+    return dwtest::SUCCESS;
+  });
 }
 
 unsigned long DWSinger::Finalize() {

@@ -1,8 +1,8 @@
 #pragma once
 
-// A scriptable stand-in for the engine facade's DWSinger, DWNeuralVoice, DWAnalyzer and DWAnalyzedScore, linked
-// in their place (the real DWScore stays). Every call is logged; a test scripts phonemes, timing, curves and
-// the status of any call. Process-wide: a test calls Reset first.
+// A scriptable stand-in for the engine facade's DWSinger, DWNeuralVoice, DWVoiceSet, DWAnalyzer and
+// DWAnalyzedScore, linked in their place (the real DWScore stays). Every call is logged; a test scripts
+// phonemes, timing, curves and the status of any call. Process-wide: a test calls Reset first.
 //
 // Analysis: every note sings its scripted phonemes (default: one per letter of its lyric); rests become "sil"
 // at the start and the end of the song and "pau" between notes. The default timing gives each phoneme an even

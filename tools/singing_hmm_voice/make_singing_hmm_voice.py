@@ -2,13 +2,20 @@
 """Turns an English speech HMM voice (HTS voice file, speech full-context labels) into a singing HMM voice.
 
     make_singing_hmm_voice.py SPEECH.htsvoice COPYRIGHT OUT_DIR
+        writes OUT_DIR/us_slt_singing.htsvoice and OUT_DIR/COPYRIGHT (the source's notice, marked as converted)
+    make_singing_hmm_voice.py record VOICE_DIR VERSION VOICE_ROOT ENTRY
+        lays the voice of VOICE_DIR (its voice file and notice) out as the application installs voices,
+        VOICE_ROOT/us_slt_singing/VERSION/, and writes its catalogue entry (name, version, language, MD5) to ENTRY
+        as a list of one entry, for the catalogue of VOICE_ROOT
 
-Writes OUT_DIR/us_slt_singing.htsvoice and OUT_DIR/COPYRIGHT (the source's notice, marked as converted).
 Every question is rewritten for the singing label; the spectrum stream is renamed "MGC", a constant "BAP"
 stream is added and the voiced LF0 means are made relative to the note, so that the note's pitch is added at
 synthesis: the held states of a phoneme sing the note, only its first and last states glide.
 """
 
+import hashlib
+import json
+import shutil
 import sys
 from pathlib import Path
 
@@ -309,7 +316,33 @@ def convert(source):
     return voice.write()
 
 
+VOICE_FILE = "us_slt_singing.htsvoice"
+SPEAKER_NAME = "SLT singing (HMM)"
+
+
+def catalogue_entry(voice_file, version, speaker):
+    """The catalogue entry of one installed singing voice file of the en_US language."""
+    return {"voices": {
+        "speaker": {"name": speaker},
+        "language": {"name": "en_US"},
+        "type": {"id": 1},
+        "voicefiles": [{"name": voice_file.name, "version": version,
+                        "hash": hashlib.md5(voice_file.read_bytes()).hexdigest()}],
+    }}
+
+
+def write_record(voice_dir, version, voice_root, entry):
+    folder = voice_root / Path(VOICE_FILE).stem / version
+    folder.mkdir(parents=True, exist_ok=True)
+    for name in (VOICE_FILE, "COPYRIGHT"):
+        shutil.copyfile(voice_dir / name, folder / name)
+    entry.write_text(json.dumps([catalogue_entry(folder / VOICE_FILE, version, SPEAKER_NAME)], indent=2) + "\n")
+
+
 def main(argv):
+    if len(argv) == 6 and argv[1] == "record":
+        write_record(Path(argv[2]), argv[3], Path(argv[4]), Path(argv[5]))
+        return
     if len(argv) != 4:
         sys.exit(__doc__)
     source, notice, out_dir = Path(argv[1]), Path(argv[2]), Path(argv[3])

@@ -4,9 +4,10 @@
     make_singing_neural_voice.py networks SINGING.htsvoice WORK_DIR
         writes WORK_DIR/questions.txt, ffnn.onnx, cnn1.onnx, cnn2.onnx and voice.conf, the description that
         tools/make_test_voice turns into the voice file (with the HMM voice as its duration set)
-    make_singing_neural_voice.py record VOICE_FILE VERSION CATALOGUE HMM_COPYRIGHT
-        writes the catalogue entry of the installed voice file (name, version, language, MD5) and the notice
-        beside the voice file, marked as converted
+    make_singing_neural_voice.py record VOICE_FILE VERSION CATALOGUE HMM_COPYRIGHT [ENTRIES...]
+        writes the catalogue of the voice folder: the entry of the installed voice file (name, version, language,
+        MD5), then the entries of the ENTRIES files (lists of entries of the other voices laid out there); and
+        the notice beside the voice file, marked as converted
     make_singing_neural_voice.py install VOICE_ROOT
         copies the voices that VOICE_ROOT/catalogue.json lists, with their notices, into the user's singing-voice
         folder ($XDG_DATA_HOME, else ~/.local/share, then Duskwell/Arvelle/voices/Singer), where the application
@@ -23,7 +24,6 @@ The networks, with static shapes:
 - CNN2 (per frame): the other MGC means smoothed over time with a fixed kernel, then a constant BAP.
 """
 
-import hashlib
 import json
 import os
 import shutil
@@ -37,7 +37,7 @@ from onnx import TensorProto, helper, numpy_helper
 
 sys.dont_write_bytecode = True  # no compiled cache of the HMM tool in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "singing_hmm_voice"))
-from make_singing_hmm_voice import Voice, pdf_rows  # noqa: E402  (the HMM tool's voice file reader)
+from make_singing_hmm_voice import Voice, catalogue_entry, pdf_rows  # noqa: E402  (the HMM tool's reader)
 
 FFNN_SEGMENT = 32
 CNN_SEGMENT = 600           # frames per CNN run; the engine crossfades the last 200 of each
@@ -260,19 +260,16 @@ def write_networks(hmm_voice, work):
     print(f"{len(leaves)} leaves over {len(used)} questions")
 
 
-def write_record(voice_file, version, catalogue, hmm_notice):
+def write_record(voice_file, version, catalogue, hmm_notice, others):
     (voice_file.parent / "COPYRIGHT").write_text(
         f"{voice_file.name} was compiled by tools/singing_neural_voice from the networks it builds out of the\n"
         "trees and means of the singing HMM voice us_slt_singing.htsvoice, whose notice follows.\n\n"
         + hmm_notice.read_text())
-    entry = {"voices": {
-        "speaker": {"name": SPEAKER_NAME},
-        "language": {"name": "en_US"},
-        "type": {"id": 1},
-        "voicefiles": [{"name": voice_file.name, "version": version,
-                        "hash": hashlib.md5(voice_file.read_bytes()).hexdigest()}],
-    }}
-    catalogue.write_text(json.dumps([entry], indent=2) + "\n")
+    # This voice first: a new track starts with the first installed voice of the catalogue.
+    entries = [catalogue_entry(voice_file, version, SPEAKER_NAME)]
+    for other in others:
+        entries += json.loads(other.read_text())
+    catalogue.write_text(json.dumps(entries, indent=2) + "\n")
 
 
 def user_voice_root(environ):
@@ -332,8 +329,8 @@ def install(voice_root, target_root):
 def main(argv):
     if len(argv) == 4 and argv[1] == "networks":
         write_networks(Path(argv[2]), Path(argv[3]))
-    elif len(argv) == 6 and argv[1] == "record":
-        write_record(Path(argv[2]), argv[3], Path(argv[4]), Path(argv[5]))
+    elif len(argv) >= 6 and argv[1] == "record":
+        write_record(Path(argv[2]), argv[3], Path(argv[4]), Path(argv[5]), [Path(a) for a in argv[6:]])
     elif len(argv) == 3 and argv[1] == "install":
         install(Path(argv[2]), user_voice_root(os.environ))
     else:

@@ -9,6 +9,7 @@
 #include "app/document/singer_tags.h"
 #include "app/services/voice_catalogue.h"
 #include "engine/synthesis/api/dw_neural_voice_handle.h"
+#include "engine/synthesis/api/dw_voice_set_handle.h"
 #include "tests/support/dw_temp_dir.h"
 
 namespace {
@@ -583,22 +584,32 @@ TEST(VoiceMatching, AValidTreeHasTheFourNamingProperties) {
 }
 
 #ifdef DW_SONG_VOICE_ROOT
-TEST(ShippedVoice, TheCatalogueFindsTheBuiltVoiceAndTheEngineLoadsIt) {
+// Both demo voices the build lays out: the neural one, which a new track takes, and the HMM one; each file is
+// the one its entry's hash names and loads in the engine as its kind.
+TEST(ShippedVoice, TheCatalogueFindsBothBuiltVoicesAndTheEngineLoadsThem) {
   VoiceCatalogue catalogue({DW_SONG_VOICE_ROOT, {}, {}, {}});
   catalogue.FillFromSongVoiceDir();
-  ASSERT_EQ(catalogue.speakers.size(), 1u);
-  const SpeakerInformation_V2& singer = catalogue.speakers[0];
-  EXPECT_EQ(singer.type, 1);
-  ASSERT_EQ(singer.voices.size(), 1u);
-  EXPECT_TRUE(singer.voices[0].IsSelectable(1));
-
-  const juce::ValueTree tree = catalogue.GetValidVoiceInformation(1);
-  ASSERT_TRUE(tree.isValid());
-  EXPECT_EQ(tree[ATTRIBUTE_CHARACTER_NAME].toString(), singer.name);
-  const juce::File folder = singer.voices[0].GetVoiceDir(juce::File(DW_SONG_VOICE_ROOT));
-  const juce::File voiceFile = folder.getChildFile(tree[ATTRIBUTE_VOICE_FILE_NAME].toString());
-  EXPECT_EQ(tree[ATTRIBUTE_VOICE_HASH].toString(), juce::MD5(voiceFile).toHexString());
-  dwsinger2::DWNeuralVoice voice;
-  EXPECT_EQ(voice.Load(voiceFile.getFullPathName().toStdString(), {folder.getFullPathName().toStdString()}), 0u);
+  ASSERT_EQ(catalogue.speakers.size(), 2u);
+  EXPECT_EQ(catalogue.speakers[0].name, "SLT singing (converted)");
+  EXPECT_EQ(catalogue.speakers[1].name, "SLT singing (HMM)");
+  EXPECT_EQ(catalogue.GetValidVoiceInformation(1)[ATTRIBUTE_CHARACTER_NAME].toString(), catalogue.speakers[0].name);
+  for (const SpeakerInformation_V2& singer : catalogue.speakers) {
+    SCOPED_TRACE(singer.name);
+    EXPECT_EQ(singer.type, 1);
+    ASSERT_EQ(singer.voices.size(), 1u);
+    const VoiceInformation_V2& version = singer.voices[0];
+    EXPECT_TRUE(version.IsSelectable(1));
+    const juce::File folder = version.GetVoiceDir(juce::File(DW_SONG_VOICE_ROOT));
+    const juce::File voiceFile = folder.getChildFile(version.name);
+    EXPECT_EQ(version.hash, juce::MD5(voiceFile).toHexString());
+    const std::string path = voiceFile.getFullPathName().toStdString();
+    if (voiceFile.hasFileExtension(".htsvoice")) {
+      dwsinger2::DWVoiceSet voices;
+      EXPECT_EQ(voices.Load({path}), 0u);
+    } else {
+      dwsinger2::DWNeuralVoice voice;
+      EXPECT_EQ(voice.Load(path, {folder.getFullPathName().toStdString()}), 0u);
+    }
+  }
 }
 #endif

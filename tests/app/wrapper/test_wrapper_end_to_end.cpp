@@ -40,6 +40,7 @@ class SingingTrack : public DWSingerWrapper {
   using DWSingerWrapper::play_position_;
   using DWSingerWrapper::score_;
   using DWSingerWrapper::synthesis_lock_;
+  using DWSingerWrapper::voice_information_;
 };
 
 // What a host hears when it pulls the song in blocks from the start until a block comes back empty.
@@ -194,6 +195,30 @@ TEST_F(WrapperEndToEnd, AHostPullsTheWholeSongInBlocks) {
   EXPECT_LE(std::llabs(static_cast<long long>(pulled.samples.size()) - end), 1);
   for (double sample : pulled.samples) ASSERT_TRUE(std::isfinite(sample));
   // The notes sound; the unsung first measure does not.
+  const double sung = RmsOf(pulled.samples, 2.1, 3.4);
+  EXPECT_GT(sung, 100.0);
+  EXPECT_LT(RmsOf(pulled.samples, 0.1, 1.5), sung / 10);
+}
+
+// The catalogue's other demo voice, the HMM voice file, takes over the song as the track header's picker hands it
+// over, and sings it.
+TEST_F(WrapperEndToEnd, TheHmmDemoVoiceTakesOverTheSongAndSingsIt) {
+  SingThreeNotes();
+  if (HasFatalFailure()) return;
+  VoiceCatalogue catalogue({DEFAULT_SONG_VOICE_DIR().getFullPathName(), "", "", ""});
+  catalogue.FillFromSongVoiceDir();
+  const auto hmm = std::find_if(catalogue.speakers.begin(), catalogue.speakers.end(),
+                                [](const SpeakerInformation_V2& speaker) { return speaker.name == "SLT singing (HMM)"; });
+  ASSERT_NE(hmm, catalogue.speakers.end());
+  ASSERT_EQ(hmm->voices.size(), 1u);
+  ASSERT_TRUE(hmm->voices[0].IsSelectable(1));
+  check_.outcome = -1;
+  ASSERT_TRUE(track_->LoadVoice(hmm->voices[0].ConvertToValueTree(hmm->name, hmm->language)));
+  dwtest::DispatchMessagesUntil([this] { return check_.outcome >= 0; });
+  EXPECT_EQ(check_.outcome, 1);
+  EXPECT_EQ(track_->voice_information_[ATTRIBUTE_VOICE_FILE_NAME].toString(), "us_slt_singing.htsvoice");
+  const Pulled pulled = PullWholeSong(*track_);
+  ASSERT_FALSE(pulled.failed);
   const double sung = RmsOf(pulled.samples, 2.1, 3.4);
   EXPECT_GT(sung, 100.0);
   EXPECT_LT(RmsOf(pulled.samples, 0.1, 1.5), sung / 10);

@@ -233,8 +233,13 @@ TEST_F(HmmOperationsTest, GlobalChangesShiftTheirStreams) {
     EXPECT_FALSE(synthesizer->SetGlobalChange(other, 1.0));
     EXPECT_EQ(synthesizer->GetGlobalChange(other), 0.0);
   }
+  // The vocoder shifts nothing: only "no log F0 shift" is accepted.
   EXPECT_FALSE(synthesizer->SetVocoderChange(ParameterType::ALPHA, 0.1));
+  EXPECT_FALSE(synthesizer->SetVocoderChange(ParameterType::ALPHA, 0.0));
+  EXPECT_FALSE(synthesizer->SetVocoderChange(ParameterType::LOG_F0, 0.5));
+  EXPECT_TRUE(synthesizer->SetVocoderChange(ParameterType::LOG_F0, 0.0));
   EXPECT_EQ(synthesizer->GetVocoderChange(ParameterType::ALPHA), 0.0);
+  EXPECT_EQ(synthesizer->GetVocoderChange(ParameterType::LOG_F0), 0.0);
 }
 
 TEST_F(HmmOperationsTest, VuvThresholdOnlyForVoicedStreamsAndHeldToOne) {

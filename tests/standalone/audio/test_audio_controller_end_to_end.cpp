@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -78,6 +80,26 @@ class ControllerEndToEnd : public testing::Test {
     dwtest::DispatchMessagesUntil([this] { return check_.outcome >= 0; });
     ASSERT_EQ(check_.outcome, 1);
     dwtest::DispatchPendingMessages();
+  }
+
+  // A new project's track singing the three notes with voice_: a key on channel 2 is heard while stopped.
+  void ExpectPreviewSings() {
+    NewProjectSingingThreeNotes();
+    if (HasFatalFailure()) return;
+    // The key goes down on the message thread, which prepares its phrase at its next message.
+    controller_->GetSingerProcessor(0)->GetKeyboardState().noteOn(2, 64, 7.0f / 127.0f);
+    dwtest::DispatchPendingMessages();
+    juce::AudioBuffer<float> buffer(2, BLOCK);
+    int blocks = 0;
+    bool heard = false;
+    // The engine prepares the phrase in the background while the blocks take what is ready: blocks come much
+    // faster here than from a device, so the bound is generous; the loop ends at the first sung block.
+    for (; blocks < 100000 && !heard; ++blocks) {
+      buffer.clear();
+      controller_->ProcessBlock(juce::AudioSourceChannelInfo(&buffer, 0, BLOCK));
+      heard = buffer.getMagnitude(1, 0, BLOCK) > 0.001f;
+    }
+    EXPECT_TRUE(heard) << blocks << " blocks";
   }
 
   dwtest::TempDir temp_;
@@ -165,23 +187,24 @@ TEST_F(ControllerEndToEnd, TheFirstBlocksAfterASeekIntoTheSongSing) {
   }
 }
 
+// The preview of a track singing either demo voice, the neural one a new track takes and the HMM one.
 TEST_F(ControllerEndToEnd, PreviewNoteOnChannelTwoSingsWhileStopped) {
-  NewProjectSingingThreeNotes();
-  if (HasFatalFailure()) return;
-  // The key goes down on the message thread, which prepares its phrase at its next message.
-  controller_->GetSingerProcessor(0)->GetKeyboardState().noteOn(2, 64, 7.0f / 127.0f);
-  dwtest::DispatchPendingMessages();
-  juce::AudioBuffer<float> buffer(2, BLOCK);
-  int blocks = 0;
-  bool heard = false;
-  // The engine prepares the phrase in the background while the blocks take what is ready: blocks come much
-  // faster here than from a device, so the bound is generous; the loop ends at the first sung block.
-  for (; blocks < 100000 && !heard; ++blocks) {
-    buffer.clear();
-    controller_->ProcessBlock(juce::AudioSourceChannelInfo(&buffer, 0, BLOCK));
-    heard = buffer.getMagnitude(1, 0, BLOCK) > 0.001f;
+  const auto hmm = std::find_if(catalogue_.speakers.begin(), catalogue_.speakers.end(),
+                                [](const SpeakerInformation_V2& speaker) { return speaker.name == "SLT singing (HMM)"; });
+  ASSERT_NE(hmm, catalogue_.speakers.end());
+  ASSERT_FALSE(hmm->voices.empty());
+  const juce::ValueTree voices[] = {voice_, hmm->voices[0].ConvertToValueTree(hmm->name, hmm->language)};
+  for (const juce::ValueTree& voice : voices) {
+    SCOPED_TRACE(voice[ATTRIBUTE_CHARACTER_NAME].toString());
+    if (singer_ != nullptr) singer_->voice_listeners_.remove(&check_);
+    singer_ = nullptr;
+    controller_.reset();
+    dwtest::DispatchPendingMessages();
+    controller_ = std::make_unique<AudioController>(commands_, reporter_, catalogue_, nullptr);
+    check_.outcome = -1;
+    voice_ = voice;
+    ExpectPreviewSings();
   }
-  EXPECT_TRUE(heard) << blocks << " blocks";
 }
 
 }  // namespace

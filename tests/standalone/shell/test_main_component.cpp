@@ -3,10 +3,14 @@
 
 #include <memory>
 
+#include "app/document/singer_tags.h"
 #include "app/editor/application_command_ids.h"
 #include "app/editor/look_and_feel_dw.h"
+#include "app/wrapper/dw_singer_wrapper.h"
 #include "standalone/arrangement/editor_panel.h"
 #include "standalone/arrangement/singer_editor.h"
+#include "standalone/arrangement/track_info_panel.h"
+#include "standalone/arrangement/track_list_area.h"
 #include "standalone/arrangement/track_panel.h"
 #include "standalone/shell/main_component.h"
 #include "standalone/shell/main_component_setup.h"
@@ -321,11 +325,54 @@ TEST_F(MainComponentLifecycleTest, OffersTheInstalledDemoVoiceToTheNewSingerTrac
   ASSERT_TRUE(juce::File(DW_DEMO_VOICE_ROOT).copyDirectoryTo(installed));
   MainComponent& main = Make();
   main.prepareToPlay(512, 48000.0);
-  ASSERT_EQ(main.GetVoiceCatalogue().speakers.size(), 1u);
+  // Both demo voices, the neural one first.
+  ASSERT_EQ(main.GetVoiceCatalogue().speakers.size(), 2u);
   EXPECT_EQ(main.GetVoiceCatalogue().speakers[0].name, "SLT singing (converted)");
+  EXPECT_EQ(main.GetVoiceCatalogue().speakers[1].name, "SLT singing (HMM)");
+  for (const SpeakerInformation_V2& speaker : main.GetVoiceCatalogue().speakers) {
+    SCOPED_TRACE(speaker.name);
+    ASSERT_EQ(speaker.voices.size(), 1u);
+    EXPECT_TRUE(speaker.voices[0].IsSelectable(1));
+  }
   const juce::ValueTree voice = main.GetAudioController().GetVoiceInformation(0);
   EXPECT_TRUE(VoiceCatalogue::IsVoiceInformationValid(voice)) << voice.toXmlString();
   EXPECT_EQ(voice.toXmlString(), main.GetVoiceCatalogue().GetValidVoiceInformation(1).toXmlString());
+  component_.reset();
+  installed.deleteRecursively();
+}
+
+// Without an audio device no track is ever prepared: the new singer track still takes the first installed voice,
+// shows it in its header without the download hint, and the header's picker changes it.
+TEST_F(MainComponentLifecycleTest, GivesTheNewSingerTrackAVoiceAndChangesItWithoutAnAudioDevice) {
+  const juce::File installed = DEFAULT_SONG_VOICE_DIR();
+  juce::Array<juce::var> entries;
+  for (const char* speaker : {"Ann", "Bea"}) {
+    const juce::String file = juce::String(speaker).toLowerCase() + ".bin";
+    const juce::File voice = installed.getChildFile(juce::String(speaker).toLowerCase()).getChildFile("1.0");
+    ASSERT_TRUE(voice.createDirectory());
+    ASSERT_TRUE(voice.getChildFile(file).replaceWithText(juce::String("voice of ") + speaker));
+    entries.add(juce::JSON::parse(R"({"voices": {"speaker": {"name": ")" + juce::String(speaker) +
+                                  R"("}, "language": {"name": "en_US"}, "type": {"id": 1}, "voicefiles": [{"name": ")" +
+                                  file + R"(", "version": "1.0", "hash": ")" +
+                                  VoiceFileDigest(voice.getChildFile(file)) + R"("}]}})"));
+  }
+  ASSERT_TRUE(installed.getChildFile("catalogue.json").replaceWithText(juce::JSON::toString(entries)));
+  MainComponent& main = Make();
+  dwtest::DispatchPendingMessages();
+  EXPECT_EQ(main.GetAudioController().GetVoiceInformation(0)[ATTRIBUTE_CHARACTER_NAME].toString(), "Ann");
+  TrackInfoPanel& header = main.GetTrackPanel()->GetTrackListArea().GetContent().GetHeader(0);
+  ASSERT_NE(header.GetSpeakerSelectionBox(), nullptr);
+  ASSERT_TRUE(header.GetSpeakerSelectionBox()->GetSelectedVoice().has_value());
+  EXPECT_EQ(header.GetSpeakerSelectionBox()->GetSelectedVoice()->name, "ann.bin");
+
+  const VoiceCatalogue& catalogue = main.GetVoiceCatalogue();
+  ASSERT_EQ(catalogue.speakers.size(), 2u);
+  ASSERT_TRUE(header.ChangeVoice(catalogue.speakers[1].voices[0]));
+  dwtest::DispatchPendingMessages();
+  EXPECT_EQ(main.GetAudioController().GetVoiceInformation(0)[ATTRIBUTE_CHARACTER_NAME].toString(), "Bea");
+  // A device that starts later keeps the chosen voice.
+  main.prepareToPlay(512, 48000.0);
+  EXPECT_EQ(main.GetAudioController().GetVoiceInformation(0)[ATTRIBUTE_CHARACTER_NAME].toString(), "Bea");
   component_.reset();
   installed.deleteRecursively();
 }

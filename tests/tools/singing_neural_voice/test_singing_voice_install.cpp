@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/synthesis/api/dw_neural_voice_handle.h"
+#include "engine/synthesis/api/dw_voice_set_handle.h"
 #include "tests/support/dw_command_output.h"
 #include "tests/support/dw_temp_dir.h"
 #include "tools/common/dw_tool_files.h"
@@ -19,6 +20,8 @@ const fs::path BUILT_VOICE(DW_SINGING_NEURAL_VOICE);
 const fs::path BUILT_ROOT = BUILT_VOICE.parent_path().parent_path().parent_path();
 // The voice file's place below the voice root: file name without extension / version / file name.
 const fs::path VOICE_PLACE = fs::relative(BUILT_VOICE, BUILT_ROOT);
+// The HMM demo voice laid out beside it, which the catalogue lists too.
+const fs::path HMM_VOICE_PLACE = fs::relative(fs::path(DW_HMM_VOICE_PLACED), BUILT_ROOT);
 const fs::path USER_VOICE_FOLDER = fs::path("Duskwell") / "Arvelle" / "voices" / "Singer";
 
 // Runs the install step in an environment holding only `environment` (shell assignments); answers its exit
@@ -37,8 +40,8 @@ std::size_t Count(const std::string& text, const std::string& part) {
 }
 
 // The application's song-voice folder is the user's data folder (XDG_DATA_HOME when it is an absolute path,
-// else ~/.local/share) / Duskwell / Arvelle / voices / Singer; the voice lands there in the catalogue layout
-// and loads from there.
+// else ~/.local/share) / Duskwell / Arvelle / voices / Singer; both demo voices land there in the catalogue
+// layout and load from there.
 TEST(SingingVoiceInstallTest, PutsTheVoiceWhereTheApplicationLooks) {
   const dwtest::TempDir temp;
   const fs::path home = temp.Path() / "home";
@@ -63,11 +66,16 @@ TEST(SingingVoiceInstallTest, PutsTheVoiceWhereTheApplicationLooks) {
     EXPECT_EQ(dwtools::ReadWholeFile(root / "catalogue.json"), dwtools::ReadWholeFile(BUILT_ROOT / "catalogue.json"));
     DWNeuralVoice loaded;
     EXPECT_EQ(loaded.Load(voice.string(), {voice.parent_path().string()}), 0u);
+    const fs::path hmm = root / HMM_VOICE_PLACE;
+    EXPECT_EQ(dwtools::ReadWholeFile(hmm), dwtools::ReadWholeFile(DW_SINGING_HMM_VOICE));
+    EXPECT_TRUE(fs::is_regular_file(hmm.parent_path() / "COPYRIGHT"));
+    DWVoiceSet hmmLoaded;
+    EXPECT_EQ(hmmLoaded.Load({hmm.string()}), 0u);
   }
 }
 
-// Installing again, over a catalogue that holds another speaker and an older entry of this one, keeps the other
-// speaker with its files and leaves one entry of this speaker, the new one.
+// Installing again, over a catalogue that holds another speaker and an older entry of the neural voice's, keeps
+// the other speaker with its files and leaves one entry of each demo voice, the new one.
 TEST(SingingVoiceInstallTest, KeepsOtherSpeakersAndReplacesItsOwnEntry) {
   const dwtest::TempDir temp;
   const fs::path root = temp.Path() / USER_VOICE_FOLDER;
@@ -86,7 +94,8 @@ TEST(SingingVoiceInstallTest, KeepsOtherSpeakersAndReplacesItsOwnEntry) {
   EXPECT_EQ(Count(catalogue, "\"Other\""), 1u);
   EXPECT_EQ(Count(catalogue, speaker), 1u);
   EXPECT_EQ(Count(catalogue, "\"0.9.0\""), 0u);
-  EXPECT_EQ(Count(catalogue, "\"" + version + "\""), 1u);
+  EXPECT_EQ(Count(catalogue, "\"SLT singing (HMM)\""), 1u);
+  EXPECT_EQ(Count(catalogue, "\"" + version + "\""), 2u) << "one entry of each demo voice";
   EXPECT_EQ(dwtools::ReadWholeFile(root / "other" / "2.0" / "other.bin"), "other voice");
   EXPECT_TRUE(fs::is_regular_file(root / VOICE_PLACE));
 }
