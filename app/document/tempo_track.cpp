@@ -181,3 +181,17 @@ void TempoTrack::valueTreeChildOrderChanged(juce::ValueTree&, int, int) {
   const juce::ScopedLock lock(lock_);
   DropCache();
 }
+
+double MoveSecondsBetweenTempoMaps(const TempoTrack& from, const TempoTrack& to, double seconds) {
+  const int ticks = from.SecondsToTicks(seconds);
+  const double fromStart = from.TicksToSeconds(ticks);
+  const double toStart = to.TicksToSeconds(ticks);
+  double fromTempo = 0.0;
+  double toTempo = 0.0;
+  from.GetTempo(ticks, fromTempo);
+  to.GetTempo(ticks, toTempo);
+  if (fromStart == toStart && fromTempo == toTempo) return seconds;
+  // The part of a tick the rounding left over, played at the tempo in force there.
+  const double rest = seconds - fromStart;
+  return toTempo > 0.0 ? toStart + rest * fromTempo / toTempo : toStart;
+}

@@ -51,3 +51,7 @@ class TempoTrack : public MarkTrack, public juce::ValueTree::Listener {
   mutable juce::CriticalSection lock_;
   mutable CommonUtilities::TempoInfo tempo_info_;  // rebuilt from events_ under lock_
 };
+
+// `seconds` on the tempo map of `from` moved to the same musical position on `to`, without rounding to whole
+// ticks: a time on two equal maps stays exactly as it was.
+double MoveSecondsBetweenTempoMaps(const TempoTrack& from, const TempoTrack& to, double seconds);

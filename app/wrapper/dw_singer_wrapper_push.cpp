@@ -295,7 +295,7 @@ void DWSingerWrapper::AdjustElapsedTimeParameter(const std::vector<double>& save
     const double value = savedTiming[static_cast<size_t>(from)];
     if (value == DW_DONT_OVERWRITE) return;
     timing[static_cast<size_t>(to)] =
-        convertThroughTempo ? score_.tempo_track_->TicksToSeconds(savedSong.tempo_track_->SecondsToTicks(value)) : value;
+        convertThroughTempo ? MoveSecondsBetweenTempoMaps(*savedSong.tempo_track_, *score_.tempo_track_, value) : value;
   };
   size_t i = 0;
   size_t j = 0;

@@ -166,7 +166,7 @@ bool Singer::LoadFromQPX(const dwsynthesisdata::DWSingerData& data, bool keepTem
   } else {
     for (size_t i = 0; i < timing.size() && i < saved.size(); ++i) {
       if (saved[i] == DW_DONT_OVERWRITE) continue;
-      timing[i] = keepTempo ? score_.tempo_track_->TicksToSeconds(recorded.tempo_track_->SecondsToTicks(saved[i]))
+      timing[i] = keepTempo ? MoveSecondsBetweenTempoMaps(*recorded.tempo_track_, *score_.tempo_track_, saved[i])
                             : saved[i];
     }
   }
@@ -185,8 +185,8 @@ bool Singer::LoadFromQPX(const dwsynthesisdata::DWSingerData& data, bool keepTem
     }
     std::vector<double> ticks;
     int firstTick = 0;
-    SingerParameterFormatter::ConvertFrameParameterFromTimesToCoarseTicks(*recorded.tempo_track_, frames, firstFrame,
-                                                                          ticks, firstTick);
+    SingerParameterFormatter::SampleFrameParameterFromTimesToCoarseTicks(*recorded.tempo_track_, frames, firstFrame,
+                                                                         ticks, firstTick);
     PerformAction(new FrameParameterChange(*this, kind.id, ticks, static_cast<std::uint64_t>(std::max(firstTick, 0))),
                   failure);
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "app/document/singer_tags.h"
 #include "app/document/tempo_track.h"
@@ -174,6 +175,59 @@ void ConvertFrameParameterFromTimesToCoarseTicks(const TempoTrack& tempo, const 
   for (long long k = firstTick; COARSE_TICK * k <= from.back(); ++k) to.push_back(static_cast<int>(COARSE_TICK * k));
   out.resize(to.size());
   Resampling(from, values, to, out);
+}
+
+namespace {
+
+// The coarse tick nearest to `seconds`, measured in fractions of a tick.
+long long NearestCoarseTick(const TempoTrack& tempo, double seconds) {
+  const int tick = tempo.SecondsToTicks(seconds);
+  const double start = tempo.TicksToSeconds(tick);
+  const int other = seconds >= start ? tick + 1 : tick - 1;
+  const double span = std::abs(tempo.TicksToSeconds(other) - start);
+  const double exact = span > 0.0 ? tick + (seconds - start) / span : tick;
+  return static_cast<long long>(std::floor(exact / COARSE_TICK + 0.5));
+}
+
+// The 5 ms frame nearest to `seconds`.
+long long NearestFrame(double seconds) {
+  const int frame = SecondsToFrame(seconds);
+  return seconds - FrameToSeconds(frame) <= FrameToSeconds(frame + 1) - seconds ? frame : frame + 1LL;
+}
+
+}  // namespace
+
+void SampleFrameParameterFromCoarseTicksToTimes(const TempoTrack& tempo, const std::vector<double>& values,
+                                                int firstTick, std::vector<double>& out, int& firstFrame) {
+  out.clear();
+  const long long first = std::max(firstTick, 0);
+  firstFrame = static_cast<int>(NearestFrame(tempo.TicksToSeconds(COARSE_TICK * static_cast<int>(first))));
+  if (values.empty()) return;
+  const long long last = first + static_cast<long long>(values.size()) - 1;
+  // A frame before the first tick's own may lie nearer to that tick than to the one before it.
+  for (long long frame = std::max(0LL, firstFrame - 1LL); frame < INT_MAX; ++frame) {
+    const long long tick = NearestCoarseTick(tempo, FrameToSeconds(static_cast<int>(frame)));
+    if (tick > last) break;
+    if (tick < first) continue;
+    if (out.empty()) firstFrame = static_cast<int>(frame);
+    out.push_back(values[static_cast<size_t>(tick - first)]);
+  }
+}
+
+void SampleFrameParameterFromTimesToCoarseTicks(const TempoTrack& tempo, const std::vector<double>& values,
+                                                int firstFrame, std::vector<double>& out, int& firstTick) {
+  out.clear();
+  const long long first = std::max(firstFrame, 0);
+  firstTick = static_cast<int>(std::max(0LL, NearestCoarseTick(tempo, FrameToSeconds(static_cast<int>(first)))));
+  if (values.empty()) return;
+  const long long last = first + static_cast<long long>(values.size()) - 1;
+  for (long long tick = std::max(0LL, firstTick - 1LL); COARSE_TICK * tick < INT_MAX; ++tick) {
+    const long long frame = NearestFrame(tempo.TicksToSeconds(static_cast<int>(COARSE_TICK * tick)));
+    if (frame > last) break;
+    if (frame < first) continue;
+    if (out.empty()) firstTick = static_cast<int>(tick);
+    out.push_back(values[static_cast<size_t>(frame - first)]);
+  }
 }
 
 void LoadSavedCurve(const juce::ValueTree& parameter, const FrameParamAttribute& kind, const TempoTrack& tempo,

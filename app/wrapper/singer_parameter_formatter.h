@@ -57,6 +57,14 @@ void ConvertFrameParameterFromCoarseTicksToTimes(const TempoTrack& tempo, const 
                                                  int firstTick, std::vector<double>& out, int& firstFrame);
 void ConvertFrameParameterFromTimesToCoarseTicks(const TempoTrack& tempo, const std::vector<double>& values,
                                                  int firstFrame, std::vector<double>& out, int& firstTick);
+// The same moves by nearest sample, for files that keep curves in 5 ms frames only: each frame takes the coarse
+// tick nearest to it, each tick the frame nearest to it. Wherever a coarse tick lasts at least a frame (below 125
+// quarter notes a minute) a curve moved to frames and back comes back exactly, and at any tempo moving it again
+// changes nothing more, so saving and reading such a file over and over never wears a curve down.
+void SampleFrameParameterFromCoarseTicksToTimes(const TempoTrack& tempo, const std::vector<double>& values,
+                                                int firstTick, std::vector<double>& out, int& firstFrame);
+void SampleFrameParameterFromTimesToCoarseTicks(const TempoTrack& tempo, const std::vector<double>& values,
+                                                int firstFrame, std::vector<double>& out, int& firstTick);
 // One curve of a saved "Parameter" tree in coarse ticks, up to its last set value: its coarse-tick list, else its
 // 5 ms list moved through `tempo`; `out` stays empty without either.
 void LoadSavedCurve(const juce::ValueTree& parameter, const FrameParamAttribute& kind, const TempoTrack& tempo,

@@ -43,8 +43,8 @@ bool Singer::FillSingerData(Record& record) {
       std::vector<double> ticks;
       GetFrameParameterInCoarseTicks(kind.id, ticks, false, 0, length, false);
       int firstFrame = 0;
-      SingerParameterFormatter::ConvertFrameParameterFromCoarseTicksToTimes(*score_.tempo_track_, ticks, 0, frames,
-                                                                            firstFrame);
+      SingerParameterFormatter::SampleFrameParameterFromCoarseTicksToTimes(*score_.tempo_track_, ticks, 0, frames,
+                                                                           firstFrame);
     }
     if (!frames.empty() && record.SetParameters(kind.id, frames) != 0) {
       return fail("Failed to set frame parameter.");

@@ -454,7 +454,7 @@ void AudioController::ExportSingerData(int index, dwsynthesisdata::DWSingerData&
     singer->GetFrameParameterInCoarseTicks(kind.id, curve, false, 0, ticks, false);
     std::vector<double> frames;
     int firstFrame = 0;
-    SingerParameterFormatter::ConvertFrameParameterFromCoarseTicksToTimes(tempo_track_, curve, 0, frames, firstFrame);
+    SingerParameterFormatter::SampleFrameParameterFromCoarseTicksToTimes(tempo_track_, curve, 0, frames, firstFrame);
     if (!frames.empty() && out.SetParameters(kind.id, frames) != 0) return failed("Failed to set frame parameter.");
   }
 

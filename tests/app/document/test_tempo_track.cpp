@@ -17,6 +17,21 @@ void SetMarks(TempoTrack& track, std::initializer_list<std::pair<int, double>> m
   for (const auto& [clock, tempo] : marks) track.events_.appendChild(TempoTrack::CreateTempoMark(clock, tempo), nullptr);
 }
 
+TEST(TempoMaps, MoveTimesWithoutRoundingToWholeTicks) {
+  TempoTrack from;
+  TempoTrack same;
+  TempoTrack slower;
+  SetMarks(slower, {{0, 60.0}});
+  // 2.16 s lies a fifth of a tick past tick 4147 at 120 bpm.
+  EXPECT_EQ(MoveSecondsBetweenTempoMaps(from, same, 2.16), 2.16);
+  SetMarks(from, {{0, 120.0}, {3840, 90.0}});
+  SetMarks(same, {{0, 120.0}, {3840, 90.0}});
+  EXPECT_EQ(MoveSecondsBetweenTempoMaps(from, same, 2.7001), 2.7001);
+  SetMarks(from, {});
+  EXPECT_NEAR(MoveSecondsBetweenTempoMaps(from, slower, 2.16), 4.32, 1e-12);
+  EXPECT_NEAR(MoveSecondsBetweenTempoMaps(slower, from, 4.32), 2.16, 1e-12);
+}
+
 }  // namespace
 
 TEST(TempoTrack, FreshTrackConvertsAt120) {

@@ -207,4 +207,42 @@ TEST(Resampling, TakesTheRealNeighbourNextToASentinel) {
   EXPECT_EQ(out[0], 3);  // equal positions: the later one holds from there on
 }
 
+TEST(SingerParameterFormatter, SampledCurvesComeBackFromFramesAndNeverWearDown) {
+  const double X = DW_DONT_OVERWRITE;
+  // Two stretches with a corner each, and a gap between them.
+  const std::vector<double> drawn{X, 5.5, 5.625, 5.75, X, X, 5.25, 5.5, 6.0};
+  struct Case {
+    const char* name;
+    double bpm;
+    bool exact;  // a coarse tick lasts a frame or longer
+  };
+  const Case cases[] = {{"90 bpm", 90.0, true}, {"120 bpm", 120.0, true}, {"150 bpm", 150.0, false},
+                        {"240 bpm", 240.0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempoTrack tempo;
+    tempo.events_.getChild(0).setProperty(ATTRIBUTE_TEMPO, c.bpm, nullptr);
+    for (const int firstTick : {0, 397}) {
+      SCOPED_TRACE(firstTick);
+      const auto trip = [&tempo](const std::vector<double>& ticks, int first, int& back) {
+        std::vector<double> frames;
+        int firstFrame = -1;
+        SingerParameterFormatter::SampleFrameParameterFromCoarseTicksToTimes(tempo, ticks, first, frames, firstFrame);
+        std::vector<double> out;
+        SingerParameterFormatter::SampleFrameParameterFromTimesToCoarseTicks(tempo, frames, firstFrame, out, back);
+        return out;
+      };
+      int once = -1;
+      const std::vector<double> first = trip(drawn, firstTick, once);
+      if (c.exact) {
+        EXPECT_EQ(once, firstTick);
+        EXPECT_EQ(first, drawn);
+      }
+      int twice = -1;
+      EXPECT_EQ(trip(first, once, twice), first);
+      EXPECT_EQ(twice, once);
+    }
+  }
+}
+
 }  // namespace
