@@ -406,6 +406,10 @@ class DWSingerWrapper : public IDurationParameter,
   int LastDrawnClock() const;
   // Sings the song again, to LastEditedClock, with the user's moved boundaries carried over; the curves follow.
   bool SingAgainWithTiming();
+  // Runs `sing` (the song to the engine, then its timing and curves carried over), and once more when the song had
+  // been sung on to boundaries the user moved that the change did not carry (those of notes that went), so that
+  // the song's end follows the edits as they are after the change.
+  bool SingToTheCarriedEdits(const std::function<bool()>& sing);
   // Hands the stored curve of FRAME_PARAM_ATTRIBUTE_TABLE row `row` (every row for -1) to the engine.
   bool PushStoredCurves(int row);
   // Samples of the whole song at the engine's rate; 0 without a song end.

@@ -209,6 +209,14 @@ bool DWSingerWrapper::PushStoredCurves(int row) {
   return pushed;
 }
 
+bool DWSingerWrapper::SingToTheCarriedEdits(const std::function<bool()>& sing) {
+  const std::int64_t closed = score_.GetClosedEnd();
+  const std::int64_t before = std::max<std::int64_t>(LastEditedClock(), closed);
+  if (!sing()) return false;
+  const std::int64_t after = std::max<std::int64_t>(LastEditedClock(), score_.GetClosedEnd());
+  return after == before || sing();
+}
+
 bool DWSingerWrapper::SingAgainWithTiming() {
   const std::vector<double> timing = elapsed_time_;
   const std::vector<double> defaults = default_elapsed_time_;

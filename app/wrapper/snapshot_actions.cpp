@@ -75,9 +75,10 @@ ParameterSaveActionBeforeScoreChange::ParameterSaveActionBeforeScoreChange(DWSin
 
 bool ParameterSaveActionBeforeScoreChange::undo() {
   // A track without a usable voice has no analysis or timing to restore: only its stored curves come back.
-  const bool restored = wrapper_.IsVoiceLoaded()
-                            ? wrapper_.SetScoreToDWSinger() && buffer_->timing_.undo() && UndoAll(buffer_->curves_)
-                            : UndoAll(buffer_->curves_);
+  const auto sing = [this] {
+    return wrapper_.SetScoreToDWSinger() && buffer_->timing_.undo() && UndoAll(buffer_->curves_);
+  };
+  const bool restored = wrapper_.IsVoiceLoaded() ? wrapper_.SingToTheCarriedEdits(sing) : UndoAll(buffer_->curves_);
   if (!restored) return wrapper_.RefuseStep();
   wrapper_.score_.sendChangeMessage();
   return true;
@@ -88,9 +89,13 @@ ParameterSaveActionAfterScoreChange::ParameterSaveActionAfterScoreChange(DWSinge
     : wrapper_(wrapper), buffer_(std::move(buffer)) {}
 
 bool ParameterSaveActionAfterScoreChange::perform() {
+  const auto sing = [this] {
+    return wrapper_.SetScoreToDWSinger() && buffer_->timing_.perform() && PerformAll(buffer_->curves_);
+  };
   // Without a usable voice there is no song to hand to the engine: the curves are carried over all the same.
-  const bool analysed = !wrapper_.IsVoiceLoaded() || wrapper_.SetScoreToDWSinger();
-  if (!analysed || !buffer_->timing_.perform() || !PerformAll(buffer_->curves_)) return wrapper_.RefuseStep();
+  const bool carried = wrapper_.IsVoiceLoaded() ? wrapper_.SingToTheCarriedEdits(sing)
+                                                : buffer_->timing_.perform() && PerformAll(buffer_->curves_);
+  if (!carried) return wrapper_.RefuseStep();
   wrapper_.score_.sendChangeMessage();
   return true;
 }

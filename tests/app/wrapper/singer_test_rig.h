@@ -34,6 +34,7 @@ class TestSinger : public Singer {
   using Singer::elapsed_time_;
   using Singer::is_checking_voice_hash_;
   using Singer::is_end_time_valid_;
+  using Singer::KnownSampleCount;
   using Singer::is_analyzer_valid_;
   using Singer::synthesized_sample_count_;
   using Singer::last_error_;

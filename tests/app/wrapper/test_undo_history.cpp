@@ -377,5 +377,69 @@ TEST_F(UndoHistory, NotesTooShortForTheEnginesStatesLandWhenNoUserTimingIsCarrie
   EXPECT_EQ(undo_.getUndoDescriptions(), juce::StringArray("Paste Note"));
 }
 
+TEST_F(UndoHistory, TheSungSongEndsWithItsLastNoteAfterTheLastNotesGoHoweverTheirTimingMoved) {
+  struct Case {
+    const char* name;
+    double shift;  // added to every boundary of the last note and, with `rest`, of the rest after the song
+    bool rest;
+    int deleted;  // notes deleted from the end
+  };
+  const Case cases[] = {
+      {"the last note, its timing later", 0.04, false, 1},
+      {"the last note, its timing earlier", -0.03, false, 1},
+      {"the last note, the song's end moved later", 0.04, true, 1},
+      {"the last two notes, the song's end moved later", 0.04, true, 2},
+      {"the last two notes, untouched timing", 0.0, false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    singer_.LoadVoice();
+    singer_.score_.note_track_.Clear(nullptr);
+    // A note in each of bars 2 to 4: the rests after the song close the bar of its last note and one more.
+    for (const juce::ValueTree& note : {Note(3840, 960, "ab"), Note(7680, 960, "cd"), Note(11520, 960, "ef")}) {
+      ASSERT_TRUE(singer_.score_.note_track_.AddEvent(note, nullptr));
+    }
+    ASSERT_TRUE(singer_.SetScoreToDWSinger());
+    undo_.clearUndoHistory();
+    double untimed = 0.0;
+    ASSERT_TRUE(singer_.GetEndTime(untimed));
+
+    std::vector<double> timing;
+    singer_.GetElapsedTimeParameter(timing, false);
+    // The last note sings two phonemes of five states each, the rest after the song one phoneme.
+    const size_t from = timing.size() - 15;
+    std::vector<double> moved(timing.begin() + static_cast<std::ptrdiff_t>(from), timing.end() - (c.rest ? 0 : 5));
+    for (double& boundary : moved) boundary += c.shift;
+    if (c.shift != 0.0) {
+      ASSERT_TRUE(singer_.ChangeElapsedTimeParameter(moved, from));
+    }
+    double whole = 0.0;
+    ASSERT_TRUE(singer_.GetEndTime(whole));
+    EXPECT_EQ(whole, ViewOf(singer_.singer_).timing.back());
+    EXPECT_DOUBLE_EQ(whole, untimed + (c.rest ? c.shift : 0.0));
+
+    for (int k = 0; k < c.deleted; ++k) singer_.DeleteNote(2 - k);
+    ASSERT_EQ(singer_.score_.note_track_.events_.getNumChildren(), 3 - c.deleted);
+    double shorter = 0.0;
+    ASSERT_TRUE(singer_.GetEndTime(shorter));
+    EXPECT_EQ(shorter, ViewOf(singer_.singer_).timing.back()) << "the end the wrapper plays to is the engine's";
+    // Each deleted note took its bar of two seconds with it.
+    EXPECT_DOUBLE_EQ(shorter, untimed - 2.0 * c.deleted);
+    EXPECT_EQ(singer_.KnownSampleCount(), static_cast<std::uint64_t>(singer_.GetOutputSampleRate() * shorter));
+
+    for (int k = 0; k < c.deleted; ++k) ASSERT_TRUE(singer_.Undo());
+    double back = 0.0;
+    ASSERT_TRUE(singer_.GetEndTime(back));
+    // The song sung again runs on to the whole tick nearest the moved end.
+    EXPECT_NEAR(back, whole, c.rest ? 1.0 / 1920 : 0.0) << "undo";
+    EXPECT_EQ(back, ViewOf(singer_.singer_).timing.back());
+    for (int k = 0; k < c.deleted; ++k) ASSERT_TRUE(singer_.Redo());
+    double again = 0.0;
+    ASSERT_TRUE(singer_.GetEndTime(again));
+    EXPECT_EQ(again, shorter) << "redo";
+    EXPECT_EQ(again, ViewOf(singer_.singer_).timing.back());
+  }
+}
+
 }  // namespace
 }  // namespace dwtest
