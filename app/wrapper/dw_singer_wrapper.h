@@ -573,7 +573,8 @@ void Add(const juce::File& file);
 void DeleteUnsaved(const juce::File& folder);
 }  // namespace WrittenFreezeFiles
 
-// Takes one step of `history` back, or forward with `redo`; false when there was none or the step was refused.
+// Takes one step of `history` back, or forward with `redo`; false when there was none or the step was refused. A
+// refused step is taken the other way again, so that it stays where it stood and the song as it was.
 // `takeRefused` answers, and forgets, whether a track's engine refused a step since its last call.
 bool TakeUndoStep(juce::UndoManager& history, bool redo, const std::function<bool()>& takeRefused);
 // Whether the history step `name` loads or imports a voice, a song, a track or a file rather than edits: a host holds

@@ -8,7 +8,18 @@ bool TakeUndoStep(juce::UndoManager& history, bool redo, const std::function<boo
   // JUCE answers true for a step an action refused too, but clears the history then: the step just taken is not
   // there to take the other way. The tracks' own actions keep the history and note the refusal instead.
   const bool taken = redo ? history.redo() && history.canUndo() : history.undo() && history.canRedo();
-  return !takeRefused() && taken;
+  if (!takeRefused()) return taken;
+  // The song went back while its engine still sings it as it was: the step taken the other way again leaves the
+  // notes, their phonemes and the sung song one song, and the step where it stood.
+  if (taken) {
+    if (redo) {
+      history.undo();
+    } else {
+      history.redo();
+    }
+    takeRefused();
+  }
+  return false;
 }
 
 bool IsLoadStep(const juce::String& name) {

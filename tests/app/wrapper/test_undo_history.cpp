@@ -347,14 +347,18 @@ TEST_F(UndoHistory, ARefusedUndoIsToldToTheEditor) {
   EXPECT_FALSE(singer_.Undo());
 }
 
-TEST_F(UndoHistory, AStepWhoseUndoIsRefusedLeavesTheRestOfTheHistory) {
+TEST_F(UndoHistory, AStepWhoseUndoIsRefusedStaysWhereItStoodWithTheRestOfTheHistory) {
   SingEditedSong();
   singer_.PasteNotes({Note(7680, 480, "gh")});
   singer_.DeleteNote(1);
+  const juce::StringArray steps = undo_.getUndoDescriptions();
+  ASSERT_EQ(steps.size(), 2);
   RefuseNextCall("Analyze");
   EXPECT_FALSE(singer_.Undo());
-  EXPECT_EQ(undo_.getUndoDescriptions(), juce::StringArray("Paste Note"));
-  EXPECT_EQ(undo_.getRedoDescriptions(), juce::StringArray("Delete Note"));
+  EXPECT_EQ(undo_.getUndoDescriptions(), steps);
+  EXPECT_TRUE(undo_.getRedoDescriptions().isEmpty());
+  EXPECT_EQ(NoteSpansOf(singer_.score_), (std::vector<std::pair<int, int>>{{3840, 960}, {5760, 960}, {7680, 480}}));
+  ASSERT_TRUE(singer_.Undo());
   ASSERT_TRUE(singer_.Undo());
   EXPECT_EQ(NoteSpansOf(singer_.score_), (std::vector<std::pair<int, int>>{{3840, 960}, {4800, 960}, {5760, 960}}));
 }
@@ -438,6 +442,71 @@ TEST_F(UndoHistory, TheSungSongEndsWithItsLastNoteAfterTheLastNotesGoHoweverThei
     ASSERT_TRUE(singer_.GetEndTime(again));
     EXPECT_EQ(again, shorter) << "redo";
     EXPECT_EQ(again, ViewOf(singer_.singer_).timing.back());
+  }
+}
+
+// The notes the editor shows, the phonemes written on them, the phonemes the wrapper keeps and the song the engine
+// holds (five states a phoneme) are one song, and the song ends where the engine's timing does.
+void ExpectOneSong(TestSinger& singer) {
+  std::vector<std::string> phonemes;
+  singer.GetPhonemeSequence(phonemes);
+  std::vector<juce::String> sung;
+  for (const std::string& phoneme : phonemes) {
+    if (phoneme != "sil" && phoneme != "pau") sung.push_back(juce::String(phoneme));
+  }
+  std::vector<juce::String> written;
+  const int first = singer.score_.time_signature_track_->GetMeasureClock(1);
+  for (const juce::ValueTree& note : singer.score_.note_track_.events_) {
+    if (ClockOf(note) < first) continue;
+    juce::StringArray parts;
+    parts.addTokens(note[ATTRIBUTE_PHONEME].toString(), ",", "");
+    for (const juce::String& part : parts) written.push_back(part);
+  }
+  EXPECT_EQ(written, sung) << "the phoneme labels";
+  const std::vector<double> engine = ViewOf(singer.singer_).timing;
+  EXPECT_EQ(engine.size(), 5 * phonemes.size()) << "the song the engine holds";
+  double end = 0.0;
+  ASSERT_TRUE(singer.GetEndTime(end));
+  ASSERT_FALSE(engine.empty());
+  EXPECT_EQ(end, engine.back());
+}
+
+TEST_F(UndoHistory, AfterAStepTheEngineRefusesTheEditorThePhonemesAndTheEngineHoldOneSong) {
+  SingEditedSong();
+  struct Case {
+    const char* name;
+    std::function<void(TestSinger&)> step;
+  };
+  const Case cases[] = {
+      {"a pasted note", [](TestSinger& s) { s.PasteNotes({Note(7680, 480, "gh")}); }},
+      {"a deleted last note", [](TestSinger& s) { s.DeleteNote(s.score_.note_track_.events_.getNumChildren() - 1); }},
+      {"a changed lyric",
+       [](TestSinger& s) {
+         juce::ValueTree note = s.score_.note_track_.CreateCopyOfEvent(0);
+         note.setProperty(ATTRIBUTE_LYRIC, "xyz", nullptr);
+         s.ChangeNotes({0}, {note});
+       }},
+      {"a new tempo", [](TestSinger& s) { s.AddMark(TempoTrack::CreateTempoMark(4800, 90), false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RefuseNextCall("Analyze");
+    c.step(singer_);
+    ExpectOneSong(singer_);
+    // The step accepted, then its undo and its redo refused.
+    c.step(singer_);
+    ExpectOneSong(singer_);
+    RefuseNextCall("Analyze");
+    EXPECT_FALSE(singer_.Undo());
+    ExpectOneSong(singer_);
+    ASSERT_TRUE(singer_.Undo());
+    ExpectOneSong(singer_);
+    RefuseNextCall("Analyze");
+    EXPECT_FALSE(singer_.Redo());
+    ExpectOneSong(singer_);
+    ASSERT_TRUE(singer_.Redo());
+    ExpectOneSong(singer_);
+    ASSERT_TRUE(singer_.Undo());
   }
 }
 
