@@ -1,0 +1,137 @@
+// The plug-in's Export menu and its Import: a song written to each file the plug-in writes itself and read back
+// keeps what the file carries, and further round trips change nothing at all.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/document/dynamics_track.h"
+#include "app/document/key_track.h"
+#include "app/document/singer_tags.h"
+#include "app/document/tempo_track.h"
+#include "app/document/time_signature_track.h"
+#include "app/editor/midi_import_setting_component.h"
+#include "tests/app/panels/panel_controller_rig.h"
+
+namespace dwtest {
+namespace {
+
+// What a user makes in a track, one text per kind, so that a difference names its kind.
+using Content = std::map<std::string, juce::String>;
+
+juce::String Properties(const juce::ValueTree& tree, const juce::StringArray& leftOut = {}) {
+  juce::String text = tree.getType().toString();
+  for (int i = 0; i < tree.getNumProperties(); ++i) {
+    const juce::Identifier name = tree.getPropertyName(i);
+    if (!leftOut.contains(name.toString())) text << " " << name.toString() << "=" << tree[name].toString();
+  }
+  return text + "\n";
+}
+
+class PanelRoundTripTest : public PanelControllerTest {
+ protected:
+  void SetUp() override {
+    PanelControllerTest::SetUp();
+    singer_->LoadVoice();
+    Make();
+  }
+
+  // Notes with lyrics over two bars of different tempo, time and key, a dynamics mark, curves of two stretches and
+  // a moved phoneme boundary.
+  void MakeSong() {
+    singer_->score_.note_track_.Clear(nullptr);
+    for (const juce::ValueTree& note : {Note(3840, 960, "ab"), Note(4800, 480, "cd")}) {
+      ASSERT_TRUE(singer_->score_.note_track_.AddEvent(note, nullptr));
+    }
+    ASSERT_TRUE(singer_->SetScoreToDWSinger());
+    ASSERT_TRUE(singer_->AddMark(TempoTrack::CreateTempoMark(7680, 90.0), false));
+    ASSERT_TRUE(singer_->AddMark(TimeSignatureTrack::CreateBeatMark(7680, 3, 4), false));
+    ASSERT_TRUE(singer_->AddMark(KeyTrack::CreateKeyMark(7680, 0, 2), false));
+    ASSERT_TRUE(singer_->AddMark(DynamicsTrack::CreateSuddenDynamicsMark(4800, 7), false));
+    singer_->PasteNotes({Note(7680, 960, "ef")});
+    ASSERT_TRUE(singer_->ChangeFrameParameterInCoarseTicks(8, {5.5, 5.625, 5.75}, 400));
+    ASSERT_TRUE(singer_->ChangeFrameParameterInCoarseTicks(8, {5.25, 5.5}, 800));
+    ASSERT_TRUE(singer_->ChangeFrameParameterInCoarseTicks(7, {0.5, 0.25}, 390));
+    std::vector<double> timing;
+    singer_->GetElapsedTimeParameter(timing, false);
+    ASSERT_GT(timing.size(), 8u);
+    ASSERT_TRUE(singer_->ChangeElapsedTimeParameter({timing[7] + 0.01}, 7));
+  }
+
+  Content ContentNow() const {
+    Content content;
+    juce::ValueTree state(TAG_PLUGIN_ROOT);
+    singer_->AddStateInformation(state, false);
+    const juce::ValueTree song = state.getChildWithName(TAG_SONG);
+    for (const juce::ValueTree& mark : song.getChildWithName(TAG_TEMPO)) content["tempo"] << Properties(mark);
+    for (const juce::ValueTree& mark : song.getChildWithName(TAG_BEAT)) content["time signatures"] << Properties(mark);
+    for (const juce::ValueTree& item : song.getChildWithName(TAG_SCORE)) {
+      if (item.hasType(TAG_KEY)) content["keys"] << Properties(item);
+      if (item.hasType(TAG_DYNAMICS)) content["dynamics"] << Properties(item);
+      if (!item.hasType(TAG_NOTE)) continue;
+      content["notes"] << Properties(item, {"Lyric", "DoReMi", "Phoneme", "DefaultPhoneme", "PastAnalyzedPhoneme"});
+      content["lyrics"] << item[ATTRIBUTE_LYRIC].toString() << " " << item[ATTRIBUTE_DOREMI].toString() << "\n";
+      content["phonemes"] << item[ATTRIBUTE_PHONEME].toString() << "\n";
+    }
+    for (const juce::ValueTree& list : state.getChildWithName(TAG_PARAMETER)) {
+      if (list.hasType(TAG_TIMING)) {
+        for (const juce::ValueTree& point : list) content["timing"] << Properties(point);
+      } else if (list.getType().toString().endsWith("CTick")) {
+        content["curves"] << list.getType().toString() << "\n";
+        for (const juce::ValueTree& point : list) content["curves"] << Properties(point);
+      }
+    }
+    return content;
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(PanelRoundTripTest, EachExportKeepsWhatItCarriesThroughTheImportAndThreeRoundTripsEqualOne) {
+  const std::vector<const char*> everything{"notes", "lyrics", "phonemes", "tempo", "time signatures",
+                                            "keys",  "dynamics", "curves", "timing"};
+  struct Format {
+    const char* name;
+    const char* file;
+    std::function<void(PanelController&)> write;
+    std::vector<const char*> carried;
+  };
+  const Format formats[] = {
+      {"QPX project", "song.qpx", [](PanelController& c) { c.ExportQPX(false); }, everything},
+      {"QPX template", "song.qpxt", [](PanelController& c) { c.ExportQPX(true); }, everything},
+      {"MusicXML", "song.musicxml", [](PanelController& c) { c.ExportMusicXML(); },
+       {"notes", "lyrics", "phonemes", "tempo", "time signatures", "keys", "dynamics"}},
+      {"MIDI", "song.mid", [](PanelController& c) { c.ExportMIDI(); }, {"notes", "tempo", "time signatures"}},
+  };
+  for (const Format& format : formats) {
+    SCOPED_TRACE(format.name);
+    MakeSong();
+    const Content made = ContentNow();
+    const juce::File file(juce::String(dir_.File(format.file)));
+    std::vector<Content> trips;
+    for (int trip = 1; trip <= 3; ++trip) {
+      SCOPED_TRACE(trip);
+      format.write(*controller_);
+      ASSERT_FALSE(boxes_.save_requests.empty());
+      boxes_.save_requests.back().chosen(file);
+      ASSERT_TRUE(file.existsAsFile());
+      controller_->ImportFile();
+      ASSERT_FALSE(boxes_.file_requests.empty());
+      boxes_.file_requests.back().chosen(file);
+      if (auto* dialog = dynamic_cast<MidiImportSettingComponent*>(controller_->dialog_panel_->Content())) {
+        dialog->auto_quantize_toggle.setToggleState(false, juce::dontSendNotification);
+        dialog->import_button.onClick();
+      }
+      trips.push_back(ContentNow());
+    }
+    for (const char* kind : format.carried) {
+      EXPECT_EQ(trips[0][kind], made.at(kind)) << kind << " after one round trip";
+    }
+    for (const char* kind : everything) {
+      EXPECT_EQ(trips[2][kind], trips[0][kind]) << kind << " drifts";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dwtest
