@@ -12,21 +12,10 @@
 #include "app/document/time_signature_track.h"
 #include "app/editor/midi_import_setting_component.h"
 #include "tests/app/panels/panel_controller_rig.h"
+#include "tests/support/dw_song_content.h"
 
 namespace dwtest {
 namespace {
-
-// What a user makes in a track, one text per kind, so that a difference names its kind.
-using Content = std::map<std::string, juce::String>;
-
-juce::String Properties(const juce::ValueTree& tree, const juce::StringArray& leftOut = {}) {
-  juce::String text = tree.getType().toString();
-  for (int i = 0; i < tree.getNumProperties(); ++i) {
-    const juce::Identifier name = tree.getPropertyName(i);
-    if (!leftOut.contains(name.toString())) text << " " << name.toString() << "=" << tree[name].toString();
-  }
-  return text + "\n";
-}
 
 class PanelRoundTripTest : public PanelControllerTest {
  protected:
@@ -58,29 +47,11 @@ class PanelRoundTripTest : public PanelControllerTest {
     ASSERT_TRUE(singer_->ChangeElapsedTimeParameter({timing[7] + 0.01}, 7));
   }
 
-  Content ContentNow() const {
-    Content content;
+  SongContent ContentNow() const {
     juce::ValueTree state(TAG_PLUGIN_ROOT);
     singer_->AddStateInformation(state, false);
-    const juce::ValueTree song = state.getChildWithName(TAG_SONG);
-    for (const juce::ValueTree& mark : song.getChildWithName(TAG_TEMPO)) content["tempo"] << Properties(mark);
-    for (const juce::ValueTree& mark : song.getChildWithName(TAG_BEAT)) content["time signatures"] << Properties(mark);
-    for (const juce::ValueTree& item : song.getChildWithName(TAG_SCORE)) {
-      if (item.hasType(TAG_KEY)) content["keys"] << Properties(item);
-      if (item.hasType(TAG_DYNAMICS)) content["dynamics"] << Properties(item);
-      if (!item.hasType(TAG_NOTE)) continue;
-      content["notes"] << Properties(item, {"Lyric", "DoReMi", "Phoneme", "DefaultPhoneme", "PastAnalyzedPhoneme"});
-      content["lyrics"] << item[ATTRIBUTE_LYRIC].toString() << " " << item[ATTRIBUTE_DOREMI].toString() << "\n";
-      content["phonemes"] << item[ATTRIBUTE_PHONEME].toString() << "\n";
-    }
-    for (const juce::ValueTree& list : state.getChildWithName(TAG_PARAMETER)) {
-      if (list.hasType(TAG_TIMING)) {
-        for (const juce::ValueTree& point : list) content["timing"] << Properties(point);
-      } else if (list.getType().toString().endsWith("CTick")) {
-        content["curves"] << list.getType().toString() << "\n";
-        for (const juce::ValueTree& point : list) content["curves"] << Properties(point);
-      }
-    }
+    SongContent content;
+    AddSongContent(state, content);
     return content;
   }
 
@@ -106,9 +77,9 @@ TEST_F(PanelRoundTripTest, EachExportKeepsWhatItCarriesThroughTheImportAndThreeR
   for (const Format& format : formats) {
     SCOPED_TRACE(format.name);
     MakeSong();
-    const Content made = ContentNow();
+    const SongContent made = ContentNow();
     const juce::File file(juce::String(dir_.File(format.file)));
-    std::vector<Content> trips;
+    std::vector<SongContent> trips;
     for (int trip = 1; trip <= 3; ++trip) {
       SCOPED_TRACE(trip);
       format.write(*controller_);
@@ -124,12 +95,7 @@ TEST_F(PanelRoundTripTest, EachExportKeepsWhatItCarriesThroughTheImportAndThreeR
       }
       trips.push_back(ContentNow());
     }
-    for (const char* kind : format.carried) {
-      EXPECT_EQ(trips[0][kind], made.at(kind)) << kind << " after one round trip";
-    }
-    for (const char* kind : everything) {
-      EXPECT_EQ(trips[2][kind], trips[0][kind]) << kind << " drifts";
-    }
+    ExpectRoundTripsKeep(made, trips, format.carried, everything);
   }
 }
 

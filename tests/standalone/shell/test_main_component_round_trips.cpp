@@ -21,13 +21,14 @@
 #include "tests/standalone/shell/main_component_rig.h"
 #include "tests/standalone/shell/shell_test_rig.h"
 #include "tests/support/dw_fake_engine.h"
+#include "tests/support/dw_song_content.h"
 #include "tests/support/dw_temp_dir.h"
 
 namespace dwtest {
 namespace {
 
 // What a user makes in a project, one text per kind, so that a difference names its kind.
-using Content = std::map<std::string, juce::String>;
+using Content = SongContent;
 
 const char* const NOTES = "notes";        // start, length, pitch and the note's marks (slur, accent, ...)
 const char* const LYRICS = "lyrics";
@@ -40,16 +41,6 @@ const char* const CURVES = "curves";      // every drawn point of every curve, i
 const char* const TIMING = "timing";      // the user's moves of phoneme boundaries
 const char* const TRACKS = "tracks";      // kind, name, volume and pan of each track
 const char* const CLIPS = "clips";        // start and length of each audio clip
-
-// The properties of `tree` but those in `leftOut`, as "name=value" in their order.
-juce::String Properties(const juce::ValueTree& tree, const juce::StringArray& leftOut = {}) {
-  juce::String text = tree.getType().toString();
-  for (int i = 0; i < tree.getNumProperties(); ++i) {
-    const juce::Identifier name = tree.getPropertyName(i);
-    if (!leftOut.contains(name.toString())) text << " " << name.toString() << "=" << tree[name].toString();
-  }
-  return text + "\n";
-}
 
 class RoundTripTest : public MainComponentTest {
  protected:
@@ -132,26 +123,7 @@ class RoundTripTest : public MainComponentTest {
     if (singer < 0) return content;
     juce::ValueTree state(TAG_PLUGIN_ROOT);
     SongOf(singer).AddStateInformation(state, false);
-    const juce::ValueTree song = state.getChildWithName(TAG_SONG);
-    for (const juce::ValueTree& mark : song.getChildWithName(TAG_TEMPO)) content[TEMPO] << Properties(mark);
-    for (const juce::ValueTree& mark : song.getChildWithName(TAG_BEAT)) content[BEATS] << Properties(mark);
-    for (const juce::ValueTree& item : song.getChildWithName(TAG_SCORE)) {
-      if (item.hasType(TAG_KEY)) content[KEYS] << Properties(item);
-      if (item.hasType(TAG_DYNAMICS)) content[DYNAMICS] << Properties(item);
-      if (!item.hasType(TAG_NOTE)) continue;
-      content[NOTES] << Properties(item, {"Lyric", "DoReMi", "Phoneme", "DefaultPhoneme", "PastAnalyzedPhoneme"});
-      content[LYRICS] << item[ATTRIBUTE_LYRIC].toString() << " " << item[ATTRIBUTE_DOREMI].toString() << "\n";
-      content[PHONEMES] << item[ATTRIBUTE_PHONEME].toString() << "\n";
-    }
-    for (const juce::ValueTree& list : state.getChildWithName(TAG_PARAMETER)) {
-      if (list.hasType(TAG_TIMING)) {
-        content[TIMING] << list.toXmlString();
-      } else if (list.getType().toString().endsWith("CTick")) {
-        // The points drawn; the list's length follows the song's.
-        content[CURVES] << list.getType().toString() << "\n";
-        for (const juce::ValueTree& point : list) content[CURVES] << Properties(point);
-      }
-    }
+    AddSongContent(state, content);
     return content;
   }
 
@@ -254,13 +226,9 @@ TEST_F(FormatRoundTripTest, EachFormatKeepsWhatItCarriesAndThreeRoundTripsEqualO
       EXPECT_TRUE(boxes_.shown.isEmpty()) << boxes_.shown.joinIntoString("\n");
       trips.push_back(ContentNow());
     }
-    for (const char* kind : format.carried) {
-      EXPECT_EQ(trips[0][kind], made.at(kind)) << kind << " after one round trip";
-    }
-    for (const char* kind : everything) {
-      EXPECT_EQ(trips[2][kind], trips[0][kind]) << kind << " drifts";
-    }
+    ExpectRoundTripsKeep(made, trips, format.carried, everything);
   }
 }
+
 }  // namespace
 }  // namespace dwtest
