@@ -13,6 +13,7 @@
 #include "tests/support/dw_loopback_http_server.h"
 #include "tests/support/dw_message_pump.h"
 #include "tests/support/dw_snapshot.h"
+#include "tests/support/dw_plugin_status_fixtures.h"
 
 namespace dwtest {
 namespace plugin_editor_test {
@@ -208,8 +209,7 @@ TEST_F(SingerPluginEditorTest, TheFocusShadeShowsOnlyWhileStoppedWithTheFocusEls
   SingerPluginEditor& editor = Open();
   auto shadeOf = [&](std::int64_t state) {
     {
-      const std::lock_guard<PluginStatus::Mutex> lock(processor_->GetPluginStatus().lock_);
-      processor_->GetPluginStatus().transport_state_ = state;
+      SetTransportState(processor_->GetPluginStatus(), state);
     }
     juce::Image base(juce::Image::ARGB, 1, 1, true);
     juce::Image over(juce::Image::ARGB, 1, 1, true);
