@@ -181,9 +181,7 @@ void SingerTrackRuntime::PollAudioThreadState() {
     singer_->ReportAudioThreadProblems();
   }
   if (!play_started_.exchange(false) || singer_ == nullptr) return;
-  if (!singer_->SetFrameParametersToDWSinger()) {
-    notices_.PostCommandMessageToEditor(ProcessorCommandIDs::SYNTHESIS_FAILED);
-  }
+  if (!singer_->SetFrameParametersToDWSinger()) notices_.DeliverNotice(ProcessorCommandIDs::SYNTHESIS_FAILED);
 }
 
 void SingerTrackRuntime::SetPreviewVoice(const Singer& singer) {

@@ -23,8 +23,8 @@ class SeqLockSnapshot {
     std::memcpy(raw.data(), static_cast<const void*>(&value), sizeof(T));
     const std::uint64_t sequence = sequence_.load(std::memory_order_relaxed);
     sequence_.store(sequence + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    for (std::size_t i = 0; i < kWords; ++i) words_[i].store(raw[i], std::memory_order_relaxed);
+    // Each word is a release: a reader that sees it sees the odd count before it.
+    for (std::size_t i = 0; i < kWords; ++i) words_[i].store(raw[i], std::memory_order_release);
     sequence_.store(sequence + 2, std::memory_order_release);
   }
 
@@ -33,8 +33,8 @@ class SeqLockSnapshot {
     Words raw{};
     const std::uint64_t before = sequence_.load(std::memory_order_acquire);
     if ((before & 1) != 0) return false;
-    for (std::size_t i = 0; i < kWords; ++i) raw[i] = words_[i].load(std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_acquire);
+    // Each word is an acquire, so the count is read again after them.
+    for (std::size_t i = 0; i < kWords; ++i) raw[i] = words_[i].load(std::memory_order_acquire);
     if (sequence_.load(std::memory_order_relaxed) != before) return false;
     std::memcpy(static_cast<void*>(&value), raw.data(), sizeof(T));
     return true;

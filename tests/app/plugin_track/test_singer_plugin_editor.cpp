@@ -312,6 +312,22 @@ TEST_F(SingerPluginEditorTest, CommandsFromAnotherThreadArriveInOrderOnTheMessag
   EXPECT_EQ(handled_, sent);
 }
 
+// The audio thread's notices reach the editor in the track's poll itself, in order, with nothing posted.
+TEST_F(SingerPluginEditorTest, AudioThreadNoticesReachTheEditorInThePollWithNothingPosted) {
+  Open();
+  DispatchPendingMessages();
+  handled_.clear();
+  for (const ProcessorCommandIDs::CommandID id : {ProcessorCommandIDs::UPDATE_PLAY_STATE,
+                                                   ProcessorCommandIDs::UPDATE_POSITION,
+                                                   ProcessorCommandIDs::SYNTHESIS_FAILED}) {
+    processor_->PublishCommand(id);
+  }
+  processor_->DeliverPublishedCommands();
+  EXPECT_EQ(handled_, (std::vector<int>{5, 1, 12}));
+  DispatchPendingMessages();
+  EXPECT_EQ(handled_, (std::vector<int>{5, 1, 12})) << "nothing was posted besides";
+}
+
 TEST_F(SingerPluginEditorTest, ACommandForADeletedEditorIsDropped) {
   Open();
   std::thread sender([&] { processor_->PostCommandMessageToEditor(ProcessorCommandIDs::UPDATE_POSITION); });
