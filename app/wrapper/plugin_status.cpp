@@ -31,7 +31,8 @@ PluginStatus::PluginStatus(bool isPlugin) : is_plugin_(isPlugin) {
 }
 
 void PluginStatus::MoveToNextPosition(long long samples) noexcept {
-  TakeUpRequests();
+  // A seek that came while the block played is where the next block begins.
+  if (TakeUpRequests()) return;
   const auto time = position_.getTimeInSamples();
   if (!time.hasValue()) return;
   const std::int64_t next = *time + samples;
@@ -101,7 +102,7 @@ juce::AudioPlayHead::PositionInfo PluginStatus::GetPosition() const noexcept {
 
 double PluginStatus::GetSampleRate() const noexcept { return sample_rate_.load(std::memory_order_relaxed); }
 
-void PluginStatus::TakeUpRequests() noexcept {
+bool PluginStatus::TakeUpRequests() noexcept {
   const std::uint64_t rates = rate_requests_.load(std::memory_order_acquire);
   const bool newRate = rates != rates_taken_.load(std::memory_order_relaxed);
   if (newRate) {
@@ -116,10 +117,11 @@ void PluginStatus::TakeUpRequests() noexcept {
     position_.setTimeInSeconds(seek.seconds);
     position_.setTimeInSamples(static_cast<std::int64_t>(std::round(seek.seconds * audio_rate_)));
   }
-  if (!newRate && !newSeek) return;
+  if (!newRate && !newSeek) return false;
   published_.Store(position_);
   if (newRate) rates_taken_.store(rates, std::memory_order_release);
   if (newSeek) seek_taken_.store(seek.id, std::memory_order_release);
+  return newSeek;
 }
 
 const juce::AudioPlayHead::PositionInfo& PluginStatus::PositionOnAudioThread() noexcept {

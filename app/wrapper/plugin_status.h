@@ -39,7 +39,8 @@ class PluginStatus {
   PluginStatus(const PluginStatus&) = delete;
   PluginStatus& operator=(const PluginStatus&) = delete;
 
-  // Audio thread: advances the position by a rendered block; nothing while the time in samples is unknown.
+  // Audio thread: advances the position by a rendered block; nothing while the time in samples is unknown, or
+  // when the editor sought meanwhile (the next block begins at the seek).
   void MoveToNextPosition(long long samples) noexcept;
   // Message thread: a new host rate. The position keeps its time in seconds, counted again in samples at the new
   // rate by the audio thread's next access.
@@ -92,8 +93,9 @@ class PluginStatus {
   };
 
   static bool EditorMayControl(std::int64_t state) noexcept;
-  // Audio thread: takes up a new rate and a seek the message thread asked for, then publishes the record.
-  void TakeUpRequests() noexcept;
+  // Audio thread: takes up a new rate and a seek the message thread asked for, then publishes the record; true
+  // when it took up a seek.
+  bool TakeUpRequests() noexcept;
 
   std::atomic<std::int64_t> transport_state_{STOPPED};
   std::atomic<double> sample_rate_{48000.0};    // written by the message thread

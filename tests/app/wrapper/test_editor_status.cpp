@@ -240,6 +240,17 @@ TEST(PluginStatus, TheAudioThreadTakesUpTheEditorsSeekAndANewRateInOrder) {
   status.MoveToNextPosition(2);
   EXPECT_EQ(status.GetPositionSeconds(), 4.0);
 
+  // A seek while a block plays: the next block begins at the seek, not one block after it.
+  status.SetToPlayModeFromEditor();
+  const std::int64_t blockStart = *status.PositionOnAudioThread().getTimeInSamples();
+  status.UpdatePositionFromEditor(2.0);
+  status.MoveToNextPosition(64);
+  EXPECT_NE(blockStart, 6);
+  EXPECT_EQ(*status.PositionOnAudioThread().getTimeInSamples(), 6);
+  status.MoveToNextPosition(3);
+  EXPECT_EQ(status.GetPositionSeconds(), 3.0);
+  status.StopFromEditor();
+
   // A host position the audio thread takes after a seek replaces it.
   status.UpdatePositionFromEditor(1.0);
   juce::AudioPlayHead::PositionInfo host;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -288,6 +289,43 @@ TEST_F(PluginProcessorTest, EditorPlaybackRendersAndAdvancesWhileTheHostStands) 
   EXPECT_EQ(commands_.received, std::vector<int>{1});
   Process();
   EXPECT_EQ(processor_->GetPluginStatus().GetPosition().getTimeInSamples().orFallback(-1), 49024);
+}
+
+// The editor reads the transport on the message thread while its own playback runs on the audio thread: every
+// block sings, each from where the one before ended.
+TEST_F(PluginProcessorTest, EditorPlaybackSingsEveryBlockOnceWhileTheEditorReadsTheTransport) {
+  MakeSinging();
+  ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(5760, 480, "lu"), nullptr));  // no longer untouched
+  play_head_.Set(false, 0);
+  Process();
+  PluginStatus& status = processor_->GetPluginStatus();
+  status.UpdatePositionFromEditor(1.0);
+  status.SetToPlayModeFromEditor();
+  constexpr int kBlocks = 8;
+  std::atomic<bool> done{false};
+  std::vector<float> firsts;
+  std::thread device([&] {
+    for (int b = 0; b < kBlocks; ++b) {
+      buffer_.setSize(2, 512);
+      buffer_.clear();
+      juce::MidiBuffer midi;
+      processor_->processBlock(buffer_, midi);
+      firsts.push_back(buffer_.getSample(0, 0));
+    }
+    done = true;
+  });
+  while (!done) {
+    ASSERT_EQ(status.GetTransportState(), PluginStatus::EDITOR_PLAYING);
+    ASSERT_EQ((status.GetPosition().getTimeInSamples().orFallback(-1) - 48000) % 512, 0);
+  }
+  device.join();
+  ASSERT_EQ(firsts.size(), static_cast<size_t>(kBlocks));
+  for (int b = 0; b < kBlocks; ++b) {
+    EXPECT_EQ(firsts[static_cast<size_t>(b)], static_cast<float>(FakeEngine::RampSample(48000 + 512 * b) / 32768.0))
+        << b;
+  }
+  EXPECT_EQ(status.GetPosition().getTimeInSamples().orFallback(-1), 48000 + 512 * kBlocks);
+  processor_->DeliverPublishedCommands();
 }
 
 TEST_F(PluginProcessorTest, EditorPlaybackOfAnUntouchedSongEndsAtTheNextBlock) {
