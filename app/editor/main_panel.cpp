@@ -196,17 +196,11 @@ std::vector<BasePanel*> MainPanel::AdjustmentLanes() {
   return {&timing_lane_, &c0_lane_, &log_f0_lane_, &vibrato_lane_, &alpha_lane_, &husky_lane_};
 }
 
-int MainPanel::PlayState() const {
-  const std::lock_guard lock(const_cast<PluginStatus::Mutex&>(plugin_status_.lock_));
-  return static_cast<int>(plugin_status_.transport_state_);
-}
+int MainPanel::PlayState() const { return static_cast<int>(plugin_status_.GetTransportState()); }
 
 bool MainPanel::IsEditable() const { return effect_ || PlayState() != PluginStatus::HOST_RECORDING; }
 
-double MainPanel::PlayTime() const {
-  const std::lock_guard lock(const_cast<PluginStatus::Mutex&>(plugin_status_.lock_));
-  return plugin_status_.position_.getTimeInSeconds().orFallback(0.0);
-}
+double MainPanel::PlayTime() const { return plugin_status_.GetPositionSeconds().value_or(0.0); }
 
 void MainPanel::ReadSettings() {
   const Config& config = Config::GetInstance();

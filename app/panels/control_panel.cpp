@@ -445,12 +445,7 @@ void ControlPanel::UnlockThen(juce::Button& asking, std::function<void()> then) 
 
 void ControlPanel::TransferTurnedOff() {
   singer_.UpdateScoreFromScoreLoader();
-  {
-    const std::lock_guard<PluginStatus::Mutex> hold(plugin_status_.lock_);
-    const std::int64_t host = plugin_status_.position_.getIsPlaying() ? PluginStatus::HOST_PLAYING
-                                                                      : PluginStatus::STOPPED;
-    if (plugin_status_.transport_state_ != host) plugin_status_.transport_state_ = host;
-  }
+  plugin_status_.EndHostRecording();
   ChangePluginMode();
   owner_.SetEditingEnabled(PlayState() != PluginStatus::HOST_RECORDING);
   record_settings_button_->setEnabled(true);

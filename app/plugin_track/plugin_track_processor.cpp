@@ -197,9 +197,7 @@ bool PluginTrackProcessor::IsSongUntouched() const {
 }
 
 void PluginTrackProcessor::FollowHostTempo() {
-  // Taken by the message thread: the tempo follows at the next block.
-  const std::unique_lock<PluginStatus::Mutex> lock(plugin_status_.lock_, std::try_to_lock);
-  if (lock.owns_lock()) host_tempo_ = plugin_status_.position_.getBpm().orFallback(DEFAULT_TEMPO);
+  host_tempo_ = plugin_status_.PositionOnAudioThread().getBpm().orFallback(DEFAULT_TEMPO);
 }
 
 void PluginTrackProcessor::PollAudioThreadState() {
@@ -222,8 +220,8 @@ void PluginTrackProcessor::Render(juce::AudioBuffer<float>& buffer, bool editorP
 void PluginTrackProcessor::UpdatePositionInfo() { runtime_.UpdatePositionInfo(getPlayHead()); }
 
 bool PluginTrackProcessor::KeepsRecordAt(const juce::AudioPlayHead::PositionInfo& position) {
-  const std::int64_t state = plugin_status_.transport_state_;
-  const bool wasPlaying = plugin_status_.position_.getIsPlaying();
+  const std::int64_t state = plugin_status_.GetTransportState();
+  const bool wasPlaying = plugin_status_.PositionOnAudioThread().getIsPlaying();
   const bool playing = position.getIsPlaying();
   const double seconds = position.getTimeInSeconds().orFallback(0.0);
   const bool ignorable = !playing && (state == PluginStatus::EDITOR_PLAYING ||
@@ -234,7 +232,9 @@ bool PluginTrackProcessor::KeepsRecordAt(const juce::AudioPlayHead::PositionInfo
     // The capture's end is posted before the play-state command, so the editor sees the merged song. The record
     // then turns to stopped and reports it.
     EndCaptureAtHostStop();
-    plugin_status_.transport_state_ = PluginStatus::HOST_PLAYING;
+    plugin_status_.UpdateTransportState([](std::int64_t now) {
+      return now == PluginStatus::HOST_RECORDING ? PluginStatus::HOST_PLAYING : now;
+    });
   }
   return false;
 }

@@ -31,6 +31,8 @@ void SingerPluginEditor::CommandRecieved(ProcessorCommandIDs::CommandID id) {
   PluginEditorFrame::RelayCommand(self_, id);
 }
 
+void SingerPluginEditor::NoticeReceived(ProcessorCommandIDs::CommandID id) { handleCommandMessage(id); }
+
 void SingerPluginEditor::handleCommandMessage(int commandId) {
   switch (commandId) {
     case ProcessorCommandIDs::STATE_LOADED:

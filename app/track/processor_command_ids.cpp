@@ -40,6 +40,11 @@ void ProcessorCommandIDBroadcaster::PostCommandMessageToEditor(ProcessorCommandI
   command_listeners_.call([id](ProcessorCommandIDListener& listener) { listener.CommandRecieved(id); });
 }
 
+void ProcessorCommandIDBroadcaster::DeliverNotice(ProcessorCommandIDs::CommandID id) {
+  if (!RequireMessageThread("DeliverNotice")) return;
+  command_listeners_.call([id](ProcessorCommandIDListener& listener) { listener.NoticeReceived(id); });
+}
+
 void ProcessorCommandIDBroadcaster::PublishCommand(ProcessorCommandIDs::CommandID id) {
   const bool position = id == ProcessorCommandIDs::UPDATE_POSITION;
   if (position && position_queued_.exchange(true)) return;
@@ -63,7 +68,7 @@ void ProcessorCommandIDBroadcaster::DeliverPublishedCommands() {
     }
     // A position published from now on is queued anew.
     if (id == ProcessorCommandIDs::UPDATE_POSITION) position_queued_ = false;
-    PostCommandMessageToEditor(id);
+    DeliverNotice(id);
   }
   PollAudioThreadState();
 }

@@ -30,6 +30,9 @@ class ProcessorCommandIDListener {
  public:
   virtual ~ProcessorCommandIDListener() = default;
   virtual void CommandRecieved(ProcessorCommandIDs::CommandID id) = 0;
+  // Message thread, from the track's poll: a notice of the audio thread (position, play state, a failed
+  // synthesis). An editor handles it here and then; by default it goes the way of any other command.
+  virtual void NoticeReceived(ProcessorCommandIDs::CommandID id) { CommandRecieved(id); }
 };
 
 // The editors of a track's audio node. Adding, removing and posting share one lock, so a removal waits for a
@@ -37,7 +40,7 @@ class ProcessorCommandIDListener {
 // listener may remove itself while it is being called.
 //
 // The audio thread never posts: it publishes into a fixed-size queue that the broadcaster's own timer drains on
-// the message thread, where the commands go to the listeners as posts.
+// the message thread, where the notices go to the listeners directly (NoticeReceived), nothing posted per notice.
 class ProcessorCommandIDBroadcaster {
  public:
   // How often the message thread polls what the audio thread published.
@@ -59,10 +62,13 @@ class ProcessorCommandIDBroadcaster {
   // audio thread: it takes the listeners' lock.
   void PostCommandMessageToEditor(ProcessorCommandIDs::CommandID id);
 
+  // Message thread: calls every listener's NoticeReceived at once; one removed during the call is skipped.
+  void DeliverNotice(ProcessorCommandIDs::CommandID id);
+
   // Audio thread, the queue's only producer: `id` is posted at the next poll, in the order published. Position
   // notices fold into one until that poll. No allocation, no lock, no message.
   void PublishCommand(ProcessorCommandIDs::CommandID id);
-  // Message thread: the commands published since the last call posted in order, then the owner's poll of the
+  // Message thread: the commands published since the last call delivered in order, then the owner's poll of the
   // audio thread's state. The timer calls it between StartPolling and StopPolling; tests may too.
   void DeliverPublishedCommands();
 

@@ -92,11 +92,8 @@ void SingerTrackRuntime::RefreshAfterChange(bool realtime, bool sangOn) {
 
 void SingerTrackRuntime::RenderSung(juce::AudioBuffer<float>& buffer, double sampleRate, bool realtime,
                                     const std::vector<double>* hostInput, bool editorPlaying) {
-  // Held from the position's read to its move, so that the editor's transport plays each block once; taken by
-  // the message thread, the block stays silent rather than wait.
-  const std::unique_lock<PluginStatus::Mutex> lock(status_.lock_, std::try_to_lock);
-  if (!lock.owns_lock()) return;
-  const auto samples = status_.position_.getTimeInSamples();
+  // The audio thread owns the record: nothing the message thread does meanwhile silences the block.
+  const auto samples = status_.PositionOnAudioThread().getTimeInSamples();
   if (!samples.hasValue() || !SingFrom(buffer, *samples, sampleRate, realtime, hostInput)) return;
   if (editorPlaying) {
     status_.MoveToNextPosition(buffer.getNumSamples());
@@ -112,10 +109,7 @@ void SingerTrackRuntime::PlayAtPlayHead(juce::AudioBuffer<float>& buffer, juce::
   }
   // The block sings from the play head's position, whatever the editors read meanwhile.
   juce::Optional<juce::AudioPlayHead::PositionInfo> position = UpdatePositionInfo(head);
-  if (!position.hasValue()) {
-    const std::unique_lock<PluginStatus::Mutex> lock(status_.lock_, std::try_to_lock);
-    if (lock.owns_lock()) position = status_.position_;
-  }
+  if (!position.hasValue()) position = status_.PositionOnAudioThread();
   buffer.clear();
   if (!position.hasValue()) return;
   if (!position->getIsPlaying()) {
@@ -163,22 +157,14 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> SingerTrackRuntime::UpdatePosi
   if (singer_ == nullptr || head == nullptr) return {};
   const juce::Optional<juce::AudioPlayHead::PositionInfo> position = head->getPosition();
   if (!position.hasValue()) return {};
-  bool changed = false;
-  std::int64_t state = PluginStatus::STOPPED;
-  {
-    // Held until the record is written; taken by the message thread, the next block brings the record up to date.
-    const std::unique_lock<PluginStatus::Mutex> lock(status_.lock_, std::try_to_lock);
-    if (!lock.owns_lock() || *position == status_.position_ || (keep_record_ && keep_record_(*position))) {
-      return position;
-    }
-    status_.position_ = *position;
-    state = status_.transport_state_;
-    if (state != PluginStatus::HOST_RECORDING) {
-      const std::int64_t derived = position->getIsPlaying() ? PluginStatus::HOST_PLAYING : PluginStatus::STOPPED;
-      changed = derived != state;
-      status_.transport_state_ = state = derived;
-    }
-  }
+  if (*position == status_.PositionOnAudioThread() || (keep_record_ && keep_record_(*position))) return position;
+  // A capture of the host's MIDI keeps its state; otherwise the state follows the host's play flag.
+  const std::int64_t derived = position->getIsPlaying() ? PluginStatus::HOST_PLAYING : PluginStatus::STOPPED;
+  const std::int64_t before = status_.UpdateTransportState(
+      [derived](std::int64_t state) { return state == PluginStatus::HOST_RECORDING ? state : derived; });
+  status_.TakeHostPosition(*position);
+  const bool changed = before != PluginStatus::HOST_RECORDING && before != derived;
+  const std::int64_t state = before == PluginStatus::HOST_RECORDING ? before : derived;
   PublishPosition(changed, changed && state == PluginStatus::HOST_PLAYING);
   return position;
 }
@@ -195,9 +181,7 @@ void SingerTrackRuntime::PollAudioThreadState() {
     singer_->ReportAudioThreadProblems();
   }
   if (!play_started_.exchange(false) || singer_ == nullptr) return;
-  if (!singer_->SetFrameParametersToDWSinger()) {
-    notices_.PostCommandMessageToEditor(ProcessorCommandIDs::SYNTHESIS_FAILED);
-  }
+  if (!singer_->SetFrameParametersToDWSinger()) notices_.DeliverNotice(ProcessorCommandIDs::SYNTHESIS_FAILED);
 }
 
 void SingerTrackRuntime::SetPreviewVoice(const Singer& singer) {

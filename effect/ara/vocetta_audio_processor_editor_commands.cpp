@@ -36,6 +36,8 @@ void VocettaAudioProcessorEditor::CommandRecieved(ProcessorCommandIDs::CommandID
   PluginEditorFrame::RelayCommand(self_, id);
 }
 
+void VocettaAudioProcessorEditor::NoticeReceived(ProcessorCommandIDs::CommandID id) { handleCommandMessage(id); }
+
 void VocettaAudioProcessorEditor::handleCommandMessage(int commandId) {
   switch (commandId) {
     case ProcessorCommandIDs::STATE_LOADED:

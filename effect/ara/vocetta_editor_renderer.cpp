@@ -147,22 +147,20 @@ bool VocettaEditorRenderer::processBlock(juce::AudioBuffer<float>& buffer, juce:
 void VocettaEditorRenderer::UpdatePosition(VocettaRegionSequence& track,
                                            const juce::AudioPlayHead::PositionInfo& position) {
   PluginStatus& status = track.GetPluginStatus();
-  // Held until the status is written; taken by the message thread, the next block brings the status up to date.
-  std::unique_lock<PluginStatus::Mutex> lock(status.lock_, std::try_to_lock);
-  if (!lock.owns_lock() || position == status.position_) return;
-  const std::int64_t state = status.transport_state_;
+  if (position == status.PositionOnAudioThread()) return;
   const bool playing = position.getIsPlaying();
   const double seconds = position.getTimeInSeconds().orFallback(0.0);
   const bool sameTime = position.getTimeInSeconds().hasValue() && seconds == track.GetLastTimeInSeconds();
-  if (!playing && (state == PluginStatus::EDITOR_PLAYING || (state != PluginStatus::HOST_PLAYING && sameTime))) {
-    track.SetLastTimeInSeconds(seconds);
-    return;
-  }
-  track.SetLastTimeInSeconds(seconds);
   const std::int64_t newState = playing ? PluginStatus::HOST_PLAYING : PluginStatus::STOPPED;
-  status.position_ = position;
-  status.transport_state_ = newState;
-  lock.unlock();
+  // A stopped host leaves the editor's playback, and a stopped transport at the time it last reported, alone.
+  bool keep = false;
+  const std::int64_t state = status.UpdateTransportState([&](std::int64_t now) {
+    keep = !playing && (now == PluginStatus::EDITOR_PLAYING || (now != PluginStatus::HOST_PLAYING && sameTime));
+    return keep ? now : newState;
+  });
+  track.SetLastTimeInSeconds(seconds);
+  if (keep) return;
+  status.TakeHostPosition(position);
   track.GetRuntime().PublishPosition(newState != state, newState == PluginStatus::HOST_PLAYING);
 }
 

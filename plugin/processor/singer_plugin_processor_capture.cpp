@@ -1,18 +1,8 @@
 #include "plugin/processor/singer_plugin_processor.h"
 
 void SingerPluginProcessor::CaptureHostBlock(const juce::MidiBuffer& midi) {
-  juce::AudioPlayHead::PositionInfo position;
-  {
-    // Taken by the message thread: the host's own position, which the status holds while the host records.
-    const std::unique_lock<PluginStatus::Mutex> lock(plugin_status_.lock_, std::try_to_lock);
-    if (lock.owns_lock()) {
-      position = plugin_status_.position_;
-    } else if (juce::AudioPlayHead* head = getPlayHead(); head != nullptr && head->getPosition().hasValue()) {
-      position = *head->getPosition();
-    } else {
-      return;
-    }
-  }
+  // The host's own position, which the status holds while the host records.
+  const juce::AudioPlayHead::PositionInfo& position = plugin_status_.PositionOnAudioThread();
   capture_.CaptureBlock(position, getSampleRate(), midi);
 }
 

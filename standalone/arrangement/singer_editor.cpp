@@ -57,6 +57,8 @@ void SingerEditor::CommandRecieved(ProcessorCommandIDs::CommandID id) {
   });
 }
 
+void SingerEditor::NoticeReceived(ProcessorCommandIDs::CommandID id) { handleCommandMessage(id); }
+
 void SingerEditor::handleCommandMessage(int commandId) {
   if (commandId == ProcessorCommandIDs::STATE_LOADED) {
     LoadStateInformation(processor_.GetStateTree());

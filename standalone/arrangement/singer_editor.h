@@ -39,6 +39,8 @@ class SingerEditor : public juce::AudioProcessorEditor, public ProcessorCommandI
   void LoadStateInformation(const juce::ValueTree& state);
   // Any thread: the message reaches handleCommandMessage on the message thread while the editor lives.
   void CommandRecieved(ProcessorCommandIDs::CommandID id) override;
+  // Message thread, from the track's poll: handled at once.
+  void NoticeReceived(ProcessorCommandIDs::CommandID id) override;
 
   SingerPanelController* GetController() const { return controller_.get(); }
 

@@ -12,6 +12,7 @@
 #include "tests/app/editor_foundation/range_recorder.h"
 #include "tests/support/dw_mouse_events.h"
 #include "tests/support/dw_snapshot.h"
+#include "tests/support/dw_plugin_status_fixtures.h"
 
 namespace {
 
@@ -469,9 +470,10 @@ TEST_F(MainPanelTest, PlaybackFollowsThePositionByPageOrCentred) {
   Config::GetInstance().SetAutoScrollMode(0);
   MainPanel& panel = MakePanel({}, 1000 + 78 + 14, 600);
   const auto playAt = [&](double seconds) {
-    const std::lock_guard lock(plugin_status_.lock_);
-    plugin_status_.transport_state_ = PluginStatus::EDITOR_PLAYING;
-    plugin_status_.position_.setTimeInSeconds(seconds);
+    SetTransportState(plugin_status_, PluginStatus::EDITOR_PLAYING);
+    EditHostPosition(plugin_status_, [seconds](juce::AudioPlayHead::PositionInfo& position) {
+      position.setTimeInSeconds(seconds);
+    });
   };
   const TempoTrack& tempo = *singer_.score_.tempo_track_;
   const int end = panel.main_panel_status_.display_end_;
@@ -606,16 +608,10 @@ TEST_F(MainPanelTest, ClipboardCommandsGoToTheBulkRangeTheMarksOrTheLane) {
   EXPECT_FALSE(singer_.GetUndoManager().canUndo());
 
   // Recording blocks the clipboard commands.
-  {
-    const std::lock_guard lock(plugin_status_.lock_);
-    plugin_status_.transport_state_ = PluginStatus::HOST_RECORDING;
-  }
+  SetTransportState(plugin_status_, PluginStatus::HOST_RECORDING);
   Invoke(juce::StandardApplicationCommandIDs::del);
   EXPECT_EQ(singer_.score_.note_track_.events_.getNumChildren(), 2);
-  {
-    const std::lock_guard lock(plugin_status_.lock_);
-    plugin_status_.transport_state_ = PluginStatus::STOPPED;
-  }
+  SetTransportState(plugin_status_, PluginStatus::STOPPED);
   Invoke(juce::StandardApplicationCommandIDs::del);
   EXPECT_EQ(singer_.score_.note_track_.events_.getNumChildren(), 0);
 }
@@ -743,8 +739,7 @@ class HostTempoPanelTest : public MainPanelTest {
     return MakePanel(notes);
   }
   void SetState(PluginStatus::TransportState state) {
-    const std::lock_guard lock(plugin_status_.lock_);
-    plugin_status_.transport_state_ = state;
+    SetTransportState(plugin_status_, state);
   }
   // Whether a press on the middle of the piano keys sounds a note.
   bool KeysSound() {
@@ -987,9 +982,11 @@ class EffectMainPanelTest : public HostTempoPanelTest {
   }
   // Plays (or stops, with `state` 0) at `tick` of the song's tempo.
   void At(PluginStatus::TransportState state, double tick) {
-    const std::lock_guard lock(plugin_status_.lock_);
-    plugin_status_.transport_state_ = state;
-    plugin_status_.position_.setTimeInSeconds(singer_.score_.tempo_track_->TicksToSeconds(static_cast<int>(tick)));
+    SetTransportState(plugin_status_, state);
+    const double seconds = singer_.score_.tempo_track_->TicksToSeconds(static_cast<int>(tick));
+    EditHostPosition(plugin_status_, [seconds](juce::AudioPlayHead::PositionInfo& position) {
+      position.setTimeInSeconds(seconds);
+    });
   }
 };
 

@@ -20,6 +20,7 @@
 #include "tests/support/dw_fake_ara.h"
 #include "tests/support/dw_recording_message_boxes.h"
 #include "tests/support/dw_temp_dir.h"
+#include "tests/support/dw_plugin_status_fixtures.h"
 
 namespace dwtest {
 
@@ -119,11 +120,13 @@ class PanelControllerTest : public WrapperTest {
   cantorel::ControlPanel& Bar() { return *controller_->control_panel_; }
 
   void SetState(std::int64_t state, std::optional<double> seconds = std::nullopt) {
-    const std::lock_guard hold(status_.lock_);
-    status_.transport_state_ = state;
+    SetTransportState(status_, state);
     if (seconds.has_value()) {
-      status_.position_.setTimeInSeconds(*seconds);
-      status_.position_.setTimeInSamples(static_cast<std::int64_t>(*seconds * status_.sample_rate_));
+      const double rate = status_.GetSampleRate();
+      EditHostPosition(status_, [&](juce::AudioPlayHead::PositionInfo& position) {
+        position.setTimeInSeconds(*seconds);
+        position.setTimeInSamples(static_cast<std::int64_t>(*seconds * rate));
+      });
     }
   }
 

@@ -7,6 +7,7 @@
 #include "tests/support/dw_message_pump.h"
 #include "tests/support/dw_mouse_events.h"
 #include "tests/support/dw_snapshot.h"
+#include "tests/support/dw_plugin_status_fixtures.h"
 
 using cantorel::ControlPanel;
 
@@ -293,8 +294,7 @@ TEST_F(ControlPanelTest, EndingTheTransferFollowsTheHostsTransport) {
     Click(*Bar().transfer_button_, true);
     ASSERT_EQ(State(), PluginStatus::HOST_RECORDING);
     {
-      const std::lock_guard hold(status_.lock_);
-      status_.position_.setIsPlaying(hostPlays);
+      EditHostPosition(status_, [&](juce::AudioPlayHead::PositionInfo& position) { position.setIsPlaying(hostPlays); });
     }
     Click(*Bar().transfer_button_, false);
     EXPECT_EQ(State(), hostPlays ? PluginStatus::HOST_PLAYING : PluginStatus::STOPPED);
@@ -364,8 +364,7 @@ TEST_F(ControlPanelTest, TypedTempoIsTakenWithinRangeAndReported) {
 
   // Without a known position nothing is applied.
   {
-    const std::lock_guard hold(status_.lock_);
-    status_.position_.setTimeInSeconds(juce::nullopt);
+    EditHostPosition(status_, [](juce::AudioPlayHead::PositionInfo& position) { position.setTimeInSeconds(juce::nullopt); });
   }
   Bar().tempo_value_.setText("99", juce::sendNotificationSync);
   EXPECT_DOUBLE_EQ(tempo(), 20.0);

@@ -7,6 +7,7 @@
 #include "tests/support/dw_message_pump.h"
 #include "tests/support/dw_mouse_events.h"
 #include "tests/support/dw_snapshot.h"
+#include "tests/support/dw_plugin_status_fixtures.h"
 
 namespace {
 
@@ -181,8 +182,7 @@ TEST_F(EffectToolBarTest, DoubleClicksOpenTheSignatureOnlyStoppedAndTuningOnlyWi
     SCOPED_TRACE(testing::Message() << "state " << c.state << " time " << c.seconds.value_or(-1.0));
     SetState(c.state, c.seconds.value_or(0.0));
     if (!c.seconds.has_value()) {
-      const std::lock_guard hold(status_.lock_);
-      status_.position_.setTimeInSeconds(juce::nullopt);
+      EditHostPosition(status_, [](juce::AudioPlayHead::PositionInfo& position) { position.setTimeInSeconds(juce::nullopt); });
     }
     chooserTicks.clear();
     Bar().mouseDoubleClick(DoubleClickOn(Bar().beat_value_));

@@ -18,6 +18,7 @@
 #include "app/services/installer_download.h"
 #include "tests/support/dw_loopback_http_server.h"
 #include "tests/support/dw_message_pump.h"
+#include "tests/support/dw_plugin_status_fixtures.h"
 
 namespace {
 
@@ -123,8 +124,7 @@ TEST_F(PanelControllerCommands, InsertMeasureActsOnlyWhenStoppedAtThePlayPositio
     KnowSongEnd();
     SetState(c.state, c.seconds);
     if (!c.seconds.has_value()) {
-      const std::lock_guard hold(status_.lock_);
-      status_.position_.setTimeInSeconds(juce::nullopt);
+      EditHostPosition(status_, [](juce::AudioPlayHead::PositionInfo& position) { position.setTimeInSeconds(juce::nullopt); });
     }
     Make();
     Invoke(25);
@@ -295,8 +295,7 @@ TEST_F(PanelControllerCommands, PlayPositionRequestsMoveTheStatusOnlyWhenTheHost
     const bool moved = state == PluginStatus::STOPPED || state == PluginStatus::EDITOR_PLAYING;
     EXPECT_EQ(status_.GetPositionSeconds(), moved ? 12.5 : 1.0);
     {
-      const std::lock_guard hold(status_.lock_);
-      EXPECT_EQ(*status_.position_.getTimeInSamples(), moved ? 600000 : 48000);
+      EXPECT_EQ(*status_.GetPosition().getTimeInSamples(), moved ? 600000 : 48000);
     }
     dwtest::DispatchPendingMessages();
     EXPECT_EQ(Bar().time_value_.getText(), moved ? "000:12.500" : "000:01.000") << "the view was refreshed";

@@ -12,6 +12,7 @@
 #include "app/panels/dialog_base_panel.h"
 #include "tests/app/panels/effect_panel_rig.h"
 #include "tests/support/dw_message_pump.h"
+#include "tests/support/dw_plugin_status_fixtures.h"
 
 namespace {
 
@@ -178,8 +179,7 @@ TEST_F(EffectProcessorCommandsTest, PlayPositionRequestsMoveTheStatusUnlessTheHo
       const bool moved = state != PluginStatus::HOST_PLAYING;
       EXPECT_EQ(status_.GetPositionSeconds(), moved ? 12.5 : 1.0);
       {
-        const std::lock_guard hold(status_.lock_);
-        EXPECT_EQ(*status_.position_.getTimeInSamples(), moved ? 600000 : 48000);
+        EXPECT_EQ(*status_.GetPosition().getTimeInSamples(), moved ? 600000 : 48000);
       }
       dwtest::DispatchPendingMessages();
       EXPECT_EQ(Bar().time_value_.getText(), moved ? "000:12.500" : "000:01.000") << "the posted refresh arrived";
@@ -221,8 +221,7 @@ TEST_F(EffectApplicationCommandsTest, MeasuresAreInsertedOnlyWhileStopped) {
     KnowSongEnd();
     SetState(c.state, c.seconds);
     if (!c.seconds.has_value()) {
-      const std::lock_guard hold(status_.lock_);
-      status_.position_.setTimeInSeconds(juce::nullopt);
+      EditHostPosition(status_, [](juce::AudioPlayHead::PositionInfo& position) { position.setTimeInSeconds(juce::nullopt); });
     }
     PanelController& controller = MakeEffect();
     Invoke(c.command);

@@ -90,7 +90,7 @@ class TrackRealTimeTest : public TrackProcessorTest<Processor, Variant> {
     return work;
   }
 
-  // The host's play, seek, loop, tempo change and stop, the preview keys and the editor's play and stop.
+  // The host's play, seek, loop, tempo change and stop, the preview keys and the editor's play, seek and stop.
   std::vector<RealTimeStep> TransportAndPreviewSteps() {
     juce::MidiKeyboardState& keys = this->processor_->GetKeyboardState();
     PluginStatus& status = this->processor_->GetPluginStatus();
@@ -104,7 +104,9 @@ class TrackRealTimeTest : public TrackProcessorTest<Processor, Variant> {
         {"preview key down", [&keys] { keys.noteOn(1, 64, 1.0f); }},
         {"preview key up", [&keys] { keys.noteOff(1, 64, 0.0f); }},
         {"editor plays", [&status] { status.SetToPlayModeFromEditor(); }},
+        {"editor seeks while playing", [&status] { status.UpdatePositionFromEditor(3.0); }},
         {"editor stops", [&status] { status.StopFromEditor(); }},
+        {"editor returns to zero", [&status] { status.UpdatePositionFromEditor(0.0); }},
     };
   }
 

@@ -13,6 +13,7 @@
 #include "tests/support/dw_loopback_http_server.h"
 #include "tests/support/dw_message_pump.h"
 #include "tests/support/dw_snapshot.h"
+#include "tests/support/dw_plugin_status_fixtures.h"
 
 namespace dwtest {
 namespace plugin_editor_test {
@@ -208,8 +209,7 @@ TEST_F(SingerPluginEditorTest, TheFocusShadeShowsOnlyWhileStoppedWithTheFocusEls
   SingerPluginEditor& editor = Open();
   auto shadeOf = [&](std::int64_t state) {
     {
-      const std::lock_guard<PluginStatus::Mutex> lock(processor_->GetPluginStatus().lock_);
-      processor_->GetPluginStatus().transport_state_ = state;
+      SetTransportState(processor_->GetPluginStatus(), state);
     }
     juce::Image base(juce::Image::ARGB, 1, 1, true);
     juce::Image over(juce::Image::ARGB, 1, 1, true);
@@ -310,6 +310,22 @@ TEST_F(SingerPluginEditorTest, CommandsFromAnotherThreadArriveInOrderOnTheMessag
   sender.join();
   DispatchPendingMessages();
   EXPECT_EQ(handled_, sent);
+}
+
+// The audio thread's notices reach the editor in the track's poll itself, in order, with nothing posted.
+TEST_F(SingerPluginEditorTest, AudioThreadNoticesReachTheEditorInThePollWithNothingPosted) {
+  Open();
+  DispatchPendingMessages();
+  handled_.clear();
+  for (const ProcessorCommandIDs::CommandID id : {ProcessorCommandIDs::UPDATE_PLAY_STATE,
+                                                   ProcessorCommandIDs::UPDATE_POSITION,
+                                                   ProcessorCommandIDs::SYNTHESIS_FAILED}) {
+    processor_->PublishCommand(id);
+  }
+  processor_->DeliverPublishedCommands();
+  EXPECT_EQ(handled_, (std::vector<int>{5, 1, 12}));
+  DispatchPendingMessages();
+  EXPECT_EQ(handled_, (std::vector<int>{5, 1, 12})) << "nothing was posted besides";
 }
 
 TEST_F(SingerPluginEditorTest, ACommandForADeletedEditorIsDropped) {

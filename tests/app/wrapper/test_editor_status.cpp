@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "app/wrapper/control_panel_status.h"
 #include "app/wrapper/plugin_status.h"
+#include "tests/support/dw_plugin_status_fixtures.h"
 
 namespace {
 
@@ -148,9 +151,10 @@ TEST_F(ControlPanelStatusTest, ListenersMayLeaveDuringANotice) {
 TEST(PluginStatus, StartsStoppedAtZeroWithTheKnownFieldsPresent) {
   PluginStatus status(true);
   EXPECT_TRUE(status.is_plugin_);
-  EXPECT_EQ(status.transport_state_, 0);
-  EXPECT_EQ(status.sample_rate_, 48000.0);
-  const auto& position = status.position_;
+  EXPECT_EQ(status.GetTransportState(), 0);
+  EXPECT_EQ(status.GetSampleRate(), 48000.0);
+  const juce::AudioPlayHead::PositionInfo position = status.GetPosition();
+  EXPECT_TRUE(position == status.PositionOnAudioThread());
   EXPECT_EQ(*position.getTimeInSeconds(), 0.0);
   EXPECT_EQ(*position.getPpqPosition(), 0.0);
   EXPECT_EQ(*position.getBpm(), 120.0);
@@ -162,6 +166,7 @@ TEST(PluginStatus, StartsStoppedAtZeroWithTheKnownFieldsPresent) {
   EXPECT_FALSE(position.getIsPlaying());
   ASSERT_TRUE(position.getFrameRate().hasValue());
   EXPECT_DOUBLE_EQ(position.getFrameRate()->getEffectiveRate(), 24.0 * 1000.0 / 1001.0);
+  EXPECT_EQ(status.GetPositionSeconds(), 0.0);
   EXPECT_FALSE(PluginStatus(false).is_plugin_);
 }
 
@@ -169,44 +174,120 @@ TEST(PluginStatus, MoveToNextPositionAdvancesOnlyAKnownSamplePosition) {
   PluginStatus status(false);
   status.MoveToNextPosition(480);
   status.MoveToNextPosition(480);
-  EXPECT_EQ(*status.position_.getTimeInSamples(), 960);
-  EXPECT_DOUBLE_EQ(*status.position_.getTimeInSeconds(), 0.02);
+  EXPECT_EQ(*status.GetPosition().getTimeInSamples(), 960);
+  EXPECT_DOUBLE_EQ(*status.GetPosition().getTimeInSeconds(), 0.02);
 
-  status.position_.setTimeInSamples(juce::nullopt);
-  status.position_.setTimeInSeconds(5.0);
+  EditHostPosition(status, [](juce::AudioPlayHead::PositionInfo& position) {
+    position.setTimeInSamples(juce::nullopt);
+    position.setTimeInSeconds(5.0);
+  });
   status.MoveToNextPosition(480);
-  EXPECT_FALSE(status.position_.getTimeInSamples().hasValue());
-  EXPECT_EQ(*status.position_.getTimeInSeconds(), 5.0);
+  EXPECT_FALSE(status.GetPosition().getTimeInSamples().hasValue());
+  EXPECT_EQ(status.GetPositionSeconds(), 5.0);
 }
 
 TEST(PluginStatus, EditorTransportYieldsToTheHost) {
   for (const std::int64_t host : {PluginStatus::HOST_PLAYING, PluginStatus::HOST_RECORDING}) {
     SCOPED_TRACE(host);
     PluginStatus status(true);
-    status.transport_state_ = host;
+    SetTransportState(status, host);
     status.SetToPlayModeFromEditor();
-    EXPECT_EQ(status.transport_state_, host);
+    EXPECT_EQ(status.GetTransportState(), host);
     status.StopFromEditor();
-    EXPECT_EQ(status.transport_state_, host);
+    EXPECT_EQ(status.GetTransportState(), host);
     status.UpdatePositionFromEditor(2.0);
-    EXPECT_EQ(*status.position_.getTimeInSamples(), 0);
+    EXPECT_EQ(*status.GetPosition().getTimeInSamples(), 0);
+    EXPECT_EQ(*status.PositionOnAudioThread().getTimeInSamples(), 0);
   }
 
   PluginStatus status(true);
   status.SetToPlayModeFromEditor();
-  EXPECT_EQ(status.transport_state_, PluginStatus::EDITOR_PLAYING);
-  status.sample_rate_ = 2.0;
+  EXPECT_EQ(status.GetTransportState(), PluginStatus::EDITOR_PLAYING);
+  status.ChangeSampleRate(2.0);
   status.UpdatePositionFromEditor(1.25);  // 2.5 samples, rounded away from zero
-  EXPECT_EQ(*status.position_.getTimeInSamples(), 3);
-  EXPECT_EQ(*status.position_.getTimeInSeconds(), 1.25);
+  EXPECT_EQ(*status.GetPosition().getTimeInSamples(), 3);
+  EXPECT_EQ(status.GetPositionSeconds(), 1.25);
   status.StopFromEditor();
-  EXPECT_EQ(status.transport_state_, PluginStatus::STOPPED);
+  EXPECT_EQ(status.GetTransportState(), PluginStatus::STOPPED);
 
   // While the editor plays it still moves its own position; halves round away from zero both ways.
   status.SetToPlayModeFromEditor();
   status.SetToPlayModeFromEditor();
-  EXPECT_EQ(status.transport_state_, PluginStatus::EDITOR_PLAYING);
+  EXPECT_EQ(status.GetTransportState(), PluginStatus::EDITOR_PLAYING);
   status.UpdatePositionFromEditor(-1.25);
-  EXPECT_EQ(*status.position_.getTimeInSamples(), -3);
-  EXPECT_EQ(*status.position_.getTimeInSeconds(), -1.25);
+  EXPECT_EQ(*status.GetPosition().getTimeInSamples(), -3);
+  EXPECT_EQ(status.GetPositionSeconds(), -1.25);
+}
+
+// The editor's seek and a new rate are the message thread's; the audio thread's record takes them up at its next
+// access, and what editors read shows them from the call on.
+TEST(PluginStatus, TheAudioThreadTakesUpTheEditorsSeekAndANewRateInOrder) {
+  PluginStatus status(false);
+  status.ChangeSampleRate(2.0);
+  EXPECT_EQ(*status.GetPosition().getTimeInSamples(), 0);
+  status.UpdatePositionFromEditor(1.25);
+  status.UpdatePositionFromEditor(3.0);  // only the last seek counts
+  EXPECT_EQ(*status.GetPosition().getTimeInSamples(), 6);
+  EXPECT_EQ(*status.PositionOnAudioThread().getTimeInSamples(), 6);
+  status.MoveToNextPosition(1);
+  EXPECT_EQ(*status.GetPosition().getTimeInSamples(), 7);
+  EXPECT_EQ(status.GetPositionSeconds(), 3.5);
+
+  // A new rate keeps the seconds and counts the samples again, truncated.
+  status.ChangeSampleRate(3.0);
+  EXPECT_EQ(*status.GetPosition().getTimeInSamples(), 10);
+  EXPECT_EQ(*status.PositionOnAudioThread().getTimeInSamples(), 10);
+  status.MoveToNextPosition(2);
+  EXPECT_EQ(status.GetPositionSeconds(), 4.0);
+
+  // A seek while a block plays: the next block begins at the seek, not one block after it.
+  status.SetToPlayModeFromEditor();
+  const std::int64_t blockStart = *status.PositionOnAudioThread().getTimeInSamples();
+  status.UpdatePositionFromEditor(2.0);
+  status.MoveToNextPosition(64);
+  EXPECT_NE(blockStart, 6);
+  EXPECT_EQ(*status.PositionOnAudioThread().getTimeInSamples(), 6);
+  status.MoveToNextPosition(3);
+  EXPECT_EQ(status.GetPositionSeconds(), 3.0);
+  status.StopFromEditor();
+
+  // A host position the audio thread takes after a seek replaces it.
+  status.UpdatePositionFromEditor(1.0);
+  juce::AudioPlayHead::PositionInfo host;
+  host.setTimeInSamples(30);
+  host.setTimeInSeconds(10.0);
+  status.TakeHostPosition(host);
+  EXPECT_EQ(status.GetPositionSeconds(), 10.0);
+  EXPECT_TRUE(status.GetPosition() == host);
+}
+
+// The audio thread writes the record every block while an editor reads it on another thread: every read is one
+// record whole (its seconds match its samples), and neither side waits for the other.
+TEST(PluginStatus, ReadersSeeWholeRecordsWhileTheAudioThreadWritesThem) {
+  PluginStatus status(false);
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    for (int block = 0; block < 20000; ++block) {
+      if (block % 100 == 0) {
+        juce::AudioPlayHead::PositionInfo host = status.PositionOnAudioThread();
+        host.setIsPlaying(block % 200 == 0);
+        host.setBpm(60.0 + block % 7);
+        status.TakeHostPosition(host);
+      }
+      status.MoveToNextPosition(64);
+    }
+    done = true;
+  });
+  std::int64_t last = 0;
+  while (!done) {
+    const juce::AudioPlayHead::PositionInfo position = status.GetPosition();
+    const std::int64_t samples = *position.getTimeInSamples();
+    ASSERT_EQ(*position.getTimeInSeconds(), static_cast<double>(samples) / 48000.0);
+    ASSERT_GE(samples, last);
+    last = samples;
+    status.SetToPlayModeFromEditor();
+    status.StopFromEditor();
+  }
+  audio.join();
+  EXPECT_EQ(*status.GetPosition().getTimeInSamples(), 20000 * 64);
 }

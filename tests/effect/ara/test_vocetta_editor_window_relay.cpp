@@ -27,6 +27,23 @@ TEST_F(EditorWindowTest, CommandsFromAnotherThreadArriveInOrderOnTheMessageThrea
   EXPECT_EQ(handled_, sent);
 }
 
+// The audio thread's notices reach the window in the track's poll itself, in order, with nothing posted.
+TEST_F(EditorWindowTest, AudioThreadNoticesReachTheWindowInThePollWithNothingPosted) {
+  host_->Select({region_a_});
+  OpenWindow();
+  DispatchPendingMessages();
+  handled_.clear();
+  for (const ProcessorCommandIDs::CommandID id : {ProcessorCommandIDs::UPDATE_PLAY_STATE,
+                                                   ProcessorCommandIDs::UPDATE_POSITION,
+                                                   ProcessorCommandIDs::SYNTHESIS_FAILED}) {
+    a_->PublishCommand(id);
+  }
+  a_->DeliverPublishedCommands();
+  EXPECT_EQ(handled_, (std::vector<int>{5, 1, 12}));
+  DispatchPendingMessages();
+  EXPECT_EQ(handled_, (std::vector<int>{5, 1, 12})) << "nothing was posted besides";
+}
+
 TEST_F(EditorWindowTest, ACommandForADeletedWindowIsDropped) {
   host_->Select({region_a_});
   OpenWindow();

@@ -74,7 +74,9 @@ TEST_F(EditorWindowTest, EveryBlockPathAllocatesAndPostsNothingWithTheWindowAtta
       {"preview key down", [&] { keys.noteOn(1, 64, 1.0f); }},
       {"preview key up", [&] { keys.noteOff(1, 64, 0.0f); }},
       {"editor plays", [&] { a_->GetPluginStatus().SetToPlayModeFromEditor(); }},
+      {"editor seeks while playing", [&] { a_->GetPluginStatus().UpdatePositionFromEditor(3.0); }},
       {"editor stops", [&] { a_->GetPluginStatus().StopFromEditor(); }},
+      {"editor returns to zero", [&] { a_->GetPluginStatus().UpdatePositionFromEditor(0.0); }},
   };
   ExpectStepsAllocateAndLockNothing(steps, 8, [&] {
     commands.received.clear();

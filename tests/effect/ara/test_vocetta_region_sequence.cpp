@@ -7,6 +7,7 @@
 
 #include "tests/effect/ara/region_sequence_rig.h"
 #include "tests/support/dw_gate.h"
+#include "tests/support/dw_plugin_status_fixtures.h"
 
 namespace dwtest {
 namespace {
@@ -229,13 +230,13 @@ TEST_F(RegionSequenceTest, PreparationTakesOnlyRatesTheEngineSupports) {
     if (c.reaches_singer) {
       EXPECT_EQ(singer.sampling_frequency_, static_cast<std::uint64_t>(c.rate));
       EXPECT_EQ(singer.singer_.GetSamplingFrequency(), static_cast<unsigned long>(c.rate));
-      EXPECT_EQ(track.GetPluginStatus().sample_rate_, c.rate);
+      EXPECT_EQ(track.GetPluginStatus().GetSampleRate(), c.rate);
       // The preview sings with the track's voice.
       EXPECT_EQ(track.GetPianoKeysAudioSource().GetSynthesiser().getNumSounds(), 2);
     } else {
       EXPECT_EQ(singer.sampling_frequency_, 48000u);
       EXPECT_TRUE(rates.empty());
-      EXPECT_EQ(track.GetPluginStatus().sample_rate_, 48000.0);
+      EXPECT_EQ(track.GetPluginStatus().GetSampleRate(), 48000.0);
     }
     EXPECT_FALSE(track.IsSuspended());
     host_->RemoveTrack(track);
@@ -244,13 +245,10 @@ TEST_F(RegionSequenceTest, PreparationTakesOnlyRatesTheEngineSupports) {
 
 TEST_F(RegionSequenceTest, PreparationMovesTheTransportPositionToTheNewRate) {
   VocettaRegionSequence& track = AddTrack();
-  {
-    const std::lock_guard<PluginStatus::Mutex> lock(track.GetPluginStatus().lock_);
-    track.GetPluginStatus().position_.setTimeInSeconds(1.5);
-  }
+  EditHostPosition(track.GetPluginStatus(),
+                   [](juce::AudioPlayHead::PositionInfo& position) { position.setTimeInSeconds(1.5); });
   track.prepareToPlay(44100.0, 256);
-  const std::lock_guard<PluginStatus::Mutex> lock(track.GetPluginStatus().lock_);
-  EXPECT_EQ(track.GetPluginStatus().position_.getTimeInSamples().orFallback(-1), 66150);
+  EXPECT_EQ(track.GetPluginStatus().GetPosition().getTimeInSamples().orFallback(-1), 66150);
 }
 
 TEST_F(RegionSequenceTest, PreparationKeepsOnlyAFreezeMadeAtTheNewRate) {

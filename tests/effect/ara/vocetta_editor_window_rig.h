@@ -16,6 +16,7 @@
 #include "app/plugin_track/plugin_editor_frame.h"
 #include "tests/effect/ara/vocetta_document_rig.h"
 #include "tests/support/dw_message_pump.h"
+#include "tests/support/dw_plugin_status_fixtures.h"
 
 namespace dwtest {
 
@@ -107,8 +108,7 @@ class EditorWindowTest : public VocettaDocumentTest {
     return track.GetStateInformationTree().getChildWithName(type);
   }
   static void SetPlayState(VocettaRegionSequence& track, std::int64_t state) {
-    const std::lock_guard<PluginStatus::Mutex> lock(track.GetPluginStatus().lock_);
-    track.GetPluginStatus().transport_state_ = state;
+    SetTransportState(track.GetPluginStatus(), state);
   }
 
   VocettaRegionSequence* a_ = nullptr;

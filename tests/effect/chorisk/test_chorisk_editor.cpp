@@ -13,6 +13,7 @@
 #include "app/plugin_track/singer_plugin_editor.h"
 #include "tests/effect/chorisk/chorisk_processor_rig.h"
 #include "tests/support/dw_message_pump.h"
+#include "tests/support/dw_plugin_status_fixtures.h"
 
 namespace dwtest {
 namespace {
@@ -58,8 +59,7 @@ TEST_F(ChoriskEditorTest, TheEffectsTransportAndPitchRowsFollowItsExcitationMode
     SCOPED_TRACE(testing::Message() << c.excitation << c.play_state);
     singer_->excitation_mode_ = c.excitation;
     {
-      const std::lock_guard<PluginStatus::Mutex> lock(processor_->GetPluginStatus().lock_);
-      processor_->GetPluginStatus().transport_state_ = c.play_state;
+      SetTransportState(processor_->GetPluginStatus(), c.play_state);
     }
     for (juce::CommandID id : {PLUGIN_PLAY, PLUGIN_STOP, PLUGIN_RETURN_TO_ZERO}) {
       EXPECT_EQ(Disabled(editor, id), c.transport_disabled) << id;

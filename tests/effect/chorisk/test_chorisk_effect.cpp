@@ -205,7 +205,7 @@ TEST_F(EffectBlockTest, BypassPassesTheAudioAndFollowsTheHost) {
   processor_->processBlockBypassed(buffer_, midi);
   processor_->DeliverPublishedCommands();
   EXPECT_EQ(std::vector<float>(buffer_.getReadPointer(1), buffer_.getReadPointer(1) + 64), input);
-  EXPECT_EQ(processor_->GetPluginStatus().transport_state_, PluginStatus::HOST_PLAYING);
+  EXPECT_EQ(processor_->GetPluginStatus().GetTransportState(), PluginStatus::HOST_PLAYING);
   EXPECT_EQ(commands_.received, (std::vector<int>{5, 1}));
 }
 
@@ -214,7 +214,7 @@ TEST_F(EffectBlockTest, WithoutAPlayHeadOnlyTheEditorSingsAndAdvances) {
   processor_->setPlayHead(nullptr);
   Fill(2, Ramp(512, 0.001f));
   Run();
-  EXPECT_EQ(processor_->GetPluginStatus().transport_state_, PluginStatus::STOPPED);
+  EXPECT_EQ(processor_->GetPluginStatus().GetTransportState(), PluginStatus::STOPPED);
   EXPECT_EQ(buffer_.getMagnitude(0, 512), 0.0f) << "the preview, silent without keys";
   processor_->GetPluginStatus().UpdatePositionFromEditor(1.0);
   processor_->GetPluginStatus().SetToPlayModeFromEditor();
@@ -222,7 +222,7 @@ TEST_F(EffectBlockTest, WithoutAPlayHeadOnlyTheEditorSingsAndAdvances) {
   Fill(2, Ramp(512, 0.001f));
   const std::vector<float> out = Run();
   EXPECT_EQ(out[0], static_cast<float>(FakeEngine::RampSample(48000) / 32768.0));
-  EXPECT_EQ(processor_->GetPluginStatus().position_.getTimeInSamples().orFallback(-1), 48512);
+  EXPECT_EQ(processor_->GetPluginStatus().GetPosition().getTimeInSamples().orFallback(-1), 48512);
   EXPECT_EQ(commands_.received, std::vector<int>{1});
 }
 
@@ -282,7 +282,7 @@ TEST_F(EffectRestartTest, EditsPreparesAndHostStartsStartTheAnalysisAfresh) {
   EXPECT_TRUE(Restart([this] {
                 play_head_.Set(false, 0);
                 Process();
-                EXPECT_EQ(processor_->GetPluginStatus().transport_state_, PluginStatus::STOPPED);
+                EXPECT_EQ(processor_->GetPluginStatus().GetTransportState(), PluginStatus::STOPPED);
               }).first)
       << "after the host starts again";
   EXPECT_EQ(Restart([this] { processor_->prepareToPlay(100.0, 512); }).second, 512) << "out of range: carried on";

@@ -7,6 +7,7 @@
 #include "plugin/processor/host_midi_capture.h"
 #include "tests/plugin/processor/plugin_processor_rig.h"
 #include "tests/support/dw_gate.h"
+#include "tests/support/dw_plugin_status_fixtures.h"
 
 namespace dwtest {
 namespace {
@@ -171,8 +172,7 @@ class PluginCapture : public PluginProcessorTest {
   void MakeArmed() {
     MakeSinging();
     singer_->GetScoreLoader().Initialize(40, true, true, false, "x");
-    const std::lock_guard<PluginStatus::Mutex> lock(processor_->GetPluginStatus().lock_);
-    processor_->GetPluginStatus().transport_state_ = PluginStatus::HOST_RECORDING;
+    SetTransportState(processor_->GetPluginStatus(), PluginStatus::HOST_RECORDING);
   }
 
   void Block(const juce::AudioPlayHead::PositionInfo& position, const juce::MidiBuffer& midi) {
@@ -219,8 +219,7 @@ TEST_F(PluginCapture, BlocksAfterTheCaptureEndedAreDropped) {
   // A block the audio thread began before the editor ended the capture.
   Block(Host(1, 120), HostMidi({{On(1, 62), 0}, {Off(1, 62), 12000}}));
   {
-    const std::lock_guard<PluginStatus::Mutex> lock(processor_->GetPluginStatus().lock_);
-    processor_->GetPluginStatus().transport_state_ = PluginStatus::HOST_PLAYING;
+    SetTransportState(processor_->GetPluginStatus(), PluginStatus::HOST_PLAYING);
   }
   processor_->DeliverPublishedCommands();
   EXPECT_EQ(NotesOf(singer_->GetScoreLoader().note_track_), "0:480:48:x");

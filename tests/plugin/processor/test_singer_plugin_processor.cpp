@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -147,7 +148,7 @@ TEST_F(PluginProcessorTest, PrepareTakesOnlyRatesFrom240To192000) {
     commands_.received.clear();
     Prepare(c.rate);
     EXPECT_EQ(singer_->sampling_frequency_.load(), c.taken ? static_cast<std::uint64_t>(c.rate) : 48000u);
-    EXPECT_EQ(processor_->GetPluginStatus().sample_rate_, c.taken ? c.rate : RATE);
+    EXPECT_EQ(processor_->GetPluginStatus().GetSampleRate(), c.taken ? c.rate : RATE);
     EXPECT_EQ(singer_->freeze_state_.load(), c.taken ? 0 : 2) << "a freeze at 48 kHz fits no other rate";
     EXPECT_EQ(commands_.received, c.taken ? std::vector<int>{9} : std::vector<int>{});
     processor_->RemoveCommandListener(&commands_);
@@ -219,7 +220,7 @@ TEST_F(PluginProcessorTest, APrepareOnTheHostsThreadChangesTheRateOnTheMessageTh
   EXPECT_TRUE(processor_->isSuspended()) << "held back until the message thread has changed the rate";
   DispatchPendingMessages();
   EXPECT_EQ(singer_->sampling_frequency_.load(), 44100u);
-  EXPECT_EQ(processor_->GetPluginStatus().sample_rate_, 44100.0);
+  EXPECT_EQ(processor_->GetPluginStatus().GetSampleRate(), 44100.0);
   EXPECT_FALSE(processor_->isSuspended());
 }
 
@@ -251,7 +252,7 @@ TEST_F(PluginProcessorTest, HostTransportDrivesThePlayState) {
 
   play_head_.Set(true, 0);
   Process();
-  EXPECT_EQ(processor_->GetPluginStatus().transport_state_, PluginStatus::HOST_PLAYING);
+  EXPECT_EQ(processor_->GetPluginStatus().GetTransportState(), PluginStatus::HOST_PLAYING);
   EXPECT_EQ(commands_.received, (std::vector<int>{5, 1}));
   EXPECT_EQ(Crumbs(CURVES_PUSHED), pushed + 1);
 
@@ -261,7 +262,7 @@ TEST_F(PluginProcessorTest, HostTransportDrivesThePlayState) {
 
   play_head_.Set(false, 512);
   Process();
-  EXPECT_EQ(processor_->GetPluginStatus().transport_state_, PluginStatus::STOPPED);
+  EXPECT_EQ(processor_->GetPluginStatus().GetTransportState(), PluginStatus::STOPPED);
   EXPECT_EQ(commands_.received, (std::vector<int>{5, 1}));
 
   // The engine refuses the curves at the next start: the editors hear of the failure and playback goes on. The
@@ -270,7 +271,7 @@ TEST_F(PluginProcessorTest, HostTransportDrivesThePlayState) {
   commands_.received.clear();
   play_head_.Set(true, 1024);
   Process();
-  EXPECT_EQ(processor_->GetPluginStatus().transport_state_, PluginStatus::HOST_PLAYING);
+  EXPECT_EQ(processor_->GetPluginStatus().GetTransportState(), PluginStatus::HOST_PLAYING);
   EXPECT_EQ(commands_.received, (std::vector<int>{5, 1, 12}));
 }
 
@@ -284,10 +285,47 @@ TEST_F(PluginProcessorTest, EditorPlaybackRendersAndAdvancesWhileTheHostStands) 
   commands_.received.clear();
   const std::vector<float> left = Process();
   EXPECT_EQ(left[0], static_cast<float>(FakeEngine::RampSample(48000) / 32768.0));
-  EXPECT_EQ(processor_->GetPluginStatus().position_.getTimeInSamples().orFallback(-1), 48512);
+  EXPECT_EQ(processor_->GetPluginStatus().GetPosition().getTimeInSamples().orFallback(-1), 48512);
   EXPECT_EQ(commands_.received, std::vector<int>{1});
   Process();
-  EXPECT_EQ(processor_->GetPluginStatus().position_.getTimeInSamples().orFallback(-1), 49024);
+  EXPECT_EQ(processor_->GetPluginStatus().GetPosition().getTimeInSamples().orFallback(-1), 49024);
+}
+
+// The editor reads the transport on the message thread while its own playback runs on the audio thread: every
+// block sings, each from where the one before ended.
+TEST_F(PluginProcessorTest, EditorPlaybackSingsEveryBlockOnceWhileTheEditorReadsTheTransport) {
+  MakeSinging();
+  ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(5760, 480, "lu"), nullptr));  // no longer untouched
+  play_head_.Set(false, 0);
+  Process();
+  PluginStatus& status = processor_->GetPluginStatus();
+  status.UpdatePositionFromEditor(1.0);
+  status.SetToPlayModeFromEditor();
+  constexpr int kBlocks = 8;
+  std::atomic<bool> done{false};
+  std::vector<float> firsts;
+  std::thread device([&] {
+    for (int b = 0; b < kBlocks; ++b) {
+      buffer_.setSize(2, 512);
+      buffer_.clear();
+      juce::MidiBuffer midi;
+      processor_->processBlock(buffer_, midi);
+      firsts.push_back(buffer_.getSample(0, 0));
+    }
+    done = true;
+  });
+  while (!done) {
+    ASSERT_EQ(status.GetTransportState(), PluginStatus::EDITOR_PLAYING);
+    ASSERT_EQ((status.GetPosition().getTimeInSamples().orFallback(-1) - 48000) % 512, 0);
+  }
+  device.join();
+  ASSERT_EQ(firsts.size(), static_cast<size_t>(kBlocks));
+  for (int b = 0; b < kBlocks; ++b) {
+    EXPECT_EQ(firsts[static_cast<size_t>(b)], static_cast<float>(FakeEngine::RampSample(48000 + 512 * b) / 32768.0))
+        << b;
+  }
+  EXPECT_EQ(status.GetPosition().getTimeInSamples().orFallback(-1), 48000 + 512 * kBlocks);
+  processor_->DeliverPublishedCommands();
 }
 
 TEST_F(PluginProcessorTest, EditorPlaybackOfAnUntouchedSongEndsAtTheNextBlock) {
@@ -299,7 +337,7 @@ TEST_F(PluginProcessorTest, EditorPlaybackOfAnUntouchedSongEndsAtTheNextBlock) {
   processor_->GetPluginStatus().SetToPlayModeFromEditor();
   commands_.received.clear();
   Process();
-  EXPECT_EQ(processor_->GetPluginStatus().transport_state_, PluginStatus::STOPPED);
+  EXPECT_EQ(processor_->GetPluginStatus().GetTransportState(), PluginStatus::STOPPED);
   EXPECT_EQ(commands_.received, (std::vector<int>{5, 1}));
 }
 
@@ -369,7 +407,7 @@ TEST_F(PluginProcessorTest, BypassClearsTheBlockAndFollowsTheHost) {
   processor_->processBlockBypassed(buffer_, midi);
   processor_->DeliverPublishedCommands();
   EXPECT_EQ(buffer_.getMagnitude(0, 64), 0.0f);
-  EXPECT_EQ(processor_->GetPluginStatus().transport_state_, PluginStatus::HOST_PLAYING);
+  EXPECT_EQ(processor_->GetPluginStatus().GetTransportState(), PluginStatus::HOST_PLAYING);
   EXPECT_EQ(commands_.received, (std::vector<int>{5, 1}));
 }
 

@@ -16,6 +16,7 @@
 #include "tests/standalone/audio/singer_processor_rig.h"
 #include "tests/support/dw_recording_message_boxes.h"
 #include "tests/support/dw_recording_status_bar.h"
+#include "tests/support/dw_plugin_status_fixtures.h"
 
 namespace dwtest {
 
@@ -153,10 +154,11 @@ class SingerEditorBehaviourTest : public SingerProcessorTest {
   // Transport state and play position as the node would set them; a negative position is unknown.
   void SetTransport(std::int64_t state, double seconds = -1.0) {
     PluginStatus& status = processor_->GetPluginStatus();
-    const std::lock_guard lock(status.lock_);
-    status.transport_state_ = state;
-    status.position_ = {};
-    if (seconds >= 0.0) status.position_.setTimeInSeconds(seconds);
+    SetTransportState(status, state);
+    EditHostPosition(status, [seconds](juce::AudioPlayHead::PositionInfo& position) {
+      position = {};
+      if (seconds >= 0.0) position.setTimeInSeconds(seconds);
+    });
   }
 
   juce::ValueTree& Notes() { return wrapper_->score_.note_track_.events_; }

@@ -12,6 +12,7 @@
 #include "tests/standalone/audio/singer_processor_rig.h"
 #include "tests/support/dw_recording_message_boxes.h"
 #include "tests/support/dw_recording_status_bar.h"
+#include "tests/support/dw_plugin_status_fixtures.h"
 
 namespace dwtest {
 
@@ -64,9 +65,8 @@ class SingerEditorTest : public SingerProcessorTest {
   // Makes the play position known to the editor.
   void SetPlayPosition(double seconds, std::int64_t state = PluginStatus::STOPPED) {
     PluginStatus& status = processor_->GetPluginStatus();
-    const std::lock_guard hold(status.lock_);
-    status.position_.setTimeInSeconds(seconds);
-    status.transport_state_ = state;
+    EditHostPosition(status, [seconds](juce::AudioPlayHead::PositionInfo& position) { position.setTimeInSeconds(seconds); });
+    SetTransportState(status, state);
   }
 
   RecordingStatusBarParent parent_;

@@ -7,6 +7,7 @@
 #include "tests/standalone/arrangement/singer_editor_rig.h"
 #include "tests/support/dw_headless_gui.h"
 #include "tests/support/dw_mouse_events.h"
+#include "tests/support/dw_plugin_status_fixtures.h"
 
 namespace {
 
@@ -113,8 +114,7 @@ TEST_F(SingerControlPanelTest, UnknownPlayPositionLeavesTheValuesEmpty) {
   MakeTrack();
   {
     PluginStatus& status = processor_->GetPluginStatus();
-    const std::lock_guard hold(status.lock_);
-    status.position_ = {};
+    EditHostPosition(status, [](juce::AudioPlayHead::PositionInfo& position) { position = {}; });
   }
   SingerControlPanel& panel = *MakeController().control_panel_;
   EXPECT_EQ(panel.tempo_text_.getText(), "");

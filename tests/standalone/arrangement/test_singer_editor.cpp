@@ -102,6 +102,17 @@ TEST_F(SingerEditorWindowTest, LoadedTrackStateIsRestoredOnTheMessageThread) {
   EXPECT_TRUE(editor->GetController()->lyric_button_.getToggleState());
 }
 
+// The audio thread's position notice reaches the editor in the track's poll itself: the refresh of the position
+// display is under way before any message is dispatched.
+TEST_F(SingerEditorWindowTest, APositionNoticeReachesTheEditorInThePoll) {
+  std::unique_ptr<SingerEditor> editor = MakeEditor();
+  dwtest::DispatchPendingMessages();
+  ASSERT_FALSE(editor->GetController()->isTimerRunning());
+  processor_->PublishCommand(ProcessorCommandIDs::UPDATE_POSITION);
+  processor_->DeliverPublishedCommands();
+  EXPECT_TRUE(editor->GetController()->isTimerRunning());
+}
+
 TEST_F(SingerEditorWindowTest, MessagesPostedFromAnotherThreadAfterCloseAreDropped) {
   std::unique_ptr<SingerEditor> editor = MakeEditor();
   StoreLyricPanelState(true);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -49,33 +50,44 @@ TEST_F(SingerProcessorTest, PlayingBlockRendersTheEngineFromThePlayHeadPosition)
   }
 }
 
-// The editors read the transport record under its lock on the message thread, at every position they are told
-// of: a device block that comes meanwhile sings from the play head's position all the same.
+// The editors read the transport record on the message thread at every position they are told of: device
+// blocks that come meanwhile sing from the play head's position all the same.
 TEST_F(SingerProcessorTest, PlayingBlockSingsWhileTheEditorReadsTheTransportRecord) {
   MakeSingingNode();
   play_head_.Set(true, 48000);
   Process();
-  for (const bool editorReading : {true, false}) {
-    SCOPED_TRACE(editorReading ? "record held by the editor" : "record free");
-    const std::int64_t start = editorReading ? 48512 : 49024;
-    play_head_.Set(true, start);
-    std::unique_lock<PluginStatus::Mutex> reading(processor_->GetPluginStatus().lock_, std::defer_lock);
-    if (editorReading) reading.lock();
-    std::vector<float> left;
-    std::thread device([&] {
+  std::atomic<bool> done{false};
+  std::vector<std::vector<float>> blocks;
+  std::thread device([&] {
+    for (std::int64_t start = 48512; start < 48512 + 8 * 512; start += 512) {
+      play_head_.Set(true, start);
       buffer_.setSize(2, 512);
       buffer_.clear();
       juce::MidiBuffer midi;
       processor_->processBlock(buffer_, midi);
-      left.assign(buffer_.getReadPointer(0), buffer_.getReadPointer(0) + 512);
-    });
-    device.join();
-    if (reading.owns_lock()) reading.unlock();
-    for (int i = 0; i < 512; ++i) {
-      ASSERT_EQ(left[static_cast<size_t>(i)], static_cast<float>(FakeEngine::RampSample(start + i) / 32768.0)) << i;
+      blocks.emplace_back(buffer_.getReadPointer(0), buffer_.getReadPointer(0) + 512);
     }
-    processor_->DeliverPublishedCommands();
+    done = true;
+  });
+  // Every record the editor reads is one the play head gave, whole.
+  PluginStatus& status = processor_->GetPluginStatus();
+  while (!done) {
+    const juce::AudioPlayHead::PositionInfo position = status.GetPosition();
+    const std::int64_t samples = position.getTimeInSamples().orFallback(-1);
+    ASSERT_EQ((samples - 48000) % 512, 0);
+    ASSERT_EQ(position.getTimeInSeconds().orFallback(-1.0), static_cast<double>(samples) / 48000.0);
+    ASSERT_EQ(status.GetTransportState(), PluginStatus::HOST_PLAYING);
   }
+  device.join();
+  ASSERT_EQ(blocks.size(), 8u);
+  for (size_t b = 0; b < blocks.size(); ++b) {
+    const std::int64_t start = 48512 + static_cast<std::int64_t>(b) * 512;
+    for (int i = 0; i < 512; ++i) {
+      ASSERT_EQ(blocks[b][static_cast<size_t>(i)], static_cast<float>(FakeEngine::RampSample(start + i) / 32768.0))
+          << b << " " << i;
+    }
+  }
+  processor_->DeliverPublishedCommands();
 }
 
 TEST_F(SingerProcessorTest, BypassFromHalfSilencesWhileTheSnapshotFollows) {
@@ -95,8 +107,7 @@ TEST_F(SingerProcessorTest, BypassFromHalfSilencesWhileTheSnapshotFollows) {
     bool silent = true;
     for (float value : left) silent = silent && value == 0.0f;
     EXPECT_EQ(silent, c.silent);
-    const std::lock_guard<PluginStatus::Mutex> lock(processor_->GetPluginStatus().lock_);
-    EXPECT_EQ(processor_->GetPluginStatus().position_.getTimeInSamples().orFallback(-1), position);
+    EXPECT_EQ(processor_->GetPluginStatus().GetPosition().getTimeInSamples().orFallback(-1), position);
   }
 }
 
@@ -117,7 +128,7 @@ TEST_F(SingerProcessorTest, StoppedTransportPlaysThePreviewAndStartingReleasesIt
   EXPECT_FALSE(processor_->GetKeyboardState().isNoteOnForChannels(0xffff, 69));
   EXPECT_EQ(commands_.received, (std::vector<int>{5, 1}));
   EXPECT_EQ(wrapper_->play_position_.load(), 512) << "reset to 0, then one block rendered";
-  EXPECT_EQ(processor_->GetPluginStatus().transport_state_, PluginStatus::HOST_PLAYING);
+  EXPECT_EQ(processor_->GetPluginStatus().GetTransportState(), PluginStatus::HOST_PLAYING);
 }
 
 TEST_F(SingerProcessorTest, PlayHeadWithoutPositionChangesAndPostsNothing) {
@@ -125,11 +136,11 @@ TEST_F(SingerProcessorTest, PlayHeadWithoutPositionChangesAndPostsNothing) {
   play_head_.Set(true, 4096);
   Process();
   commands_.received.clear();
-  const juce::AudioPlayHead::PositionInfo before = processor_->GetPluginStatus().position_;
+  const juce::AudioPlayHead::PositionInfo before = processor_->GetPluginStatus().GetPosition();
   play_head_.position.reset();
   Process();
   EXPECT_TRUE(commands_.received.empty());
-  EXPECT_TRUE(processor_->GetPluginStatus().position_ == before);
+  EXPECT_TRUE(processor_->GetPluginStatus().GetPosition() == before);
 }
 
 // Before the graph prepares the node, whatever the buffer held comes back silent, neither sung nor previewed.
@@ -157,10 +168,10 @@ TEST_F(SingerProcessorTest, SampleRateOutsideTheEngineRangeReachesOnlyThePreview
   for (const FakeEngineCall& call : FakeEngine::Get().Calls("SetSamplingFrequency")) at200 += call.numbers[0] == 200;
   EXPECT_EQ(at200, 1u) << "only the preview's own singer takes the rate";
   EXPECT_EQ(wrapper_->sampling_frequency_.load(), 48000u);
-  EXPECT_EQ(processor_->GetPluginStatus().sample_rate_, 48000.0);
+  EXPECT_EQ(processor_->GetPluginStatus().GetSampleRate(), 48000.0);
   Prepare(44100.0);
   EXPECT_EQ(wrapper_->sampling_frequency_.load(), 44100u);
-  EXPECT_EQ(processor_->GetPluginStatus().sample_rate_, 44100.0);
+  EXPECT_EQ(processor_->GetPluginStatus().GetSampleRate(), 44100.0);
 }
 
 TEST_F(SingerProcessorTest, PrepareAtAnotherRateThanTheFreezeDropsIt) {
