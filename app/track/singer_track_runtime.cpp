@@ -38,6 +38,7 @@ void SingerTrackRuntime::AddSingerListeners(DWSingerWrapper::VoiceListener& voic
 void SingerTrackRuntime::LeaveSinger(DWSingerWrapper::VoiceListener& voices, juce::ChangeListener* edits) {
   if (singer_ == nullptr) return;
   singer_->StopRender();
+  singer_->SetTrackListener(nullptr);
   if (edits != nullptr) singer_->GetUndoManager().removeChangeListener(edits);
   singer_->voice_listeners_.remove(&voices);
 }
@@ -51,7 +52,7 @@ void SingerTrackRuntime::Prepare(double sampleRate, int maximumBlockSize) {
   preview_.prepareToPlay(maximumBlockSize, sampleRate);
   if (sampleRate < MIN_SAMPLE_RATE || sampleRate > MAX_SAMPLE_RATE || singer_ == nullptr) return;
   // Holds the track back until the rate has changed.
-  if (singer_->before_change_) singer_->before_change_();
+  if (TrackChangeListener* track = singer_->GetTrackListener()) track->BeginChange();
   const juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
   if (manager == nullptr || manager->isThisTheMessageThread()) {
     ChangeRate(sampleRate);
@@ -70,7 +71,7 @@ void SingerTrackRuntime::ChangeRate(double sampleRate) {
   Singer& singer = *singer_;
   singer.ClearSynthesizedBuffer(0);
   singer.SetHostSamplingFrequency(sampleRate);
-  if (singer.after_change_) singer.after_change_();
+  if (TrackChangeListener* track = singer.GetTrackListener()) track->EndChange();
   status_.ChangeSampleRate(sampleRate);
   if (!KeepsFreezeAt(singer, sampleRate)) DropFreeze();
   if (singer.voice_information_.isValid()) SetPreviewVoice(singer);
@@ -330,38 +331,15 @@ void SingerTrackRuntime::ReloadSavedState(const juce::ValueTree& state, std::ato
 
 void SingerTrackRuntime::InstallChangeHooks(ChangeHooks hooks) {
   change_hooks_ = std::move(hooks);
-  if (singer_ == nullptr) return;
-  juce::WeakReference<SingerTrackRuntime> self(this);
-  singer_->before_change_ = [self] {
-    if (SingerTrackRuntime* runtime = self.get()) runtime->change_hooks_.hold();
-  };
-  singer_->after_change_ = [self] {
-    SingerTrackRuntime* runtime = self.get();
-    if (runtime == nullptr) return;
-    runtime->RefreshAfterChange(runtime->change_hooks_.realtime());
-    runtime->change_hooks_.release();
-    runtime->SavedStateChanged();
-  };
-  singer_->before_edit_ = [self] {
-    if (SingerTrackRuntime* runtime = self.get()) runtime->BeginEdit();
-  };
-  singer_->after_edit_ = [self] {
-    if (SingerTrackRuntime* runtime = self.get()) runtime->EndEdit();
-  };
-  singer_->on_voice_set_ = [self] {
-    if (SingerTrackRuntime* runtime = self.get()) runtime->ResetPreviewToSine();
-  };
-  if (!change_hooks_.freezing) return;
-  singer_->on_freeze_begin_ = [self] {
-    if (SingerTrackRuntime* runtime = self.get()) runtime->change_hooks_.freezing(true);
-  };
-  singer_->on_freeze_end_ = [self] {
-    SingerTrackRuntime* runtime = self.get();
-    if (runtime == nullptr) return;
-    runtime->change_hooks_.freezing(false);
-    // The saved config names the freeze file the render made.
-    runtime->SavedStateChanged();
-  };
+  if (singer_ != nullptr) singer_->SetTrackListener(this);
+}
+
+void SingerTrackRuntime::BeginChange() { change_hooks_.hold(); }
+
+void SingerTrackRuntime::EndChange() {
+  RefreshAfterChange(change_hooks_.realtime());
+  change_hooks_.release();
+  SavedStateChanged();
 }
 
 void SingerTrackRuntime::BeginEdit() {
@@ -379,12 +357,35 @@ void SingerTrackRuntime::EndEdit() {
   SavedStateChanged();
 }
 
-void SingerTrackRuntime::InstallChangeHooks(NestedSuspension& suspension, const juce::AudioProcessor& processor) {
+void SingerTrackRuntime::VoiceSet() { ResetPreviewToSine(); }
+
+void SingerTrackRuntime::BeginMarkChange() {
+  if (change_hooks_.markChange) change_hooks_.markChange(true);
+}
+
+void SingerTrackRuntime::EndMarkChange() {
+  if (change_hooks_.markChange) change_hooks_.markChange(false);
+}
+
+void SingerTrackRuntime::FreezeBegan() {
+  if (change_hooks_.freezing) change_hooks_.freezing(true);
+}
+
+void SingerTrackRuntime::FreezeEnded() {
+  if (!change_hooks_.freezing) return;
+  change_hooks_.freezing(false);
+  // The saved config names the freeze file the render made.
+  SavedStateChanged();
+}
+
+void SingerTrackRuntime::InstallChangeHooks(NestedSuspension& suspension, const juce::AudioProcessor& processor,
+                                            std::function<void(bool begins)> markChange) {
   ChangeHooks hooks;
   hooks.hold = [&suspension] { suspension.Hold(); };
   hooks.release = [&suspension] { suspension.Release(); };
   hooks.realtime = [&processor] { return !processor.isNonRealtime(); };
   hooks.freezing = [&suspension](bool freezing) { freezing ? suspension.Hold() : suspension.Release(); };
+  hooks.markChange = std::move(markChange);
   InstallChangeHooks(std::move(hooks));
 }
 

@@ -25,11 +25,12 @@
 class MusicalContextFollower;
 
 // Owned by a host's track class (the standalone's node, the instrument's processor, the effect's region
-// sequence), which keeps the singer and installs the singer's change hooks; the runtime calls those hooks around
-// every change it makes. The block path (RenderSung, PlayAtPlayHead, PlayPreview, ReleasePreviewKeys,
-// NotePlayStarted, PublishPosition, UpdatePositionInfo) touches only what Prepare set up and posts nothing; the
-// others run on the message thread unless they say otherwise.
-class SingerTrackRuntime {
+// sequence), which keeps the singer and installs the runtime as the singer's track (InstallChangeHooks): the
+// runtime hears of every change the singer makes and tells the singer's track of the changes it makes itself.
+// The block path (RenderSung, PlayAtPlayHead, PlayPreview, ReleasePreviewKeys, NotePlayStarted, PublishPosition,
+// UpdatePositionInfo) touches only what Prepare set up and posts nothing; the others run on the message thread
+// unless they say otherwise.
+class SingerTrackRuntime : public TrackChangeListener {
  public:
   // The rates the engine takes; the preview takes any.
   static constexpr double MIN_SAMPLE_RATE = 240.0;
@@ -44,7 +45,7 @@ class SingerTrackRuntime {
   // the runtime. `crashReporter` may hold nothing.
   SingerTrackRuntime(std::unique_ptr<SentryWrapper>& crashReporter, PluginStatus& status,
                      ProcessorCommandIDBroadcaster& notices);
-  ~SingerTrackRuntime();
+  ~SingerTrackRuntime() override;
   SingerTrackRuntime(const SingerTrackRuntime&) = delete;
   SingerTrackRuntime& operator=(const SingerTrackRuntime&) = delete;
 
@@ -58,15 +59,16 @@ class SingerTrackRuntime {
   // Message thread: `voices` hears of the singer's voice checks and `edits`, when given, of its undo manager's
   // changes. Nothing without a singer.
   void AddSingerListeners(DWSingerWrapper::VoiceListener& voices, juce::ChangeListener* edits);
-  // Message thread, as the host goes: the singer's freeze render, which reaches the host through its hooks, ends
-  // while the host is whole; then the listeners given to AddSingerListeners leave. Nothing without a singer.
+  // Message thread, as the host goes: the singer's freeze render, which reaches the host through the runtime, ends
+  // while the host is whole; then the runtime and the listeners given to AddSingerListeners leave the singer.
+  // Nothing without a singer.
   void LeaveSinger(DWSingerWrapper::VoiceListener& voices, juce::ChangeListener* edits);
 
   // The host's preparation, on any thread: the block buffer and the preview take the block size and the rate.
-  // A rate from 240 to 192000 Hz also goes into the singer between its change hooks and into the transport
+  // A rate from 240 to 192000 Hz also goes into the singer inside a change of its track and into the transport
   // record, drops a freeze that was made at another rate or is still under way (TRACK_UNLOCKED), and gives the
   // preview the track's voice. Off the message thread that change is posted there, where the editor edits the
-  // singer, and the singer's before-change hook holds the track back until it has run.
+  // singer, and the change's begin holds the track back until it has run.
   void Prepare(double sampleRate, int maximumBlockSize);
 
   // Audio thread: sings the block at the transport record's position into channel 0 and copies it to channel 1;
@@ -106,7 +108,7 @@ class SingerTrackRuntime {
   // play (SYNTHESIS_FAILED when they are refused).
   void PollAudioThreadState();
 
-  // Inside the singer's change hooks, with the track held back: the song sings from its start again with its
+  // Inside a change of the singer, with the track held back: the song sings from its start again with its
   // curves handed to the engine; for `realtime` playback the timing is read back and the song's end worked out
   // here, so that no block does either. After an edit the track `sangOn` through (real-time playback only), the
   // play position and the analysis of the host's audio stay the audio thread's, which plays on.
@@ -160,19 +162,23 @@ class SingerTrackRuntime {
     std::function<void()> release;
     // Whether the host plays in real time now (RefreshAfterChange).
     std::function<bool()> realtime;
-    // On the engine's worker, as the freeze render begins (true) and ends (false); empty: the host's own hooks.
+    // As a render of the whole song begins (true, on the engine's worker) and ends (false); empty: nothing.
     std::function<void(bool freezing)> freezing;
+    // Inside a change, as a change of the shared tempo, time-signature or key marks begins (true) and ends
+    // (false); empty: nothing.
+    std::function<void(bool begins)> markChange;
   };
-  // Installs the singer's change hooks and keeps `hooks` for the reload: before a change `hold`; after it
-  // RefreshAfterChange while the track is still held, then `release`. An undoable edit holds the track back in the
-  // same way only while the host does not play in real time; in real time the track sings on through it and is
-  // refreshed after it. A voice set leaves the preview the sine tone alone (ResetPreviewToSine); the freeze
-  // render's begin and end go to `freezing`. They do nothing once the runtime is gone: what they reach of the host
-  // lives at least as long as the runtime.
+  // Makes the runtime the singer's track (DWSingerWrapper::SetTrackListener) and keeps `hooks` for the reload:
+  // before a change `hold`; after it RefreshAfterChange while the track is still held, then `release`. An undoable
+  // edit holds the track back in the same way only while the host does not play in real time; in real time the
+  // track sings on through it and is refreshed after it. A voice set leaves the preview the sine tone alone
+  // (ResetPreviewToSine); a render's begin and end go to `freezing`, a mark change's to `markChange`. The singer
+  // tells the runtime until LeaveSinger or ReleaseSinger: what the hooks reach of the host lives that long.
   void InstallChangeHooks(ChangeHooks hooks);
   // InstallChangeHooks for a host that holds its `processor` back through `suspension`: each change and each
   // freeze render holds it, and it plays in real time unless it renders offline.
-  void InstallChangeHooks(NestedSuspension& suspension, const juce::AudioProcessor& processor);
+  void InstallChangeHooks(NestedSuspension& suspension, const juce::AudioProcessor& processor,
+                          std::function<void(bool begins)> markChange = {});
 
   // A loaded state's excitation mode: an effect track takes the "Excitation" of the state's config `config` when
   // it is a bool; other tracks have none.
@@ -244,16 +250,23 @@ class SingerTrackRuntime {
   void ReleasePreview() { preview_.releaseResources(); }
 
  private:
-  // Message thread, after the singer's before-change hook: the rate into the singer, the record and the
-  // preview's voice, then the after-change hook.
+  // Message thread, after the begin of a change of the singer's track: the rate into the singer, the change's end,
+  // the record and the preview's voice.
   void ChangeRate(double sampleRate);
   // Audio thread: the block sung from `start` into the buffer; false, with the buffer as it was, when the track
   // is not ready to sing, `start` taken as a 32-bit count is negative, or the render was refused (SYNTHESIS_FAILED).
   bool SingFrom(juce::AudioBuffer<float>& buffer, std::int64_t start, double sampleRate, bool realtime,
                 const std::vector<double>* hostInput);
-  // The singer's hooks around an undoable edit.
-  void BeginEdit();
-  void EndEdit();
+  // What the singer tells its track (InstallChangeHooks).
+  void BeginChange() override;
+  void EndChange() override;
+  void BeginEdit() override;
+  void EndEdit() override;
+  void VoiceSet() override;
+  void BeginMarkChange() override;
+  void EndMarkChange() override;
+  void FreezeBegan() override;
+  void FreezeEnded() override;
 
   std::unique_ptr<SentryWrapper>& crash_reporter_;
   PluginStatus& status_;

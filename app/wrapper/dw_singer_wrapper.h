@@ -22,6 +22,7 @@
 #include "app/wrapper/singer_constants.h"
 #include "app/wrapper/singer_parameter_formatter.h"
 #include "app/wrapper/singer_parameter_interfaces.h"
+#include "app/wrapper/track_change.h"
 #include "engine/synthesis/api/dw_analyzed_score.h"
 #include "engine/synthesis/api/dw_analyzer.h"
 #include "engine/synthesis/api/dw_neural_voice_handle.h"
@@ -132,8 +133,8 @@ class DWSingerWrapper : public IDurationParameter,
   bool IsGlobalParameterAvailable() const override;
   double GetVocoderLogF0Shift() const override;
 
-  // The undoable edits behind the editing surfaces, each one transaction on undo_manager_ inside the owner's edit
-  // hooks (BeforeEdit, AfterEdit).
+  // The undoable edits behind the editing surfaces, each one transaction on undo_manager_ inside an edit of the
+  // track (TrackChange::EDIT).
   bool ChangeElapsedTimeParameter(const std::vector<double>& values, size_t first) override;
   bool ChangeFrameParameterInCoarseTicks(size_t kind, const std::vector<double>& values, int first) override;
   bool ChangeFrameVibratoParameterInCoarseTicks(size_t kind1, const std::vector<double>& values1, int first1,
@@ -152,7 +153,7 @@ class DWSingerWrapper : public IDurationParameter,
   void UpdateDoremiLyrics();
 
   // The note editor's edits, each one transaction ("Change Note", "Delete Note", "Paste Note", "Join Note") inside
-  // the owner's edit hooks, between a score-change pair that keeps timing and curves. Failures leave problem
+  // an edit of the track, between a score-change pair that keeps timing and curves. Failures leave problem
   // breadcrumbs and the remaining steps run. ChangeNotes does nothing when no given note differs from the one at
   // its index; JoinNote does nothing without indices.
   void ChangeNotes(const std::vector<int>& indices, const std::vector<juce::ValueTree>& notes);
@@ -209,7 +210,7 @@ class DWSingerWrapper : public IDurationParameter,
   bool SetVoice(juce::ValueTree voice);
   // The owner's choice of voice. The first voice is set at once, with a kept "Parameter" tree applied after the
   // song is analysed; a later one is one undoable step "Load Voice" that keeps timing, curves and tuning pitch.
-  // False for a record without a character or file name, before any hook.
+  // False for a record without a character or file name, before the track hears of a change.
   bool LoadVoice(const juce::ValueTree& voice);
   bool InitializeAnalyzer(SingerConstants::VoiceLanguageID language, const juce::String& dictionaryFolder);
   // Runs the engine once on a one-note song, so that the first real synthesis starts fast.
@@ -268,17 +269,17 @@ class DWSingerWrapper : public IDurationParameter,
   // over the host's audio refused for a freeze, a block the engine refused, a frozen file missing or unreadable),
   // once for each stretch of blocks that met it; a poll with no block since the last one changes nothing.
   void ReportAudioThreadProblems();
-  // Switches whether the host's audio drives the vocoder, between the owner's change hooks: the listeners
+  // Switches whether the host's audio drives the vocoder, inside a change of the track: the listeners
   // hear of it and the voice is loaded again for the new mode, then the song handed back to the engine.
   void SetExcitationMode(bool excitation);
   // Back to the song's start with a fresh analysis of the host audio. The argument is not used.
   void ClearSynthesizedBuffer(int unused);
-  // Renders at the host's rate from now on. Called between the owner's change hooks.
+  // Renders at the host's rate from now on. Called inside a change of the track.
   void SetHostSamplingFrequency(double rate);
-  // Stops a running synthesis between the owner's change hooks.
+  // Stops a running synthesis inside a change of the track.
   void Stop();
-  // Stops a render on the engine's worker thread and returns once none runs, without the change hooks. An owner
-  // whose hooks the worker reaches calls it first when it goes, while those hooks' targets are still whole.
+  // Stops a render on the engine's worker thread and returns once none runs, without telling the track of a change. A
+  // track the worker reaches as a render begins calls it first when it goes, while it is still whole.
   void StopRender();
   // Renders the whole track into a new 16-bit WAV of the freeze folder on the engine's worker thread; playback
   // comes from that file once the render has ended complete. Does nothing while a render runs.
@@ -290,8 +291,8 @@ class DWSingerWrapper : public IDurationParameter,
   // which replaces `target` only when the render ends complete. The export flag is set before the start and
   // cleared, with the temporary file gone, when the engine refuses; false then.
   bool StartRenderingToFile(const juce::File& target, size_t type);
-  // One step back or forth in the track's history, between the owner's edit hooks, or its change hooks for a step
-  // that loads a voice or a file; false when there was none or the step was refused.
+  // One step back or forth in the track's history, inside an edit of the track, or a change for a step that
+  // loads a voice or a file; false when there was none or the step was refused.
   bool Undo();
   bool Redo();
   // Whether the engine refused a step of an undo or redo since the last call; the history was kept then.
@@ -311,18 +312,10 @@ class DWSingerWrapper : public IDurationParameter,
   unsigned long Synthesized(const std::vector<double>& block) override;
   void End(unsigned long status) override;
 
-  std::function<void()> before_change_;
-  std::function<void()> after_change_;
-  // Around an undoable edit of the song, its curves, its marks or its history, in place of before_change_ and
-  // after_change_ when set: a host playing in real time may let the track sing on through an edit, whose blocks
-  // never wait for it and play the engine's held output while it holds the engine.
-  std::function<void()> before_edit_;
-  std::function<void()> after_edit_;
-  std::function<void()> on_voice_set_;
-  std::function<void(DWSingerWrapper*)> before_mark_change_;
-  std::function<void(DWSingerWrapper*)> after_mark_change_;
-  std::function<void()> on_freeze_begin_;
-  std::function<void()> on_freeze_end_;
+  // The track that plays the wrapper, told of every change (TrackChange) and of each voice set and render; null:
+  // none. Set on the message thread while no render runs; the engine's worker reads it as a render begins.
+  void SetTrackListener(TrackChangeListener* track) { track_ = track; }
+  TrackChangeListener* GetTrackListener() const { return track_.load(); }
   // The ids that name freeze files.
   std::function<juce::Uuid()> freeze_name_source_ = [] { return juce::Uuid(); };
 
@@ -364,12 +357,7 @@ class DWSingerWrapper : public IDurationParameter,
   // `curveMode` 1 starts the changed song with empty curves, which the caller writes afterwards.
   bool PerformAroundScoreChange(const juce::String& failure, bool changeWhenRefused,
                                 const std::function<bool()>& change, unsigned long curveMode = 0);
-  // The owner's hooks around an undoable edit: before_edit_ and after_edit_, else before_change_ and after_change_.
-  void BeforeEdit() const;
-  void AfterEdit() const;
-  // Calls `hook`, or `otherwise` when `hook` is not set.
-  static void CallChangeHook(const std::function<void()>& hook, const std::function<void()>& otherwise);
-  // Undo and Redo: one step inside the edit hooks, or the change hooks for a load's step (IsLoadStep).
+  // Undo and Redo: one step inside a TrackChange, an edit but for a load's step (IsLoadStep).
   bool TakeHistoryStep(bool redo);
   // One action in the open transaction; a refusal gives a problem breadcrumb `failure`, kept for TakeRefusedEdit.
   bool PerformAction(juce::UndoableAction* action, const juce::String& failure);
@@ -379,8 +367,8 @@ class DWSingerWrapper : public IDurationParameter,
   // recorded; during an undo or redo true, with the refusal kept for TakeRefusedStep, so that the undo manager
   // keeps the rest of the history.
   bool RefuseStep();
-  // Steps of a mark edit inside the pair: mark hooks unless `dynamicsOnly`, the edit, the do-re-mi lyrics when
-  // `rederive`.
+  // Steps of a mark edit inside the pair: the edit and the do-re-mi lyrics when `rederive`, inside a mark change of
+  // the track unless `dynamicsOnly`.
   void EditMarks(bool dynamicsOnly, bool rederive, const std::function<void()>& edit);
   // The score's track of a mark type; null for other types.
   EventTrack* TrackOfMark(const juce::Identifier& type);
@@ -552,6 +540,7 @@ class DWSingerWrapper : public IDurationParameter,
     DWSingerWrapper& wrapper_;
   };
   RenderNotifier render_notifier_{*this};
+  std::atomic<TrackChangeListener*> track_{nullptr};
 
   JUCE_DECLARE_WEAK_REFERENCEABLE(DWSingerWrapper)
 };

@@ -242,7 +242,7 @@ bool DWSingerWrapper::PasteCollectiveSelection(const juce::ValueTree& clip, int 
 bool DWSingerWrapper::MoveCollectiveSelection(juce::ValueTree& clip, const juce::Point<int>& delta,
                                               const juce::Range<int>& noteRange,
                                               const juce::Range<double>& logF0Range, bool keepLyrics) const {
-  BeforeEdit();
+  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
   const int secondMeasure = score_.time_signature_track_->GetMeasureClock(1);
   const double raise = delta.y * std::log(2.0) / 12.0;
   const auto moveInTime = [&](juce::ValueTree& element, std::int64_t moved) {
@@ -293,7 +293,6 @@ bool DWSingerWrapper::MoveCollectiveSelection(juce::ValueTree& clip, const juce:
   };
   bool moved = true;
   for (int i = 0; i < clip.getNumChildren() && moved; ++i) moved = moveChild(clip.getChild(i));
-  AfterEdit();
   return moved;
 }
 
@@ -313,7 +312,7 @@ void DWSingerWrapper::ChangeCollectiveSelection(const std::vector<juce::Range<in
   DropAbsentAndJoin(noteRanges);
   DropAbsentAndJoin(curveRanges);
 
-  BeforeEdit();
+  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
   is_end_time_valid_ = false;
   std::vector<double> unused;
   GetElapsedTimeParameter(unused, false);
@@ -341,7 +340,7 @@ void DWSingerWrapper::ChangeCollectiveSelection(const std::vector<juce::Range<in
   const bool changed = PerformAroundScoreChange(
       failure, true,
       [&] {
-        if (before_mark_change_) before_mark_change_(this);
+        const TrackChange marks(GetTrackListener(), TrackChange::MARKS);
         for (const juce::Range<int>& range : curveRanges) {
           const size_t from = static_cast<size_t>(range.getStart() / COARSE_TICK);
           const size_t to = std::max(from, static_cast<size_t>(range.getEnd() / COARSE_TICK));
@@ -372,12 +371,10 @@ void DWSingerWrapper::ChangeCollectiveSelection(const std::vector<juce::Range<in
         for (const juce::ValueTree& note : clip) {
           if (note.hasType(TAG_NOTE) && !score_.note_track_.AddEvent(note, undo_manager_)) AddBreadcrumb(true, failure);
         }
-        if (after_mark_change_) after_mark_change_(this);
         return true;
       },
       1);
   if (!changed) {
-    AfterEdit();
     return;
   }
 
@@ -388,7 +385,6 @@ void DWSingerWrapper::ChangeCollectiveSelection(const std::vector<juce::Range<in
   for (size_t row = 0; row < curves.size(); ++row) {
     PerformAction(new FrameParameterChange(*this, FRAME_PARAM_ATTRIBUTE_TABLE[row].id, curves[row], 0), failure);
   }
-  AfterEdit();
 }
 
 void DWSingerWrapper::CutNotes(const std::vector<juce::Range<int>>& ranges, const juce::String& failure) {

@@ -40,18 +40,6 @@ void DWSingerWrapper::NoteRefusedEdit(const juce::String& failure) {
   undo_manager_->sendChangeMessage();
 }
 
-void DWSingerWrapper::CallChangeHook(const std::function<void()>& hook, const std::function<void()>& otherwise) {
-  if (hook) {
-    hook();
-  } else if (otherwise) {
-    otherwise();
-  }
-}
-
-void DWSingerWrapper::BeforeEdit() const { CallChangeHook(before_edit_, before_change_); }
-
-void DWSingerWrapper::AfterEdit() const { CallChangeHook(after_edit_, after_change_); }
-
 bool DWSingerWrapper::PerformAroundScoreChange(const juce::String& failure, bool changeWhenRefused,
                                                const std::function<bool()>& change, unsigned long curveMode) {
   BufferForParameterSaveAction::Ptr buffer = new BufferForParameterSaveAction(*this, 0, curveMode);
@@ -66,30 +54,28 @@ bool DWSingerWrapper::PerformAroundScoreChange(const juce::String& failure, bool
 }
 
 bool DWSingerWrapper::ChangeElapsedTimeParameter(const std::vector<double>& values, size_t first) {
-  BeforeEdit();
+  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
   is_end_time_valid_ = false;
   undo_manager_->beginNewTransaction("Change Timing");
   const bool result = undo_manager_->perform(new DurationParameterChange(*this, values, first, true));
   if (!result) NoteRefusedEdit("Failed to change timing.");
-  AfterEdit();
   return result;
 }
 
 bool DWSingerWrapper::ChangeFrameParameterInCoarseTicks(size_t kind, const std::vector<double>& values, int first) {
   const juce::String name = GetCurveEditName(kind);
   if (name.isEmpty()) return false;
-  BeforeEdit();
+  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
   undo_manager_->beginNewTransaction("Change " + name);
   const bool result = undo_manager_->perform(new FrameParameterChange(*this, kind, values, CoarseStart(first)));
   if (!result) NoteRefusedEdit("Failed to change " + name + ".");
-  AfterEdit();
   return result;
 }
 
 bool DWSingerWrapper::ChangeFrameVibratoParameterInCoarseTicks(size_t kind1, const std::vector<double>& values1,
                                                                int first1, size_t kind2,
                                                                const std::vector<double>& values2, int first2) {
-  BeforeEdit();
+  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
   undo_manager_->beginNewTransaction("Change Vibrato");
   const bool firstAccepted =
       PerformAction(new FrameParameterChange(*this, kind1, values1, CoarseStart(first1)), "Failed to change vibrato.");
@@ -97,23 +83,21 @@ bool DWSingerWrapper::ChangeFrameVibratoParameterInCoarseTicks(size_t kind1, con
       PerformAction(new FrameParameterChange(*this, kind2, values2, CoarseStart(first2)), "Failed to change vibrato.");
   // Half a vibrato change is none: the accepted half is taken back too.
   if (!(firstAccepted && secondAccepted)) undo_manager_->undoCurrentTransactionOnly();
-  AfterEdit();
   return firstAccepted && secondAccepted;
 }
 
 void DWSingerWrapper::ChangeGlobalInterpolationRatio(const std::vector<double>& ratios) {
-  BeforeEdit();
+  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
   is_end_time_valid_ = false;
   undo_manager_->beginNewTransaction("Change Emotion Parameters");
   const juce::String failure = "Failed to change global interpolaion ratio";
   PerformAroundScoreChange(failure, false,
                            [&] { return PerformAction(new GlobalInterpolationRatioChange(*this, ratios), failure); });
-  AfterEdit();
 }
 
 void DWSingerWrapper::ChangeGlobalParameter(DWGlobalParameterID id, double value) {
   if (id < GLOBAL_TUNE || id > GLOBAL_HUSKINESS) return;
-  BeforeEdit();
+  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
   is_end_time_valid_ = false;
   const juce::String name = global_param_text_list[id];
   undo_manager_->beginNewTransaction("Change " + name);
@@ -121,29 +105,26 @@ void DWSingerWrapper::ChangeGlobalParameter(DWGlobalParameterID id, double value
   PerformAroundScoreChange("Failed to change " + name, false, [&] {
     return PerformAction(new GlobalParameterChange(*this, id, old, value), "Failed to change " + name);
   });
-  AfterEdit();
 }
 
 void DWSingerWrapper::ChangeVocoderLogF0Shift(double shift) {
-  BeforeEdit();
+  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
   is_end_time_valid_ = false;
   undo_manager_->beginNewTransaction("Change Tuning Pitch");
   const juce::String failure = "Failed to change tuning pitch";
   PerformAroundScoreChange(failure, false, [&] {
     return PerformAction(new VocoderLogF0ShiftChange(*this, GetVocoderLogF0Shift(), shift), failure);
   });
-  AfterEdit();
 }
 
 void DWSingerWrapper::EditMarks(bool dynamicsOnly, bool rederive, const std::function<void()>& edit) {
-  if (!dynamicsOnly && before_mark_change_) before_mark_change_(this);
+  const TrackChange marks(dynamicsOnly ? nullptr : GetTrackListener(), TrackChange::MARKS);
   edit();
   if (rederive) UpdateDoremiLyrics();
-  if (!dynamicsOnly && after_mark_change_) after_mark_change_(this);
 }
 
 bool DWSingerWrapper::AddMark(const juce::ValueTree& mark, bool doremi) {
-  BeforeEdit();
+  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
   is_end_time_valid_ = false;
   const juce::Identifier type = mark.getType();
   const juce::String failure = "Failed to add " + GetMusicalMarkName(type);
@@ -155,12 +136,11 @@ bool DWSingerWrapper::AddMark(const juce::ValueTree& mark, bool doremi) {
     });
     return true;
   });
-  AfterEdit();
   return result;
 }
 
 bool DWSingerWrapper::AddMarks(const std::vector<juce::ValueTree>& marks, bool doremi) {
-  BeforeEdit();
+  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
   is_end_time_valid_ = false;
   const juce::String failure = "Failed to add marks";
   undo_manager_->beginNewTransaction("Add Mark");
@@ -174,7 +154,6 @@ bool DWSingerWrapper::AddMarks(const std::vector<juce::ValueTree>& marks, bool d
     });
     return true;
   });
-  AfterEdit();
   return result;
 }
 
@@ -186,7 +165,7 @@ bool DWSingerWrapper::ChangeMark(int index, const juce::ValueTree& mark, bool do
     return false;
   }
   if (track->CreateCopyOfEvent(index).isEquivalentTo(mark)) return true;
-  BeforeEdit();
+  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
   is_end_time_valid_ = false;
   const juce::String failure = "Failed to change " + GetMusicalMarkName(type);
   undo_manager_->beginNewTransaction("Change " + GetMusicalMarkName(type));
@@ -196,7 +175,6 @@ bool DWSingerWrapper::ChangeMark(int index, const juce::ValueTree& mark, bool do
     });
     return true;
   });
-  AfterEdit();
   return true;
 }
 
@@ -208,7 +186,7 @@ bool DWSingerWrapper::ChangeMarks(const std::vector<int>& indices, const std::ve
     AddBreadcrumb(true, "More than one type of TAG is included.");
     return false;
   }
-  BeforeEdit();
+  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
   is_end_time_valid_ = false;
   const juce::String failure = "Failed to change marks";
   undo_manager_->beginNewTransaction("Change Mark");
@@ -219,7 +197,6 @@ bool DWSingerWrapper::ChangeMarks(const std::vector<int>& indices, const std::ve
     });
     return true;
   });
-  AfterEdit();
   return true;
 }
 
@@ -228,7 +205,7 @@ bool DWSingerWrapper::DeleteMark(int index, const juce::Identifier& type, bool d
 }
 
 bool DWSingerWrapper::DeleteMarks(const std::vector<int>& indices, const juce::Identifier& type, bool doremi) {
-  BeforeEdit();
+  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
   is_end_time_valid_ = false;
   const juce::String failure = "Failed to delete " + GetMusicalMarkName(type);
   undo_manager_->beginNewTransaction("Delete " + GetMusicalMarkName(type));
@@ -243,7 +220,6 @@ bool DWSingerWrapper::DeleteMarks(const std::vector<int>& indices, const juce::I
     });
     return true;
   });
-  AfterEdit();
   return true;
 }
 

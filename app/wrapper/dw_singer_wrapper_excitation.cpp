@@ -11,7 +11,7 @@ void DWSingerWrapper::SetExcitationMode(bool excitation) {
     AddBreadcrumb(false, "excitation is not changed.");
     return;
   }
-  if (before_change_) before_change_();
+  const TrackChange tracked(GetTrackListener());
   excitation_mode_ = excitation;
   excitation_listeners_.call([excitation](ExcitationListener& listener) { listener.ExcitationChanged(excitation); });
   const double shift = GetVocoderLogF0Shift();
@@ -21,7 +21,6 @@ void DWSingerWrapper::SetExcitationMode(bool excitation) {
     GetElapsedTimeParameter(timing, false);
     if (SetScoreToDWSinger()) SetElapsedTimeParameterToDWSinger(timing);
   }
-  if (after_change_) after_change_();
 }
 
 void DWSingerWrapper::SetHostSamplingFrequency(double rate) {

@@ -33,10 +33,8 @@ bool DWSingerWrapper::Redo() { return TakeHistoryStep(true); }
 bool DWSingerWrapper::TakeHistoryStep(bool redo) {
   // A load's step may bring another voice or song: the track is held back for it as for the load itself.
   const bool edit = !IsLoadStep(redo ? undo_manager_->getRedoDescription() : undo_manager_->getUndoDescription());
-  CallChangeHook(edit ? before_edit_ : before_change_, before_change_);
-  const bool done = TakeUndoStep(*undo_manager_, redo, [this] { return TakeRefusedStep(); });
-  CallChangeHook(edit ? after_edit_ : after_change_, after_change_);
-  return done;
+  const TrackChange tracked(GetTrackListener(), edit ? TrackChange::EDIT : TrackChange::CHANGE);
+  return TakeUndoStep(*undo_manager_, redo, [this] { return TakeRefusedStep(); });
 }
 
 bool DWSingerWrapper::TakeRefusedStep() {

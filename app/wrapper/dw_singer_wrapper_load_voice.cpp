@@ -8,7 +8,7 @@ bool DWSingerWrapper::LoadVoice(const juce::ValueTree& voice) {
       !voice.hasProperty(ATTRIBUTE_VOICE_FILE_NAME)) {
     return false;
   }
-  if (before_change_) before_change_();
+  const TrackChange tracked(GetTrackListener());
   is_end_time_valid_ = false;
   bool result = false;
   if (voice_information_.isValid()) {
@@ -26,7 +26,6 @@ bool DWSingerWrapper::LoadVoice(const juce::ValueTree& voice) {
       undo_manager_->sendChangeMessage();
     }
   }
-  if (after_change_) after_change_();
   return result;
 }
 

@@ -67,13 +67,12 @@ bool DWSingerWrapper::InsertMeasures(int clock, unsigned long count, bool keepTe
   const bool moved = PerformAroundScoreChange(
       failure, true,
       [&] {
-        if (before_mark_change_) before_mark_change_(this);
+        const TrackChange marks(GetTrackListener(), TrackChange::MARKS);
         MoveEventsFrom(score_.note_track_, insertAt, length, false, undo_manager_);
         if (!keepTempo) MoveTempoMarksFrom(*score_.tempo_track_, insertAt, length, undo_manager_);
         MoveEventsFrom(*score_.time_signature_track_, insertAt, length, true, undo_manager_);
         MoveEventsFrom(*score_.key_track_, insertAt, length, true, undo_manager_);
         MoveEventsFrom(score_.dynamics_track_, insertAt, length, true, undo_manager_);
-        if (after_mark_change_) after_mark_change_(this);
         return true;
       },
       1);

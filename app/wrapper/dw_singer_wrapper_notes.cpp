@@ -23,44 +23,41 @@ void DWSingerWrapper::ChangeNotes(const std::vector<int>& indices, const std::ve
   }
   if (!differs) return;
   const juce::String failure = "Failed to change notes";
-  BeforeEdit();
+  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
   is_end_time_valid_ = false;
   undo_manager_->beginNewTransaction("Change Note");
   PerformAroundScoreChange(failure, true, [&] {
     if (!score_.note_track_.ChangeEvents(indices, notes, undo_manager_)) AddBreadcrumb(true, failure);
     return true;
   });
-  AfterEdit();
 }
 
 void DWSingerWrapper::DeleteNote(int index) {
   const juce::String failure = "Failed to delete note";
-  BeforeEdit();
+  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
   is_end_time_valid_ = false;
   undo_manager_->beginNewTransaction("Delete Note");
   PerformAroundScoreChange(failure, true, [&] {
     if (!score_.note_track_.RemoveEvent(index, undo_manager_)) AddBreadcrumb(true, failure);
     return true;
   });
-  AfterEdit();
 }
 
 void DWSingerWrapper::PasteNotes(const std::vector<juce::ValueTree>& notes) {
   const juce::String failure = "Failed to paste notes";
-  BeforeEdit();
+  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
   is_end_time_valid_ = false;
   undo_manager_->beginNewTransaction("Paste Note");
   PerformAroundScoreChange(failure, true, [&] {
     AddNotes(score_.note_track_, notes, undo_manager_, [&] { AddBreadcrumb(true, failure); });
     return true;
   });
-  AfterEdit();
 }
 
 void DWSingerWrapper::JoinNote(const std::vector<int>& indices, const juce::ValueTree& note) {
   if (indices.empty()) return;
   const juce::String failure = "Failed to join note";
-  BeforeEdit();
+  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
   is_end_time_valid_ = false;
   undo_manager_->beginNewTransaction("Join Note");
   PerformAroundScoreChange(failure, true, [&] {
@@ -70,17 +67,15 @@ void DWSingerWrapper::JoinNote(const std::vector<int>& indices, const juce::Valu
     AddNotes(score_.note_track_, {note}, undo_manager_, [&] { AddBreadcrumb(true, failure); });
     return true;
   });
-  AfterEdit();
 }
 
 void DWSingerWrapper::EditNoteTrack(const juce::String& name, const juce::String& failure,
                                     const std::function<bool(NoteTrack&, juce::UndoManager*)>& edit) {
-  BeforeEdit();
+  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
   is_end_time_valid_ = false;
   undo_manager_->beginNewTransaction(name);
   PerformAroundScoreChange(failure, true, [&] {
     if (!edit(score_.note_track_, undo_manager_)) AddBreadcrumb(true, failure);
     return true;
   });
-  AfterEdit();
 }

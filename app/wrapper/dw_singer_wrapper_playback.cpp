@@ -112,12 +112,11 @@ void DWSingerWrapper::ReportAudioThreadProblems() {
 }
 
 void DWSingerWrapper::Stop() {
-  if (before_change_) before_change_();
+  const TrackChange tracked(GetTrackListener());
   {
     const juce::ScopedLock lock(synthesis_lock_);
     StopRender();
   }
-  if (after_change_) after_change_();
 }
 
 void DWSingerWrapper::StopRender() {
@@ -192,7 +191,7 @@ bool DWSingerWrapper::StartRenderingToFile(const juce::File& target, size_t type
 }
 
 void DWSingerWrapper::Begin() {
-  if (on_freeze_begin_) on_freeze_begin_();
+  if (TrackChangeListener* track = GetTrackListener()) track->FreezeBegan();
 }
 
 unsigned long DWSingerWrapper::Synthesized(const std::vector<double>& block) {
@@ -240,7 +239,7 @@ void DWSingerWrapper::FinishRender(unsigned long status, std::int64_t received) 
     is_rendering_to_file_ = false;
   }
   synthesized_sample_count_ = 0;
-  if (on_freeze_end_) on_freeze_end_();
+  if (TrackChangeListener* track = GetTrackListener()) track->FreezeEnded();
 }
 
 bool DWSingerWrapper::MapFreezeFile() {

@@ -29,7 +29,7 @@ bool DWSingerWrapper::SetVoice(juce::ValueTree voice) {
   is_end_time_valid_ = false;
   voice_information_ = juce::ValueTree();
   if (voice_hash_check_thread_ != nullptr) voice_hash_check_thread_->stopThread(-1);
-  if (on_voice_set_) on_voice_set_();
+  if (TrackChangeListener* track = GetTrackListener()) track->VoiceSet();
   const auto unload = [this] {
     singer_.Finalize();
     selected_voices_->RemoveVoice(instance_id_);

@@ -165,7 +165,7 @@ void LoadSavedTrack(DWSingerWrapper& wrapper, const juce::ValueTree& tree, const
   const auto perform = [&rules, &undo](juce::UndoableAction* action) {
     if (!undo.perform(action)) rules.report(LOAD_FAILURE);
   };
-  if (wrapper.before_change_) wrapper.before_change_();
+  const TrackChange tracked(wrapper.GetTrackListener());
   wrapper.is_end_time_valid_ = false;
 
   const std::array<double, 5> loaded = LoadedGlobals(wrapper, tree.getChildWithName(TAG_GLOBAL_PARAMETERS),
@@ -174,20 +174,22 @@ void LoadSavedTrack(DWSingerWrapper& wrapper, const juce::ValueTree& tree, const
       new BufferForProjectLoadAction(wrapper, loaded, wrapper.GetVocoderLogF0Shift());
   if (rules.beginTransaction) undo.beginNewTransaction("Load Project");
   perform(new ParameterChangeActionBeforeProjectLoad(wrapper, snapshot));
-  // Kept marks do not change: only a song that brings its own tells the track's mark-change callbacks.
-  if (!keepTempo && wrapper.before_mark_change_) wrapper.before_mark_change_(&wrapper);
-
   // The song as the file holds it, with its own tempo, on which the saved timing and 5 ms curves were laid.
   Score stored(nullptr, nullptr, nullptr);
-  const juce::ValueTree song = tree.getChildWithName(TAG_SONG);
-  if (song.isValid()) {
-    for (const juce::String& problem : wrapper.score_.LoadScore(song, &undo, keepTempo, keepTempo)) rules.report(problem);
-    stored.LoadScore(song, nullptr, false, false);
-  }
   const juce::ValueTree config = tree.getChildWithName(wrapper.config_tag_);
-  rules.applyExcitation(config);
-  perform(new VoiceChange(wrapper, voice));
-  if (!keepTempo && wrapper.after_mark_change_) wrapper.after_mark_change_(&wrapper);
+  {
+    // Kept marks do not change: only a song that brings its own tells the track of a mark change.
+    const TrackChange marks(keepTempo ? nullptr : wrapper.GetTrackListener(), TrackChange::MARKS);
+    const juce::ValueTree song = tree.getChildWithName(TAG_SONG);
+    if (song.isValid()) {
+      for (const juce::String& problem : wrapper.score_.LoadScore(song, &undo, keepTempo, keepTempo)) {
+        rules.report(problem);
+      }
+      stored.LoadScore(song, nullptr, false, false);
+    }
+    rules.applyExcitation(config);
+    perform(new VoiceChange(wrapper, voice));
+  }
   perform(new ParameterChangeActionAfterProjectLoad(wrapper, snapshot));
   wrapper.SetScoreToDWSinger();
   wrapper.CheckAndRemovePastAnalyzedPhoneme();
@@ -205,5 +207,4 @@ void LoadSavedTrack(DWSingerWrapper& wrapper, const juce::ValueTree& tree, const
       wrapper.Unlock();
     }
   }
-  if (wrapper.after_change_) wrapper.after_change_();
 }

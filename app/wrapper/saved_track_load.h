@@ -66,8 +66,8 @@ void LoadSavedParameters(DWSingerWrapper& wrapper, const juce::ValueTree& parame
                          const SavedTrackLoadRules& rules, const std::function<void(juce::UndoableAction*)>& perform);
 
 // The saved track state `tree` into the track as undoable steps (the transaction "Load Project" unless `rules`
-// leave it to the caller), between the track's change hooks: global values and tuning, the song (the track's tempo, beat and key marks kept with `keepTempo`;
-// else the song's own replace them, between the track's mark-change callbacks), the excitation mode, `voice`, the
-// stored tuning shift, timing and curves, then the freeze the state names.
+// leave it to the caller), inside a change of the track: global values and tuning, the song (the track's tempo,
+// beat and key marks kept with `keepTempo`; else the song's own replace them, inside a mark change of the track),
+// the excitation mode, `voice`, the stored tuning shift, timing and curves, then the freeze the state names.
 void LoadSavedTrack(DWSingerWrapper& wrapper, const juce::ValueTree& tree, const juce::ValueTree& voice,
                     bool keepTempo, const SavedTrackLoadRules& rules);

@@ -44,20 +44,12 @@ void Singer::RestoreEngine() {
 }
 
 void Singer::ReleaseEngine() {
-  // Finalizing ends a render first: the engine's worker no longer runs the freeze hook once the hooks go.
+  // Finalizing ends a render first: the engine's worker no longer tells the track of it once the track leaves.
   {
     const juce::ScopedLock lock(synthesis_lock_);
     singer_.Finalize();
   }
-  before_change_ = nullptr;
-  after_change_ = nullptr;
-  before_edit_ = nullptr;
-  after_edit_ = nullptr;
-  on_voice_set_ = nullptr;
-  before_mark_change_ = nullptr;
-  after_mark_change_ = nullptr;
-  on_freeze_begin_ = nullptr;
-  on_freeze_end_ = nullptr;
+  SetTrackListener(nullptr);
   neural_voice_.Clear();
   hmm_voice_set_.Clear();
   analyzer_.Clear();

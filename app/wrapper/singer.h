@@ -78,7 +78,7 @@ class Singer : public DWSingerWrapper, public juce::ChangeListener {
   // the engine.
   void RestoreEngine();
   // The document gives up its engine, as a removed track's document that an undo step keeps: a render under way
-  // ends, then the hooks its track installed go, the engine, voice and analyser are released, and the track
+  // ends, then its track leaves (SetTrackListener), the engine, voice and analyser are released, and the track
   // leaves the voices in use and the published notes.
   void ReleaseEngine();
 

@@ -55,7 +55,7 @@ bool Singer::LoadFromMIDI(const juce::MidiMessageSequence* notes, const juce::Mi
     return false;
   }
   is_end_time_valid_ = false;
-  if (before_change_) before_change_();
+  const TrackChange tracked(GetTrackListener());
   for (const juce::MidiMessageSequence::MidiEventHolder* event : tempo) {
     const juce::MidiMessage& message = event->message;
     const std::optional<int> clock = ClockOfEvent(message.getTimeStamp(), scale);
@@ -80,25 +80,27 @@ bool Singer::LoadFromMIDI(const juce::MidiMessageSequence* notes, const juce::Mi
   BufferForParameterSaveAction::Ptr buffer = new BufferForParameterSaveAction(*this, 1, 1);
   if (newTransaction) undo_manager_->beginNewTransaction("Load MIDI");
   PerformAction(new ParameterSaveActionBeforeScoreChange(*this, buffer), failure);
-  if (before_mark_change_) before_mark_change_(this);
-  score_.note_track_.Clear(undo_manager_);
-  if (!keepTempo) score_.tempo_track_->Clear(undo_manager_);
-  if (!keepTimeAndKey) {
-    score_.time_signature_track_->Clear(undo_manager_);
-    score_.key_track_->Clear(undo_manager_);
-  }
-  score_.dynamics_track_.Clear(undo_manager_);
-  for (const juce::ValueTree& note : loader.note_track_.events_) score_.note_track_.AddEvent(note, undo_manager_);
-  if (!keepTempo) {
-    for (const juce::ValueTree& mark : loader.tempo_track_.events_) score_.tempo_track_->AddEvent(mark, undo_manager_);
-  }
-  if (!keepTimeAndKey) {
-    for (const juce::ValueTree& mark : loader.time_signature_track_.events_) {
-      score_.time_signature_track_->AddEvent(mark, undo_manager_);
+  {
+    const TrackChange marks(GetTrackListener(), TrackChange::MARKS);
+    score_.note_track_.Clear(undo_manager_);
+    if (!keepTempo) score_.tempo_track_->Clear(undo_manager_);
+    if (!keepTimeAndKey) {
+      score_.time_signature_track_->Clear(undo_manager_);
+      score_.key_track_->Clear(undo_manager_);
+    }
+    score_.dynamics_track_.Clear(undo_manager_);
+    for (const juce::ValueTree& note : loader.note_track_.events_) score_.note_track_.AddEvent(note, undo_manager_);
+    if (!keepTempo) {
+      for (const juce::ValueTree& mark : loader.tempo_track_.events_) {
+        score_.tempo_track_->AddEvent(mark, undo_manager_);
+      }
+    }
+    if (!keepTimeAndKey) {
+      for (const juce::ValueTree& mark : loader.time_signature_track_.events_) {
+        score_.time_signature_track_->AddEvent(mark, undo_manager_);
+      }
     }
   }
-  if (after_mark_change_) after_mark_change_(this);
   PerformAction(new ParameterSaveActionAfterScoreChange(*this, buffer), failure);
-  if (after_change_) after_change_();
   return true;
 }

@@ -101,18 +101,18 @@ bool Singer::LoadFromMusicXML(const dwsinger2::DWScore& song, bool keepTempo, bo
     return false;
   }
   is_end_time_valid_ = false;
-  if (before_change_) before_change_();
+  const TrackChange tracked(GetTrackListener());
   BufferForParameterSaveAction::Ptr buffer = new BufferForParameterSaveAction(*this, 1, 1);
   if (newTransaction) undo_manager_->beginNewTransaction("Load MusicXML");
   PerformAction(new ParameterSaveActionBeforeScoreChange(*this, buffer), failure);
   const bool marksChange = !(keepTempo && keepTimeAndKey);
-  if (marksChange && before_mark_change_) before_mark_change_(this);
-  TakeSong(score_, read, undo_manager_, keepTempo, keepTimeAndKey);
-  ConvertSpecialSymbols(nullptr, false);
-  FillMissingLyrics(keyAwareDoReMi, defaultLyric);
-  if (marksChange && after_mark_change_) after_mark_change_(this);
+  {
+    const TrackChange marks(marksChange ? GetTrackListener() : nullptr, TrackChange::MARKS);
+    TakeSong(score_, read, undo_manager_, keepTempo, keepTimeAndKey);
+    ConvertSpecialSymbols(nullptr, false);
+    FillMissingLyrics(keyAwareDoReMi, defaultLyric);
+  }
   PerformAction(new ParameterSaveActionAfterScoreChange(*this, buffer), failure);
-  if (after_change_) after_change_();
   return true;
 }
 
@@ -135,12 +135,9 @@ bool Singer::LoadFromQPX(const dwsynthesisdata::DWSingerData& data, bool keepTem
   Score recorded(nullptr, nullptr, nullptr);
   if (!ReadSong(recorded, data.GetScore(), false, false)) AddBreadcrumb(true, failure);
   is_end_time_valid_ = false;
-  if (before_change_) before_change_();
+  const TrackChange tracked(GetTrackListener());
   std::vector<double> ratios;
-  if (data.GetGlobalInterpolationRatio(ratios) != 0) {
-    if (after_change_) after_change_();
-    return false;
-  }
+  if (data.GetGlobalInterpolationRatio(ratios) != 0) return false;
   const std::array<double, 5> globals = {
       OrDefault(data.GetGlobalTuneShift(), 0.0), OrDefault(data.GetGlobalVibratoAmplitudeRatio(), 1.0),
       OrDefault(data.GetGlobalVibratoFrequencyRatio(), 1.0), OrDefault(data.GetGlobalAlphaShift(), 0.0),
@@ -151,10 +148,11 @@ bool Singer::LoadFromQPX(const dwsynthesisdata::DWSingerData& data, bool keepTem
   if (newTransaction) undo_manager_->beginNewTransaction("Load QPX File");
   PerformAction(new ParameterChangeActionBeforeQPXLoad(*this, buffer), failure);
   const bool marksChange = !(keepTempo && keepTimeAndKey);
-  if (marksChange && before_mark_change_) before_mark_change_(this);
-  TakeSong(score_, read, undo_manager_, keepTempo, keepTimeAndKey);
-  ConvertSpecialSymbols(undo_manager_, false);
-  if (marksChange && after_mark_change_) after_mark_change_(this);
+  {
+    const TrackChange marks(marksChange ? GetTrackListener() : nullptr, TrackChange::MARKS);
+    TakeSong(score_, read, undo_manager_, keepTempo, keepTimeAndKey);
+    ConvertSpecialSymbols(undo_manager_, false);
+  }
   PerformAction(new ParameterChangeActionAfterQPXLoad(*this, buffer), failure);
 
   std::vector<double> timing;
@@ -190,6 +188,5 @@ bool Singer::LoadFromQPX(const dwsynthesisdata::DWSingerData& data, bool keepTem
     PerformAction(new FrameParameterChange(*this, kind.id, ticks, static_cast<std::uint64_t>(std::max(firstTick, 0))),
                   failure);
   }
-  if (after_change_) after_change_();
   return true;
 }

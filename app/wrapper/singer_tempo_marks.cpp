@@ -1,7 +1,7 @@
 #include "app/wrapper/singer.h"
 
 void Singer::ReplaceTempoMarks(const std::vector<juce::ValueTree>& marks) {
-  if (before_change_) before_change_();
+  const TrackChange tracked(GetTrackListener());
   is_end_time_valid_ = false;
   {
     const juce::ScopedLock lock(synthesis_lock_);
@@ -16,8 +16,6 @@ void Singer::ReplaceTempoMarks(const std::vector<juce::ValueTree>& marks) {
       return true;
     });
   }
-  // Processing resumes whatever was refused.
-  if (after_change_) after_change_();
 }
 
 bool Singer::FollowTempoMarks(const std::vector<juce::ValueTree>& marks) {

@@ -57,7 +57,7 @@ void Singer::UpdateScoreFromScoreLoader() {
   const juce::String failure = "Failed to scan " + kind;
   const auto refused = [&] { AddBreadcrumb(true, failure); };
 
-  if (before_change_) before_change_();
+  const TrackChange tracked(GetTrackListener());
   undo_manager_->beginNewTransaction("Transfer MIDI");
   PerformAroundScoreChange(failure, true, [&] {
     if (loader.record_tempo_) {
@@ -67,7 +67,6 @@ void Singer::UpdateScoreFromScoreLoader() {
     if (loader.record_notes_) MergeCapturedNotes();
     return true;
   });
-  if (after_change_) after_change_();
 }
 
 void Singer::MergeCapturedNotes() {

@@ -57,10 +57,13 @@ SingerProcessor::SingerProcessor(VoiceCatalogue& catalogue, std::unique_ptr<Sent
   if (singer_ != nullptr) {
     runtime_.AddSingerListeners(*this, nullptr);
     // The graph renders silence for the node while the engine's input changes and while a freeze renders.
-    runtime_.InstallChangeHooks(suspension_, *this);
+    runtime_.InstallChangeHooks(
+        suspension_, *this,
+        [this, before = std::move(beforeMarkChange), after = std::move(afterMarkChange)](bool begins) {
+          const MarkChangeCallback& told = begins ? before : after;
+          if (told) told(singer_.get());
+        });
     if (fromDocument) singer_->RestoreEngine();
-    singer_->before_mark_change_ = std::move(beforeMarkChange);
-    singer_->after_mark_change_ = std::move(afterMarkChange);
   }
   StartPolling();
 }

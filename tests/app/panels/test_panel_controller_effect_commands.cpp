@@ -13,6 +13,7 @@
 #include "tests/app/panels/effect_panel_rig.h"
 #include "tests/support/dw_message_pump.h"
 #include "tests/support/dw_plugin_status_fixtures.h"
+#include "tests/support/dw_track_change_recorder.h"
 
 namespace {
 
@@ -268,7 +269,7 @@ TEST_F(EffectApplicationCommandsTest, TransportCommandsPostTheirRefresh) {
 }
 
 TEST_F(EffectApplicationCommandsTest, UndoAndRedoThatFindNothingLeftAreReported) {
-  // The history is emptied as the change begins (the owner's hook runs first), so the undo manager has no step
+  // The history is emptied as the change begins (the track hears of it first), so the undo manager has no step
   // left to take by the time it is asked.
   struct Case {
     int command;
@@ -283,11 +284,15 @@ TEST_F(EffectApplicationCommandsTest, UndoAndRedoThatFindNothingLeftAreReported)
     if (c.command == 4105) {
       ASSERT_TRUE(history.undo());
     }
-    singer_->before_change_ = [&history] { history.clearUndoHistory(); };
-    Invoke(c.command);
+    {
+      dwtest::TrackChangeRecorder recorder(*singer_);
+      recorder.on = [&history](const std::string& notice) {
+        if (notice == "before") history.clearUndoHistory();
+      };
+      Invoke(c.command);
+    }
     EXPECT_EQ(StatusType(), StatusBar::MESSAGE_ERROR);
     EXPECT_EQ(StatusText(), c.message);
-    singer_->before_change_ = nullptr;
     controller_.reset();
   }
 }

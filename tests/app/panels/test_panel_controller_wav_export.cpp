@@ -8,6 +8,7 @@
 #include "tests/app/panels/panel_controller_rig.h"
 #include "tests/support/dw_gate.h"
 #include "tests/support/dw_snapshot.h"
+#include "tests/support/dw_track_change_recorder.h"
 
 namespace dwtest {
 namespace {
@@ -197,7 +198,10 @@ TEST_F(WavExportTest, OnlyACompleteRenderReplacesTheTarget) {
     FakeEngine::Get().SetStatus("Synthesize", static_cast<int>(FakeEngine::Get().Calls("Synthesize").size()) + 1,
                                 c.status);
     std::atomic<bool> flagged_at_begin{false};
-    singer_->on_freeze_begin_ = [&] { flagged_at_begin = singer_->IsRenderingToFile(); };
+    dwtest::TrackChangeRecorder recorder(*singer_);
+    recorder.on = [&](const std::string& notice) {
+      if (notice == "freeze begin") flagged_at_begin = singer_->IsRenderingToFile();
+    };
     controller_->ExportWav(Target().getFullPathName(), false, 16);
     EXPECT_TRUE(Progress().isVisible());
     EXPECT_EQ(Progress().total_, static_cast<std::uint64_t>(song_samples_));
@@ -205,7 +209,6 @@ TEST_F(WavExportTest, OnlyACompleteRenderReplacesTheTarget) {
     EXPECT_EQ(Progress().title_, "Synthesizing now....");
     EXPECT_TRUE(controller_->isTimerRunning(PanelController::RENDER_PROGRESS_TIMER));
     WaitForRender();
-    singer_->on_freeze_begin_ = nullptr;
     EXPECT_TRUE(flagged_at_begin);
     EXPECT_EQ(Target().getSize() > 3, c.replaced);
     EXPECT_FALSE(Progress().isVisible());
@@ -218,7 +221,9 @@ TEST_F(WavExportTest, CancellingLeavesTheTargetUntouched) {
   ASSERT_TRUE(Target().replaceWithText("old"));
   Gate begun;
   Gate release;
-  singer_->on_freeze_begin_ = [&] {
+  dwtest::TrackChangeRecorder recorder(*singer_);
+  recorder.on = [&](const std::string& notice) {
+    if (notice != "freeze begin") return;
     begun.Open();
     release.Wait();
   };
@@ -232,7 +237,6 @@ TEST_F(WavExportTest, CancellingLeavesTheTargetUntouched) {
   controller_->handleCommandMessage(PanelController::STOP_RENDERING);
   releaser.join();
   WaitForRender();
-  singer_->on_freeze_begin_ = nullptr;
   EXPECT_EQ(Target().loadFileAsString(), "old");
   EXPECT_EQ(Folder().getNumberOfChildFiles(juce::File::findFiles), 1);
 }

@@ -89,10 +89,10 @@ class SongEditTest : public WrapperTest {
     WrapperTest::SetUp();
     wrapper_.LoadVoice();
     wrapper_.undo_manager_ = &undo_;
-    wrapper_.before_change_ = [this] { hooks_.push_back("before"); };
-    wrapper_.after_change_ = [this] { hooks_.push_back("after"); };
-    wrapper_.before_mark_change_ = [this](DWSingerWrapper*) { hooks_.push_back("before mark"); };
-    wrapper_.after_mark_change_ = [this](DWSingerWrapper*) { hooks_.push_back("after mark"); };
+    // The changes and mark changes the wrapper tells its track of, from here on.
+    recorder_.on = [this](const std::string& notice) {
+      if (notice != "voice set") hooks_.push_back(notice);
+    };
   }
 
   // Adds the notes (without undo) and hands the song to the engine, whose timing becomes the user timing.
@@ -127,6 +127,7 @@ class SongEditTest : public WrapperTest {
 
   TestWrapper wrapper_{reporter_};
   juce::UndoManager undo_;
+  TrackChangeRecorder recorder_{wrapper_};
   std::vector<std::string> hooks_;
 };
 

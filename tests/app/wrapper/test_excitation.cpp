@@ -40,8 +40,9 @@ class Excitation : public WrapperTest {
     ASSERT_TRUE(wrapper_.score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
     ASSERT_TRUE(wrapper_.SetScoreToDWSinger());
     song_samples_ = static_cast<long long>(RATE * ViewOf(wrapper_.singer_).timing.back());
-    wrapper_.before_change_ = [this] { log_.push_back("before"); };
-    wrapper_.after_change_ = [this] { log_.push_back("after"); };
+    recorder_.on = [this](const std::string& notice) {
+      if (notice == "before" || notice == "after") log_.push_back(notice);
+    };
   }
   void TearDown() override {
     if (wrapper_.voice_hash_check_thread_ != nullptr) wrapper_.voice_hash_check_thread_->waitForThreadToExit(-1);
@@ -76,6 +77,7 @@ class Excitation : public WrapperTest {
 
   TestWrapper wrapper_{reporter_, TrackVariant::EFFECT};
   juce::ValueTree voice_;
+  TrackChangeRecorder recorder_{wrapper_};
   std::vector<std::string> log_;
   long long song_samples_ = 0;
 };
@@ -131,8 +133,10 @@ TEST_F(Excitation, ASwitchReloadsTheVoiceForTheModeBetweenTheHooks) {
 TEST_F(Excitation, AFailedReloadKeepsTheNewModeAndRunsBothHooks) {
   TestWrapper voiceless(reporter_, TrackVariant::EFFECT);
   std::vector<std::string> log;
-  voiceless.before_change_ = [&] { log.push_back("before"); };
-  voiceless.after_change_ = [&] { log.push_back("after"); };
+  TrackChangeRecorder recorder(voiceless);
+  recorder.on = [&log](const std::string& notice) {
+    if (notice == "before" || notice == "after") log.push_back(notice);
+  };
   ModeHeard heard(voiceless, log, "heard", false);
   const size_t crumbs = Breadcrumbs().size();
   voiceless.SetExcitationMode(false);

@@ -18,8 +18,10 @@ class LoadVoiceTest : public WrapperTest {
     WrapperTest::SetUp();
     ASSERT_TRUE(wrapper_.score_.note_track_.AddEvent(Note(3840, 960, "ab"), nullptr));
     wrapper_.undo_manager_ = &undo_;
-    wrapper_.before_change_ = [this] { ++before_; };
-    wrapper_.after_change_ = [this] { ++after_; };
+    recorder_.on = [this](const std::string& notice) {
+      before_ += notice == "before" ? 1 : 0;
+      after_ += notice == "after" ? 1 : 0;
+    };
   }
   void TearDown() override {
     if (wrapper_.voice_hash_check_thread_ != nullptr) wrapper_.voice_hash_check_thread_->waitForThreadToExit(-1);
@@ -64,6 +66,7 @@ class LoadVoiceTest : public WrapperTest {
 
   TestWrapper wrapper_{reporter_};
   juce::UndoManager undo_;
+  TrackChangeRecorder recorder_{wrapper_};
   int before_ = 0;
   int after_ = 0;
   std::vector<double> timing_;

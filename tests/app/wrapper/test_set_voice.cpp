@@ -99,7 +99,8 @@ TEST_F(SetVoiceTest, LoadsInOrderAndTellsTheListeners) {
   TestWrapper wrapper(reporter_);
   wrapper.voice_listeners_.add(&heard);
   int voiceSet = 0;
-  wrapper.on_voice_set_ = [&] { ++voiceSet; };
+  TrackChangeRecorder recorder(wrapper);
+  recorder.on = [&voiceSet](const std::string& notice) { voiceSet += notice == "voice set" ? 1 : 0; };
   const juce::ValueTree voice = Install("a.voice", "1.0", "model.so");
   ASSERT_TRUE(wrapper.SetVoice(voice));
   std::vector<std::string> ops;

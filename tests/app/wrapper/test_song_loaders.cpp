@@ -79,10 +79,10 @@ class SongLoaders : public WrapperTest {
     singer_.undo_manager_ = &undo_;
     singer_.voice_language_id_ = SingerConstants::ENGLISH;
     ASSERT_TRUE(singer_.SetScoreToDWSinger());
-    singer_.before_change_ = [this] { hooks_.push_back("before"); };
-    singer_.after_change_ = [this] { hooks_.push_back("after"); };
-    singer_.before_mark_change_ = [this](DWSingerWrapper*) { hooks_.push_back("before mark"); };
-    singer_.after_mark_change_ = [this](DWSingerWrapper*) { hooks_.push_back("after mark"); };
+    // The changes and mark changes the wrapper tells its track of, from here on.
+    recorder_.on = [this](const std::string& notice) {
+      if (notice != "voice set") hooks_.push_back(notice);
+    };
   }
 
   std::string WriteSong(const std::string& xml) {
@@ -124,6 +124,7 @@ class SongLoaders : public WrapperTest {
 
   TestSinger singer_;
   juce::UndoManager undo_;
+  TrackChangeRecorder recorder_{singer_};
   std::vector<std::string> hooks_;
   int files_ = 0;
 };

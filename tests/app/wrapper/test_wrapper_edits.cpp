@@ -58,10 +58,10 @@ class WrapperEdits : public WrapperTest {
     wrapper_.GetElapsedTimeParameter(timing, true);
     ASSERT_TRUE(wrapper_.SetElapsedTimeParameterToDWSinger(timing));
     wrapper_.undo_manager_ = &undo_;
-    wrapper_.before_change_ = [this] { hooks_.push_back("before"); };
-    wrapper_.after_change_ = [this] { hooks_.push_back("after"); };
-    wrapper_.before_mark_change_ = [this](DWSingerWrapper*) { hooks_.push_back("before mark"); };
-    wrapper_.after_mark_change_ = [this](DWSingerWrapper*) { hooks_.push_back("after mark"); };
+    // The changes and mark changes the wrapper tells its track of, from here on.
+    recorder_.on = [this](const std::string& notice) {
+      if (notice != "voice set") hooks_.push_back(notice);
+    };
   }
 
   std::vector<double> Timing() {
@@ -72,6 +72,7 @@ class WrapperEdits : public WrapperTest {
 
   TestWrapper wrapper_{reporter_};
   juce::UndoManager undo_;
+  TrackChangeRecorder recorder_{wrapper_};
   std::vector<std::string> hooks_;
 };
 

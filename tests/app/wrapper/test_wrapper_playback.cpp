@@ -138,8 +138,10 @@ TEST_F(Playback, StopRunsBetweenTheChangeHooksEvenWhenTheEngineRefuses) {
     FakeEngine::Get().Reset();
     FakeEngine::Get().SetStatus("Stop", 1, status);
     std::vector<std::string> order;
-    wrapper_->before_change_ = [&] { order.push_back("before " + std::to_string(FakeEngine::Get().Calls("Stop").size())); };
-    wrapper_->after_change_ = [&] { order.push_back("after " + std::to_string(FakeEngine::Get().Calls("Stop").size())); };
+    TrackChangeRecorder recorder(*wrapper_);
+    recorder.on = [&order](const std::string& notice) {
+      order.push_back(notice + " " + std::to_string(FakeEngine::Get().Calls("Stop").size()));
+    };
     const size_t crumbs = Breadcrumbs().size();
     wrapper_->Stop();
     EXPECT_EQ(order, (std::vector<std::string>{"before 0", "after 1"}));
@@ -153,9 +155,12 @@ using Freeze = Playback;
 TEST_F(Freeze, ACompleteRenderBecomesAMapped16BitWavNamedByAUuid) {
   int begins = 0;
   std::vector<bool> endsOnMessageThread;
-  wrapper_->on_freeze_begin_ = [&] { ++begins; };
-  wrapper_->on_freeze_end_ = [&] {
-    endsOnMessageThread.push_back(juce::MessageManager::getInstance()->isThisTheMessageThread());
+  TrackChangeRecorder recorder(*wrapper_);
+  recorder.on = [&](const std::string& notice) {
+    if (notice == "freeze begin") ++begins;
+    if (notice == "freeze end") {
+      endsOnMessageThread.push_back(juce::MessageManager::getInstance()->isThisTheMessageThread());
+    }
   };
   wrapper_->StartFreezing();
   EXPECT_EQ(wrapper_->freeze_state_.load(), 1);
@@ -236,7 +241,8 @@ TEST_F(Freeze, OnlyARenderWithinOneSampleOfTheSongIsKept) {
     FakeEngine::Get().SetShortCount(c.short_count);
     FakeEngine::Get().SetStatus("Synthesize", static_cast<int>(SynthesizeCalls()) + 1, c.status);
     int ends = 0;
-    wrapper_->on_freeze_end_ = [&] { ++ends; };
+    TrackChangeRecorder recorder(*wrapper_);
+    recorder.on = [&ends](const std::string& notice) { ends += notice == "freeze end" ? 1 : 0; };
     FreezeAndWait();
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(wrapper_->freeze_state_.load(), c.frozen ? 2 : 0);
@@ -450,8 +456,8 @@ TEST_F(PluginWrapper, AFreezeEndingAtOnceStillEndsFrozen) {
 
 TEST_F(PluginWrapper, UndoAndRedoRunBetweenTheHooks) {
   std::vector<std::string> order;
-  wrapper_->before_change_ = [&] { order.push_back("before"); };
-  wrapper_->after_change_ = [&] { order.push_back("after"); };
+  TrackChangeRecorder recorder(*wrapper_);
+  recorder.on = [&order](const std::string& notice) { order.push_back(notice); };
   EXPECT_FALSE(wrapper_->Undo());
   EXPECT_FALSE(wrapper_->Redo());
   EXPECT_EQ(order, (std::vector<std::string>{"before", "after", "before", "after"}));
@@ -460,11 +466,8 @@ TEST_F(PluginWrapper, UndoAndRedoRunBetweenTheHooks) {
   history.beginNewTransaction("Add");
   ASSERT_TRUE(wrapper_->score_.note_track_.AddEvent(Note(4800, 480, "lo"), &history));
   order.clear();
-  wrapper_->before_change_ = [&] {
-    order.push_back("before " + std::to_string(wrapper_->score_.note_track_.events_.getNumChildren()));
-  };
-  wrapper_->after_change_ = [&] {
-    order.push_back("after " + std::to_string(wrapper_->score_.note_track_.events_.getNumChildren()));
+  recorder.on = [&](const std::string& notice) {
+    order.push_back(notice + " " + std::to_string(wrapper_->score_.note_track_.events_.getNumChildren()));
   };
   EXPECT_TRUE(wrapper_->Undo());
   EXPECT_TRUE(wrapper_->Redo());

@@ -21,6 +21,7 @@
 #include "tests/support/dw_message_pump.h"
 #include "tests/support/dw_recording_crash_report_backend.h"
 #include "tests/support/dw_temp_dir.h"
+#include "tests/support/dw_track_change_recorder.h"
 
 namespace dwtest {
 
@@ -153,14 +154,14 @@ inline juce::ValueTree InstallVoice(const juce::String& fileName, const juce::St
 }
 
 // Starts a render of `wrapper` (a freeze, else a 16-bit render into `target`) and returns once the engine's worker
-// has begun it and is about to run the freeze hook its owner installed; the worker runs that hook on its own.
-template <typename Wrapper>
-void StartRenderAndWaitForItsBegin(Wrapper& wrapper, bool freeze, const juce::File& target) {
+// has begun it and the wrapper's track has heard of the begin; the render runs on.
+inline void StartRenderAndWaitForItsBegin(DWSingerWrapper& wrapper, bool freeze, const juce::File& target) {
   auto begun = std::make_shared<Gate>();
-  const std::function<void()> ownerHook = wrapper.on_freeze_begin_;
-  wrapper.on_freeze_begin_ = [begun, ownerHook] {
-    begun->Open();
-    if (ownerHook) ownerHook();
+  TrackChangeRecorder recorder(wrapper);
+  recorder.on = [begun](const std::string& notice) {
+    // The recorder may go as soon as the gate opens.
+    const std::shared_ptr<Gate> gate = begun;
+    if (notice == "freeze begin") gate->Open();
   };
   if (freeze) {
     wrapper.StartFreezing();
@@ -168,6 +169,13 @@ void StartRenderAndWaitForItsBegin(Wrapper& wrapper, bool freeze, const juce::Fi
     ASSERT_TRUE(wrapper.StartRenderingToFile(target, 0));
   }
   begun->Wait();
+}
+
+// The lyrics of the notes the engine analysed last.
+inline std::vector<std::string> AnalysedLyrics() {
+  std::vector<std::string> lyrics;
+  for (const FakeAnalysedNote& note : FakeEngine::Get().AnalysedNotes()) lyrics.push_back(note.lyric);
+  return lyrics;
 }
 
 // The first of the engine's "Stop" and "Finalize" calls from its `from`th call on; empty when there is none.

@@ -46,9 +46,7 @@ TEST_F(RegionSequenceTest, ANewTrackIsDirtyAndEmptyAndFollowsTheFirstContext) {
   TestSinger& singer = SingerOf(track);
   EXPECT_TRUE(singer.excitation_mode_);
   EXPECT_TRUE(singer.GetScore().GetVariant() == TrackVariant::EFFECT);
-  EXPECT_TRUE(singer.before_change_ && singer.after_change_ && singer.on_voice_set_ && singer.on_freeze_begin_ &&
-              singer.on_freeze_end_);
-  EXPECT_FALSE(singer.before_mark_change_ || singer.after_mark_change_);
+  EXPECT_EQ(singer.GetTrackListener(), &track.GetRuntime());
 }
 
 TEST_F(RegionSequenceTest, ATrackOfADocumentWithoutContextsFollowsTheFirstOneAdded) {
@@ -91,9 +89,9 @@ TEST_F(RegionSequenceTest, TheChangeEndRefreshesTheSingerAndResumes) {
     if (!c.timing_known) singer.default_elapsed_time_.clear();
     const size_t curvesBefore = FakeEngine::Get().Calls("SetParameters").size();
     const size_t readsBefore = FakeEngine::Get().Calls("GetParameters").size();
-    singer.before_change_();
+    singer.GetTrackListener()->BeginChange();
     EXPECT_TRUE(track.IsSuspended());
-    singer.after_change_();
+    singer.GetTrackListener()->EndChange();
     EXPECT_FALSE(track.IsSuspended());
     EXPECT_EQ(singer.play_position_, 0);
     EXPECT_TRUE(singer.is_end_time_valid_);
@@ -126,12 +124,13 @@ TEST_F(RegionSequenceTest, AChangeWaitsForTheBlockInFlightAndLaterBlocksStaySile
   EXPECT_FALSE(track.IsSuspended());
 
   // A block that comes while a change is under way plays silence.
-  singer.before_change_();
-  bool rendered = true;
-  std::thread late([&] { rendered = RenderSuspension::ScopedBlock(track.GetRenderSuspension()).CanRender(); });
-  late.join();
-  EXPECT_FALSE(rendered);
-  singer.after_change_();
+  {
+    const TrackChange change(singer.GetTrackListener());
+    bool rendered = true;
+    std::thread late([&] { rendered = RenderSuspension::ScopedBlock(track.GetRenderSuspension()).CanRender(); });
+    late.join();
+    EXPECT_FALSE(rendered);
+  }
   EXPECT_TRUE(RenderSuspension::ScopedBlock(track.GetRenderSuspension()).CanRender());
 }
 
@@ -154,11 +153,11 @@ TEST_F(RegionSequenceTest, AnExcitationSwitchInsideALoadKeepsTheTrackSilentToThe
 TEST_F(RegionSequenceTest, FreezeRenderingHoldsBlocksBackOnItsOwnFlag) {
   VocettaRegionSequence& track = AddTrack();
   TestSinger& singer = SingerOf(track);
-  singer.on_freeze_begin_();
-  singer.before_change_();
-  singer.after_change_();
+  TrackChangeListener& runtime = *singer.GetTrackListener();
+  runtime.FreezeBegan();
+  { const TrackChange change(&runtime); }
   EXPECT_TRUE(track.IsSuspended());
-  singer.on_freeze_end_();
+  runtime.FreezeEnded();
   EXPECT_FALSE(track.IsSuspended());
 }
 
@@ -309,21 +308,17 @@ TEST_F(RegionSequenceTest, TheEndOfAVoiceCheckSetsThePreviewVoice) {
   }
 }
 
-TEST_F(RegionSequenceTest, NoticesAndHooksThatComeAfterTheTrackIsGoneDoNothing) {
+TEST_F(RegionSequenceTest, NoticesThatComeAfterTheTrackIsGoneDoNothing) {
   VocettaRegionSequence& track = AddTrack();
-  TestSinger& singer = SingerOf(track);
-  singer.LoadVoice();
-  const std::function<void()> hooks[] = {singer.before_change_, singer.after_change_, singer.on_voice_set_,
-                                         singer.on_freeze_begin_, singer.on_freeze_end_};
+  SingerOf(track).LoadVoice();
   track.VoiceHashCheckCompleted(true);
   host_->RemoveTrack(track);
   DispatchPendingMessages();
-  for (const std::function<void()>& hook : hooks) hook();
   SUCCEED();
 }
 
 TEST_F(RegionSequenceTest, RemovingATrackStopsItsRenderBeforeTheTrackGoes) {
-  // The engine's worker reaches the track through its freeze hook while the host removes the track.
+  // The engine's worker reaches the track as its render begins while the host removes the track.
   for (const bool freeze : {true, false}) {
     SCOPED_TRACE(freeze ? "freeze" : "file render");
     VocettaRegionSequence& track = AddTrack();

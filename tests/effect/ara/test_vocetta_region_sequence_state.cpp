@@ -377,8 +377,13 @@ TEST_F(VocettaStateTest, TheReloadRunsOnceSuspendedClearsTheHistoryAndPostsState
   ASSERT_TRUE(Singer().score_.note_track_.AddEvent(Note(9600, 960, "lo"), &Singer().GetUndoManager()));
   ASSERT_FALSE(History().isEmpty());
   bool suspendedWhileLoading = false;
-  Singer().on_voice_set_ = [&] { suspendedWhileLoading = track.IsSuspended(); };
-  ASSERT_TRUE(track.RestoreStateInformation(Bytes(state), Catalogue()));
+  {
+    TrackChangeRecorder recorder(Singer());
+    recorder.on = [&](const std::string& notice) {
+      if (notice == "voice set") suspendedWhileLoading = track.IsSuspended();
+    };
+    ASSERT_TRUE(track.RestoreStateInformation(Bytes(state), Catalogue()));
+  }
   EXPECT_TRUE(suspendedWhileLoading);
   EXPECT_FALSE(track.IsSuspended());
   EXPECT_FALSE(track.IsStateInformationDirty());
@@ -418,13 +423,16 @@ TEST_F(VocettaStateTest, TheReloadAppliesTheVoiceBeforeTheSongAndTheModeAndFreez
     int freeze;
   };
   std::vector<Seen> seen;
-  Singer().on_voice_set_ = [&] {
-    seen.push_back({static_cast<double>(Singer().global_parameters_["GlobalTune"]), Notes(),
-                    Singer().GetVocoderLogF0Shift(), track.GetTempoSync(), Singer().excitation_mode_.load(),
-                    Singer().freeze_state_.load()});
-  };
-  ASSERT_TRUE(track.RestoreStateInformation(Bytes(state), Catalogue()));
-  Singer().on_voice_set_ = nullptr;
+  {
+    TrackChangeRecorder recorder(Singer());
+    recorder.on = [&](const std::string& notice) {
+      if (notice != "voice set") return;
+      seen.push_back({static_cast<double>(Singer().global_parameters_["GlobalTune"]), Notes(),
+                      Singer().GetVocoderLogF0Shift(), track.GetTempoSync(), Singer().excitation_mode_.load(),
+                      Singer().freeze_state_.load()});
+    };
+    ASSERT_TRUE(track.RestoreStateInformation(Bytes(state), Catalogue()));
+  }
 
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_DOUBLE_EQ(seen[0].tune, 0.3) << "the globals come first";
@@ -447,12 +455,14 @@ TEST_F(VocettaStateTest, ARestoredSongIsAnalysedOnlyOnceItsOwnVoiceIsSet) {
   // The lyrics the engine had analysed each time a voice was set: a song analysed before its voice is analysed
   // in the language of the voice it replaces.
   std::vector<std::vector<std::string>> analysed;
-  Singer().on_voice_set_ = [&] {
-    analysed.emplace_back();
-    for (const FakeAnalysedNote& note : FakeEngine::Get().AnalysedNotes()) analysed.back().push_back(note.lyric);
-  };
-  ASSERT_TRUE(track.RestoreStateInformation(Bytes(State({{3840, "mi"}, {4800, "fa"}}, AnnVoice("2.0"))), Catalogue()));
-  Singer().on_voice_set_ = nullptr;
+  {
+    TrackChangeRecorder recorder(Singer());
+    recorder.on = [&analysed](const std::string& notice) {
+      if (notice == "voice set") analysed.push_back(AnalysedLyrics());
+    };
+    ASSERT_TRUE(
+        track.RestoreStateInformation(Bytes(State({{3840, "mi"}, {4800, "fa"}}, AnnVoice("2.0"))), Catalogue()));
+  }
   EXPECT_EQ(Singer().voice_information_[ATTRIBUTE_VOICE_VERSION].toString(), "2.0");
   ASSERT_FALSE(analysed.empty());
   EXPECT_EQ(std::count(analysed[0].begin(), analysed[0].end(), "mi"), 0) << "the song waits for its voice";
@@ -469,9 +479,13 @@ TEST_F(VocettaStateTest, AnImportSetsTheNewVoiceWithTheLoadedModeInPlace) {
   juce::ValueTree state = State({{3840, "la"}, {4800, "li"}}, AnnVoice("2.0"));
   state.getChildWithName(TAG_SINGER_CONFIG).setProperty(ATTRIBUTE_EXCITATION, false, nullptr);
   std::vector<bool> modes;
-  Singer().on_voice_set_ = [&] { modes.push_back(Singer().excitation_mode_.load()); };
-  Import(state);
-  Singer().on_voice_set_ = nullptr;
+  {
+    TrackChangeRecorder recorder(Singer());
+    recorder.on = [&](const std::string& notice) {
+      if (notice == "voice set") modes.push_back(Singer().excitation_mode_.load());
+    };
+    Import(state);
+  }
   EXPECT_EQ(Singer().voice_information_[ATTRIBUTE_VOICE_VERSION].toString(), "2.0");
   ASSERT_FALSE(modes.empty());
   EXPECT_EQ(std::count(modes.begin(), modes.end(), true), 0) << "no voice is set before the mode is loaded";

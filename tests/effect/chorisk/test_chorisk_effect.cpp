@@ -266,8 +266,7 @@ class EffectRestartTest : public EffectBlockTest {
 
 TEST_F(EffectRestartTest, EditsPreparesAndHostStartsStartTheAnalysisAfresh) {
   EXPECT_EQ(Restart([this] {
-              singer_->before_change_();
-              singer_->after_change_();
+              { const TrackChange change(singer_->GetTrackListener()); }
               EXPECT_FALSE(processor_->isSuspended());
             }),
             std::make_pair(true, 0))

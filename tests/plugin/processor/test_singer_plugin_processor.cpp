@@ -107,22 +107,23 @@ TEST_F(PluginProcessorTest, CrashReporterAndLogFileFollowTheSettings) {
 TEST_F(PluginProcessorTest, EditHooksSuspendAndResumeWithFreshCurvesAndEndTime) {
   MakeSinging();
   singer_->play_position_ = 999;
-  singer_->before_change_();
+  TrackChangeListener& track = *singer_->GetTrackListener();
+  track.BeginChange();
   EXPECT_TRUE(processor_->isSuspended());
   const size_t pushed = Crumbs(CURVES_PUSHED);
-  singer_->after_change_();
+  track.EndChange();
   EXPECT_FALSE(processor_->isSuspended());
   EXPECT_EQ(singer_->play_position_.load(), 0);
   EXPECT_EQ(Crumbs(CURVES_PUSHED), pushed + 1);
 
-  singer_->on_freeze_begin_();
+  track.FreezeBegan();
   EXPECT_TRUE(processor_->isSuspended());
-  singer_->on_freeze_end_();
+  track.FreezeEnded();
   EXPECT_FALSE(processor_->isSuspended());
 }
 
 TEST_F(PluginProcessorTest, DestroyingTheProcessorStopsItsRenderBeforeTheProcessorGoes) {
-  // The engine's worker reaches the processor through its freeze hook while the host deletes the processor.
+  // The engine's worker reaches the processor as its render begins while the host deletes the processor.
   for (const bool freeze : {true, false}) {
     SCOPED_TRACE(freeze ? "freeze" : "file render");
     MakeSinging();

@@ -259,14 +259,14 @@ TEST_F(ControllerTest, AMarkChangeOnAnotherTrackKeepsAFreezingTrackHeldBack) {
   Sing(1, voice);
   SingerProcessor& freezing = *controller_->GetSingerProcessor(1);
   // As the engine's worker does when the track's freeze render begins.
-  freezing.GetSinger()->on_freeze_begin_();
+  freezing.GetSinger()->GetTrackListener()->FreezeBegan();
   juce::ValueTree state(TAG_PLUGIN_ROOT);
   state.appendChild(voice.createCopy(), nullptr);
   state.appendChild(DocumentState(1).getChildWithName(TAG_SONG).createCopy(), nullptr);
   bool replaced = false;
   controller_->GetSingerProcessor(0)->ImportStateInformation(state, false, true, replaced);
   EXPECT_TRUE(freezing.isSuspended()) << "the freeze still renders";
-  freezing.GetSinger()->on_freeze_end_();
+  freezing.GetSinger()->GetTrackListener()->FreezeEnded();
   EXPECT_FALSE(freezing.isSuspended());
   DispatchPendingMessages();
 }

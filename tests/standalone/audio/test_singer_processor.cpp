@@ -227,7 +227,7 @@ TEST_F(SingerProcessorTest, RefusedRenderPostsSynthesisFailed) {
 }
 
 TEST_F(SingerProcessorTest, DeletingTheNodeStopsItsRenderBeforeTheNodeGoes) {
-  // The engine's worker reaches the node through its freeze hook while the graph deletes the node.
+  // The engine's worker reaches the node as its render begins while the graph deletes the node.
   for (const bool freeze : {true, false}) {
     SCOPED_TRACE(freeze ? "freeze" : "file render");
     MakeSingingNode();
@@ -240,13 +240,13 @@ TEST_F(SingerProcessorTest, DeletingTheNodeStopsItsRenderBeforeTheNodeGoes) {
   }
 }
 
-TEST_F(SingerProcessorTest, ReleasingTheSingerEndsItsRenderBeforeTheHooksGo) {
-  // A removed track gives up its document while the engine's worker runs the freeze hook.
+TEST_F(SingerProcessorTest, ReleasingTheSingerEndsItsRenderBeforeTheTrackLeaves) {
+  // A removed track gives up its document while the engine's worker tells the track of its render.
   MakeSingingNode();
   StartRenderAndWaitForItsBegin(*wrapper_, true, {});
   const std::unique_ptr<Singer> released = processor_->ReleaseSinger();
   ASSERT_NE(released, nullptr);
-  EXPECT_FALSE(released->on_freeze_begin_ || released->on_freeze_end_);
+  EXPECT_EQ(released->GetTrackListener(), nullptr);
   DispatchPendingMessages();
 }
 

@@ -166,8 +166,11 @@ TEST_F(ImportTest, OneUndoRevertsSongAndParameters) {
   const std::vector<double> timing = Timing();
   int before = 0;
   int after = 0;
-  wrapper_->before_mark_change_ = [&before](DWSingerWrapper*) { ++before; };
-  wrapper_->after_mark_change_ = [&after](DWSingerWrapper*) { ++after; };
+  TrackChangeRecorder recorder(*wrapper_);
+  recorder.on = [&](const std::string& notice) {
+    before += notice == "before mark" ? 1 : 0;
+    after += notice == "after mark" ? 1 : 0;
+  };
   juce::ValueTree state = State(chosen_voice_);
   juce::ValueTree notes = state.getChildWithName(TAG_SONG).getChildWithName(TAG_SCORE);
   notes.appendChild(Note(4800, 960, "lo"), nullptr);
@@ -330,14 +333,14 @@ TEST_F(ImportTest, NoBlockRendersBetweenADeferredLoadsStartAndEnd) {
   DWSingerWrapper& singer = *node.GetSinger();
   // A device block right after each change the load makes to the track.
   std::vector<bool> rendered;
-  const std::function<void()> afterChange = singer.after_change_;
-  singer.after_change_ = [&] {
-    afterChange();
-    rendered.push_back(GraphRendersABlock(node));
-  };
-  // A rate the engine does not take: the preparation itself changes nothing of the track.
-  Prepare(100.0, &node);
-  singer.after_change_ = afterChange;
+  {
+    TrackChangeRecorder recorder(singer);
+    recorder.on = [&](const std::string& notice) {
+      if (notice == "after") rendered.push_back(GraphRendersABlock(node));
+    };
+    // A rate the engine does not take: the preparation itself changes nothing of the track.
+    Prepare(100.0, &node);
+  }
 
   EXPECT_EQ(singer.GetVoiceInformation()[ATTRIBUTE_VOICE_FILE_NAME].toString(), "a.voice");
   EXPECT_DOUBLE_EQ(singer.GetVocoderLogF0Shift(), 0.5);
@@ -385,14 +388,13 @@ TEST_F(ImportTest, ADeferredLoadAnalysesTheSongOnlyOnceItsOwnVoiceIsSet) {
   // The lyrics the engine had analysed each time a voice was set: a song analysed before its voice is analysed
   // in the language of the voice it replaces.
   std::vector<std::vector<std::string>> analysed;
-  const std::function<void()> voiceSet = singer.on_voice_set_;
-  singer.on_voice_set_ = [&] {
-    voiceSet();
-    analysed.emplace_back();
-    for (const FakeAnalysedNote& note : FakeEngine::Get().AnalysedNotes()) analysed.back().push_back(note.lyric);
-  };
-  Prepare(48000.0, &node);
-  singer.on_voice_set_ = voiceSet;
+  {
+    TrackChangeRecorder recorder(singer);
+    recorder.on = [&analysed](const std::string& notice) {
+      if (notice == "voice set") analysed.push_back(AnalysedLyrics());
+    };
+    Prepare(48000.0, &node);
+  }
 
   EXPECT_EQ(singer.GetVoiceInformation()[ATTRIBUTE_VOICE_FILE_NAME].toString(), "a.voice");
   ASSERT_FALSE(analysed.empty());
@@ -410,14 +412,13 @@ TEST_F(ImportTest, AnImportAnalysesTheSongOnlyOnceItsOwnVoiceIsSet) {
   // The lyrics the engine had analysed each time a voice was set: a song analysed before its voice is analysed
   // in the language of the voice it replaces.
   std::vector<std::vector<std::string>> analysed;
-  const std::function<void()> voiceSet = wrapper_->on_voice_set_;
-  wrapper_->on_voice_set_ = [&] {
-    voiceSet();
-    analysed.emplace_back();
-    for (const FakeAnalysedNote& note : FakeEngine::Get().AnalysedNotes()) analysed.back().push_back(note.lyric);
-  };
-  Import(state);
-  wrapper_->on_voice_set_ = voiceSet;
+  {
+    TrackChangeRecorder recorder(*wrapper_);
+    recorder.on = [&analysed](const std::string& notice) {
+      if (notice == "voice set") analysed.push_back(AnalysedLyrics());
+    };
+    Import(state);
+  }
 
   EXPECT_EQ(VoiceName(), "a.voice");
   ASSERT_FALSE(analysed.empty());
