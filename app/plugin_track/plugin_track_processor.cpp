@@ -69,7 +69,7 @@ PluginTrackProcessor::PluginTrackProcessor(const BusesProperties& buses, const I
   });
   runtime_.keep_record_ = [this](const juce::AudioPlayHead::PositionInfo& position) { return KeepsRecordAt(position); };
   double firstTempo = DEFAULT_TEMPO;
-  singer_->score_.tempo_track_->GetTempo(0, firstTempo);
+  singer_->GetScore().tempo_track_->GetTempo(0, firstTempo);
   requested_tempo_ = firstTempo;
   host_tempo_ = firstTempo;
   song_untouched_ = IsSongUntouched();
@@ -168,7 +168,7 @@ void PluginTrackProcessor::willDestroyMusicalContext(dwara::ARAMusicalContext* c
 }
 
 void PluginTrackProcessor::changeListenerCallback(juce::ChangeBroadcaster* source) {
-  if (source == singer_->undo_manager_) runtime_.UnlockFreezeAfterEdit();
+  if (source == &singer_->GetUndoManager()) runtime_.UnlockFreezeAfterEdit();
 }
 
 void PluginTrackProcessor::VoiceDownloadCompleted() {
@@ -190,7 +190,7 @@ bool PluginTrackProcessor::IsSinging(std::int64_t& state) {
 }
 
 bool PluginTrackProcessor::IsSongUntouched() const {
-  const Score& score = singer_->score_;
+  const Score& score = singer_->GetScore();
   const EventTrack* const tracks[] = {score.tempo_track_, score.time_signature_track_, score.key_track_,
                                       &score.dynamics_track_, &score.note_track_};
   return std::none_of(std::begin(tracks), std::end(tracks), [](const EventTrack* track) { return track->IsEdited(); });

@@ -31,7 +31,7 @@ void SingerTrackRuntime::ReleaseSinger() {
 
 void SingerTrackRuntime::AddSingerListeners(DWSingerWrapper::VoiceListener& voices, juce::ChangeListener* edits) {
   if (singer_ == nullptr) return;
-  singer_->voice_listeners_.add(&voices);
+  singer_->AddVoiceListener(voices);
   if (edits != nullptr) singer_->GetUndoManager().addChangeListener(edits);
 }
 
@@ -40,7 +40,7 @@ void SingerTrackRuntime::LeaveSinger(DWSingerWrapper::VoiceListener& voices, juc
   singer_->StopRender();
   singer_->SetTrackListener(nullptr);
   if (edits != nullptr) singer_->GetUndoManager().removeChangeListener(edits);
-  singer_->voice_listeners_.remove(&voices);
+  singer_->RemoveVoiceListener(voices);
 }
 
 void SingerTrackRuntime::AddBreadcrumb(bool problem, const juce::String& text) const {
@@ -73,8 +73,8 @@ void SingerTrackRuntime::ChangeRate(double sampleRate) {
   singer.SetHostSamplingFrequency(sampleRate);
   if (TrackChangeListener* track = singer.GetTrackListener()) track->EndChange();
   status_.ChangeSampleRate(sampleRate);
-  if (!KeepsFreezeAt(singer, sampleRate)) DropFreeze();
-  if (singer.voice_information_.isValid()) SetPreviewVoice(singer);
+  if (!singer.KeepsFreezeAt(sampleRate)) DropFreeze();
+  if (singer.GetVoiceInformation().isValid()) SetPreviewVoice(singer);
 }
 
 void SingerTrackRuntime::RefreshAfterChange(bool realtime, bool sangOn) {
@@ -86,7 +86,8 @@ void SingerTrackRuntime::RefreshAfterChange(bool realtime, bool sangOn) {
   // Reading the timing first, since a fresh read marks the end time stale.
   std::vector<double> timing;
   singer.GetElapsedTimeParameter(timing, true);
-  if (!singer.is_end_time_valid_) singer.UpdateEndTimeCache();
+  double end = 0.0;
+  singer.GetEndTime(end);
   // The reads above stop the engine's workers: they start again on what the next block sings.
   singer.PrefetchPlayPosition();
 }
@@ -125,10 +126,7 @@ bool SingerTrackRuntime::SingFrom(juce::AudioBuffer<float>& buffer, std::int64_t
                                   bool realtime, const std::vector<double>* hostInput) {
   if (singer_ == nullptr) return false;
   Singer& singer = *singer_;
-  if (buffer.getNumChannels() < 1 || !singer.is_analyzer_valid_ || !singer.voice_information_.isValid() ||
-      singer.is_checking_voice_hash_) {
-    return false;
-  }
+  if (buffer.getNumChannels() < 1 || !singer.IsVoiceLoaded() || singer.IsCheckingVoiceHash()) return false;
   const auto from = static_cast<std::int32_t>(start);
   if (from < 0) return false;
   const int length = buffer.getNumSamples();
@@ -186,10 +184,10 @@ void SingerTrackRuntime::PollAudioThreadState() {
 }
 
 void SingerTrackRuntime::SetPreviewVoice(const Singer& singer) {
-  if (singer.sings_hmm_voice_) {
-    preview_.SetVoice(singer.hmm_voice_set_, singer.analyzer_, singer.voice_language_id_);
+  if (singer.SingsHmmVoice()) {
+    preview_.SetVoice(singer.GetHmmVoiceSet(), singer.GetAnalyzer(), singer.GetVoiceLanguageID());
   } else {
-    preview_.SetVoice(singer.neural_voice_, singer.analyzer_, singer.voice_language_id_);
+    preview_.SetVoice(singer.GetNeuralVoice(), singer.GetAnalyzer(), singer.GetVoiceLanguageID());
   }
 }
 
@@ -205,19 +203,19 @@ void SingerTrackRuntime::VoiceHashCheckCompleted(bool ok) {
     SingerTrackRuntime* runtime = self.get();
     if (runtime == nullptr) return;
     const Singer* singer = runtime->singer_;
-    if (!ok || singer == nullptr || !singer->voice_information_.isValid()) {
+    if (!ok || singer == nullptr || !singer->GetVoiceInformation().isValid()) {
       runtime->ResetPreviewToSine();
       return;
     }
     runtime->SetPreviewVoice(*singer);
-    if (runtime->on_voice_confirmed_) runtime->on_voice_confirmed_(singer->voice_information_);
+    if (runtime->on_voice_confirmed_) runtime->on_voice_confirmed_(singer->GetVoiceInformation());
   });
 }
 
 void SingerTrackRuntime::LoadSavedGlobals(const juce::ValueTree& state) {
   if (!RequireMessageThread("SingerTrackRuntime::LoadSavedGlobals", crash_reporter_.get())) return;
   const juce::ValueTree globals = state.getChildWithName(TAG_GLOBAL_PARAMETERS);
-  if (globals.isValid()) singer_->global_parameters_.copyPropertiesFrom(globals, nullptr);
+  if (globals.isValid()) singer_->LoadGlobalParameters(globals);
 }
 
 void SingerTrackRuntime::LoadSavedSong(const juce::ValueTree& state) {
@@ -225,11 +223,11 @@ void SingerTrackRuntime::LoadSavedSong(const juce::ValueTree& state) {
   Singer& singer = *singer_;
   const juce::ValueTree song = state.getChildWithName(TAG_SONG);
   if (song.isValid()) {
-    for (const juce::String& problem : singer.score_.LoadScore(song, nullptr, false, false)) {
+    for (const juce::String& problem : singer.GetScore().LoadScore(song, nullptr, false, false)) {
       AddBreadcrumb(true, problem);
     }
   }
-  if (singer.is_analyzer_valid_ && singer.voice_information_.isValid() && !singer.SetScoreToDWSinger()) {
+  if (singer.IsVoiceLoaded() && !singer.SetScoreToDWSinger()) {
     AddBreadcrumb(true, "Failed to set score.");
   }
   singer.CheckAndRemovePastAnalyzedPhoneme();
@@ -269,7 +267,7 @@ void SingerTrackRuntime::RestoreFreeze(juce::ValueTree config) {
   if (!RequireMessageThread("SingerTrackRuntime::RestoreFreeze", crash_reporter_.get())) return;
   const juce::var* snapshot = config.getPropertyPointer(ATTRIBUTE_SNAPSHOT);
   if (snapshot != nullptr && snapshot->isString() &&
-      FreezeOnSavedDigest(*singer_, snapshot->toString()) == SavedFreeze::FROZEN) {
+      singer_->FreezeOnSavedDigest(snapshot->toString()) == SavedFreeze::FROZEN) {
     return;
   }
   singer_->Unlock();
@@ -283,15 +281,6 @@ void SingerTrackRuntime::UnlockFreezeAfterEdit() {
   }
   // Every undoable edit, undo and redo ends in this change message.
   SavedStateChanged();
-}
-
-bool SingerTrackRuntime::KeepsFreezeAt(const DWSingerWrapper& singer, double sampleRate) {
-  const int freeze = singer.freeze_state_;
-  if (freeze == 0) return true;
-  if (freeze == 1) return false;
-  // A playback block may be reading the mapped file.
-  const juce::ScopedLock lock(singer.synthesis_lock_);
-  return singer.freeze_reader_ != nullptr && singer.freeze_reader_->sampleRate == sampleRate;
 }
 
 void SingerTrackRuntime::DropFreeze() {
@@ -319,7 +308,7 @@ void SingerTrackRuntime::ReloadSavedState(const juce::ValueTree& state, std::ato
   LoadSavedSong(state);
   LoadSavedParameters(state);
   if (host.follower != nullptr) host.follower->LoadSavedTempoSync(state);
-  const juce::ValueTree config = state.getChildWithName(singer_->config_tag_);
+  const juce::ValueTree config = state.getChildWithName(singer_->GetConfigTag());
   ApplySavedExcitation(config);
   RestoreFreeze(config);
   if (!host.keepUndoHistory) singer_->GetUndoManager().clearUndoHistory();

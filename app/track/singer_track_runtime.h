@@ -148,9 +148,6 @@ class SingerTrackRuntime : public TrackChangeListener {
   // The freeze guard, at a change message of the singer's undo manager: a freeze under way stops and a freeze
   // the song no longer matches goes (TRACK_UNLOCKED).
   void UnlockFreezeAfterEdit();
-  // Whether `singer`'s freeze, if any, may play on at `sampleRate`: a freeze file plays at the rate it was made
-  // at, and one still being made is for the old rate.
-  static bool KeepsFreezeAt(const DWSingerWrapper& singer, double sampleRate);
   // Stops and unlocks the singer and tells the editors (TRACK_UNLOCKED).
   void DropFreeze();
   void AddBreadcrumb(bool problem, const juce::String& text) const;

@@ -30,8 +30,8 @@
 #include "engine/synthesis/api/dw_singer.h"
 #include "engine/synthesis/api/dw_voice_set_handle.h"
 
-enum class SavedFreeze;
-struct SavedTrackLoadRules;
+// How looking for a saved freeze ended.
+enum class SavedFreeze { NOT_FOUND, FROZEN, UNREADABLE };
 
 // Freeze files kept with a saved project carry this prefix; the others go when the last track closes.
 inline const juce::String saved_freezed_file_prefix{"[SAVED]"};
@@ -331,6 +331,31 @@ class DWSingerWrapper : public IDurationParameter,
   const juce::ValueTree& GetVoiceInformation() const { return voice_information_; }
   // True while the voice files are being checked.
   bool IsCheckingVoiceHash() const { return is_checking_voice_hash_.load(); }
+  void AddVoiceListener(VoiceListener& listener) { voice_listeners_.add(&listener); }
+  void RemoveVoiceListener(VoiceListener& listener) { voice_listeners_.remove(&listener); }
+  // The voice's engine objects, for the track's preview keyboard to sing with: the HMM voice set when the voice
+  // last loaded is an HMM voice file, else the neural voice.
+  bool SingsHmmVoice() const { return sings_hmm_voice_; }
+  const dwsinger2::DWVoiceSet& GetHmmVoiceSet() const { return hmm_voice_set_; }
+  const dwsinger2::DWNeuralVoice& GetNeuralVoice() const { return neural_voice_; }
+  const dwsinger2::DWAnalyzer& GetAnalyzer() const { return analyzer_; }
+  bool IsEffectTrack() const { return score_.GetVariant() == TrackVariant::EFFECT; }
+  // The name of the track's element in a saved state.
+  const juce::Identifier& GetConfigTag() const { return config_tag_; }
+  // The track's global values ("GlobalParameters"), and a saved state's taken into them without undo.
+  const juce::ValueTree& GetGlobalParameters() const { return global_parameters_; }
+  void LoadGlobalParameters(const juce::ValueTree& globals) { global_parameters_.copyPropertiesFrom(globals, nullptr); }
+  // The voice files the tracks of this process sing with, by track.
+  AllSelectedVoicesMap::VoicesMap GetVoicesInUse() const { return selected_voices_->GetVoicesMap(); }
+  // For a caller about to change the song through its score: the song's end is worked out again before a block
+  // needs it.
+  void InvalidateEndTime() { is_end_time_valid_ = false; }
+  // Whether the freeze, if any, may play on at `sampleRate`: a freeze file plays at the rate it was made at, and
+  // one still being made is for the old rate.
+  bool KeepsFreezeAt(double sampleRate) const;
+  // Keeps `hash` as the track's freeze digest and freezes the track on the file HoldSavedFreezeFile gives.
+  // UNREADABLE when that file cannot be mapped; the track is then left as it was.
+  SavedFreeze FreezeOnSavedDigest(const juce::String& hash);
   // True once a voice and its analyser are loaded.
   bool IsVoiceLoaded() const { return is_analyzer_valid_ && voice_information_.isValid(); }
   // The render state editors show: the freeze (0 none, 1 freezing, 2 frozen), whether a WAV export renders, the
@@ -411,6 +436,11 @@ class DWSingerWrapper : public IDurationParameter,
   void FinishRender(unsigned long status, std::int64_t received);
   // Maps the freeze WAV for playback and records its digest and the track state; false when it cannot be read.
   bool MapFreezeFile();
+  // The WAV directly in the freeze folder with digest `hash` that the track is to be frozen on, held for it: its own
+  // file when that still has the audio, else the first such file no track of this process holds, else a new copy
+  // of one another track holds. Each track thus maps and deletes only its own file. None when no file has the
+  // digest.
+  juce::File HoldSavedFreezeFile(const juce::String& hash);
   // A frozen block read from the mapped file, under synthesis_lock_ (only tried when `realtime`).
   bool ReadFrozen(int position, int count, bool realtime, std::vector<double>& samples);
   // The stored curve of a public parameter id; null for any other id.
@@ -424,7 +454,6 @@ class DWSingerWrapper : public IDurationParameter,
   static void WriteClipCurves(const juce::ValueTree& clip,
                               std::array<std::vector<double>, FRAME_PARAM_ATTRIBUTE_TABLE.size()>& curves);
 
-  bool IsEffectTrack() const { return score_.GetVariant() == TrackVariant::EFFECT; }
   // A fresh analysis buffer and a zero cepstrum.
   void ResetExcitationAnalysis();
 
@@ -500,13 +529,7 @@ class DWSingerWrapper : public IDurationParameter,
   juce::SharedResourcePointer<AllSelectedVoicesMap> selected_voices_;
 
  private:
-  // The singer track's audio node drives playback, freeze restore and state loads from these members; the
-  // audio controller unlocks freezes and brackets mark changes.
-  friend class SingerProcessor;
-  friend class PluginTrackProcessor;
-  friend class VocettaRegionSequence;
-  friend class SingerTrackRuntime;
-  friend class AudioController;
+  // The undo actions take the wrapper's state back and forth.
   friend class DurationParameterSave;
   friend class DurationParameterChange;
   friend class FrameParameterChange;
@@ -520,10 +543,6 @@ class DWSingerWrapper : public IDurationParameter,
   friend class ParameterChangeActionAfterProjectLoad;
   friend class ParameterChangeActionBeforeQPXLoad;
   friend class ParameterChangeActionAfterQPXLoad;
-  friend SavedFreeze FreezeOnSavedDigest(DWSingerWrapper& wrapper, const juce::String& hash);
-  friend juce::File HoldSavedFreezeFile(DWSingerWrapper& wrapper, const juce::String& hash);
-  friend void LoadSavedTrack(DWSingerWrapper& wrapper, const juce::ValueTree& tree, const juce::ValueTree& voice,
-                             bool keepTempo, const SavedTrackLoadRules& rules);
 
   // Passes the engine's render callbacks to the wrapper's own operations without a virtual call: a render that
   // runs on while a derived track is being destroyed never reads the object's changing type.

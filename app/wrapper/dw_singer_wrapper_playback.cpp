@@ -4,6 +4,7 @@
 
 #include "app/services/config.h"
 #include "app/services/message_thread_check.h"
+#include "app/services/replace_file_contents.h"
 #include "app/wrapper/dw_singer_wrapper.h"
 #include "app/wrapper/synthesis_block_lock.h"
 #include "engine/synthesis/api/dw_synth_condition.h"
@@ -259,4 +260,47 @@ bool DWSingerWrapper::MapFreezeFile() {
   state_at_freeze_ = juce::ValueTree(TAG_STATE_AT_FREEZE);
   AddStateInformation(state_at_freeze_, false);
   return true;
+}
+
+bool DWSingerWrapper::KeepsFreezeAt(double sampleRate) const {
+  const int freeze = freeze_state_;
+  if (freeze == 0) return true;
+  if (freeze == 1) return false;
+  // A playback block may be reading the mapped file.
+  const juce::ScopedLock lock(synthesis_lock_);
+  return freeze_reader_ != nullptr && freeze_reader_->sampleRate == sampleRate;
+}
+
+juce::File DWSingerWrapper::HoldSavedFreezeFile(const juce::String& hash) {
+  const juce::File own = juce::File::isAbsolutePath(freeze_file_path_) ? juce::File(freeze_file_path_) : juce::File();
+  if (own != juce::File() && own.existsAsFile() && VoiceFileDigest(own) == hash) return own;
+  juce::File taken;
+  juce::File another;  // the first file with that audio that another track holds
+  for (const juce::File& file : DEFAULT_FREEZE_FILE_DIR().findChildFiles(juce::File::findFiles, false, "*.wav")) {
+    if (VoiceFileDigest(file) != hash) continue;
+    if (HeldFreezeFiles::Hold(file)) {
+      taken = file;
+      break;
+    }
+    if (another == juce::File()) another = file;
+  }
+  if (taken == juce::File() && another != juce::File()) {
+    const juce::File copy = CreateFreezeFilePath();
+    // Whole or not at all: a copy the disk cut short would play a wrong freeze.
+    if (CopyFileWhole(another, copy).wasOk() && HeldFreezeFiles::Hold(copy)) {
+      // Like a freeze this process wrote: gone at the last track's close unless a track keeps it.
+      WrittenFreezeFiles::Add(copy);
+      taken = copy;
+    }
+  }
+  if (taken != juce::File() && own != juce::File()) HeldFreezeFiles::Release(own);
+  return taken;
+}
+
+SavedFreeze DWSingerWrapper::FreezeOnSavedDigest(const juce::String& hash) {
+  freeze_file_hash_ = hash;
+  const juce::File file = HoldSavedFreezeFile(hash);
+  if (file == juce::File()) return SavedFreeze::NOT_FOUND;
+  freeze_file_path_ = file.getFullPathName();
+  return MapFreezeFile() ? SavedFreeze::FROZEN : SavedFreeze::UNREADABLE;
 }

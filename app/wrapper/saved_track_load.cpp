@@ -7,7 +7,6 @@
 
 #include "app/document/singer_tags.h"
 #include "app/services/config.h"
-#include "app/services/replace_file_contents.h"
 #include "app/services/voice_catalogue.h"
 #include "app/wrapper/dw_singer_wrapper.h"
 #include "app/wrapper/parameter_change_actions.h"
@@ -62,41 +61,6 @@ juce::ValueTree ChooseSavedVoice(const VoiceCatalogue& catalogue, const juce::Va
     return catalogue.ReshapeVoiceInformation(stored.createCopy(), SINGER_KIND);
   }
   return catalogue.GetValidVoiceInformation(SINGER_KIND);
-}
-
-juce::File HoldSavedFreezeFile(DWSingerWrapper& wrapper, const juce::String& hash) {
-  const juce::File own = juce::File::isAbsolutePath(wrapper.freeze_file_path_) ? juce::File(wrapper.freeze_file_path_)
-                                                                              : juce::File();
-  if (own != juce::File() && own.existsAsFile() && VoiceFileDigest(own) == hash) return own;
-  juce::File taken;
-  juce::File another;  // the first file with that audio that another track holds
-  for (const juce::File& file : DEFAULT_FREEZE_FILE_DIR().findChildFiles(juce::File::findFiles, false, "*.wav")) {
-    if (VoiceFileDigest(file) != hash) continue;
-    if (HeldFreezeFiles::Hold(file)) {
-      taken = file;
-      break;
-    }
-    if (another == juce::File()) another = file;
-  }
-  if (taken == juce::File() && another != juce::File()) {
-    const juce::File copy = wrapper.CreateFreezeFilePath();
-    // Whole or not at all: a copy the disk cut short would play a wrong freeze.
-    if (CopyFileWhole(another, copy).wasOk() && HeldFreezeFiles::Hold(copy)) {
-      // Like a freeze this process wrote: gone at the last track's close unless a track keeps it.
-      WrittenFreezeFiles::Add(copy);
-      taken = copy;
-    }
-  }
-  if (taken != juce::File() && own != juce::File()) HeldFreezeFiles::Release(own);
-  return taken;
-}
-
-SavedFreeze FreezeOnSavedDigest(DWSingerWrapper& wrapper, const juce::String& hash) {
-  wrapper.freeze_file_hash_ = hash;
-  const juce::File file = HoldSavedFreezeFile(wrapper, hash);
-  if (file == juce::File()) return SavedFreeze::NOT_FOUND;
-  wrapper.freeze_file_path_ = file.getFullPathName();
-  return wrapper.MapFreezeFile() ? SavedFreeze::FROZEN : SavedFreeze::UNREADABLE;
 }
 
 std::vector<double> StoredTimingValues(const juce::ValueTree& timing) {
@@ -166,23 +130,23 @@ void LoadSavedTrack(DWSingerWrapper& wrapper, const juce::ValueTree& tree, const
     if (!undo.perform(action)) rules.report(LOAD_FAILURE);
   };
   const TrackChange tracked(wrapper.GetTrackListener());
-  wrapper.is_end_time_valid_ = false;
+  wrapper.InvalidateEndTime();
 
   const std::array<double, 5> loaded = LoadedGlobals(wrapper, tree.getChildWithName(TAG_GLOBAL_PARAMETERS),
-                                                     wrapper.global_parameters_, rules.keepPresentGlobals);
+                                                     wrapper.GetGlobalParameters(), rules.keepPresentGlobals);
   BufferForProjectLoadAction::Ptr snapshot =
       new BufferForProjectLoadAction(wrapper, loaded, wrapper.GetVocoderLogF0Shift());
   if (rules.beginTransaction) undo.beginNewTransaction("Load Project");
   perform(new ParameterChangeActionBeforeProjectLoad(wrapper, snapshot));
   // The song as the file holds it, with its own tempo, on which the saved timing and 5 ms curves were laid.
   Score stored(nullptr, nullptr, nullptr);
-  const juce::ValueTree config = tree.getChildWithName(wrapper.config_tag_);
+  const juce::ValueTree config = tree.getChildWithName(wrapper.GetConfigTag());
   {
     // Kept marks do not change: only a song that brings its own tells the track of a mark change.
     const TrackChange marks(keepTempo ? nullptr : wrapper.GetTrackListener(), TrackChange::MARKS);
     const juce::ValueTree song = tree.getChildWithName(TAG_SONG);
     if (song.isValid()) {
-      for (const juce::String& problem : wrapper.score_.LoadScore(song, &undo, keepTempo, keepTempo)) {
+      for (const juce::String& problem : wrapper.GetScore().LoadScore(song, &undo, keepTempo, keepTempo)) {
         rules.report(problem);
       }
       stored.LoadScore(song, nullptr, false, false);
@@ -202,7 +166,7 @@ void LoadSavedTrack(DWSingerWrapper& wrapper, const juce::ValueTree& tree, const
   if (freeze != nullptr && rules.restoreFreeze) {
     rules.restoreFreeze(config);
   } else if (freeze != nullptr && freeze->isString()) {
-    const SavedFreeze found = FreezeOnSavedDigest(wrapper, freeze->toString());
+    const SavedFreeze found = wrapper.FreezeOnSavedDigest(freeze->toString());
     if (found == SavedFreeze::UNREADABLE || (found == SavedFreeze::NOT_FOUND && rules.unfreezeWhenNotFound)) {
       wrapper.Unlock();
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-// Steps shared by the plug-ins that bring a saved track state back into a track: the voice it asks for, the
-// freeze it names and its stored timing, tuning and curves.
+// Steps shared by the plug-ins that bring a saved track state back into a track: the voice it asks for and its
+// stored timing, tuning and curves.
 
 #include <functional>
 #include <vector>
@@ -17,18 +17,6 @@ class VoiceCatalogue;
 // catalogue lists it (empty when the catalogue lacks it); without either, the catalogue's usable singing voice
 // (empty when it has none).
 juce::ValueTree ChooseSavedVoice(const VoiceCatalogue& catalogue, const juce::ValueTree& state);
-
-// How looking for a saved freeze ended.
-enum class SavedFreeze { NOT_FOUND, FROZEN, UNREADABLE };
-
-// The WAV directly in the freeze folder with digest `hash` that the track is to be frozen on, held for it: its own
-// file when that still has the audio, else the first such file no track of this process holds, else a new copy of
-// one another track holds. Each track thus maps and deletes only its own file. None when no file has the digest.
-juce::File HoldSavedFreezeFile(DWSingerWrapper& wrapper, const juce::String& hash);
-
-// Keeps `hash` as the track's freeze digest and freezes the track on the file HoldSavedFreezeFile gives.
-// UNREADABLE when that file cannot be mapped; the track is then left as it was.
-SavedFreeze FreezeOnSavedDigest(DWSingerWrapper& wrapper, const juce::String& hash);
 
 // What the hosts do differently when they load a saved track.
 struct SavedTrackLoadRules {

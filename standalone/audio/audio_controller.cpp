@@ -597,7 +597,8 @@ void AudioController::ExecuteHeavyProcessWhileSuspending() {
   for (int index = 0; index < GetNumTracks(); ++index) {
     DWSingerWrapper* singer = SingerOf(index);
     if (singer == nullptr) continue;
-    if (!singer->is_end_time_valid_) singer->UpdateEndTimeCache();
+    double end = 0.0;
+    singer->GetEndTime(end);
     std::vector<double> reference;
     singer->GetElapsedTimeParameter(reference, true);
     // The timing read stops the engine's workers: while the song plays they start again where its blocks are.
@@ -618,14 +619,14 @@ void AudioController::PrepareToPlay(int samplesPerBlockExpected, double sampleRa
   std::vector<bool> locked;
   for (int index = 0; index < GetNumTracks(); ++index) {
     const DWSingerWrapper* singer = SingerOf(index);
-    locked.push_back(singer != nullptr && singer->freeze_state_ != 0);
+    locked.push_back(singer != nullptr && singer->GetFreezeState() != 0);
   }
   graph_->prepareToPlay(sampleRate, block_size_);
   for (int index = 0; index < GetNumTracks(); ++index) {
     DWSingerWrapper* singer = SingerOf(index);
     if (singer == nullptr || !locked[static_cast<size_t>(index)]) continue;
-    if (singer->freeze_state_ != 0 && SingerTrackRuntime::KeepsFreezeAt(*singer, sampleRate)) continue;
-    if (singer->freeze_state_ != 0) singer->Unlock();
+    if (singer->GetFreezeState() != 0 && singer->KeepsFreezeAt(sampleRate)) continue;
+    if (singer->GetFreezeState() != 0) singer->Unlock();
     PostTrackUnlocked();
   }
   const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
@@ -747,7 +748,7 @@ void AudioController::PreProcessOnMarkChangeExcludeDynamics(DWSingerWrapper* exc
     BufferForParameterSaveAction::Ptr snapshot;
     if (singer != nullptr) {
       snapshot = new BufferForParameterSaveAction(*singer, 0, 0);
-      if (!singer->undo_manager_->perform(new ParameterSaveActionBeforeScoreChange(*singer, snapshot))) {
+      if (!singer->GetUndoManager().perform(new ParameterSaveActionBeforeScoreChange(*singer, snapshot))) {
         AddBreadcrumb(true, "Failed to save parameters.");
       }
     }
@@ -762,7 +763,7 @@ void AudioController::PostProcessOnMarkChangeExcludeDynamics(DWSingerWrapper* ex
     const BufferForParameterSaveAction::Ptr snapshot = parameter_save_buffers_.back();
     DWSingerWrapper* singer = processor->GetSinger();
     if (snapshot != nullptr && singer != nullptr &&
-        !singer->undo_manager_->perform(new ParameterSaveActionAfterScoreChange(*singer, snapshot))) {
+        !singer->GetUndoManager().perform(new ParameterSaveActionAfterScoreChange(*singer, snapshot))) {
       AddBreadcrumb(true, "Failed to restore parameters.");
     }
     processor->ReleaseProcessing();
@@ -892,12 +893,12 @@ bool AudioController::GetEventInfo(int trackIndex, int eventIndex, EventInfo& in
 
 bool AudioController::IsFreezed(int index) const {
   const DWSingerWrapper* singer = SingerOf(index);
-  return singer != nullptr && singer->freeze_state_ == 2;
+  return singer != nullptr && singer->GetFreezeState() == 2;
 }
 
 bool AudioController::IsFreezing(int index) const {
   const DWSingerWrapper* singer = SingerOf(index);
-  return singer != nullptr && singer->freeze_state_ == 1;
+  return singer != nullptr && singer->GetFreezeState() == 1;
 }
 
 void AudioController::changeListenerCallback(juce::ChangeBroadcaster* source) {
@@ -1061,7 +1062,7 @@ void AudioController::DrawTrackEvent(int trackIndex, juce::Graphics& g, const ju
   const DWSingerWrapper* singer = SingerOf(trackIndex);
   if (singer == nullptr) return;
   for (const juce::Rectangle<float>& line :
-       LayOutNotePreview(tempo_track_, singer->score_.note_track_.events_, area, startSeconds, endSeconds)) {
+       LayOutNotePreview(tempo_track_, singer->GetScore().note_track_.events_, area, startSeconds, endSeconds)) {
     g.fillRect(line);
   }
 }
@@ -1234,7 +1235,7 @@ void AudioController::Unlock(int index) {
 
 std::uint64_t AudioController::GetFreezeProgress(int index) const {
   const DWSingerWrapper* singer = SingerOf(index);
-  return singer != nullptr ? static_cast<std::uint64_t>(std::max<std::int64_t>(0, singer->synthesized_sample_count_))
+  return singer != nullptr ? static_cast<std::uint64_t>(std::max<std::int64_t>(0, singer->GetSynthesizedSampleCount()))
                            : 0;
 }
 
@@ -1242,12 +1243,12 @@ std::uint64_t AudioController::GetFreezeTotalSize(int index) const {
   DWSingerWrapper* singer = SingerOf(index);
   double seconds = 0.0;
   if (singer == nullptr || !singer->GetEndTime(seconds) || seconds <= 0.0) return 0;
-  return static_cast<std::uint64_t>(seconds * static_cast<double>(singer->sampling_frequency_));
+  return static_cast<std::uint64_t>(seconds * singer->GetOutputSampleRate());
 }
 
 juce::ValueTree AudioController::GetVoiceInformation(int index) const {
   const DWSingerWrapper* singer = SingerOf(index);
-  return singer != nullptr ? singer->voice_information_.createCopy() : juce::ValueTree();
+  return singer != nullptr ? singer->GetVoiceInformation().createCopy() : juce::ValueTree();
 }
 
 bool AudioController::LoadVoice(int index, const juce::ValueTree& voice) {
@@ -1257,7 +1258,7 @@ bool AudioController::LoadVoice(int index, const juce::ValueTree& voice) {
 
 AllSelectedVoicesMap::VoicesMap AudioController::GetAllSelectedVoicesMap(int index) const {
   const DWSingerWrapper* singer = SingerOf(index);
-  return singer != nullptr ? singer->selected_voices_->GetVoicesMap() : AllSelectedVoicesMap::VoicesMap();
+  return singer != nullptr ? singer->GetVoicesInUse() : AllSelectedVoicesMap::VoicesMap();
 }
 
 bool AudioController::LoadDwsprj(int index, const juce::ValueTree& state, bool keepMarks, bool& voiceReplaced) {

@@ -77,7 +77,7 @@ SingerProcessor::~SingerProcessor() {
 
 std::unique_ptr<Singer> SingerProcessor::ReleaseSinger() {
   if (singer_ == nullptr) return nullptr;
-  singer_->voice_listeners_.remove(this);
+  singer_->RemoveVoiceListener(*this);
   runtime_.ReleaseSinger();
   return std::move(singer_);
 }
