@@ -30,21 +30,13 @@ using dwtest::Rms;
 constexpr double RATE = 48000.0;
 constexpr int BLOCK = 512;
 
-// A song document whose notes the test writes.
-class SongTrack : public DWSingerWrapper {
- public:
-  explicit SongTrack(std::unique_ptr<SentryWrapper>& reporter)
-      : DWSingerWrapper(nullptr, nullptr, nullptr, nullptr, reporter, TAG_SINGER_CONFIG, TrackVariant::PLUGIN) {}
-  using DWSingerWrapper::score_;
-};
-
 // A plug-in state holding `voice` and three quarter notes after the unsung first measure.
 juce::MemoryBlock ThreeNoteState(const juce::ValueTree& voice) {
   std::unique_ptr<SentryWrapper> noReporter;
-  SongTrack track(noReporter);
+  DWSingerWrapper track(nullptr, nullptr, nullptr, nullptr, noReporter, TAG_SINGER_CONFIG, TrackVariant::PLUGIN);
   int clock = 3840;
   for (const char* lyric : {"sing", "a", "song"}) {
-    EXPECT_TRUE(track.score_.note_track_.AddEvent(
+    EXPECT_TRUE(track.GetScore().note_track_.AddEvent(
         NoteTrack::CreateNote(clock, 960, lyric, 64, 0, 0, false, false, false, false), nullptr));
     clock += 960;
   }

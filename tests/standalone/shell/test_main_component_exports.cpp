@@ -22,11 +22,10 @@
 
 namespace {
 
-// Reaches the track document's stored error and end-time cache.
+// Reaches the track document's end-time cache and voice record.
 struct SingerPeek : Singer {
   using Singer::end_time_;
   using Singer::is_end_time_valid_;
-  using Singer::last_error_;
   using Singer::voice_information_;
 };
 
@@ -459,7 +458,7 @@ class ExportBreadcrumbTest : public ExportsTest {
   bool Logged(const juce::String& line) {
     return juce::StringArray::fromLines(Log().loadFileAsString()).contains(line);
   }
-  juce::String LastError(int track) { return SongOf(track).*(&SingerPeek::last_error_); }
+  juce::String LastError(int track) { return SongOf(track).GetLastError(); }
 };
 
 TEST_F(ExportBreadcrumbTest, MusicXmlFailuresAreStoredAndRecorded) {
