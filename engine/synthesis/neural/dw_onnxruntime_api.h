@@ -19,6 +19,7 @@ struct OrtTypeInfo;
 struct OrtTensorTypeAndShapeInfo;
 struct OrtSessionOptions;
 struct OrtAllocator;
+struct OrtThreadingOptions;
 
 enum OrtLoggingLevel : int {
   ORT_LOGGING_LEVEL_VERBOSE = 0,
@@ -113,10 +114,20 @@ struct OrtApi {
   void (*ReleaseTypeInfo)(OrtTypeInfo* type_info);  // 98
   const void* unused_99;
   void (*ReleaseSessionOptions)(OrtSessionOptions* options);  // 100
-  const void* unused_101_129[29];
+  const void* unused_101_118[18];
+  OrtStatus* (*CreateEnvWithGlobalThreadPools)(OrtLoggingLevel level, const char* log_id,
+                                               const OrtThreadingOptions* options, OrtEnv** out);  // 119
+  OrtStatus* (*DisablePerSessionThreads)(OrtSessionOptions* options);
+  OrtStatus* (*CreateThreadingOptions)(OrtThreadingOptions** out);
+  void (*ReleaseThreadingOptions)(OrtThreadingOptions* options);
+  const void* unused_123_129[7];
   OrtStatus* (*AddSessionConfigEntry)(OrtSessionOptions* options, const char* key, const char* value);  // 130
   const void* unused_131_144[14];
   OrtStatus* (*SetLanguageProjection)(const OrtEnv* env, OrtLanguageProjection projection);  // 145
+  const void* unused_146;
+  OrtStatus* (*SetGlobalIntraOpNumThreads)(OrtThreadingOptions* options, int threads);  // 147
+  OrtStatus* (*SetGlobalInterOpNumThreads)(OrtThreadingOptions* options, int threads);
+  OrtStatus* (*SetGlobalSpinControl)(OrtThreadingOptions* options, int allow_spinning);
 };
 
 struct OrtApiBase {
@@ -164,8 +175,15 @@ static_assert(offsetof(OrtApi, ReleaseSession) == detail::SLOT_OFFSET<95>);
 static_assert(offsetof(OrtApi, ReleaseValue) == detail::SLOT_OFFSET<96>);
 static_assert(offsetof(OrtApi, ReleaseTypeInfo) == detail::SLOT_OFFSET<98>);
 static_assert(offsetof(OrtApi, ReleaseSessionOptions) == detail::SLOT_OFFSET<100>);
+static_assert(offsetof(OrtApi, CreateEnvWithGlobalThreadPools) == detail::SLOT_OFFSET<119>);
+static_assert(offsetof(OrtApi, DisablePerSessionThreads) == detail::SLOT_OFFSET<120>);
+static_assert(offsetof(OrtApi, CreateThreadingOptions) == detail::SLOT_OFFSET<121>);
+static_assert(offsetof(OrtApi, ReleaseThreadingOptions) == detail::SLOT_OFFSET<122>);
 static_assert(offsetof(OrtApi, AddSessionConfigEntry) == detail::SLOT_OFFSET<130>);
 static_assert(offsetof(OrtApi, SetLanguageProjection) == detail::SLOT_OFFSET<145>);
+static_assert(offsetof(OrtApi, SetGlobalIntraOpNumThreads) == detail::SLOT_OFFSET<147>);
+static_assert(offsetof(OrtApi, SetGlobalInterOpNumThreads) == detail::SLOT_OFFSET<148>);
+static_assert(offsetof(OrtApi, SetGlobalSpinControl) == detail::SLOT_OFFSET<149>);
 
 // The API version the declarations above are written for.
 inline constexpr std::uint32_t ORT_API_VERSION_USED = 18;

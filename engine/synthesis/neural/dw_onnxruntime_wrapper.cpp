@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/foundation/dw_processor_count.h"
+
 namespace dwsinger2 {
 
 namespace {
@@ -20,18 +22,40 @@ bool IsOrtFormat(const unsigned char* bytes, std::size_t size) {
          std::memcmp(bytes + ORT_FORMAT_IDENTIFIER_OFFSET, ORT_FORMAT_IDENTIFIER, ORT_FORMAT_IDENTIFIER_SIZE) == 0;
 }
 
-// Releases session options on every path out of Load.
-class SessionOptions {
+// Options made by onnxruntime and released on every path out of the scope that made them.
+template <typename T, OrtStatus* (*OrtApi::*Create)(T**), void (*OrtApi::*Release)(T*)>
+class ScopedOptions {
  public:
-  SessionOptions() { ThrowOnOrtError(GetOrtApi().CreateSessionOptions(&options_)); }
-  ~SessionOptions() { GetOrtApi().ReleaseSessionOptions(options_); }
-  SessionOptions(const SessionOptions&) = delete;
-  SessionOptions& operator=(const SessionOptions&) = delete;
-  OrtSessionOptions* Get() const { return options_; }
+  ScopedOptions() { ThrowOnOrtError((GetOrtApi().*Create)(&options_)); }
+  ~ScopedOptions() { (GetOrtApi().*Release)(options_); }
+  ScopedOptions(const ScopedOptions&) = delete;
+  ScopedOptions& operator=(const ScopedOptions&) = delete;
+  T* Get() const { return options_; }
 
  private:
-  OrtSessionOptions* options_ = nullptr;
+  T* options_ = nullptr;
 };
+
+using SessionOptions =
+    ScopedOptions<OrtSessionOptions, &OrtApi::CreateSessionOptions, &OrtApi::ReleaseSessionOptions>;
+using ThreadingOptions =
+    ScopedOptions<OrtThreadingOptions, &OrtApi::CreateThreadingOptions, &OrtApi::ReleaseThreadingOptions>;
+
+// onnxruntime keeps one environment per process, counted by its holders and made by the first of them, so
+// every session of every wrapper shares the intra-op pool made here: one thread per usable processor (the
+// caller is one of them), none spinning while idle so that they leave the cores to the audio threads, and no
+// inter-op pool.
+OrtEnv* AcquireEnvironment() {
+  const OrtApi& api = GetOrtApi();
+  ThreadingOptions threading;
+  ThrowOnOrtError(api.SetGlobalIntraOpNumThreads(threading.Get(), static_cast<int>(UsableProcessorCount())));
+  ThrowOnOrtError(api.SetGlobalInterOpNumThreads(threading.Get(), 1));
+  ThrowOnOrtError(api.SetGlobalSpinControl(threading.Get(), 0));
+  OrtEnv* environment = nullptr;
+  ThrowOnOrtError(api.CreateEnvWithGlobalThreadPools(ORT_LOGGING_LEVEL_FATAL, "Default", threading.Get(),
+                                                     &environment));
+  return environment;
+}
 
 // Releases type information on every path out of PrepareTensor.
 class TypeInfo {
@@ -68,7 +92,7 @@ bool CopyDimensions(const std::vector<std::int64_t>& shape, std::vector<std::siz
 OnnxRuntimeWrapper::OnnxRuntimeWrapper() {
   const OrtApi& api = GetOrtApi();
   try {
-    ThrowOnOrtError(api.CreateEnv(ORT_LOGGING_LEVEL_FATAL, "Default", &environment_));
+    environment_ = AcquireEnvironment();
     ThrowOnOrtError(api.SetLanguageProjection(environment_, ORT_PROJECTION_CPLUSPLUS));
     ThrowOnOrtError(api.CreateCpuMemoryInfo(OrtDeviceAllocator, OrtMemTypeCPU, &memory_info_));
   } catch (...) {
@@ -90,9 +114,18 @@ bool OnnxRuntimeWrapper::Load(const unsigned char* bytes, std::size_t size, int 
   Clear();
   const OrtApi& api = GetOrtApi();
   {
+    // The sessions run on the environment's shared pool, so `threads` names no pool of its own.
     SessionOptions options;
-    ThrowOnOrtError(api.SetIntraOpNumThreads(options.Get(), threads));
-    ThrowOnOrtError(api.CreateSessionFromArray(environment_, bytes, size, options.Get(), &session_));
+    ThrowOnOrtError(api.DisablePerSessionThreads(options.Get()));
+    OrtStatus* status = api.CreateSessionFromArray(environment_, bytes, size, options.Get(), &session_);
+    if (status != nullptr) {
+      // An environment another part of the process made without shared pools refuses such a session; the
+      // session then gets intra-op threads of its own, as many as there are usable processors.
+      IgnoreError(status);
+      SessionOptions own_threads;
+      ThrowOnOrtError(api.SetIntraOpNumThreads(own_threads.Get(), static_cast<int>(UsableProcessorCount())));
+      ThrowOnOrtError(api.CreateSessionFromArray(environment_, bytes, size, own_threads.Get(), &session_));
+    }
   }
   try {
     if (SetRunParams()) return true;

@@ -12,7 +12,8 @@ namespace dwsinger2 {
 // load time to a zero-filled float buffer of its static shape. Runs copy the caller's floats in and out.
 class OnnxRuntimeWrapper {
  public:
-  // Creates the environment and the CPU memory description; onnxruntime failures throw OrtException.
+  // Joins the process's onnxruntime environment, whose one intra-op pool every session shares, and creates the
+  // CPU memory description; onnxruntime failures throw OrtException.
   OnnxRuntimeWrapper();
   virtual ~OnnxRuntimeWrapper();
   OnnxRuntimeWrapper(const OnnxRuntimeWrapper&) = delete;
@@ -21,7 +22,8 @@ class OnnxRuntimeWrapper {
   // False, keeping the current session, for null or empty bytes, threads below -1, or bytes that are not an
   // ORT-format model (identifier "ORTM" at offset 4): an ONNX protobuf may name external files, so it never
   // reaches onnxruntime. False, leaving the wrapper empty, when a tensor has a free dimension. A session
-  // onnxruntime cannot create throws OrtException and leaves the wrapper empty.
+  // onnxruntime cannot create throws OrtException and leaves the wrapper empty. The session runs on the
+  // environment's shared pool, so `threads` is only checked.
   bool Load(const unsigned char* bytes, std::size_t size, int threads);
   // Releases tensors and session and empties every per-tensor list.
   void Clear();

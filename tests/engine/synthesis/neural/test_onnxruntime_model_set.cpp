@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/foundation/dw_processor_count.h"
 #include "engine/foundation/dw_string_input_stream.h"
 #include "tests/support/dw_byte_fixtures.h"
 #include "tests/support/dw_expect_message.h"
 #include "tests/support/dw_model_set_writer.h"
 #include "tests/support/dw_onnx_model_writer.h"
 #include "tests/support/dw_temp_dir.h"
+#include "tests/support/dw_thread_count.h"
 
 namespace dwsinger2 {
 namespace {
@@ -240,6 +243,44 @@ TEST(OnnxRuntimeWrapperTest, RefusedLoadKeepsTheSession) {
                                              "OnnxRuntimeWrapper::GetOutputDimensions() Invalid pointer");
   wrapper.Clear();
   EXPECT_EQ(wrapper.GetNumOutputTensors(), 0u);
+}
+
+// Every session of the process runs on one intra-op pool sized by the usable processors, whatever thread count
+// a model set asks for: further sets and sessions start no thread.
+TEST(OnnxRuntimeWrapperTest, SessionsShareOneProcessPool) {
+  MatMulAdd();
+  TwoInputAdd();
+  const std::size_t before = dwtest::CountProcessThreads();
+  std::vector<std::unique_ptr<OnnxRuntimeModelSet>> sets;
+  const auto add_set = [&](const char* threads) {
+    Read(*sets.emplace_back(std::make_unique<OnnxRuntimeModelSet>()),
+         ModelSetBody({{"NUM_THREADS", threads}}, {MatMulAdd(), TwoInputAdd()}));
+  };
+  add_set("0");
+  const std::size_t with_one = dwtest::CountProcessThreads();
+  EXPECT_LT(with_one - before, UsableProcessorCount());
+  for (const char* threads : {"-1", "1", "4", "16", "0", "2", "8"}) add_set(threads);
+  const std::vector<float> x = {1, 2, 3, 4, 5, 6};
+  std::vector<float> y(4);
+  for (const auto& set : sets) ASSERT_EQ(set->Run(0, {x.data()}, {y.data()}), StatusCode::CODE_SUCCESS);
+  EXPECT_EQ(dwtest::CountProcessThreads(), with_one);
+}
+
+// An environment made elsewhere in the process without shared pools still takes the wrapper's sessions.
+TEST(OnnxRuntimeWrapperTest, LoadsUnderAnEnvironmentWithoutSharedPools) {
+  const OrtApi& api = GetOrtApi();
+  const std::string& model = MatMulAdd();
+  OrtEnv* other = nullptr;
+  ThrowOnOrtError(api.CreateEnv(ORT_LOGGING_LEVEL_FATAL, "other", &other));
+  {
+    OnnxRuntimeWrapper wrapper;
+    EXPECT_TRUE(wrapper.Load(reinterpret_cast<const unsigned char*>(model.data()), model.size(), -1));
+    const std::vector<float> x = {1, 2, 3, 4, 5, 6};
+    std::vector<float> y(4);
+    EXPECT_TRUE(wrapper.Run({x.data()}, {y.data()}));
+    EXPECT_EQ(y[0], 1 * 1 + 2 * 3 + 3 * 5 + 0.5f);
+  }
+  api.ReleaseEnv(other);
 }
 
 }  // namespace
