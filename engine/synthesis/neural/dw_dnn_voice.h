@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "engine/foundation/dw_configuration.h"
+#include "engine/foundation/dw_processor_count.h"
 #include "engine/foundation/dw_status_code.h"
 #include "engine/foundation/dw_stream.h"
 #include "engine/parameters/dw_duration_decider.h"
@@ -87,10 +87,10 @@ class DnnVoice {
   // Reads the voice record and its runtime records from the plain body, leaving the stream after them.
   // CODE_IO_ERROR for a refused setting, a failed dimension check or a stream that ends early; the model
   // runtime's own code when it refuses to load. Any failure leaves the voice cleared. The folders are where
-  // an external model library may lie; `hardware_threads` is what the machine reports (0: unknown), handed to
+  // an external model library may lie; `hardware_threads` is how many processors the process may use (0: unknown), handed to
   // such a library.
   StatusCode Load(IInputStream& stream, const std::vector<std::string>& folders,
-                  unsigned hardware_threads = std::thread::hardware_concurrency());
+                  unsigned hardware_threads = UsableProcessorCount());
   // Drops the model runtime and the duration modifiers and restores every default.
   void Clear();
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "engine/foundation/dw_processor_count.h"
 #include "engine/foundation/dw_status_code.h"
 #include "engine/foundation/dw_stream.h"
 #include "engine/synthesis/neural/dw_neural_vocoder_module.h"
@@ -72,9 +72,9 @@ class NeuralVocoder {
   // Reads the section's configuration record and, for a vocoder that runs on onnxruntime, its model set.
   // CODE_IO_ERROR for a type beyond the known ones, unequal feature lists, segment length 0, margins that
   // fill the segment, an unknown runtime, a missing or refused library and a stream that ends early.
-  // `hardware_threads` is what the machine reports (0: unknown).
+  // `hardware_threads` is how many processors the process may use (0: unknown).
   StatusCode Load(IInputStream& stream, const std::vector<std::string>& folders,
-                  unsigned hardware_threads = std::thread::hardware_concurrency());
+                  unsigned hardware_threads = UsableProcessorCount());
 
   NeuralVocoderType GetType() const { return type_; }
   std::uint64_t GetGamma() const { return gamma_; }
