@@ -247,6 +247,27 @@ juce::File GetSpeakerPictureFile(const juce::File& root, const SpeakerInformatio
   return root.getChildFile(stem).getChildFile(name);
 }
 
+namespace {
+
+// Whether JUCE can map a device-sized area back through the transform of every drawable of a picture, as it does
+// with the clip bounds when it paints one: a transform that shrinks a picture to (nearly) nothing, or shrinks it
+// far from the origin, gives coordinates beyond kMaxPictureCoordinate, which overflow its int rectangles.
+bool HasPaintableTransforms(const juce::Component& drawable, const juce::AffineTransform& outer) {
+  const juce::AffineTransform t = drawable.getTransform().followedBy(outer);
+  const double det = static_cast<double>(t.mat00) * t.mat11 - static_cast<double>(t.mat01) * t.mat10;
+  const double largest = std::max({std::abs(t.mat00), std::abs(t.mat01), std::abs(t.mat10), std::abs(t.mat11)});
+  const double shift = std::max(std::abs(t.mat02), std::abs(t.mat12));
+  // |T^-1 p| <= 2 * largest / |det| * (|p| + shift) in the largest-coordinate norm.
+  constexpr double kDeviceSide = 1e5;
+  const double reach = 2.0 * static_cast<double>(largest) / std::abs(det) * (kDeviceSide + shift);
+  if (!std::isfinite(reach) || reach > kMaxPictureCoordinate) return false;
+  for (const juce::Component* child : drawable.getChildren())
+    if (!HasPaintableTransforms(*child, t)) return false;
+  return true;
+}
+
+}  // namespace
+
 std::unique_ptr<juce::Drawable> LoadSpeakerPicture(const juce::File& file) {
   if (file == juce::File() || !file.existsAsFile()) return nullptr;
   if (file.getSize() > static_cast<juce::int64>(kMaxSpeakerPictureBytes)) return nullptr;
@@ -261,7 +282,9 @@ std::unique_ptr<juce::Drawable> LoadSpeakerPicture(const juce::File& file) {
   const std::unique_ptr<juce::XmlElement> svg =
       ParseCheckedXml({static_cast<const char*>(bytes.getData()), bytes.getSize()}, kMaxSpeakerPictureBytes, error);
   if (svg == nullptr || !svg->hasTagName("svg") || !IsWithinDrawableSize(*svg)) return nullptr;
-  return juce::Drawable::createFromSVG(*svg);
+  std::unique_ptr<juce::Drawable> picture = juce::Drawable::createFromSVG(*svg);
+  if (picture == nullptr || !HasPaintableTransforms(*picture, {})) return nullptr;
+  return picture;
 }
 
 juce::Image MakeSpeakerPlaceholderImage() {

@@ -273,6 +273,14 @@ TEST_F(PickerFixture, MissingPictureShowsThePlaceholderUntilTheFileArrives) {
 // SVG pictures as drawing programs save them: a declaration, a generator's comment, the SVG 1.1 document type,
 // names of the program's own, in any script. A document type declaring entities, or coordinates beyond what a
 // picture can be drawn at, show the placeholder.
+// A transform JUCE reads as a scale of zero ("scale(slate(1,1) ..."): painting the picture maps the clip bounds
+// back through it, past what ints hold, so the picture is refused.
+TEST(SpeakerPicture, APictureWhoseTransformCannotBeMappedBackIsRefused) {
+  const juce::File file = juce::File(DW_TEST_DATA_DIR).getChildFile("pictures/scale_read_as_zero.svg");
+  ASSERT_TRUE(file.existsAsFile());
+  EXPECT_EQ(LoadSpeakerPicture(file), nullptr);
+}
+
 TEST_F(PickerFixture, SvgPicturesAsDrawingProgramsSaveThemAreDrawn) {
   const std::string doctype =
       "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n";
