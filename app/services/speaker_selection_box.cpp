@@ -38,6 +38,26 @@ void DrawChevron(juce::Graphics& g, juce::Rectangle<float> area, juce::Colour li
   g.strokePath(chevron, juce::PathStrokeType(2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded));
 }
 
+constexpr int kMaxNameLines = 3;
+constexpr float kMinNameHeight = 9.0f;
+constexpr float kMinNameScale = 0.85f;
+
+// `words` broken greedily into lines no wider than `width` at `font`; empty when a word alone is wider or more
+// than kMaxNameLines lines are needed.
+std::vector<juce::String> BreakIntoLines(const juce::Font& font, const juce::StringArray& words, float width) {
+  std::vector<juce::String> lines;
+  for (const juce::String& word : words) {
+    if (font.getStringWidthFloat(word) > width) return {};
+    if (!lines.empty() && font.getStringWidthFloat(lines.back() + " " + word) <= width) {
+      lines.back() += " " + word;
+      continue;
+    }
+    if (static_cast<int>(lines.size()) == kMaxNameLines) return {};
+    lines.push_back(word);
+  }
+  return lines;
+}
+
 // Whether some singer uses the voice: its file under `root` is one of the map's, ignoring case.
 bool IsVoiceInUse(const VoiceInformation_V2& voice, const juce::File& root,
                   const std::map<juce::Uuid, juce::File>& voicesInUse) {
@@ -49,6 +69,30 @@ bool IsVoiceInUse(const VoiceInformation_V2& voice, const juce::File& root,
 }
 
 }  // namespace
+
+juce::GlyphArrangement ArrangeSpeakerName(const juce::Font& font, const juce::String& name,
+                                          juce::Rectangle<float> area) {
+  juce::GlyphArrangement glyphs;
+  const juce::StringArray words = juce::StringArray::fromTokens(name, " \t\r\n", "");
+  if (words.isEmpty() || area.isEmpty()) return glyphs;
+  for (float height = font.getHeight(); height >= kMinNameHeight; height -= 0.5f) {
+    const juce::Font sized = font.withHeight(height);
+    const std::vector<juce::String> lines = BreakIntoLines(sized, words, area.getWidth() / kMinNameScale);
+    const float lineHeight = sized.getHeight();
+    if (lines.empty() || lineHeight * static_cast<float>(lines.size()) > area.getHeight()) continue;
+    float y = area.getBottom() - lineHeight * static_cast<float>(lines.size());
+    for (const juce::String& line : lines) {
+      glyphs.addFittedText(sized, line, area.getX(), y, area.getWidth(), lineHeight, juce::Justification::bottomLeft,
+                           1, kMinNameScale);
+      y += lineHeight;
+    }
+    return glyphs;
+  }
+  glyphs.addFittedText(font.withHeight(std::min(font.getHeight(), std::max(area.getHeight(), kMinNameHeight))),
+                       words.joinIntoString(" "), area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                       juce::Justification::bottomLeft, 1, kMinNameScale);
+  return glyphs;
+}
 
 SpeakerSelectionBox::SpeakerSelectionBox(ISpeakerControl& speakerControl, int speakerType,
                                          const juce::File& voiceRoot, const juce::Font& font,
@@ -255,10 +299,11 @@ void SpeakerSelectionBox::PaintSelected(juce::Graphics& g, const SpeakerInformat
 
   const int inset = std::min(panel.getWidth(), h > row_height_ ? 10 : 4);
   const int rest = panel.getWidth() - inset;
-  juce::GlyphArrangement glyphs;
-  glyphs.addFittedText(font_, speaker.name, static_cast<float>(s + inset), 4.0f,
-                       static_cast<float>(rest - std::min(rest, 15)), static_cast<float>(panel.getHeight()),
-                       juce::Justification::bottomLeft, 1, 0.8f);
+  const juce::GlyphArrangement glyphs =
+      ArrangeSpeakerName(font_, speaker.name,
+                         juce::Rectangle<float>(static_cast<float>(s + inset), 4.0f,
+                                                static_cast<float>(rest - std::min(rest, 15)),
+                                                static_cast<float>(panel.getHeight())));
   juce::Path outline;
   glyphs.createPath(outline);
   g.setColour(juce::Colours::white);

@@ -9,6 +9,12 @@
 #include "app/services/speaker_control.h"
 #include "app/services/voice_catalogue.h"
 
+// The speaker's `name` laid out in `area` as the picker shows it: bottom-left, on up to three lines broken between
+// words, in the largest height up to `font`'s at which every word fits its line (squeezed to no less than 85 % of
+// its width); only a name that fits at no height from 9 px up ends in an ellipsis.
+juce::GlyphArrangement ArrangeSpeakerName(const juce::Font& font, const juce::String& name,
+                                          juce::Rectangle<float> area);
+
 // A track's voice picker: shows the chosen voice as its speaker's picture and name, and opens a menu with one
 // row per speaker and a sub-menu of that speaker's versions. Until a voice is chosen a bubble explains how to
 // download one. Message thread only.

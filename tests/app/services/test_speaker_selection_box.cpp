@@ -270,6 +270,36 @@ TEST_F(PickerFixture, MissingPictureShowsThePlaceholderUntilTheFileArrives) {
   EXPECT_EQ(image.getPixelAt(60, 30), juce::Colours::red);
 }
 
+// The name over a track header's picker (100 x 58, the name's area 69 x 50 in the 16 px label font) and over
+// a compact one: every word shown whole, broken between words and shrunk as needed, inside the area; only a
+// word that fits at no height ends in an ellipsis.
+TEST(SpeakerName, IsShownWholeInsideItsArea) {
+  struct Case {
+    const char* name;
+    float width;
+    float height;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"SLT singing (converted)", 69.0f, 50.0f, true}, {"SLT singing (HMM)", 69.0f, 50.0f, true},
+      {"Ann", 69.0f, 50.0f, true},                     {"SLT singing (converted)", 40.0f, 27.0f, true},
+      {"Supercalifragilisticexpialidocious", 30.0f, 12.0f, false},
+  };
+  const juce::Font font(ZelbrookStyles::DEFAULT_LABEL_FONT, 16.0f, juce::Font::plain);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const juce::Rectangle<float> area(10.0f, 4.0f, c.width, c.height);
+    juce::GlyphArrangement glyphs = ArrangeSpeakerName(font, c.name, area);
+    juce::String shown;
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+      if (!glyphs.getGlyph(i).isWhitespace()) shown += juce::String::charToString(glyphs.getGlyph(i).getCharacter());
+    EXPECT_EQ(shown == juce::String(c.name).removeCharacters(" "), c.whole) << shown;
+    ASSERT_GT(glyphs.getNumGlyphs(), 0);
+    const juce::Rectangle<float> bounds = glyphs.getBoundingBox(0, -1, true);
+    EXPECT_TRUE(area.expanded(0.5f).contains(bounds)) << bounds.toString();
+  }
+}
+
 // SVG pictures as drawing programs save them: a declaration, a generator's comment, the SVG 1.1 document type,
 // names of the program's own, in any script. A document type declaring entities, or coordinates beyond what a
 // picture can be drawn at, show the placeholder.
