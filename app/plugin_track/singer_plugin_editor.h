@@ -66,7 +66,7 @@ class SingerPluginEditor : public juce::AudioProcessorEditor,
   // From any thread: carries `id` to the message thread, where it is dropped if this editor is gone by then.
   void CommandRecieved(ProcessorCommandIDs::CommandID id) override;
   // Message thread, from the track's poll: handled at once.
-  void NoticeReceived(ProcessorCommandIDs::CommandID id) override;
+  void NoticeReceived(const ProcessorNotice& notice) override;
   // On the message thread: state loaded, musical context and tempo sync are handled here, the rest goes to the
   // panel controller.
   void handleCommandMessage(int commandId) override;

@@ -31,7 +31,7 @@ void SingerPluginEditor::CommandRecieved(ProcessorCommandIDs::CommandID id) {
   PluginEditorFrame::RelayCommand(self_, id);
 }
 
-void SingerPluginEditor::NoticeReceived(ProcessorCommandIDs::CommandID id) { handleCommandMessage(id); }
+void SingerPluginEditor::NoticeReceived(const ProcessorNotice& notice) { handleCommandMessage(notice.id); }
 
 void SingerPluginEditor::handleCommandMessage(int commandId) {
   switch (commandId) {

@@ -2,6 +2,43 @@
 
 #include "app/services/message_thread_check.h"
 
+ProcessorNotice ProcessorNotice::Of(ProcessorCommandIDs::CommandID id, const PluginStatus& status) noexcept {
+  const juce::AudioPlayHead::PositionInfo position = status.GetPosition();
+  ProcessorNotice notice;
+  notice.id = id;
+  if (const auto samples = position.getTimeInSamples()) notice.samples = *samples;
+  if (const auto seconds = position.getTimeInSeconds()) notice.seconds = *seconds;
+  notice.playing = position.getIsPlaying();
+  notice.state = status.GetTransportState();
+  return notice;
+}
+
+ProcessorNotice ProcessorNotice::At(ProcessorCommandIDs::CommandID id, std::int64_t samples, double rate,
+                                    bool playing) noexcept {
+  ProcessorNotice notice;
+  notice.id = id;
+  notice.samples = samples;
+  notice.seconds = rate > 0.0 ? static_cast<double>(samples) / rate : 0.0;
+  notice.playing = playing;
+  return notice;
+}
+
+bool ProcessorNoticeQueue::Push(const ProcessorNotice& notice) noexcept {
+  const bool position = notice.id == ProcessorCommandIDs::UPDATE_POSITION;
+  if (position) {
+    latest_position_.Store(notice);
+    if (position_queued_.exchange(true, std::memory_order_acq_rel)) return true;
+  }
+  const juce::AbstractFifo::ScopedWrite write = fifo_.write(1);
+  if (write.blockSize1 == 1) {
+    slots_[static_cast<size_t>(write.startIndex1)] = notice;
+    return true;
+  }
+  if (position) position_queued_.store(false, std::memory_order_release);
+  dropped_.fetch_add(1, std::memory_order_relaxed);
+  return false;
+}
+
 ProcessorCommandIDBroadcaster::~ProcessorCommandIDBroadcaster() { StopPolling(); }
 
 void ProcessorCommandIDBroadcaster::StartPolling() {
@@ -40,35 +77,32 @@ void ProcessorCommandIDBroadcaster::PostCommandMessageToEditor(ProcessorCommandI
   command_listeners_.call([id](ProcessorCommandIDListener& listener) { listener.CommandRecieved(id); });
 }
 
-void ProcessorCommandIDBroadcaster::DeliverNotice(ProcessorCommandIDs::CommandID id) {
+void ProcessorCommandIDBroadcaster::DeliverNotice(const ProcessorNotice& notice) {
   if (!RequireMessageThread("DeliverNotice")) return;
-  command_listeners_.call([id](ProcessorCommandIDListener& listener) { listener.NoticeReceived(id); });
+  command_listeners_.call([&notice](ProcessorCommandIDListener& listener) { listener.NoticeReceived(notice); });
 }
 
-void ProcessorCommandIDBroadcaster::PublishCommand(ProcessorCommandIDs::CommandID id) {
-  const bool position = id == ProcessorCommandIDs::UPDATE_POSITION;
-  if (position && position_queued_.exchange(true)) return;
-  const juce::AbstractFifo::ScopedWrite write = fifo_.write(1);
-  if (write.blockSize1 == 1) {
-    queue_[static_cast<size_t>(write.startIndex1)] = id;
-  } else if (position) {
-    position_queued_ = false;
-  }
+void ProcessorCommandIDBroadcaster::DeliverNotice(ProcessorCommandIDs::CommandID id) {
+  const PluginStatus* status = notice_source_.load();
+  ProcessorNotice notice;
+  notice.id = id;
+  DeliverNotice(status != nullptr ? ProcessorNotice::Of(id, *status) : notice);
 }
+
+void ProcessorCommandIDBroadcaster::PublishCommand(ProcessorCommandIDs::CommandID id) noexcept {
+  const bool carries = id == ProcessorCommandIDs::UPDATE_POSITION || id == ProcessorCommandIDs::UPDATE_PLAY_STATE ||
+                       id == ProcessorCommandIDs::SYNTHESIS_FAILED;
+  const PluginStatus* status = carries ? notice_source_.load() : nullptr;
+  ProcessorNotice notice;
+  notice.id = id;
+  queue_.Push(status != nullptr ? ProcessorNotice::Of(id, *status) : notice);
+}
+
+void ProcessorCommandIDBroadcaster::PublishNotice(const ProcessorNotice& notice) noexcept { queue_.Push(notice); }
 
 void ProcessorCommandIDBroadcaster::DeliverPublishedCommands() {
   if (!RequireMessageThread("DeliverPublishedCommands")) return;
   // Only what was queued when the poll began: a command published meanwhile waits for the next poll.
-  for (int ready = fifo_.getNumReady(); ready > 0; --ready) {
-    ProcessorCommandIDs::CommandID id = ProcessorCommandIDs::UPDATE_POSITION;
-    {
-      const juce::AbstractFifo::ScopedRead read = fifo_.read(1);
-      if (read.blockSize1 != 1) break;
-      id = queue_[static_cast<size_t>(read.startIndex1)];
-    }
-    // A position published from now on is queued anew.
-    if (id == ProcessorCommandIDs::UPDATE_POSITION) position_queued_ = false;
-    DeliverNotice(id);
-  }
+  queue_.Drain([this](const ProcessorNotice& notice) { DeliverNotice(notice); });
   PollAudioThreadState();
 }

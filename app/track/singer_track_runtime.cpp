@@ -16,9 +16,14 @@ SingerTrackRuntime::SingerTrackRuntime(std::unique_ptr<SentryWrapper>& crashRepo
                                        ProcessorCommandIDBroadcaster& notices)
     : crash_reporter_(crashReporter), status_(status), notices_(notices) {
   self_ = this;
+  // The notices the blocks publish carry this track's transport record.
+  notices_.SetNoticeSource(&status_);
 }
 
-SingerTrackRuntime::~SingerTrackRuntime() { masterReference.clear(); }
+SingerTrackRuntime::~SingerTrackRuntime() {
+  notices_.SetNoticeSource(nullptr);
+  masterReference.clear();
+}
 
 void SingerTrackRuntime::ReleaseSinger() {
   if (!RequireMessageThread("SingerTrackRuntime::ReleaseSinger", crash_reporter_.get())) return;

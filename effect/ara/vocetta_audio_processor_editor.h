@@ -73,7 +73,7 @@ class VocettaAudioProcessorEditor : public juce::AudioProcessorEditor,
   // From any thread: carries `id` to the message thread, where it is dropped if this window is gone by then.
   void CommandRecieved(ProcessorCommandIDs::CommandID id) override;
   // Message thread, from the track's poll: handled at once.
-  void NoticeReceived(ProcessorCommandIDs::CommandID id) override;
+  void NoticeReceived(const ProcessorNotice& notice) override;
 
   // IAudioProcessor: each reaches the bound track; nothing without one or without an ARA host. Writing to a path
   // reports whether the track replaced the file.

@@ -36,7 +36,9 @@ void VocettaAudioProcessorEditor::CommandRecieved(ProcessorCommandIDs::CommandID
   PluginEditorFrame::RelayCommand(self_, id);
 }
 
-void VocettaAudioProcessorEditor::NoticeReceived(ProcessorCommandIDs::CommandID id) { handleCommandMessage(id); }
+void VocettaAudioProcessorEditor::NoticeReceived(const ProcessorNotice& notice) {
+  handleCommandMessage(notice.id);
+}
 
 void VocettaAudioProcessorEditor::handleCommandMessage(int commandId) {
   switch (commandId) {

@@ -57,7 +57,7 @@ void SingerEditor::CommandRecieved(ProcessorCommandIDs::CommandID id) {
   });
 }
 
-void SingerEditor::NoticeReceived(ProcessorCommandIDs::CommandID id) { handleCommandMessage(id); }
+void SingerEditor::NoticeReceived(const ProcessorNotice& notice) { handleCommandMessage(notice.id); }
 
 void SingerEditor::handleCommandMessage(int commandId) {
   if (commandId == ProcessorCommandIDs::STATE_LOADED) {

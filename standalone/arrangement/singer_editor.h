@@ -40,7 +40,7 @@ class SingerEditor : public juce::AudioProcessorEditor, public ProcessorCommandI
   // Any thread: the message reaches handleCommandMessage on the message thread while the editor lives.
   void CommandRecieved(ProcessorCommandIDs::CommandID id) override;
   // Message thread, from the track's poll: handled at once.
-  void NoticeReceived(ProcessorCommandIDs::CommandID id) override;
+  void NoticeReceived(const ProcessorNotice& notice) override;
 
   SingerPanelController* GetController() const { return controller_.get(); }
 

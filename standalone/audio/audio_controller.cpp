@@ -656,29 +656,38 @@ void AudioController::ProcessBlock(const juce::AudioSourceChannelInfo& info) {
     juce::MidiBuffer midi;
     graph_->processBlock(*info.buffer, midi);
   }
-  // The play head's writers hold the controller's mutex too: under it the block reads and moves the head's
-  // atomics alone, whoever reads them meanwhile.
+  // The message thread writes the transport without the controller's mutex: the block reads the head's atomics
+  // and moves the position on only if no seek came meanwhile, which then wins.
   if (!play_head_.playing_) return;
+  // The count first: a position read after it is no older than the seek it counts.
+  const std::uint64_t seeks = seeks_.load();
   const std::int64_t loopStart = play_head_.loop_start_;
   const std::int64_t loopEnd = play_head_.loop_end_;
   std::int64_t position = play_head_.position_;
+  std::int64_t next = position + info.buffer->getNumSamples();
   // A loop over an empty range would jump back every block and replay the first block for ever.
-  if (play_head_.looping_ && loopEnd > loopStart && position >= loopEnd) {
-    position = loopStart;
-  } else {
-    position += info.buffer->getNumSamples();
-  }
-  play_head_.position_ = position;
-  played_seconds_ = static_cast<double>(position) / play_head_.sample_rate_;
-  played_position_moved_ = true;
+  if (play_head_.looping_ && loopEnd > loopStart && position >= loopEnd) next = loopStart;
+  if (!play_head_.position_.compare_exchange_strong(position, next)) return;
+  ProcessorNotice played =
+      ProcessorNotice::At(ProcessorCommandIDs::UPDATE_POSITION, next, play_head_.sample_rate_, true);
+  played.seeks = seeks;
+  played_positions_.Push(played);
+}
+
+void AudioController::StorePosition(std::int64_t samples) {
+  play_head_.position_ = samples;
+  seeks_.fetch_add(1);
 }
 
 void AudioController::PollPlayPosition() {
   if (!RequireMessageThread("AudioController::PollPlayPosition")) return;
-  if (!played_position_moved_.exchange(false)) return;
-  const double seconds = played_seconds_;
-  // Without the controller's mutex: the audio thread would skip its blocks while the listeners draw.
-  CallPlayListeners([seconds](PlayControlListener& listener) { listener.PlayPositionChanged(seconds); });
+  // Holding no lock: the audio thread plays on while the listeners draw.
+  played_positions_.Drain([this](const ProcessorNotice& notice) {
+    // A block that read the position before the latest seek played on from where the seek left it.
+    if (notice.seeks != seeks_.load()) return;
+    const double seconds = notice.seconds;
+    CallPlayListeners([seconds](PlayControlListener& listener) { listener.PlayPositionChanged(seconds); });
+  });
 }
 
 void AudioController::ConnectAudioNodes(int index, bool exclusive) {
@@ -782,7 +791,6 @@ void AudioController::TransportPlay(bool shouldPlay, juce::NotificationType noti
   const bool returnToStart = Config::GetInstance().GetToReturnToStartPosition();
   double start = 0.0;
   {
-    const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
     const std::lock_guard<PluginStatus::Mutex> headLock(play_head_.mutex_);
     if (shouldPlay) play_start_position_ = static_cast<double>(play_head_.position_) / play_head_.sample_rate_;
     play_head_.playing_ = shouldPlay;
@@ -797,7 +805,6 @@ void AudioController::TransportPlay(bool shouldPlay, juce::NotificationType noti
 void AudioController::TransportLoop(bool shouldLoop, juce::NotificationType notification) {
   AddBreadcrumb(false, juce::String("TransportLoop new state = ") + TrueFalse(shouldLoop));
   {
-    const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
     const std::lock_guard<PluginStatus::Mutex> headLock(play_head_.mutex_);
     play_head_.looping_ = shouldLoop;
   }
@@ -811,7 +818,6 @@ void AudioController::SetLoopRange(const juce::Range<double>& range) {
                            juce::String(range.getEnd()));
   bool switchedOff = false;
   {
-    const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
     const std::lock_guard<PluginStatus::Mutex> headLock(play_head_.mutex_);
     const double rate = play_head_.sample_rate_;
     const auto end = static_cast<std::int64_t>(range.getEnd() * rate);
@@ -837,12 +843,12 @@ void AudioController::MovePosition(double deltaSeconds) {
   // No breadcrumb: a held wind key moves the position every 2 ms.
   double seconds = 0.0;
   {
-    const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
     const std::lock_guard<PluginStatus::Mutex> headLock(play_head_.mutex_);
     if (play_head_.playing_) return;
     const auto moved = play_head_.position_ + static_cast<std::int64_t>(deltaSeconds * play_head_.sample_rate_);
-    play_head_.position_ = std::max<std::int64_t>(0, moved);
-    seconds = static_cast<double>(play_head_.position_) / play_head_.sample_rate_;
+    const std::int64_t samples = std::max<std::int64_t>(0, moved);
+    StorePosition(samples);
+    seconds = static_cast<double>(samples) / play_head_.sample_rate_;
   }
   PrefetchSingerTracksAt(seconds);
   CallPlayListeners([seconds](PlayControlListener& listener) { listener.PlayPositionChanged(seconds); });
@@ -851,9 +857,8 @@ void AudioController::MovePosition(double deltaSeconds) {
 void AudioController::MoveToStartPosition() {
   AddBreadcrumb(false, "MoveToStartPosition");
   {
-    const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
     const std::lock_guard<PluginStatus::Mutex> headLock(play_head_.mutex_);
-    play_head_.position_ = 0;
+    StorePosition(0);
   }
   PrefetchSingerTracksAt(0.0);
   CallPlayListeners([](PlayControlListener& listener) { listener.PlayPositionChanged(0.0); });
@@ -863,11 +868,11 @@ void AudioController::SetPlayPosition(double seconds) {
   AddBreadcrumb(false, "SetPlayPosition time = " + juce::String(seconds));
   double now = 0.0;
   {
-    const std::lock_guard<PluginStatus::Mutex> lock(mutex_);
     const std::lock_guard<PluginStatus::Mutex> headLock(play_head_.mutex_);
-    play_head_.position_ = static_cast<std::int64_t>(seconds * play_head_.sample_rate_);
+    const auto samples = static_cast<std::int64_t>(seconds * play_head_.sample_rate_);
+    StorePosition(samples);
     play_start_position_ = seconds;
-    now = static_cast<double>(play_head_.position_) / play_head_.sample_rate_;
+    now = static_cast<double>(samples) / play_head_.sample_rate_;
   }
   PrefetchSingerTracksAt(now);
   CallPlayListeners([now](PlayControlListener& listener) { listener.PlayPositionChanged(now); });

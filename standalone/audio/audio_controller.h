@@ -19,6 +19,7 @@
 #include "app/services/message_boxes.h"
 #include "app/services/sentry_wrapper.h"
 #include "app/services/voice_catalogue.h"
+#include "app/track/processor_command_ids.h"
 #include "app/wrapper/plugin_status.h"
 #include "app/wrapper/snapshot_actions.h"
 #include "app/wrapper/song_lead_in.h"
@@ -39,14 +40,17 @@ class SingerProcessor;
 // feeds the one audio output node. Solo and mute bypass a track's node and never change a connection. Track
 // changes run on the message thread through the undoable actions of audio_actions.h, with the graph's
 // processing suspended; the audio thread renders a whole block under mutex_, which it only tries (a block that
-// finds it taken is silent), and which the transport operations take too, only around the play head's write
-// (always before the play head's own mutex). The transport's readers (GetLoopRange, IsPlaying) take neither.
+// finds it taken is silent) and which only the graph's own changes take (a device start, an export's switch
+// offline). The transport lives in the play head's atomics: the message thread writes them without the
+// controller's mutex, a device block moves the position on by a compare and swap that a seek made meanwhile wins,
+// and publishes the position it left into a fixed queue that PollPlayPosition drains. The transport's readers
+// (GetLoopRange, IsPlaying) take no lock.
 class AudioController : public IPlayControl,
                         public ITrackControl,
                         public juce::ChangeBroadcaster,
                         public juce::ChangeListener {
  public:
-  // Told about the transport on the message thread, after the controller's mutex is released, so device blocks
+  // Told about the transport on the message thread, holding no lock a device block takes, so device blocks
   // play on while a listener works. Played blocks move the position at the next PollPlayPosition.
   class PlayControlListener {
    public:
@@ -135,11 +139,13 @@ class AudioController : public IPlayControl,
   // another rate are unlocked. The output node is made once and kept across restarts.
   void PrepareToPlay(int samplesPerBlockExpected, double sampleRate);
   // One device block: the graph renders unless suspended; a playing transport advances or loops, and the new
-  // position waits in an atomic for the message thread's poll.
+  // position waits in the played-position queue for the message thread's poll.
   void ProcessBlock(const juce::AudioSourceChannelInfo& info);
-  // Message thread (the main component's timer): a position that played blocks moved since the last poll
-  // reaches the listeners.
+  // Message thread (the main component's timer): the latest position that played blocks moved to since the last
+  // poll reaches the listeners, once.
   void PollPlayPosition();
+  // Any thread: the played positions the queue dropped since the controller was made.
+  std::uint64_t DroppedPlayPositions() const noexcept { return played_positions_.Dropped(); }
   // Wires track `index` through its post processor to the output; `exclusive` also silences every other track.
   void ConnectAudioNodes(int index, bool exclusive);
   // Renders with `head` from now on (an export's own play head, or the controller's back): the graph is prepared
@@ -288,6 +294,8 @@ class AudioController : public IPlayControl,
   void ResetSharedMarks();
   template <typename Call>
   void CallPlayListeners(Call&& call);
+  // Message thread: the play head's position becomes `samples`, and played positions read before are not told.
+  void StorePosition(std::int64_t samples);
   // Message thread, after a seek: every singer track's engine starts making the frames at `seconds`, so that
   // the first blocks there sing.
   void PrefetchSingerTracksAt(double seconds);
@@ -298,16 +306,17 @@ class AudioController : public IPlayControl,
   std::vector<juce::AudioProcessorGraph::Node::Ptr> post_nodes_;
   std::vector<TrackInfo> track_infos_;
   HostAudioPlayHead play_head_;
-  double play_start_position_ = 0.0;  // seconds; guarded by mutex_
+  double play_start_position_ = 0.0;  // seconds; message thread
   mutable PluginStatus::Mutex mutex_;
   int singer_name_counter_ = 1;
   int audio_name_counter_ = 1;
   int block_size_ = 512;
   juce::ListenerList<PlayControlListener> play_listeners_;
-  // The position the last played block left, in seconds; written by the audio thread, read by the poll.
-  std::atomic<double> played_seconds_{0.0};
-  // Set by a played block, taken by the poll.
-  std::atomic<bool> played_position_moved_{false};
+  // The positions played blocks left: the device's thread publishes, the poll drains.
+  ProcessorNoticeQueue played_positions_;
+  // Counts the message thread's moves of the position, each counted after the position is stored; a played
+  // position read before the latest move is not told.
+  std::atomic<std::uint64_t> seeks_{0};
   TempoTrack tempo_track_;
   TimeSignatureTrack time_signature_track_;
   KeyTrack key_track_;

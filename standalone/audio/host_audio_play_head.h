@@ -8,9 +8,9 @@
 #include "app/wrapper/plugin_status.h"
 
 // The transport position every processor of the standalone's graph reads. The members are atomics, so that
-// neither a device block nor the message thread's readers wait on a lock. Writers hold mutex_: the audio
-// controller changes the members while it holds its own mutex (then mutex_), which also keeps a device block
-// out; the device block moves the position under the controller's mutex alone.
+// neither a device block nor the message thread's readers wait on a lock. The message thread's writers hold
+// mutex_ among themselves; a device block takes no lock: it moves the position on by a compare and swap, which a
+// position the message thread stored meanwhile wins.
 class HostAudioPlayHead : public juce::AudioPlayHead {
  public:
   // Time in samples and seconds, 120 bpm, the playing and looping flags; every other field stays unset. Any

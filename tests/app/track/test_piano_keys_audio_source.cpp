@@ -9,6 +9,7 @@
 #include "app/services/config.h"
 #include "tests/support/dw_allocation_counter.h"
 #include "tests/support/dw_fake_engine.h"
+#include "tests/support/dw_lock_counter.h"
 #include "tests/support/dw_message_pump.h"
 
 namespace {
@@ -245,6 +246,34 @@ TEST_F(PianoKeysAudioSourceTest, HeldKeysGoUpWhenTheSongPlays) {
   source_.ReleaseHeldKeys();
   source_.PollReleasedKeys();
   EXPECT_FALSE(keyboard_.isNoteOnForChannels(0xffff, 64));
+}
+
+// A key pressed on the message thread reaches the audio thread through the preview's own queue: the next block
+// sounds it, and neither that block nor the one after the key's release takes a blocking lock or allocates, while
+// the synthesiser also holds the sung voice.
+TEST_F(PianoKeysAudioSourceTest, KeysPressedOnTheMessageThreadSoundInTheNextBlockWithoutALock) {
+  source_.SetVoice(voice_, analyzer_, SingerConstants::ENGLISH);
+  buffer_.setSize(2, BLOCK);
+  Render();
+  float peak = 0.0f;
+  const auto block = [this, &peak] {
+    return dwtest::WorkOnAudioThread([this, &peak] {
+      buffer_.clear();
+      source_.getNextAudioBlock(juce::AudioSourceChannelInfo(&buffer_, 0, BLOCK));
+      peak = buffer_.getMagnitude(0, 0, BLOCK);
+    });
+  };
+  keyboard_.noteOn(1, 69, 1.0f);
+  const dwtest::AudioThreadWork down = block();
+  EXPECT_GT(peak, 0.1f) << "the next block sounds the key";
+  EXPECT_EQ(down.blocking_locks, 0u);
+  EXPECT_EQ(down.allocations, 0u);
+  keyboard_.noteOff(1, 69, 0.0f);
+  const dwtest::AudioThreadWork up = block();
+  EXPECT_EQ(up.blocking_locks, 0u);
+  EXPECT_EQ(up.allocations, 0u);
+  for (int i = 0; i < 4; ++i) block();
+  EXPECT_EQ(peak, 0.0f) << "released";
 }
 
 TEST_F(PianoKeysAudioSourceTest, ReleasedResourcesLeaveNoSound) {

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -324,6 +325,89 @@ TEST_F(ControllerTest, TransportEdgeCases) {
   EXPECT_EQ(controller_->GetPlayHead().loop_end_, 110250);
   controller_->RemovePlayControlListener(&listener);
   Config::GetInstance().SetToReturnToStartPosition(false);
+}
+
+// What the play listeners hear of played blocks comes at the controller's poll alone, the latest position once per
+// poll: while playing, from a seek on (never a position played before the seek), and at a loop's wrap.
+TEST_F(ControllerTest, PlayedPositionsReachThePlayListenersAtThePoll) {
+  Prepare();
+  RecordingPlayListener listener;
+  controller_->AddPlayControlListener(&listener);
+  const auto told = [](std::int64_t samples) { return "position " + juce::String(samples / 48000.0); };
+  const auto heard = [&] {
+    juce::StringArray events = listener.events;
+    listener.events.clear();
+    return events;
+  };
+
+  controller_->SetPlayPosition(1.0);
+  controller_->TransportPlay(true, juce::dontSendNotification);
+  heard();
+  Block();
+  Block();
+  EXPECT_EQ(heard(), juce::StringArray()) << "nothing before the poll";
+  controller_->PollPlayPosition();
+  EXPECT_EQ(heard(), juce::StringArray(told(48000 + 1024)));
+  controller_->PollPlayPosition();
+  EXPECT_EQ(heard(), juce::StringArray()) << "told once";
+
+  // A block played before the seek is not told after it; the blocks from the seek on are.
+  Block();
+  controller_->SetPlayPosition(3.0);
+  EXPECT_EQ(heard(), juce::StringArray(told(3 * 48000))) << "the seek is told at once";
+  controller_->PollPlayPosition();
+  EXPECT_EQ(heard(), juce::StringArray());
+  Block();
+  controller_->PollPlayPosition();
+  EXPECT_EQ(heard(), juce::StringArray(told(3 * 48000 + 512)));
+
+  // At the loop's end the block after it begins at the loop's start.
+  controller_->SetLoopRange({3.0, 3.02});
+  controller_->TransportLoop(true, juce::dontSendNotification);
+  heard();
+  std::vector<std::int64_t> positions;
+  for (int i = 0; i < 3; ++i) {
+    Block();
+    controller_->PollPlayPosition();
+    positions.push_back(Position(*controller_));
+  }
+  EXPECT_EQ(positions, (std::vector<std::int64_t>{3 * 48000 + 1024, 3 * 48000, 3 * 48000 + 512}));
+  EXPECT_EQ(heard(), juce::StringArray(told(positions[0]), told(positions[1]), told(positions[2])));
+  EXPECT_EQ(controller_->DroppedPlayPositions(), 0u);
+  controller_->TransportPlay(false, juce::dontSendNotification);
+  controller_->RemovePlayControlListener(&listener);
+}
+
+// The message thread seeks again and again while a device thread plays: every device block moves the position on
+// or starts from the latest seek; none finds the transport held and stays put.
+TEST_F(ControllerTest, DeviceBlocksMoveOnWhileTheMessageThreadSeeks) {
+  Prepare();
+  controller_->TransportPlay(true, juce::dontSendNotification);
+  std::atomic<bool> done{false};
+  int heldBack = 0;
+  int blocks = 0;
+  std::thread device([&] {
+    juce::AudioBuffer<float> buffer(2, 512);
+    while (!done) {
+      const std::int64_t before = controller_->GetPlayHead().position_;
+      buffer.clear();
+      controller_->ProcessBlock(juce::AudioSourceChannelInfo(&buffer, 0, 512));
+      heldBack += controller_->GetPlayHead().position_ == before ? 1 : 0;
+      ++blocks;
+    }
+  });
+  for (int i = 0; i < 3000; ++i) {
+    // Each seek goes further, so that no block finds the position it read stored again.
+    controller_->SetPlayPosition(10.0 + i);
+    controller_->SetLoopRange({0.5, 1.0});
+    controller_->TransportLoop(i % 2 == 0, juce::dontSendNotification);
+    controller_->PollPlayPosition();
+  }
+  done = true;
+  device.join();
+  EXPECT_GT(blocks, 0);
+  EXPECT_EQ(heldBack, 0) << "of " << blocks << " blocks";
+  controller_->TransportPlay(false, juce::dontSendNotification);
 }
 
 TEST_F(ControllerTest, RestartKeepsOneOutputNodeAndUnlocksFreezesOfAnotherRate) {
