@@ -334,8 +334,9 @@ TEST_F(ControllerTest, PlayedPositionsReachThePlayListenersAtThePoll) {
   RecordingPlayListener listener;
   controller_->AddPlayControlListener(&listener);
   const auto told = [](std::int64_t samples) { return "position " + juce::String(samples / 48000.0); };
+  // What the listener heard since the last call, joined.
   const auto heard = [&] {
-    juce::StringArray events = listener.events;
+    const juce::String events = listener.events.joinIntoString("; ");
     listener.events.clear();
     return events;
   };
@@ -345,21 +346,21 @@ TEST_F(ControllerTest, PlayedPositionsReachThePlayListenersAtThePoll) {
   heard();
   Block();
   Block();
-  EXPECT_EQ(heard(), juce::StringArray()) << "nothing before the poll";
+  EXPECT_EQ(heard(), "") << "nothing before the poll";
   controller_->PollPlayPosition();
-  EXPECT_EQ(heard(), juce::StringArray(told(48000 + 1024)));
+  EXPECT_EQ(heard(), told(48000 + 1024));
   controller_->PollPlayPosition();
-  EXPECT_EQ(heard(), juce::StringArray()) << "told once";
+  EXPECT_EQ(heard(), "") << "told once";
 
   // A block played before the seek is not told after it; the blocks from the seek on are.
   Block();
   controller_->SetPlayPosition(3.0);
-  EXPECT_EQ(heard(), juce::StringArray(told(3 * 48000))) << "the seek is told at once";
+  EXPECT_EQ(heard(), told(3 * 48000)) << "the seek is told at once";
   controller_->PollPlayPosition();
-  EXPECT_EQ(heard(), juce::StringArray());
+  EXPECT_EQ(heard(), "");
   Block();
   controller_->PollPlayPosition();
-  EXPECT_EQ(heard(), juce::StringArray(told(3 * 48000 + 512)));
+  EXPECT_EQ(heard(), told(3 * 48000 + 512));
 
   // At the loop's end the block after it begins at the loop's start.
   controller_->SetLoopRange({3.0, 3.02});
@@ -372,7 +373,7 @@ TEST_F(ControllerTest, PlayedPositionsReachThePlayListenersAtThePoll) {
     positions.push_back(Position(*controller_));
   }
   EXPECT_EQ(positions, (std::vector<std::int64_t>{3 * 48000 + 1024, 3 * 48000, 3 * 48000 + 512}));
-  EXPECT_EQ(heard(), juce::StringArray(told(positions[0]), told(positions[1]), told(positions[2])));
+  EXPECT_EQ(heard(), told(positions[0]) + "; " + told(positions[1]) + "; " + told(positions[2]));
   EXPECT_EQ(controller_->DroppedPlayPositions(), 0u);
   controller_->TransportPlay(false, juce::dontSendNotification);
   controller_->RemovePlayControlListener(&listener);
@@ -397,9 +398,10 @@ TEST_F(ControllerTest, DeviceBlocksMoveOnWhileTheMessageThreadSeeks) {
     }
   });
   for (int i = 0; i < 3000; ++i) {
-    // Each seek goes further, so that no block finds the position it read stored again.
+    // Each seek goes further, so that no block finds the position it read stored again; the loop lies beyond
+    // every seek, so that no wrap brings a block back to where it began.
     controller_->SetPlayPosition(10.0 + i);
-    controller_->SetLoopRange({0.5, 1.0});
+    controller_->SetLoopRange({5000.0, 5000.5});
     controller_->TransportLoop(i % 2 == 0, juce::dontSendNotification);
     controller_->PollPlayPosition();
   }
