@@ -265,16 +265,23 @@ void PianoKeysAudioSource::getNextAudioBlock(const juce::AudioSourceChannelInfo&
   incoming_.clear();
   if (voices_to_release_) {
     voices_to_release_ = false;
-    for (int note = 0; note < static_cast<int>(held_channels_.size()); ++note) {
-      for (int channel = 1; channel <= 16; ++channel) {
-        if ((held_channels_[static_cast<size_t>(note)] >> (channel - 1) & 1) != 0)
-          incoming_.addEvent(juce::MidiMessage::noteOff(channel, note, 0.0f), info.startSample);
-      }
-    }
-    held_channels_.fill(0);
+    ReleaseSoundingKeys(info.startSample);
   }
+  // The overflow is read before the queue: a key dropped after the read is let go by the next block.
+  const bool overflowed = keys_overflowed_.exchange(false);
   TakeQueuedKeys(info.startSample);
+  if (overflowed) ReleaseSoundingKeys(info.startSample);
   synth_.renderNextBlock(*info.buffer, incoming_, info.startSample, info.numSamples);
+}
+
+void PianoKeysAudioSource::ReleaseSoundingKeys(int sample) {
+  for (int note = 0; note < static_cast<int>(held_channels_.size()); ++note) {
+    for (int channel = 1; channel <= 16; ++channel) {
+      if ((held_channels_[static_cast<size_t>(note)] >> (channel - 1) & 1) != 0)
+        incoming_.addEvent(juce::MidiMessage::noteOff(channel, note, 0.0f), sample);
+    }
+  }
+  held_channels_.fill(0);
 }
 
 void PianoKeysAudioSource::ReleaseHeldKeys() {
@@ -291,7 +298,12 @@ void PianoKeysAudioSource::PollReleasedKeys() {
 
 void PianoKeysAudioSource::QueueKey(const KeyEvent& key) {
   const juce::AbstractFifo::ScopedWrite write = key_fifo_.write(1);
-  if (write.blockSize1 == 1) key_events_[static_cast<size_t>(write.startIndex1)] = key;
+  if (write.blockSize1 == 1) {
+    key_events_[static_cast<size_t>(write.startIndex1)] = key;
+    return;
+  }
+  keys_dropped_.fetch_add(1, std::memory_order_relaxed);
+  keys_overflowed_.store(true);
 }
 
 void PianoKeysAudioSource::TakeQueuedKeys(int sample) {

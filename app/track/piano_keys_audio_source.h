@@ -129,6 +129,9 @@ class PianoKeysAudioSource : public juce::AudioSource,
   void ReleaseHeldKeys();
   // Message thread, at the owner's poll: lets the keyboard's keys up when the audio thread asked for it.
   void PollReleasedKeys();
+  // Any thread: the key events that found the key queue full since the source was made. After a drop the next
+  // block lets every sounding key go, so that no key whose release was dropped sounds on.
+  std::uint64_t DroppedKeys() const noexcept { return keys_dropped_.load(std::memory_order_relaxed); }
 
   juce::Synthesiser& GetSynthesiser() { return synth_; }
 
@@ -161,6 +164,8 @@ class PianoKeysAudioSource : public juce::AudioSource,
   // Audio thread: the queued keys into incoming_, at `sample`. The keyboard's own queue is never read there,
   // since it locks.
   void TakeQueuedKeys(int sample);
+  // Audio thread: a key-up for every key held down to the synthesiser, at `sample`.
+  void ReleaseSoundingKeys(int sample);
   // Message thread: the phrase of the last channel-2 key pressed.
   void handleAsyncUpdate() override;
 
@@ -170,9 +175,11 @@ class PianoKeysAudioSource : public juce::AudioSource,
   SingerVoice* singer_voice_ = nullptr;  // owned by synth_; message thread
   std::atomic<bool> key_pressed_{false};
   // Single producer (the thread pressing keys), single consumer (the audio thread). The FIFO keeps one slot free;
-  // a key beyond it is dropped.
+  // a key beyond it is dropped and counted, and sets keys_overflowed_ for the audio thread.
   juce::AbstractFifo key_fifo_{KEY_QUEUE_SIZE + 1};
   std::array<KeyEvent, KEY_QUEUE_SIZE + 1> key_events_{};
+  std::atomic<std::uint64_t> keys_dropped_{0};
+  std::atomic<bool> keys_overflowed_{false};
   std::atomic<bool> keys_to_release_{false};
   bool voices_to_release_ = false;  // audio thread
   // Audio thread: per note, the channels (bit 0 channel 1) whose key went down to the synthesiser and not up.

@@ -276,6 +276,32 @@ TEST_F(PianoKeysAudioSourceTest, KeysPressedOnTheMessageThreadSoundInTheNextBloc
   EXPECT_EQ(peak, 0.0f) << "released";
 }
 
+// Keys pressed while no block runs (a stopped device) fill the key queue: what finds no room is dropped and
+// counted, and no key whose release was dropped sounds on once the blocks run again.
+TEST_F(PianoKeysAudioSourceTest, KeysBeyondAFullQueueAreDroppedAndNoKeySoundsOn) {
+  constexpr int QUEUED = 64;
+  for (int i = 0; i < (QUEUED - 2) / 2; ++i) {
+    keyboard_.noteOn(1, 40 + i, 1.0f);
+    keyboard_.noteOff(1, 40 + i, 0.0f);
+  }
+  // The queue's last two slots take two key-downs; both releases find it full.
+  keyboard_.noteOn(1, 69, 1.0f);
+  keyboard_.noteOn(1, 72, 1.0f);
+  keyboard_.noteOff(1, 72, 0.0f);
+  keyboard_.noteOff(1, 69, 0.0f);
+  EXPECT_EQ(source_.DroppedKeys(), 2u);
+  RenderSamples(4 * BLOCK);
+  for (float value : Render()) ASSERT_EQ(value, 0.0f) << "a key sounds on";
+
+  // With room again, keys sound and go up as pressed.
+  keyboard_.noteOn(1, 69, 1.0f);
+  EXPECT_GT(juce::FloatVectorOperations::findMaximum(Render().data(), BLOCK), 0.1f);
+  keyboard_.noteOff(1, 69, 0.0f);
+  RenderSamples(2 * BLOCK);
+  for (float value : Render()) ASSERT_EQ(value, 0.0f);
+  EXPECT_EQ(source_.DroppedKeys(), 2u);
+}
+
 TEST_F(PianoKeysAudioSourceTest, ReleasedResourcesLeaveNoSound) {
   source_.releaseResources();
   keyboard_.noteOn(1, 69, 1.0f);

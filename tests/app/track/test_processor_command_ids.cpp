@@ -151,6 +151,7 @@ TEST(ProcessorCommandIDBroadcaster, AFullQueueDropsTheLaterCommandsAndKeepsTheEa
   broadcaster.PublishCommand(ProcessorCommandIDs::UPDATE_POSITION);
   broadcaster.DeliverPublishedCommands();
   EXPECT_EQ(listener.received, std::vector<int>(ProcessorCommandIDBroadcaster::QUEUE_SIZE, 12));
+  EXPECT_EQ(broadcaster.DroppedNotices(), 2u);
 
   // A dropped position does not hold back the next one.
   listener.received.clear();
