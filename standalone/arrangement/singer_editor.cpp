@@ -77,5 +77,20 @@ void SingerEditor::paint(juce::Graphics& g) { g.fillAll(findColour(kPanelBackgro
 void SingerEditor::focusOfChildComponentChanged(FocusChangeType) { repaint(); }
 
 void SingerEditor::resized() {
-  if (controller_ != nullptr) controller_->setBounds(getLocalBounds());
+  if (controller_ == nullptr) return;
+  if (fitted_ || getParentComponent() == nullptr) {
+    controller_->setBounds(getLocalBounds());
+    return;
+  }
+  // The view was laid out and restored at the default size, which is never shown. The main panel keeps a
+  // view's centre through a resize, so the fit into the parent would move the view's start by half the
+  // difference of the widths: the fit keeps the horizontal start instead (the song's start for a new view) and
+  // applies the saved view again at the size it is shown at.
+  juce::ScrollBar& timeline = controller_->ViewParts().horizontal_scroll;
+  const double start = timeline.getCurrentRangeStart();
+  controller_->setBounds(getLocalBounds());
+  timeline.setCurrentRangeStart(start, juce::sendNotificationSync);
+  LoadStateInformation(processor_.GetStateTree());
+  // An empty parent gives no width to keep a start through; its first real size is the fit.
+  fitted_ = !getLocalBounds().isEmpty();
 }

@@ -59,4 +59,6 @@ class SingerEditor : public juce::AudioProcessorEditor, public ProcessorCommandI
   IPlayControl& play_control_;
   // Taken on the message thread; copies of it carry the node's messages there.
   juce::Component::SafePointer<SingerEditor> self_;
+  // Whether its parent has given the editor a non-empty size since it was made.
+  bool fitted_ = false;
 };

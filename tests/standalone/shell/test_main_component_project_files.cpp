@@ -407,4 +407,33 @@ TEST_F(ProjectFilesTest, ANewOrOpenedProjectShowsItsFirstSingerTrackInAFreshView
   }
 }
 
+// The editor is made at its default size, then fitted into the editor panel: the fit moves no view. A new
+// project's editor opens at the song's start without an audio device (whose first block would page the view
+// to the play position), and an opened project's editor where its view was saved.
+TEST_F(ProjectFilesTest, TheEditorOpensAtTheSongsStartOrWhereTheOpenedProjectWasLeft) {
+  const auto scroll = [this](const char* axis) {
+    SingerEditor* editor = ShownEditor(*main_);
+    return editor == nullptr ? -1.0 : static_cast<double>(ViewOf(*editor)[axis]);
+  };
+  dwtest::DispatchPendingMessages();
+  ASSERT_NE(ShownEditor(*main_), nullptr);
+  EXPECT_EQ(scroll("ScrollX"), 0.0) << "first start";
+  const double freshY = scroll("ScrollY");
+
+  main_->ResetProject();
+  dwtest::DispatchPendingMessages();
+  EXPECT_EQ(scroll("ScrollX"), 0.0) << "New Project";
+  EXPECT_DOUBLE_EQ(scroll("ScrollY"), freshY) << "New Project";
+
+  EditorViewParts parts = ShownEditor(*main_)->GetController()->ViewParts();
+  parts.horizontal_scroll.setCurrentRangeStart(7680.0, juce::sendNotificationSync);
+  parts.vertical_scroll.setCurrentRangeStart(freshY + 0.1, juce::sendNotificationSync);
+  const juce::File file = Folder().getChildFile("song.dwsln");
+  ASSERT_TRUE(WriteProjectFile(main_->CreateProjectInformation(), file));
+  main_->LoadProjectFile(file.getFullPathName());
+  dwtest::DispatchPendingMessages();
+  EXPECT_DOUBLE_EQ(scroll("ScrollX"), 7680.0) << "Open";
+  EXPECT_DOUBLE_EQ(scroll("ScrollY"), freshY + 0.1) << "Open";
+}
+
 }  // namespace
