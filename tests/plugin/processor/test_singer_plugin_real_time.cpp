@@ -1,6 +1,7 @@
-// The instrument's block path with an editor and a command listener attached: the audio thread allocates
-// nothing, waits on no lock, posts nothing and leaves the song's trees to the message thread, across the host's play, seek,
-// loop, tempo change and stop, the editor's play and the preview keys.
+// The instrument's block path with an editor and a command listener attached, over a frozen track and a live one:
+// the audio thread allocates nothing, waits on no lock, posts nothing and leaves the song's trees to the message
+// thread, across the host's play, seek, loop, tempo change and stop, the editor's play and the preview keys; where
+// the host plays the song, every block sings.
 #include <vector>
 
 #include "tests/app/plugin_track/plugin_track_real_time_rig.h"
@@ -11,20 +12,26 @@ namespace {
 
 constexpr int BLOCKS_PER_STEP = 8;
 
-using PluginRealTimeTest = TrackRealTimeTest<SingerPluginProcessor, TrackVariant::PLUGIN>;
+class PluginRealTimeTest : public TrackRealTimeTest<SingerPluginProcessor, TrackVariant::PLUGIN>,
+                           public ::testing::WithParamInterface<RealTimeSinging> {};
 
-TEST_F(PluginRealTimeTest, EveryBlockPathAllocatesAndPostsNothingWithTheEditorAttached) {
-  MakeFrozenWithEditor();
+TEST_P(PluginRealTimeTest, EveryBlockPathAllocatesAndPostsNothingWithTheEditorAttached) {
+  MakeWithEditor(GetParam());
   PlayAndStopOnce();
 
-  ExpectStepsAllocateAndLockNothing(TransportAndPreviewSteps(), BLOCKS_PER_STEP,
-                                    [&] { return BlockPostingNothing(); });
+  ExpectStepsStayRealTime(TransportAndPreviewSteps(), BLOCKS_PER_STEP, [&] { return BlockThenPoll(); });
+  if (GetParam() == RealTimeSinging::LIVE) {
+    EXPECT_GT(FakeEngine::Get().InPlaceRenders(), 0) << "no block reached the engine";
+  }
   // What the audio thread publishes reaches the listeners at the poll.
   processor_->PublishCommand(ProcessorCommandIDs::UPDATE_POSITION);
   commands_.received.clear();
   Poll();
   EXPECT_EQ(commands_.received, std::vector<int>{ProcessorCommandIDs::UPDATE_POSITION});
 }
+
+INSTANTIATE_TEST_SUITE_P(Tracks, PluginRealTimeTest,
+                         ::testing::Values(RealTimeSinging::FROZEN, RealTimeSinging::LIVE), RealTimeSingingName);
 
 }  // namespace
 }  // namespace dwtest
