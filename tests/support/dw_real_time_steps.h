@@ -9,12 +9,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "tests/support/dw_fake_engine.h"
 #include "tests/support/dw_lock_counter.h"
 
 namespace dwtest {
+
+// How the track of a real-time test sings: from its frozen file, or live from the fake engine on each block.
+enum class RealTimeSinging { FROZEN, LIVE };
+
+inline std::string RealTimeSingingName(const ::testing::TestParamInfo<RealTimeSinging>& info) {
+  return info.param == RealTimeSinging::FROZEN ? "Frozen" : "Live";
+}
 
 // One thing the host or the user does between blocks ("host seeks", "preview key down").
 struct RealTimeStep {

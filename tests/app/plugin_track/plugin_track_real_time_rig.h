@@ -5,7 +5,6 @@
 // live one the fake engine renders block by block.
 
 #include <cstdint>
-#include <string>
 #include <memory>
 #include <vector>
 
@@ -16,13 +15,6 @@
 #include "tests/support/dw_real_time_steps.h"
 
 namespace dwtest {
-
-// How the track of a real-time test sings: from its frozen file, or live from the fake engine on each block.
-enum class RealTimeSinging { FROZEN, LIVE };
-
-inline std::string RealTimeSingingName(const ::testing::TestParamInfo<RealTimeSinging>& info) {
-  return info.param == RealTimeSinging::FROZEN ? "Frozen" : "Live";
-}
 
 template <class Processor, TrackVariant Variant>
 class TrackRealTimeTest : public TrackProcessorTest<Processor, Variant> {

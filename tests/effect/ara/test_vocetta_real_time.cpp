@@ -1,8 +1,10 @@
-// The effect's block path with the editor window and a command listener on the rendered track: the audio thread
-// allocates nothing, waits on no lock and posts nothing across the host's play, seek, loop and stop, the editor's play and the
-// preview keys; what it publishes reaches the window from the message thread's poll.
+// The effect's block path with the editor window and a command listener on the rendered track, frozen or live: the
+// audio thread allocates nothing, waits on no lock and posts nothing across the host's play, seek, loop and stop, the
+// editor's play and the preview keys, and sings where the host plays the note; what it publishes reaches the window
+// from the message thread's poll.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -17,18 +19,23 @@ namespace {
 
 constexpr double RATE = 48000.0;
 constexpr int BLOCK = 256;
+// Where the note sings at 120 beats a minute.
+constexpr SungSpan SUNG{static_cast<std::int64_t>(2 * RATE), static_cast<std::int64_t>(2.5 * RATE)};
 
-TEST_F(EditorWindowTest, EveryBlockPathAllocatesAndPostsNothingWithTheWindowAttached) {
+class VocettaRealTimeTest : public EditorWindowTest, public ::testing::WithParamInterface<RealTimeSinging> {};
+
+TEST_P(VocettaRealTimeTest, EveryBlockPathAllocatesAndPostsNothingWithTheWindowAttached) {
   host_->Select({region_a_});
   OpenWindow();
   RecordingCommands commands;
   a_->AddCommandListener(&commands);
   TestSinger& singer = SingerOf(*a_);
+  // Without excitation a frozen track reads its file and a live one sings from the engine. The mode is set before
+  // the voice is, which it would otherwise set again.
+  singer.SetExcitationMode(false);
   ASSERT_TRUE(singer.score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
   SingFakeScore(singer);
-  // A frozen track without excitation reads its file: the blocks hold the renderer's and the track's own work.
-  singer.SetExcitationMode(false);
-  FreezeOnFile(singer, std::vector<float>(static_cast<size_t>(8 * RATE), 0.25f));
+  if (GetParam() == RealTimeSinging::FROZEN) FreezeOnFile(singer, std::vector<float>(static_cast<size_t>(8 * RATE), 0.25f));
   VocettaEditorRenderer renderer(*controller_, reporter_, juce::File(juce::String(temp_.Path().string())));
   renderer.addRegionSequence(a_);
   renderer.prepareToPlay(RATE, BLOCK, 2, juce::AudioProcessor::singlePrecision);
@@ -42,12 +49,16 @@ TEST_F(EditorWindowTest, EveryBlockPathAllocatesAndPostsNothingWithTheWindowAtta
   moveTo(0);
   juce::AudioBuffer<float> buffer(2, BLOCK);
   const auto block = [&] {
-    const AudioThreadWork work = WorkOnAudioThread([&] {
+    RealTimeBlock played;
+    const std::int64_t from = *host.getTimeInSamples();
+    played.sings = host.getIsPlaying() && SUNG.Covers(from, BLOCK);
+    played.work = EngineBlockOnAudioThread([&] {
       buffer.clear();
       renderer.processBlock(buffer, juce::AudioProcessor::Realtime::yes, host);
     });
-    if (host.getIsPlaying()) moveTo(*host.getTimeInSamples() + BLOCK);
-    return work;
+    played.sound.assign(buffer.getReadPointer(0), buffer.getReadPointer(0) + BLOCK);
+    if (host.getIsPlaying()) moveTo(from + BLOCK);
+    return played;
   };
   // The window's timer turn.
   const auto poll = [&] {
@@ -78,13 +89,16 @@ TEST_F(EditorWindowTest, EveryBlockPathAllocatesAndPostsNothingWithTheWindowAtta
       {"editor stops", [&] { a_->GetPluginStatus().StopFromEditor(); }},
       {"editor returns to zero", [&] { a_->GetPluginStatus().UpdatePositionFromEditor(0.0); }},
   };
-  ExpectStepsAllocateAndLockNothing(steps, 8, [&] {
+  ExpectStepsStayRealTime(steps, 8, [&] {
     commands.received.clear();
-    const AudioThreadWork work = block();
-    EXPECT_TRUE(commands.received.empty()) << "posted from the audio thread";
+    RealTimeBlock played = block();
+    played.told = commands.received.size();
     poll();
-    return work;
+    return played;
   });
+  if (GetParam() == RealTimeSinging::LIVE) {
+    EXPECT_GT(FakeEngine::Get().InPlaceRenders(), 0) << "no block reached the engine";
+  }
   // A played block's position reaches the window at the poll.
   host.setIsPlaying(true);
   handled_.clear();
@@ -94,6 +108,9 @@ TEST_F(EditorWindowTest, EveryBlockPathAllocatesAndPostsNothingWithTheWindowAtta
   a_->RemoveCommandListener(&commands);
   renderer.releaseResources();
 }
+
+INSTANTIATE_TEST_SUITE_P(Tracks, VocettaRealTimeTest,
+                         ::testing::Values(RealTimeSinging::FROZEN, RealTimeSinging::LIVE), RealTimeSingingName);
 
 }  // namespace
 }  // namespace dwtest
