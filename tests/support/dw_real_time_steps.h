@@ -28,6 +28,8 @@ inline std::string RealTimeSingingName(const ::testing::TestParamInfo<RealTimeSi
 struct RealTimeStep {
   const char* name;
   std::function<void()> act;
+  // Whether the song sings on where it is played; false for a step after which the track checks its voice again.
+  bool keeps_singing = true;
 };
 
 // What one host block did on the audio thread and what it played.
@@ -90,7 +92,7 @@ inline void ExpectStepsStayRealTime(const std::vector<RealTimeStep>& steps, int 
       const RealTimeBlock played = block();
       work += played.work;
       told += played.told;
-      if (played.sings) {
+      if (played.sings && step.keeps_singing) {
         EXPECT_LT(LongestSilence(played.sound), SILENT_RUN) << "silent in sung block " << i;
       }
     }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/plugin_track/singer_plugin_editor.h"
@@ -128,6 +129,35 @@ class TrackRealTimeTest : public TrackProcessorTest<Processor, Variant> {
         {"editor seeks while playing", [&status] { status.UpdatePositionFromEditor(3.0); }},
         {"editor stops", [&status] { status.StopFromEditor(); }},
         {"editor returns to zero", [&status] { status.UpdatePositionFromEditor(0.0); }},
+    };
+  }
+
+  // The edits made while the host plays the song: a note, its undo and redo, the voice, the host's rate
+  // and a state the host restores on a thread of its own.
+  std::vector<RealTimeStep> EditingSteps() {
+    const juce::MemoryBlock saved = this->SavedBytes();
+    return {
+        {"host plays the song", [this] { host_.setIsPlaying(true); MoveHostTo(static_cast<std::int64_t>(2 * RATE)); }},
+        {"note edited", [this] { this->singer_->ChangeNotes({1}, {Note(4800, 960, "lo")}); }},
+        {"edit undone", [this] { EXPECT_TRUE(this->singer_->Undo()); }},
+        {"edit redone", [this] { EXPECT_TRUE(this->singer_->Redo()); }},
+        {"host plays from the start of the song again",
+         [this] { MoveHostTo(static_cast<std::int64_t>(2 * RATE)); }},
+        {"voice changed", [this] { EXPECT_TRUE(this->singer_->Singer::LoadVoice(InstalledAnnVoice("2.0"))); }, false},
+        {"voice checked",
+         [this] { DispatchMessagesUntil([this] { return !this->singer_->IsCheckingVoiceHash(); }); }},
+        {"host changes rate", [this] { this->Prepare(44100.0); }},
+        {"host returns to its rate", [this] { this->Prepare(RATE); }},
+        {"state restored on a host thread",
+         [this, saved] {
+           std::thread host([this, &saved] {
+             this->processor_->setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+           });
+           host.join();
+           DispatchPendingMessages();
+         },
+         false},
+        {"host stops", [this] { host_.setIsPlaying(false); }},
     };
   }
 

@@ -36,6 +36,14 @@ TEST_P(ChoriskTrackRealTimeTest, EveryBlockPathAllocatesAndPostsNothingWithTheEd
   }
 }
 
+// Edits while the host plays over the host's audio: the blocks stay real-time and sing on.
+TEST_P(ChoriskTrackRealTimeTest, BlocksStayRealTimeWhileTheSongIsEditedAndRestored) {
+  host_audio_ = 0.25f;
+  MakeWithEditor(GetParam());
+  PlayAndStopOnce();
+  ExpectStepsStayRealTime(EditingSteps(), 8, [&] { return BlockThenPoll(); });
+}
+
 INSTANTIATE_TEST_SUITE_P(Tracks, ChoriskTrackRealTimeTest,
                          ::testing::Values(RealTimeSinging::FROZEN, RealTimeSinging::LIVE), RealTimeSingingName);
 

@@ -30,6 +30,13 @@ TEST_P(PluginRealTimeTest, EveryBlockPathAllocatesAndPostsNothingWithTheEditorAt
   EXPECT_EQ(commands_.received, std::vector<int>{ProcessorCommandIDs::UPDATE_POSITION});
 }
 
+// Edits while the host plays: the blocks stay real-time and sing on.
+TEST_P(PluginRealTimeTest, BlocksStayRealTimeWhileTheSongIsEditedAndRestored) {
+  MakeWithEditor(GetParam());
+  PlayAndStopOnce();
+  ExpectStepsStayRealTime(EditingSteps(), BLOCKS_PER_STEP, [&] { return BlockThenPoll(); });
+}
+
 INSTANTIATE_TEST_SUITE_P(Tracks, PluginRealTimeTest,
                          ::testing::Values(RealTimeSinging::FROZEN, RealTimeSinging::LIVE), RealTimeSingingName);
 
