@@ -37,6 +37,27 @@ TEST_P(PluginRealTimeTest, BlocksStayRealTimeWhileTheSongIsEditedAndRestored) {
   ExpectStepsStayRealTime(EditingSteps(), BLOCKS_PER_STEP, [&] { return BlockThenPoll(); });
 }
 
+// The checks see what they look for: a message posted and a file written on the audio thread are counted, and
+// neither on another thread.
+TEST(RealTimeChecksTest, CountAPostAndAFileWriteMadeOnTheAudioThread) {
+  const juce::File file = juce::File::createTempFile(".log");
+  juce::FileOutputStream out(file);
+  ASSERT_TRUE(out.openedOk());
+  bool delivered = false;
+  const AudioThreadWork work = EngineBlockOnAudioThread([&] {
+    juce::MessageManager::callAsync([&delivered] { delivered = true; });
+    out.writeText("a line", false, false, nullptr);
+    out.flush();
+  });
+  EXPECT_EQ(work.posts, 1u);
+  EXPECT_EQ(work.file_writes, 1u);
+  DispatchPendingMessages();
+  EXPECT_TRUE(delivered);
+  const AudioThreadWork quiet = EngineBlockOnAudioThread([] {});
+  EXPECT_EQ(quiet.posts + quiet.file_writes, 0u);
+  file.deleteFile();
+}
+
 INSTANTIATE_TEST_SUITE_P(Tracks, PluginRealTimeTest,
                          ::testing::Values(RealTimeSinging::FROZEN, RealTimeSinging::LIVE), RealTimeSingingName);
 
