@@ -77,6 +77,20 @@ inline AudioThreadWork EngineBlockOnAudioThread(const std::function<void()>& blo
       uncounted);
 }
 
+// The edits of a song while it plays, as its editor makes them on the message thread: `note` in place of the
+// song's note at `index`, the edit undone and redone, then `voice` loaded and its check waited for (`wait`, the message
+// loop's until a condition holds). `Track` is the song's document.
+template <class Track, class Wait>
+std::vector<RealTimeStep> SongEditingSteps(Track& track, int index, const auto& note, const auto& voice, Wait wait) {
+  return {
+      {"note edited", [&track, index, note] { track.ChangeNotes({index}, {note}); }},
+      {"edit undone", [&track] { EXPECT_TRUE(track.Undo()); }},
+      {"edit redone", [&track] { EXPECT_TRUE(track.Redo()); }},
+      {"voice changed", [&track, voice] { EXPECT_TRUE(track.Track::LoadVoice(voice)); }, false},
+      {"voice checked", [&track, wait] { wait([&track] { return !track.IsCheckingVoiceHash(); }); }},
+  };
+}
+
 // For each of `steps` in order: its act, then `blocks` calls of `block`, which plays one host block (through
 // EngineBlockOnAudioThread, after the warm-up the test has done), runs the message thread's poll and returns what
 // the block did. Across each step's blocks nothing is expected on the audio thread but the block's own work, and a

@@ -136,16 +136,15 @@ class TrackRealTimeTest : public TrackProcessorTest<Processor, Variant> {
   // and a state the host restores on a thread of its own.
   std::vector<RealTimeStep> EditingSteps() {
     const juce::MemoryBlock saved = this->SavedBytes();
-    return {
+    std::vector<RealTimeStep> steps = {
         {"host plays the song", [this] { host_.setIsPlaying(true); MoveHostTo(static_cast<std::int64_t>(2 * RATE)); }},
-        {"note edited", [this] { this->singer_->ChangeNotes({1}, {Note(4800, 960, "lo")}); }},
-        {"edit undone", [this] { EXPECT_TRUE(this->singer_->Undo()); }},
-        {"edit redone", [this] { EXPECT_TRUE(this->singer_->Redo()); }},
-        {"host plays from the start of the song again",
-         [this] { MoveHostTo(static_cast<std::int64_t>(2 * RATE)); }},
-        {"voice changed", [this] { EXPECT_TRUE(this->singer_->Singer::LoadVoice(InstalledAnnVoice("2.0"))); }, false},
-        {"voice checked",
-         [this] { DispatchMessagesUntil([this] { return !this->singer_->IsCheckingVoiceHash(); }); }},
+    };
+    for (RealTimeStep& step : SongEditingSteps<Singer>(*this->singer_, 1, Note(4800, 960, "lo"),
+                                                      InstalledAnnVoice("2.0"), DispatchMessagesUntil)) {
+      steps.push_back(std::move(step));
+    }
+    const std::vector<RealTimeStep> rest = {
+        {"host plays from the start of the song again", [this] { host_.setIsPlaying(true); MoveHostTo(static_cast<std::int64_t>(2 * RATE)); }},
         {"host changes rate", [this] { this->Prepare(44100.0); }},
         {"host returns to its rate", [this] { this->Prepare(RATE); }},
         {"state restored on a host thread",
@@ -159,6 +158,8 @@ class TrackRealTimeTest : public TrackProcessorTest<Processor, Variant> {
          false},
         {"host stops", [this] { host_.setIsPlaying(false); }},
     };
+    steps.insert(steps.end(), rest.begin(), rest.end());
+    return steps;
   }
 
   juce::AudioPlayHead::PositionInfo host_;

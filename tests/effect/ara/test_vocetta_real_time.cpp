@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "effect/ara/vocetta_editor_renderer.h"
+#include "tests/app/plugin_track/saving_while_editing.h"
 #include "tests/effect/ara/vocetta_editor_window_rig.h"
 #include "tests/support/dw_lock_counter.h"
 #include "tests/support/dw_real_time_steps.h"
@@ -76,7 +78,7 @@ TEST_P(VocettaRealTimeTest, EveryBlockPathAllocatesAndPostsNothingWithTheWindowA
   poll();
 
   juce::MidiKeyboardState& keys = a_->GetKeyboardState();
-  const std::vector<RealTimeStep> steps = {
+  std::vector<RealTimeStep> steps = {
       {"host plays", [&] { host.setIsPlaying(true); moveTo(static_cast<std::int64_t>(2 * RATE)); }},
       {"host seeks", [&] { moveTo(static_cast<std::int64_t>(4 * RATE)); }},
       {"host loops back", [&] { moveTo(static_cast<std::int64_t>(2 * RATE)); }},
@@ -88,7 +90,13 @@ TEST_P(VocettaRealTimeTest, EveryBlockPathAllocatesAndPostsNothingWithTheWindowA
       {"editor seeks while playing", [&] { a_->GetPluginStatus().UpdatePositionFromEditor(3.0); }},
       {"editor stops", [&] { a_->GetPluginStatus().StopFromEditor(); }},
       {"editor returns to zero", [&] { a_->GetPluginStatus().UpdatePositionFromEditor(0.0); }},
+      {"host plays the note again", [&] { host.setIsPlaying(true); moveTo(static_cast<std::int64_t>(2 * RATE)); }},
   };
+  for (RealTimeStep& step : SongEditingSteps<Singer>(singer, 0, Note(3840, 960, "lo"), InstalledAnnVoice("2.0"),
+                                                    DispatchMessagesUntil)) {
+    steps.push_back(std::move(step));
+  }
+  steps.push_back({"host stops after the edits", [&] { host.setIsPlaying(false); }});
   ExpectStepsStayRealTime(steps, 8, [&] {
     commands.received.clear();
     RealTimeBlock played = block();
