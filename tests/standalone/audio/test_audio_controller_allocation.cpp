@@ -1,6 +1,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/document/host_tags.h"
@@ -47,7 +48,7 @@ TEST_F(ControllerTest, PlayingBlocksAllocateNothingAfterWarmUp) {
 }
 
 // The standalone with a play listener, a singer track's editor and a command listener attached, over frozen tracks
-// and live ones: across play, seek, loop, stop, a tempo change and the preview keys, the device's blocks allocate
+// and live ones: across play, seek, loop, stop, a tempo change, edits of the song and its voice and the preview keys, the device's blocks allocate
 // nothing, wait on no lock and post nothing, and sing where the song is played; positions and play states reach
 // the listeners from the message thread's polls.
 class ControllerRealTimeTest : public ControllerTest, public ::testing::WithParamInterface<RealTimeSinging> {};
@@ -154,10 +155,18 @@ TEST_P(ControllerRealTimeTest, NoticePathsAllocateNothingWithEveryListenerAndEdi
          controller_->SetPlayPosition(2.6);
          play(true);
        }},
+      {"seek into the second note again", [&] { controller_->SetPlayPosition(2.6); }},
+  };
+  for (RealTimeStep& step : SongEditingSteps<Singer>(*edited.GetSinger(), 1, Note(4800, 960, "lo"),
+                                                    VoiceRecord("b.voice"), DispatchMessagesUntil)) {
+    steps.push_back(std::move(step));
+  }
+  const std::vector<RealTimeStep> rest = {
       {"stop again", [&] { play(false); }},
       {"preview key down", [&] { keys.noteOn(1, 64, 1.0f); }},
       {"preview key up", [&] { keys.noteOff(1, 64, 0.0f); }},
   };
+  steps.insert(steps.end(), rest.begin(), rest.end());
   // A block is judged once a poll after the step has reported where it plays.
   for (RealTimeStep& step : steps) {
     step.act = [act = step.act, &reported] {
