@@ -48,9 +48,9 @@ TEST_F(ControllerTest, PlayingBlocksAllocateNothingAfterWarmUp) {
 }
 
 // The standalone with a play listener, a singer track's editor and a command listener attached, over frozen tracks
-// and live ones: across play, seek, loop, stop, a tempo change, edits of the song and its voice and the preview keys, the device's blocks allocate
-// nothing, wait on no lock and post nothing, and sing where the song is played; positions and play states reach
-// the listeners from the message thread's polls.
+// and live ones: across play, seek, loop, stop, a tempo change, edits of the song and its voice, a new device rate and
+// the preview keys, the device's blocks allocate nothing, wait on no lock and post nothing, and sing where the song
+// is played; positions and play states reach the listeners from the message thread's polls.
 class ControllerRealTimeTest : public ControllerTest, public ::testing::WithParamInterface<RealTimeSinging> {};
 
 TEST_P(ControllerRealTimeTest, NoticePathsAllocateNothingWithEveryListenerAndEditorAttached) {
@@ -163,6 +163,17 @@ TEST_P(ControllerRealTimeTest, NoticePathsAllocateNothingWithEveryListenerAndEdi
   }
   const std::vector<RealTimeStep> rest = {
       {"stop again", [&] { play(false); }},
+      {"device changes its rate", [&] {
+         controller_->PrepareToPlay(512, 44100.0);
+         DispatchPendingMessages();
+         // A freeze made at another rate ends; frozen again, the blocks hold only the controller's and nodes' work.
+         freeze();
+       }},
+      {"play at the new rate", [&] {
+         controller_->SetPlayPosition(2.6);
+         play(true);
+       }},
+      {"stop at the new rate", [&] { play(false); }},
       {"preview key down", [&] { keys.noteOn(1, 64, 1.0f); }},
       {"preview key up", [&] { keys.noteOff(1, 64, 0.0f); }},
   };
