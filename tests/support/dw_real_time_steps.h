@@ -28,7 +28,8 @@ inline std::string RealTimeSingingName(const ::testing::TestParamInfo<RealTimeSi
 struct RealTimeStep {
   const char* name;
   std::function<void()> act;
-  // Whether the song sings on where it is played; false for a step after which the track checks its voice again.
+  // Whether the song sings on where it is played; false for a step after which the track checks its voice again
+  // (a voice loaded, a state restored).
   bool keeps_singing = true;
 };
 
