@@ -39,8 +39,9 @@ struct AudioThreadWork {
 };
 
 // Runs `block` on a thread of its own, as a host's audio thread would, and returns how many allocations,
-// blocking lock acquisitions, message posts and file writes it made there. Acquisitions of the mutexes at `uncounted` (locks that JUCE itself
-// takes around a processor's callback, e.g. a juce::CriticalSection's address) are left out.
+// blocking lock acquisitions, message posts and file writes it made there. Acquisitions of the mutexes at
+// `uncounted` (locks that JUCE itself takes around a processor's callback, e.g. a juce::CriticalSection's address)
+// are left out.
 AudioThreadWork WorkOnAudioThread(const std::function<void()>& block, const std::vector<const void*>& uncounted = {});
 
 }  // namespace dwtest

@@ -144,7 +144,11 @@ class TrackRealTimeTest : public TrackProcessorTest<Processor, Variant> {
       steps.push_back(std::move(step));
     }
     const std::vector<RealTimeStep> rest = {
-        {"host plays from the start of the song again", [this] { host_.setIsPlaying(true); MoveHostTo(static_cast<std::int64_t>(2 * RATE)); }},
+        {"host plays from the start of the song again",
+         [this] {
+           host_.setIsPlaying(true);
+           MoveHostTo(static_cast<std::int64_t>(2 * RATE));
+         }},
         {"host changes rate", [this] { this->Prepare(44100.0); }},
         {"host returns to its rate", [this] { this->Prepare(RATE); }},
         {"state restored on a host thread",

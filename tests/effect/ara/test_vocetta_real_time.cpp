@@ -1,7 +1,7 @@
 // The effect's block path with the editor window and a command listener on the rendered track, frozen or live: the
-// audio thread allocates nothing, waits on no lock and posts nothing across the host's play, seek, loop and stop, the
-// editor's play and the preview keys, and sings where the host plays the note; what it publishes reaches the window
-// from the message thread's poll.
+// audio thread allocates nothing, waits on no lock and posts nothing across the host's play, seek, loop, stop and rate
+// change, the editor's play, the preview keys and edits of the song and its voice, and sings where the host plays the
+// note; what it publishes reaches the window from the message thread's poll.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -37,7 +37,9 @@ TEST_P(VocettaRealTimeTest, EveryBlockPathAllocatesAndPostsNothingWithTheWindowA
   singer.SetExcitationMode(false);
   ASSERT_TRUE(singer.score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
   SingFakeScore(singer);
-  if (GetParam() == RealTimeSinging::FROZEN) FreezeOnFile(singer, std::vector<float>(static_cast<size_t>(8 * RATE), 0.25f));
+  if (GetParam() == RealTimeSinging::FROZEN) {
+    FreezeOnFile(singer, std::vector<float>(static_cast<size_t>(8 * RATE), 0.25f));
+  }
   VocettaEditorRenderer renderer(*controller_, reporter_, juce::File(juce::String(temp_.Path().string())));
   renderer.addRegionSequence(a_);
   renderer.prepareToPlay(RATE, BLOCK, 2, juce::AudioProcessor::singlePrecision);
@@ -96,7 +98,13 @@ TEST_P(VocettaRealTimeTest, EveryBlockPathAllocatesAndPostsNothingWithTheWindowA
                                                     DispatchMessagesUntil)) {
     steps.push_back(std::move(step));
   }
-  steps.push_back({"host stops after the edits", [&] { host.setIsPlaying(false); }});
+  steps.insert(steps.end(), {
+      {"host plays the note after the edits", [&] { moveTo(static_cast<std::int64_t>(2 * RATE)); }},
+      {"host changes rate", [&] { renderer.prepareToPlay(44100.0, BLOCK, 2, juce::AudioProcessor::singlePrecision); }},
+      {"host returns to its rate",
+       [&] { renderer.prepareToPlay(RATE, BLOCK, 2, juce::AudioProcessor::singlePrecision); }},
+      {"host stops after the edits", [&] { host.setIsPlaying(false); }},
+  });
   ExpectStepsStayRealTime(steps, 8, [&] {
     commands.received.clear();
     RealTimeBlock played = block();

@@ -192,7 +192,9 @@ TEST_P(ControllerRealTimeTest, NoticePathsAllocateNothingWithEveryListenerAndEdi
     played.told = static_cast<std::size_t>(plays.events.size()) + commands.received.size();
     poll();
     for (const juce::String& event : plays.events) {
-      if (event.startsWith("position ")) reported = event.fromFirstOccurrenceOf("position ", false, false).getDoubleValue();
+      if (event.startsWith("position ")) {
+        reported = event.fromFirstOccurrenceOf("position ", false, false).getDoubleValue();
+      }
     }
     return played;
   });
