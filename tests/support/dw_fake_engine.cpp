@@ -1,6 +1,7 @@
 #include "tests/support/dw_fake_engine.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -60,6 +61,10 @@ struct SingerState {
   unsigned long sampling_frequency = 48000;
   std::thread worker;
   std::atomic<bool> stop{false};
+  // What a render in place last found in the session, for a block that finds the session taken.
+  std::atomic<bool> held_initialized{false};
+  std::atomic<unsigned long> held_sampling_frequency{48000};
+  std::atomic<double> held_song_end{0.0};
 };
 
 struct VoiceState {
@@ -89,6 +94,48 @@ class Registry {
   std::mutex mutex_;
   std::map<const void*, std::shared_ptr<State>> states_;  // guarded by mutex_
 };
+
+// The singers' states by address for a render in place, which may neither lock nor allocate: a slot is taken
+// as a singer is made and given back as it goes.
+class InPlaceRegistry {
+ public:
+  void Add(const void* key, SingerState* state) {
+    for (Slot& slot : slots_) {
+      const void* empty = nullptr;
+      if (!slot.key.compare_exchange_strong(empty, key)) continue;
+      slot.state.store(state);
+      return;
+    }
+  }
+  void Remove(const void* key) {
+    for (Slot& slot : slots_) {
+      if (slot.key.load() != key) continue;
+      slot.state.store(nullptr);
+      slot.key.store(nullptr);
+      return;
+    }
+  }
+  SingerState* Find(const void* key) const {
+    for (const Slot& slot : slots_) {
+      if (slot.key.load() == key) return slot.state.load();
+    }
+    return nullptr;
+  }
+
+ private:
+  struct Slot {
+    std::atomic<const void*> key{nullptr};
+    std::atomic<SingerState*> state{nullptr};
+  };
+  std::array<Slot, 256> slots_;
+};
+
+InPlaceRegistry& InPlaceSingers() {
+  static InPlaceRegistry registry;
+  return registry;
+}
+
+constinit thread_local bool t_audio_thread = false;
 
 Registry<SingerState>& Singers() {
   static Registry<SingerState> registry;
@@ -178,6 +225,47 @@ std::vector<double> TimingInForce(const SingerState& state) {
   return timing;
 }
 
+// The end of the timing in force, read without a copy.
+double SongEndInForce(const SingerState& state) {
+  const std::vector<double>& timing = state.analysis.timing;
+  if (timing.empty()) return 0.0;
+  const auto forced = state.parameters.find(1);
+  const size_t last = timing.size() - 1;
+  if (forced != state.parameters.end() && last < forced->second.size() && forced->second[last] != DONT_OVERWRITE) {
+    return forced->second[last];
+  }
+  return timing[last];
+}
+
+// A block's render on a host's audio thread: the ramp over the request's span into the caller's buffer, from the
+// session as it is, or as it was at the last such render while a message-thread call holds it. The scripted
+// statuses and short counts are left to the logged calls.
+unsigned long RenderInPlace(const void* singer, const dwsinger2::ExclusiveSynthesizer::ICondition& request) {
+  SingerState* state = InPlaceSingers().Find(singer);
+  if (state == nullptr) return LOGIC_ERROR;
+  {
+    std::unique_lock<std::mutex> session(state->mutex, std::try_to_lock);
+    if (session.owns_lock()) {
+      state->held_initialized = state->initialized;
+      state->held_sampling_frequency = state->sampling_frequency;
+      state->held_song_end = SongEndInForce(*state);
+    }
+  }
+  FakeEngine::Get().CountInPlaceRender();
+  if (!state->held_initialized.load()) return LOGIC_ERROR;
+  const double rate = static_cast<double>(state->held_sampling_frequency.load());
+  const double beginTime = request.GetCondition().GetBeginTime();
+  const double endTime = request.GetCondition().GetEndTime();
+  const auto first = static_cast<long long>(std::llround((beginTime >= 0 ? beginTime : 0.0) * rate));
+  const auto last =
+      static_cast<long long>(std::llround((endTime >= 0 ? endTime : state->held_song_end.load()) * rate));
+  std::vector<double>* buffer = request.GetWaveformBuffer();
+  if (buffer == nullptr) return SUCCESS;
+  buffer->resize(static_cast<size_t>(std::max(last - first, 0LL)));
+  for (size_t i = 0; i < buffer->size(); ++i) (*buffer)[i] = FakeEngine::RampSample(first + static_cast<long long>(i));
+  return SUCCESS;
+}
+
 void WriteWav16(const std::string& path, const std::vector<double>& samples, unsigned long rate) {
   std::ofstream out(path, std::ios::binary);
   const auto u32 = [&out](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
@@ -257,6 +345,12 @@ void StopWorker(SingerState& state) {
 
 }  // namespace
 
+FakeEngine::AudioThreadScope::AudioThreadScope() : outer_(t_audio_thread) { t_audio_thread = true; }
+
+FakeEngine::AudioThreadScope::~AudioThreadScope() { t_audio_thread = outer_; }
+
+bool FakeEngine::OnAudioThread() { return t_audio_thread; }
+
 FakeEngine& FakeEngine::Get() {
   static FakeEngine engine;
   return engine;
@@ -275,6 +369,7 @@ void FakeEngine::Reset() {
   short_count_ = -1;
   lacking_.clear();
   analysed_notes_.clear();
+  in_place_renders_ = 0;
 }
 
 void FakeEngine::SetPhonemes(const std::string& lyric, std::vector<std::string> phonemes) {
@@ -497,9 +592,10 @@ void DWAnalyzer::Clear() {
 
 // ---- DWSinger
 
-DWSinger::DWSinger() { dwtest::Singers().Of(this); }
+DWSinger::DWSinger() { dwtest::InPlaceSingers().Add(this, dwtest::Singers().Of(this).get()); }
 
 DWSinger::~DWSinger() {
+  dwtest::InPlaceSingers().Remove(this);
   dwtest::StopWorker(*dwtest::Singers().Of(this));
   dwtest::Singers().Drop(this);
 }
@@ -698,6 +794,7 @@ unsigned long DWSinger::UnsetParameters(unsigned long id) {
 }
 
 unsigned long DWSinger::Synthesize(DWSynthCondition& condition, bool asynchronous) {
+  if (!asynchronous && FakeEngine::OnAudioThread()) return dwtest::RenderInPlace(this, condition.impl_->condition_);
   const unsigned long status = FakeEngine::Get().Enter("Synthesize", {asynchronous ? 1.0 : 0.0});
   const std::shared_ptr<dwtest::SingerState> state = dwtest::Singers().Of(this);
   dwtest::StopWorker(*state);
@@ -727,6 +824,7 @@ unsigned long DWSinger::Synthesize(DWSynthCondition& condition, bool asynchronou
 }
 
 unsigned long DWSinger::PlayHeld(const DWSynthCondition& condition) {
+  if (FakeEngine::OnAudioThread()) return dwtest::RenderInPlace(this, condition.impl_->condition_);
   const auto& request = condition.impl_->condition_;
   const unsigned long status = FakeEngine::Get().Enter(
       "PlayHeld", {request.GetCondition().GetBeginTime(), request.GetCondition().GetEndTime()});
@@ -739,6 +837,10 @@ unsigned long DWSinger::PlayHeld(const DWSynthCondition& condition) {
 }
 
 unsigned long DWSinger::Stop() {
+  if (FakeEngine::OnAudioThread()) {
+    if (dwtest::SingerState* state = dwtest::InPlaceSingers().Find(this)) state->stop = true;
+    return 0;
+  }
   const std::shared_ptr<dwtest::SingerState> state = dwtest::Singers().Of(this);
   // Requested before the call is logged, so that a render a test holds until it sees "Stop" then stops.
   state->stop = true;

@@ -9,7 +9,11 @@
 // share of its note or rest and each of its five states an even share of the phoneme.
 // Synthesis renders a known ramp (RampSample) from the begin time to the end time or the song end; PlayHeld renders
 // the same, as if the whole song were held.
+// On a thread marked as a host's audio thread (AudioThreadScope) the fake answers as an engine answers a block: a
+// synchronous render sings the ramp into the caller's buffer in place and Stop only asks a running render to stop,
+// neither logged, waiting on a lock nor allocating (a buffer without room for the block grows, as it would).
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -39,6 +43,22 @@ class FakeEngine {
   static FakeEngine& Get();
   // Forgets scripts and calls.
   void Reset();
+
+  // Marks the calling thread as a host's audio thread while it lives.
+  class AudioThreadScope {
+   public:
+    AudioThreadScope();
+    ~AudioThreadScope();
+    AudioThreadScope(const AudioThreadScope&) = delete;
+    AudioThreadScope& operator=(const AudioThreadScope&) = delete;
+
+   private:
+    bool outer_;
+  };
+  static bool OnAudioThread();
+  // The renders sung in place on an audio thread since Reset.
+  long long InPlaceRenders() const { return in_place_renders_.load(); }
+  void CountInPlaceRender() { in_place_renders_.fetch_add(1); }
 
   // The phonemes of a lyric.
   void SetPhonemes(const std::string& lyric, std::vector<std::string> phonemes);
@@ -88,6 +108,7 @@ class FakeEngine {
   long long short_count_ = -1;                                       // guarded by mutex_
   std::vector<unsigned long> lacking_;                               // guarded by mutex_
   std::vector<FakeAnalysedNote> analysed_notes_;                     // guarded by mutex_
+  std::atomic<long long> in_place_renders_{0};
 };
 
 // What a fake singer holds now: its timing in force (forced entries applied) and the values set on it.

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 #include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -100,6 +102,28 @@ extern "C" int pthread_cond_broadcast(pthread_cond_t* condition) noexcept {
   return Next(g_broadcast, "pthread_cond_broadcast")(condition);
 }
 
+// Every write(2) of the executable and of the libraries it loads; counted on a measured audio thread, sorted by
+// what the descriptor is.
+namespace {
+constinit thread_local bool t_measured = false;
+constinit thread_local std::size_t t_socket_writes = 0;
+constinit thread_local std::size_t t_file_writes = 0;
+using WriteFunction = ssize_t (*)(int, const void*, size_t);
+std::atomic<WriteFunction> g_write{nullptr};
+}  // namespace
+
+extern "C" ssize_t write(int descriptor, const void* bytes, size_t count) {
+  if (t_measured) {
+    struct stat status {};
+    if (fstat(descriptor, &status) == 0 && S_ISSOCK(status.st_mode)) {
+      ++t_socket_writes;
+    } else {
+      ++t_file_writes;
+    }
+  }
+  return Next(g_write, "write")(descriptor, bytes, count);
+}
+
 namespace dwtest {
 
 BlockingLockCounter::BlockingLockCounter() : start_(t_locks) {}
@@ -111,11 +135,15 @@ AudioThreadWork WorkOnAudioThread(const std::function<void()>& block, const std:
   std::thread audio([&] {
     t_uncounted = &uncounted;
     t_held_count = 0;
+    t_measured = true;
     const AllocationCounter allocations;
     const BlockingLockCounter locks;
     block();
     work.blocking_locks = locks.Calls();
     work.allocations = allocations.Calls();
+    t_measured = false;
+    work.posts = t_socket_writes;
+    work.file_writes = t_file_writes;
   });
   audio.join();
   return work;

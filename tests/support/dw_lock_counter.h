@@ -24,11 +24,24 @@ class BlockingLockCounter {
 struct AudioThreadWork {
   std::size_t allocations = 0;
   std::size_t blocking_locks = 0;
+  // Messages posted to the message thread: JUCE's message queue wakes its loop by writing to a socket.
+  std::size_t posts = 0;
+  // Writes to files, pipes and terminals (a log line, a breadcrumb).
+  std::size_t file_writes = 0;
+
+  AudioThreadWork& operator+=(const AudioThreadWork& other) {
+    allocations += other.allocations;
+    blocking_locks += other.blocking_locks;
+    posts += other.posts;
+    file_writes += other.file_writes;
+    return *this;
+  }
 };
 
-// Runs `block` on a thread of its own, as a host's audio thread would, and returns how many allocations and
-// blocking lock acquisitions it made there. Acquisitions of the mutexes at `uncounted` (locks that JUCE itself
-// takes around a processor's callback, e.g. a juce::CriticalSection's address) are left out.
+// Runs `block` on a thread of its own, as a host's audio thread would, and returns how many allocations,
+// blocking lock acquisitions, message posts and file writes it made there. Acquisitions of the mutexes at
+// `uncounted` (locks that JUCE itself takes around a processor's callback, e.g. a juce::CriticalSection's address)
+// are left out.
 AudioThreadWork WorkOnAudioThread(const std::function<void()>& block, const std::vector<const void*>& uncounted = {});
 
 }  // namespace dwtest

@@ -1,10 +1,12 @@
 #pragma once
 
 // A one-track plug-in's real-time fixture: host blocks on an audio thread of their own under a scripted
-// transport, with the editor window open and the editor's timer turn after each block.
+// transport, with the editor window open and the editor's timer turn after each block, over a frozen track or a
+// live one the fake engine renders block by block.
 
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/plugin_track/singer_plugin_editor.h"
@@ -19,6 +21,8 @@ template <class Processor, TrackVariant Variant>
 class TrackRealTimeTest : public TrackProcessorTest<Processor, Variant> {
  protected:
   static constexpr int HOST_BLOCK = 256;
+  // Where the two notes of MakeSinging sing at 120 beats a minute.
+  static constexpr SungSpan SUNG{static_cast<std::int64_t>(2 * RATE), static_cast<std::int64_t>(3 * RATE)};
 
   void SetUp() override {
     TrackProcessorTest<Processor, Variant>::SetUp();
@@ -33,7 +37,7 @@ class TrackRealTimeTest : public TrackProcessorTest<Processor, Variant> {
   }
 
   // A singing track frozen on a file, with its editor open. It reads its file: the blocks hold the processor's
-  // own work and no fake engine's records. A frozen track sings with its excitation mode off.
+  // own work. A frozen track sings with its excitation mode off.
   void MakeFrozenWithEditor() {
     this->MakeSinging();
     this->singer_->excitation_mode_ = false;
@@ -41,11 +45,28 @@ class TrackRealTimeTest : public TrackProcessorTest<Processor, Variant> {
     editor_ = std::make_unique<SingerPluginEditor>(*this->processor_);
   }
 
+  // A singing track the fake engine renders on each block, with its editor open.
+  void MakeLiveWithEditor() {
+    this->MakeSinging();
+    editor_ = std::make_unique<SingerPluginEditor>(*this->processor_);
+  }
+
+  void MakeWithEditor(RealTimeSinging singing) {
+    if (singing == RealTimeSinging::FROZEN) {
+      MakeFrozenWithEditor();
+    } else {
+      MakeLiveWithEditor();
+    }
+  }
+
   // One host block holding `host_audio_` in both channels, on an audio thread of its own, the host's transport
-  // moving on while it plays; what it did there.
-  AudioThreadWork Block() {
+  // moving on while it plays; what it did there and what it played.
+  RealTimeBlock Block() {
     this->play_head_.position = host_;
-    const AudioThreadWork work = WorkOnAudioThread([this] {
+    RealTimeBlock block;
+    const std::int64_t from = *host_.getTimeInSamples();
+    block.sings = host_.getIsPlaying() && SUNG.Covers(from, HOST_BLOCK);
+    block.work = EngineBlockOnAudioThread([this] {
       juce::AudioBuffer<float>& buffer = this->buffer_;
       buffer.setSize(2, HOST_BLOCK, false, false, true);
       for (int channel = 0; channel < 2; ++channel) {
@@ -54,8 +75,9 @@ class TrackRealTimeTest : public TrackProcessorTest<Processor, Variant> {
       juce::MidiBuffer midi;
       this->processor_->processBlock(buffer, midi);
     });
-    if (host_.getIsPlaying()) MoveHostTo(*host_.getTimeInSamples() + HOST_BLOCK);
-    return work;
+    block.sound.assign(this->buffer_.getReadPointer(0), this->buffer_.getReadPointer(0) + HOST_BLOCK);
+    if (host_.getIsPlaying()) MoveHostTo(from + HOST_BLOCK);
+    return block;
   }
 
   void MoveHostTo(std::int64_t samples) {
@@ -81,13 +103,13 @@ class TrackRealTimeTest : public TrackProcessorTest<Processor, Variant> {
     Poll();
   }
 
-  // Block, then Poll, expecting nothing posted from the audio thread; what the block did there.
-  AudioThreadWork BlockPostingNothing() {
+  // Block, then Poll; what the block did, with the commands the listener heard from the block itself.
+  RealTimeBlock BlockThenPoll() {
     this->commands_.received.clear();
-    const AudioThreadWork work = Block();
-    EXPECT_TRUE(this->commands_.received.empty()) << "posted from the audio thread";
+    RealTimeBlock block = Block();
+    block.told = this->commands_.received.size();
     Poll();
-    return work;
+    return block;
   }
 
   // The host's play, seek, loop, tempo change and stop, the preview keys and the editor's play, seek and stop.
@@ -108,6 +130,40 @@ class TrackRealTimeTest : public TrackProcessorTest<Processor, Variant> {
         {"editor stops", [&status] { status.StopFromEditor(); }},
         {"editor returns to zero", [&status] { status.UpdatePositionFromEditor(0.0); }},
     };
+  }
+
+  // The edits made while the host plays the song: a note, its undo and redo, the voice, the host's rate
+  // and a state the host restores on a thread of its own.
+  std::vector<RealTimeStep> EditingSteps() {
+    const juce::MemoryBlock saved = this->SavedBytes();
+    std::vector<RealTimeStep> steps = {
+        {"host plays the song", [this] { host_.setIsPlaying(true); MoveHostTo(static_cast<std::int64_t>(2 * RATE)); }},
+    };
+    for (RealTimeStep& step : SongEditingSteps<Singer>(*this->singer_, 1, Note(4800, 960, "lo"),
+                                                      InstalledAnnVoice("2.0"), DispatchMessagesUntil)) {
+      steps.push_back(std::move(step));
+    }
+    const std::vector<RealTimeStep> rest = {
+        {"host plays from the start of the song again",
+         [this] {
+           host_.setIsPlaying(true);
+           MoveHostTo(static_cast<std::int64_t>(2 * RATE));
+         }},
+        {"host changes rate", [this] { this->Prepare(44100.0); }},
+        {"host returns to its rate", [this] { this->Prepare(RATE); }},
+        {"state restored on a host thread",
+         [this, saved] {
+           std::thread host([this, &saved] {
+             this->processor_->setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+           });
+           host.join();
+           DispatchPendingMessages();
+         },
+         false},
+        {"host stops", [this] { host_.setIsPlaying(false); }},
+    };
+    steps.insert(steps.end(), rest.begin(), rest.end());
+    return steps;
   }
 
   juce::AudioPlayHead::PositionInfo host_;

@@ -1,13 +1,17 @@
-// The effect's block path with the editor window and a command listener on the rendered track: the audio thread
-// allocates nothing, waits on no lock and posts nothing across the host's play, seek, loop and stop, the editor's play and the
-// preview keys; what it publishes reaches the window from the message thread's poll.
+// The effect's block path with the editor window and a command listener on the rendered track, frozen or live: the
+// audio thread allocates nothing, waits on no lock and posts nothing across the host's play, seek, loop, stop and rate
+// change, the editor's play, the preview keys and edits of the song and its voice, and sings where the host plays the
+// note; what it publishes reaches the window from the message thread's poll.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "effect/ara/vocetta_editor_renderer.h"
+#include "tests/app/plugin_track/saving_while_editing.h"
 #include "tests/effect/ara/vocetta_editor_window_rig.h"
 #include "tests/support/dw_lock_counter.h"
 #include "tests/support/dw_real_time_steps.h"
@@ -17,18 +21,25 @@ namespace {
 
 constexpr double RATE = 48000.0;
 constexpr int BLOCK = 256;
+// Where the note sings at 120 beats a minute.
+constexpr SungSpan SUNG{static_cast<std::int64_t>(2 * RATE), static_cast<std::int64_t>(2.5 * RATE)};
 
-TEST_F(EditorWindowTest, EveryBlockPathAllocatesAndPostsNothingWithTheWindowAttached) {
+class VocettaRealTimeTest : public EditorWindowTest, public ::testing::WithParamInterface<RealTimeSinging> {};
+
+TEST_P(VocettaRealTimeTest, EveryBlockPathAllocatesAndPostsNothingWithTheWindowAttached) {
   host_->Select({region_a_});
   OpenWindow();
   RecordingCommands commands;
   a_->AddCommandListener(&commands);
   TestSinger& singer = SingerOf(*a_);
+  // Without excitation a frozen track reads its file and a live one sings from the engine. The mode is set before
+  // the voice is, which it would otherwise set again.
+  singer.SetExcitationMode(false);
   ASSERT_TRUE(singer.score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
   SingFakeScore(singer);
-  // A frozen track without excitation reads its file: the blocks hold the renderer's and the track's own work.
-  singer.SetExcitationMode(false);
-  FreezeOnFile(singer, std::vector<float>(static_cast<size_t>(8 * RATE), 0.25f));
+  if (GetParam() == RealTimeSinging::FROZEN) {
+    FreezeOnFile(singer, std::vector<float>(static_cast<size_t>(8 * RATE), 0.25f));
+  }
   VocettaEditorRenderer renderer(*controller_, reporter_, juce::File(juce::String(temp_.Path().string())));
   renderer.addRegionSequence(a_);
   renderer.prepareToPlay(RATE, BLOCK, 2, juce::AudioProcessor::singlePrecision);
@@ -42,12 +53,16 @@ TEST_F(EditorWindowTest, EveryBlockPathAllocatesAndPostsNothingWithTheWindowAtta
   moveTo(0);
   juce::AudioBuffer<float> buffer(2, BLOCK);
   const auto block = [&] {
-    const AudioThreadWork work = WorkOnAudioThread([&] {
+    RealTimeBlock played;
+    const std::int64_t from = *host.getTimeInSamples();
+    played.sings = host.getIsPlaying() && SUNG.Covers(from, BLOCK);
+    played.work = EngineBlockOnAudioThread([&] {
       buffer.clear();
       renderer.processBlock(buffer, juce::AudioProcessor::Realtime::yes, host);
     });
-    if (host.getIsPlaying()) moveTo(*host.getTimeInSamples() + BLOCK);
-    return work;
+    played.sound.assign(buffer.getReadPointer(0), buffer.getReadPointer(0) + BLOCK);
+    if (host.getIsPlaying()) moveTo(from + BLOCK);
+    return played;
   };
   // The window's timer turn.
   const auto poll = [&] {
@@ -65,7 +80,7 @@ TEST_F(EditorWindowTest, EveryBlockPathAllocatesAndPostsNothingWithTheWindowAtta
   poll();
 
   juce::MidiKeyboardState& keys = a_->GetKeyboardState();
-  const std::vector<RealTimeStep> steps = {
+  std::vector<RealTimeStep> steps = {
       {"host plays", [&] { host.setIsPlaying(true); moveTo(static_cast<std::int64_t>(2 * RATE)); }},
       {"host seeks", [&] { moveTo(static_cast<std::int64_t>(4 * RATE)); }},
       {"host loops back", [&] { moveTo(static_cast<std::int64_t>(2 * RATE)); }},
@@ -77,14 +92,29 @@ TEST_F(EditorWindowTest, EveryBlockPathAllocatesAndPostsNothingWithTheWindowAtta
       {"editor seeks while playing", [&] { a_->GetPluginStatus().UpdatePositionFromEditor(3.0); }},
       {"editor stops", [&] { a_->GetPluginStatus().StopFromEditor(); }},
       {"editor returns to zero", [&] { a_->GetPluginStatus().UpdatePositionFromEditor(0.0); }},
+      {"host plays the note again", [&] { host.setIsPlaying(true); moveTo(static_cast<std::int64_t>(2 * RATE)); }},
   };
-  ExpectStepsAllocateAndLockNothing(steps, 8, [&] {
-    commands.received.clear();
-    const AudioThreadWork work = block();
-    EXPECT_TRUE(commands.received.empty()) << "posted from the audio thread";
-    poll();
-    return work;
+  for (RealTimeStep& step : SongEditingSteps<Singer>(singer, 0, Note(3840, 960, "lo"), InstalledAnnVoice("2.0"),
+                                                    DispatchMessagesUntil)) {
+    steps.push_back(std::move(step));
+  }
+  steps.insert(steps.end(), {
+      {"host plays the note after the edits", [&] { moveTo(static_cast<std::int64_t>(2 * RATE)); }},
+      {"host changes rate", [&] { renderer.prepareToPlay(44100.0, BLOCK, 2, juce::AudioProcessor::singlePrecision); }},
+      {"host returns to its rate",
+       [&] { renderer.prepareToPlay(RATE, BLOCK, 2, juce::AudioProcessor::singlePrecision); }},
+      {"host stops after the edits", [&] { host.setIsPlaying(false); }},
   });
+  ExpectStepsStayRealTime(steps, 8, [&] {
+    commands.received.clear();
+    RealTimeBlock played = block();
+    played.told = commands.received.size();
+    poll();
+    return played;
+  });
+  if (GetParam() == RealTimeSinging::LIVE) {
+    EXPECT_GT(FakeEngine::Get().InPlaceRenders(), 0) << "no block reached the engine";
+  }
   // A played block's position reaches the window at the poll.
   host.setIsPlaying(true);
   handled_.clear();
@@ -94,6 +124,9 @@ TEST_F(EditorWindowTest, EveryBlockPathAllocatesAndPostsNothingWithTheWindowAtta
   a_->RemoveCommandListener(&commands);
   renderer.releaseResources();
 }
+
+INSTANTIATE_TEST_SUITE_P(Tracks, VocettaRealTimeTest,
+                         ::testing::Values(RealTimeSinging::FROZEN, RealTimeSinging::LIVE), RealTimeSingingName);
 
 }  // namespace
 }  // namespace dwtest

@@ -1,6 +1,7 @@
-// The effect's block path over the host's audio with an editor and a command listener attached: the audio thread
-// allocates nothing, waits on no lock and posts nothing across the host's play, seek, loop, tempo change and
-// stop, the editor's play and the preview keys, the preview also with the excitation mode on.
+// The effect's block path over the host's audio with an editor and a command listener attached, over a frozen track
+// and a live one: the audio thread allocates nothing, waits on no lock and posts nothing across the host's play,
+// seek, loop, tempo change and stop, the editor's play and the preview keys, the preview also with the excitation
+// mode on; where the host plays the song, every block sings.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,9 +14,11 @@ namespace {
 
 using ChoriskRealTimeTest = TrackRealTimeTest<ChoriskProcessor, TrackVariant::EFFECT>;
 
-TEST_F(ChoriskRealTimeTest, EveryBlockPathAllocatesAndPostsNothingWithTheEditorAttached) {
+class ChoriskTrackRealTimeTest : public ChoriskRealTimeTest, public ::testing::WithParamInterface<RealTimeSinging> {};
+
+TEST_P(ChoriskTrackRealTimeTest, EveryBlockPathAllocatesAndPostsNothingWithTheEditorAttached) {
   host_audio_ = 0.25f;
-  MakeFrozenWithEditor();
+  MakeWithEditor(GetParam());
   PlayAndStopOnce();
 
   juce::MidiKeyboardState& keys = processor_->GetKeyboardState();
@@ -27,8 +30,22 @@ TEST_F(ChoriskRealTimeTest, EveryBlockPathAllocatesAndPostsNothingWithTheEditorA
       {"excitation off", [&] { singer_->excitation_mode_ = false; }},
       {"host plays again", [&] { host_.setIsPlaying(true); }},
   });
-  ExpectStepsAllocateAndLockNothing(steps, 8, [&] { return BlockPostingNothing(); });
+  ExpectStepsStayRealTime(steps, 8, [&] { return BlockThenPoll(); });
+  if (GetParam() == RealTimeSinging::LIVE) {
+    EXPECT_GT(FakeEngine::Get().InPlaceRenders(), 0) << "no block reached the engine";
+  }
 }
+
+// Edits while the host plays over the host's audio: the blocks stay real-time and sing on.
+TEST_P(ChoriskTrackRealTimeTest, BlocksStayRealTimeWhileTheSongIsEditedAndRestored) {
+  host_audio_ = 0.25f;
+  MakeWithEditor(GetParam());
+  PlayAndStopOnce();
+  ExpectStepsStayRealTime(EditingSteps(), 8, [&] { return BlockThenPoll(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracks, ChoriskTrackRealTimeTest,
+                         ::testing::Values(RealTimeSinging::FROZEN, RealTimeSinging::LIVE), RealTimeSingingName);
 
 // A frozen track cannot sing over the host's audio: its blocks leave the breadcrumb to the editor's poll, once for
 // each stretch of such blocks, however often the poll comes between two blocks.
@@ -47,7 +64,7 @@ TEST_F(ChoriskRealTimeTest, AFrozenTrackOverTheHostsAudioLeavesOneBreadcrumbPerS
       {"excitation on again", [&] { singer_->excitation_mode_ = true; }},
   };
   ExpectStepsAllocateAndLockNothing(steps, 8, [&] {
-    const AudioThreadWork work = Block();
+    const AudioThreadWork work = Block().work;
     Poll();
     Poll();
     return work;
@@ -97,7 +114,7 @@ TEST_P(ChoriskLostFreezeFileTest, LeavesOneBreadcrumbPerStretchToThePoll) {
   };
   ExpectStepsAllocateAndLockNothing(steps, 8, [&] {
     const size_t crumbs = Breadcrumbs().size();
-    const AudioThreadWork work = Block();
+    const AudioThreadWork work = Block().work;
     EXPECT_EQ(Breadcrumbs().size(), crumbs) << "written by the block";
     Poll();
     Poll();

@@ -19,13 +19,11 @@ class NodeWrapper : public Singer {
   explicit NodeWrapper(std::unique_ptr<SentryWrapper>& reporter)
       : Singer(nullptr, nullptr, nullptr, nullptr, reporter, TAG_SINGER_CONFIG) {}
   using Singer::analyzer_;
-  using Singer::end_time_;
   using Singer::frame_parameter_changes_;
   using Singer::freeze_file_hash_;
   using Singer::freeze_file_path_;
   using Singer::freeze_reader_;
   using Singer::freeze_state_;
-  using Singer::global_parameters_;
   using Singer::is_analyzer_valid_;
   using Singer::is_end_time_valid_;
   using Singer::neural_voice_;
@@ -36,7 +34,6 @@ class NodeWrapper : public Singer {
   using Singer::singer_;
   using Singer::state_at_freeze_;
   using Singer::synthesis_lock_;
-  using Singer::undo_manager_;
   using Singer::voice_hash_check_thread_;
   using Singer::voice_information_;
   using Singer::voice_language_id_;

@@ -1,5 +1,7 @@
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/document/host_tags.h"
@@ -9,6 +11,7 @@
 #include "tests/standalone/audio/sound_file_fixtures.h"
 #include "tests/support/dw_allocation_counter.h"
 #include "tests/support/dw_lock_counter.h"
+#include "tests/support/dw_real_time_steps.h"
 
 namespace dwtest {
 namespace {
@@ -44,18 +47,24 @@ TEST_F(ControllerTest, PlayingBlocksAllocateNothingAfterWarmUp) {
   EXPECT_EQ(allocations, 0u);
 }
 
-// The standalone with a play listener, a singer track's editor and a command listener attached: across play,
-// seek, loop, stop, a tempo change and the preview keys, the device's blocks allocate nothing, wait on no lock
-// and post nothing; positions and play states reach the listeners from the message thread's polls.
-TEST_F(ControllerTest, NoticePathsAllocateNothingWithEveryListenerAndEditorAttached) {
+// The standalone with a play listener, a singer track's editor and a command listener attached, over frozen tracks
+// and live ones: across play, seek, loop, stop, a tempo change, edits of the song and its voice, a new device rate and
+// the preview keys, the device's blocks allocate nothing, wait on no lock and post nothing, and sing where the song
+// is played; positions and play states reach the listeners from the message thread's polls.
+class ControllerRealTimeTest : public ControllerTest, public ::testing::WithParamInterface<RealTimeSinging> {};
+
+TEST_P(ControllerRealTimeTest, NoticePathsAllocateNothingWithEveryListenerAndEditorAttached) {
   Prepare();
   const juce::ValueTree voice = VoiceRecord("a.voice");
   ASSERT_TRUE(controller_->AddTrack(ITrackControl::SINGER, true, -1, {}));
   ASSERT_TRUE(controller_->AddTrack(ITrackControl::SINGER, true, -1, {}));
   Prepare();
-  // Frozen tracks read their files: the blocks hold the controller's and the nodes' own work.
-  const auto freeze = [this] {
+  // Frozen tracks read their files: the blocks hold the controller's and the nodes' own work. Live ones sing from
+  // the engine once their voice's check is through.
+  const bool frozen = GetParam() == RealTimeSinging::FROZEN;
+  const auto freeze = [this, frozen] {
     for (int track = 0; track < 2; ++track) {
+      if (!frozen) continue;
       controller_->GetSingerProcessor(track)->GetSinger()->StartFreezing();
       DispatchMessagesUntil([this, track] { return !controller_->IsFreezing(track); });
       ASSERT_TRUE(controller_->IsFreezed(track));
@@ -64,6 +73,9 @@ TEST_F(ControllerTest, NoticePathsAllocateNothingWithEveryListenerAndEditorAttac
   for (int track = 0; track < 2; ++track) {
     Sing(track, voice);
     DispatchPendingMessages();
+    if (frozen) continue;
+    DispatchMessagesUntil(
+        [this, track] { return !controller_->GetSingerProcessor(track)->GetSinger()->IsCheckingVoiceHash(); });
   }
   freeze();
   SingerProcessor& edited = *controller_->GetSingerProcessor(0);
@@ -78,14 +90,23 @@ TEST_F(ControllerTest, NoticePathsAllocateNothingWithEveryListenerAndEditorAttac
   std::vector<const void*> callbackLocks;
   for (const juce::AudioProcessorGraph::Node* node : controller_->GetGraph().getNodes())
     callbackLocks.push_back(&node->getProcessor()->getCallbackLock());
-  const auto block = [this, &callbackLocks] {
-    return WorkOnAudioThread(
+  // Where the notes sing at 120 and at 96 beats a minute, in seconds.
+  const juce::Range<double> sung{2.5, 3.0};
+  // The position the last poll reported since the last step, and whether the transport plays.
+  double reported = -1.0;
+  bool playing = false;
+  const auto block = [&] {
+    RealTimeBlock played;
+    played.sings = playing && sung.contains(reported) && sung.contains(reported + 256 / 48000.0);
+    played.work = EngineBlockOnAudioThread(
         [this] {
           buffer_.setSize(2, 256, false, false, true);
           buffer_.clear();
           controller_->ProcessBlock(juce::AudioSourceChannelInfo(&buffer_, 0, 256));
         },
         callbackLocks);
+    played.sound.assign(buffer_.getReadPointer(0), buffer_.getReadPointer(0) + 256);
+    return played;
   };
   // The main component's and the editors' timers.
   const auto poll = [&] {
@@ -106,13 +127,14 @@ TEST_F(ControllerTest, NoticePathsAllocateNothingWithEveryListenerAndEditorAttac
 
   juce::MidiKeyboardState& keys = edited.GetKeyboardState();
   juce::UndoManager& undo = controller_->GetUndoManager();
-  struct Step {
-    const char* name;
-    std::function<void()> act;
+  const auto play = [&](bool on) {
+    controller_->TransportPlay(on, juce::sendNotification);
+    playing = on;
   };
-  const Step steps[] = {
-      {"play", [&] { controller_->TransportPlay(true, juce::sendNotification); }},
+  std::vector<RealTimeStep> steps = {
+      {"play", [&] { play(true); }},
       {"seek", [&] { controller_->SetPlayPosition(2.0); }},
+      {"seek into the second note", [&] { controller_->SetPlayPosition(2.6); }},
       {"loop", [&] {
          controller_->SetLoopRange({2.0, 2.02});
          controller_->TransportLoop(true, juce::sendNotification);
@@ -120,7 +142,7 @@ TEST_F(ControllerTest, NoticePathsAllocateNothingWithEveryListenerAndEditorAttac
       {"key pressed while playing", [&] { keys.noteOn(1, 60, 1.0f); }},
       {"stop", [&] {
          controller_->TransportLoop(false, juce::sendNotification);
-         controller_->TransportPlay(false, juce::sendNotification);
+         play(false);
        }},
       {"tempo typed while stopped", [&] {
          undo.beginNewTransaction("Change Tempo");
@@ -129,28 +151,55 @@ TEST_F(ControllerTest, NoticePathsAllocateNothingWithEveryListenerAndEditorAttac
          // The new tempo ends both freezes; frozen again, the blocks hold only the controller's and nodes' work.
          freeze();
        }},
-      {"play after the tempo change", [&] { controller_->TransportPlay(true, juce::sendNotification); }},
-      {"stop again", [&] { controller_->TransportPlay(false, juce::sendNotification); }},
+      {"play after the tempo change", [&] {
+         controller_->SetPlayPosition(2.6);
+         play(true);
+       }},
+      {"seek into the second note again", [&] { controller_->SetPlayPosition(2.6); }},
+  };
+  for (RealTimeStep& step : SongEditingSteps<Singer>(*edited.GetSinger(), 1, Note(4800, 960, "lo"),
+                                                    VoiceRecord("b.voice"), DispatchMessagesUntil)) {
+    steps.push_back(std::move(step));
+  }
+  const std::vector<RealTimeStep> rest = {
+      {"stop again", [&] { play(false); }},
+      {"device changes its rate", [&] {
+         controller_->PrepareToPlay(512, 44100.0);
+         DispatchPendingMessages();
+         // A freeze made at another rate ends; frozen again, the blocks hold only the controller's and nodes' work.
+         freeze();
+       }},
+      {"play at the new rate", [&] {
+         controller_->SetPlayPosition(2.6);
+         play(true);
+       }},
+      {"stop at the new rate", [&] { play(false); }},
       {"preview key down", [&] { keys.noteOn(1, 64, 1.0f); }},
       {"preview key up", [&] { keys.noteOff(1, 64, 0.0f); }},
   };
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.name);
-    step.act();
-    std::size_t allocations = 0;
-    std::size_t locks = 0;
-    for (int i = 0; i < 8; ++i) {
-      plays.events.clear();
-      commands.received.clear();
-      const AudioThreadWork work = block();
-      allocations += work.allocations;
-      locks += work.blocking_locks;
-      EXPECT_TRUE(plays.events.isEmpty()) << "told from the audio thread";
-      EXPECT_TRUE(commands.received.empty()) << "posted from the audio thread";
-      poll();
+  steps.insert(steps.end(), rest.begin(), rest.end());
+  // A block is judged once a poll after the step has reported where it plays.
+  for (RealTimeStep& step : steps) {
+    step.act = [act = step.act, &reported] {
+      act();
+      reported = -1.0;
+    };
+  }
+  ExpectStepsStayRealTime(steps, 8, [&] {
+    plays.events.clear();
+    commands.received.clear();
+    RealTimeBlock played = block();
+    played.told = static_cast<std::size_t>(plays.events.size()) + commands.received.size();
+    poll();
+    for (const juce::String& event : plays.events) {
+      if (event.startsWith("position ")) {
+        reported = event.fromFirstOccurrenceOf("position ", false, false).getDoubleValue();
+      }
     }
-    EXPECT_EQ(allocations, 0u);
-    EXPECT_EQ(locks, 0u) << "blocking lock acquisitions on the audio thread";
+    return played;
+  });
+  if (!frozen) {
+    EXPECT_GT(FakeEngine::Get().InPlaceRenders(), 0) << "no block reached the engine";
   }
   // A played block's position reaches the listeners at the next poll.
   controller_->TransportPlay(true, juce::dontSendNotification);
@@ -164,6 +213,9 @@ TEST_F(ControllerTest, NoticePathsAllocateNothingWithEveryListenerAndEditorAttac
   listened.RemoveCommandListener(&commands);
   editor.reset();
 }
+
+INSTANTIATE_TEST_SUITE_P(Tracks, ControllerRealTimeTest,
+                         ::testing::Values(RealTimeSinging::FROZEN, RealTimeSinging::LIVE), RealTimeSingingName);
 
 }  // namespace
 }  // namespace dwtest

@@ -176,19 +176,19 @@ TEST_F(ImportTest, OneUndoRevertsSongAndParameters) {
   notes.appendChild(Note(4800, 960, "lo"), nullptr);
   Parameter(state).appendChild(List("LogF0CTick", 4, {Data({{ATTRIBUTE_INDEX, 0}, {ATTRIBUTE_VALUE, 5.5}})}),
                                nullptr);
-  wrapper_->undo_manager_->clearUndoHistory();
+  wrapper_->GetUndoManager().clearUndoHistory();
   Import(state, false);
   EXPECT_EQ(before, 1);
   EXPECT_EQ(after, 1);
   EXPECT_EQ(wrapper_->score_.note_track_.events_.getNumChildren(), 2);
   EXPECT_EQ(wrapper_->frame_parameter_changes_[1].at(0), 5.5);
-  EXPECT_EQ(wrapper_->undo_manager_->getUndoDescription(), "Load Project");
+  EXPECT_EQ(wrapper_->GetUndoManager().getUndoDescription(), "Load Project");
 
-  ASSERT_TRUE(wrapper_->undo_manager_->undo());
+  ASSERT_TRUE(wrapper_->GetUndoManager().undo());
   EXPECT_TRUE(wrapper_->score_.note_track_.events_.isEquivalentTo(song));
   EXPECT_EQ(Timing(), timing);
   for (double value : wrapper_->frame_parameter_changes_[1]) ASSERT_EQ(value, X);
-  EXPECT_FALSE(wrapper_->undo_manager_->canUndo());
+  EXPECT_FALSE(wrapper_->GetUndoManager().canUndo());
 
   Import(State(chosen_voice_), true);
   EXPECT_EQ(before, 1) << "kept marks call no mark callback";
@@ -215,14 +215,14 @@ TEST_F(ImportTest, EditorLayoutIsReplacedExactly) {
 
 TEST_F(ImportTest, InvalidStateOnlyChoosesAVoiceTakesTheLayoutAndTellsTheEditor) {
   processor_->GetStateTree().appendChild(juce::ValueTree(TAG_EDITOR), nullptr);
-  wrapper_->undo_manager_->clearUndoHistory();
+  wrapper_->GetUndoManager().clearUndoHistory();
   const juce::ValueTree song = wrapper_->score_.note_track_.events_.createCopy();
   commands_.received.clear();
   catalogue_.speakers.clear();
   EXPECT_TRUE(Import(juce::ValueTree()));
   EXPECT_EQ(VoiceName(), "a.voice");
   EXPECT_TRUE(wrapper_->score_.note_track_.events_.isEquivalentTo(song));
-  EXPECT_FALSE(wrapper_->undo_manager_->canUndo());
+  EXPECT_FALSE(wrapper_->GetUndoManager().canUndo());
   EXPECT_FALSE(processor_->GetStateTree().getChildWithName(TAG_EDITOR).isValid());
   EXPECT_EQ(commands_.received, std::vector<int>{3});
 }
@@ -302,7 +302,7 @@ class EarlierStep : public juce::UndoableAction {
 
 TEST_F(ImportTest, AnImportInTheCallersTransactionUndoesWithIt) {
   const juce::ValueTree song = wrapper_->score_.note_track_.events_.createCopy();
-  juce::UndoManager& undo = *wrapper_->undo_manager_;
+  juce::UndoManager& undo = wrapper_->GetUndoManager();
   undo.clearUndoHistory();
   undo.beginNewTransaction("Import Track");
   undo.perform(new EarlierStep());
