@@ -25,12 +25,24 @@ SingerTrackRuntime::~SingerTrackRuntime() {
   masterReference.clear();
 }
 
+void SingerTrackRuntime::SetSinger(Singer* singer) {
+  singer_ = singer;
+  player_.Attach(singer != nullptr ? &singer->GetBlockRenderer() : nullptr,
+                 singer != nullptr ? &singer->GetPlayableStates() : nullptr);
+  PublishPlayableState();
+}
+
+void SingerTrackRuntime::PublishPlayableState() {
+  if (singer_ != nullptr) singer_->PublishPlayableState();
+}
+
 void SingerTrackRuntime::ReleaseSinger() {
   if (!RequireMessageThread("SingerTrackRuntime::ReleaseSinger", crash_reporter_.get())) return;
   if (singer_ == nullptr) return;
   Singer& singer = *singer_;
   ResetPreviewToSine();
   singer_ = nullptr;
+  player_.Attach(nullptr, nullptr);
   singer.ReleaseEngine();
 }
 
@@ -53,7 +65,7 @@ void SingerTrackRuntime::AddBreadcrumb(bool problem, const juce::String& text) c
 }
 
 void SingerTrackRuntime::Prepare(double sampleRate, int maximumBlockSize) {
-  samples_.reserve(static_cast<size_t>(std::max(maximumBlockSize, 0)));
+  player_.Prepare(maximumBlockSize);
   preview_.prepareToPlay(maximumBlockSize, sampleRate);
   if (sampleRate < MIN_SAMPLE_RATE || sampleRate > MAX_SAMPLE_RATE || singer_ == nullptr) return;
   // Holds the track back until the rate has changed.
@@ -99,83 +111,23 @@ void SingerTrackRuntime::RefreshAfterChange(bool realtime, bool sangOn) {
 
 void SingerTrackRuntime::RenderSung(juce::AudioBuffer<float>& buffer, double sampleRate, bool realtime,
                                     const std::vector<double>* hostInput, bool editorPlaying) {
-  // The audio thread owns the record: nothing the message thread does meanwhile silences the block.
-  const auto samples = status_.PositionOnAudioThread().getTimeInSamples();
-  if (!samples.hasValue() || !SingFrom(buffer, *samples, sampleRate, realtime, hostInput)) return;
-  if (editorPlaying) {
-    status_.MoveToNextPosition(buffer.getNumSamples());
-    notices_.PublishCommand(ProcessorCommandIDs::UPDATE_POSITION);
-  }
+  player_.RenderSung(buffer, sampleRate, realtime, hostInput, editorPlaying);
 }
 
 void SingerTrackRuntime::PlayAtPlayHead(juce::AudioBuffer<float>& buffer, juce::AudioPlayHead* head, double sampleRate,
                                         bool realtime) {
-  if (singer_ == nullptr || sampleRate <= 0.0) {
-    if (!buffer.hasBeenCleared()) buffer.clear();
-    return;
-  }
-  // The block sings from the play head's position, whatever the editors read meanwhile.
-  juce::Optional<juce::AudioPlayHead::PositionInfo> position = UpdatePositionInfo(head);
-  if (!position.hasValue()) position = status_.PositionOnAudioThread();
-  buffer.clear();
-  if (!position.hasValue()) return;
-  if (!position->getIsPlaying()) {
-    PlayPreview(buffer);
-    return;
-  }
-  ReleasePreviewKeys();
-  if (const auto start = position->getTimeInSamples()) SingFrom(buffer, *start, sampleRate, realtime, nullptr);
-}
-
-bool SingerTrackRuntime::SingFrom(juce::AudioBuffer<float>& buffer, std::int64_t start, double sampleRate,
-                                  bool realtime, const std::vector<double>* hostInput) {
-  if (singer_ == nullptr) return false;
-  Singer& singer = *singer_;
-  if (buffer.getNumChannels() < 1 || !singer.IsVoiceLoaded() || singer.IsCheckingVoiceHash()) return false;
-  const auto from = static_cast<std::int32_t>(start);
-  if (from < 0) return false;
-  const int length = buffer.getNumSamples();
-  samples_.clear();
-  const bool sung = hostInput != nullptr ? singer.Synthesize(from, length, sampleRate, realtime, *hostInput, samples_)
-                                         : singer.Synthesize(from, length, sampleRate, realtime, samples_);
-  if (!sung) {
-    notices_.PublishCommand(ProcessorCommandIDs::SYNTHESIS_FAILED);
-    return false;
-  }
-  WriteSungBlock(samples_, buffer);
-  return true;
+  player_.PlayAtPlayHead(buffer, head, sampleRate, realtime);
 }
 
 void SingerTrackRuntime::PublishPosition(bool playStateChanged, bool startedPlaying) {
-  if (playStateChanged) {
-    notices_.PublishCommand(ProcessorCommandIDs::UPDATE_PLAY_STATE);
-    if (startedPlaying && singer_ != nullptr) {
-      singer_->ClearSynthesizedBuffer(0);
-      NotePlayStarted();
-    }
-  }
-  notices_.PublishCommand(ProcessorCommandIDs::UPDATE_POSITION);
+  player_.PublishPosition(playStateChanged, startedPlaying);
 }
 
 juce::Optional<juce::AudioPlayHead::PositionInfo> SingerTrackRuntime::UpdatePositionInfo(juce::AudioPlayHead* head) {
-  if (singer_ == nullptr || head == nullptr) return {};
-  const juce::Optional<juce::AudioPlayHead::PositionInfo> position = head->getPosition();
-  if (!position.hasValue()) return {};
-  if (*position == status_.PositionOnAudioThread() || (keep_record_ && keep_record_(*position))) return position;
-  // A capture of the host's MIDI keeps its state; otherwise the state follows the host's play flag.
-  const std::int64_t derived = position->getIsPlaying() ? PluginStatus::HOST_PLAYING : PluginStatus::STOPPED;
-  const std::int64_t before = status_.UpdateTransportState(
-      [derived](std::int64_t state) { return state == PluginStatus::HOST_RECORDING ? state : derived; });
-  status_.TakeHostPosition(*position);
-  const bool changed = before != PluginStatus::HOST_RECORDING && before != derived;
-  const std::int64_t state = before == PluginStatus::HOST_RECORDING ? before : derived;
-  PublishPosition(changed, changed && state == PluginStatus::HOST_PLAYING);
-  return position;
+  return player_.UpdatePositionInfo(head);
 }
 
-void SingerTrackRuntime::PlayPreview(juce::AudioBuffer<float>& buffer) {
-  preview_.getNextAudioBlock(juce::AudioSourceChannelInfo(&buffer, 0, buffer.getNumSamples()));
-}
+void SingerTrackRuntime::PlayPreview(juce::AudioBuffer<float>& buffer) { player_.PlayPreview(buffer); }
 
 void SingerTrackRuntime::PollAudioThreadState() {
   if (!RequireMessageThread("SingerTrackRuntime::PollAudioThreadState", crash_reporter_.get())) return;
@@ -183,8 +135,10 @@ void SingerTrackRuntime::PollAudioThreadState() {
   if (singer_ != nullptr) {
     singer_->UpdateEndTimeCacheIfAsked();
     singer_->ReportAudioThreadProblems();
+    // Also takes along a song end a block off real time worked out, and frees the states the blocks left.
+    singer_->PublishPlayableState();
   }
-  if (!play_started_.exchange(false) || singer_ == nullptr) return;
+  if (!player_.TakePlayStarted() || singer_ == nullptr) return;
   if (!singer_->SetFrameParametersToDWSinger()) notices_.DeliverNotice(ProcessorCommandIDs::SYNTHESIS_FAILED);
 }
 
@@ -318,6 +272,7 @@ void SingerTrackRuntime::ReloadSavedState(const juce::ValueTree& state, std::ato
   RestoreFreeze(config);
   if (!host.keepUndoHistory) singer_->GetUndoManager().clearUndoHistory();
   dirty = false;
+  PublishPlayableState();
   notices_.PostCommandMessageToEditor(ProcessorCommandIDs::STATE_LOADED);
   change_hooks_.release();
   SavedStateChanged();
@@ -332,6 +287,7 @@ void SingerTrackRuntime::BeginChange() { change_hooks_.hold(); }
 
 void SingerTrackRuntime::EndChange() {
   RefreshAfterChange(change_hooks_.realtime());
+  PublishPlayableState();
   change_hooks_.release();
   SavedStateChanged();
 }
@@ -347,6 +303,7 @@ void SingerTrackRuntime::EndEdit() {
   const bool sangOn = !edits_sung_on_.empty() && edits_sung_on_.back();
   if (!edits_sung_on_.empty()) edits_sung_on_.pop_back();
   RefreshAfterChange(sangOn || change_hooks_.realtime(), sangOn);
+  PublishPlayableState();
   if (!sangOn) change_hooks_.release();
   SavedStateChanged();
 }
@@ -419,6 +376,7 @@ void SingerTrackRuntime::ImportSavedTrack(const juce::ValueTree& tree, const juc
     rules.applyExcitation = [this](const juce::ValueTree& config) { ApplySavedExcitation(config); };
     rules.report = [this](const juce::String& problem) { AddBreadcrumb(true, problem); };
     LoadSavedTrack(*singer_, tree, voice, keepMarks, rules);
+    PublishPlayableState();
   }
   {
     const std::lock_guard<PluginStatus::Mutex> lock(stateLock);

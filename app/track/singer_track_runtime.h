@@ -18,6 +18,7 @@
 #include "app/services/sentry_wrapper.h"
 #include "app/track/nested_suspension.h"
 #include "app/track/saved_state_snapshot.h"
+#include "app/track/singer_track_player.h"
 #include "app/wrapper/singer.h"
 #include "app/wrapper/plugin_status.h"
 #include "app/wrapper/saved_track_load.h"
@@ -28,8 +29,9 @@ class MusicalContextFollower;
 // sequence), which keeps the singer and installs the runtime as the singer's track (InstallChangeHooks): the
 // runtime hears of every change the singer makes and tells the singer's track of the changes it makes itself.
 // The block path (RenderSung, PlayAtPlayHead, PlayPreview, ReleasePreviewKeys, NotePlayStarted, PublishPosition,
-// UpdatePositionInfo) touches only what Prepare set up and posts nothing; the others run on the message thread
-// unless they say otherwise.
+// UpdatePositionInfo, SingsFromHostAudio) is the track's SingerTrackPlayer, which reads the singer only through
+// the playable state the singer publishes after each change; the others run on the message thread unless they
+// say otherwise.
 class SingerTrackRuntime : public TrackChangeListener {
  public:
   // The rates the engine takes; the preview takes any.
@@ -50,7 +52,8 @@ class SingerTrackRuntime : public TrackChangeListener {
   SingerTrackRuntime& operator=(const SingerTrackRuntime&) = delete;
 
   // The track's singer, or null while it has none.
-  void SetSinger(Singer* singer) { singer_ = singer; }
+  // Message thread, while no block runs: the player plays `singer` from now on.
+  void SetSinger(Singer* singer);
   Singer* GetSinger() const { return singer_; }
   // Message thread: the host gives up its singer, as a removed track does: the preview keeps only the sine tone,
   // which reads nothing of the singer, and the singer leaves the runtime and gives up its engine
@@ -86,9 +89,9 @@ class SingerTrackRuntime : public TrackChangeListener {
   // Audio thread: the preview's keys over the whole buffer.
   void PlayPreview(juce::AudioBuffer<float>& buffer);
   // Audio thread, while the song plays: the preview's held keys are let go.
-  void ReleasePreviewKeys() { preview_.ReleaseHeldKeys(); }
+  void ReleasePreviewKeys() { player_.ReleasePreviewKeys(); }
   // Audio thread: the host started playing; the engine's curves follow at the next PollAudioThreadState.
-  void NotePlayStarted() { play_started_ = true; }
+  void NotePlayStarted() { player_.NotePlayStarted(); }
   // Audio thread, once the transport record has taken the play head's new position: UPDATE_PLAY_STATE when the
   // play state changed, and at a start of play the song sings from its start again with its curves handed over
   // at the next poll; then UPDATE_POSITION.
@@ -102,7 +105,11 @@ class SingerTrackRuntime : public TrackChangeListener {
   // Audio thread, under the transport record's lock, with a position the record does not have yet: true keeps the
   // record as it is. It may change the record's transport state. Empty: the record takes every new position. Set
   // before the first block.
-  std::function<bool(const juce::AudioPlayHead::PositionInfo& position)> keep_record_;
+  SingerTrackPlayer::KeepRecord keep_record_;
+  // Audio thread: whether the host's audio drives the vocoder, as the singer last published it.
+  bool SingsFromHostAudio() const { return player_.SingsFromHostAudio(); }
+  // The audio thread's side of the track.
+  SingerTrackPlayer& GetPlayer() { return player_; }
   // Message thread, from the host's poll: released preview keys, the song's end when a block found it stale, the
   // breadcrumbs of the problems the playback blocks met, then the engine's curves after a start of
   // play (SYNTHESIS_FAILED when they are refused).
@@ -250,10 +257,8 @@ class SingerTrackRuntime : public TrackChangeListener {
   // Message thread, after the begin of a change of the singer's track: the rate into the singer, the change's end,
   // the record and the preview's voice.
   void ChangeRate(double sampleRate);
-  // Audio thread: the block sung from `start` into the buffer; false, with the buffer as it was, when the track
-  // is not ready to sing, `start` taken as a 32-bit count is negative, or the render was refused (SYNTHESIS_FAILED).
-  bool SingFrom(juce::AudioBuffer<float>& buffer, std::int64_t start, double sampleRate, bool realtime,
-                const std::vector<double>* hostInput);
+  // Message thread: what the player reads of the singer after a change of it.
+  void PublishPlayableState();
   // What the singer tells its track (InstallChangeHooks).
   void BeginChange() override;
   void EndChange() override;
@@ -271,15 +276,12 @@ class SingerTrackRuntime : public TrackChangeListener {
   Singer* singer_ = nullptr;  // owned by the host's track class
   juce::MidiKeyboardState keyboard_state_;
   PianoKeysAudioSource preview_{keyboard_state_};
-  // One block's render; reserved in Prepare, refilled by every sung block.
-  std::vector<double> samples_;
+  SingerTrackPlayer player_{status_, notices_, preview_, keep_record_};
   bool load_deferred_ = false;  // guarded by the state lock given to DeferLoad
   // Set by InstallChangeHooks, on the message thread before the singer changes.
   ChangeHooks change_hooks_;
   // Per undoable edit under way, innermost last: whether the track sings on through it. Message thread.
   std::vector<bool> edits_sung_on_;
-  // Set by the audio thread when the host starts playing, taken by the message thread's poll.
-  std::atomic<bool> play_started_{false};
   // What a save off the message thread writes; replaced whole on the message thread and by a restore.
   SavedStateSnapshot saved_state_;
   // Set once by the host before the track changes; run on the message thread only.

@@ -68,15 +68,12 @@ DWSingerWrapper::DWSingerWrapper(TempoTrack* tempoTrack, TimeSignatureTrack* tim
     : undo_manager_(undoManager != nullptr ? undoManager : &own_undo_manager_),
       global_parameters_(TAG_GLOBAL_PARAMETERS),
       score_(tempoTrack, timeSignatureTrack, keyTrack, variant),
+      block_renderer_(singer_, synthesis_lock_, freeze_reader_, playable_states_, offline_song_end_,
+                      variant == TrackVariant::EFFECT),
       crash_reporter_(crashReporter),
       config_tag_(configTag) {
   ++num_of_instance_;
   excitation_mode_ = variant == TrackVariant::EFFECT;
-  if (IsEffectTrack()) {
-    // The host's blocks are analysed into these buffers, so that a block allocates nothing.
-    excitation_block_.reserve(EXCITATION_BLOCK_SAMPLES);
-    ResetExcitationAnalysis();
-  }
   // The engine's worker takes weak references to the wrapper; made now, the shared pointer is only read there.
   masterReference.getSharedPointer(this);
 }
@@ -116,13 +113,19 @@ bool DWSingerWrapper::UpdateEndTimeCache() {
     return false;
   }
   if (timing.empty()) return false;
+  if (!juce::MessageManager::existsAndIsCurrentThread()) {
+    // A block off real time waits for the end here: the message thread publishes it later.
+    end_time_.StoreWithoutPublishing(timing.back());
+    is_end_time_valid_.StoreWithoutPublishing(true);
+    return true;
+  }
   end_time_ = timing.back();
   is_end_time_valid_ = true;
   return true;
 }
 
 bool DWSingerWrapper::UpdateEndTimeCacheIfAsked() {
-  if (!is_end_time_asked_.exchange(false) || is_end_time_valid_) return false;
+  if (!block_renderer_.TakeSongEndAsked() || is_end_time_valid_) return false;
   return UpdateEndTimeCache();
 }
 

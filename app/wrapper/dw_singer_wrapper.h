@@ -19,9 +19,11 @@
 #include "app/services/all_selected_voices_map.h"
 #include "app/services/sentry_wrapper.h"
 #include "app/wrapper/adaptive_mel_cepstral_analysis.h"
+#include "app/wrapper/audio_thread_block_renderer.h"
 #include "app/wrapper/singer_constants.h"
 #include "app/wrapper/singer_parameter_formatter.h"
 #include "app/wrapper/singer_parameter_interfaces.h"
+#include "app/wrapper/singer_playable_state.h"
 #include "app/wrapper/track_change.h"
 #include "engine/synthesis/api/dw_analyzed_score.h"
 #include "engine/synthesis/api/dw_analyzer.h"
@@ -47,7 +49,8 @@ class DWSingerWrapper : public IDurationParameter,
                         public IFrameParameter,
                         public IGlobalParameter,
                         public IMusicalMark,
-                        public dwsinger2::IDWNotifier {
+                        public dwsinger2::IDWNotifier,
+                        public PlayableStateOwner {
  public:
   // Told on the message thread about the voice of the track.
   class VoiceListener {
@@ -88,7 +91,7 @@ class DWSingerWrapper : public IDurationParameter,
   };
 
   // The longest host block an effect track analyses without allocating; the hosts' blocks are shorter.
-  static constexpr std::size_t EXCITATION_BLOCK_SAMPLES = 8192;
+  static constexpr std::size_t EXCITATION_BLOCK_SAMPLES = AudioThreadBlockRenderer::EXCITATION_BLOCK_SAMPLES;
 
   // The score shares the three tracks given (null: its own; a plug-in track always its own). `undoManager` null
   // records into the wrapper's own history. Breadcrumbs go to `crashReporter` while it holds a client.
@@ -246,8 +249,10 @@ class DWSingerWrapper : public IDurationParameter,
   // and its analyser the tree waits in pending_parameter_changes_.
   void LoadParameterChanges(const juce::ValueTree& tree);
 
-  // One playback block from the host's sample `position`: the frozen file's samples, or the engine's render
-  // on this thread, on the 16-bit scale. Empty while a freeze runs, before the song (a negative position) and
+  // One playback block from the host's sample `position`, rendered by the block renderer from the track as it is
+  // now (BuildPlayableState), for a caller off the audio thread; the hosts' blocks read the published state
+  // instead (SingerTrackPlayer). The frozen file's samples, or the engine's render on this thread, on the 16-bit
+  // scale. Empty while a freeze runs, before the song (a negative position) and
   // after its end. A `realtime` block while another thread holds synthesis_lock_ plays what the engine held of its
   // output at its last change, as far as it holds it, and moves the play position on as a rendered block does.
   // False only after a reported failure.
@@ -255,9 +260,17 @@ class DWSingerWrapper : public IDurationParameter,
   // One block sung with the host's audio of the block (`host`, 16-bit scale; zeros past its end) whitened into
   // the vocoder's excitation, from the host's `position`. False, with nothing rendered, while the track freezes
   // or is frozen and when the engine fails; empty before a song or past its end. A jump of 2 samples or more
-  // from the tracked position starts the analysis over.
+  // from the tracked position starts the analysis over. As above, from the track as it is now.
   bool Synthesize(int position, int count, double sampleRate, bool realtime, const std::vector<double>& host,
                   std::vector<double>& samples);
+  // What the blocks read of the track now; off the audio thread.
+  SingerPlayableState BuildPlayableState() const;
+  // Off the audio thread, after any change of what BuildPlayableState reads: the blocks read the new state from
+  // their next one on. Nothing when it equals the one published last.
+  void PublishPlayableState() override;
+  // The states the blocks read, and the audio thread's side of the engine that renders them.
+  const PlayableStateExchange& GetPlayableStates() const { return playable_states_; }
+  AudioThreadBlockRenderer& GetBlockRenderer() { return block_renderer_; }
   // After a change, for a host that plays in real time: starts the engine's workers on what the next block from
   // the host's position sings, without waiting for them, so that the block sings at once.
   void PrefetchPlayPosition();
@@ -322,7 +335,7 @@ class DWSingerWrapper : public IDurationParameter,
   juce::ListenerList<ExcitationListener> excitation_listeners_;
   juce::ListenerList<VoiceListener> voice_listeners_;
   // The host's audio drives the vocoder; on for a new effect track. Read by the audio thread every block.
-  std::atomic<bool> excitation_mode_{false};
+  PublishedAtomic<bool> excitation_mode_{*this, false};
 
   // What the editing surfaces read: the song, the history every edit goes to, the voice's language and record.
   Score& GetScore() { return score_; }
@@ -429,9 +442,6 @@ class DWSingerWrapper : public IDurationParameter,
   std::uint64_t ExpectedSampleCount();
   // ExpectedSampleCount from the song end known now, stale or not: asks nothing of the engine.
   std::uint64_t KnownSampleCount() const;
-  // Whether a block has a song end to stop at. A stale end is refreshed first; a real-time block instead plays on
-  // to the end known before and leaves the refresh to UpdateEndTimeCacheIfAsked.
-  bool HasEndTime(bool realtime);
   // The end of a render, on the message thread: keeps a complete freeze mapped, drops any other.
   void FinishRender(unsigned long status, std::int64_t received);
   // Maps the freeze WAV for playback and records its digest and the track state; false when it cannot be read.
@@ -441,8 +451,6 @@ class DWSingerWrapper : public IDurationParameter,
   // of one another track holds. Each track thus maps and deletes only its own file. None when no file has the
   // digest.
   juce::File HoldSavedFreezeFile(const juce::String& hash);
-  // A frozen block read from the mapped file, under synthesis_lock_ (only tried when `realtime`).
-  bool ReadFrozen(int position, int count, bool realtime, std::vector<double>& samples);
   // The stored curve of a public parameter id; null for any other id.
   std::vector<double>* StoredCurve(size_t kind);
   // Steps of a collective-selection change: notes cut at the range bounds or removed; marks inside the ranges
@@ -453,9 +461,6 @@ class DWSingerWrapper : public IDurationParameter,
   void WriteClipTiming(const juce::ValueTree& clip, std::vector<double>& timing);
   static void WriteClipCurves(const juce::ValueTree& clip,
                               std::array<std::vector<double>, FRAME_PARAM_ATTRIBUTE_TABLE.size()>& curves);
-
-  // A fresh analysis buffer and a zero cepstrum.
-  void ResetExcitationAnalysis();
 
   std::vector<std::string> phoneme_sequence_;
   std::vector<double> default_elapsed_time_;
@@ -477,49 +482,42 @@ class DWSingerWrapper : public IDurationParameter,
   dwsinger2::DWSinger singer_;
   dwsinger2::DWAnalyzer analyzer_;
   std::atomic<std::uint64_t> sampling_frequency_{48000};
-  bool is_analyzer_valid_ = false;
+  PublishedAtomic<bool> is_analyzer_valid_{*this, false};
   SingerConstants::VoiceLanguageID voice_language_id_ = SingerConstants::JAPANESE;
-  std::atomic<bool> is_checking_voice_hash_{false};
+  PublishedAtomic<bool> is_checking_voice_hash_{*this, false};
   std::unique_ptr<VoiceHashCheckThread> voice_hash_check_thread_;
   juce::CriticalSection synthesis_lock_;
-  std::atomic<double> end_time_{0.0};
-  std::atomic<bool> is_end_time_valid_{false};
-  // Set by a real-time block that found the song end stale: it played on to the end known before.
-  std::atomic<bool> is_end_time_asked_{false};
-  std::atomic<int> play_position_{0};
-  std::atomic<int> freeze_state_{0};  // 0 none, 1 freezing, 2 frozen
-  std::atomic<bool> is_rendering_to_file_{false};
+  PublishedAtomic<double> end_time_{*this, 0.0};
+  PublishedAtomic<bool> is_end_time_valid_{*this, false};
+  PublishedAtomic<int> freeze_state_{*this, 0};  // 0 none, 1 freezing, 2 frozen
+  PublishedAtomic<bool> is_rendering_to_file_{*this, false};
   std::atomic<std::int64_t> synthesized_sample_count_{0};
-  // The analysis of the host audio; its buffer and cepstrum are the audio thread's while the track plays.
-  AdaptiveMelCepstralAnalysis excitation_analysis_;
-  std::unique_ptr<AdaptiveMelCepstralAnalysis::Buffer> excitation_analysis_buffer_ =
-      std::make_unique<AdaptiveMelCepstralAnalysis::Buffer>();
-  std::vector<double> excitation_cepstrum_ = std::vector<double>(30, 0.0);
-  // A problem a playback block met, whose breadcrumb the poll writes: no log or report work on the audio thread.
-  enum BlockProblem { REFUSED_FOR_FREEZE, PLAY_FAILED, NO_FROZEN_READER, FROZEN_READ_FAILED, BLOCK_PROBLEM_COUNT };
-  // Audio thread: marks `problem` for the next poll.
-  void NoteBlockProblem(BlockProblem problem) noexcept;
-  // Set by the blocks that met each problem; the poll takes them.
-  std::array<std::atomic<bool>, BLOCK_PROBLEM_COUNT> block_problems_{};
-  // Whether the last poll found each problem. Message thread only.
-  std::array<bool, BLOCK_PROBLEM_COUNT> block_problems_reported_{};
-  // Counted at the end of every block, after its problems are marked: a poll that finds no block since the last
-  // one (an editor's timer and the host's poll may both come between two blocks) leaves the stretches as they are.
-  std::atomic<std::uint32_t> blocks_{0};
-  std::uint32_t polled_blocks_ = 0;  // message thread
-  // Counts the block it is made in when the block returns.
-  struct CountedBlock {
-    std::atomic<std::uint32_t>& blocks;
-    ~CountedBlock() { blocks.fetch_add(1, std::memory_order_release); }
-  };
-  // The audio thread's excitation of one block; an effect track reserves EXCITATION_BLOCK_SAMPLES.
-  std::vector<double> excitation_block_;
+  // Whether the last poll found each problem the blocks met. Message thread only.
+  AudioThreadBlockRenderer::Problems block_problems_reported_{};
   std::unique_ptr<juce::TemporaryFile> render_file_;
   juce::String freeze_file_path_;
   juce::String freeze_file_hash_;
   std::unique_ptr<juce::MemoryMappedAudioFormatReader> freeze_reader_;
-  std::vector<float> frozen_block_;  // guarded by synthesis_lock_; one block read from the freeze file
   juce::ValueTree state_at_freeze_;
+  // The blocks' song end off real time: the engine's, waited for.
+  class BlockSongEnd : public AudioThreadBlockRenderer::OfflineSongEnd {
+   public:
+    explicit BlockSongEnd(DWSingerWrapper& wrapper) : wrapper_(wrapper) {}
+    bool RefreshSongEnd(std::uint64_t& samples) noexcept override;
+
+   private:
+    DWSingerWrapper& wrapper_;
+  };
+  // Replaced whole by PublishPlayableState; read by the blocks.
+  PlayableStateExchange playable_states_;
+  BlockSongEnd offline_song_end_{*this};
+  AudioThreadBlockRenderer block_renderer_;
+  // The block renderer's play position and analysis of the host's audio, by their names in the track.
+  std::atomic<int>& play_position_ = block_renderer_.PlayPosition();
+  AdaptiveMelCepstralAnalysis& excitation_analysis_ = block_renderer_.ExcitationAnalysis();
+  std::unique_ptr<AdaptiveMelCepstralAnalysis::Buffer>& excitation_analysis_buffer_ =
+      block_renderer_.ExcitationAnalysisBuffer();
+  std::vector<double>& excitation_cepstrum_ = block_renderer_.ExcitationCepstrum();
   juce::String last_error_;
   juce::ValueTree pending_parameter_changes_;
   std::unique_ptr<SentryWrapper>& crash_reporter_;

@@ -1,9 +1,6 @@
 #include <cstdint>
-#include <cstdlib>
 
 #include "app/wrapper/dw_singer_wrapper.h"
-#include "app/wrapper/synthesis_block_lock.h"
-#include "engine/synthesis/api/dw_synth_condition.h"
 
 void DWSingerWrapper::SetExcitationMode(bool excitation) {
   AddBreadcrumb(false, "SetExcitationMode");
@@ -30,52 +27,9 @@ void DWSingerWrapper::SetHostSamplingFrequency(double rate) {
   singer_.SetSamplingFrequency(static_cast<unsigned long>(frequency));
 }
 
-void DWSingerWrapper::ClearSynthesizedBuffer(int) {
-  play_position_ = 0;
-  ResetExcitationAnalysis();
-}
-
-void DWSingerWrapper::ResetExcitationAnalysis() {
-  // In place: the audio thread resets the analysis when the host starts playing.
-  excitation_analysis_.Reset(*excitation_analysis_buffer_);
-  std::fill(excitation_cepstrum_.begin(), excitation_cepstrum_.end(), 0.0);
-}
+void DWSingerWrapper::ClearSynthesizedBuffer(int) { block_renderer_.ResetPlayback(); }
 
 bool DWSingerWrapper::Synthesize(int position, int count, double sampleRate, bool realtime,
                                  const std::vector<double>& host, std::vector<double>& samples) {
-  const CountedBlock counted{blocks_};
-  if (freeze_state_ != 0) {
-    NoteBlockProblem(REFUSED_FOR_FREEZE);
-    return false;
-  }
-  if (std::llabs(static_cast<long long>(play_position_.load()) - position) >= 2) {
-    play_position_ = position;
-    ResetExcitationAnalysis();
-  }
-  if (!HasEndTime(realtime)) return true;
-  if (position < 0 || KnownSampleCount() <= static_cast<std::uint64_t>(position)) return true;
-
-  // Within the block reserved at construction, a block allocates nothing.
-  std::vector<double>& excitation = excitation_block_;
-  excitation.resize(static_cast<size_t>(std::max(count, 0)));
-  for (size_t i = 0; i < excitation.size(); ++i) {
-    const double x = i < host.size() ? host[i] : 0.0;
-    excitation[i] = excitation_analysis_.Run(x, *excitation_analysis_buffer_, excitation_cepstrum_);
-  }
-  dwsinger2::DWSynthCondition condition;
-  condition.SetBeginTime(position / sampleRate);
-  condition.SetEndTime((static_cast<double>(position) + count) / sampleRate);
-  if (realtime) condition.SetNonBlockFlag();
-  condition.SetExcitation(excitation);
-  condition.SetWaveformBuffer(samples);
-  {
-    const SynthesisBlockLock lock(synthesis_lock_, realtime);
-    if (!lock.IsHeld()) return true;
-    if (singer_.Synthesize(condition, false) != 0) {
-      NoteBlockProblem(PLAY_FAILED);
-      return false;
-    }
-  }
-  play_position_ += count;
-  return true;
+  return block_renderer_.RenderWithHost(BuildPlayableState(), position, count, sampleRate, realtime, host, samples);
 }

@@ -11,8 +11,6 @@
 
 namespace {
 
-// Engine samples are on the 16-bit scale; file samples read as floats are on ±1.0.
-constexpr double SIXTEEN_BIT_SCALE = 32768.0;
 // Save type of a 16-bit integer WAV.
 constexpr unsigned long WAV_16_BIT = 0;
 const juce::Identifier TAG_STATE_AT_FREEZE{"StateAtFreeze"};
@@ -21,40 +19,45 @@ const juce::Identifier TAG_STATE_AT_FREEZE{"StateAtFreeze"};
 
 bool DWSingerWrapper::Synthesize(int position, int count, double sampleRate, bool realtime,
                                  std::vector<double>& samples) {
-  const CountedBlock counted{blocks_};
-  if (freeze_state_ == 1 || is_rendering_to_file_) return true;
-  // A host's pre-roll lies before the song: nothing is sung there.
-  if (position < 0) return true;
-  if (freeze_state_ == 2) return ReadFrozen(position, count, realtime, samples);
+  return block_renderer_.Render(BuildPlayableState(), position, count, sampleRate, realtime, samples);
+}
 
-  // One sample apart is the rounding between what was asked and what the engine delivered.
-  if (std::llabs(static_cast<long long>(play_position_.load()) - position) >= 2) {
-    play_position_ = position;
-    // Switched to excitation later, the track starts the analysis where the host jumped.
-    if (IsEffectTrack()) ResetExcitationAnalysis();
-  }
-  if (!HasEndTime(realtime)) return true;
-  if (KnownSampleCount() <= static_cast<std::uint64_t>(position)) return true;
+SingerPlayableState DWSingerWrapper::BuildPlayableState() const {
+  SingerPlayableState state;
+  state.voice_ready = IsVoiceLoaded() && !IsCheckingVoiceHash();
+  state.song_end_samples = KnownSampleCount();
+  state.song_end_valid = is_end_time_valid_;
+  state.freeze_state = freeze_state_;
+  state.rendering_to_file = is_rendering_to_file_;
+  state.excitation_mode = excitation_mode_;
+  state.effect_track = IsEffectTrack();
+  state.rate = static_cast<double>(sampling_frequency_.load());
+  return state;
+}
 
-  const int start = play_position_;
-  dwsinger2::DWSynthCondition condition;
-  condition.SetBeginTime(start / sampleRate);
-  condition.SetEndTime((static_cast<double>(start) + count) / sampleRate);
-  condition.SetWaveformBuffer(samples);
-  if (realtime) condition.SetNonBlockFlag();
+void DWSingerWrapper::PublishPlayableState() {
+  const SingerPlayableState state = BuildPlayableState();
+  bool same = false;
   {
-    const SynthesisBlockLock lock(synthesis_lock_, realtime);
-    // A freeze may have started since the state was read; a render now would stop it.
-    if (freeze_state_ != 0 || is_rendering_to_file_) return true;
-    // The message thread changes or reads the engine: the block plays what the engine held for the change.
-    const unsigned long status = lock.IsHeld() ? singer_.Synthesize(condition, false) : singer_.PlayHeld(condition);
-    if (status != 0) {
-      NoteBlockProblem(PLAY_FAILED);
-      return false;
-    }
+    const PlayableStateExchange::Reading published(playable_states_);
+    same = *published == state;
   }
-  play_position_ = start + static_cast<int>(samples.size());
-  return true;
+  // An unchanged state publishes nothing, but still frees what the blocks have left.
+  if (same) {
+    playable_states_.Collect();
+    return;
+  }
+  playable_states_.Publish(state);
+}
+
+bool DWSingerWrapper::BlockSongEnd::RefreshSongEnd(std::uint64_t& samples) noexcept {
+  try {
+    if (!wrapper_.UpdateEndTimeCache()) return false;
+    samples = wrapper_.KnownSampleCount();
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 void DWSingerWrapper::PrefetchPlayPosition() {
@@ -72,43 +75,15 @@ void DWSingerWrapper::PrefetchPlayPosition(double seconds) {
   singer_.Prefetch(seconds);
 }
 
-bool DWSingerWrapper::ReadFrozen(int position, int count, bool realtime, std::vector<double>& samples) {
-  const SynthesisBlockLock lock(synthesis_lock_, realtime);
-  if (!lock.IsHeld() || freeze_state_ != 2) return true;
-  if (freeze_reader_ == nullptr) {
-    NoteBlockProblem(NO_FROZEN_READER);
-    return false;
-  }
-  const juce::int64 length = freeze_reader_->lengthInSamples;
-  if (position >= length || count <= 0) return true;
-  const int n = static_cast<int>(std::min<juce::int64>(length - position, count));
-  // Grows only up to the largest block asked for, so that steady playback allocates nothing.
-  if (frozen_block_.size() < static_cast<size_t>(n)) frozen_block_.resize(static_cast<size_t>(n));
-  float* channels[] = {frozen_block_.data()};
-  if (!freeze_reader_->read(channels, 1, position, n)) {
-    NoteBlockProblem(FROZEN_READ_FAILED);
-    return false;
-  }
-  samples.resize(static_cast<size_t>(n));
-  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<double>(frozen_block_[i]) * SIXTEEN_BIT_SCALE;
-  return true;
-}
-
-void DWSingerWrapper::NoteBlockProblem(BlockProblem problem) noexcept {
-  block_problems_[static_cast<size_t>(problem)].store(true);
-}
-
 void DWSingerWrapper::ReportAudioThreadProblems() {
   if (!RequireMessageThread("DWSingerWrapper::ReportAudioThreadProblems", crash_reporter_.get())) return;
-  static constexpr std::array<const char*, BLOCK_PROBLEM_COUNT> TEXTS = {
+  static constexpr std::array<const char*, AudioThreadBlockRenderer::BLOCK_PROBLEM_COUNT> TEXTS = {
       "invalid state", "Failed to play.", "reader is null", "Failed to read the reader."};
-  const std::uint32_t blocks = blocks_.load(std::memory_order_acquire);
-  if (blocks == polled_blocks_) return;
-  polled_blocks_ = blocks;
+  AudioThreadBlockRenderer::Problems found{};
+  if (!block_renderer_.TakeProblems(found)) return;
   for (size_t i = 0; i < TEXTS.size(); ++i) {
-    const bool found = block_problems_[i].exchange(false);
-    if (found && !block_problems_reported_[i]) AddBreadcrumb(true, TEXTS[i]);
-    block_problems_reported_[i] = found;
+    if (found[i] && !block_problems_reported_[i]) AddBreadcrumb(true, TEXTS[i]);
+    block_problems_reported_[i] = found[i];
   }
 }
 
@@ -217,13 +192,6 @@ std::uint64_t DWSingerWrapper::ExpectedSampleCount() {
 std::uint64_t DWSingerWrapper::KnownSampleCount() const {
   const double samples = static_cast<double>(sampling_frequency_.load()) * end_time_.load();
   return samples > 0 ? static_cast<std::uint64_t>(samples) : 0;
-}
-
-bool DWSingerWrapper::HasEndTime(bool realtime) {
-  if (is_end_time_valid_) return true;
-  if (!realtime) return UpdateEndTimeCache();
-  is_end_time_asked_ = true;
-  return true;
 }
 
 void DWSingerWrapper::FinishRender(unsigned long status, std::int64_t received) {

@@ -129,9 +129,8 @@ bool VocettaEditorRenderer::processBlock(juce::AudioBuffer<float>& buffer, juce:
   if (!(track->GetSampleRate() > 0.0)) return true;
 
   UpdatePosition(*track, positionInfo);
-  Singer& singer = *track->GetSinger();
   // Without excitation the host's audio never reaches the output.
-  if (!singer.excitation_mode_.load()) buffer.clear();
+  if (!track->GetRuntime().SingsFromHostAudio()) buffer.clear();
 
   const PluginStatus::Transport transport = track->GetPluginStatus().TransportOnAudioThread();
   const bool hostPlaying = transport.host_playing;
@@ -171,7 +170,7 @@ void VocettaEditorRenderer::Sing(VocettaRegionSequence& track, juce::AudioBuffer
   buffer.setNotClear();
   // With excitation the host's audio drives the vocoder.
   const std::vector<double>* hostInput = nullptr;
-  if (track.GetSinger()->excitation_mode_.load()) {
+  if (runtime.SingsFromHostAudio()) {
     ToSixteenBitScale(buffer, input_);
     hostInput = &input_;
   }

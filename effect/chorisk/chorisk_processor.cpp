@@ -57,8 +57,7 @@ void ChoriskProcessor::ProcessEffectBlock(juce::AudioBuffer<float>& buffer) {
   if (getSampleRate() <= 0.0) return;
   UpdatePositionInfo();
   FollowHostTempo();
-  Singer& singer = *GetSinger();
-  const bool excitation = singer.excitation_mode_;
+  const bool excitation = runtime_.SingsFromHostAudio();
   if (!excitation) buffer.clear();
 
   std::int64_t state = PluginStatus::STOPPED;

@@ -1,0 +1,168 @@
+#include "app/wrapper/audio_thread_block_renderer.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/wrapper/synthesis_block_lock.h"
+#include "engine/synthesis/api/dw_synth_condition.h"
+
+namespace {
+
+// Engine samples are on the 16-bit scale; file samples read as floats are on ±1.0.
+constexpr double SIXTEEN_BIT_SCALE = 32768.0;
+
+}  // namespace
+
+AudioThreadBlockRenderer::AudioThreadBlockRenderer(
+    dwsinger2::DWSinger& engine, const juce::CriticalSection& lock,
+    const std::unique_ptr<juce::MemoryMappedAudioFormatReader>& freezeReader, const PlayableStateExchange& states,
+    OfflineSongEnd& offlineEnd, bool effectTrack)
+    : engine_(engine), lock_(lock), freeze_reader_(freezeReader), states_(states), offline_end_(offlineEnd) {
+  if (effectTrack) {
+    // The host's blocks are analysed into these buffers, so that a block allocates nothing.
+    excitation_block_.reserve(EXCITATION_BLOCK_SAMPLES);
+    ResetExcitationAnalysis();
+  }
+}
+
+bool AudioThreadBlockRenderer::SongEnd(const SingerPlayableState& state, bool realtime,
+                                       std::uint64_t& samples) noexcept {
+  if (state.song_end_valid) {
+    samples = state.song_end_samples;
+    return true;
+  }
+  if (!realtime) return offline_end_.RefreshSongEnd(samples);
+  // The message thread's poll works the end out again; until then the block plays on to the end known before.
+  song_end_asked_.store(true);
+  samples = state.song_end_samples;
+  return true;
+}
+
+bool AudioThreadBlockRenderer::Render(const SingerPlayableState& state, int position, int count, double sampleRate,
+                                      bool realtime, std::vector<double>& samples) noexcept {
+  const CountedBlock counted{blocks_};
+  if (state.freeze_state == 1 || state.rendering_to_file) return true;
+  // A host's pre-roll lies before the song: nothing is sung there.
+  if (position < 0) return true;
+  if (state.freeze_state == 2) return ReadFrozen(position, count, realtime, samples);
+
+  // One sample apart is the rounding between what was asked and what the engine delivered.
+  if (std::llabs(static_cast<long long>(play_position_.load()) - position) >= 2) {
+    play_position_ = position;
+    // Switched to excitation later, the track starts the analysis where the host jumped.
+    if (state.effect_track) ResetExcitationAnalysis();
+  }
+  std::uint64_t end = 0;
+  if (!SongEnd(state, realtime, end)) return true;
+  if (end <= static_cast<std::uint64_t>(position)) return true;
+
+  const int start = play_position_;
+  dwsinger2::DWSynthCondition condition;
+  condition.SetBeginTime(start / sampleRate);
+  condition.SetEndTime((static_cast<double>(start) + count) / sampleRate);
+  condition.SetWaveformBuffer(samples);
+  if (realtime) condition.SetNonBlockFlag();
+  {
+    const SynthesisBlockLock lock(lock_, realtime);
+    // A freeze or an export may have started since the block read its state; a render now would stop it. Its
+    // start is published before it takes the lock.
+    const PlayableStateExchange::Reading now(states_);
+    if (now->freeze_state != 0 || now->rendering_to_file) return true;
+    // The message thread changes or reads the engine: the block plays what the engine held for the change.
+    const unsigned long status = lock.IsHeld() ? engine_.Synthesize(condition, false) : engine_.PlayHeld(condition);
+    if (status != 0) {
+      NoteBlockProblem(PLAY_FAILED);
+      return false;
+    }
+  }
+  play_position_ = start + static_cast<int>(samples.size());
+  return true;
+}
+
+bool AudioThreadBlockRenderer::ReadFrozen(int position, int count, bool realtime,
+                                          std::vector<double>& samples) noexcept {
+  const SynthesisBlockLock lock(lock_, realtime);
+  if (!lock.IsHeld()) return true;
+  const PlayableStateExchange::Reading now(states_);
+  if (now->freeze_state != 2) return true;
+  if (freeze_reader_ == nullptr) {
+    NoteBlockProblem(NO_FROZEN_READER);
+    return false;
+  }
+  const juce::int64 length = freeze_reader_->lengthInSamples;
+  if (position >= length || count <= 0) return true;
+  const int n = static_cast<int>(std::min<juce::int64>(length - position, count));
+  // Grows only up to the largest block asked for, so that steady playback allocates nothing.
+  if (frozen_block_.size() < static_cast<size_t>(n)) frozen_block_.resize(static_cast<size_t>(n));
+  float* channels[] = {frozen_block_.data()};
+  if (!freeze_reader_->read(channels, 1, position, n)) {
+    NoteBlockProblem(FROZEN_READ_FAILED);
+    return false;
+  }
+  samples.resize(static_cast<size_t>(n));
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<double>(frozen_block_[i]) * SIXTEEN_BIT_SCALE;
+  return true;
+}
+
+bool AudioThreadBlockRenderer::RenderWithHost(const SingerPlayableState& state, int position, int count,
+                                              double sampleRate, bool realtime, const std::vector<double>& host,
+                                              std::vector<double>& samples) noexcept {
+  const CountedBlock counted{blocks_};
+  if (state.freeze_state != 0) {
+    NoteBlockProblem(REFUSED_FOR_FREEZE);
+    return false;
+  }
+  if (std::llabs(static_cast<long long>(play_position_.load()) - position) >= 2) {
+    play_position_ = position;
+    ResetExcitationAnalysis();
+  }
+  std::uint64_t end = 0;
+  if (!SongEnd(state, realtime, end)) return true;
+  if (position < 0 || end <= static_cast<std::uint64_t>(position)) return true;
+
+  // Within the block reserved at construction, a block allocates nothing.
+  std::vector<double>& excitation = excitation_block_;
+  excitation.resize(static_cast<size_t>(std::max(count, 0)));
+  for (size_t i = 0; i < excitation.size(); ++i) {
+    const double x = i < host.size() ? host[i] : 0.0;
+    excitation[i] = excitation_analysis_.Run(x, *excitation_analysis_buffer_, excitation_cepstrum_);
+  }
+  dwsinger2::DWSynthCondition condition;
+  condition.SetBeginTime(position / sampleRate);
+  condition.SetEndTime((static_cast<double>(position) + count) / sampleRate);
+  if (realtime) condition.SetNonBlockFlag();
+  condition.SetExcitation(excitation);
+  condition.SetWaveformBuffer(samples);
+  {
+    const SynthesisBlockLock lock(lock_, realtime);
+    if (!lock.IsHeld()) return true;
+    if (engine_.Synthesize(condition, false) != 0) {
+      NoteBlockProblem(PLAY_FAILED);
+      return false;
+    }
+  }
+  play_position_ += count;
+  return true;
+}
+
+void AudioThreadBlockRenderer::ResetPlayback() noexcept {
+  play_position_ = 0;
+  ResetExcitationAnalysis();
+}
+
+void AudioThreadBlockRenderer::ResetExcitationAnalysis() noexcept {
+  excitation_analysis_.Reset(*excitation_analysis_buffer_);
+  std::fill(excitation_cepstrum_.begin(), excitation_cepstrum_.end(), 0.0);
+}
+
+void AudioThreadBlockRenderer::NoteBlockProblem(BlockProblem problem) noexcept {
+  block_problems_[static_cast<size_t>(problem)].store(true);
+}
+
+bool AudioThreadBlockRenderer::TakeProblems(Problems& found) noexcept {
+  const std::uint32_t blocks = blocks_.load(std::memory_order_acquire);
+  if (blocks == polled_blocks_) return false;
+  polled_blocks_ = blocks;
+  for (size_t i = 0; i < found.size(); ++i) found[i] = block_problems_[i].exchange(false);
+  return true;
+}

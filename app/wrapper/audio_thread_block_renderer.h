@@ -1,0 +1,118 @@
+#pragma once
+
+// The engine side of a singer track's playback blocks: what one block sings, from the engine or the freeze file,
+// with the host's audio whitened into the vocoder's excitation for an effect track.
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include "app/wrapper/adaptive_mel_cepstral_analysis.h"
+#include "app/wrapper/singer_playable_state.h"
+#include "engine/synthesis/api/dw_singer.h"
+
+// Audio thread only, but for the calls that say otherwise. It reads the track's data only through the
+// SingerPlayableState it is given and the exchange it re-reads under the synthesis lock; the play position, the
+// analysis of the host's audio, the block buffers and the block counters are its own. The engine call is the
+// engine session under the synthesis lock, which a real-time block only tries.
+class AudioThreadBlockRenderer {
+ public:
+  // How a block off real time gets a song end when the published one is stale: it waits for the engine.
+  class OfflineSongEnd {
+   public:
+    // The fresh song end in samples at the engine's rate; false without one.
+    virtual bool RefreshSongEnd(std::uint64_t& samples) noexcept = 0;
+
+   protected:
+    ~OfflineSongEnd() = default;
+  };
+
+  // A problem a block met, whose breadcrumb the message thread's poll writes.
+  enum BlockProblem { REFUSED_FOR_FREEZE, PLAY_FAILED, NO_FROZEN_READER, FROZEN_READ_FAILED, BLOCK_PROBLEM_COUNT };
+  using Problems = std::array<bool, BLOCK_PROBLEM_COUNT>;
+
+  // The longest host block an effect track analyses without allocating.
+  static constexpr std::size_t EXCITATION_BLOCK_SAMPLES = 8192;
+
+  // Made on the message thread with the engine objects of one track, which outlive it: `freezeReader` is read only
+  // under `lock`. An `effectTrack` reserves its excitation block.
+  AudioThreadBlockRenderer(dwsinger2::DWSinger& engine, const juce::CriticalSection& lock,
+                           const std::unique_ptr<juce::MemoryMappedAudioFormatReader>& freezeReader,
+                           const PlayableStateExchange& states, OfflineSongEnd& offlineEnd, bool effectTrack);
+  AudioThreadBlockRenderer(const AudioThreadBlockRenderer&) = delete;
+  AudioThreadBlockRenderer& operator=(const AudioThreadBlockRenderer&) = delete;
+
+  // One block from the host's sample `position` on the 16-bit scale: the frozen file's samples, or the engine's
+  // render on this thread. Empty while a freeze or an export renders, before the song and past its end. A
+  // `realtime` block while another thread holds the lock plays what the engine held of its output, and moves the
+  // play position on as a rendered block does. False only after a noted problem.
+  bool Render(const SingerPlayableState& state, int position, int count, double sampleRate, bool realtime,
+              std::vector<double>& samples) noexcept;
+  // One block sung with the host's audio of the block (`host`, 16-bit scale; zeros past its end) as the vocoder's
+  // excitation. False, with nothing rendered, while the track freezes or is frozen and when the engine fails;
+  // empty before a song or past its end. A jump of 2 samples or more from the play position starts the analysis
+  // over.
+  bool RenderWithHost(const SingerPlayableState& state, int position, int count, double sampleRate, bool realtime,
+                      const std::vector<double>& host, std::vector<double>& samples) noexcept;
+  // A frozen block read from the mapped file under the lock (only tried when `realtime`).
+  bool ReadFrozen(int position, int count, bool realtime, std::vector<double>& samples) noexcept;
+
+  // Back to the song's start with a fresh analysis of the host audio: on the audio thread at a start of play, or
+  // on the message thread while the track is held back.
+  void ResetPlayback() noexcept;
+  // A fresh analysis buffer and a zero cepstrum, in place.
+  void ResetExcitationAnalysis() noexcept;
+  // The sample the next block continues from. Set only while no block runs.
+  std::atomic<int>& PlayPosition() noexcept { return play_position_; }
+  // The analysis of the host's audio and its state; the blocks' while the track plays.
+  AdaptiveMelCepstralAnalysis& ExcitationAnalysis() noexcept { return excitation_analysis_; }
+  std::unique_ptr<AdaptiveMelCepstralAnalysis::Buffer>& ExcitationAnalysisBuffer() noexcept {
+    return excitation_analysis_buffer_;
+  }
+  std::vector<double>& ExcitationCepstrum() noexcept { return excitation_cepstrum_; }
+
+  // Message thread, from the host's poll: whether a real-time block found the song end stale since the last call.
+  bool TakeSongEndAsked() noexcept { return song_end_asked_.exchange(false); }
+  // Message thread, from the host's poll: the problems the blocks met since the last poll that found a block, into
+  // `found`; false, with `found` untouched, when no block ran since then.
+  bool TakeProblems(Problems& found) noexcept;
+
+ private:
+  // Marks `problem` for the next poll.
+  void NoteBlockProblem(BlockProblem problem) noexcept;
+  // The song end a block stops at, in samples; false when the block has none and plays nothing.
+  bool SongEnd(const SingerPlayableState& state, bool realtime, std::uint64_t& samples) noexcept;
+
+  // Counts the block it is made in when the block returns, after its problems are marked.
+  struct CountedBlock {
+    std::atomic<std::uint32_t>& blocks;
+    ~CountedBlock() { blocks.fetch_add(1, std::memory_order_release); }
+  };
+
+  dwsinger2::DWSinger& engine_;
+  const juce::CriticalSection& lock_;
+  const std::unique_ptr<juce::MemoryMappedAudioFormatReader>& freeze_reader_;
+  const PlayableStateExchange& states_;
+  OfflineSongEnd& offline_end_;
+  std::atomic<int> play_position_{0};
+  // Set by a real-time block that found the song end stale: it played on to the end known before.
+  std::atomic<bool> song_end_asked_{false};
+  AdaptiveMelCepstralAnalysis excitation_analysis_;
+  std::unique_ptr<AdaptiveMelCepstralAnalysis::Buffer> excitation_analysis_buffer_ =
+      std::make_unique<AdaptiveMelCepstralAnalysis::Buffer>();
+  std::vector<double> excitation_cepstrum_ = std::vector<double>(30, 0.0);
+  // One block's excitation; an effect track reserves EXCITATION_BLOCK_SAMPLES.
+  std::vector<double> excitation_block_;
+  // One block read from the freeze file; guarded by lock_.
+  std::vector<float> frozen_block_;
+  // Set by the blocks that met each problem; the poll takes them.
+  std::array<std::atomic<bool>, BLOCK_PROBLEM_COUNT> block_problems_{};
+  // Counted at the end of every block: a poll that finds no block since the last one changes nothing.
+  std::atomic<std::uint32_t> blocks_{0};
+  std::uint32_t polled_blocks_ = 0;  // message thread
+};
