@@ -147,6 +147,8 @@ TEST_F(EditorRendererTest, TheBlockPathFollowsTheTracksState) {
     SingFakeScore(Singer());
     track_->prepareToPlay(RATE, 1024);
     c.prepare();
+    // A case that drops the voice record directly publishes it as the end of a change of the track would.
+    Singer().PublishPlayableState();
     const std::int64_t at = SongStart() + 9600;
     const juce::AudioBuffer<float> block = Render(at, c.playing);
     const std::function<float(int)> song = Ramp(at);
