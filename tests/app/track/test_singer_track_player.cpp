@@ -17,6 +17,7 @@
 #include "app/wrapper/singer_playable_state.h"
 #include "tests/app/wrapper/singer_test_rig.h"
 #include "tests/support/dw_fake_engine.h"
+#include "tests/support/dw_lock_counter.h"
 #include "tests/support/dw_scripted_play_head.h"
 
 using Buffer = juce::AudioBuffer<float>;
@@ -126,10 +127,10 @@ class SingerTrackPlayerTest : public testing::Test {
   }
   void TearDown() override { runtime_.ReleaseSinger(); }
 
-  // One block off real time that follows the play head, on this thread; whether anything was sung.
-  bool Block() {
-    buffer_.setSize(2, BLOCK);
-    runtime_.PlayAtPlayHead(buffer_, &head_, 48000.0, false);
+  // One block that follows the play head, on this thread; whether anything was sung.
+  bool Block(bool realtime = false) {
+    buffer_.setSize(2, BLOCK, false, false, true);
+    runtime_.PlayAtPlayHead(buffer_, &head_, 48000.0, realtime);
     return buffer_.getMagnitude(0, 0, BLOCK) > 0.0f;
   }
 
@@ -191,6 +192,50 @@ TEST_F(SingerTrackPlayerTest, BlocksReadWhatTheTrackPublishedLast) {
     singer_.is_rendering_to_file_ = false;
     at += BLOCK;
   }
+}
+
+TEST_F(SingerTrackPlayerTest, AFrozenRealTimeBlockRightAfterAChangeAllocatesAndWaitsForNothing) {
+  struct Case {
+    const char* name;
+    void (*change)(PlayerSinger&);
+  };
+  const Case cases[] = {
+      {"a later song end", [](PlayerSinger& s) { s.end_time_ = s.end_time_ + 1.0; }},
+      {"a stale song end", [](PlayerSinger& s) { s.is_end_time_valid_ = false; }},
+      {"a voice check", [](PlayerSinger& s) { s.is_checking_voice_hash_ = true; }},
+      {"the check over", [](PlayerSinger& s) { s.is_checking_voice_hash_ = false; }},
+  };
+  // Frozen, the blocks hold the player's own work and no fake engine's records.
+  const juce::TemporaryFile frozen(".wav");
+  {
+    const std::vector<float> samples(static_cast<size_t>(8 * 48000), 0.25f);
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        wav.createWriterFor(new juce::FileOutputStream(frozen.getFile()), 48000.0, 1, 32, {}, 0));
+    ASSERT_NE(writer, nullptr);
+    const float* channels[] = {samples.data()};
+    ASSERT_TRUE(writer->writeFromFloatArrays(channels, 1, static_cast<int>(samples.size())));
+  }
+  juce::WavAudioFormat wav;
+  singer_.freeze_reader_.reset(wav.createMemoryMappedReader(frozen.getFile()));
+  ASSERT_NE(singer_.freeze_reader_, nullptr);
+  ASSERT_TRUE(singer_.freeze_reader_->mapSectionOfFile({0, singer_.freeze_reader_->lengthInSamples}));
+  singer_.freeze_state_ = 2;
+  std::int64_t at = 0;
+  ASSERT_TRUE(Block(true)) << "the warm-up block sings";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::uint64_t published = singer_.GetPlayableStates().PublishedCount();
+    c.change(singer_);
+    ASSERT_GT(singer_.GetPlayableStates().PublishedCount(), published);
+    at += BLOCK;
+    head_.Set(true, at);
+    const dwtest::AudioThreadWork work = dwtest::WorkOnAudioThread([&] { Block(true); });
+    EXPECT_EQ(work.allocations, 0u);
+    EXPECT_EQ(work.blocking_locks, 0u);
+    runtime_.PollAudioThreadState();
+  }
+  singer_.Unlock();
 }
 
 }  // namespace
