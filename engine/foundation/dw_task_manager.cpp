@@ -3,50 +3,37 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/foundation/dw_worker_pool.h"
+
 namespace dwsinger2 {
-namespace {
-
-void* ThreadFunction(void* pool) {
-  if (pool == nullptr) {
-    throw std::invalid_argument("TaskManager::Initialize() Argument of ThradFunction() is nullptr.");
-  }
-  static_cast<TaskManager*>(pool)->Run();
-  return nullptr;
-}
-
-}  // namespace
 
 TaskManager::~TaskManager() { Finalize(); }
 
-void TaskManager::StopWorkers() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    running_ = false;
-  }
-  wake_up_.release(static_cast<std::ptrdiff_t>(workers_.size()));
-  for (std::unique_ptr<Thread>& worker : workers_) {
-    worker->WaitAndDestroy();
-  }
-  workers_.clear();
-}
-
 bool TaskManager::Initialize(unsigned long worker_count) {
-  StopWorkers();
+  Finalize();
+  // Registered before it runs: until then the workers pass it by.
+  WorkerPool* workers = worker_count == 0 ? nullptr : &WorkerPool::Join(*this, worker_count);
   std::lock_guard<std::mutex> lock(mutex_);
   tasks_.reserve(RESERVED_TASKS);
-  workers_.reserve(worker_count);
-  for (unsigned long i = 0; i < worker_count; ++i) {
-    auto worker = std::make_unique<Thread>();
-    worker->CreateAndStart(ThreadFunction, this);
-    workers_.push_back(std::move(worker));
-  }
+  concurrency_ = worker_count;
+  workers_ = workers;
   running_ = true;
   // Tasks kept from before wait for a worker as new ones do.
-  if (!tasks_.empty()) wake_up_.release(static_cast<std::ptrdiff_t>(tasks_.size()));
+  if (workers_ != nullptr) workers_->Wake(static_cast<std::ptrdiff_t>(tasks_.size()));
   return true;
 }
 
-void TaskManager::Finalize() { StopWorkers(); }
+void TaskManager::Finalize() {
+  WorkerPool* workers = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    running_ = false;
+    std::swap(workers, workers_);
+  }
+  if (workers != nullptr) WorkerPool::Leave(*this);
+  std::unique_lock<std::mutex> lock(mutex_);
+  idle_.wait(lock, [this] { return active_ == 0; });
+}
 
 void TaskManager::Hold() {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -97,8 +84,9 @@ unsigned long long TaskManager::Queue(QueuedTask& task, bool try_only) {
       last_id_ = 1;
     }
     id = last_id_;
+    // Under the lock: Finalize cannot let the workers go in between.
+    if (workers_ != nullptr) workers_->Wake();
   }
-  wake_up_.release();
   return id;
 }
 
@@ -122,27 +110,40 @@ unsigned long long TaskManager::GetFailedTaskCount() const {
 }
 
 void TaskManager::Run() {
-  while (true) {
-    wake_up_.acquire();
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (!running_) return;
-    if (tasks_.empty()) continue;
-    QueuedTask task = std::move(tasks_.back());
-    tasks_.pop_back();
-    lock.unlock();
-    bool failed = false;
-    try {
-      task->Run();
-    } catch (...) {
-      // A failing task must not take the process down; it is counted and dropped.
-      failed = true;
-    }
-    lock.lock();
-    if (failed) {
-      ++failed_task_count_;
-    }
-    task.reset();
+  QueuedTask task;
+  while (StartTask(task)) {
+    if (!RunStartedTask(task)) continue;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (workers_ != nullptr) workers_->Wake();
   }
+}
+
+bool TaskManager::StartTask(QueuedTask& task) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!running_ || active_ >= concurrency_ || tasks_.empty()) return false;
+  task = std::move(tasks_.back());
+  tasks_.pop_back();
+  ++active_;
+  return true;
+}
+
+bool TaskManager::RunStartedTask(QueuedTask& task) {
+  bool failed = false;
+  try {
+    task->Run();
+  } catch (...) {
+    // A failing task must not take the process down; it is counted and dropped.
+    failed = true;
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (failed) {
+    ++failed_task_count_;
+  }
+  task.reset();
+  --active_;
+  if (active_ == 0) idle_.notify_all();
+  // Nothing of this pool is touched after the lock is let go: Finalize may return and destroy it.
+  return running_ && !tasks_.empty();
 }
 
 }  // namespace dwsinger2

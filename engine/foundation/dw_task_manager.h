@@ -1,16 +1,17 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <memory>
 #include <mutex>
-#include <semaphore>
 #include <vector>
-
-#include "engine/foundation/dw_thread.h"
 
 namespace dwsinger2 {
 
-// Fixed-size pool of worker threads. The most recently added task runs first.
+class WorkerPool;
+
+// A queue of tasks run by the process's shared workers (WorkerPool), at most a fixed number of them at once.
+// The most recently added task runs first.
 class TaskManager {
  public:
   class ITask {
@@ -46,10 +47,11 @@ class TaskManager {
   TaskManager(const TaskManager&) = delete;
   TaskManager& operator=(const TaskManager&) = delete;
 
-  // Stops the current workers and starts `worker_count` new ones; waiting tasks are kept.
-  // A thread the system cannot create raises std::system_error and leaves the pool not running.
+  // Finalizes, then runs again with up to `worker_count` tasks at once on the shared workers, which grow to at
+  // least that many; waiting tasks are kept. With 0 tasks are taken and wait. A thread the system cannot
+  // create raises std::system_error and leaves the pool not running.
   bool Initialize(unsigned long worker_count);
-  // Stops and joins the workers after their current tasks; waiting tasks are kept.
+  // Stops taking and starting tasks and waits for this pool's running tasks only; waiting tasks are kept.
   void Finalize();
   // While held, the pool takes no new task, as while it is not running; the waiting and running tasks go on.
   void Hold();
@@ -70,10 +72,13 @@ class TaskManager {
   // How many tasks ended their Run with an exception; such tasks are deleted and the worker goes on.
   unsigned long long GetFailedTaskCount() const;
 
-  // The loop of each worker thread.
+  // Runs waiting tasks on the calling thread, newest first and within the limit of tasks at once, until none
+  // is left that may start. The shared workers run the tasks one at a time between the pools instead.
   void Run();
 
  private:
+  friend class WorkerPool;
+
   // Deletes the tasks the pool owns and leaves lent ones alone.
   struct TaskDeleter {
     bool owned = true;
@@ -83,20 +88,27 @@ class TaskManager {
   };
   using QueuedTask = std::unique_ptr<ITask, TaskDeleter>;
 
-  void StopWorkers();
   // Moves the task into the queue when the pool runs; otherwise leaves it with the caller. With
   // `try_only` the queue's lock is only tried.
   unsigned long long Queue(QueuedTask& task, bool try_only = false);
+  // Takes the newest waiting task into `task` when the pool runs and is below its limit of tasks at once.
+  bool StartTask(QueuedTask& task);
+  // Runs a task StartTask gave, then deletes it (an owned one) and counts it done. True when others wait:
+  // the caller then wakes a worker for the place this task leaves, since a worker that found the pool at its
+  // limit has let their wake-up go.
+  bool RunStartedTask(QueuedTask& task);
 
-  std::vector<std::unique_ptr<Thread>> workers_;  // touched only by the owner's thread
-  bool running_ = false;                          // guarded by mutex_
-  bool held_ = false;                             // guarded by mutex_
-  unsigned long long last_id_ = INVALID_ID;       // guarded by mutex_
-  unsigned long long failed_task_count_ = 0;      // guarded by mutex_
+  bool running_ = false;                      // guarded by mutex_
+  bool held_ = false;                         // guarded by mutex_
+  unsigned long long last_id_ = INVALID_ID;   // guarded by mutex_
+  unsigned long long failed_task_count_ = 0;  // guarded by mutex_
+  std::size_t concurrency_ = 0;               // guarded by mutex_; how many tasks may run at once
+  std::size_t active_ = 0;                    // guarded by mutex_; how many run now
+  // The shared workers while running with a limit above 0; guarded by mutex_, set and cleared by the
+  // owner's thread (Initialize, Finalize).
+  WorkerPool* workers_ = nullptr;
   mutable std::mutex mutex_;
-  // One permit per queued task and one per worker to stop. Releasing a permit never waits, unlike waking a
-  // condition variable, so a real-time thread may queue; a worker that finds no task goes back to waiting.
-  std::counting_semaphore<> wake_up_{0};
+  std::condition_variable idle_;   // notified when the last running task ends
   std::vector<QueuedTask> tasks_;  // guarded by mutex_; the back is the newest
 };
 
