@@ -6,6 +6,23 @@
 #include "engine/foundation/dw_worker_pool.h"
 
 namespace dwsinger2 {
+namespace {
+
+// Tries the lock a bounded number of times, pausing the processor between tries: the lock is held only for
+// a few instructions at a time (by a worker taking or ending a task), so a real-time caller that never waits
+// still seldom finds it taken.
+bool TryLockBriefly(std::unique_lock<std::mutex>& lock) {
+  constexpr int kTries = 64;
+  for (int i = 0; i < kTries; ++i) {
+    if (lock.try_lock()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  return false;
+}
+
+}  // namespace
 
 TaskManager::~TaskManager() { Finalize(); }
 
@@ -18,6 +35,7 @@ bool TaskManager::Initialize(unsigned long worker_count) {
   concurrency_ = worker_count;
   workers_ = workers;
   running_ = true;
+  UpdateStartable();
   // Tasks kept from before wait for a worker as new ones do.
   if (workers_ != nullptr) workers_->Wake(static_cast<std::ptrdiff_t>(tasks_.size()));
   return true;
@@ -28,6 +46,7 @@ void TaskManager::Finalize() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     running_ = false;
+    UpdateStartable();
     std::swap(workers, workers_);
   }
   if (workers != nullptr) WorkerPool::Leave(*this);
@@ -72,13 +91,14 @@ unsigned long long TaskManager::Queue(QueuedTask& task, bool try_only) {
     std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
     if (!try_only) {
       lock.lock();
-    } else if (!lock.try_lock()) {
+    } else if (!TryLockBriefly(lock)) {
       return INVALID_ID;
     }
     if (!running_ || held_) {
       return INVALID_ID;
     }
     tasks_.push_back(std::move(task));
+    UpdateStartable();
     ++last_id_;
     if (last_id_ == INVALID_ID) {
       last_id_ = 1;
@@ -101,6 +121,7 @@ bool TaskManager::CancelTask(unsigned long long id) {
     return false;
   }
   tasks_.erase(found);
+  UpdateStartable();
   return true;
 }
 
@@ -118,12 +139,19 @@ void TaskManager::Run() {
   }
 }
 
+void TaskManager::UpdateStartable() {
+  startable_.store(running_ && active_ < concurrency_ && !tasks_.empty(), std::memory_order_release);
+}
+
 bool TaskManager::StartTask(QueuedTask& task) {
+  // Workers pass a pool with nothing to start without taking its lock, which a real-time caller only tries.
+  if (!startable_.load(std::memory_order_acquire)) return false;
   std::lock_guard<std::mutex> lock(mutex_);
   if (!running_ || active_ >= concurrency_ || tasks_.empty()) return false;
   task = std::move(tasks_.back());
   tasks_.pop_back();
   ++active_;
+  UpdateStartable();
   return true;
 }
 
@@ -141,6 +169,7 @@ bool TaskManager::RunStartedTask(QueuedTask& task) {
   }
   task.reset();
   --active_;
+  UpdateStartable();
   if (active_ == 0) idle_.notify_all();
   // Nothing of this pool is touched after the lock is let go: Finalize may return and destroy it.
   return running_ && !tasks_.empty();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
@@ -63,8 +64,8 @@ class TaskManager {
   // keeps it alive until it has run or been cancelled. Returns as AddTask does; once the workers' queue
   // has grown, it allocates nothing.
   unsigned long long LendTask(ITask& task);
-  // LendTask for a real-time caller: never waits for the queue's lock, and answers INVALID_ID, keeping
-  // nothing, while another thread holds it.
+  // LendTask for a real-time caller: never waits for the queue's lock (it only tries it, a bounded number of
+  // times), and answers INVALID_ID, keeping nothing, while another thread holds it.
   unsigned long long TryLendTask(ITask& task);
   // Deletes the oldest waiting task whose GetTaskId() is `id`; false when none waits
   // (it may be running or done).
@@ -97,6 +98,8 @@ class TaskManager {
   // the caller then wakes a worker for the place this task leaves, since a worker that found the pool at its
   // limit has let their wake-up go.
   bool RunStartedTask(QueuedTask& task);
+  // Sets startable_ from the state; mutex_ held.
+  void UpdateStartable();
 
   bool running_ = false;                      // guarded by mutex_
   bool held_ = false;                         // guarded by mutex_
@@ -107,6 +110,8 @@ class TaskManager {
   // The shared workers while running with a limit above 0; guarded by mutex_, set and cleared by the
   // owner's thread (Initialize, Finalize).
   WorkerPool* workers_ = nullptr;
+  // Whether a task waits that may start now; written under mutex_, read without it.
+  std::atomic<bool> startable_{false};
   mutable std::mutex mutex_;
   std::condition_variable idle_;   // notified when the last running task ends
   std::vector<QueuedTask> tasks_;  // guarded by mutex_; the back is the newest

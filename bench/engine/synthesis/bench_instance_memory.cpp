@@ -2,11 +2,13 @@
 // en_US data and a singer as the application's wrapper does, load the same demo voice and sing a short song.
 // Counters: resident memory (RSS and PSS, MB) and threads each instance adds, and for the first instance what
 // each step adds (voice, lexicons, singer, song). And the cost of sharing: 2 and 8 singers singing the 30 s song at
-// once on one shared voice against each on a voice of its own (a copy of the file elsewhere), in wall time.
+// once on one shared voice against each on a voice of its own (a copy of the file elsewhere), in wall time. And
+// the threads each further instance adds, with 8 instances in one process.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,9 +24,11 @@
 #include "engine/synthesis/api/dw_score.h"
 #include "engine/synthesis/api/dw_singer.h"
 #include "engine/synthesis/api/dw_synth_condition.h"
+#include "engine/foundation/dw_worker_pool.h"
 #include "engine/synthesis/api/dw_voice_set_handle.h"
 #include "tests/support/dw_sung_song.h"
 #include "tests/support/dw_temp_dir.h"
+#include "tests/support/dw_thread_count.h"
 
 namespace dwsinger2 {
 namespace {
@@ -127,6 +131,37 @@ void BM_InstanceMemory(benchmark::State& state, Kind kind) {
 
 BENCHMARK_CAPTURE(BM_InstanceMemory, hmm, Kind::HMM)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_InstanceMemory, neural, Kind::NEURAL)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Threads a track adds to the process: `count` instances made one after another, each singing before the next is
+// made; the first brings the shared workers, each further one only its own threads.
+void BM_ThreadsPerInstance(benchmark::State& state, Kind kind) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<Instance>> instances;
+    std::vector<std::size_t> threads{dwtest::CountProcessThreads()};
+    for (std::size_t i = 0; i < count; ++i) {
+      Instance& instance = *instances.emplace_back(std::make_unique<Instance>());
+      if (!instance.LoadVoice(kind) || !instance.LoadLexicons() || !instance.Initialize(kind) || !instance.Sing()) {
+        return state.SkipWithError("an instance did not sing (run scripts/setup)");
+      }
+      threads.push_back(dwtest::CountProcessThreads());
+    }
+    state.counters["pool_workers"] = static_cast<double>(WorkerPool::RunningWorkerCount());
+    state.counters["first_threads"] = static_cast<double>(threads[1] - threads[0]);
+    if (count > 1) {
+      state.counters["further_threads_each"] =
+          static_cast<double>(threads[count] - threads[1]) / static_cast<double>(count - 1);
+      std::size_t most = 0;
+      for (std::size_t i = 2; i <= count; ++i) most = std::max(most, threads[i] - threads[i - 1]);
+      state.counters["further_threads_most"] = static_cast<double>(most);
+    }
+    instances.clear();
+    state.counters["threads_left"] = static_cast<double>(dwtest::CountProcessThreads() - threads[0]);
+  }
+}
+
+BENCHMARK_CAPTURE(BM_ThreadsPerInstance, hmm, Kind::HMM)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ThreadsPerInstance, neural, Kind::NEURAL)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Singers singing the 30 s song at once, all on one voice (shared: 1) or each on a voice of its own (0).
 void BM_SingersAtOnce(benchmark::State& state, Kind kind) {

@@ -140,8 +140,10 @@ class SignalTask : public TaskManager::ITask {
   void SetTaskId(unsigned long long id) override { id_ = id; }
   unsigned long long GetTaskId() const override { return id_; }
   void Run() override {
+    // Read before signalling: the test may let the task go as soon as `ran` counts down.
+    std::latch* released = released_;
     ran.count_down();
-    if (released_ != nullptr) released_->wait();
+    if (released != nullptr) released->wait();
   }
   std::latch ran{1};
 
@@ -170,6 +172,10 @@ TEST_F(PrefetcherTest, WithoutBlockingAPassIsWokenOnceHalfTheLookAheadIsRead) {
   released.count_down();
   marker.ran.wait();
   EXPECT_EQ(ramp_.Reads(), std::vector<NodeRead>{});
+  // Until the worker has let the marker go it may hold the pool's lock, which the real-time read below only
+  // tries; Finalize waits for that, and the pool runs again.
+  pool_.Finalize();
+  ASSERT_TRUE(pool_.Initialize(1));
   // 49 frames left ahead: the pass reads on from the end of the cached frames.
   ASSERT_EQ(prefetcher_.Read(1, out_), 1u);
   WaitForPass(11);
