@@ -40,6 +40,9 @@ class FunctionTask : public TaskManager::ITask {
 
 TEST(WorkerPool, EveryManagerSharesTheOneSetOfWorkersWhichGoesWithTheLast) {
   ASSERT_EQ(WorkerPool::RunningWorkerCount(), 0u);
+  // A thread started and joined first lets the process start what it starts with its first thread (a
+  // sanitizer's own) before the count.
+  std::thread([] {}).join();
   const std::size_t before = dwtest::CountProcessThreads();
   {
     TaskManager idle;
@@ -156,6 +159,8 @@ TEST(WorkerPool, ManagersWithLongQueuesTakeTurns) {
   queue(second, 'b');
   open.set_value();
   done.wait();
+  first.Finalize();
+  second.Finalize();
 
   const std::string start = order.substr(0, kTasks / 2);
   SCOPED_TRACE(order);
