@@ -250,13 +250,15 @@ bool SynthesizerEntity::Synthesize(const Condition& condition, INotifier& notifi
       // Where it runs out but for the fade's samples, the chain is asked again for the rest of the block, and
       // only then are those taken.
       for (int turn = 0; turn < 2 && read + 1 < count; ++turn) {
-        if (!FillFromHeld(pos + read, count - read, block.data() + read, read) || read + 1 >= count) break;
+        const bool last = turn == 1;
+        if (!FillFromHeld(pos + read, count - read, block.data() + read, read, last) || read + 1 >= count || last)
+          break;
         const unsigned long more = resampler_->Read(count - read, block.data() + read, 0);
         FadeFromHeld(pos + read, more, block.data() + read);
         read += more;
       }
     } else if (read + 1 < count) {
-      FillFromHeld(pos + read, count - read, block.data() + read, read);
+      FillFromHeld(pos + read, count - read, block.data() + read, read, true);
     }
     if (read == 0) return true;
     block.resize(read);
@@ -277,18 +279,20 @@ bool SynthesizerEntity::Synthesize(const Condition& condition, INotifier& notifi
 }
 
 bool SynthesizerEntity::FillFromHeld(std::uint64_t first, std::uint64_t count, double* destination,
-                                     unsigned long& read) {
+                                     unsigned long& read, bool fade) {
   const std::unique_lock held = LockHeld();
   const std::size_t held_count = HeldCount();
   if (!held.owns_lock() || first < held_begin_ || first >= held_begin_ + held_count) return false;
   const std::uint64_t from = first - held_begin_;
-  const std::uint64_t playable = held_count - std::min(held_fade_, held_count);
-  const std::uint64_t taken = std::min<std::uint64_t>(count, (from < playable ? playable : held_count) - from);
+  const std::uint64_t playable = fade ? held_count : held_count - std::min(held_fade_, held_count);
+  const std::uint64_t taken = std::min<std::uint64_t>(count, std::max(playable, from) - from);
   std::copy_n(held_.begin() + static_cast<std::ptrdiff_t>(from), taken, destination);
   read += static_cast<unsigned long>(taken);
-  held_played_end_ = first + taken;
-  fade_begin_ = NONE;
-  playing_held_ = true;
+  if (taken > 0) {
+    held_played_end_ = first + taken;
+    fade_begin_ = NONE;
+    playing_held_ = true;
+  }
   // The chain goes on after the samples taken; where it cannot, nothing more is taken from it.
   const std::uint64_t next = first + taken;
   if (next > static_cast<std::uint64_t>(INT_MAX) || resampler_->Seek(static_cast<int>(next), std::ios_base::beg) != next)

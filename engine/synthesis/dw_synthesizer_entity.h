@@ -158,9 +158,9 @@ class SynthesizerEntity {
   void ReserveBlocks();
   // Copies the held samples from `first` on, at most `count`, to `destination`, adds them to `read` and
   // moves the chain past them; false when the held output does not hold `first`.
-  // Past the last HELD_FADE_SECONDS of the held output, which only a block that has nothing else takes, the
-  // render asks the chain again.
-  bool FillFromHeld(std::uint64_t first, std::uint64_t count, double* destination, unsigned long& read);
+  // Without `fade`, the last HELD_FADE_SECONDS of the held output stay, for the fade of a chain that takes over
+  // there; a block that the chain leaves short again takes them with `fade`.
+  bool FillFromHeld(std::uint64_t first, std::uint64_t count, double* destination, unsigned long& read, bool fade);
   // For `count` samples the chain delivered from `first` on: where they follow held samples the render played,
   // fades from the held output to them, block after block. A real-time render skips the fade while another
   // thread's PlayHeld holds the held output.
