@@ -98,7 +98,8 @@ void SynthesizerEntity::HoldOutput() {
     held_rate_ = rate;
     held_begin_ = position;
     held_fade_ = fade;
-    if (kept == 0) held_played_end_ = NONE;
+    // What the blocks played last ends at the play position: a new render ready at once fades from there too.
+    if (kept == 0) held_played_end_ = position;
     fade_begin_ = NONE;
     playing_held_ = true;
   }

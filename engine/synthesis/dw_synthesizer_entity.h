@@ -195,10 +195,10 @@ class SynthesizerEntity {
   std::uint64_t held_begin_ = 0;
   unsigned long held_rate_ = 0;
   std::vector<double> held_block_;
-  // Under held_mutex_: the held samples of the fade, where the samples last handed out from the held output
-  // end (NONE once the chain's have followed them), where the chain last took over from them (NONE when no
-  // fade runs), and whether the render last played the held output or nothing since HoldOutput, so that a
-  // change keeps the held output only while the blocks sing it.
+  // Under held_mutex_: the held samples of the fade; where the samples last handed out from the held output end,
+  // or the play position as HoldOutput holds anew (NONE once the chain's have followed them); where the chain
+  // last took over from them (NONE when no fade runs); and whether the render last played the held output or
+  // nothing since HoldOutput, so that a change keeps the held output only while the blocks sing it.
   static constexpr std::uint64_t NONE = std::numeric_limits<std::uint64_t>::max();
   std::size_t held_fade_ = 0;
   std::uint64_t held_played_end_ = NONE;

@@ -540,6 +540,7 @@ TEST(ExclusiveSynthesizerTest, TheBlocksFadeFromTheHeldOutputToTheNewRender) {
     bool runs_out;
   };
   const Case cases[] = {
+      {"ready at once", 64, 0, false},
       {"ready while held", 64, 7, false},
       {"ready while held", 256, 3, false},
       {"held runs out at a block's end", 64, held / 64, true},
@@ -567,7 +568,9 @@ TEST(ExclusiveSynthesizerTest, TheBlocksFadeFromTheHeldOutputToTheNewRender) {
     // A change, and one back while the blocks sing the new render.
     for (const double changed : {1.0, 0.0}) {
       SCOPED_TRACE(changed);
-      played.clear();
+      const double from = 1.0 - changed;
+      // What the blocks before the change sang last.
+      played.assign(1, from);
       ASSERT_EQ(session.singer.SetFrameParameters(ParameterType::LOG_F0, {changed}).GetCode(), StatusCode::CODE_SUCCESS);
       level = changed;
       node.MaxPerRead(0);
@@ -576,8 +579,6 @@ TEST(ExclusiveSynthesizerTest, TheBlocksFadeFromTheHeldOutputToTheNewRender) {
       // The held output runs out: the block's first read of the new render finds nothing, the next one all.
       if (c.runs_out) node.StallOnRead(node.Reads().size() + 1);
       ASSERT_NO_FATAL_FAILURE(play(fade / c.block + 3));
-      const double from = 1.0 - changed;
-      ASSERT_EQ(played.front(), from);
       ASSERT_EQ(played.back(), changed);
       for (std::size_t i = 1; i < played.size(); ++i)
         ASSERT_LE(std::abs(played[i] - played[i - 1]), steepest) << i << " of " << played.size();
