@@ -280,12 +280,12 @@ bool SynthesizerEntity::Synthesize(const Condition& condition, INotifier& notifi
 }
 
 bool SynthesizerEntity::FillFromHeld(std::uint64_t first, std::uint64_t count, double* destination,
-                                     unsigned long& read, bool fade) {
+                                     unsigned long& read, bool all) {
   const std::unique_lock held = LockHeld();
   const std::size_t held_count = HeldCount();
   if (!held.owns_lock() || first < held_begin_ || first >= held_begin_ + held_count) return false;
   const std::uint64_t from = first - held_begin_;
-  const std::uint64_t playable = fade ? held_count : held_count - std::min(held_fade_, held_count);
+  const std::uint64_t playable = all ? held_count : held_count - std::min(held_fade_, held_count);
   const std::uint64_t taken = std::min<std::uint64_t>(count, std::max(playable, from) - from);
   std::copy_n(held_.begin() + static_cast<std::ptrdiff_t>(from), taken, destination);
   read += static_cast<unsigned long>(taken);
