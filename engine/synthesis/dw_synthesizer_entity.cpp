@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 
@@ -71,11 +73,18 @@ void SynthesizerEntity::HoldOutput() {
   const std::uint64_t position = played_end_;
   const std::size_t held_count = HeldCount();
   const unsigned long rate = resampler_->GetSamplingFrequency();
-  const auto wanted = static_cast<std::size_t>(HELD_SECONDS * static_cast<double>(rate));
+  const auto fade = static_cast<std::size_t>(HELD_FADE_SECONDS * static_cast<double>(rate) + 0.5);
+  const auto wanted = static_cast<std::size_t>(HELD_SECONDS * static_cast<double>(rate)) + fade;
+  bool playing_held = false;
+  {
+    const std::lock_guard held(held_mutex_);
+    playing_held = playing_held_;
+  }
   // Output an earlier change held from the play position on is kept, and the chain's ready output goes on after
   // it: a change that comes while the one before it still plays held output is not left with its remainder only.
+  // Once the blocks sing the chain again, what they sing is held anew.
   std::size_t kept = 0;
-  if (rate == held_rate_ && position >= held_begin_ && position < held_begin_ + held_count)
+  if (playing_held && rate == held_rate_ && position >= held_begin_ && position < held_begin_ + held_count)
     kept = std::min<std::size_t>(held_begin_ + held_count - position, wanted);
   // The room is made before the swap and kept between changes; the held lock is taken for the swap alone.
   held_spare_.resize(wanted);
@@ -88,6 +97,11 @@ void SynthesizerEntity::HoldOutput() {
     held_count_.store(kept, std::memory_order_release);
     held_rate_ = rate;
     held_begin_ = position;
+    held_fade_ = fade;
+    // What the blocks played last ends at the play position: a new render ready at once fades from there too.
+    if (kept == 0) held_played_end_ = position;
+    fade_begin_ = NONE;
+    playing_held_ = true;
   }
   try {
     const std::uint64_t next = position + kept;
@@ -119,12 +133,16 @@ bool SynthesizerEntity::PlayHeld(const Condition& condition, INotifier& notifier
   if (count == 0) return false;
   const double rate = static_cast<double>(held_rate_);
   const std::uint64_t begin = condition.GetBeginTime() >= 0 ? TruncateToCount(condition.GetBeginTime() * rate + 0.5) : 0;
+  // All that is held so far: the change holds the session, and no render can take over meanwhile.
   const std::uint64_t held_end = held_begin_ + count;
   std::uint64_t end = condition.GetEndTime() >= 0 ? TruncateToCount(condition.GetEndTime() * rate + 0.5) : held_end;
   end = std::min(end, held_end);
   if (begin < held_begin_ || begin >= end) return false;
   held_block_.assign(held_.begin() + static_cast<std::ptrdiff_t>(begin - held_begin_),
                      held_.begin() + static_cast<std::ptrdiff_t>(end - held_begin_));
+  held_played_end_ = end;
+  fade_begin_ = NONE;
+  playing_held_ = true;
   notifier.Synthesized(held_block_);
   return true;
 }
@@ -227,8 +245,22 @@ bool SynthesizerEntity::Synthesize(const Condition& condition, INotifier& notifi
       }
     }
     unsigned long read = resampler_->Read(count, block.data(), excitation_count);
-    // Short of more than the resampler's one sample: the held output fills in where it holds the samples.
-    if (read + 1 < count) FillFromHeld(pos + read, count - read, block.data() + read, read);
+    if (holds) {
+      FadeFromHeld(pos, read, block.data());
+      // Short of more than the resampler's one sample: the held output fills in where it holds the samples.
+      // Where it runs out but for the fade's samples, the chain is asked again for the rest of the block, and
+      // only then are those taken.
+      for (int turn = 0; turn < 2 && read + 1 < count; ++turn) {
+        const bool last = turn == 1;
+        if (!FillFromHeld(pos + read, count - read, block.data() + read, read, last) || read + 1 >= count || last)
+          break;
+        const unsigned long more = resampler_->Read(count - read, block.data() + read, 0);
+        FadeFromHeld(pos + read, more, block.data() + read);
+        read += more;
+      }
+    } else if (read + 1 < count) {
+      FillFromHeld(pos + read, count - read, block.data() + read, read, true);
+    }
     if (read == 0) return true;
     block.resize(read);
     const unsigned long accepted = notifier.Synthesized(block);
@@ -248,14 +280,20 @@ bool SynthesizerEntity::Synthesize(const Condition& condition, INotifier& notifi
 }
 
 bool SynthesizerEntity::FillFromHeld(std::uint64_t first, std::uint64_t count, double* destination,
-                                     unsigned long& read) {
+                                     unsigned long& read, bool all) {
   const std::unique_lock held = LockHeld();
   const std::size_t held_count = HeldCount();
   if (!held.owns_lock() || first < held_begin_ || first >= held_begin_ + held_count) return false;
   const std::uint64_t from = first - held_begin_;
-  const std::uint64_t taken = std::min<std::uint64_t>(count, held_count - from);
+  const std::uint64_t playable = all ? held_count : held_count - std::min(held_fade_, held_count);
+  const std::uint64_t taken = std::min<std::uint64_t>(count, std::max(playable, from) - from);
   std::copy_n(held_.begin() + static_cast<std::ptrdiff_t>(from), taken, destination);
   read += static_cast<unsigned long>(taken);
+  if (taken > 0) {
+    held_played_end_ = first + taken;
+    fade_begin_ = NONE;
+    playing_held_ = true;
+  }
   // The chain goes on after the samples taken; where it cannot, nothing more is taken from it.
   const std::uint64_t next = first + taken;
   if (next > static_cast<std::uint64_t>(INT_MAX) || resampler_->Seek(static_cast<int>(next), std::ios_base::beg) != next)
@@ -263,9 +301,42 @@ bool SynthesizerEntity::FillFromHeld(std::uint64_t first, std::uint64_t count, d
   return true;
 }
 
+void SynthesizerEntity::FadeFromHeld(std::uint64_t first, std::size_t count, double* samples) {
+  if (count == 0) return;
+  const std::unique_lock held = LockHeld();
+  if (!held.owns_lock()) return;
+  playing_held_ = false;
+  if (first == held_played_end_) fade_begin_ = first;
+  held_played_end_ = NONE;
+  if (fade_begin_ == NONE) return;
+  const std::uint64_t fade_end = fade_begin_ + held_fade_;
+  const std::uint64_t held_end = held_begin_ + HeldCount();
+  // Only where the blocks go on from the fade's last sample and the held output holds theirs.
+  if (first < fade_begin_ || first >= fade_end || first < held_begin_) {
+    fade_begin_ = NONE;
+    return;
+  }
+  const std::uint64_t last = std::min({first + count, fade_end, held_end});
+  const double steps = static_cast<double>(held_fade_ + 1);
+  for (std::uint64_t at = first; at < last; ++at) {
+    // A raised cosine: its slope is 0 at both ends, so that the fade's own corners add no high band.
+    const double weight = 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(at - fade_begin_ + 1) / steps);
+    const double from = held_[static_cast<std::size_t>(at - held_begin_)];
+    double& sample = samples[at - first];
+    // Written so that equal samples stay exactly what they were.
+    sample = from + weight * (sample - from);
+  }
+  if (last < first + count || last == fade_end) fade_begin_ = NONE;
+}
+
 std::size_t SynthesizerEntity::HeldCount() const { return held_count_.load(std::memory_order_acquire); }
 
-void SynthesizerEntity::DropHeld() { held_count_.store(0, std::memory_order_release); }
+void SynthesizerEntity::DropHeld() {
+  held_count_.store(0, std::memory_order_release);
+  held_played_end_ = NONE;
+  fade_begin_ = NONE;
+  playing_held_ = false;
+}
 
 std::unique_lock<std::mutex> SynthesizerEntity::LockHeld() {
   if (!realtime_) return std::unique_lock(held_mutex_);

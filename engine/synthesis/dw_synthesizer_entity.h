@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -90,12 +91,13 @@ class SynthesizerEntity {
   // it. A begin sample beyond a seek offset's range, or a seek that lands elsewhere, throws
   // std::out_of_range. A render that does not wait for frames takes, where the chain has none ready,
   // the held output of HoldOutput, until the render leaves it: a new render that is ready for a while and then
-  // falls short again is filled in as well.
+  // falls short again is filled in as well. Where the chain takes over from held samples it played, or at once
+  // after HoldOutput, it fades in from the held output over HELD_FADE_SECONDS.
   bool Synthesize(const Condition& condition, INotifier& notifier);
   // Before a change while a render that does not wait for frames plays: keeps what the chain has ready
   // from the play position on, up to HELD_SECONDS, so that the blocks after the change sing what was
-  // there while the new render is not ready. Output already held from the play position on is kept, and what
-  // the chain has ready after it is held on.
+  // there while the new render is not ready. Output already held from the play position on is kept while the
+  // blocks still sing it, and what the chain has ready after it is held on.
   void HoldOutput();
   // Hands the held output over the condition's range, as far as it is held, to the notifier: for a
   // real-time render while a change holds the session. Needs no lock of the caller's and never waits;
@@ -114,6 +116,13 @@ class SynthesizerEntity {
   static constexpr unsigned long RESERVED_BLOCK_SAMPLES = 8192;
   // The block PlayHeld hands out without allocating; a longer one is made when asked for.
   static constexpr std::size_t HELD_BLOCK_SAMPLES = 8192;
+  // Where a real-time render takes over from the held output, its first samples fade from the held samples at
+  // the same positions over this long, along a raised cosine: the two renders differ where the change did, and
+  // a switch from one to the other sample for sample clicks. Short enough not to blur an edit, long enough that
+  // the fade puts next to nothing above 16 kHz (5 ms left bursts some 15 dB above the voice's own there). The
+  // held output reaches this far past what the blocks take from it, so that a render taking over where the held
+  // output runs out fades too.
+  static constexpr double HELD_FADE_SECONDS = 0.010;
 
   // False under real-time speed control, whose output rate is the synthesizer's.
   bool SetSamplingFrequency(unsigned long rate);
@@ -150,7 +159,13 @@ class SynthesizerEntity {
   void ReserveBlocks();
   // Copies the held samples from `first` on, at most `count`, to `destination`, adds them to `read` and
   // moves the chain past them; false when the held output does not hold `first`.
-  bool FillFromHeld(std::uint64_t first, std::uint64_t count, double* destination, unsigned long& read);
+  // The held output's last HELD_FADE_SECONDS are taken only with `all`: otherwise they stay for the fade of a
+  // chain that takes over there.
+  bool FillFromHeld(std::uint64_t first, std::uint64_t count, double* destination, unsigned long& read, bool all);
+  // For `count` samples the chain delivered from `first` on: where they follow held samples the render played,
+  // fades from the held output to them, block after block. A real-time render skips the fade while another
+  // thread's PlayHeld holds the held output.
+  void FadeFromHeld(std::uint64_t first, std::size_t count, double* samples);
   // The held output's lock for a render: a real-time render only tries it. Every writer of the held output
   // holds the session as the render does, so only another thread's PlayHeld can hold it meanwhile.
   std::unique_lock<std::mutex> LockHeld();
@@ -181,6 +196,15 @@ class SynthesizerEntity {
   std::uint64_t held_begin_ = 0;
   unsigned long held_rate_ = 0;
   std::vector<double> held_block_;
+  // Under held_mutex_: the held samples of the fade; where the samples last handed out from the held output end,
+  // or the play position as HoldOutput holds anew (NONE once the chain's have followed them); where the chain
+  // last took over from them (NONE when no fade runs); and whether the render last played the held output or
+  // nothing since HoldOutput, so that a change keeps the held output only while the blocks sing it.
+  static constexpr std::uint64_t NONE = std::numeric_limits<std::uint64_t>::max();
+  std::size_t held_fade_ = 0;
+  std::uint64_t held_played_end_ = NONE;
+  std::uint64_t fade_begin_ = NONE;
+  bool playing_held_ = false;
   // The next held output's room, kept between changes; only the session's holder touches it.
   std::vector<double> held_spare_;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <functional>
 #include <future>
@@ -520,6 +521,71 @@ TEST(ExclusiveSynthesizerTest, AChangeWhileTheHeldOutputPlaysHoldsOnAfterIt) {
     const std::vector<double> block = PlayBlock(session.singer, at, BLOCK);
     ASSERT_EQ(block.size(), BLOCK) << at;
     session.ExpectTheSamplesAt(block, at);
+  }
+}
+
+// Where the blocks go over from the held output to the new render, which sings otherwise, the new render's first
+// samples fade from the held ones at the same places: whether the new render is ready while the held output lasts
+// or only as it runs out, and at a change back, while the blocks sing the new render, from what they sang then.
+TEST(ExclusiveSynthesizerTest, TheBlocksFadeFromTheHeldOutputToTheNewRender) {
+  constexpr std::size_t PLAYED = 10;
+  const auto fade = static_cast<std::size_t>(SynthesizerEntity::HELD_FADE_SECONDS * 48000 + 0.5);
+  const auto held = static_cast<std::size_t>(SynthesizerEntity::HELD_SECONDS * 48000);
+  struct Case {
+    const char* name;
+    std::size_t block;
+    // Blocks played from the held output before the new render is ready; for a run-out, the new render is
+    // ready from where the held output runs out on.
+    std::size_t held_blocks;
+    bool runs_out;
+  };
+  const Case cases[] = {
+      {"ready at once", 64, 0, false},
+      {"ready while held", 64, 7, false},
+      {"ready while held", 256, 3, false},
+      {"held runs out at a block's end", 64, held / 64, true},
+      {"held runs out inside a block", 256, held / 256, true},
+  };
+  // A raised cosine over `fade` samples from 0 to 1 climbs by at most pi / 2 / fade a sample.
+  const double steepest = 1.6 / static_cast<double>(fade);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ", blocks of " + std::to_string(c.block));
+    std::atomic<double> level{0.0};
+    FakeSynthesizerSettings settings = Settings(1000);
+    settings.value = [&](std::size_t) { return level.load(); };
+    Session session(settings);
+    dwtest::RampNode& node = session.Synthesizer().Node();
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < PLAYED; ++i, at += c.block) ASSERT_EQ(PlayBlock(session.singer, at, c.block).size(), c.block);
+    std::vector<double> played;
+    const auto play = [&](std::size_t blocks) {
+      for (std::size_t i = 0; i < blocks; ++i, at += c.block) {
+        const std::vector<double> block = PlayBlock(session.singer, at, c.block);
+        ASSERT_EQ(block.size(), c.block) << at;
+        played.insert(played.end(), block.begin(), block.end());
+      }
+    };
+    // A change, and one back while the blocks sing the new render.
+    for (const double changed : {1.0, 0.0}) {
+      SCOPED_TRACE(changed);
+      const double from = 1.0 - changed;
+      // What the blocks before the change sang last.
+      played.assign(1, from);
+      ASSERT_EQ(session.singer.SetFrameParameters(ParameterType::LOG_F0, {changed}).GetCode(), StatusCode::CODE_SUCCESS);
+      level = changed;
+      node.MaxPerRead(0);
+      ASSERT_NO_FATAL_FAILURE(play(c.held_blocks));
+      node.MaxPerRead(static_cast<std::size_t>(-1));
+      // The held output runs out: the block's first read of the new render finds nothing, the next one all.
+      if (c.runs_out) node.StallOnRead(node.Reads().size() + 1);
+      ASSERT_NO_FATAL_FAILURE(play(fade / c.block + 3));
+      ASSERT_EQ(played.back(), changed);
+      for (std::size_t i = 1; i < played.size(); ++i)
+        ASSERT_LE(std::abs(played[i] - played[i - 1]), steepest) << i << " of " << played.size();
+      // Once the fade began, it runs to the new render in `fade` samples.
+      const auto begun = std::find_if(played.begin(), played.end(), [&](double sample) { return sample != from; });
+      EXPECT_EQ(std::count_if(begun, played.end(), [&](double sample) { return sample != changed; }), fade);
+    }
   }
 }
 

@@ -2,12 +2,18 @@
 // voices: the rendering thread allocates nothing and takes no blocking lock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <numbers>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/synthesis/api/dw_analyzed_score.h"
 #include "engine/synthesis/api/dw_analyzer.h"
@@ -243,6 +249,125 @@ TEST_F(RealTimeRenderTest, BlocksAroundANoteEditWhilePlayingTakeNoLock) {
     played = true;
     editor.join();
     ExpectNoWork(work);
+  }
+}
+
+// A song whose second note, from 2 s to 4 s, is a long "la" of `step` in the fourth octave.
+std::string LongNoteSong(const char* step) {
+  const dwtest::PitchSong song{"long note", 120, {{"la", "G", 0, 4, 4}, {"la", step, 0, 4, 8}}};
+  return song.MusicXml();
+}
+
+void AnalyseSong(const std::string& xml, DWAnalyzedScore& analysed) {
+  DWScore score;
+  ASSERT_EQ(score.LoadFromMusicXML(reinterpret_cast<const unsigned char*>(xml.data()), xml.size()), 0u);
+  DWAnalyzer analyzer;
+  ASSERT_EQ(analyzer.Load("en_US", DW_ENGLISH_DATA, ""), 0u);
+  ASSERT_EQ(analyzer.Analyze(score, analysed), 0u);
+}
+
+// An edit the editor's thread makes at a time of the song while the blocks play.
+struct TimedEdit {
+  double seconds;
+  const DWAnalyzedScore* score;
+};
+
+// Plays from the player's position until `seconds` at a device's pace, a block per block's time, making each
+// edit on the editor's thread as the play position reaches it; what the device played, a short block filled out
+// with silence. The next block comes once the edit is made: what the blocks that meet an edit holding the session
+// play is not what this measures, and a slow build would lose some of them.
+std::vector<double> PlayAtADevicesPace(DWSinger& singer, dwtest::BlockPlayer& player, std::size_t block,
+                                       double seconds, const std::vector<TimedEdit>& edits) {
+  std::vector<double> played;
+  std::size_t next = 0;
+  const auto period = std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 * static_cast<double>(block) / HOST_RATE));
+  auto due = std::chrono::steady_clock::now();
+  while (player.Seconds() < seconds) {
+    if (next < edits.size() && player.Seconds() >= edits[next].seconds) {
+      const DWAnalyzedScore* score = edits[next++].score;
+      EXPECT_EQ(std::async(std::launch::async, [&singer, score] { return singer.SetScore(*score); }).get(), 0u);
+      due = std::chrono::steady_clock::now();
+    }
+    std::this_thread::sleep_until(due);
+    due += period;
+    EXPECT_EQ(player.Play(), 0u);
+    played.insert(played.end(), player.Block().begin(), player.Block().end());
+    played.resize(played.size() + block - player.Block().size(), 0.0);
+  }
+  return played;
+}
+
+// The largest change from one sample to the next.
+double LargestStep(const std::vector<double>& samples) {
+  double largest = 0;
+  for (std::size_t i = 1; i < samples.size(); ++i) largest = std::max(largest, std::abs(samples[i] - samples[i - 1]));
+  return largest;
+}
+
+// The most energy one 10 ms frame has above 16 kHz, Hann-windowed; the frames overlap by half.
+double HighBandPeak(const std::vector<double>& samples) {
+  constexpr std::size_t FRAME = HOST_RATE / 100;
+  constexpr double LOWEST_HZ = 16000;
+  const auto first_bin = static_cast<std::size_t>(LOWEST_HZ * FRAME / HOST_RATE);
+  double peak = 0;
+  for (std::size_t start = 0; start + FRAME <= samples.size(); start += FRAME / 2) {
+    double energy = 0;
+    for (std::size_t bin = first_bin; bin <= FRAME / 2; ++bin) {
+      double re = 0;
+      double im = 0;
+      for (std::size_t n = 0; n < FRAME; ++n) {
+        const double window = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(n) / FRAME);
+        const double phase = 2 * std::numbers::pi * static_cast<double>(bin * n) / FRAME;
+        re += window * samples[start + n] * std::cos(phase);
+        im -= window * samples[start + n] * std::sin(phase);
+      }
+      energy += re * re + im * im;
+    }
+    peak = std::max(peak, energy);
+  }
+  return peak;
+}
+
+// A note's pitch edited in the middle of the sounding note while the song plays, and the edit undone a little
+// later: where the blocks switch from the output held over the edit to the new render, and back, the device hears
+// no click. No sample step beyond half again the song's own largest, sung either way without an edit, and no
+// burst above 16 kHz, where the voices have almost none, of more than 20 dB over the song's own there.
+TEST_F(RealTimeRenderTest, ANoteEditAndItsUndoWhilePlayingSwitchToTheNewRenderWithoutAClick) {
+  constexpr double FROM = 2.2;
+  constexpr double EDITED = 2.5;
+  constexpr double UNDONE = 3.0;
+  constexpr double UNTIL = 3.7;
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a ThreadSanitizer build sings slower than real time, and its blocks fall short of the new render";
+#endif
+  DWAnalyzedScore original;
+  DWAnalyzedScore edited;
+  ASSERT_NO_FATAL_FAILURE(AnalyseSong(LongNoteSong("C"), original));
+  ASSERT_NO_FATAL_FAILURE(AnalyseSong(LongNoteSong("E"), edited));
+  for (const Voice& voice : Voices()) {
+    for (const std::size_t block : {std::size_t{64}, std::size_t{256}}) {
+      SCOPED_TRACE(std::string(voice.name) + ", blocks of " + std::to_string(block));
+      DWSinger singer;
+      dwtest::PrepareSong(singer, LongNoteSong("C"), DW_ENGLISH_DATA, voice.setup);
+      ASSERT_EQ(singer.SetSamplingFrequency(HOST_RATE), 0u);
+      dwtest::BlockPlayer player(singer, HOST_RATE, block);
+      // The song sung either way without an edit in real time, and then with the edit and its undo.
+      const auto play = [&](const DWAnalyzedScore& score, const std::vector<TimedEdit>& edits) {
+        EXPECT_EQ(singer.SetScore(score), 0u);
+        EXPECT_TRUE(PlayUntilSung(player, FROM));
+        return PlayAtADevicesPace(singer, player, block, UNTIL, edits);
+      };
+      const std::vector<double> before = play(original, {});
+      const std::vector<double> after = play(edited, {});
+      const std::vector<double> changed = play(original, {{EDITED, &edited}, {UNDONE, &original}});
+
+      const double step = std::max(LargestStep(before), LargestStep(after));
+      const double band = std::max(HighBandPeak(before), HighBandPeak(after));
+      EXPECT_GT(step, 0.0);
+      EXPECT_GT(band, 0.0);
+      EXPECT_LE(LargestStep(changed), 1.5 * step) << "largest step without the edit " << step;
+      EXPECT_LE(HighBandPeak(changed), 100 * band) << "energy above 16 kHz without the edit " << band;
+    }
   }
 }
 
