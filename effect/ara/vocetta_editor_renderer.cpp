@@ -115,7 +115,7 @@ void VocettaEditorRenderer::UpdateBoundRegionSequence(const dwara::ARARegionSequ
 
 bool VocettaEditorRenderer::processBlock(juce::AudioBuffer<float>& buffer, juce::AudioProcessor::Realtime realtime,
                                          const juce::AudioPlayHead::PositionInfo& positionInfo) noexcept {
-  region_reader_.Read(buffer, positionInfo);
+  region_reader_.Read(buffer, positionInfo, realtime == juce::AudioProcessor::Realtime::yes);
 
   VocettaRegionSequence* track = bound_.load();
   if (track == nullptr) return true;

@@ -167,8 +167,9 @@ TEST_F(RegionReading, AFailingReadIsSkippedAndAStoppedHostGetsSilence) {
   GeneratedAudioSource& failing = Recording(RATE);
   dwara::ARAPlaybackRegion& a = host_.AddRegion(track_, failing, 0.0, 1.0);
   dwara::ARAPlaybackRegion& b = host_.AddRegion(track_, good, 0.0, 1.0);
-  reader_.Rebuild({&a, &b});
+  // The regions' audio is read ahead from the table's building on: a source that fails then is skipped.
   failing.readable = false;
+  reader_.Rebuild({&a, &b});
   PlaybackRegionReader::Result result;
   juce::AudioBuffer<float> block = ReadBlock(0, 256, &result);
   EXPECT_TRUE(result.any_read);
