@@ -190,6 +190,50 @@ TEST_F(RegionReading, AFailingReadIsSkippedAndAStoppedHostGetsSilence) {
   EXPECT_EQ(block.getMagnitude(0, 256), 0.0f);
 }
 
+TEST_F(RegionReading, TheAudioThreadReadsWhatWasReadAheadNotTheSource) {
+  // The whole recording fits one feed's ring: it is read while the table is built, and never again.
+  GeneratedAudioSource& recording = Recording(RATE, 1.0);
+  dwara::ARAPlaybackRegion& region = host_.AddRegion(track_, recording, 0.0, 1.0);
+  reader_.Rebuild({&region});
+  recording.readable = false;
+  PlaybackRegionReader::Result result;
+  const juce::AudioBuffer<float> block = ReadBlock(24000, 256, &result);
+  EXPECT_TRUE(result.any_read);
+  EXPECT_TRUE(result.complete);
+  EXPECT_EQ(block.getSample(0, 10), Sample(0, 24010));
+  EXPECT_FALSE(reader_.TakeMisses());
+  reader_.Clear();
+}
+
+TEST_F(RegionReading, AJumpBeyondTheReadAheadIsSilentReportedAndCaughtUp) {
+  // Longer than a feed's ring: the end of the region is read only once the host gets there.
+  const double seconds = 4.0;
+  GeneratedAudioSource& recording = Recording(RATE, seconds);
+  dwara::ARAPlaybackRegion& region = host_.AddRegion(track_, recording, 0.0, seconds);
+  reader_.Rebuild({&region});
+  const std::int64_t late = SamplePositionOfTime(3.0, RATE);
+  PlaybackRegionReader::Result result;
+  juce::AudioBuffer<float> block = ReadBlock(late, 256, &result);
+  EXPECT_FALSE(result.complete);
+  EXPECT_EQ(block.getMagnitude(0, 256), 0.0f);
+  EXPECT_TRUE(reader_.TakeMisses());
+  EXPECT_FALSE(reader_.TakeMisses());
+  // The worker takes up the jump; the same block, asked again, plays.
+  do {
+    block = ReadBlock(late, 256, &result);
+  } while (!result.complete);
+  EXPECT_EQ(block.getSample(1, 255), Sample(1, late + 255));
+
+  // An offline render waits for the worker instead of missing.
+  const std::int64_t early = SamplePositionOfTime(0.5, RATE);
+  juce::AudioBuffer<float> offline(2, 256);
+  juce::AudioPlayHead::PositionInfo position = Playing(early);
+  result = reader_.Read(offline, position, false);
+  EXPECT_TRUE(result.complete);
+  EXPECT_EQ(offline.getSample(0, 0), Sample(0, early));
+  reader_.Clear();
+}
+
 TEST_F(RegionReading, ASourceAtTheRenderersRateIsReadWithoutACopy) {
   dwara::ARAPlaybackRegion& region = host_.AddRegion(track_, Recording(RATE), 0.0, 1.0);
   reader_.Rebuild({&region});
