@@ -9,6 +9,9 @@
 
 namespace {
 
+// How often the message thread looks at the region reading.
+constexpr int READING_POLL_MILLISECONDS = 100;
+
 VocettaRegionSequence* AsTrack(dwara::ARARegionSequence* sequence) {
   return dynamic_cast<VocettaRegionSequence*>(sequence);
 }
@@ -20,15 +23,26 @@ VocettaEditorRenderer::VocettaEditorRenderer(dwara::ARADocumentControllerSpecial
                                              const juce::File& temporaryRoot)
     : dwara::ARAEditorRenderer(controller),
       crash_reporter_(crashReporter),
-      region_reader_({sample_rate_, maximum_block_size_, channel_count_}, temporaryRoot) {}
+      region_reader_({sample_rate_, maximum_block_size_, channel_count_}, temporaryRoot) {
+  reading_poll_.startTimer(READING_POLL_MILLISECONDS);
+}
 
 VocettaEditorRenderer::~VocettaEditorRenderer() {
+  reading_poll_.stopTimer();
   AddBreadcrumb("~VocettaEditorRenderer");
   ClearAudioSourceReaders();
 }
 
 void VocettaEditorRenderer::AddBreadcrumb(const juce::String& text) const {
   if (crash_reporter_ != nullptr) crash_reporter_->AddBreadcrumb(false, text);
+}
+
+void VocettaEditorRenderer::PollRegionReading() {
+  const bool missed = region_reader_.TakeMisses();
+  if (missed && !miss_reported_ && crash_reporter_ != nullptr) {
+    crash_reporter_->AddBreadcrumb(true, "The host's audio was not read ahead in time.");
+  }
+  miss_reported_ = missed;
 }
 
 void VocettaEditorRenderer::ClearAudioSourceReaders() { region_reader_.Clear(); }
