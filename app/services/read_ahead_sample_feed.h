@@ -16,7 +16,8 @@
 //
 // A jump of the play position (a block that does not start inside what the ring holds) is a request to the
 // worker to decode from there; the block after a jump misses, and so may the next ones until the worker has
-// caught up. A ring that holds the whole rest of the file from the opening position never misses after Open.
+// caught up. A ring that holds the whole rest of the file from the opening position never misses a block from
+// there on once Open has returned.
 //
 // The ring is a window of file positions. The consumer publishes the lowest position it may still read (its
 // guard) and the worker never writes over it; the worker publishes how far it has decoded and, before writing,
@@ -31,6 +32,22 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
+
+// A worker thread for feeds, started with the first holder and stopped with the last: hold a
+// juce::SharedResourcePointer<SampleFeedWorker> for as long as the feeds opened on it live.
+class SampleFeedWorker {
+ public:
+  SampleFeedWorker() { thread_.startThread(); }
+  ~SampleFeedWorker() { thread_.stopThread(STOP_MILLISECONDS); }
+  SampleFeedWorker(const SampleFeedWorker&) = delete;
+  SampleFeedWorker& operator=(const SampleFeedWorker&) = delete;
+
+  juce::TimeSliceThread& GetThread() { return thread_; }
+
+ private:
+  static constexpr int STOP_MILLISECONDS = 2000;
+  juce::TimeSliceThread thread_{"Sample read-ahead"};
+};
 
 class ReadAheadSampleFeed : private juce::TimeSliceClient {
  public:

@@ -339,6 +339,20 @@ TEST_F(SampleFeed, ARunningWorkerCatchesUpWithEveryBlockAndEveryJump) {
   worker_.stopThread(1000);
 }
 
+TEST_F(SampleFeed, TheSharedWorkerServesFeedsWhileItHasHolders) {
+  const juce::SharedResourcePointer<SampleFeedWorker> first;
+  const juce::SharedResourcePointer<SampleFeedWorker> second;
+  EXPECT_EQ(&first->GetThread(), &second->GetThread());
+  EXPECT_TRUE(first->GetThread().isThreadRunning());
+  juce::Result result = juce::Result::ok();
+  auto feed =
+      ReadAheadSampleFeed::Open(std::make_unique<GeneratedReader>(100000, 1), Ring(4096, 512), first->GetThread(), result);
+  ASSERT_NE(feed, nullptr);
+  juce::AudioBuffer<float> block(1, 256);
+  while (!feed->Read(90000, 256, block).complete) std::this_thread::yield();
+  EXPECT_EQ(block.getSample(0, 255), Sample(0, 90255));
+}
+
 TEST_F(SampleFeed, ReadingAllocatesAndLocksNothingOnTheAudioThread) {
   juce::Result result = juce::Result::ok();
   auto feed =
