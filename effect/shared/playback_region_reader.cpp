@@ -274,17 +274,7 @@ std::shared_ptr<ReadAheadSampleFeed> PlaybackRegionReader::MakeFeed(const Source
   return feed;
 }
 
-bool PlaybackRegionReader::TakeMisses() {
-  bool missed = false;
-  if (latest_ == nullptr) return missed;
-  for (const Table::Region& entry : latest_->regions) {
-    if (entry.feed == nullptr) continue;
-    const bool miss = entry.feed->TakeMiss();
-    const bool failure = entry.feed->TakeDecodeFailure();
-    missed = missed || miss || failure;
-  }
-  return missed;
-}
+
 
 void PlaybackRegionReader::Publish(std::unique_ptr<Table> table) {
   Table* fresh = table.release();
@@ -326,6 +316,7 @@ PlaybackRegionReader::Result PlaybackRegionReader::Read(juce::AudioBuffer<float>
     while (!retired_.compare_exchange_weak(table->next, table, std::memory_order_release, std::memory_order_relaxed)) {
     }
   }
+  if (result.missed) missed_.store(true, std::memory_order_release);
   if (!result.any_read) buffer.clear();
   return result;
 }
@@ -387,7 +378,10 @@ PlaybackRegionReader::Result PlaybackRegionReader::ReadRegions(Table& table, juc
         read = feed.Read(inside.getStart(), length, *target, insideOffset);
       }
       // What the feed did not hold is silence in the block.
-      if (!read.complete) result.complete = false;
+      if (!read.complete) {
+        result.complete = false;
+        result.missed = true;
+      }
     }
     if (!first) {
       const int channels = std::min({table.format.channels, buffer.getNumChannels(), target->getNumChannels()});

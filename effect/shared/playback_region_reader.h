@@ -47,6 +47,7 @@ class PlaybackRegionReader {
   struct Result {
     bool any_read = false;  // some region's audio is in the block
     bool complete = true;   // no region under the block was skipped for want of a reader or a failed read
+    bool missed = false;    // some region's feed did not hold all of its part of the block
   };
 
   // `temporaryRoot` holds the folder of the copies.
@@ -86,9 +87,8 @@ class PlaybackRegionReader {
   Result Read(juce::AudioBuffer<float>& buffer, const juce::AudioPlayHead::PositionInfo& position,
               bool realtime) noexcept;
 
-  // The polling thread (the preparing or notifying thread): whether a region's block missed its feed, or a feed
-  // failed to decode, since the last call.
-  bool TakeMisses();
+  // Any thread (a message-thread poll): whether some block missed a region's feed since the last call.
+  bool TakeMisses() noexcept { return missed_.exchange(false, std::memory_order_acq_rel); }
 
  private:
   struct Source;
@@ -124,4 +124,5 @@ class PlaybackRegionReader {
   Table* latest_ = nullptr;  // the table published last; owned through live_ or retired_
   std::atomic<Table*> live_{nullptr};
   std::atomic<Table*> retired_{nullptr};  // tables the audio thread gave back, linked through Table::next
+  std::atomic<bool> missed_{false};       // set by the audio thread, taken by TakeMisses
 };
