@@ -38,6 +38,7 @@ void VocettaEditorRenderer::AddBreadcrumb(const juce::String& text) const {
 }
 
 void VocettaEditorRenderer::PollRegionReading() {
+  JUCE_ASSERT_MESSAGE_THREAD
   const bool missed = region_reader_.TakeMisses();
   if (missed && !miss_reported_ && crash_reporter_ != nullptr) {
     crash_reporter_->AddBreadcrumb(true, "The host's audio was not read ahead in time.");
