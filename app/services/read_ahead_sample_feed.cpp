@@ -205,6 +205,17 @@ ReadAheadSampleFeed::ReadResult ReadAheadSampleFeed::Read(std::int64_t position,
   return result;
 }
 
+ReadAheadSampleFeed::ReadResult ReadAheadSampleFeed::ReadOrWait(std::int64_t position, int count,
+                                                                juce::AudioBuffer<float>& buffer, int bufferOffset,
+                                                                int maxWaitMilliseconds) noexcept {
+  ReadResult result = Read(position, count, buffer, bufferOffset);
+  for (int waited = 0; !result.complete && waited < maxWaitMilliseconds; ++waited) {
+    juce::Thread::sleep(1);
+    result = Read(position, count, buffer, bufferOffset);
+  }
+  return result;
+}
+
 void ReadAheadSampleFeed::CopyOut(std::int64_t from, std::int64_t to, std::int64_t blockStart, float* const* dest,
                                   int destChannels, int destOffset) const noexcept {
   if (to <= from) return;

@@ -99,6 +99,10 @@ class ReadAheadSampleFeed : private juce::TimeSliceClient {
   ReadResult Read(std::int64_t position, int count, juce::AudioBuffer<float>& buffer, int bufferOffset = 0) noexcept {
     return Read(position, count, buffer.getArrayOfWritePointers(), buffer.getNumChannels(), bufferOffset);
   }
+  // The same for a consumer that may wait (an offline render): reads again, a millisecond apart, until the
+  // block is complete or `maxWaitMilliseconds` have passed.
+  ReadResult ReadOrWait(std::int64_t position, int count, juce::AudioBuffer<float>& buffer, int bufferOffset,
+                        int maxWaitMilliseconds) noexcept;
   // The consumer: the next block starts at `position`. Unless the ring holds it, the worker is asked to decode
   // from there now rather than at the next Read.
   void Seek(std::int64_t position) noexcept;

@@ -371,12 +371,10 @@ PlaybackRegionReader::Result PlaybackRegionReader::ReadRegions(Table& table, juc
     }
     if (!inside.isEmpty()) {
       const int length = static_cast<int>(inside.getLength());
-      ReadAheadSampleFeed::ReadResult read = feed.Read(inside.getStart(), length, *target, insideOffset);
       // An offline render has the time to let the worker catch up.
-      for (int waited = 0; !realtime && !read.complete && waited < OFFLINE_WAIT_MILLISECONDS; ++waited) {
-        juce::Thread::sleep(1);
-        read = feed.Read(inside.getStart(), length, *target, insideOffset);
-      }
+      const ReadAheadSampleFeed::ReadResult read =
+          realtime ? feed.Read(inside.getStart(), length, *target, insideOffset)
+                   : feed.ReadOrWait(inside.getStart(), length, *target, insideOffset, OFFLINE_WAIT_MILLISECONDS);
       // What the feed did not hold is silence in the block.
       if (!read.complete) {
         result.complete = false;

@@ -335,6 +335,10 @@ TEST_F(SampleFeed, ARunningWorkerCatchesUpWithEveryBlockAndEveryJump) {
     wrong += Mismatches(block, expected, start, BLOCK) == 0 ? 0 : 1;
   }
   EXPECT_EQ(wrong, 0);
+  // A consumer that may wait gets a jump's block whole at once.
+  juce::AudioBuffer<float> block = Marked(2, BLOCK);
+  ASSERT_TRUE(feed->ReadOrWait(100000, BLOCK, block, 0, 10000).complete);
+  EXPECT_EQ(Mismatches(block, expected, 100000, BLOCK), 0);
   feed.reset();
   worker_.stopThread(1000);
 }
