@@ -31,7 +31,6 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
-#include <juce_events/juce_events.h>
 
 // A worker thread for feeds, started with the first holder and stopped with the last: hold a
 // juce::SharedResourcePointer<SampleFeedWorker> for as long as the feeds opened on it live.

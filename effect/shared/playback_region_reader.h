@@ -22,7 +22,6 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_formats/juce_audio_formats.h>
-#include <juce_events/juce_events.h>
 
 #include "app/services/read_ahead_sample_feed.h"
 
