@@ -343,6 +343,40 @@ TEST_F(SampleFeed, ARunningWorkerCatchesUpWithEveryBlockAndEveryJump) {
   worker_.stopThread(1000);
 }
 
+// Blocks wander back and forth around an advancing position while the worker overwrites the ring behind it:
+// every sample a block gets is the file's own (the samples are never zero), never one the worker was replacing.
+TEST_F(SampleFeed, BlocksReadBackAndForthWhileTheWorkerWritesNeverHoldAnotherPositionsSamples) {
+  constexpr std::int64_t FRAMES = 300000;
+  constexpr int BLOCK = 128;
+  GeneratedReader reference(FRAMES, 1);
+  juce::AudioBuffer<float> expected(1, static_cast<int>(FRAMES));
+  reference.read(&expected, 0, static_cast<int>(FRAMES), 0, true, true);
+  ReadAheadSampleFeed::Options options = Ring(1024, 96);
+  options.channels = 1;
+  juce::Result result = juce::Result::ok();
+  auto feed = ReadAheadSampleFeed::Open(std::make_unique<GeneratedReader>(FRAMES, 1), options, worker_, result);
+  ASSERT_NE(feed, nullptr);
+  worker_.startThread();
+  juce::Random random(149);
+  int wrong = 0;
+  int complete = 0;
+  juce::AudioBuffer<float> block(1, BLOCK);
+  for (std::int64_t base = 0; base + 2048 < FRAMES; base += 16) {
+    const std::int64_t start = base + random.nextInt(1024) - 512;
+    complete += feed->Read(start, BLOCK, block).complete ? 1 : 0;
+    for (int i = 0; i < BLOCK; ++i) {
+      const std::int64_t at = start + i;
+      const float got = block.getSample(0, i);
+      const float want = at >= 0 ? expected.getSample(0, static_cast<int>(at)) : 0.0f;
+      if (got != 0.0f && got != want && wrong++ < 3) ADD_FAILURE() << "position " << at << ": " << got << " != " << want;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(complete, 0);
+  feed.reset();
+  worker_.stopThread(1000);
+}
+
 TEST_F(SampleFeed, TheSharedWorkerServesFeedsWhileItHasHolders) {
   const juce::SharedResourcePointer<SampleFeedWorker> first;
   const juce::SharedResourcePointer<SampleFeedWorker> second;
