@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <set>
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -83,6 +84,44 @@ void NotifyAnalysis(dwara::ARAAudioSource& source, bool started) {
     controller->notifyAudioSourceAnalysisProgressCompleted(&source);
   }
 }
+
+// The host's samples of a source for a feed's worker: reads fail once the host has begun destroying the
+// source, so that a feed still open then never reads what is gone.
+class HostSourceReader : public juce::AudioFormatReader, private dwara::ARAAudioSourceListener {
+ public:
+  explicit HostSourceReader(dwara::ARAAudioSource& source)
+      : juce::AudioFormatReader(nullptr, "HostSourceReader"), source_(&source), reader_(source) {
+    sampleRate = reader_.sampleRate;
+    bitsPerSample = reader_.bitsPerSample;
+    lengthInSamples = reader_.lengthInSamples;
+    numChannels = reader_.numChannels;
+    usesFloatingPointData = reader_.usesFloatingPointData;
+    source.addListener(this);
+  }
+  ~HostSourceReader() override {
+    const std::lock_guard<std::mutex> lock(lock_);
+    if (source_ != nullptr) source_->removeListener(this);
+  }
+  bool readSamples(int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
+                   juce::int64 startSampleInFile, int numSamples) override {
+    const std::lock_guard<std::mutex> lock(lock_);
+    return source_ != nullptr &&
+           reader_.readSamples(destChannels, numDestChannels, startOffsetInDestBuffer, startSampleInFile, numSamples);
+  }
+
+ private:
+  void willDestroyAudioSource(dwara::ARAAudioSource* source) override {
+    const std::lock_guard<std::mutex> lock(lock_);
+    if (source == source_) {
+      source_->removeListener(this);
+      source_ = nullptr;
+    }
+  }
+
+  std::mutex lock_;                    // held by a read and while the source goes
+  dwara::ARAAudioSource* source_;      // null once the source is going; guarded by lock_
+  dwara::ARAAudioSourceReader reader_;  // read under lock_ only
+};
 
 dwara::ARAAudioSource* SourceOf(dwara::ARAPlaybackRegion* region) {
   if (region == nullptr || region->getAudioModification() == nullptr) return nullptr;
@@ -268,8 +307,7 @@ std::shared_ptr<ReadAheadSampleFeed> PlaybackRegionReader::MakeFeed(const Source
   if (source.copy != juce::File()) {
     feed = ReadAheadSampleFeed::Open(source.copy, options, worker_, result);
   } else if (source.host != nullptr) {
-    feed = ReadAheadSampleFeed::Open(std::make_unique<dwara::ARAAudioSourceReader>(*source.host), options, worker_,
-                                     result);
+    feed = ReadAheadSampleFeed::Open(std::make_unique<HostSourceReader>(*source.host), options, worker_, result);
   }
   return feed;
 }

@@ -234,6 +234,22 @@ TEST_F(RegionReading, AJumpBeyondTheReadAheadIsSilentReportedAndCaughtUp) {
   reader_.Clear();
 }
 
+// Under the sanitizers: the worker, reading on ahead, never reads a source the host has destroyed.
+TEST_F(RegionReading, ASourceTheHostDestroysIsNoLongerReadAhead) {
+  for (int round = 0; round < 20; ++round) {
+    GeneratedAudioSource& recording = Recording(RATE, 4.0);
+    dwara::ARAPlaybackRegion& region = host_.AddRegion(track_, recording, 0.0, 4.0);
+    reader_.Rebuild({&region});
+    // The worker reads on from here while the host takes the source away.
+    PlaybackRegionReader::Result result;
+    ReadBlock(SamplePositionOfTime(1.0, RATE), 256, &result);
+    EXPECT_TRUE(result.complete);
+    host_.RemoveRegion(region);
+    host_.RemoveRecording(recording);
+    reader_.Clear();
+  }
+}
+
 TEST_F(RegionReading, ASourceAtTheRenderersRateIsReadWithoutACopy) {
   dwara::ARAPlaybackRegion& region = host_.AddRegion(track_, Recording(RATE), 0.0, 1.0);
   reader_.Rebuild({&region});
