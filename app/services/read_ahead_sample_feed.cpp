@@ -164,11 +164,18 @@ void ReadAheadSampleFeed::Restart(std::int64_t position) noexcept {
   consumer_.store(Pack(epoch_, position), std::memory_order_seq_cst);
 }
 
+bool ReadAheadSampleFeed::EpochTakenUp() const noexcept {
+  return EpochOf(decoded_.load(std::memory_order_acquire)) == epoch_;
+}
+
 void ReadAheadSampleFeed::Seek(std::int64_t position) noexcept {
   const std::int64_t at = std::clamp<std::int64_t>(position, 0, length_);
+  if (!EpochTakenUp()) {
+    if (at != epoch_start_) Restart(at);
+    return;
+  }
   consumer_.store(Pack(epoch_, at), std::memory_order_seq_cst);
-  const std::uint64_t decoded = decoded_.load(std::memory_order_acquire);
-  const std::int64_t end = EpochOf(decoded) == epoch_ ? PositionOf(decoded) : epoch_start_;
+  const std::int64_t end = PositionOf(decoded_.load(std::memory_order_acquire));
   if (at < ValidStart(end) || at > end) Restart(at);
 }
 
@@ -183,11 +190,19 @@ ReadAheadSampleFeed::ReadResult ReadAheadSampleFeed::Read(std::int64_t position,
   const std::int64_t to = std::min<std::int64_t>(position + count, length_);
   if (from >= to) return result;
 
+  // Until the worker has taken up the last jump, the guard stays where the jump went: the worker starts the
+  // epoch's window at the guard it finds.
+  if (!EpochTakenUp()) {
+    if (from != epoch_start_) Restart(from);
+    missed_.store(true, std::memory_order_relaxed);
+    result.complete = false;
+    return result;
+  }
   // The guard goes first: from here on the worker leaves everything from `from` on alone...
   consumer_.store(Pack(epoch_, from), std::memory_order_seq_cst);
-  // ...and what it overwrites before it saw the guard is in its claim.
-  const std::uint64_t decoded = decoded_.load(std::memory_order_acquire);
-  const std::int64_t end = EpochOf(decoded) == epoch_ ? PositionOf(decoded) : epoch_start_;
+  // ...and what it overwrites before it saw the guard is in its claim. The epoch stays: only the consumer
+  // starts one.
+  const std::int64_t end = PositionOf(decoded_.load(std::memory_order_acquire));
   if (from < ValidStart(end) || from > end) {
     // A jump: the worker decodes from here; this block misses.
     Restart(from);

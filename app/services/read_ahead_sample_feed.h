@@ -130,6 +130,8 @@ class ReadAheadSampleFeed : private juce::TimeSliceClient {
                int destOffset) const noexcept;
   // The consumer: starts a new epoch at `position`.
   void Restart(std::int64_t position) noexcept;
+  // The consumer: whether the worker has begun decoding for the current epoch.
+  bool EpochTakenUp() const noexcept;
   // The consumer: the lowest file position of the current epoch the ring still holds intact.
   std::int64_t ValidStart(std::int64_t decodedEnd) const noexcept;
 

@@ -361,7 +361,7 @@ TEST_F(SampleFeed, BlocksReadBackAndForthWhileTheWorkerWritesNeverHoldAnotherPos
   int wrong = 0;
   int complete = 0;
   juce::AudioBuffer<float> block(1, BLOCK);
-  for (std::int64_t base = 0; base + 2048 < FRAMES; base += 16) {
+  for (std::int64_t base = 0; base + 2048 < FRAMES; base += 4) {
     const std::int64_t start = base + random.nextInt(1024) - 512;
     complete += feed->Read(start, BLOCK, block).complete ? 1 : 0;
     for (int i = 0; i < BLOCK; ++i) {
