@@ -357,7 +357,7 @@ TEST_F(SampleFeed, BlocksReadBackAndForthWhileTheWorkerWritesNeverHoldAnotherPos
   auto feed = ReadAheadSampleFeed::Open(std::make_unique<GeneratedReader>(FRAMES, 1), options, worker_, result);
   ASSERT_NE(feed, nullptr);
   worker_.startThread();
-  juce::Random random(149);
+  juce::Random random(7);
   int wrong = 0;
   int complete = 0;
   juce::AudioBuffer<float> block(1, BLOCK);
