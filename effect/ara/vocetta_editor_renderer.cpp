@@ -9,6 +9,9 @@
 
 namespace {
 
+// How often the message thread looks at the region reading.
+constexpr int READING_POLL_MILLISECONDS = 100;
+
 VocettaRegionSequence* AsTrack(dwara::ARARegionSequence* sequence) {
   return dynamic_cast<VocettaRegionSequence*>(sequence);
 }
@@ -20,15 +23,27 @@ VocettaEditorRenderer::VocettaEditorRenderer(dwara::ARADocumentControllerSpecial
                                              const juce::File& temporaryRoot)
     : dwara::ARAEditorRenderer(controller),
       crash_reporter_(crashReporter),
-      region_reader_({sample_rate_, maximum_block_size_, channel_count_}, temporaryRoot) {}
+      region_reader_({sample_rate_, maximum_block_size_, channel_count_}, temporaryRoot) {
+  reading_poll_.startTimer(READING_POLL_MILLISECONDS);
+}
 
 VocettaEditorRenderer::~VocettaEditorRenderer() {
+  reading_poll_.stopTimer();
   AddBreadcrumb("~VocettaEditorRenderer");
   ClearAudioSourceReaders();
 }
 
 void VocettaEditorRenderer::AddBreadcrumb(const juce::String& text) const {
   if (crash_reporter_ != nullptr) crash_reporter_->AddBreadcrumb(false, text);
+}
+
+void VocettaEditorRenderer::PollRegionReading() {
+  JUCE_ASSERT_MESSAGE_THREAD
+  const bool missed = region_reader_.TakeMisses();
+  if (missed && !miss_reported_ && crash_reporter_ != nullptr) {
+    crash_reporter_->AddBreadcrumb(true, "The host's audio was not read ahead in time.");
+  }
+  miss_reported_ = missed;
 }
 
 void VocettaEditorRenderer::ClearAudioSourceReaders() { region_reader_.Clear(); }
@@ -115,7 +130,7 @@ void VocettaEditorRenderer::UpdateBoundRegionSequence(const dwara::ARARegionSequ
 
 bool VocettaEditorRenderer::processBlock(juce::AudioBuffer<float>& buffer, juce::AudioProcessor::Realtime realtime,
                                          const juce::AudioPlayHead::PositionInfo& positionInfo) noexcept {
-  region_reader_.Read(buffer, positionInfo);
+  region_reader_.Read(buffer, positionInfo, realtime == juce::AudioProcessor::Realtime::yes);
 
   VocettaRegionSequence* track = bound_.load();
   if (track == nullptr) return true;

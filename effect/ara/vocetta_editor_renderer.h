@@ -40,6 +40,9 @@ class VocettaEditorRenderer : public dwara::ARAEditorRenderer {
   void ResetAudioBuffer();
 
   const PlaybackRegionReader& GetRegionReader() const { return region_reader_; }
+  // Message thread (the renderer's timer, or a test): leaves one breadcrumb per run of blocks in which a region's
+  // audio was not read ahead in time.
+  void PollRegionReading();
   // The track this renderer sings: the first assigned region sequence, else that of the first assigned region
   // with one; null when neither exists.
   VocettaRegionSequence* GetBoundRegionSequence() const { return bound_.load(); }
@@ -64,6 +67,16 @@ class VocettaEditorRenderer : public dwara::ARAEditorRenderer {
   void Sing(VocettaRegionSequence& track, juce::AudioBuffer<float>& buffer, bool realtime, bool editorPlaying);
   void AddBreadcrumb(const juce::String& text) const;
 
+  // Polls the region reading on the message thread.
+  class ReadingPoll : public juce::Timer {
+   public:
+    explicit ReadingPoll(VocettaEditorRenderer& owner) : owner_(owner) {}
+    void timerCallback() override { owner_.PollRegionReading(); }
+
+   private:
+    VocettaEditorRenderer& owner_;
+  };
+
   std::unique_ptr<SentryWrapper>& crash_reporter_;
   double sample_rate_ = 48000.0;
   int maximum_block_size_ = 256;
@@ -71,4 +84,6 @@ class VocettaEditorRenderer : public dwara::ARAEditorRenderer {
   PlaybackRegionReader region_reader_;
   std::atomic<VocettaRegionSequence*> bound_{nullptr};  // set on the notifying thread, read by the audio thread
   std::vector<double> input_;   // audio thread; reserved by prepareToPlay
+  bool miss_reported_ = false;  // message thread: the current run of misses has its breadcrumb
+  ReadingPoll reading_poll_{*this};
 };

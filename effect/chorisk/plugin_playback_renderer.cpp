@@ -11,9 +11,9 @@ void PluginPlaybackRenderer::prepareToPlay(double sampleRate, int maximumSamples
 
 void PluginPlaybackRenderer::releaseResources() { ClearAudioSourceReaders(); }
 
-bool PluginPlaybackRenderer::processBlock(juce::AudioBuffer<float>& buffer, juce::AudioProcessor::Realtime,
+bool PluginPlaybackRenderer::processBlock(juce::AudioBuffer<float>& buffer, juce::AudioProcessor::Realtime realtime,
                                           const juce::AudioPlayHead::PositionInfo& positionInfo) noexcept {
-  return reader_.Read(buffer, positionInfo).complete;
+  return reader_.Read(buffer, positionInfo, realtime == juce::AudioProcessor::Realtime::yes).complete;
 }
 
 void PluginPlaybackRenderer::ClearAudioSourceReaders() { reader_.Clear(); }

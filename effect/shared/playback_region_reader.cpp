@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <set>
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -17,6 +18,12 @@ namespace {
 constexpr const char* COPY_FOLDER_NAME = "Duskwell";
 constexpr int COPY_BLOCK_SAMPLES = 2048;
 constexpr int COPY_STREAM_BUFFER_BYTES = 32768;
+// Each region's feed: the frames it holds ahead (about 1.4 s at 48 kHz, the whole of a shorter region's source)
+// and the frames its worker decodes at a time.
+constexpr int FEED_RING_FRAMES = 65536;
+constexpr int FEED_CHUNK_FRAMES = 4096;
+// The most an offline render waits for one region's feed, in milliseconds.
+constexpr int OFFLINE_WAIT_MILLISECONDS = 1000;
 
 }  // namespace
 
@@ -24,22 +31,23 @@ std::int64_t SamplePositionOfTime(double seconds, double sampleRate) {
   return static_cast<std::int64_t>(std::floor(seconds * sampleRate + 0.5));
 }
 
-// The reader of one audio source and the copy behind it, if any; the copy goes with the reader.
+// Where one audio source is read from: the host's samples, or the copy, which goes with it. The regions' feeds
+// over it hold it, so that it outlives them.
 struct PlaybackRegionReader::Source {
   ~Source() {
-    reader.reset();
     if (copy != juce::File() && copy.existsAsFile()) copy.deleteFile();
   }
-  std::unique_ptr<juce::AudioFormatReader> reader;
-  juce::MemoryMappedAudioFormatReader* mapped = nullptr;  // the reader, when it maps a copy
+  dwara::ARAAudioSource* host = nullptr;  // read directly when there is no copy
   juce::File copy;
 };
 
-// What the audio thread reads: fixed once published, but for the memory maps it moves.
+// What the audio thread reads: fixed once published, but for the feeds' rings.
 struct PlaybackRegionReader::Table {
   struct Region {
     dwara::ARAPlaybackRegion* region;
     dwara::ARAAudioSource* source;
+    std::shared_ptr<Source> read_from;  // the source the feed reads, kept alive for it
+    std::shared_ptr<ReadAheadSampleFeed> feed;  // shared by the tables that keep the region
   };
   Format format;
   std::vector<Region> regions;
@@ -54,7 +62,9 @@ PlaybackRegionReader::Table* PlaybackRegionReader::Taken() {
 }
 
 PlaybackRegionReader::PlaybackRegionReader(const Format& format, const juce::File& temporaryRoot)
-    : format_(format), temporary_root_(temporaryRoot) {}
+    : format_(format), temporary_root_(temporaryRoot) {
+  worker_.startThread();
+}
 
 PlaybackRegionReader::~PlaybackRegionReader() {
   FreeRetired();
@@ -74,6 +84,44 @@ void NotifyAnalysis(dwara::ARAAudioSource& source, bool started) {
     controller->notifyAudioSourceAnalysisProgressCompleted(&source);
   }
 }
+
+// The host's samples of a source for a feed's worker: reads fail once the host has begun destroying the
+// source, so that a feed still open then never reads what is gone.
+class HostSourceReader : public juce::AudioFormatReader, private dwara::ARAAudioSourceListener {
+ public:
+  explicit HostSourceReader(dwara::ARAAudioSource& source)
+      : juce::AudioFormatReader(nullptr, "HostSourceReader"), source_(&source), reader_(source) {
+    sampleRate = reader_.sampleRate;
+    bitsPerSample = reader_.bitsPerSample;
+    lengthInSamples = reader_.lengthInSamples;
+    numChannels = reader_.numChannels;
+    usesFloatingPointData = reader_.usesFloatingPointData;
+    source.addListener(this);
+  }
+  ~HostSourceReader() override {
+    const std::lock_guard<std::mutex> lock(lock_);
+    if (source_ != nullptr) source_->removeListener(this);
+  }
+  bool readSamples(int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
+                   juce::int64 startSampleInFile, int numSamples) override {
+    const std::lock_guard<std::mutex> lock(lock_);
+    return source_ != nullptr &&
+           reader_.readSamples(destChannels, numDestChannels, startOffsetInDestBuffer, startSampleInFile, numSamples);
+  }
+
+ private:
+  void willDestroyAudioSource(dwara::ARAAudioSource* source) override {
+    const std::lock_guard<std::mutex> lock(lock_);
+    if (source == source_) {
+      source_->removeListener(this);
+      source_ = nullptr;
+    }
+  }
+
+  std::mutex lock_;                    // held by a read and while the source goes
+  dwara::ARAAudioSource* source_;      // null once the source is going; guarded by lock_
+  dwara::ARAAudioSourceReader reader_;  // read under lock_ only
+};
 
 dwara::ARAAudioSource* SourceOf(dwara::ARAPlaybackRegion* region) {
   if (region == nullptr || region->getAudioModification() == nullptr) return nullptr;
@@ -101,9 +149,16 @@ void PlaybackRegionReader::Rebuild(const std::vector<dwara::ARAPlaybackRegion*>&
   for (dwara::ARAPlaybackRegion* region : regions) {
     if (region == nullptr) continue;
     dwara::ARAAudioSource* source = SourceOf(region);
-    table->regions.push_back({region, source});
-    if (source == nullptr || !tried.insert(source).second) continue;
-    if (auto made = MakeSource(*source)) table->sources.emplace(source, std::move(made));
+    Table::Region entry{region, source, nullptr, nullptr};
+    if (source != nullptr && tried.insert(source).second) {
+      if (auto made = MakeSource(*source)) table->sources.emplace(source, std::move(made));
+    }
+    const auto found = table->sources.find(source);
+    if (found != table->sources.end()) {
+      entry.read_from = found->second;
+      entry.feed = MakeFeed(*found->second, *region, table->format);
+    }
+    table->regions.push_back(std::move(entry));
   }
   AddMixBuffer(*table);
   Publish(std::move(table));
@@ -117,10 +172,16 @@ void PlaybackRegionReader::AddRegion(dwara::ARAPlaybackRegion* region) {
     table->sources = latest_->sources;
   }
   dwara::ARAAudioSource* source = SourceOf(region);
-  table->regions.push_back({region, source});
+  Table::Region entry{region, source, nullptr, nullptr};
   if (source != nullptr && table->sources.count(source) == 0) {
     if (auto made = MakeSource(*source)) table->sources.emplace(source, std::move(made));
   }
+  const auto found = table->sources.find(source);
+  if (found != table->sources.end()) {
+    entry.read_from = found->second;
+    entry.feed = MakeFeed(*found->second, *region, table->format);
+  }
+  table->regions.push_back(std::move(entry));
   AddMixBuffer(*table);
   Publish(std::move(table));
 }
@@ -129,11 +190,18 @@ void PlaybackRegionReader::RemoveRegion(dwara::ARAPlaybackRegion* region) {
   if (latest_ == nullptr) return;
   auto table = NewTable();
   table->format = latest_->format;
+  dwara::ARAAudioSource* const leaving = SourceOf(region);
   for (const Table::Region& kept : latest_->regions) {
-    if (kept.region != region) table->regions.push_back(kept);
+    if (kept.region == region) continue;
+    table->regions.push_back(kept);
+    // The source's reader goes, and with it every feed over it.
+    if (kept.source == leaving) {
+      table->regions.back().feed.reset();
+      table->regions.back().read_from.reset();
+    }
   }
   table->sources = latest_->sources;
-  table->sources.erase(SourceOf(region));
+  table->sources.erase(leaving);
   if (latest_->mix != nullptr) AddMixBuffer(*table);
   Publish(std::move(table));
 }
@@ -158,7 +226,7 @@ std::vector<juce::File> PlaybackRegionReader::GetCopies() const {
 std::shared_ptr<PlaybackRegionReader::Source> PlaybackRegionReader::MakeSource(dwara::ARAAudioSource& source) {
   if (source.getSampleRate() == format_.sample_rate) {
     auto direct = std::make_shared<Source>();
-    direct->reader = std::make_unique<dwara::ARAAudioSourceReader>(source);
+    direct->host = &source;
     return direct;
   }
   NotifyAnalysis(source, true);
@@ -214,19 +282,37 @@ std::shared_ptr<PlaybackRegionReader::Source> PlaybackRegionReader::MakeCopy(dwa
   // A copy cut short would play wrong audio: without a whole copy the source has no reader.
   written = written && copy.Finish().wasOk();
 
-  std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped;
-  if (written) mapped.reset(juce::WavAudioFormat().createMemoryMappedReader(file));
-  if (mapped == nullptr) {
+  std::unique_ptr<juce::AudioFormatReader> check;
+  if (written) check.reset(juce::WavAudioFormat().createReaderFor(file.createInputStream().release(), true));
+  if (check == nullptr) {
     file.deleteFile();
     return nullptr;
   }
-  mapped->mapSectionOfFile({0, std::max<juce::int64>(mapped->lengthInSamples, 0)});
+  check.reset();
   auto made = std::make_shared<Source>();
-  made->mapped = mapped.get();
-  made->reader = std::move(mapped);
   made->copy = file;
   return made;
 }
+
+std::shared_ptr<ReadAheadSampleFeed> PlaybackRegionReader::MakeFeed(const Source& source,
+                                                                    dwara::ARAPlaybackRegion& region,
+                                                                    const Format& format) {
+  ReadAheadSampleFeed::Options options;
+  options.channels = std::max(format.channels, 1);
+  options.ring_frames = FEED_RING_FRAMES;
+  options.chunk_frames = FEED_CHUNK_FRAMES;
+  options.start = std::max<std::int64_t>(SamplePositionOfTime(region.getStartInAudioModificationTime(), format.sample_rate), 0);
+  juce::Result result = juce::Result::ok();
+  std::unique_ptr<ReadAheadSampleFeed> feed;
+  if (source.copy != juce::File()) {
+    feed = ReadAheadSampleFeed::Open(source.copy, options, worker_, result);
+  } else if (source.host != nullptr) {
+    feed = ReadAheadSampleFeed::Open(std::make_unique<HostSourceReader>(*source.host), options, worker_, result);
+  }
+  return feed;
+}
+
+
 
 void PlaybackRegionReader::Publish(std::unique_ptr<Table> table) {
   Table* fresh = table.release();
@@ -248,13 +334,19 @@ void PlaybackRegionReader::FreeRetired() {
 
 PlaybackRegionReader::Result PlaybackRegionReader::Read(juce::AudioBuffer<float>& buffer,
                                                         const juce::AudioPlayHead::PositionInfo& position) noexcept {
+  return Read(buffer, position, true);
+}
+
+PlaybackRegionReader::Result PlaybackRegionReader::Read(juce::AudioBuffer<float>& buffer,
+                                                        const juce::AudioPlayHead::PositionInfo& position,
+                                                        bool realtime) noexcept {
   Result result;
   if (!position.getIsPlaying()) {
     buffer.clear();
     return result;
   }
   Table* table = live_.exchange(Taken(), std::memory_order_acq_rel);
-  if (table != nullptr) result = ReadRegions(*table, buffer, position.getTimeInSamples().orFallback(0));
+  if (table != nullptr) result = ReadRegions(*table, buffer, position.getTimeInSamples().orFallback(0), realtime);
   Table* expected = Taken();
   if (!live_.compare_exchange_strong(expected, table, std::memory_order_acq_rel) && table != nullptr) {
     // A newer table came meanwhile: this one is retired, for the preparing thread to free.
@@ -262,12 +354,13 @@ PlaybackRegionReader::Result PlaybackRegionReader::Read(juce::AudioBuffer<float>
     while (!retired_.compare_exchange_weak(table->next, table, std::memory_order_release, std::memory_order_relaxed)) {
     }
   }
+  if (result.missed) missed_.store(true, std::memory_order_release);
   if (!result.any_read) buffer.clear();
   return result;
 }
 
 PlaybackRegionReader::Result PlaybackRegionReader::ReadRegions(Table& table, juce::AudioBuffer<float>& buffer,
-                                                               juce::int64 blockStart) {
+                                                               juce::int64 blockStart, bool realtime) {
   Result result;
   const int n = buffer.getNumSamples();
   const double rate = table.format.sample_rate;
@@ -289,23 +382,19 @@ PlaybackRegionReader::Result PlaybackRegionReader::ReadRegions(Table& table, juc
     render.setEnd(std::min(render.getEnd(), playStart + (modEnd - modStart)));
     if (render.isEmpty()) continue;
 
-    const auto found = table.sources.find(entry.source);
-    if (found == table.sources.end() || found->second->reader->sampleRate != rate) {
+    if (table.sources.count(entry.source) == 0 || entry.feed == nullptr || entry.feed->GetSampleRate() != rate) {
       result.complete = false;
       continue;
     }
-    Source& source = *found->second;
+    ReadAheadSampleFeed& feed = *entry.feed;
     const juce::int64 sourceStart = render.getStart() + (modStart - playStart);
     const int count = static_cast<int>(render.getLength());
     const int offset = static_cast<int>(render.getStart() - blockStart);
     // Only what lies inside the reader is read; the rest of the region's part is silence.
     const juce::Range<juce::int64> inside =
         juce::Range<juce::int64>(sourceStart, sourceStart + count)
-            .getIntersectionWith({0, std::max<juce::int64>(source.reader->lengthInSamples, 0)});
+            .getIntersectionWith({0, feed.GetLength()});
     const int insideOffset = offset + static_cast<int>(inside.getStart() - sourceStart);
-    if (source.mapped != nullptr && !inside.isEmpty() && !source.mapped->getMappedSection().contains(inside)) {
-      source.mapped->mapSectionOfFile(inside);
-    }
 
     const bool first = !result.any_read;
     juce::AudioBuffer<float>* target = first ? &buffer : table.mix.get();
@@ -318,10 +407,17 @@ PlaybackRegionReader::Result PlaybackRegionReader::ReadRegions(Table& table, juc
     } else {
       target->clear(offset, count);
     }
-    if (!inside.isEmpty() && !source.reader->read(target, insideOffset, static_cast<int>(inside.getLength()),
-                                                  inside.getStart(), true, true)) {
-      result.complete = false;
-      continue;
+    if (!inside.isEmpty()) {
+      const int length = static_cast<int>(inside.getLength());
+      // An offline render has the time to let the worker catch up.
+      const ReadAheadSampleFeed::ReadResult read =
+          realtime ? feed.Read(inside.getStart(), length, *target, insideOffset)
+                   : feed.ReadOrWait(inside.getStart(), length, *target, insideOffset, OFFLINE_WAIT_MILLISECONDS);
+      // What the feed did not hold is silence in the block.
+      if (!read.complete) {
+        result.complete = false;
+        result.missed = true;
+      }
     }
     if (!first) {
       const int channels = std::min({table.format.channels, buffer.getNumChannels(), target->getNumChannels()});

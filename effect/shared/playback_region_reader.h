@@ -1,9 +1,14 @@
 #pragma once
 
-// Reads the host's own audio of a renderer's playback regions into a block. One reader per audio source: a
-// direct reader when the source's rate is the renderer's; otherwise a 16-bit WAV copy of the whole source,
-// resampled to the renderer's rate, read back through a memory map. The copies live in the temporary folder's
-// "Duskwell" when that folder is the user's own, else in a private folder of the process.
+// Reads the host's own audio of a renderer's playback regions into a block. One reader per audio source: the
+// host's samples when the source's rate is the renderer's; otherwise a 16-bit WAV copy of the whole source,
+// resampled to the renderer's rate. The copies live in the temporary folder's "Duskwell" when that folder is the
+// user's own, else in a private folder of the process.
+//
+// The audio thread reads no file and no host samples: each region has a read-ahead feed over its source, opened
+// with the table and decoded ahead of the play position by the reader's worker thread. A block the feed does
+// not hold yet (the first block after a jump of the host's position, or a worker that fell behind) plays
+// silence for that region and counts as incomplete; TakeMisses tells the polling thread.
 //
 // The table of readers and the mix buffer are built on the preparing or notifying thread and handed to the
 // audio thread whole: the audio thread never waits for a rebuild, never frees a table and never sees one half
@@ -17,6 +22,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_formats/juce_audio_formats.h>
+
+#include "app/services/read_ahead_sample_feed.h"
 
 namespace dwara {
 class ARAAudioSource;
@@ -39,6 +46,7 @@ class PlaybackRegionReader {
   struct Result {
     bool any_read = false;  // some region's audio is in the block
     bool complete = true;   // no region under the block was skipped for want of a reader or a failed read
+    bool missed = false;    // some region's feed did not hold all of its part of the block
   };
 
   // `temporaryRoot` holds the folder of the copies.
@@ -73,6 +81,13 @@ class PlaybackRegionReader {
   // the regions' audio summed, zeros elsewhere; a region without reader, or whose read fails, is skipped. With
   // the host stopped, or no region read, the block is cleared.
   Result Read(juce::AudioBuffer<float>& buffer, const juce::AudioPlayHead::PositionInfo& position) noexcept;
+  // The same; an offline render (`realtime` false) may wait, a second at most per region, for a region's feed
+  // to catch up instead of missing.
+  Result Read(juce::AudioBuffer<float>& buffer, const juce::AudioPlayHead::PositionInfo& position,
+              bool realtime) noexcept;
+
+  // Any thread (a message-thread poll): whether some block missed a region's feed since the last call.
+  bool TakeMisses() noexcept { return missed_.exchange(false, std::memory_order_acq_rel); }
 
  private:
   struct Source;
@@ -83,7 +98,11 @@ class PlaybackRegionReader {
 
   // A reader for `source` at the current format; null when no copy could be made.
   std::shared_ptr<Source> MakeSource(dwara::ARAAudioSource& source);
-  // Writes the resampled copy of `source` and maps it; null, with no file left, when either fails.
+  // A feed for `region` over `source` at `format`'s rate, decoding from where the region starts in the source;
+  // null when the source cannot be read there.
+  std::shared_ptr<ReadAheadSampleFeed> MakeFeed(const Source& source, dwara::ARAPlaybackRegion& region,
+                                                const Format& format);
+  // Writes the resampled copy of `source` and checks it opens; null, with no file left, when either fails.
   std::shared_ptr<Source> MakeCopy(dwara::ARAAudioSource& source);
   // The folder of the copies; resolved once, again only when it has gone.
   juce::File CopyFolder();
@@ -94,12 +113,15 @@ class PlaybackRegionReader {
   void Publish(std::unique_ptr<Table> table);
   void FreeRetired();
   // The audio thread's reading of one table.
-  static Result ReadRegions(Table& table, juce::AudioBuffer<float>& buffer, juce::int64 blockStart);
+  static Result ReadRegions(Table& table, juce::AudioBuffer<float>& buffer, juce::int64 blockStart, bool realtime);
 
+  // Decodes ahead for every feed; started with the reader, stopped after the last table is gone.
+  juce::TimeSliceThread worker_{"Region read-ahead"};
   Format format_;
   juce::File temporary_root_;
   juce::File folder_;        // resolved at the first copy
   Table* latest_ = nullptr;  // the table published last; owned through live_ or retired_
   std::atomic<Table*> live_{nullptr};
   std::atomic<Table*> retired_{nullptr};  // tables the audio thread gave back, linked through Table::next
+  std::atomic<bool> missed_{false};       // set by the audio thread, taken by TakeMisses
 };

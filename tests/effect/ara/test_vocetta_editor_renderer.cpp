@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -228,6 +229,27 @@ TEST_F(EditorRendererTest, AStoppedHostHearsThePreviewOnly) {
   EXPECT_GT(block.getMagnitude(0, BLOCK), 0.01f);
   // A sine of the preview, never the recording's constant levels.
   EXPECT_LT(std::abs(block.getSample(0, 0)), 0.01f);
+}
+
+TEST_F(EditorRendererTest, HostAudioNotReadAheadInTimeLeavesOneProblemBreadcrumbPerRun) {
+  const std::string text = "The host's audio was not read ahead in time.";
+  const auto count = [&] {
+    const auto all = Breadcrumbs();
+    return std::count_if(all.begin(), all.end(), [&](const auto& crumb) { return crumb.second == text; });
+  };
+  const juce::AudioProcessor::Realtime live = juce::AudioProcessor::Realtime::yes;
+  // Jumps far beyond what the region's feed holds: real-time blocks miss.
+  Render(static_cast<std::int64_t>(8 * RATE), true, 2, live);
+  renderer_->PollRegionReading();
+  EXPECT_EQ(count(), 1);
+  Render(static_cast<std::int64_t>(5 * RATE), true, 2, live);
+  renderer_->PollRegionReading();
+  EXPECT_EQ(count(), 1) << "the same run of misses";
+  renderer_->PollRegionReading();
+  Render(static_cast<std::int64_t>(9 * RATE), true, 2, live);
+  renderer_->PollRegionReading();
+  EXPECT_EQ(count(), 2);
+  EXPECT_EQ(ProblemsSince(0).back().second, text);
 }
 
 TEST_F(EditorRendererTest, TheReaderTableFollowsTheRegionsAndGoesWithTheRenderer) {

@@ -42,7 +42,10 @@ TEST_P(VocettaRealTimeTest, EveryBlockPathAllocatesAndPostsNothingWithTheWindowA
   }
   VocettaEditorRenderer renderer(*controller_, reporter_, juce::File(juce::String(temp_.Path().string())));
   renderer.addRegionSequence(a_);
+  // The host's audio of a region is read into the blocks as well.
+  renderer.addPlaybackRegion(region_a_);
   renderer.prepareToPlay(RATE, BLOCK, 2, juce::AudioProcessor::singlePrecision);
+  ASSERT_TRUE(renderer.GetRegionReader().HasReader(region_a_->getAudioModification()->getAudioSource()));
 
   juce::AudioPlayHead::PositionInfo host;
   host.setIsPlaying(false);
@@ -81,6 +84,8 @@ TEST_P(VocettaRealTimeTest, EveryBlockPathAllocatesAndPostsNothingWithTheWindowA
 
   juce::MidiKeyboardState& keys = a_->GetKeyboardState();
   std::vector<RealTimeStep> steps = {
+      {"host plays in a region", [&] { host.setIsPlaying(true); moveTo(static_cast<std::int64_t>(0.25 * RATE)); }},
+      {"host seeks back in the region", [&] { moveTo(static_cast<std::int64_t>(0.05 * RATE)); }},
       {"host plays", [&] { host.setIsPlaying(true); moveTo(static_cast<std::int64_t>(2 * RATE)); }},
       {"host seeks", [&] { moveTo(static_cast<std::int64_t>(4 * RATE)); }},
       {"host loops back", [&] { moveTo(static_cast<std::int64_t>(2 * RATE)); }},

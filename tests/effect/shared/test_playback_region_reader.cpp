@@ -167,8 +167,9 @@ TEST_F(RegionReading, AFailingReadIsSkippedAndAStoppedHostGetsSilence) {
   GeneratedAudioSource& failing = Recording(RATE);
   dwara::ARAPlaybackRegion& a = host_.AddRegion(track_, failing, 0.0, 1.0);
   dwara::ARAPlaybackRegion& b = host_.AddRegion(track_, good, 0.0, 1.0);
-  reader_.Rebuild({&a, &b});
+  // The regions' audio is read ahead from the table's building on: a source that fails then is skipped.
   failing.readable = false;
+  reader_.Rebuild({&a, &b});
   PlaybackRegionReader::Result result;
   juce::AudioBuffer<float> block = ReadBlock(0, 256, &result);
   EXPECT_TRUE(result.any_read);
@@ -187,6 +188,66 @@ TEST_F(RegionReading, AFailingReadIsSkippedAndAStoppedHostGetsSilence) {
   EXPECT_FALSE(result.any_read);
   EXPECT_TRUE(result.complete);
   EXPECT_EQ(block.getMagnitude(0, 256), 0.0f);
+}
+
+TEST_F(RegionReading, TheAudioThreadReadsWhatWasReadAheadNotTheSource) {
+  // The whole recording fits one feed's ring: it is read while the table is built, and never again.
+  GeneratedAudioSource& recording = Recording(RATE, 1.0);
+  dwara::ARAPlaybackRegion& region = host_.AddRegion(track_, recording, 0.0, 1.0);
+  reader_.Rebuild({&region});
+  recording.readable = false;
+  PlaybackRegionReader::Result result;
+  const juce::AudioBuffer<float> block = ReadBlock(24000, 256, &result);
+  EXPECT_TRUE(result.any_read);
+  EXPECT_TRUE(result.complete);
+  EXPECT_EQ(block.getSample(0, 10), Sample(0, 24010));
+  EXPECT_FALSE(reader_.TakeMisses());
+  reader_.Clear();
+}
+
+TEST_F(RegionReading, AJumpBeyondTheReadAheadIsSilentReportedAndCaughtUp) {
+  // Longer than a feed's ring: the end of the region is read only once the host gets there.
+  const double seconds = 4.0;
+  GeneratedAudioSource& recording = Recording(RATE, seconds);
+  dwara::ARAPlaybackRegion& region = host_.AddRegion(track_, recording, 0.0, seconds);
+  reader_.Rebuild({&region});
+  const std::int64_t late = SamplePositionOfTime(3.0, RATE);
+  PlaybackRegionReader::Result result;
+  juce::AudioBuffer<float> block = ReadBlock(late, 256, &result);
+  EXPECT_FALSE(result.complete);
+  EXPECT_EQ(block.getMagnitude(0, 256), 0.0f);
+  EXPECT_TRUE(reader_.TakeMisses());
+  EXPECT_FALSE(reader_.TakeMisses());
+  // The worker takes up the jump; the same block, asked again, plays.
+  do {
+    block = ReadBlock(late, 256, &result);
+  } while (!result.complete);
+  EXPECT_EQ(block.getSample(1, 255), Sample(1, late + 255));
+
+  // An offline render waits for the worker instead of missing.
+  const std::int64_t early = SamplePositionOfTime(0.5, RATE);
+  juce::AudioBuffer<float> offline(2, 256);
+  juce::AudioPlayHead::PositionInfo position = Playing(early);
+  result = reader_.Read(offline, position, false);
+  EXPECT_TRUE(result.complete);
+  EXPECT_EQ(offline.getSample(0, 0), Sample(0, early));
+  reader_.Clear();
+}
+
+// Under the sanitizers: the worker, reading on ahead, never reads a source the host has destroyed.
+TEST_F(RegionReading, ASourceTheHostDestroysIsNoLongerReadAhead) {
+  for (int round = 0; round < 20; ++round) {
+    GeneratedAudioSource& recording = Recording(RATE, 4.0);
+    dwara::ARAPlaybackRegion& region = host_.AddRegion(track_, recording, 0.0, 4.0);
+    reader_.Rebuild({&region});
+    // The worker reads on from here while the host takes the source away.
+    PlaybackRegionReader::Result result;
+    ReadBlock(SamplePositionOfTime(1.0, RATE), 256, &result);
+    EXPECT_TRUE(result.complete);
+    host_.RemoveRegion(region);
+    host_.RemoveRecording(recording);
+    reader_.Clear();
+  }
 }
 
 TEST_F(RegionReading, ASourceAtTheRenderersRateIsReadWithoutACopy) {
