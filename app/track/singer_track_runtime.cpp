@@ -98,7 +98,8 @@ void SingerTrackRuntime::RefreshAfterChange(bool realtime, bool sangOn) {
   if (singer_ == nullptr) return;
   Singer& singer = *singer_;
   if (!sangOn) singer.ClearSynthesizedBuffer(0);
-  singer.SetFrameParametersToDWSinger();
+  // Only what the change did not hand over already: an edit's curves went with its update.
+  singer.HandChangedCurvesToDWSinger();
   if (!realtime) return;
   // Reading the timing first, since a fresh read marks the end time stale.
   std::vector<double> timing;

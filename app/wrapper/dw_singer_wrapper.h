@@ -231,8 +231,13 @@ class DWSingerWrapper : public IDurationParameter,
   // posts itself there and returns true.
   bool SetFrameParametersToDWSinger();
   // The same for the one stored curve of public parameter id `kind`, the others staying in the engine as they are;
-  // true for an id of no curve, which has nothing to hand over.
+  // true for an id of no curve, which has nothing to hand over. A curve the engine already has as it is stays.
   bool SetFrameParameterToDWSinger(size_t kind);
+  // As SetFrameParametersToDWSinger for the curves whose frames differ from what the engine last took since its song,
+  // timing or voice changed: a refresh after an edit sends nothing the edit already sent.
+  bool HandChangedCurvesToDWSinger();
+  // How many updates the engine took (dwsinger2::DWSinger::GetUpdateCount): one per edit of the track.
+  std::uint64_t GetEngineUpdateCount() const { return singer_.GetUpdateCount(); }
   // Status of the engine call; 5 for an id above 4.
   unsigned long SetGlobalParameter(DWGlobalParameterID id, double value);
   unsigned long SetVocoderLogF0Shift(double value);
@@ -388,6 +393,35 @@ class DWSingerWrapper : public IDurationParameter,
  protected:
   // Breadcrumb through the crash reporter, when there is one.
   void AddBreadcrumb(bool problem, const juce::String& text) const;
+  // One undoable edit of the track for the scope of the object (TrackChange::EDIT, or a change of `kind`): what the
+  // edit changes in the engine, nested edits included, reaches it as one update, closed before the track hears the
+  // edit end, so that its refresh reads the engine as the edit left it.
+  class TrackEdit {
+   public:
+    explicit TrackEdit(DWSingerWrapper& wrapper, TrackChange::Kind kind = TrackChange::EDIT)
+        : change_(wrapper.GetTrackListener(), kind), update_(wrapper.singer_, kind == TrackChange::EDIT) {}
+    TrackEdit(const TrackEdit&) = delete;
+    TrackEdit& operator=(const TrackEdit&) = delete;
+
+   private:
+    struct Update {
+      Update(dwsinger2::DWSinger& singer, bool gather) : singer_(gather ? &singer : nullptr) {
+        if (singer_ != nullptr) singer_->BeginUpdate();
+      }
+      ~Update() {
+        if (singer_ != nullptr) singer_->EndUpdate();
+      }
+      Update(const Update&) = delete;
+      Update& operator=(const Update&) = delete;
+      dwsinger2::DWSinger* const singer_;
+    };
+    // Destroyed in reverse: the update closes, then the track hears the end.
+    TrackChange change_;
+    Update update_;
+  };
+  // The engine's curves are no longer known to be the ones last handed over.
+  void ForgetSentCurves() { sent_curves_known_.fill(false); }
+
   // Runs `change` between the two actions of a score-change pair in the open transaction; a refused action gives
   // a problem breadcrumb `failure`. False when the before-action was refused; `change` then runs only with
   // `changeWhenRefused`. A `change` that answers false (refused) or a changed song the after-action refuses
@@ -436,8 +470,9 @@ class DWSingerWrapper : public IDurationParameter,
   // been sung on to boundaries the user moved that the change did not carry (those of notes that went), so that
   // the song's end follows the edits as they are after the change.
   bool SingToTheCarriedEdits(const std::function<bool()>& sing);
-  // Hands the stored curve of FRAME_PARAM_ATTRIBUTE_TABLE row `row` (every row for -1) to the engine.
-  bool PushStoredCurves(int row);
+  // Hands the stored curve of FRAME_PARAM_ATTRIBUTE_TABLE row `row` (every row for -1) to the engine, in one update;
+  // with `onlyChanged` only those whose frames differ from the ones the engine is known to have.
+  bool PushStoredCurves(int row, bool onlyChanged);
   // Samples of the whole song at the engine's rate; 0 without a song end.
   std::uint64_t ExpectedSampleCount();
   // ExpectedSampleCount from the song end known now, stale or not: asks nothing of the engine.
@@ -468,6 +503,10 @@ class DWSingerWrapper : public IDurationParameter,
   // One value per coarse tick, rows of FRAME_PARAM_ATTRIBUTE_TABLE, as far as the user drew: reads give
   // "nothing drawn" past a curve's end, and a curve nothing was drawn on may be empty.
   std::array<std::vector<double>, FRAME_PARAM_ATTRIBUTE_TABLE.size()> frame_parameter_changes_;
+  // Per row, the frames the engine last took (or found no stream for) since its song, timing or voice last changed,
+  // where known. Message thread.
+  std::array<std::vector<double>, FRAME_PARAM_ATTRIBUTE_TABLE.size()> sent_curves_;
+  std::array<bool, FRAME_PARAM_ATTRIBUTE_TABLE.size()> sent_curves_known_{};
   juce::UndoManager own_undo_manager_;
   juce::UndoManager* undo_manager_;
   bool refused_step_ = false;  // an undo or redo step the engine refused; message thread

@@ -312,7 +312,7 @@ void DWSingerWrapper::ChangeCollectiveSelection(const std::vector<juce::Range<in
   DropAbsentAndJoin(noteRanges);
   DropAbsentAndJoin(curveRanges);
 
-  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
+  const TrackEdit tracked(*this);
   is_end_time_valid_ = false;
   std::vector<double> unused;
   GetElapsedTimeParameter(unused, false);

@@ -54,7 +54,7 @@ bool DWSingerWrapper::PerformAroundScoreChange(const juce::String& failure, bool
 }
 
 bool DWSingerWrapper::ChangeElapsedTimeParameter(const std::vector<double>& values, size_t first) {
-  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
+  const TrackEdit tracked(*this);
   is_end_time_valid_ = false;
   undo_manager_->beginNewTransaction("Change Timing");
   const bool result = undo_manager_->perform(new DurationParameterChange(*this, values, first, true));
@@ -65,7 +65,7 @@ bool DWSingerWrapper::ChangeElapsedTimeParameter(const std::vector<double>& valu
 bool DWSingerWrapper::ChangeFrameParameterInCoarseTicks(size_t kind, const std::vector<double>& values, int first) {
   const juce::String name = GetCurveEditName(kind);
   if (name.isEmpty()) return false;
-  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
+  const TrackEdit tracked(*this);
   undo_manager_->beginNewTransaction("Change " + name);
   const bool result = undo_manager_->perform(new FrameParameterChange(*this, kind, values, CoarseStart(first)));
   if (!result) NoteRefusedEdit("Failed to change " + name + ".");
@@ -75,7 +75,7 @@ bool DWSingerWrapper::ChangeFrameParameterInCoarseTicks(size_t kind, const std::
 bool DWSingerWrapper::ChangeFrameVibratoParameterInCoarseTicks(size_t kind1, const std::vector<double>& values1,
                                                                int first1, size_t kind2,
                                                                const std::vector<double>& values2, int first2) {
-  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
+  const TrackEdit tracked(*this);
   undo_manager_->beginNewTransaction("Change Vibrato");
   const bool firstAccepted =
       PerformAction(new FrameParameterChange(*this, kind1, values1, CoarseStart(first1)), "Failed to change vibrato.");
@@ -87,7 +87,7 @@ bool DWSingerWrapper::ChangeFrameVibratoParameterInCoarseTicks(size_t kind1, con
 }
 
 void DWSingerWrapper::ChangeGlobalInterpolationRatio(const std::vector<double>& ratios) {
-  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
+  const TrackEdit tracked(*this);
   is_end_time_valid_ = false;
   undo_manager_->beginNewTransaction("Change Emotion Parameters");
   const juce::String failure = "Failed to change global interpolaion ratio";
@@ -97,7 +97,7 @@ void DWSingerWrapper::ChangeGlobalInterpolationRatio(const std::vector<double>& 
 
 void DWSingerWrapper::ChangeGlobalParameter(DWGlobalParameterID id, double value) {
   if (id < GLOBAL_TUNE || id > GLOBAL_HUSKINESS) return;
-  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
+  const TrackEdit tracked(*this);
   is_end_time_valid_ = false;
   const juce::String name = global_param_text_list[id];
   undo_manager_->beginNewTransaction("Change " + name);
@@ -108,7 +108,7 @@ void DWSingerWrapper::ChangeGlobalParameter(DWGlobalParameterID id, double value
 }
 
 void DWSingerWrapper::ChangeVocoderLogF0Shift(double shift) {
-  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
+  const TrackEdit tracked(*this);
   is_end_time_valid_ = false;
   undo_manager_->beginNewTransaction("Change Tuning Pitch");
   const juce::String failure = "Failed to change tuning pitch";
@@ -124,7 +124,7 @@ void DWSingerWrapper::EditMarks(bool dynamicsOnly, bool rederive, const std::fun
 }
 
 bool DWSingerWrapper::AddMark(const juce::ValueTree& mark, bool doremi) {
-  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
+  const TrackEdit tracked(*this);
   is_end_time_valid_ = false;
   const juce::Identifier type = mark.getType();
   const juce::String failure = "Failed to add " + GetMusicalMarkName(type);
@@ -140,7 +140,7 @@ bool DWSingerWrapper::AddMark(const juce::ValueTree& mark, bool doremi) {
 }
 
 bool DWSingerWrapper::AddMarks(const std::vector<juce::ValueTree>& marks, bool doremi) {
-  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
+  const TrackEdit tracked(*this);
   is_end_time_valid_ = false;
   const juce::String failure = "Failed to add marks";
   undo_manager_->beginNewTransaction("Add Mark");
@@ -165,7 +165,7 @@ bool DWSingerWrapper::ChangeMark(int index, const juce::ValueTree& mark, bool do
     return false;
   }
   if (track->CreateCopyOfEvent(index).isEquivalentTo(mark)) return true;
-  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
+  const TrackEdit tracked(*this);
   is_end_time_valid_ = false;
   const juce::String failure = "Failed to change " + GetMusicalMarkName(type);
   undo_manager_->beginNewTransaction("Change " + GetMusicalMarkName(type));
@@ -186,7 +186,7 @@ bool DWSingerWrapper::ChangeMarks(const std::vector<int>& indices, const std::ve
     AddBreadcrumb(true, "More than one type of TAG is included.");
     return false;
   }
-  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
+  const TrackEdit tracked(*this);
   is_end_time_valid_ = false;
   const juce::String failure = "Failed to change marks";
   undo_manager_->beginNewTransaction("Change Mark");
@@ -205,7 +205,7 @@ bool DWSingerWrapper::DeleteMark(int index, const juce::Identifier& type, bool d
 }
 
 bool DWSingerWrapper::DeleteMarks(const std::vector<int>& indices, const juce::Identifier& type, bool doremi) {
-  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
+  const TrackEdit tracked(*this);
   is_end_time_valid_ = false;
   const juce::String failure = "Failed to delete " + GetMusicalMarkName(type);
   undo_manager_->beginNewTransaction("Delete " + GetMusicalMarkName(type));

@@ -23,6 +23,7 @@ void DWSingerWrapper::SetExcitationMode(bool excitation) {
 void DWSingerWrapper::SetHostSamplingFrequency(double rate) {
   const auto frequency = static_cast<std::uint64_t>(rate);
   sampling_frequency_ = frequency;
+  ForgetSentCurves();
   const juce::ScopedLock lock(synthesis_lock_);
   singer_.SetSamplingFrequency(static_cast<unsigned long>(frequency));
 }

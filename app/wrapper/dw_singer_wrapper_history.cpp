@@ -33,7 +33,7 @@ bool DWSingerWrapper::Redo() { return TakeHistoryStep(true); }
 bool DWSingerWrapper::TakeHistoryStep(bool redo) {
   // A load's step may bring another voice or song: the track is held back for it as for the load itself.
   const bool edit = !IsLoadStep(redo ? undo_manager_->getRedoDescription() : undo_manager_->getUndoDescription());
-  const TrackChange tracked(GetTrackListener(), edit ? TrackChange::EDIT : TrackChange::CHANGE);
+  const TrackEdit tracked(*this, edit ? TrackChange::EDIT : TrackChange::CHANGE);
   return TakeUndoStep(*undo_manager_, redo, [this] { return TakeRefusedStep(); });
 }
 

@@ -23,7 +23,7 @@ void DWSingerWrapper::ChangeNotes(const std::vector<int>& indices, const std::ve
   }
   if (!differs) return;
   const juce::String failure = "Failed to change notes";
-  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
+  const TrackEdit tracked(*this);
   is_end_time_valid_ = false;
   undo_manager_->beginNewTransaction("Change Note");
   PerformAroundScoreChange(failure, true, [&] {
@@ -34,7 +34,7 @@ void DWSingerWrapper::ChangeNotes(const std::vector<int>& indices, const std::ve
 
 void DWSingerWrapper::DeleteNote(int index) {
   const juce::String failure = "Failed to delete note";
-  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
+  const TrackEdit tracked(*this);
   is_end_time_valid_ = false;
   undo_manager_->beginNewTransaction("Delete Note");
   PerformAroundScoreChange(failure, true, [&] {
@@ -45,7 +45,7 @@ void DWSingerWrapper::DeleteNote(int index) {
 
 void DWSingerWrapper::PasteNotes(const std::vector<juce::ValueTree>& notes) {
   const juce::String failure = "Failed to paste notes";
-  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
+  const TrackEdit tracked(*this);
   is_end_time_valid_ = false;
   undo_manager_->beginNewTransaction("Paste Note");
   PerformAroundScoreChange(failure, true, [&] {
@@ -57,7 +57,7 @@ void DWSingerWrapper::PasteNotes(const std::vector<juce::ValueTree>& notes) {
 void DWSingerWrapper::JoinNote(const std::vector<int>& indices, const juce::ValueTree& note) {
   if (indices.empty()) return;
   const juce::String failure = "Failed to join note";
-  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
+  const TrackEdit tracked(*this);
   is_end_time_valid_ = false;
   undo_manager_->beginNewTransaction("Join Note");
   PerformAroundScoreChange(failure, true, [&] {
@@ -71,7 +71,7 @@ void DWSingerWrapper::JoinNote(const std::vector<int>& indices, const juce::Valu
 
 void DWSingerWrapper::EditNoteTrack(const juce::String& name, const juce::String& failure,
                                     const std::function<bool(NoteTrack&, juce::UndoManager*)>& edit) {
-  const TrackChange tracked(GetTrackListener(), TrackChange::EDIT);
+  const TrackEdit tracked(*this);
   is_end_time_valid_ = false;
   undo_manager_->beginNewTransaction(name);
   PerformAroundScoreChange(failure, true, [&] {

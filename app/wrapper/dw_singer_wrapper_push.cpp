@@ -93,6 +93,7 @@ bool DWSingerWrapper::SetScoreToDWSinger() {
   const int leastEnd = LastEditedClock();
   dwsinger2::DWAnalyzedScore analysed;
   if (!AnalyseSong(false, analysed, leastEnd)) return false;
+  ForgetSentCurves();
   if (singer_.SetScore(analysed) != 0) {
     AddBreadcrumb(true, "Failed to set analyzed score.");
     return false;
@@ -130,6 +131,7 @@ bool DWSingerWrapper::SetElapsedTimeParameterToDWSinger(const std::vector<double
   }
   // A timing laid out for another phoneme sequence would move the wrong boundaries.
   if (!timing.empty() && timing.size() != default_elapsed_time_.size()) return false;
+  ForgetSentCurves();
   for (const FrameParamAttribute& kind : FRAME_PARAM_ATTRIBUTE_TABLE) {
     const unsigned long status = singer_.UnsetParameters(kind.id);
     if (status != 0 && status != LACKING_STREAM) {
@@ -152,28 +154,30 @@ bool DWSingerWrapper::SetElapsedTimeParameterToDWSinger(const std::vector<double
     AddBreadcrumb(true, "Failed to set duration parameter.");
     return false;
   }
-  if (!SetFrameParametersToDWSinger()) {
+  if (!PushStoredCurves(-1, false)) {
     AddBreadcrumb(true, "Failed to set parameters.");
     return false;
   }
   return true;
 }
 
-bool DWSingerWrapper::SetFrameParametersToDWSinger() { return PushStoredCurves(-1); }
+bool DWSingerWrapper::SetFrameParametersToDWSinger() { return PushStoredCurves(-1, false); }
+
+bool DWSingerWrapper::HandChangedCurvesToDWSinger() { return PushStoredCurves(-1, true); }
 
 bool DWSingerWrapper::SetFrameParameterToDWSinger(size_t kind) {
   const int row = FrameParamRow(kind);
-  return row < 0 || PushStoredCurves(row);
+  return row < 0 || PushStoredCurves(row, true);
 }
 
-bool DWSingerWrapper::PushStoredCurves(int row) {
+bool DWSingerWrapper::PushStoredCurves(int row, bool onlyChanged) {
   AddBreadcrumb(false, "SetFrameParametersToDWSinger");
   auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
   if (messageManager != nullptr && !messageManager->isThisTheMessageThread()) {
     // The stored curves are the message thread's.
     juce::WeakReference<DWSingerWrapper> self(this);
-    juce::MessageManager::callAsync([self, row] {
-      if (auto* wrapper = self.get()) wrapper->PushStoredCurves(row);
+    juce::MessageManager::callAsync([self, row, onlyChanged] {
+      if (auto* wrapper = self.get()) wrapper->PushStoredCurves(row, onlyChanged);
     });
     return true;
   }
@@ -187,10 +191,10 @@ bool DWSingerWrapper::PushStoredCurves(int row) {
   }
   const int size = GetSynthesizedDataSizeInCoarseTicks();
   if (size <= 0) return true;
-  bool pushed = true;
+  dwsinger2::DWSongUpdate update;
+  std::vector<size_t> rows;
   for (size_t r = 0; r < FRAME_PARAM_ATTRIBUTE_TABLE.size(); ++r) {
     if (row >= 0 && r != static_cast<size_t>(row)) continue;
-    const FrameParamAttribute& kind = FRAME_PARAM_ATTRIBUTE_TABLE[r];
     // The drawn part inside the song, and one "nothing drawn" after it so that the frames before the next coarse
     // tick keep the last value. The engine takes frames past a curve's end, and an empty curve, as nothing drawn.
     const std::vector<double>& stored = frame_parameter_changes_[r];
@@ -201,11 +205,28 @@ bool DWSingerWrapper::PushStoredCurves(int row) {
     int firstFrame = 0;
     SingerParameterFormatter::ConvertFrameParameterFromCoarseTicksToTimes(*score_.tempo_track_, ticks, 0, frames,
                                                                           firstFrame);
-    const unsigned long status = singer_.SetParameters(kind.id, frames);
-    if (status == 0 || (status == REFUSED_VALUE && singer_.UnsetParameters(kind.id) == LACKING_STREAM)) continue;
+    if (onlyChanged && sent_curves_known_[r] && sent_curves_[r] == frames) continue;
+    sent_curves_known_[r] = false;
+    sent_curves_[r] = frames;
+    update.SetParameters(FRAME_PARAM_ATTRIBUTE_TABLE[r].id, std::move(frames));
+    rows.push_back(r);
+  }
+  if (update.IsEmpty()) return true;
+  // The curves go in one update, with the clears of the streams the voice lacks.
+  singer_.BeginUpdate();
+  singer_.ApplyUpdate(update);
+  bool pushed = true;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const FrameParamAttribute& kind = FRAME_PARAM_ATTRIBUTE_TABLE[rows[i]];
+    const unsigned long status = update.GetItemStatus(i);
+    if (status == 0 || (status == REFUSED_VALUE && singer_.UnsetParameters(kind.id) == LACKING_STREAM)) {
+      sent_curves_known_[rows[i]] = true;
+      continue;
+    }
     AddBreadcrumb(true, juce::String("Failed to set ") + kind.frame_tag + " parameter.");
     pushed = false;
   }
+  singer_.EndUpdate();
   return pushed;
 }
 
@@ -237,6 +258,7 @@ bool DWSingerWrapper::SingAgainWithTiming() {
 unsigned long DWSingerWrapper::SetGlobalParameter(DWGlobalParameterID id, double value) {
   AddBreadcrumb(false, "SetGlobalParameter");
   is_end_time_valid_ = false;
+  ForgetSentCurves();
   switch (id) {
     case GLOBAL_TUNE: return singer_.SetGlobalTuneShift(value);
     case GLOBAL_VIBRATO_AMPLITUDE: return singer_.SetGlobalVibratoAmplitudeRatio(value);
@@ -250,6 +272,7 @@ unsigned long DWSingerWrapper::SetGlobalParameter(DWGlobalParameterID id, double
 unsigned long DWSingerWrapper::SetVocoderLogF0Shift(double value) {
   AddBreadcrumb(false, "SetVocoderLogF0Shift");
   is_end_time_valid_ = false;
+  ForgetSentCurves();
   // The host's audio carries the pitch: the stored shift reaches the engine when the mode goes off. A shift the
   // engine refuses is not kept, so that the saved state says what the engine sings.
   const unsigned long status = excitation_mode_ ? 0 : singer_.SetVocoderLogF0Shift(value);

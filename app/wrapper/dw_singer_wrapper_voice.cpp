@@ -27,6 +27,7 @@ const char* AnalyzerLanguageCode(SingerConstants::VoiceLanguageID language) {
 bool DWSingerWrapper::SetVoice(juce::ValueTree voice) {
   AddBreadcrumb(false, "SetVoice");
   is_end_time_valid_ = false;
+  ForgetSentCurves();
   voice_information_ = juce::ValueTree();
   if (voice_hash_check_thread_ != nullptr) voice_hash_check_thread_->stopThread(-1);
   if (TrackChangeListener* track = GetTrackListener()) track->VoiceSet();

@@ -57,6 +57,7 @@ void DWSingerWrapper::VoiceHashCheckStartedOnMessageThread() {
 
 void DWSingerWrapper::VoiceHashCheckCompletedOnMessageThread(bool ok) {
   if (!ok) {
+    ForgetSentCurves();
     singer_.Finalize();
     selected_voices_->RemoveVoice(instance_id_);
     voice_information_ = juce::ValueTree();

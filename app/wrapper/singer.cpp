@@ -47,6 +47,7 @@ void Singer::ReleaseEngine() {
   // Finalizing ends a render first: the engine's worker no longer tells the track of it once the track leaves.
   {
     const juce::ScopedLock lock(synthesis_lock_);
+    ForgetSentCurves();
     singer_.Finalize();
   }
   SetTrackListener(nullptr);

@@ -61,6 +61,8 @@ class PausedWorkers {
     if (paused_) entity_.ResumeWorkers();
     paused_ = false;
   }
+  // Leaves the workers paused past destruction: their owner resumes them.
+  void Keep() { paused_ = false; }
 
  private:
   SynthesizerEntity& entity_;
@@ -215,8 +217,74 @@ void ExclusiveSynthesizer::RealtimeRenders::AwaitRoomFor(std::chrono::nanosecond
 
 ExclusiveSynthesizer::~ExclusiveSynthesizer() { Finish(); }
 
+void ExclusiveSynthesizer::BeginUpdate() {
+  if (InMyUpdate()) {
+    ++update_.depth;
+    return;
+  }
+  update_.depth = 1;
+  update_owner_.store(std::this_thread::get_id(), std::memory_order_release);
+}
+
+void ExclusiveSynthesizer::TakeForUpdate() {
+  if (update_.taken) return;
+  std::unique_lock<std::mutex> calls(call_mutex_);
+  // A new label may come in the update: its workers' running passes end before the session is taken, as for a label
+  // set alone.
+  PausedWorkers paused(entity_, true);
+  realtime_.AwaitRoomFor(std::max(label_hold_ + label_hold_ / 2, LEAST_LABEL_HOLD));
+  std::unique_lock<std::mutex> session(mutex_);
+  const auto taken = std::chrono::steady_clock::now();
+  StopMyself(session);
+  update_.calls = std::move(calls);
+  update_.session = std::move(session);
+  update_.taken_at = taken;
+  update_.taken = true;
+  update_.paused = true;
+  paused.Keep();
+}
+
+void ExclusiveSynthesizer::EndUpdate() {
+  if (!InMyUpdate() || --update_.depth > 0) return;
+  update_owner_.store(std::thread::id(), std::memory_order_release);
+  OpenUpdate update = std::move(update_);
+  update_ = OpenUpdate();
+  if (!update.taken) return;
+  try {
+    if (update.paused) entity_.ResumeWorkers();
+    if (update.changed) entity_.PrefetchPlayPosition();
+  } catch (...) {
+    // The next block meets the failure in its own render.
+  }
+  if (update.changed) update_count_.fetch_add(1, std::memory_order_relaxed);
+  if (update.label) label_hold_ = std::chrono::steady_clock::now() - update.taken_at;
+}
+
+std::unique_lock<std::mutex> ExclusiveSynthesizer::ReadLock() const {
+  if (InMyTake()) return {};
+  return std::unique_lock<std::mutex>(mutex_);
+}
+
+StatusCode ExclusiveSynthesizer::Stop() {
+  if (!InMyTake()) return ExclusiveController::Stop();
+  try {
+    StopMyself(update_.session);
+    return StatusCode::CODE_SUCCESS;
+  } catch (...) {
+    return StatusOfCurrentException();
+  }
+}
+
 template <typename Call>
 StatusCode ExclusiveSynthesizer::Stopped(Call call, bool afterARender) {
+  if (InMyUpdate()) {
+    try {
+      TakeForUpdate();
+      return call();
+    } catch (...) {
+      return StatusOfCurrentException();
+    }
+  }
   try {
     const std::lock_guard<std::mutex> calls(call_mutex_);
     realtime_.AwaitRoomFor(afterARender ? WHOLE_PERIOD : LEAST_HOLD);
@@ -230,6 +298,18 @@ StatusCode ExclusiveSynthesizer::Stopped(Call call, bool afterARender) {
 
 template <typename Call>
 StatusCode ExclusiveSynthesizer::Changed(Call call, bool pauseWorkers) {
+  if (InMyUpdate()) {
+    try {
+      TakeForUpdate();
+      if (!update_.held) entity_.HoldOutput();
+      update_.held = true;
+      update_.changed = true;
+      update_.label = update_.label || pauseWorkers;
+      return call();
+    } catch (...) {
+      return StatusOfCurrentException();
+    }
+  }
   try {
     const std::lock_guard<std::mutex> calls(call_mutex_);
     // A change that stops the workers in any case waits for their running passes before it takes the session, and
@@ -245,6 +325,7 @@ StatusCode ExclusiveSynthesizer::Changed(Call call, bool pauseWorkers) {
     paused.Resume();
     entity_.PrefetchPlayPosition();
     if (pauseWorkers) label_hold_ = std::chrono::steady_clock::now() - taken;
+    update_count_.fetch_add(1, std::memory_order_relaxed);
     return status;
   } catch (...) {
     return StatusOfCurrentException();
@@ -287,7 +368,7 @@ StatusCode ExclusiveSynthesizer::Prefetch(double seconds) {
 }
 
 bool ExclusiveSynthesizer::IsPrefetched() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  const auto lock = ReadLock();
   return entity_.IsPrefetched();
 }
 
@@ -298,7 +379,9 @@ StatusCode ExclusiveSynthesizer::Synthesize(const ICondition& request, bool asyn
     realtime_.Ended(start, request.GetExcitation() != nullptr);
     return status;
   }
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> own;
+  if (!InMyTake()) own = std::unique_lock<std::mutex>(mutex_);
+  std::unique_lock<std::mutex>& lock = InMyTake() ? update_.session : own;
   try {
     StopMyself(lock);
   } catch (...) {
@@ -338,7 +421,7 @@ StatusCode ExclusiveSynthesizer::SetGlobalSpeedRatio(double ratio) {
 }
 
 double ExclusiveSynthesizer::GetGlobalSpeedRatio() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  const auto lock = ReadLock();
   return entity_.GetGlobalSpeedRatio();
 }
 
@@ -350,7 +433,7 @@ StatusCode ExclusiveSynthesizer::SetGlobalTimingTune(double tune) {
 }
 
 double ExclusiveSynthesizer::GetGlobalTimingTune() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  const auto lock = ReadLock();
   return entity_.GetGlobalTimingTune();
 }
 
@@ -360,7 +443,7 @@ StatusCode ExclusiveSynthesizer::SetGlobalChange(ParameterType type, double valu
 }
 
 double ExclusiveSynthesizer::GetGlobalChange(ParameterType type) const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  const auto lock = ReadLock();
   return entity_.GetGlobalChange(type);
 }
 
@@ -370,7 +453,7 @@ StatusCode ExclusiveSynthesizer::SetVocoderChange(ParameterType type, double val
 }
 
 double ExclusiveSynthesizer::GetVocoderChange(ParameterType type) const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  const auto lock = ReadLock();
   return entity_.GetVocoderChange(type);
 }
 
@@ -379,7 +462,7 @@ StatusCode ExclusiveSynthesizer::SetSamplingFrequency(unsigned long rate) {
 }
 
 unsigned long ExclusiveSynthesizer::GetSamplingFrequency() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  const auto lock = ReadLock();
   return entity_.GetSamplingFrequency();
 }
 
@@ -429,7 +512,7 @@ StatusCode ExclusiveSynthesizer::GetPhonemeParameters(ParameterType type, std::v
 StatusCode ExclusiveSynthesizer::GetStateParameters(ParameterType type, std::vector<double>& values) {
   // A timing the synthesizer guards itself is read while renders go on: a real-time render never finds the session
   // held by the read, which takes a while on a long song, and the read waits for no render.
-  if (type == ParameterType::TIMING) {
+  if (type == ParameterType::TIMING && !InMyUpdate()) {
     try {
       const std::lock_guard<std::mutex> calls(call_mutex_);
       if (entity_.ReadsTimingAlongsideRenders())

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/foundation/dw_status_code.h"
@@ -119,6 +120,18 @@ class ExclusiveSynthesizer : public ExclusiveController {
   // nothing is held.
   StatusCode PlayHeld(const ICondition& request);
 
+  // Opens, on the calling thread, one update of what is sung; updates nest, and the outermost EndUpdate closes it.
+  // The first call of that thread inside it that stops the synthesis takes the session, with the workers paused,
+  // and keeps it until the update closes: every change and read the thread makes meanwhile runs in that one take,
+  // with one held output and one restart of the workers at the play position at its end. Other threads' calls wait
+  // for the close once the session is taken; a real-time render meanwhile plays the held output.
+  void BeginUpdate();
+  void EndUpdate();
+  // Takes that changed what is sung: each change outside an update, and each update whose take changed something.
+  std::uint64_t GetUpdateCount() const { return update_count_.load(std::memory_order_relaxed); }
+  // Stops the running asynchronous synthesis and waits for its end; inside the calling thread's taken update too.
+  StatusCode Stop();
+
   StatusCode SetGlobalSpeedRatio(double ratio);
   double GetGlobalSpeedRatio() const;
   StatusCode SetGlobalTimingTune(double tune);
@@ -157,6 +170,13 @@ class ExclusiveSynthesizer : public ExclusiveController {
   // running passes end before the session is taken.
   template <typename Call>
   StatusCode Changed(Call call, bool pauseWorkers = false);
+  // Takes the session for the calling thread's open update unless it holds it already; throws as a take would.
+  void TakeForUpdate();
+  // Whether the calling thread has an open update, and whether that update holds the session.
+  bool InMyUpdate() const { return update_owner_.load(std::memory_order_acquire) == std::this_thread::get_id(); }
+  bool InMyTake() const { return InMyUpdate() && update_.taken; }
+  // The session's mutex for a getter: locked, unless the calling thread's update holds it already.
+  std::unique_lock<std::mutex> ReadLock() const;
   // Synthesize for a real-time render: tries the session only.
   StatusCode SynthesizeInRealTime(const ICondition& request);
 
@@ -196,6 +216,22 @@ class ExclusiveSynthesizer : public ExclusiveController {
     std::int64_t grid_ = 0;
     std::int64_t lateness_ = 0;
   };
+
+  // The open update of update_owner_, touched by that thread only.
+  struct OpenUpdate {
+    int depth = 0;
+    bool taken = false;
+    bool held = false;      // the output is held for a change
+    bool changed = false;
+    bool label = false;     // a new label was set
+    bool paused = false;    // the workers are paused
+    std::chrono::steady_clock::time_point taken_at;
+    std::unique_lock<std::mutex> calls;
+    std::unique_lock<std::mutex> session;
+  };
+  OpenUpdate update_;
+  std::atomic<std::thread::id> update_owner_{};
+  std::atomic<std::uint64_t> update_count_{0};
 
   RealtimeRenders realtime_;
   // How long the last new label held the session; under call_mutex_.

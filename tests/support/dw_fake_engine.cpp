@@ -58,6 +58,10 @@ struct SingerState {
   std::map<unsigned long, std::vector<double>> parameters;
   std::map<std::string, double> globals;
   std::map<bool, std::vector<double>> ratios;
+  // The open update's depth, whether it changed anything, and the updates counted.
+  int update_depth = 0;
+  bool update_changed = false;
+  std::uint64_t updates = 0;
   unsigned long sampling_frequency = 48000;
   std::thread worker;
   std::atomic<bool> stop{false};
@@ -609,6 +613,11 @@ unsigned long Changing(const DWSinger* singer, const std::string& op, std::vecto
   const std::shared_ptr<dwtest::SingerState> state = dwtest::Singers().Of(singer);
   dwtest::StopWorker(*state);
   std::lock_guard<std::mutex> lock(state->mutex);
+  if (state->update_depth > 0) {
+    state->update_changed = true;
+  } else {
+    ++state->updates;
+  }
   if (status != 0) return status;
   return call(*state);
 }
@@ -674,6 +683,39 @@ unsigned long DWSinger::SetScore(const DWAnalyzedScore& score) {
     state.parameters.erase(1);
     return dwtest::SUCCESS;
   });
+}
+
+unsigned long DWSinger::ApplyUpdate(DWSongUpdate& update) {
+  update.statuses_.assign(update.items_.size(), 6);
+  BeginUpdate();
+  unsigned long result = update.score_ != nullptr ? SetScore(*update.score_) : 0;
+  for (std::size_t i = 0; i < update.items_.size(); ++i) {
+    const DWSongUpdate::Item& item = update.items_[i];
+    update.statuses_[i] = item.set ? SetParameters(item.id, item.values) : UnsetParameters(item.id);
+    if (result == 0) result = update.statuses_[i];
+  }
+  EndUpdate();
+  return result;
+}
+
+void DWSinger::BeginUpdate() {
+  const std::shared_ptr<dwtest::SingerState> state = dwtest::Singers().Of(this);
+  std::lock_guard<std::mutex> lock(state->mutex);
+  ++state->update_depth;
+}
+
+void DWSinger::EndUpdate() {
+  const std::shared_ptr<dwtest::SingerState> state = dwtest::Singers().Of(this);
+  std::lock_guard<std::mutex> lock(state->mutex);
+  if (state->update_depth == 0 || --state->update_depth > 0) return;
+  if (state->update_changed) ++state->updates;
+  state->update_changed = false;
+}
+
+std::uint64_t DWSinger::GetUpdateCount() const {
+  const std::shared_ptr<dwtest::SingerState> state = dwtest::Singers().Of(this);
+  std::lock_guard<std::mutex> lock(state->mutex);
+  return state->updates;
 }
 
 // The fake renders each block when it is asked: there is nothing to make ahead.

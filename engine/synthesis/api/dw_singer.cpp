@@ -69,6 +69,25 @@ unsigned long DWSinger::SetScore(const DWAnalyzedScore& score) {
   return session_->SetLabel(score.score_->label_).ToNumber();
 }
 
+unsigned long DWSinger::ApplyUpdate(DWSongUpdate& update) {
+  update.statuses_.assign(update.items_.size(), 6);
+  BeginUpdate();
+  unsigned long result = update.score_ != nullptr ? SetScore(*update.score_) : 0;
+  for (std::size_t i = 0; i < update.items_.size(); ++i) {
+    const DWSongUpdate::Item& item = update.items_[i];
+    update.statuses_[i] = item.set ? SetParameters(item.id, item.values) : UnsetParameters(item.id);
+    if (result == 0) result = update.statuses_[i];
+  }
+  EndUpdate();
+  return result;
+}
+
+void DWSinger::BeginUpdate() { session_->BeginUpdate(); }
+
+void DWSinger::EndUpdate() { session_->EndUpdate(); }
+
+std::uint64_t DWSinger::GetUpdateCount() const { return session_->GetUpdateCount(); }
+
 unsigned long DWSinger::Prefetch(double seconds) { return session_->Prefetch(seconds).ToNumber(); }
 
 bool DWSinger::IsPrefetched() { return session_->IsPrefetched(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -10,6 +11,32 @@ class DWNeuralVoice;
 class DWSynthCondition;
 class DWVoiceSet;
 class ExclusiveSynthesizer;
+
+// What one change of the song gives the singer at once: a new analysed score, then curve sets and clears by public
+// parameter id, in the order they were added (the timing is id 1). The score is not copied: it must outlive the
+// ApplyUpdate that takes it.
+class DWSongUpdate {
+ public:
+  void SetScore(const DWAnalyzedScore& score) { score_ = &score; }
+  void SetParameters(unsigned long id, std::vector<double> values) { items_.push_back({id, true, std::move(values)}); }
+  void UnsetParameters(unsigned long id) { items_.push_back({id, false, {}}); }
+  bool IsEmpty() const { return score_ == nullptr && items_.empty(); }
+  // The curve sets and clears added, and after ApplyUpdate the status of each as SetParameters or UnsetParameters
+  // gives it (6 before).
+  std::size_t GetItemCount() const { return items_.size(); }
+  unsigned long GetItemStatus(std::size_t item) const { return item < statuses_.size() ? statuses_[item] : 6; }
+
+ private:
+  friend class DWSinger;
+  struct Item {
+    unsigned long id;
+    bool set;
+    std::vector<double> values;
+  };
+  const DWAnalyzedScore* score_ = nullptr;
+  std::vector<Item> items_;
+  std::vector<unsigned long> statuses_;
+};
 
 // The synthesis engine of one singer, with a worker thread of its own. Calls that change the singer
 // first stop a running asynchronous synthesis and wait for it; the getters do not stop it. A
@@ -36,6 +63,18 @@ class DWSinger {
   // Whether a real-time render from the time last prefetched or played sings at once. Throws std::logic_error
   // "Synthesizer is not initialized." without a synthesizer.
   bool IsPrefetched();
+
+  // The whole update in one take of the singer: the score when it has one, then every item, each tried whatever the
+  // others gave. The score's status, or else the first failing item's; 0 when all succeeded.
+  unsigned long ApplyUpdate(DWSongUpdate& update);
+  // Gathers, on the calling thread, every change and read it makes from BeginUpdate to the matching EndUpdate (they
+  // nest) into one take of the singer, taken at the first of them that stops the synthesis: one held output, one
+  // restart of the workers. Other threads wait for the end; a real-time render meanwhile plays what was held.
+  void BeginUpdate();
+  void EndUpdate();
+  // How many times the singer's song or settings were changed: a changing call outside an update once each, and an
+  // update that changed anything once.
+  std::uint64_t GetUpdateCount() const;
 
   unsigned long SetGlobalInterpolationRatio(const std::vector<double>& ratios, bool timbre);
   unsigned long GetGlobalInterpolationRatio(std::vector<double>& ratios, bool timbre) const;
