@@ -94,12 +94,15 @@ void SingerTrackRuntime::ChangeRate(double sampleRate) {
   if (singer.GetVoiceInformation().isValid()) SetPreviewVoice(singer);
 }
 
-void SingerTrackRuntime::RefreshAfterChange(bool realtime, bool sangOn) {
+void SingerTrackRuntime::RefreshAfterChange(bool realtime, bool sangOn, bool edited) {
   if (singer_ == nullptr) return;
   Singer& singer = *singer_;
   if (!sangOn) singer.ClearSynthesizedBuffer(0);
-  // Only what the change did not hand over already: an edit's curves went with its update.
-  singer.HandChangedCurvesToDWSinger();
+  if (edited) {
+    singer.HandChangedCurvesToDWSinger();
+  } else {
+    singer.SetFrameParametersToDWSinger();
+  }
   if (!realtime) return;
   // Reading the timing first, since a fresh read marks the end time stale.
   std::vector<double> timing;
@@ -303,7 +306,7 @@ void SingerTrackRuntime::BeginEdit() {
 void SingerTrackRuntime::EndEdit() {
   const bool sangOn = !edits_sung_on_.empty() && edits_sung_on_.back();
   if (!edits_sung_on_.empty()) edits_sung_on_.pop_back();
-  RefreshAfterChange(sangOn || change_hooks_.realtime(), sangOn);
+  RefreshAfterChange(sangOn || change_hooks_.realtime(), sangOn, true);
   PublishPlayableState();
   if (!sangOn) change_hooks_.release();
   SavedStateChanged();

@@ -118,8 +118,9 @@ class SingerTrackRuntime : public TrackChangeListener {
   // Inside a change of the singer, with the track held back: the song sings from its start again with its
   // curves handed to the engine; for `realtime` playback the timing is read back and the song's end worked out
   // here, so that no block does either. After an edit the track `sangOn` through (real-time playback only), the
-  // play position and the analysis of the host's audio stay the audio thread's, which plays on.
-  void RefreshAfterChange(bool realtime, bool sangOn = false);
+  // play position and the analysis of the host's audio stay the audio thread's, which plays on. After an edit
+  // (`edited`) only the curves the edit did not hand over go, since the edit's update carried its own.
+  void RefreshAfterChange(bool realtime, bool sangOn = false, bool edited = false);
   // All keys up, pending key events dropped, only the sine tone left.
   void ResetPreviewToSine();
   // The preview sings with the track's voice, of whichever kind the track loaded it as.
