@@ -6,11 +6,15 @@
 #include <algorithm>
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/document/singer_tags.h"
 #include "app/wrapper/dw_singer_wrapper.h"
+#include "app/wrapper/singer_utilities.h"
 #include "standalone/audio/audio_controller.h"
 #include "standalone/audio/singer_processor.h"
 #include "tests/app/wrapper/end_to_end_data.h"
@@ -204,6 +208,88 @@ TEST_F(ControllerEndToEnd, PreviewNoteOnChannelTwoSingsWhileStopped) {
     check_.outcome = -1;
     voice_ = voice;
     ExpectPreviewSings();
+  }
+}
+
+// The song as a host pulls it from the track in blocks from its start, not in real time, until a block comes back
+// empty; empty after a failed block.
+std::vector<double> PullWholeSong(DWSingerWrapper& singer) {
+  singer.ClearSynthesizedBuffer(0);
+  std::vector<double> song;
+  for (int position = 0;; position += BLOCK) {
+    std::vector<double> block;
+    if (!singer.Synthesize(position, BLOCK, RATE, false, block)) return {};
+    if (block.empty()) return song;
+    song.insert(song.end(), block.begin(), block.end());
+  }
+}
+
+double LargestDifference(const std::vector<double>& a, const std::vector<double>& b) {
+  double largest = 0;
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) largest = std::max(largest, std::abs(a[i] - b[i]));
+  return largest;
+}
+
+// Each edit the editors make, its undo and its redo reach the engine as one update, with the track's refresh after
+// it; the song then sings as it does when the song, its timing and every curve are handed over again call by call.
+TEST_F(ControllerEndToEnd, EachEditReachesTheEngineAsOneUpdateAndSingsAsTheWholeSongSentAgain) {
+  const auto hmm = std::find_if(catalogue_.speakers.begin(), catalogue_.speakers.end(),
+                                [](const SpeakerInformation_V2& speaker) { return speaker.name == "SLT singing (HMM)"; });
+  ASSERT_NE(hmm, catalogue_.speakers.end());
+  ASSERT_FALSE(hmm->voices.empty());
+  voice_ = hmm->voices[0].ConvertToValueTree(hmm->name, hmm->language);
+  NewProjectSingingThreeNotes();
+  if (HasFatalFailure()) return;
+  DWSingerWrapper& singer = *singer_;
+  const auto changedNote = [&singer](int index, const juce::Identifier& attribute, const juce::var& value) {
+    juce::ValueTree note = singer.GetScore().note_track_.CreateCopyOfEvent(index);
+    note.setProperty(attribute, value, nullptr);
+    singer.ChangeNotes({index}, {note});
+  };
+  struct Edit {
+    const char* name;
+    std::function<void()> make;
+  };
+  const Edit edits[] = {
+      {"pitch drag", [&] { changedNote(1, ATTRIBUTE_PITCH_STEP, 7); }},
+      {"note move", [&] { changedNote(2, ATTRIBUTE_CLOCK, 5760 + 480); }},
+      {"lyric change",
+       [&] {
+         const juce::String lyric = singer.GetScore().note_track_.CreateCopyOfEvent(0)[ATTRIBUTE_LYRIC].toString();
+         changedNote(0, ATTRIBUTE_LYRIC, SingerUtilities::ReplaceLyric(lyric, "ring"));
+       }},
+      {"curve stroke",
+       [&] { ASSERT_TRUE(singer.ChangeFrameParameterInCoarseTicks(8, std::vector<double>(60, std::log(300.0)), 420)); }},
+      {"undo", [&] { ASSERT_TRUE(singer.Undo()); }},
+      {"redo", [&] { ASSERT_TRUE(singer.Redo()); }},
+  };
+  // The whole song handed over again call by call, as a change does it: the engine sings it from a fresh state,
+  // whose noise then runs on as the song is sung.
+  const auto sendWholeSong = [&singer] {
+    std::vector<double> timing;
+    singer.GetElapsedTimeParameter(timing, false);
+    ASSERT_TRUE(singer.SetScoreToDWSinger());
+    ASSERT_TRUE(singer.SetElapsedTimeParameterToDWSinger(timing));
+    ASSERT_TRUE(singer.SetFrameParametersToDWSinger());
+  };
+  sendWholeSong();
+  std::vector<double> before = PullWholeSong(singer);
+  ASSERT_FALSE(before.empty());
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.name);
+    sendWholeSong();
+    const std::uint64_t updates = singer.GetEngineUpdateCount();
+    edit.make();
+    dwtest::DispatchPendingMessages();
+    EXPECT_EQ(singer.GetEngineUpdateCount() - updates, 1u);
+    const std::vector<double> edited = PullWholeSong(singer);
+    ASSERT_FALSE(edited.empty());
+    EXPECT_TRUE(edited.size() != before.size() || LargestDifference(edited, before) > 100.0) << "the edit is heard";
+    sendWholeSong();
+    const std::vector<double> sentAgain = PullWholeSong(singer);
+    ASSERT_EQ(edited.size(), sentAgain.size());
+    EXPECT_EQ(LargestDifference(edited, sentAgain), 0.0);
+    before = sentAgain;
   }
 }
 
