@@ -395,6 +395,15 @@ StatusCode ExclusiveSynthesizer::Synthesize(const ICondition& request, bool asyn
 }
 
 StatusCode ExclusiveSynthesizer::SynthesizeInRealTime(const ICondition& request) {
+  // The calling thread's own update holds the session: the render runs in it.
+  if (InMyTake()) {
+    try {
+      StopMyself(update_.session);
+    } catch (...) {
+      return StatusOfCurrentException();
+    }
+    return RenderHere(entity_, request);
+  }
   // A real-time render never waits for a change on another thread: it plays what the change held.
   std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
   if (!lock.owns_lock()) return PlayHeld(request);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <latch>
@@ -452,6 +453,106 @@ void PlayWhileTheChangeIsHeld(std::future<StatusCode>& change, std::latch& relea
   EXPECT_TRUE(returned);
   played.get();
   EXPECT_EQ(change.get().GetCode(), StatusCode::CODE_SUCCESS);
+}
+
+// An update counts once however many changes it gathers, nested updates included; one of reads only, an empty one
+// and a read outside an update count nothing; each change outside an update counts once.
+TEST(ExclusiveSynthesizerTest, AnUpdateCountsOnceForAllTheChangesItGathers) {
+  Session session(Settings(400));
+  ExclusiveSynthesizer& singer = session.singer;
+  const std::vector<double> curve(100, 1.0);
+  struct Case {
+    const char* name;
+    std::function<void()> calls;
+    std::uint64_t updates;
+  };
+  const Case cases[] = {
+      {"a change alone", [&] { singer.SetFrameParameters(ParameterType::C0, curve); }, 1},
+      {"two changes alone",
+       [&] {
+         singer.SetFrameParameters(ParameterType::C0, curve);
+         singer.SetGlobalChange(ParameterType::ALPHA, 0.5);
+       },
+       2},
+      {"a label, a timing read and curves in one update",
+       [&] {
+         singer.BeginUpdate();
+         EXPECT_EQ(singer.SetLabel(session.label).GetCode(), StatusCode::CODE_SUCCESS);
+         std::vector<double> timing;
+         EXPECT_EQ(singer.GetStateParameters(ParameterType::TIMING, timing).GetCode(), StatusCode::CODE_SUCCESS);
+         EXPECT_EQ(singer.SetFrameParameters(ParameterType::C0, curve).GetCode(), StatusCode::CODE_SUCCESS);
+         EXPECT_EQ(singer.UnsetFrameParameters(ParameterType::C0).GetCode(), StatusCode::CODE_SUCCESS);
+         EXPECT_EQ(singer.GetGlobalChange(ParameterType::ALPHA), 0.5);
+         singer.EndUpdate();
+       },
+       1},
+      {"nested updates",
+       [&] {
+         singer.BeginUpdate();
+         singer.SetFrameParameters(ParameterType::C0, curve);
+         singer.BeginUpdate();
+         singer.SetLabel(session.label);
+         singer.EndUpdate();
+         singer.SetGlobalChange(ParameterType::ALPHA, 0.25);
+         singer.EndUpdate();
+       },
+       1},
+      {"an update of reads only",
+       [&] {
+         singer.BeginUpdate();
+         std::vector<double> values;
+         singer.GetFrameParameters(ParameterType::C0, values, 0, 0.1, true);
+         singer.EndUpdate();
+       },
+       0},
+      {"an empty update",
+       [&] {
+         singer.BeginUpdate();
+         singer.EndUpdate();
+       },
+       0},
+      {"a read alone",
+       [&] {
+         std::vector<double> timing;
+         singer.GetStateParameters(ParameterType::TIMING, timing);
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::uint64_t before = singer.GetUpdateCount();
+    c.calls();
+    EXPECT_EQ(singer.GetUpdateCount() - before, c.updates);
+  }
+}
+
+// From its first change to its end an update holds the session: another thread's change waits for the end, and a
+// real-time render meanwhile plays what was held, neither waiting nor silent. A render on the updating thread runs
+// in its own update.
+TEST(ExclusiveSynthesizerTest, AnUpdateHoldsTheSessionFromItsFirstChangeToItsEnd) {
+  constexpr std::size_t BLOCK = 256;
+  Session session(Settings(400));
+  ExclusiveSynthesizer& singer = session.singer;
+  std::size_t at = 0;
+  for (int i = 0; i < 10; ++i, at += BLOCK) ASSERT_EQ(PlayBlock(singer, at, BLOCK).size(), BLOCK);
+  singer.BeginUpdate();
+  // Before its first call the update holds nothing: another thread's change goes through.
+  EXPECT_EQ(std::async(std::launch::async, [&] { return singer.SetGlobalChange(ParameterType::C0, 0.1); }).get().GetCode(),
+            StatusCode::CODE_SUCCESS);
+  ASSERT_EQ(singer.SetLabel(session.label).GetCode(), StatusCode::CODE_SUCCESS);
+  std::future<StatusCode> other =
+      std::async(std::launch::async, [&] { return singer.SetGlobalChange(ParameterType::C0, 0.2); });
+  std::future<void> played = std::async(std::launch::async, [&] {
+    for (int i = 0; i < 4; ++i, at += BLOCK) session.ExpectTheSamplesAt(PlayBlock(singer, at, BLOCK), at);
+  });
+  ASSERT_EQ(played.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  played.get();
+  EXPECT_EQ(other.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  session.ExpectTheSamplesAt(PlayBlock(singer, at, BLOCK), at);
+  EXPECT_EQ(singer.GetGlobalChange(ParameterType::C0), 0.1);
+  singer.EndUpdate();
+  EXPECT_EQ(other.get().GetCode(), StatusCode::CODE_SUCCESS);
+  EXPECT_EQ(singer.GetGlobalChange(ParameterType::C0), 0.2);
 }
 
 // A change while the song plays (a new score, a curve) does not silence it: until the new render has a block
