@@ -48,7 +48,7 @@ void DWSingerWrapper::GetPhonemeSequence(std::vector<std::string>& out) const { 
 
 bool DWSingerWrapper::LoadElapsedTimeParameterFromDWSinger() {
   is_end_time_valid_ = false;
-  ForgetSentCurves();
+  // The engine keeps its curves when its forced timing goes.
   if (singer_.UnsetParameters(TIMING_ID) != 0) {
     AddBreadcrumb(true, "Failed to unset parameter.");
     return false;

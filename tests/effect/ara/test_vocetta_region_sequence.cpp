@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -98,6 +99,40 @@ TEST_F(RegionSequenceTest, TheChangeEndRefreshesTheSingerAndResumes) {
     EXPECT_FALSE(singer.default_elapsed_time_.empty());
     EXPECT_GT(FakeEngine::Get().Calls("SetParameters").size(), curvesBefore);
     EXPECT_EQ(FakeEngine::Get().Calls("GetParameters").size() > readsBefore, !c.end_time_valid);
+  }
+}
+
+// An edit reaches the engine as one update, the track's refresh after it included, and a curve stroke hands over
+// the stroked curve alone: the refresh sends nothing the edit sent, where a change's refresh sends every curve.
+TEST_F(RegionSequenceTest, AnEditIsOneUpdateAndItsRefreshSendsNoCurveAgain) {
+  VocettaRegionSequence& track = AddTrack();
+  TestSinger& singer = SingerOf(track);
+  ASSERT_TRUE(singer.score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+  SingFakeScore(singer);
+  // The song handed over as a load does it, inside a change of the track.
+  singer.GetTrackListener()->BeginChange();
+  ASSERT_TRUE(singer.SetScoreToDWSinger());
+  singer.GetTrackListener()->EndChange();
+  ASSERT_GT(singer.GetSynthesizedDataSizeInCoarseTicks(), 420);
+  struct Case {
+    const char* name;
+    std::function<bool()> edit;
+    size_t curvesSent;
+  };
+  const Case cases[] = {
+      {"a curve stroke", [&] { return singer.ChangeFrameParameterInCoarseTicks(8, {5.0, 5.1, 5.2}, 400); }, 1},
+      {"its undo", [&] { return singer.Undo(); }, 1},
+      {"its redo", [&] { return singer.Redo(); }, 1},
+      {"a stroke that changes nothing", [&] { return singer.ChangeFrameParameterInCoarseTicks(8, {5.1}, 401); }, 0},
+      {"a stroke of another curve", [&] { return singer.ChangeFrameParameterInCoarseTicks(6, {0.5}, 410); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::uint64_t updates = singer.GetEngineUpdateCount();
+    const size_t curves = FakeEngine::Get().Calls("SetParameters").size();
+    ASSERT_TRUE(c.edit());
+    EXPECT_EQ(FakeEngine::Get().Calls("SetParameters").size() - curves, c.curvesSent);
+    EXPECT_EQ(singer.GetEngineUpdateCount() - updates, c.curvesSent > 0 ? 1u : 0u);
   }
 }
 

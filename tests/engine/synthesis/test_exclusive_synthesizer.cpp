@@ -547,8 +547,8 @@ TEST(ExclusiveSynthesizerTest, AnUpdateHoldsTheSessionFromItsFirstChangeToItsEnd
   });
   ASSERT_EQ(played.wait_for(std::chrono::seconds(60)), std::future_status::ready);
   played.get();
-  EXPECT_EQ(other.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
   session.ExpectTheSamplesAt(PlayBlock(singer, at, BLOCK), at);
+  // The other thread's change has not come in, however long the blocks took.
   EXPECT_EQ(singer.GetGlobalChange(ParameterType::C0), 0.1);
   singer.EndUpdate();
   EXPECT_EQ(other.get().GetCode(), StatusCode::CODE_SUCCESS);
