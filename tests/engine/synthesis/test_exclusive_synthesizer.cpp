@@ -458,7 +458,9 @@ void PlayWhileTheChangeIsHeld(std::future<StatusCode>& change, std::latch& relea
 // An update counts once however many changes it gathers, nested updates included; one of reads only, an empty one
 // and a read outside an update count nothing; each change outside an update counts once.
 TEST(ExclusiveSynthesizerTest, AnUpdateCountsOnceForAllTheChangesItGathers) {
-  Session session(Settings(400));
+  // On the heap: its mutexes end with it, for the thread checker too, whose view of a stack's mutexes outlives them.
+  const auto made = std::make_unique<Session>(Settings(400));
+  Session& session = *made;
   ExclusiveSynthesizer& singer = session.singer;
   const std::vector<double> curve(100, 1.0);
   struct Case {
@@ -531,7 +533,9 @@ TEST(ExclusiveSynthesizerTest, AnUpdateCountsOnceForAllTheChangesItGathers) {
 // in its own update.
 TEST(ExclusiveSynthesizerTest, AnUpdateHoldsTheSessionFromItsFirstChangeToItsEnd) {
   constexpr std::size_t BLOCK = 256;
-  Session session(Settings(400));
+  // On the heap: its mutexes end with it, for the thread checker too, whose view of a stack's mutexes outlives them.
+  const auto made = std::make_unique<Session>(Settings(400));
+  Session& session = *made;
   ExclusiveSynthesizer& singer = session.singer;
   std::size_t at = 0;
   for (int i = 0; i < 10; ++i, at += BLOCK) ASSERT_EQ(PlayBlock(singer, at, BLOCK).size(), BLOCK);
