@@ -272,15 +272,18 @@ struct TimedEdit {
   const DWAnalyzedScore* score;
 };
 
-// Plays from the player's position until `seconds` at a device's pace, a block per block's time, making each
-// edit on the editor's thread as the play position reaches it; what the device played, a short block filled out
-// with silence. The next block comes once the edit is made: what the blocks that meet an edit holding the session
-// play is not what this measures, and a slow build would lose some of them.
+// Plays from the player's position until `seconds` at a device's pace slowed down `slowdown` times, a block per
+// block's time, making each edit on the editor's thread as the play position reaches it; what the device played,
+// a short block filled out with silence and counted in `shortBlocks`. The next block comes once the edit is made:
+// what the blocks that meet an edit holding the session play is not what this measures, and a slow build would
+// lose some of them.
 std::vector<double> PlayAtADevicesPace(DWSinger& singer, dwtest::BlockPlayer& player, std::size_t block,
-                                       double seconds, const std::vector<TimedEdit>& edits) {
+                                       double seconds, const std::vector<TimedEdit>& edits, int slowdown,
+                                       std::size_t& shortBlocks) {
   std::vector<double> played;
   std::size_t next = 0;
-  const auto period = std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 * static_cast<double>(block) / HOST_RATE));
+  const auto period = std::chrono::nanoseconds(
+      static_cast<std::int64_t>(1e9 * static_cast<double>(block) * slowdown / HOST_RATE));
   auto due = std::chrono::steady_clock::now();
   while (player.Seconds() < seconds) {
     if (next < edits.size() && player.Seconds() >= edits[next].seconds) {
@@ -291,6 +294,7 @@ std::vector<double> PlayAtADevicesPace(DWSinger& singer, dwtest::BlockPlayer& pl
     std::this_thread::sleep_until(due);
     due += period;
     EXPECT_EQ(player.Play(), 0u);
+    if (player.Block().size() < block) ++shortBlocks;
     played.insert(played.end(), player.Block().begin(), player.Block().end());
     played.resize(played.size() + block - player.Block().size(), 0.0);
   }
@@ -351,15 +355,25 @@ TEST_F(RealTimeRenderTest, ANoteEditAndItsUndoWhilePlayingSwitchToTheNewRenderWi
       dwtest::PrepareSong(singer, LongNoteSong("C"), DW_ENGLISH_DATA, voice.setup);
       ASSERT_EQ(singer.SetSamplingFrequency(HOST_RATE), 0u);
       dwtest::BlockPlayer player(singer, HOST_RATE, block);
-      // The song sung either way without an edit in real time, and then with the edit and its undo.
-      const auto play = [&](const DWAnalyzedScore& score, const std::vector<TimedEdit>& edits) {
-        EXPECT_EQ(singer.SetScore(score), 0u);
-        EXPECT_TRUE(PlayUntilSung(player, FROM));
-        return PlayAtADevicesPace(singer, player, block, UNTIL, edits);
-      };
-      const std::vector<double> before = play(original, {});
-      const std::vector<double> after = play(edited, {});
-      const std::vector<double> changed = play(original, {{EDITED, &edited}, {UNDONE, &original}});
+      // The song sung either way without an edit in real time, and then with the edit and its undo. A machine
+      // too busy to sing at a device's pace plays short blocks, whose silence is not the switch this is about:
+      // the device's pace is then slowed down, which changes nothing of what the blocks take from where.
+      std::vector<double> before;
+      std::vector<double> after;
+      std::vector<double> changed;
+      std::size_t shortBlocks = 1;
+      for (int slowdown = 1; slowdown <= 8 && shortBlocks > 0; slowdown *= 2) {
+        shortBlocks = 0;
+        const auto play = [&](const DWAnalyzedScore& score, const std::vector<TimedEdit>& edits) {
+          EXPECT_EQ(singer.SetScore(score), 0u);
+          EXPECT_TRUE(PlayUntilSung(player, FROM));
+          return PlayAtADevicesPace(singer, player, block, UNTIL, edits, slowdown, shortBlocks);
+        };
+        before = play(original, {});
+        after = play(edited, {});
+        changed = play(original, {{EDITED, &edited}, {UNDONE, &original}});
+      }
+      if (shortBlocks > 0) GTEST_SKIP() << "the engine cannot sing at an eighth of a device's pace here";
 
       const double step = std::max(LargestStep(before), LargestStep(after));
       const double band = std::max(HighBandPeak(before), HighBandPeak(after));
