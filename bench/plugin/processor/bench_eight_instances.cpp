@@ -5,7 +5,8 @@
 // as a device calls it, and waits for the next deadline; the message thread's timer turn follows each period.
 //
 // Counters: the blocks that lost sound where the offline render of the same song sings, per instance (lost_<i>),
-// in all (lost_blocks) and at the worst instance (lost_worst_instance): a block is lost when it holds a run of at
+// in all (lost_blocks) and at the worst instance (lost_worst_instance), beside the blocks the offline render sings
+// (sung_blocks): a block is lost when it holds a run of at
 // least 64 exact-zero samples over which the offline render is not quiet. The longest processBlock of any instance
 // (max_block_ms), the device period's cost for all instances (mean_ms, p99_ms, max_ms and the rest of BlockLog's
 // figures), the periods whose cost overran the budget (late_periods), the processors the process may use and the
@@ -128,6 +129,7 @@ void BM_EightInstancesSing(benchmark::State& state, dwbench::DemoVoice voice) {
       std::chrono::duration<double>(BLOCK / dwbench::RATE));
   const double budget_ms = 1000.0 * BLOCK / dwbench::RATE;
   int late = 0;
+  int sung = 0;
   {
     const dwbench::DevicePriority priority;
     for (auto _ : state) {
@@ -147,6 +149,7 @@ void BM_EightInstancesSing(benchmark::State& state, dwbench::DemoVoice voice) {
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begun;
         log.Add(b, took.count(), dwbench::ThreadUsage::Now() - before);
         if (took.count() > budget_ms) ++late;
+        if (Rms(offline, start, start + BLOCK) > SUNG_RMS) ++sung;
         for (const auto& instance : instances) {
           if (LostSound(instance->buffer, start, offline)) ++instance->lost;
         }
@@ -168,6 +171,7 @@ void BM_EightInstancesSing(benchmark::State& state, dwbench::DemoVoice voice) {
     longest = std::max(longest, instances[i]->longest_ms);
   }
   state.counters["budget_ms"] = budget_ms;
+  state.counters["sung_blocks"] = sung;
   state.counters["lost_blocks"] = lost;
   state.counters["lost_worst_instance"] = worst;
   state.counters["max_block_ms"] = longest;
