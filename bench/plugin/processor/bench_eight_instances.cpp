@@ -9,7 +9,8 @@
 // (sung_blocks): a block is lost when it holds a run of at
 // least 64 exact-zero samples over which the offline render is not quiet. The longest processBlock of any instance
 // (max_block_ms), the device period's cost for all instances (mean_ms, p99_ms, max_ms and the rest of BlockLog's
-// figures), the periods whose cost overran the budget (late_periods), the processors the process may use and the
+// figures), the periods whose cost overran the budget (late_periods), the device thread's heap allocations and
+// blocking lock acquisitions per period (mean, and the most locks in one), the processors the process may use and the
 // engine's shared workers. Run it on three cores as `taskset -c 0-2 bench_plugin_instances`.
 
 #include <sched.h>
@@ -28,6 +29,8 @@
 #include "engine/foundation/dw_worker_pool.h"
 #include "engine/synthesis/api/dw_synth_condition.h"
 #include "plugin/processor/singer_plugin_processor.h"
+#include "tests/support/dw_allocation_counter.h"
+#include "tests/support/dw_lock_counter.h"
 
 namespace {
 
@@ -130,12 +133,17 @@ void BM_EightInstancesSing(benchmark::State& state, dwbench::DemoVoice voice) {
   const double budget_ms = 1000.0 * BLOCK / dwbench::RATE;
   int late = 0;
   int sung = 0;
+  std::size_t allocations = 0;
+  std::size_t locks = 0;
+  std::size_t most_locks = 0;
   {
     const dwbench::DevicePriority priority;
     for (auto _ : state) {
       auto due = std::chrono::steady_clock::now();
       for (int b = 0; b < dwbench::BLOCKS; ++b) {
         const std::int64_t start = dwbench::BlockStart(b, BLOCK);
+        const dwtest::AllocationCounter allocated;
+        const dwtest::BlockingLockCounter locked;
         const dwbench::ThreadUsage before = dwbench::ThreadUsage::Now();
         const auto begun = std::chrono::steady_clock::now();
         for (const auto& instance : instances) {
@@ -148,6 +156,9 @@ void BM_EightInstancesSing(benchmark::State& state, dwbench::DemoVoice voice) {
         }
         const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begun;
         log.Add(b, took.count(), dwbench::ThreadUsage::Now() - before);
+        allocations += allocated.Calls();
+        locks += locked.Calls();
+        most_locks = std::max(most_locks, locked.Calls());
         if (took.count() > budget_ms) ++late;
         if (Rms(offline, start, start + BLOCK) > SUNG_RMS) ++sung;
         for (const auto& instance : instances) {
@@ -172,6 +183,9 @@ void BM_EightInstancesSing(benchmark::State& state, dwbench::DemoVoice voice) {
   }
   state.counters["budget_ms"] = budget_ms;
   state.counters["sung_blocks"] = sung;
+  state.counters["allocations_per_period"] = static_cast<double>(allocations) / dwbench::BLOCKS;
+  state.counters["locks_per_period"] = static_cast<double>(locks) / dwbench::BLOCKS;
+  state.counters["max_locks_per_period"] = static_cast<double>(most_locks);
   state.counters["lost_blocks"] = lost;
   state.counters["lost_worst_instance"] = worst;
   state.counters["max_block_ms"] = longest;
