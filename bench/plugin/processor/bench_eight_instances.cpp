@@ -5,13 +5,13 @@
 // as a device calls it, and waits for the next deadline; the message thread's timer turn follows each period.
 //
 // Counters: the blocks that lost sound where the offline render of the same song sings, per instance (lost_<i>),
-// in all (lost_blocks) and at the worst instance (lost_worst_instance), beside the blocks the offline render sings
-// (sung_blocks): a block is lost when it holds a run of at
-// least 64 exact-zero samples over which the offline render is not quiet. The longest processBlock of any instance
-// (max_block_ms), the device period's cost for all instances (mean_ms, p99_ms, max_ms and the rest of BlockLog's
-// figures), the periods whose cost overran the budget (late_periods), the device thread's heap allocations and
-// blocking lock acquisitions per period (mean, and the most locks in one), the processors the process may use and the
-// engine's shared workers. Run it on three cores as `taskset -c 0-2 bench_plugin_instances`.
+// in all (lost_blocks), at the worst instance (lost_worst_instance) and the first of them (first_lost_at_block,
+// from 0; -1: none), beside the blocks the offline render sings (sung_blocks): a block is lost when it holds a run
+// of at least 64 exact-zero samples over which the offline render is not quiet. The longest processBlock of any
+// instance (max_block_ms), the device period's cost for all instances (mean_ms, p99_ms, max_ms and the rest of
+// BlockLog's figures), the periods whose cost overran the budget (late_periods), the device thread's heap
+// allocations and blocking lock acquisitions per period (mean, and the most locks in one), the processors the
+// process may use and the engine's shared workers. On three cores: `taskset -c 0-2 bench_plugin_instances`.
 
 #include <sched.h>
 
@@ -66,6 +66,7 @@ struct Instance {
   dwtest::ScriptedPlayHead head;
   juce::AudioBuffer<float> buffer{2, BLOCK};
   int lost = 0;
+  int first_lost = -1;  // the first lost block's index
   double longest_ms = 0.0;
 
   Instance() {
@@ -162,7 +163,8 @@ void BM_EightInstancesSing(benchmark::State& state, dwbench::DemoVoice voice) {
         if (took.count() > budget_ms) ++late;
         if (Rms(offline, start, start + BLOCK) > SUNG_RMS) ++sung;
         for (const auto& instance : instances) {
-          if (LostSound(instance->buffer, start, offline)) ++instance->lost;
+          if (!LostSound(instance->buffer, start, offline)) continue;
+          if (instance->lost++ == 0) instance->first_lost = b;
         }
         for (const auto& instance : instances) instance->processor->DeliverPublishedCommands();
         due += period;
@@ -174,12 +176,15 @@ void BM_EightInstancesSing(benchmark::State& state, dwbench::DemoVoice voice) {
   log.Report(state);
   int lost = 0;
   int worst = 0;
+  int first_lost = -1;
   double longest = 0.0;
   for (std::size_t i = 0; i < instances.size(); ++i) {
     state.counters["lost_" + std::to_string(i)] = instances[i]->lost;
     lost += instances[i]->lost;
     worst = std::max(worst, instances[i]->lost);
     longest = std::max(longest, instances[i]->longest_ms);
+    const int at = instances[i]->first_lost;
+    if (at >= 0 && (first_lost < 0 || at < first_lost)) first_lost = at;
   }
   state.counters["budget_ms"] = budget_ms;
   state.counters["sung_blocks"] = sung;
@@ -188,6 +193,7 @@ void BM_EightInstancesSing(benchmark::State& state, dwbench::DemoVoice voice) {
   state.counters["max_locks_per_period"] = static_cast<double>(most_locks);
   state.counters["lost_blocks"] = lost;
   state.counters["lost_worst_instance"] = worst;
+  state.counters["first_lost_at_block"] = first_lost;
   state.counters["max_block_ms"] = longest;
   state.counters["late_periods"] = late;
   state.counters["usable_processors"] = dwsinger2::UsableProcessorCount();
