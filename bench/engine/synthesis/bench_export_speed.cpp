@@ -1,10 +1,11 @@
 // How fast a song exports, against the processors the process may use: a 3-minute song of 150 notes at 100, legato
-// throughout or in phrases that breathe, exported to a 16-bit WAV at 48 kHz with each demo voice, by a process restricted to one processor and by one
-// restricted to three. The engine sizes its shared workers and the neural network's pool by the processors the
-// process may use, so each export runs in a child process of this program started with that affinity (the child
-// inherits the calling thread's), and only the export itself is timed, in the child, after the voice's load and
-// the song's analysis. One run gives each export's real-time factor (median of the repetitions, seconds of work per
-// second of audio), the three-against-one speed-up of each voice and the neural export's time against the HMM's.
+// throughout or in phrases that breathe, exported to a 16-bit WAV at 48 kHz with each demo voice, by a process
+// restricted to one processor and by one restricted to three. The engine sizes its shared workers and the neural
+// network's pool by the processors the process may use, so each export runs in a child process of this program
+// started with that affinity (the child inherits the calling thread's), and only the export itself is timed, in the
+// child, after the voice's load and the song's analysis. One run gives each export's real-time factor (median of
+// the repetitions, seconds of work per second of audio), the three-against-one speed-up of each voice and the
+// neural export's time against the HMM's.
 //
 //   bench_export_speed                           all the figures, 3 repetitions of each export
 //   DW_EXPORT_REPETITIONS=5 bench_export_speed    more repetitions
