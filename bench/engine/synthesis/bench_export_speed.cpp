@@ -1,0 +1,243 @@
+// How fast a song exports, against the processors the process may use: a 3-minute song of 150 notes at 100, legato
+// throughout or in phrases that breathe, exported to a 16-bit WAV at 48 kHz with each demo voice, by a process
+// restricted to one processor and by one restricted to three. The engine sizes its shared workers and the neural
+// network's pool by the processors the process may use, so each export runs in a child process of this program
+// started with that affinity (the child inherits the calling thread's), and only the export itself is timed, in the
+// child, after the voice's load and the song's analysis. One run gives each export's real-time factor (median of
+// the repetitions, seconds of work per second of audio), the three-against-one speed-up of each voice and the
+// neural export's time against the HMM's.
+//
+//   bench_export_speed                           all the figures, 3 repetitions of each export
+//   DW_EXPORT_REPETITIONS=5 bench_export_speed    more repetitions
+//
+// The machine needs three processors the process may use; fewer, and the benchmark says so and is skipped.
+#include <benchmark/benchmark.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/synthesis/api/dw_neural_voice_handle.h"
+#include "engine/synthesis/api/dw_singer.h"
+#include "engine/synthesis/api/dw_synth_condition.h"
+#include "engine/synthesis/api/dw_voice_set_handle.h"
+#include "tests/support/dw_sung_song.h"
+
+namespace dwsinger2 {
+namespace {
+
+#if defined(DW_SINGING_HMM_VOICE) && defined(DW_SINGING_NEURAL_VOICE) && defined(DW_ENGLISH_DATA)
+
+constexpr unsigned long EXPORT_RATE = 48000;
+constexpr int SONG_NOTES = 150;
+constexpr int SONG_TEMPO = 100;
+constexpr int NOTE_EIGHTHS = 4;  // half notes: 1.2 s each at 100
+// What the child is told to export, and the environment variable that tells it.
+constexpr const char* CHILD_VOICE = "DW_EXPORT_CHILD_VOICE";
+constexpr const char* CHILD_SONG = "DW_EXPORT_CHILD_SONG";
+
+// A 3-minute song of 150 notes at 100 after a measure of rest, as MusicXML, and its length in seconds. Legato:
+// half notes up and down a scale, one phrase throughout. Phrased: two-measure phrases of a half note, two quarters
+// and a half note, each closed by a half rest, as songs breathe.
+struct ExportedSong {
+  std::string musicxml;
+  double seconds = 0.0;
+};
+
+ExportedSong MakeSong(bool phrased) {
+  const char* const steps[] = {"C", "D", "E", "F", "G", "A", "B", "A", "G", "F", "E", "D"};
+  if (!phrased) {
+    dwtest::PitchSong song{"legato", SONG_TEMPO, {}};
+    for (int i = 0; i < SONG_NOTES; ++i) song.notes.push_back({"la[l,aa]", steps[i % 12], 0, 4, NOTE_EIGHTHS});
+    return {song.MusicXml(), song.Seconds()};
+  }
+  const auto note = [&](int i, int quarters) {
+    return std::string("<note><pitch><step>") + steps[i % 12] + "</step><octave>4</octave></pitch><duration>" +
+           std::to_string(quarters) +
+           "</duration><lyric><syllabic>single</syllabic><text xml:lang=\"en\">la[l,aa]</text></lyric></note>";
+  };
+  const auto rest = [](int quarters) {
+    return "<note><rest/><duration>" + std::to_string(quarters) + "</duration></note>";
+  };
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<score-partwise version=\"2.0\"><part-list><score-part id=\"P1\"><part-name>V</part-name></score-part>"
+      "</part-list><part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions><time><beats>4"
+      "</beats><beat-type>4</beat-type></time></attributes><sound tempo=\"" +
+      std::to_string(SONG_TEMPO) + "\"/>" + rest(4) + "</measure>";
+  // Note `i` when the song has it, else a rest as long.
+  const auto slot = [&](int i, int quarters) { return i < SONG_NOTES ? note(i, quarters) : rest(quarters); };
+  int measures = 1;
+  for (int i = 0; i < SONG_NOTES; i += 4) {
+    xml += "<measure number=\"" + std::to_string(++measures) + "\">" + slot(i, 2) + slot(i + 1, 1) + slot(i + 2, 1);
+    xml += "</measure><measure number=\"" + std::to_string(++measures) + "\">" + slot(i + 3, 2) + rest(2) +
+           "</measure>";
+  }
+  return {xml + "</part></score-partwise>\n", measures * 4 * 60.0 / SONG_TEMPO};
+}
+
+const ExportedSong& Song(bool phrased) {
+  static const ExportedSong legato = MakeSong(false);
+  static const ExportedSong breathing = MakeSong(true);
+  return phrased ? breathing : legato;
+}
+
+// In the child: loads the voice, prepares the song, exports it to a WAV file, and answers the export's seconds
+// (negative when a step failed).
+double ExportOnce(const std::string& voice, bool phrased) {
+  DWVoiceSet hmm;
+  DWNeuralVoice neural;
+  DWSinger singer;
+  const std::string folder = std::filesystem::path(DW_SINGING_NEURAL_VOICE).parent_path().string();
+  try {
+    dwtest::PrepareSong(singer, Song(phrased).musicxml, DW_ENGLISH_DATA, [&](DWSinger& s) {
+      if (voice == "hmm") return hmm.Load({DW_SINGING_HMM_VOICE}) != 0 ? 2ul : s.Initialize(hmm);
+      return neural.Load(DW_SINGING_NEURAL_VOICE, {folder}) != 0 ? 2ul : s.Initialize(neural, false);
+    });
+  } catch (const std::runtime_error& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return -1.0;
+  }
+  if (singer.SetSamplingFrequency(EXPORT_RATE) != 0) return -1.0;
+  const std::filesystem::path wav =
+      std::filesystem::temp_directory_path() / ("dw_export_speed_" + std::to_string(getpid()) + ".wav");
+  DWSynthCondition condition;
+  condition.SetSaveFilePath(wav.string(), 0);
+  const auto begun = std::chrono::steady_clock::now();
+  const unsigned long status = singer.Synthesize(condition, false);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begun;
+  std::error_code ignored;
+  const auto bytes = std::filesystem::file_size(wav, ignored);
+  std::filesystem::remove(wav, ignored);
+  // 16-bit mono: the file must hold the whole song.
+  if (status != 0 || bytes < static_cast<std::uintmax_t>(Song(phrased).seconds * EXPORT_RATE)) return -1.0;
+  return took.count();
+}
+
+// The first `count` processors of those the calling thread may use; empty when there are fewer.
+bool FirstProcessors(unsigned count, cpu_set_t& chosen) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  CPU_ZERO(&chosen);
+  if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0) return false;
+  unsigned taken = 0;
+  for (int cpu = 0; cpu < CPU_SETSIZE && taken < count; ++cpu) {
+    if (!CPU_ISSET(cpu, &allowed)) continue;
+    CPU_SET(cpu, &chosen);
+    ++taken;
+  }
+  return taken == count;
+}
+
+// Runs one export in a child process restricted to the first `processors` usable processors; its seconds, or a
+// negative number when it failed.
+double ExportInChild(const std::string& voice, bool phrased, unsigned processors) {
+  cpu_set_t previous;
+  cpu_set_t chosen;
+  if (sched_getaffinity(0, sizeof(previous), &previous) != 0 || !FirstProcessors(processors, chosen)) return -1.0;
+  char self[4096] = {};
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+  if (length <= 0) return -1.0;
+  const std::string command = std::string(CHILD_VOICE) + "=" + voice + " " + CHILD_SONG + "=" +
+                              (phrased ? "phrased" : "legato") + " '" + std::string(self, length) + "'";
+  if (sched_setaffinity(0, sizeof(chosen), &chosen) != 0) return -1.0;
+  FILE* child = popen(command.c_str(), "r");
+  sched_setaffinity(0, sizeof(previous), &previous);
+  if (child == nullptr) return -1.0;
+  double seconds = -1.0;
+  if (std::fscanf(child, "%lf", &seconds) != 1) seconds = -1.0;
+  return pclose(child) == 0 ? seconds : -1.0;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n == 0 ? 0.0 : (n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]));
+}
+
+// Every export `repetitions` times, each repetition taking the four exports in turn so that a slow spell of the
+// machine touches all of them alike. Counters: <voice>_<n>cpu_rtf (median), <voice>_<n>cpu_s (median seconds),
+// <voice>_speedup_3v1 (median of the repetitions' ratios, and its least and most), and neural_over_hmm_<n>cpu.
+void BM_ExportSpeed(benchmark::State& state, bool phrased) {
+  const char* asked = std::getenv("DW_EXPORT_REPETITIONS");
+  const int repetitions = asked != nullptr ? std::max(1, std::atoi(asked)) : 3;
+  cpu_set_t three;
+  if (!FirstProcessors(3, three)) return state.SkipWithError("fewer than three processors may be used");
+  const double audio = Song(phrased).seconds;
+  const char* const voices[] = {"hmm", "neural"};
+  const unsigned counts[] = {1, 3};
+  // seconds[voice][count][repetition]
+  std::vector<double> seconds[2][2];
+  for (auto _ : state) {
+    for (int r = 0; r < repetitions; ++r) {
+      for (int v = 0; v < 2; ++v) {
+        for (int c = 0; c < 2; ++c) {
+          const double took = ExportInChild(voices[v], phrased, counts[c]);
+          if (took <= 0.0) return state.SkipWithError("an export failed (run scripts/setup for the demo voices)");
+          seconds[v][c].push_back(took);
+        }
+      }
+    }
+  }
+  state.counters["song_s"] = audio;
+  state.counters["repetitions"] = repetitions;
+  for (int v = 0; v < 2; ++v) {
+    for (int c = 0; c < 2; ++c) {
+      const std::string name = std::string(voices[v]) + "_" + std::to_string(counts[c]) + "cpu";
+      state.counters[name + "_s"] = Median(seconds[v][c]);
+      state.counters[name + "_rtf"] = Median(seconds[v][c]) / audio;
+    }
+    std::vector<double> speedups;
+    for (std::size_t r = 0; r < seconds[v][0].size(); ++r) speedups.push_back(seconds[v][0][r] / seconds[v][1][r]);
+    const std::string name = std::string(voices[v]) + "_speedup_3v1";
+    state.counters[name] = Median(speedups);
+    state.counters[name + "_least"] = *std::min_element(speedups.begin(), speedups.end());
+    state.counters[name + "_most"] = *std::max_element(speedups.begin(), speedups.end());
+  }
+  for (int c = 0; c < 2; ++c) {
+    std::vector<double> ratios;
+    for (std::size_t r = 0; r < seconds[1][c].size(); ++r) ratios.push_back(seconds[1][c][r] / seconds[0][c][r]);
+    const std::string name = "neural_over_hmm_" + std::to_string(counts[c]) + "cpu";
+    state.counters[name] = Median(ratios);
+    state.counters[name + "_most"] = *std::max_element(ratios.begin(), ratios.end());
+  }
+}
+BENCHMARK_CAPTURE(BM_ExportSpeed, legato, false)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ExportSpeed, phrased, true)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+#else
+
+void BM_ExportSpeed(benchmark::State& state) {
+  state.SkipWithError("the demo voices or the en_US data were not built (run scripts/setup)");
+}
+BENCHMARK(BM_ExportSpeed);
+
+#endif
+
+}  // namespace
+}  // namespace dwsinger2
+
+// A child started by BM_ExportSpeed prints the seconds of its one export; otherwise the benchmarks run.
+int main(int argc, char** argv) {
+#if defined(DW_SINGING_HMM_VOICE) && defined(DW_SINGING_NEURAL_VOICE) && defined(DW_ENGLISH_DATA)
+  if (const char* voice = std::getenv(dwsinger2::CHILD_VOICE)) {
+    const char* song = std::getenv(dwsinger2::CHILD_SONG);
+    const double seconds = dwsinger2::ExportOnce(voice, song != nullptr && std::strcmp(song, "phrased") == 0);
+    std::printf("%.6f\n", seconds);
+    return seconds > 0.0 ? 0 : 1;
+  }
+#endif
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
