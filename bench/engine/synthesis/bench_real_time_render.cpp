@@ -4,6 +4,7 @@
 // allocations and blocking lock acquisitions per block (mean and most), and the blocks that came out silent where
 // the song sings. With edits, another thread changes a note every half second while the song plays, as the editor
 // does through the application's wrapper.
+// BM_FirstSoundInRealTime: how soon the first sung block comes after a cold Play, a seek and a note edit.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -181,12 +182,164 @@ BENCHMARK(BM_PlayInRealTime)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The first sung block after a cold Play, after a seek and after an edit, with the blocks paced as a device paces
+// them: the wall-clock time from the Play, the seek or the edit to the first block that sings where the blocking
+// render sings (for the edit: the first block nearer the edited render than the old one). Each figure is the median
+// and the most over ROUNDS rounds; a round's cold Play is a singer made after the voice's load.
+constexpr int ROUNDS = 3;
+// How long a round waits for sound before it counts the wait as the figure.
+constexpr double GIVE_UP_SECONDS = 2.0;
+
+// The first block-aligned sample from `from` on where the render sings for a whole block.
+std::uint64_t FirstSung(const std::vector<double>& reference, std::uint64_t from, std::size_t block) {
+  for (std::uint64_t at = from; at + block <= reference.size(); at += block)
+    if (Rms(reference.data() + at, block) > SUNG_RMS) return at;
+  return reference.size();
+}
+
+// The first block-aligned sample from `from` on where the two renders differ audibly over a block.
+std::uint64_t FirstDifferent(const std::vector<double>& a, const std::vector<double>& b, std::uint64_t from,
+                             std::size_t block) {
+  std::vector<double> difference(block);
+  const std::size_t size = std::min(a.size(), b.size());
+  for (std::uint64_t at = from; at + block <= size; at += block) {
+    for (std::size_t i = 0; i < block; ++i) difference[i] = a[at + i] - b[at + i];
+    if (Rms(difference.data(), block) > SUNG_RMS) return at;
+  }
+  return size;
+}
+
+double Distance(const std::vector<double>& block, const std::vector<double>& reference, std::uint64_t at) {
+  double sum = 0.0;
+  for (std::size_t i = 0; i < block.size(); ++i) {
+    const double d = at + i < reference.size() ? block[i] - reference[at + i] : block[i];
+    sum += d * d;
+  }
+  return sum;
+}
+
+// Plays blocks from `from` at the device's pace until `heard` answers true for a block (the player and the block's
+// position), and answers the milliseconds from `start` to the end of that block; GIVE_UP_SECONDS' worth when none.
+template <typename Heard>
+double PlayUntil(dwtest::BlockPlayer& player, std::size_t block, Clock::time_point start, Heard heard) {
+  const auto period = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(static_cast<double>(block) / RATE));
+  const int most = static_cast<int>(GIVE_UP_SECONDS * RATE / static_cast<double>(block));
+  for (int i = 0; i < most; ++i) {
+    std::this_thread::sleep_until(start + i * period);
+    const std::uint64_t at = player.Position();
+    const bool played = player.Play() == 0;
+    if (played && !player.Silent() && heard(at)) {
+      return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
+  }
+  return 1000.0 * GIVE_UP_SECONDS;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+void BM_FirstSoundInRealTime(benchmark::State& state) {
+  const bool neural = state.range(0) == 1;
+  const auto block = static_cast<std::size_t>(state.range(1));
+  DWVoiceSet hmm;
+  DWNeuralVoice neural_voice;
+  const std::string folder = std::filesystem::path(DW_SINGING_NEURAL_VOICE).parent_path().string();
+  if ((neural ? neural_voice.Load(DW_SINGING_NEURAL_VOICE, {folder}) : hmm.Load({DW_SINGING_HMM_VOICE})) != 0) {
+    state.SkipWithError("the demo voice did not load");
+    return;
+  }
+  DWAnalyzer analyzer;
+  DWAnalyzedScore song;
+  DWAnalyzedScore edited;
+  std::string changed = dwtest::LongSong();
+  const std::size_t note = changed.find("<step>G</step>", changed.size() / 2);
+  changed.replace(note == std::string::npos ? changed.find("<step>G</step>") : note, 14, "<step>A</step>");
+  const auto prepare = [&](DWSinger& singer) {
+    return (neural ? singer.Initialize(neural_voice, false) : singer.Initialize(hmm)) == 0 &&
+           singer.SetSamplingFrequency(RATE) == 0 && singer.SetScore(song) == 0;
+  };
+  DWSinger offline;
+  if (analyzer.Load("en_US", DW_ENGLISH_DATA, "") != 0 || !Analyze(analyzer, dwtest::LongSong(), song) ||
+      !Analyze(analyzer, changed, edited) || !prepare(offline)) {
+    state.SkipWithError("the song could not be prepared");
+    return;
+  }
+  const std::vector<double> reference = dwtest::SingSong(offline);
+  offline.SetScore(edited);
+  const std::vector<double> edited_reference = dwtest::SingSong(offline);
+  const std::uint64_t first = FirstSung(reference, 0, block);
+  const std::uint64_t middle = FirstSung(reference, reference.size() / 2 / block * block, block);
+  const std::uint64_t change = FirstDifferent(reference, edited_reference, 0, block);
+  const std::uint64_t lead = RATE / 2 / block * block;
+  if (first >= reference.size() || middle >= reference.size() || change >= reference.size() || change < lead) {
+    state.SkipWithError("the renders have no sung start, middle or changed note");
+    return;
+  }
+  const auto sings = [&](std::uint64_t at) {
+    return at + block <= reference.size() && Rms(reference.data() + at, block) > SUNG_RMS;
+  };
+
+  const dwbench::DevicePriority priority;
+  std::vector<double> cold;
+  std::vector<double> sought;
+  std::vector<double> heard;
+  for (auto _ : state) {
+    for (int round = 0; round < ROUNDS; ++round) {
+      // A cold Play: a singer given the score just now, played from the song's first sung block.
+      DWSinger singer;
+      if (!prepare(singer)) {
+        state.SkipWithError("the singer could not be prepared");
+        return;
+      }
+      dwtest::BlockPlayer player(singer, RATE, block);
+      player.Seek(first);
+      cold.push_back(PlayUntil(player, block, Clock::now(), sings));
+      // A seek into the middle while it plays.
+      player.Seek(middle);
+      sought.push_back(PlayUntil(player, block, Clock::now(), sings));
+      // An edit of a note while it plays, made on another thread as the editor makes it, as the play head reaches
+      // the note; heard once a block is nearer the edited render than the old one.
+      {
+        Editor editor(singer, song, edited);
+        player.Seek(change - lead);
+        PlayUntil(player, block, Clock::now(), [&](std::uint64_t at) { return at + block >= change; });
+        const Clock::time_point asked = Clock::now();
+        editor.Ask();
+        heard.push_back(PlayUntil(player, block, asked, [&](std::uint64_t at) {
+          return Distance(player.Block(), edited_reference, at) < Distance(player.Block(), reference, at);
+        }));
+      }
+    }
+  }
+  state.counters["cold_play_ms"] = Median(cold);
+  state.counters["cold_play_max_ms"] = *std::max_element(cold.begin(), cold.end());
+  state.counters["seek_ms"] = Median(sought);
+  state.counters["seek_max_ms"] = *std::max_element(sought.begin(), sought.end());
+  state.counters["edit_heard_ms"] = Median(heard);
+  state.counters["edit_heard_max_ms"] = *std::max_element(heard.begin(), heard.end());
+  priority.Report(state);
+}
+BENCHMARK(BM_FirstSoundInRealTime)
+    ->ArgNames({"neural", "block"})
+    ->ArgsProduct({{0, 1}, {64, 256}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 #else
 
 void BM_PlayInRealTime(benchmark::State& state) {
   state.SkipWithError("the demo voices or the en_US data were not built (run scripts/setup)");
 }
 BENCHMARK(BM_PlayInRealTime);
+
+void BM_FirstSoundInRealTime(benchmark::State& state) {
+  state.SkipWithError("the demo voices or the en_US data were not built (run scripts/setup)");
+}
+BENCHMARK(BM_FirstSoundInRealTime);
 
 #endif
 
