@@ -209,15 +209,6 @@ std::uint64_t FirstDifferent(const std::vector<double>& a, const std::vector<dou
   return size;
 }
 
-double Distance(const std::vector<double>& block, const std::vector<double>& reference, std::uint64_t at) {
-  double sum = 0.0;
-  for (std::size_t i = 0; i < block.size(); ++i) {
-    const double d = at + i < reference.size() ? block[i] - reference[at + i] : block[i];
-    sum += d * d;
-  }
-  return sum;
-}
-
 // Plays blocks from `from` at the device's pace until `heard` answers true for a block (the player and the block's
 // position), and answers the milliseconds from `start` to the end of that block; GIVE_UP_SECONDS' worth when none.
 template <typename Heard>
@@ -234,6 +225,43 @@ double PlayUntil(dwtest::BlockPlayer& player, std::size_t block, Clock::time_poi
     }
   }
   return 1000.0 * GIVE_UP_SECONDS;
+}
+
+// The span of samples whose period tells the notes apart, and the periods looked for (80 Hz to 1 kHz at 48 kHz).
+constexpr std::size_t PITCH_WINDOW = 768;
+constexpr std::size_t SHORTEST_PERIOD = 48;
+constexpr std::size_t LONGEST_PERIOD = 600;
+
+// The normalised correlation of the PITCH_WINDOW samples ending at `window` + PITCH_WINDOW with those `lag` earlier.
+double Correlation(const double* window, std::size_t lag) {
+  double product = 0.0;
+  double here = 0.0;
+  double there = 0.0;
+  for (std::size_t i = 0; i < PITCH_WINDOW; ++i) {
+    const double a = window[i];
+    const double b = *(window + i - lag);
+    product += a * b;
+    here += a * a;
+    there += b * b;
+  }
+  return here > 0.0 && there > 0.0 ? product / std::sqrt(here * there) : 0.0;
+}
+
+// The period of the window, the shortest lag whose correlation comes within 10 % of the best: a lag of two periods
+// correlates as well as one.
+std::size_t Period(const double* window) {
+  std::vector<double> correlations(LONGEST_PERIOD + 1, 0.0);
+  double best = 0.0;
+  for (std::size_t lag = SHORTEST_PERIOD; lag <= LONGEST_PERIOD; ++lag) {
+    correlations[lag] = Correlation(window, lag);
+    best = std::max(best, correlations[lag]);
+  }
+  for (std::size_t lag = SHORTEST_PERIOD + 1; lag < LONGEST_PERIOD; ++lag) {
+    if (correlations[lag] >= 0.9 * best && correlations[lag] >= correlations[lag - 1] &&
+        correlations[lag] >= correlations[lag + 1])
+      return lag;
+  }
+  return 0;
 }
 
 double Median(std::vector<double> values) {
@@ -274,6 +302,8 @@ void BM_FirstSoundInRealTime(benchmark::State& state) {
   const std::uint64_t middle = FirstSung(reference, reference.size() / 2 / block * block, block);
   const std::uint64_t change = FirstDifferent(reference, edited_reference, 0, block);
   const std::uint64_t lead = RATE / 2 / block * block;
+  // The edit comes once the old note has settled on its pitch.
+  const std::uint64_t settle = RATE / 10;
   if (first >= reference.size() || middle >= reference.size() || change >= reference.size() || change < lead) {
     state.SkipWithError("the renders have no sung start, middle or changed note");
     return;
@@ -301,15 +331,29 @@ void BM_FirstSoundInRealTime(benchmark::State& state) {
       player.Seek(middle);
       sought.push_back(PlayUntil(player, block, Clock::now(), sings));
       // An edit of a note while it plays, made on another thread as the editor makes it, as the play head reaches
-      // the note; heard once a block is nearer the edited render than the old one.
+      // the note and its pitch has settled; heard once the last PITCH_WINDOW samples played repeat at the edited
+      // note's period more than at the old one's (a render in real time starts its waveform elsewhere than the
+      // blocking one, so their samples do not match).
       {
         Editor editor(singer, song, edited);
         player.Seek(change - lead);
-        PlayUntil(player, block, Clock::now(), [&](std::uint64_t at) { return at + block >= change; });
+        std::vector<double> played;
+        played.reserve(static_cast<std::size_t>(GIVE_UP_SECONDS * RATE) + lead + block);
+        PlayUntil(player, block, Clock::now(), [&](std::uint64_t at) {
+          played.insert(played.end(), player.Block().begin(), player.Block().end());
+          return at + block >= change + settle;
+        });
         const Clock::time_point asked = Clock::now();
         editor.Ask();
         heard.push_back(PlayUntil(player, block, asked, [&](std::uint64_t at) {
-          return Distance(player.Block(), edited_reference, at) < Distance(player.Block(), reference, at);
+          played.insert(played.end(), player.Block().begin(), player.Block().end());
+          const std::uint64_t window_end = at + block;
+          if (played.size() < PITCH_WINDOW + LONGEST_PERIOD || window_end < PITCH_WINDOW + LONGEST_PERIOD) return false;
+          const std::size_t old_period = Period(reference.data() + window_end - PITCH_WINDOW);
+          const std::size_t new_period = Period(edited_reference.data() + window_end - PITCH_WINDOW);
+          if (old_period + 2 >= new_period && new_period + 2 >= old_period) return false;
+          const double* window = played.data() + played.size() - PITCH_WINDOW;
+          return Correlation(window, new_period) > Correlation(window, old_period);
         }));
       }
     }
