@@ -303,7 +303,10 @@ void ParameterPrefetcher<T>::RunSteps() {
       UpdateTarget();
       if (target_.Empty()) break;
       p = position_;
-      step_end = std::min(target_.begin + std::min(step_.load(), target_.end - target_.begin), target_.end);
+      // Where nothing is ready at the position (a start, a seek, a dropped cache) the pass makes a short head
+      // first, the frames the next blocks need, and the rest of the look-ahead after it.
+      const std::size_t step = target_.begin == p ? std::min(step_.load(), HEAD_FRAMES) : step_.load();
+      step_end = std::min(target_.begin + std::min(step, target_.end - target_.begin), target_.end);
     }
     if (step_end <= p) break;
     // Frames behind the reader are dropped; only [target begin, step end) is read.

@@ -110,6 +110,39 @@ TEST_F(PrefetcherTest, WithoutBlockingAReadTakesOnlyReadyFrames) {
   EXPECT_EQ(prefetcher_.GetPosition(), 30u);
 }
 
+// A pass that starts where nothing is ready, at a seek after the reader has been taking frames in long steps, makes
+// the frames at the new position first and the rest of the look-ahead after them; the frames are those a whole
+// read makes.
+TEST_F(PrefetcherTest, WithoutBlockingAPassAfterASeekMakesTheFramesAtThePositionFirst) {
+  prefetcher_.SetBlockFlag(false);
+  node_.Release();
+  EXPECT_EQ(prefetcher_.Seek(0, std::ios_base::cur), 0u);
+  prefetcher_.Prefetch();
+  WaitForPass(10);  // [0, 100) is cached
+  ASSERT_EQ(prefetcher_.Read(10, out_), 10u);
+  ASSERT_EQ(prefetcher_.Read(60, out_), 60u);  // the pass is woken with a long step
+  WaitForPass(11);
+  ASSERT_EQ(ramp_.Reads().back(), (NodeRead{100, 70}));
+  ramp_.ClearLog();
+
+  EXPECT_EQ(prefetcher_.Seek(500, std::ios_base::beg), 500u);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!prefetcher_.IsPrefetched() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // The head, then the rest of the look-ahead in order.
+  const std::vector<NodeRead> reads = ramp_.Reads();
+  ASSERT_GE(reads.size(), 2u);
+  EXPECT_EQ(reads.front(), (NodeRead{500, ParameterPrefetcher<double>::HEAD_FRAMES}));
+  std::size_t end = 500;
+  for (const NodeRead& read : reads) {
+    EXPECT_EQ(read.start, end);
+    end = read.start + read.count;
+  }
+  EXPECT_EQ(end, 600u);
+  ASSERT_EQ(prefetcher_.Read(100, out_), 100u);
+  ExpectRamp(out_, 500, 100);
+}
+
 // A prefetch asked while the reader does not wait leaves moving the cache to the pass: the editing thread that asks
 // it holds the engine's session, and a pass that is filling would otherwise keep it waiting for its upstream read.
 TEST_F(PrefetcherTest, WithoutBlockingAPrefetchBeforeTheCachedFramesDoesNotWaitForARunningFill) {
