@@ -303,9 +303,11 @@ void ParameterPrefetcher<T>::RunSteps() {
       UpdateTarget();
       if (target_.Empty()) break;
       p = position_;
-      // Where nothing is ready at the position (a start, a seek, a dropped cache) the pass makes a short head
-      // first, the frames the next blocks need, and the rest of the look-ahead after it.
-      const std::size_t step = target_.begin == p ? std::min(step_.load(), HEAD_FRAMES) : step_.load();
+      // Where nothing is ready at the position (a start, a seek) the pass makes a short head first, the frames the
+      // next blocks need, and the rest of the look-ahead after it. Where frames kept across a change stand in, it
+      // keeps its step: the new frames take over from them at once, and a head could run out before the rest.
+      const bool head = target_.begin == p && kept_frames_ == 0;
+      const std::size_t step = head ? std::min(step_.load(), HEAD_FRAMES) : step_.load();
       step_end = std::min(target_.begin + std::min(step, target_.end - target_.begin), target_.end);
     }
     if (step_end <= p) break;

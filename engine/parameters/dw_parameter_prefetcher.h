@@ -41,8 +41,8 @@ class ParameterPrefetcher : public IRandomAccessParameter<T>, public IAsyncGener
   // Bounds of the frames one pass step caches.
   static constexpr std::size_t MIN_STEP = 10;
   static constexpr std::size_t MAX_STEP = 100;
-  // The most frames the first step of a pass caches where no frame is ready at the position, so that the frames
-  // at the play head are ready before the look-ahead is made.
+  // The most frames the first step of a pass caches where no frame is ready at the position and none kept across a
+  // change stands in, so that the frames at the play head are ready before the look-ahead is made.
   static constexpr std::size_t HEAD_FRAMES = MIN_STEP;
 
   // Neither the upstream nor the pool is owned; without a pool every read is synchronous. Throws
