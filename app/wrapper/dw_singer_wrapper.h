@@ -17,6 +17,7 @@
 
 #include "app/document/score.h"
 #include "app/services/all_selected_voices_map.h"
+#include "app/services/read_ahead_sample_feed.h"
 #include "app/services/sentry_wrapper.h"
 #include "app/wrapper/adaptive_mel_cepstral_analysis.h"
 #include "app/wrapper/audio_thread_block_renderer.h"
@@ -479,7 +480,8 @@ class DWSingerWrapper : public IDurationParameter,
   std::uint64_t KnownSampleCount() const;
   // The end of a render, on the message thread: keeps a complete freeze mapped, drops any other.
   void FinishRender(unsigned long status, std::int64_t received);
-  // Maps the freeze WAV for playback and records its digest and the track state; false when it cannot be read.
+  // Opens the freeze WAV for playback, read ahead from the play position, and records its digest and the track
+  // state; false, with a breadcrumb, when it cannot be read.
   bool MapFreezeFile();
   // The WAV directly in the freeze folder with digest `hash` that the track is to be frozen on, held for it: its own
   // file when that still has the audio, else the first such file no track of this process holds, else a new copy
@@ -536,7 +538,10 @@ class DWSingerWrapper : public IDurationParameter,
   std::unique_ptr<juce::TemporaryFile> render_file_;
   juce::String freeze_file_path_;
   juce::String freeze_file_hash_;
-  std::unique_ptr<juce::MemoryMappedAudioFormatReader> freeze_reader_;
+  // The freeze WAV, read ahead for the blocks by a worker; the published state holds it too. Set and read off the
+  // audio thread, under freeze_reader_lock_.
+  std::shared_ptr<ReadAheadSampleFeed> freeze_reader_;
+  mutable juce::SpinLock freeze_reader_lock_;
   juce::ValueTree state_at_freeze_;
   // The blocks' song end off real time: the engine's, waited for.
   class BlockSongEnd : public AudioThreadBlockRenderer::OfflineSongEnd {
