@@ -153,7 +153,7 @@ TEST_F(Playback, StopRunsBetweenTheChangeHooksEvenWhenTheEngineRefuses) {
 
 using Freeze = Playback;
 
-TEST_F(Freeze, ACompleteRenderBecomesAMapped16BitWavNamedByAUuid) {
+TEST_F(Freeze, ACompleteRenderBecomesAPlayable16BitWavNamedByAUuid) {
   int begins = 0;
   std::vector<bool> endsOnMessageThread;
   TrackChangeRecorder recorder(*wrapper_);
