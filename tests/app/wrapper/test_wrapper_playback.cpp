@@ -346,25 +346,29 @@ TEST_F(Freeze, FrozenBlocksPlayTheFileTheWorkerReadAhead) {
   }
   EXPECT_EQ(ProblemsSince(crumbs), PlaybackCrumbs{});
 
-  // The host jumps near the file's end, past what the worker holds: silence, however many blocks miss.
-  const int jump = LENGTH - 16 * BLOCK;
+  // The host jumps near the file's end, past what the worker holds, and plays on in real time: silence until the
+  // worker has caught up, the file from then on.
+  const int blockMilliseconds = 1000 * BLOCK / PLAYBACK_RATE + 1;
+  const int jump = LENGTH - 32 * BLOCK;
   realTimeBlock(jump);
   EXPECT_EQ(samples, std::vector<double>(BLOCK, 0.0));
-  int position = jump + BLOCK;
+  int position = jump;
   bool caughtUp = false;
-  for (int tries = 0; tries < 2000 && !caughtUp; ++tries) {
+  while (!caughtUp && position < LENGTH - 16 * BLOCK) {
+    juce::Thread::sleep(blockMilliseconds);
+    position += BLOCK;
     realTimeBlock(position);
     wrapper_->ReportAudioThreadProblems();
     caughtUp = samples == fileAt(position);
     if (!caughtUp) {
       EXPECT_EQ(samples, std::vector<double>(BLOCK, 0.0)) << "a block that misses is silent";
-      juce::Thread::sleep(1);
     }
   }
   ASSERT_TRUE(caughtUp);
   wrapper_->ReportAudioThreadProblems();
   EXPECT_EQ(missTexts(crumbs), 1u);
   for (position += BLOCK; position < LENGTH - BLOCK; position += BLOCK) {
+    juce::Thread::sleep(blockMilliseconds);
     realTimeBlock(position);
     EXPECT_EQ(samples, fileAt(position));
     wrapper_->ReportAudioThreadProblems();
