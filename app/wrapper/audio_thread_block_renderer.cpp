@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/services/read_ahead_sample_feed.h"
 #include "app/wrapper/synthesis_block_lock.h"
 #include "engine/synthesis/api/dw_synth_condition.h"
 
@@ -13,11 +14,10 @@ constexpr double SIXTEEN_BIT_SCALE = 32768.0;
 
 }  // namespace
 
-AudioThreadBlockRenderer::AudioThreadBlockRenderer(
-    dwsinger2::DWSinger& engine, const juce::CriticalSection& lock,
-    const std::unique_ptr<juce::MemoryMappedAudioFormatReader>& freezeReader, const PlayableStateExchange& states,
-    OfflineSongEnd& offlineEnd, bool effectTrack)
-    : engine_(engine), lock_(lock), freeze_reader_(freezeReader), states_(states), offline_end_(offlineEnd) {
+AudioThreadBlockRenderer::AudioThreadBlockRenderer(dwsinger2::DWSinger& engine, const juce::CriticalSection& lock,
+                                                   const PlayableStateExchange& states, OfflineSongEnd& offlineEnd,
+                                                   bool effectTrack)
+    : engine_(engine), lock_(lock), states_(states), offline_end_(offlineEnd) {
   if (effectTrack) {
     // The host's blocks are analysed into these buffers, so that a block allocates nothing.
     excitation_block_.reserve(EXCITATION_BLOCK_SAMPLES);
@@ -81,26 +81,34 @@ bool AudioThreadBlockRenderer::Render(const SingerPlayableState& state, int posi
 
 bool AudioThreadBlockRenderer::ReadFrozen(int position, int count, bool realtime,
                                           std::vector<double>& samples) noexcept {
-  const SynthesisBlockLock lock(lock_, realtime);
-  if (!lock.IsHeld()) return true;
   const PlayableStateExchange::Reading now(states_);
   if (now->freeze_state != 2) return true;
-  if (freeze_reader_ == nullptr) {
+  ReadAheadSampleFeed* const feed = now->frozen_feed.get();
+  if (feed == nullptr) {
     NoteBlockProblem(NO_FROZEN_READER);
     return false;
   }
-  const juce::int64 length = freeze_reader_->lengthInSamples;
+  const std::int64_t length = feed->GetLength();
   if (position >= length || count <= 0) return true;
-  const int n = static_cast<int>(std::min<juce::int64>(length - position, count));
-  // Grows only up to the largest block asked for, so that steady playback allocates nothing.
-  if (frozen_block_.size() < static_cast<size_t>(n)) frozen_block_.resize(static_cast<size_t>(n));
-  float* channels[] = {frozen_block_.data()};
-  if (!freeze_reader_->read(channels, 1, position, n)) {
-    NoteBlockProblem(FROZEN_READ_FAILED);
-    return false;
-  }
+  // A jump asks the worker for the new place at once.
+  if (std::llabs(frozen_next_ - position) >= 2) feed->Seek(position);
+  const int n = static_cast<int>(std::min<std::int64_t>(length - position, count));
   samples.resize(static_cast<size_t>(n));
-  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<double>(frozen_block_[i]) * SIXTEEN_BIT_SCALE;
+  bool complete = true;
+  for (int done = 0; done < n;) {
+    const int part = std::min(n - done, frozen_block_.getNumSamples());
+    const ReadAheadSampleFeed::ReadResult read =
+        realtime ? feed->Read(position + done, part, frozen_block_)
+                 : feed->ReadOrWait(position + done, part, frozen_block_, 0, FROZEN_OFFLINE_WAIT_MILLISECONDS);
+    complete = complete && read.complete;
+    const float* from = frozen_block_.getReadPointer(0);
+    for (int i = 0; i < part; ++i) {
+      samples[static_cast<size_t>(done + i)] = static_cast<double>(from[i]) * SIXTEEN_BIT_SCALE;
+    }
+    done += part;
+  }
+  frozen_next_ = static_cast<std::int64_t>(position) + n;
+  if (!complete) NoteBlockProblem(FROZEN_NOT_READ_AHEAD);
   return true;
 }
 

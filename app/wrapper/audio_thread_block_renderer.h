@@ -33,16 +33,26 @@ class AudioThreadBlockRenderer {
   };
 
   // A problem a block met, whose breadcrumb the message thread's poll writes.
-  enum BlockProblem { REFUSED_FOR_FREEZE, PLAY_FAILED, NO_FROZEN_READER, FROZEN_READ_FAILED, BLOCK_PROBLEM_COUNT };
+  enum BlockProblem {
+    REFUSED_FOR_FREEZE,
+    PLAY_FAILED,
+    NO_FROZEN_READER,
+    FROZEN_READ_FAILED,
+    FROZEN_NOT_READ_AHEAD,
+    BLOCK_PROBLEM_COUNT
+  };
   using Problems = std::array<bool, BLOCK_PROBLEM_COUNT>;
 
   // The longest host block an effect track analyses without allocating.
   static constexpr std::size_t EXCITATION_BLOCK_SAMPLES = 8192;
+  // The samples a frozen block copies out of the read-ahead feed at a time.
+  static constexpr int FROZEN_BLOCK_SAMPLES = 8192;
+  // How long a block off real time waits for the feed to read a frozen block ahead.
+  static constexpr int FROZEN_OFFLINE_WAIT_MILLISECONDS = 1000;
 
-  // Made on the message thread with the engine objects of one track, which outlive it: `freezeReader` is read only
-  // under `lock`. An `effectTrack` reserves its excitation block.
+  // Made on the message thread with the engine objects of one track, which outlive it. An `effectTrack` reserves
+  // its excitation block.
   AudioThreadBlockRenderer(dwsinger2::DWSinger& engine, const juce::CriticalSection& lock,
-                           const std::unique_ptr<juce::MemoryMappedAudioFormatReader>& freezeReader,
                            const PlayableStateExchange& states, OfflineSongEnd& offlineEnd, bool effectTrack);
   AudioThreadBlockRenderer(const AudioThreadBlockRenderer&) = delete;
   AudioThreadBlockRenderer& operator=(const AudioThreadBlockRenderer&) = delete;
@@ -59,7 +69,8 @@ class AudioThreadBlockRenderer {
   // over.
   bool RenderWithHost(const SingerPlayableState& state, int position, int count, double sampleRate, bool realtime,
                       const std::vector<double>& host, std::vector<double>& samples) noexcept;
-  // A frozen block read from the mapped file under the lock (only tried when `realtime`).
+  // A frozen block copied from the published state's read-ahead feed, without a lock or a file access. What the
+  // feed has not read ahead yet (after a jump) is silent and noted; a block off real time waits for it instead.
   bool ReadFrozen(int position, int count, bool realtime, std::vector<double>& samples) noexcept;
 
   // Back to the song's start with a fresh analysis of the host audio: on the audio thread at a start of play, or
@@ -96,7 +107,6 @@ class AudioThreadBlockRenderer {
 
   dwsinger2::DWSinger& engine_;
   const juce::CriticalSection& lock_;
-  const std::unique_ptr<juce::MemoryMappedAudioFormatReader>& freeze_reader_;
   const PlayableStateExchange& states_;
   OfflineSongEnd& offline_end_;
   std::atomic<int> play_position_{0};
@@ -108,8 +118,10 @@ class AudioThreadBlockRenderer {
   std::vector<double> excitation_cepstrum_ = std::vector<double>(30, 0.0);
   // One block's excitation; an effect track reserves EXCITATION_BLOCK_SAMPLES.
   std::vector<double> excitation_block_;
-  // One block read from the freeze file; guarded by lock_.
-  std::vector<float> frozen_block_;
+  // One part of a frozen block, read from the feed; made here so that a block allocates nothing.
+  juce::AudioBuffer<float> frozen_block_{1, FROZEN_BLOCK_SAMPLES};
+  // Where the next frozen block continues; one that starts elsewhere seeks the feed.
+  std::int64_t frozen_next_ = 0;
   // Set by the blocks that met each problem; the poll takes them.
   std::array<std::atomic<bool>, BLOCK_PROBLEM_COUNT> block_problems_{};
   // Counted at the end of every block: a poll that finds no block since the last one changes nothing.

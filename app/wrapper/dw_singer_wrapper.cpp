@@ -68,8 +68,7 @@ DWSingerWrapper::DWSingerWrapper(TempoTrack* tempoTrack, TimeSignatureTrack* tim
     : undo_manager_(undoManager != nullptr ? undoManager : &own_undo_manager_),
       global_parameters_(TAG_GLOBAL_PARAMETERS),
       score_(tempoTrack, timeSignatureTrack, keyTrack, variant),
-      block_renderer_(singer_, synthesis_lock_, freeze_reader_, playable_states_, offline_song_end_,
-                      variant == TrackVariant::EFFECT),
+      block_renderer_(singer_, synthesis_lock_, playable_states_, offline_song_end_, variant == TrackVariant::EFFECT),
       crash_reporter_(crashReporter),
       config_tag_(configTag) {
   ++num_of_instance_;
@@ -137,11 +136,15 @@ bool DWSingerWrapper::GetEndTime(double& seconds) {
 
 void DWSingerWrapper::Unlock() {
   {
-    // A playback block may be reading the mapped file.
     const juce::ScopedLock lock(synthesis_lock_);
-    freeze_reader_.reset();
     freeze_state_ = 0;
   }
+  {
+    const juce::SpinLock::ScopedLockType lock(freeze_reader_lock_);
+    freeze_reader_.reset();
+  }
+  // The blocks let go of the feed with the state they hold; it goes with the last one, here or at a later publish.
+  PublishPlayableState();
   if (juce::File::isAbsolutePath(freeze_file_path_)) {
     const juce::File frozen(freeze_file_path_);
     if (frozen.existsAsFile()) frozen.deleteFile();

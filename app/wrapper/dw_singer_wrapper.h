@@ -17,6 +17,7 @@
 
 #include "app/document/score.h"
 #include "app/services/all_selected_voices_map.h"
+#include "app/services/read_ahead_sample_feed.h"
 #include "app/services/sentry_wrapper.h"
 #include "app/wrapper/adaptive_mel_cepstral_analysis.h"
 #include "app/wrapper/audio_thread_block_renderer.h"
@@ -372,7 +373,7 @@ class DWSingerWrapper : public IDurationParameter,
   // one still being made is for the old rate.
   bool KeepsFreezeAt(double sampleRate) const;
   // Keeps `hash` as the track's freeze digest and freezes the track on the file HoldSavedFreezeFile gives.
-  // UNREADABLE when that file cannot be mapped; the track is then left as it was.
+  // UNREADABLE when that file cannot be read; the track is then left as it was.
   SavedFreeze FreezeOnSavedDigest(const juce::String& hash);
   // True once a voice and its analyser are loaded.
   bool IsVoiceLoaded() const { return is_analyzer_valid_ && voice_information_.isValid(); }
@@ -477,13 +478,14 @@ class DWSingerWrapper : public IDurationParameter,
   std::uint64_t ExpectedSampleCount();
   // ExpectedSampleCount from the song end known now, stale or not: asks nothing of the engine.
   std::uint64_t KnownSampleCount() const;
-  // The end of a render, on the message thread: keeps a complete freeze mapped, drops any other.
+  // The end of a render, on the message thread: keeps a complete freeze for playback, drops any other.
   void FinishRender(unsigned long status, std::int64_t received);
-  // Maps the freeze WAV for playback and records its digest and the track state; false when it cannot be read.
+  // Opens the freeze WAV for playback, read ahead from the play position, and records its digest and the track
+  // state; false, with a breadcrumb, when it cannot be read.
   bool MapFreezeFile();
   // The WAV directly in the freeze folder with digest `hash` that the track is to be frozen on, held for it: its own
   // file when that still has the audio, else the first such file no track of this process holds, else a new copy
-  // of one another track holds. Each track thus maps and deletes only its own file. None when no file has the
+  // of one another track holds. Each track thus plays and deletes only its own file. None when no file has the
   // digest.
   juce::File HoldSavedFreezeFile(const juce::String& hash);
   // The stored curve of a public parameter id; null for any other id.
@@ -536,7 +538,10 @@ class DWSingerWrapper : public IDurationParameter,
   std::unique_ptr<juce::TemporaryFile> render_file_;
   juce::String freeze_file_path_;
   juce::String freeze_file_hash_;
-  std::unique_ptr<juce::MemoryMappedAudioFormatReader> freeze_reader_;
+  // The freeze WAV, read ahead for the blocks by a worker; the published state holds it too. Set and read off the
+  // audio thread, under freeze_reader_lock_.
+  std::shared_ptr<ReadAheadSampleFeed> freeze_reader_;
+  mutable juce::SpinLock freeze_reader_lock_;
   juce::ValueTree state_at_freeze_;
   // The blocks' song end off real time: the engine's, waited for.
   class BlockSongEnd : public AudioThreadBlockRenderer::OfflineSongEnd {
@@ -625,7 +630,7 @@ bool TakeUndoStep(juce::UndoManager& history, bool redo, const std::function<boo
 // Whether the history step `name` loads or imports a voice, a song, a track or a file rather than edits: a host holds
 // its tracks back for it as for the load itself, where an edit's step lets them sing on.
 bool IsLoadStep(const juce::String& name);
-// The freeze files that tracks of this process are frozen on, so that no two tracks share one: a track maps,
+// The freeze files that tracks of this process are frozen on, so that no two tracks share one: a track plays,
 // renames and deletes only the file it holds.
 namespace HeldFreezeFiles {
 // True, and `file` held from now on, when no track held it.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +15,9 @@ namespace {
 // Save type of a 16-bit integer WAV.
 constexpr unsigned long WAV_16_BIT = 0;
 const juce::Identifier TAG_STATE_AT_FREEZE{"StateAtFreeze"};
+// The frozen samples the worker keeps ahead of the play position, and how many it reads at a time.
+constexpr int FREEZE_RING_FRAMES = 131072;
+constexpr int FREEZE_CHUNK_FRAMES = 4096;
 
 }  // namespace
 
@@ -32,6 +36,10 @@ SingerPlayableState DWSingerWrapper::BuildPlayableState() const {
   state.excitation_mode = excitation_mode_;
   state.effect_track = IsEffectTrack();
   state.rate = static_cast<double>(sampling_frequency_.load());
+  if (state.freeze_state == 2) {
+    const juce::SpinLock::ScopedLockType lock(freeze_reader_lock_);
+    state.frozen_feed = freeze_reader_;
+  }
   return state;
 }
 
@@ -78,9 +86,13 @@ void DWSingerWrapper::PrefetchPlayPosition(double seconds) {
 void DWSingerWrapper::ReportAudioThreadProblems() {
   if (!RequireMessageThread("DWSingerWrapper::ReportAudioThreadProblems", crash_reporter_.get())) return;
   static constexpr std::array<const char*, AudioThreadBlockRenderer::BLOCK_PROBLEM_COUNT> TEXTS = {
-      "invalid state", "Failed to play.", "reader is null", "Failed to read the reader."};
+      "invalid state", "Failed to play.", "reader is null", "Failed to read the reader.",
+      "The frozen audio was not read ahead in time."};
   AudioThreadBlockRenderer::Problems found{};
   if (!block_renderer_.TakeProblems(found)) return;
+  if (freeze_reader_ != nullptr && freeze_reader_->TakeDecodeFailure()) {
+    found[AudioThreadBlockRenderer::FROZEN_READ_FAILED] = true;
+  }
   for (size_t i = 0; i < TEXTS.size(); ++i) {
     if (found[i] && !block_problems_reported_[i]) AddBreadcrumb(true, TEXTS[i]);
     block_problems_reported_[i] = found[i];
@@ -213,16 +225,30 @@ void DWSingerWrapper::FinishRender(unsigned long status, std::int64_t received) 
 
 bool DWSingerWrapper::MapFreezeFile() {
   const juce::File file(freeze_file_path_);
-  juce::WavAudioFormat wav;
-  std::unique_ptr<juce::MemoryMappedAudioFormatReader> reader(wav.createMemoryMappedReader(file));
-  if (reader == nullptr) return false;
-  const juce::int64 length = reader->lengthInSamples;
-  if (!reader->mapSectionOfFile({0, length < 1 ? 0 : length})) return false;
+  ReadAheadSampleFeed::Options options;
+  options.channels = 1;
+  options.ring_frames = FREEZE_RING_FRAMES;
+  options.chunk_frames = FREEZE_CHUNK_FRAMES;
+  options.start = std::max(0, block_renderer_.PlayPosition().load());
+  const juce::SharedResourcePointer<SampleFeedWorker> worker;
+  juce::Result result = juce::Result::ok();
+  std::unique_ptr<ReadAheadSampleFeed> opened = ReadAheadSampleFeed::Open(file, options, worker->GetThread(), result);
+  if (opened == nullptr) {
+    AddBreadcrumb(true, result.getErrorMessage());
+    return false;
+  }
+  // The worker runs for as long as the feed it reads for lives.
+  const std::shared_ptr<ReadAheadSampleFeed> feed(opened.release(),
+                                                  [worker](ReadAheadSampleFeed* done) { delete done; });
   const juce::String hash = VoiceFileDigest(file);
   {
+    const juce::SpinLock::ScopedLockType lock(freeze_reader_lock_);
+    freeze_reader_ = feed;
+  }
+  {
     const juce::ScopedLock lock(synthesis_lock_);
-    freeze_reader_ = std::move(reader);
     freeze_file_hash_ = hash;
+    // Publishes the feed with the frozen state.
     freeze_state_ = 2;
   }
   state_at_freeze_ = juce::ValueTree(TAG_STATE_AT_FREEZE);
@@ -234,9 +260,8 @@ bool DWSingerWrapper::KeepsFreezeAt(double sampleRate) const {
   const int freeze = freeze_state_;
   if (freeze == 0) return true;
   if (freeze == 1) return false;
-  // A playback block may be reading the mapped file.
-  const juce::ScopedLock lock(synthesis_lock_);
-  return freeze_reader_ != nullptr && freeze_reader_->sampleRate == sampleRate;
+  const juce::SpinLock::ScopedLockType lock(freeze_reader_lock_);
+  return freeze_reader_ != nullptr && freeze_reader_->GetSampleRate() == sampleRate;
 }
 
 juce::File DWSingerWrapper::HoldSavedFreezeFile(const juce::String& hash) {

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <vector>
 
+class ReadAheadSampleFeed;
+
 // One published view of the track for its blocks. Built on the message thread; never changed once published.
 struct SingerPlayableState {
   // A voice and its analyser are loaded, and its files are not being checked.
@@ -25,6 +27,9 @@ struct SingerPlayableState {
   bool effect_track = false;
   // The engine's output rate.
   double rate = 0.0;
+  // The frozen file's samples, read ahead by a worker; set while frozen. Freed with the last state holding it,
+  // off the audio thread.
+  std::shared_ptr<ReadAheadSampleFeed> frozen_feed;
 
   bool operator==(const SingerPlayableState&) const = default;
 };

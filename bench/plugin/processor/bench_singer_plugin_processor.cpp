@@ -69,15 +69,8 @@ class BenchSinger : public Singer {
         std::abort();
       }
     }
-    juce::WavAudioFormat format;
-    freeze_reader_.reset(format.createMemoryMappedReader(wav));
-    if (freeze_reader_ == nullptr || !freeze_reader_->mapSectionOfFile({0, freeze_reader_->lengthInSamples})) {
-      std::abort();
-    }
     freeze_file_path_ = wav.getFullPathName();
-    freeze_state_ = 2;
-    state_at_freeze_ = juce::ValueTree("StateAtFreeze");
-    AddStateInformation(state_at_freeze_, false);
+    if (!MapFreezeFile()) std::abort();
   }
 };
 

@@ -85,6 +85,24 @@ class TrackRealTimeTest : public TrackProcessorTest<Processor, Variant> {
     host_.setTimeInSeconds(static_cast<double>(samples) / RATE);
   }
 
+  // The host jumps while it plays. A frozen track's worker reads its file from there on: the host plays on in real
+  // time, as after any jump, until the track sings again and a few blocks more, so that the step judges the
+  // blocks once the worker has caught up.
+  void JumpHostTo(std::int64_t samples) {
+    MoveHostTo(samples);
+    if (this->singer_->GetFreezeState() != 2 || !host_.getIsPlaying()) return;
+    const int blockMilliseconds = static_cast<int>(1000.0 * HOST_BLOCK / RATE) + 1;
+    int sung = 0;
+    for (int tries = 0; tries < 400 && sung < 4; ++tries) {
+      const RealTimeBlock block = Block();
+      Poll();
+      if (!block.sings) return;
+      sung = LongestSilence(block.sound) < SILENT_RUN ? sung + 1 : 0;
+      juce::Thread::sleep(blockMilliseconds);
+    }
+    EXPECT_EQ(sung, 4) << "the frozen track did not sing again after the jump";
+  }
+
   // The editor's timer turn after a block.
   void Poll() {
     this->processor_->DeliverPublishedCommands();
@@ -118,8 +136,8 @@ class TrackRealTimeTest : public TrackProcessorTest<Processor, Variant> {
     PluginStatus& status = this->processor_->GetPluginStatus();
     return {
         {"host plays", [this] { host_.setIsPlaying(true); MoveHostTo(static_cast<std::int64_t>(2 * RATE)); }},
-        {"host seeks", [this] { MoveHostTo(static_cast<std::int64_t>(4 * RATE)); }},
-        {"host loops back", [this] { MoveHostTo(static_cast<std::int64_t>(2 * RATE)); }},
+        {"host seeks", [this] { JumpHostTo(static_cast<std::int64_t>(4 * RATE)); }},
+        {"host loops back", [this] { JumpHostTo(static_cast<std::int64_t>(2 * RATE)); }},
         {"host changes tempo", [this] { host_.setBpm(90.0); }},
         {"key pressed while playing", [&keys] { keys.noteOn(1, 60, 1.0f); }},
         {"host stops", [this] { host_.setIsPlaying(false); }},

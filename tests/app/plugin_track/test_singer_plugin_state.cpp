@@ -399,7 +399,7 @@ TEST_F(PluginFreezeTest, TheSnapshotDigestFindsTheFreezeFileAgain) {
   EXPECT_TRUE(singer_->state_at_freeze_.hasType("StateAtFreeze"));
   EXPECT_TRUE(singer_->state_at_freeze_.getChildWithName(TAG_SONG).isValid());
   ASSERT_NE(singer_->freeze_reader_, nullptr);
-  EXPECT_EQ(singer_->freeze_reader_->getMappedSection().getLength(), 256);
+  EXPECT_EQ(singer_->freeze_reader_->GetLength(), 256);
   singer_->LoadVoice();
   EXPECT_EQ(Save().getChildWithName(TAG_SINGER_CONFIG)[ATTRIBUTE_SNAPSHOT].toString(), digest);
 }
@@ -433,7 +433,7 @@ TEST_F(PluginFreezeTest, InstancesRestoredFromOneFrozenStateEachOwnTheirFreezeFi
   EXPECT_TRUE(files_[1].existsAsFile());
   EXPECT_EQ(first->freeze_state_.load(), 2);
   ASSERT_NE(first->freeze_reader_, nullptr);
-  EXPECT_EQ(first->freeze_reader_->getMappedSection().getLength(), 256);
+  EXPECT_EQ(first->freeze_reader_->GetLength(), 256);
   firstProcessor.reset();
 }
 

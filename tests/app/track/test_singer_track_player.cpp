@@ -19,6 +19,7 @@
 #include "tests/support/dw_fake_engine.h"
 #include "tests/support/dw_lock_counter.h"
 #include "tests/support/dw_scripted_play_head.h"
+#include "tests/support/dw_frozen_feed.h"
 
 using Buffer = juce::AudioBuffer<float>;
 
@@ -216,10 +217,8 @@ TEST_F(SingerTrackPlayerTest, AFrozenRealTimeBlockRightAfterAChangeAllocatesAndW
     const float* channels[] = {samples.data()};
     ASSERT_TRUE(writer->writeFromFloatArrays(channels, 1, static_cast<int>(samples.size())));
   }
-  juce::WavAudioFormat wav;
-  singer_.freeze_reader_.reset(wav.createMemoryMappedReader(frozen.getFile()));
+  singer_.freeze_reader_ = dwtest::OpenFrozenFeed(frozen.getFile());
   ASSERT_NE(singer_.freeze_reader_, nullptr);
-  ASSERT_TRUE(singer_.freeze_reader_->mapSectionOfFile({0, singer_.freeze_reader_->lengthInSamples}));
   singer_.freeze_state_ = 2;
   std::int64_t at = 0;
   ASSERT_TRUE(Block(true)) << "the warm-up block sings";

@@ -49,6 +49,7 @@ class TestSinger : public Singer {
   using Singer::state_at_freeze_;
   using Singer::undo_manager_;
   using Singer::voice_hash_check_thread_;
+  using Singer::MapFreezeFile;
   using Singer::voice_information_;
   using Singer::voice_language_id_;
 

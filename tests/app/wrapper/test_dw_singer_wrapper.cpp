@@ -1,6 +1,7 @@
 #include <optional>
 
 #include "tests/app/wrapper/wrapper_test_rig.h"
+#include "tests/support/dw_frozen_feed.h"
 
 namespace dwtest {
 namespace {
@@ -16,7 +17,7 @@ juce::File WriteFreezeFile(const juce::String& name, bool written) {
   return file;
 }
 
-// A second of silence as a 16-bit WAV, mapped as the freeze reader of `wrapper`.
+// A second of silence as a 16-bit WAV, read ahead as the freeze reader of `wrapper`.
 void MapFreezeFile(TestWrapper& wrapper, const juce::File& file) {
   juce::WavAudioFormat wav;
   ASSERT_TRUE(file.deleteFile());
@@ -28,9 +29,8 @@ void MapFreezeFile(TestWrapper& wrapper, const juce::File& file) {
     silence.clear();
     ASSERT_TRUE(writer->writeFromAudioSampleBuffer(silence, 0, silence.getNumSamples()));
   }
-  wrapper.freeze_reader_.reset(wav.createMemoryMappedReader(file));
+  wrapper.freeze_reader_ = dwtest::OpenFrozenFeed(file);
   ASSERT_NE(wrapper.freeze_reader_, nullptr);
-  ASSERT_TRUE(wrapper.freeze_reader_->mapEntireFile());
 }
 
 void Freeze(TestWrapper& wrapper, const juce::File& file) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/app/wrapper/wrapper_test_rig.h"
+#include "tests/support/dw_lock_counter.h"
 
 namespace dwtest {
 namespace {
@@ -152,7 +153,7 @@ TEST_F(Playback, StopRunsBetweenTheChangeHooksEvenWhenTheEngineRefuses) {
 
 using Freeze = Playback;
 
-TEST_F(Freeze, ACompleteRenderBecomesAMapped16BitWavNamedByAUuid) {
+TEST_F(Freeze, ACompleteRenderBecomesAPlayable16BitWavNamedByAUuid) {
   int begins = 0;
   std::vector<bool> endsOnMessageThread;
   TrackChangeRecorder recorder(*wrapper_);
@@ -181,8 +182,13 @@ TEST_F(Freeze, ACompleteRenderBecomesAMapped16BitWavNamedByAUuid) {
   EXPECT_EQ(wrapper_->freeze_file_hash_, VoiceFileDigest(file));
   EXPECT_NE(wrapper_->freeze_file_hash_, juce::String::repeatedString("0", 32));
   ASSERT_NE(wrapper_->freeze_reader_, nullptr);
-  EXPECT_EQ(wrapper_->freeze_reader_->bitsPerSample, 16u);
-  EXPECT_EQ(wrapper_->freeze_reader_->lengthInSamples, song_samples_);
+  EXPECT_EQ(wrapper_->freeze_reader_->GetLength(), song_samples_);
+  {
+    juce::WavAudioFormat wav;
+    const std::unique_ptr<juce::AudioFormatReader> written(wav.createReaderFor(new juce::FileInputStream(file), true));
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(written->bitsPerSample, 16u);
+  }
 
   const juce::ValueTree state = wrapper_->state_at_freeze_;
   EXPECT_EQ(state.getType().toString(), "StateAtFreeze");
@@ -291,24 +297,129 @@ TEST_F(Freeze, AFrozenTrackWithoutItsReaderReportsIt) {
   EXPECT_EQ(ProblemsSince(crumbs), (PlaybackCrumbs{{"Problem", "reader is null"}}));
 }
 
-// A failing playback block leaves its breadcrumb to the message thread's poll: the blocks write none, the poll one
-// for each stretch of blocks that met the failure. The engine refuses, the frozen file is gone or cut short.
-TEST_F(Freeze, FailingBlocksLeaveOneBreadcrumbPerStretchToThePoll) {
+// What a frozen track's real-time blocks play: its file's samples, copied from what the worker read ahead, with
+// nothing allocated or locked on the audio thread. A jump past what the worker holds plays silence, reported once
+// at the poll, and the file again once the worker has caught up. A block off real time (an export) waits for the
+// worker and is exact right after a jump.
+TEST_F(Freeze, FrozenBlocksPlayTheFileTheWorkerReadAhead) {
+  static constexpr int BLOCK = 512;
+  // Longer than the worker keeps ahead, so that a jump to its end misses.
+  static constexpr int LENGTH = 4 * PLAYBACK_RATE;
+  std::vector<float> file(static_cast<size_t>(LENGTH));
+  for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<float>(i % 1021 + 1) / 2048.0f;
+  FreezeOnFile(*wrapper_, file);
+  const auto fileAt = [&file](int position) {
+    std::vector<double> expected;
+    for (int i = position; i < std::min(position + BLOCK, LENGTH); ++i) {
+      expected.push_back(static_cast<double>(file[static_cast<size_t>(i)]) * 32768.0);
+    }
+    return expected;
+  };
+  AudioThreadBlockRenderer& renderer = wrapper_->GetBlockRenderer();
+  std::vector<double> samples;
+  samples.reserve(BLOCK);
+  const auto realTimeBlock = [&](int position) {
+    samples.clear();
+    const dwtest::AudioThreadWork work = dwtest::WorkOnAudioThread([&] {
+      const PlayableStateExchange::Reading state(wrapper_->GetPlayableStates());
+      EXPECT_TRUE(renderer.Render(*state, position, BLOCK, PLAYBACK_RATE, true, samples));
+    });
+    EXPECT_EQ(work.allocations, 0u);
+    EXPECT_EQ(work.blocking_locks, 0u);
+    EXPECT_EQ(work.posts, 0u);
+    EXPECT_EQ(work.file_writes, 0u);
+  };
+  const auto missTexts = [this](size_t from) {
+    size_t misses = 0;
+    for (const auto& [level, text] : ProblemsSince(from)) {
+      misses += text == "The frozen audio was not read ahead in time." ? 1 : 0;
+    }
+    return misses;
+  };
+
+  const size_t crumbs = Breadcrumbs().size();
+  for (int position = 0; position < 8 * BLOCK; position += BLOCK) {
+    SCOPED_TRACE(position);
+    realTimeBlock(position);
+    EXPECT_EQ(samples, fileAt(position));
+    wrapper_->ReportAudioThreadProblems();
+  }
+  EXPECT_EQ(ProblemsSince(crumbs), PlaybackCrumbs{});
+
+  // The host jumps near the file's end, past what the worker holds, and plays on in real time: silence until the
+  // worker has caught up, the file from then on.
+  const int blockMilliseconds = 1000 * BLOCK / PLAYBACK_RATE + 1;
+  const int jump = LENGTH - 32 * BLOCK;
+  realTimeBlock(jump);
+  EXPECT_EQ(samples, std::vector<double>(BLOCK, 0.0));
+  int position = jump;
+  bool caughtUp = false;
+  while (!caughtUp && position < LENGTH - 16 * BLOCK) {
+    juce::Thread::sleep(blockMilliseconds);
+    position += BLOCK;
+    realTimeBlock(position);
+    wrapper_->ReportAudioThreadProblems();
+    caughtUp = samples == fileAt(position);
+    if (!caughtUp) {
+      EXPECT_EQ(samples, std::vector<double>(BLOCK, 0.0)) << "a block that misses is silent";
+    }
+  }
+  ASSERT_TRUE(caughtUp);
+  wrapper_->ReportAudioThreadProblems();
+  EXPECT_EQ(missTexts(crumbs), 1u);
+  for (position += BLOCK; position < LENGTH - BLOCK; position += BLOCK) {
+    juce::Thread::sleep(blockMilliseconds);
+    realTimeBlock(position);
+    EXPECT_EQ(samples, fileAt(position));
+    wrapper_->ReportAudioThreadProblems();
+  }
+  EXPECT_EQ(missTexts(crumbs), 1u) << "nothing more once caught up";
+
+  // An export's blocks wait for the worker, from the file's start, after the jump back and past its end.
+  for (const int start : {0, LENGTH / 2, 4 * BLOCK}) {
+    SCOPED_TRACE(start);
+    for (int at = start; at < start + 4 * BLOCK; at += BLOCK) {
+      samples.clear();
+      const PlayableStateExchange::Reading state(wrapper_->GetPlayableStates());
+      ASSERT_TRUE(renderer.Render(*state, at, BLOCK, PLAYBACK_RATE, false, samples));
+      EXPECT_EQ(samples, fileAt(at));
+    }
+  }
+  samples.clear();
+  ASSERT_TRUE(Pull(LENGTH, BLOCK, samples));
+  EXPECT_TRUE(samples.empty()) << "past the file's end";
+  wrapper_->ReportAudioThreadProblems();
+  EXPECT_EQ(missTexts(crumbs), 1u);
+}
+
+// A frozen file cut short is refused when the track opens it, with a breadcrumb that says why: it never reaches the
+// blocks, which would play its missing end as silence.
+TEST_F(Freeze, AFrozenFileCutShortIsRefusedAtOpen) {
   constexpr int BLOCK = 512;
   FreezeOnFile(*wrapper_, std::vector<float>(8 * BLOCK, 0.25f));
   const juce::File file(wrapper_->freeze_file_path_);
   wrapper_->freeze_reader_.reset();
-  ASSERT_TRUE(file.getSize() > 4 * BLOCK * 4);
+  wrapper_->freeze_state_ = 0;
   {
     juce::FileOutputStream out(file);
     ASSERT_TRUE(out.openedOk());
     ASSERT_TRUE(out.setPosition(file.getSize() - 4 * BLOCK * 4));
     ASSERT_TRUE(out.truncate().wasOk());
   }
-  juce::WavAudioFormat wav;
-  std::unique_ptr<juce::MemoryMappedAudioFormatReader> cut(wav.createMemoryMappedReader(file));
-  ASSERT_NE(cut, nullptr);
-  cut->mapSectionOfFile({0, cut->lengthInSamples});
+  const size_t crumbs = Breadcrumbs().size();
+  EXPECT_FALSE(wrapper_->MapFreezeFile());
+  EXPECT_EQ(wrapper_->freeze_reader_, nullptr);
+  EXPECT_EQ(wrapper_->freeze_state_.load(), 0);
+  ASSERT_EQ(Breadcrumbs().size(), crumbs + 1);
+  EXPECT_NE(Breadcrumbs().back().second.find("shorter than its header says"), std::string::npos);
+}
+
+// A failing playback block leaves its breadcrumb to the message thread's poll: the blocks write none, the poll one
+// for each stretch of blocks that met the failure. The engine refuses, the frozen file is gone.
+TEST_F(Freeze, FailingBlocksLeaveOneBreadcrumbPerStretchToThePoll) {
+  constexpr int BLOCK = 512;
+  FreezeOnFile(*wrapper_, std::vector<float>(8 * BLOCK, 0.25f));
+  wrapper_->freeze_reader_.reset();
   wrapper_->freeze_state_ = 0;
   std::vector<double> first;
   ASSERT_TRUE(Pull(0, BLOCK, first));  // the song's end is known before the real-time blocks
@@ -327,12 +438,6 @@ TEST_F(Freeze, FailingBlocksLeaveOneBreadcrumbPerStretchToThePoll) {
        },
        0, "Failed to play."},
       {"frozen file gone", [&](int) { wrapper_->freeze_state_ = 2; }, 0, "reader is null"},
-      {"frozen file cut short",
-       [&](int) {
-         if (cut != nullptr) wrapper_->freeze_reader_ = std::move(cut);
-         wrapper_->freeze_state_ = 2;
-       },
-       6 * BLOCK, "Failed to read the reader."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -22,6 +22,7 @@
 #include "tests/support/dw_recording_crash_report_backend.h"
 #include "tests/support/dw_temp_dir.h"
 #include "tests/support/dw_track_change_recorder.h"
+#include "tests/support/dw_frozen_feed.h"
 
 namespace dwtest {
 
@@ -52,7 +53,7 @@ void SingFakeScore(Wrapper& wrapper) {
   ASSERT_EQ(wrapper.singer_.SetScore(analysed), 0u);
 }
 
-// A 32-bit float WAV of `samples` at `rate` in the freeze folder, mapped as the wrapper's frozen file.
+// A 32-bit float WAV of `samples` at `rate` in the freeze folder, read ahead as the wrapper's frozen file.
 template <typename Wrapper>
 void FreezeOnFile(Wrapper& wrapper, const std::vector<float>& samples, double rate = 48000.0) {
   const juce::File file = DEFAULT_FREEZE_FILE_DIR().getChildFile("frozen.wav");
@@ -64,10 +65,8 @@ void FreezeOnFile(Wrapper& wrapper, const std::vector<float>& samples, double ra
     const float* channels[] = {samples.data()};
     ASSERT_TRUE(writer->writeFromFloatArrays(channels, 1, static_cast<int>(samples.size())));
   }
-  juce::WavAudioFormat wav;
-  wrapper.freeze_reader_.reset(wav.createMemoryMappedReader(file));
+  wrapper.freeze_reader_ = dwtest::OpenFrozenFeed(file);
   ASSERT_NE(wrapper.freeze_reader_, nullptr);
-  ASSERT_TRUE(wrapper.freeze_reader_->mapSectionOfFile({0, wrapper.freeze_reader_->lengthInSamples}));
   wrapper.freeze_file_path_ = file.getFullPathName();
   wrapper.freeze_state_ = 2;
 }
@@ -112,6 +111,7 @@ class TestWrapper : public DWSingerWrapper {
   using DWSingerWrapper::synthesized_sample_count_;
   using DWSingerWrapper::undo_manager_;
   using DWSingerWrapper::vocoder_log_f0_shift_;
+  using DWSingerWrapper::MapFreezeFile;
   using DWSingerWrapper::voice_hash_check_thread_;
   using DWSingerWrapper::voice_information_;
   using DWSingerWrapper::voice_language_id_;

@@ -28,7 +28,8 @@ TEST_P(ChoriskTrackRealTimeTest, EveryBlockPathAllocatesAndPostsNothingWithTheEd
       {"preview key down over the host's audio", [&] { keys.noteOn(1, 67, 1.0f); }},
       {"preview key up over the host's audio", [&] { keys.noteOff(1, 67, 0.0f); }},
       {"excitation off", [&] { singer_->excitation_mode_ = false; }},
-      {"host plays again", [&] { host_.setIsPlaying(true); }},
+      // From where the host stopped, after the editor played elsewhere: a jump for a frozen track's worker.
+      {"host plays again", [&] { host_.setIsPlaying(true); JumpHostTo(*host_.getTimeInSamples()); }},
   });
   ExpectStepsStayRealTime(steps, 8, [&] { return BlockThenPoll(); });
   if (GetParam() == RealTimeSinging::LIVE) {
@@ -79,21 +80,21 @@ struct LostFreezeFile {
   const char* text;
 };
 
-void RemoveFile(TestSinger& singer) { singer.freeze_reader_.reset(); }
+void RemoveFile(TestSinger& singer) {
+  singer.freeze_reader_.reset();
+  singer.PublishPlayableState();
+}
 
-// Half the file is left; the reader opened on it again finds its header's length.
+// Half the file is left: the track opening it again refuses it, and plays on without a reader.
 void CutFileShort(TestSinger& singer) {
   const juce::File file(singer.freeze_file_path_);
-  singer.freeze_reader_.reset();
+  RemoveFile(singer);
   {
     juce::FileOutputStream out(file);
     ASSERT_TRUE(out.setPosition(file.getSize() / 2));
     ASSERT_TRUE(out.truncate().wasOk());
   }
-  juce::WavAudioFormat wav;
-  singer.freeze_reader_.reset(wav.createMemoryMappedReader(file));
-  ASSERT_NE(singer.freeze_reader_, nullptr);
-  singer.freeze_reader_->mapSectionOfFile({0, singer.freeze_reader_->lengthInSamples});
+  ASSERT_FALSE(singer.MapFreezeFile());
 }
 
 class ChoriskLostFreezeFileTest : public ChoriskRealTimeTest, public ::testing::WithParamInterface<LostFreezeFile> {};
@@ -125,7 +126,7 @@ TEST_P(ChoriskLostFreezeFileTest, LeavesOneBreadcrumbPerStretchToThePoll) {
 
 INSTANTIATE_TEST_SUITE_P(Files, ChoriskLostFreezeFileTest,
                          ::testing::Values(LostFreezeFile{"gone", RemoveFile, "reader is null"},
-                                           LostFreezeFile{"cut_short", CutFileShort, "Failed to read the reader."}),
+                                           LostFreezeFile{"cut_short", CutFileShort, "reader is null"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
