@@ -285,7 +285,7 @@ TEST_F(PanelControllerConstruction, Snapshot) {
   singer_->LoadVoice();
   InstallListedVoice();
   for (int i = 0; i < 6; ++i)
-    ASSERT_TRUE(singer_->score_.note_track_.AddEvent(
+    ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(
         NoteTrack::CreateNote(3840 + 480 * i, 480, std::string(1, static_cast<char>('a' + i)), 60 + 2 * i, 0, 0,
                               false, false, false, false),
         nullptr));

@@ -82,7 +82,7 @@ TEST_F(WrapperCore, LastTrackDeletesOnlyTheUnsavedWavFilesThisProcessWrote) {
 TEST_F(WrapperCore, DestructionDropsTheSynthesizerAndTheVoiceEntry) {
   auto wrapper = std::make_unique<TestWrapper>(reporter_);
   wrapper->SingScore();
-  const juce::Uuid id = wrapper->instance_id_;
+  const juce::Uuid id = wrapper->GetInstanceId();
   wrapper->selected_voices_->SetVoice(id, juce::File("/voices/a.voice"));
   juce::SharedResourcePointer<AllSelectedVoicesMap> voices;
   wrapper.reset();
@@ -151,13 +151,13 @@ TEST_F(WrapperCore, SetErrorStoresTheTextOnlyWhenAsked) {
   TestWrapper wrapper(reporter_);
   wrapper.SetError("first", true);
   wrapper.SetError("second", false);
-  EXPECT_EQ(wrapper.last_error_, "first");
+  EXPECT_EQ(wrapper.GetLastError(), "first");
   EXPECT_EQ(Breadcrumbs(), (Crumbs{{"Problem", "first"}, {"Problem", "second"}}));
 
   std::unique_ptr<SentryWrapper> none;
   TestWrapper quiet(none);
   quiet.SetError("unheard", true);
-  EXPECT_EQ(quiet.last_error_, "unheard");
+  EXPECT_EQ(quiet.GetLastError(), "unheard");
 }
 
 TEST_F(WrapperCore, RecordsIntoTheGivenUndoManagerOrItsOwn) {
