@@ -41,7 +41,6 @@ class TestSinger : public Singer {
   using Singer::phoneme_sequence_;
   using Singer::play_position_;
   using Singer::sampling_frequency_;
-  using Singer::score_loader_;
   using Singer::singer_;
   using Singer::state_at_freeze_;
   using Singer::undo_manager_;

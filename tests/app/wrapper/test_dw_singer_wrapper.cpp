@@ -83,8 +83,8 @@ TEST_F(WrapperCore, DestructionDropsTheSynthesizerAndTheVoiceEntry) {
   auto wrapper = std::make_unique<TestWrapper>(reporter_);
   wrapper->SingScore();
   const juce::Uuid id = wrapper->GetInstanceId();
-  wrapper->selected_voices_->SetVoice(id, juce::File("/voices/a.voice"));
   juce::SharedResourcePointer<AllSelectedVoicesMap> voices;
+  voices->SetVoice(id, juce::File("/voices/a.voice"));
   wrapper.reset();
   EXPECT_EQ(voices->GetVoicesMap().count(id), 0u);
   const std::vector<FakeEngineCall> calls = FakeEngine::Get().Calls();

@@ -170,7 +170,7 @@ TEST_F(LoadVoiceTest, ARefusedSecondVoiceBringsThePreviousOneBack) {
               (std::pair<std::string, std::string>{"Problem", "Failed to load voice: c.voice"}));
     EXPECT_EQ(VoiceName(), "a.voice");
     EXPECT_TRUE(ViewOf(wrapper_.singer_).initialized);
-    EXPECT_EQ(wrapper_.selected_voices_->GetVoicesMap().at(wrapper_.GetInstanceId()).getFileName(), "a.voice");
+    EXPECT_EQ(wrapper_.GetVoicesInUse().at(wrapper_.GetInstanceId()).getFileName(), "a.voice");
     ExpectEditsKept();
     EXPECT_FALSE(undo_.canUndo()) << "a refused voice records nothing";
   }

@@ -1020,7 +1020,7 @@ TEST_F(SongLoaders, CaptureOperationsBuildTheScratchSong) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScoreLoader& loader = singer_.score_loader_;
+    ScoreLoader& loader = singer_.GetScoreLoader();
     loader.Initialize(40, true, true, c.keyRelative, c.lyric);
     EXPECT_EQ(loader.capture_clock_, INT_MAX);
     c.capture(loader);
@@ -1034,7 +1034,7 @@ class TransferMidi : public SongLoaders {
  public:
   // Arms a capture with lyric "x" and grid 40.
   ScoreLoader& Arm(bool recordTempo = true, bool recordNotes = true) {
-    ScoreLoader& loader = singer_.score_loader_;
+    ScoreLoader& loader = singer_.GetScoreLoader();
     loader.Initialize(40, recordTempo, recordNotes, false, "x");
     return loader;
   }

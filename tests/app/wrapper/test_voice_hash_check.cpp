@@ -134,7 +134,7 @@ TEST_F(VoiceHashCheck, AMismatchDropsTheVoiceButKeepsTheSongAndHistory) {
   wrapper.SingScore();
   const juce::File voice = Write("b.voice", "voice");
   wrapper.voice_information_ = juce::ValueTree(TAG_VOICE_INFORMATION);
-  wrapper.selected_voices_->SetVoice(wrapper.GetInstanceId(), voice);
+  juce::SharedResourcePointer<AllSelectedVoicesMap>()->SetVoice(wrapper.GetInstanceId(), voice);
   wrapper.default_elapsed_time_ = {0.5, 1.0};
   wrapper.elapsed_time_ = {0.5, 1.2};
   wrapper.frame_parameter_changes_[1] = {0.25};
@@ -156,7 +156,7 @@ TEST_F(VoiceHashCheck, AMismatchDropsTheVoiceButKeepsTheSongAndHistory) {
   EXPECT_FALSE(wrapper.IsCheckingVoiceHash());
   EXPECT_FALSE(ViewOf(wrapper.singer_).initialized);
   EXPECT_EQ(FakeEngine::Get().Calls().back().op, "Finalize");
-  EXPECT_EQ(wrapper.selected_voices_->GetVoicesMap().count(wrapper.GetInstanceId()), 0u);
+  EXPECT_EQ(wrapper.GetVoicesInUse().count(wrapper.GetInstanceId()), 0u);
   EXPECT_FALSE(wrapper.voice_information_.isValid());
   EXPECT_TRUE(wrapper.default_elapsed_time_.empty());
   EXPECT_TRUE(wrapper.elapsed_time_.empty());

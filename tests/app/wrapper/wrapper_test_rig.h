@@ -101,7 +101,6 @@ class TestWrapper : public DWSingerWrapper {
   using DWSingerWrapper::pending_parameter_changes_;
   using DWSingerWrapper::phoneme_sequence_;
   using DWSingerWrapper::play_position_;
-  using DWSingerWrapper::selected_voices_;
   using DWSingerWrapper::singer_;
   using DWSingerWrapper::StartVoiceHashCheck;
   using DWSingerWrapper::state_at_freeze_;
