@@ -30,7 +30,7 @@ juce::Component* FindNamed(juce::Component& root, const juce::String& name) {
 }
 
 TEST_F(EffectToolBarTest, ControllerBuildsTheEffectContentAndHearsTheMode) {
-  singer_->last_error_ = "voice_information is invalid";
+  singer_->SetError("voice_information is invalid", true);
   PanelController& controller = MakeEffect();
   for (const char* name : {"Excitation", "freeze button", "edit tool bar", "lyric button", "global parameter button",
                            "property button", "tempo button", "beat button", "key button", "dynamics button",

@@ -230,7 +230,7 @@ TEST_F(PanelControllerConstruction, ARunningJobIsShownWithItsProgress) {
 }
 
 TEST_F(PanelControllerConstruction, ATrackWithoutAVoiceShowsItsLastErrorAndTheHint) {
-  singer_->last_error_ = "Failed to load voice.";
+  singer_->SetError("Failed to load voice.", true);
   PanelController& c = Make();
   EXPECT_EQ(StatusType(), StatusBar::MESSAGE_ERROR);
   EXPECT_EQ(StatusText(), "Failed to load voice.");

@@ -368,7 +368,7 @@ TEST_F(PanelFilesTest, MusicXmlExportReadsBackAndReportsWhatFailed) {
     const size_t crumbs = Breadcrumbs().size();
     controller_->ExportMusicXML();
     Save(c.target);
-    EXPECT_EQ(singer_->last_error_, c.problem);
+    EXPECT_EQ(singer_->GetLastError(), c.problem);
     EXPECT_EQ(ProblemsSince(crumbs), (std::vector<std::pair<std::string, std::string>>{{"Problem", c.problem}}));
     EXPECT_EQ(StatusText(), "Failed to export MusicXML: " + c.target.getFullPathName());
     EXPECT_FALSE(c.target.exists());

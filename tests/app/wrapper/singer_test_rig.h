@@ -35,7 +35,6 @@ class TestSinger : public Singer {
   using Singer::KnownSampleCount;
   using Singer::is_analyzer_valid_;
   using Singer::synthesized_sample_count_;
-  using Singer::last_error_;
   using Singer::neural_voice_;
   using Singer::pending_parameter_changes_;
   using Singer::phoneme_sequence_;

@@ -230,11 +230,11 @@ TEST_F(SongLoaders, WithoutAnalyserOrVoiceNothingHappens) {
       SCOPED_TRACE(std::string(loader.name) + (analyser ? " without voice" : " without analyser"));
       singer_.is_analyzer_valid_ = analyser;
       singer_.voice_information_ = analyser ? juce::ValueTree() : juce::ValueTree(TAG_VOICE_INFORMATION);
-      singer_.last_error_.clear();
+      singer_.SetError("", true);
       hooks_.clear();
       const size_t crumbs = Breadcrumbs().size();
       EXPECT_FALSE(loader.load(*this, singer_, false, false, true));
-      EXPECT_EQ(singer_.last_error_, loader.precondition);
+      EXPECT_EQ(singer_.GetLastError(), loader.precondition);
       const auto problems = ProblemsSince(crumbs);
       EXPECT_EQ(problems, (Crumbs{{"Problem", loader.precondition}}));
       EXPECT_TRUE(hooks_.empty());
@@ -339,7 +339,7 @@ TEST_F(SongLoaders, AnUnreadableMusicXmlChangesNothing) {
     const size_t crumbs = Breadcrumbs().size();
     EXPECT_FALSE(singer_.LoadFromMusicXML(path, false, false, false, "", true));
     const juce::String failure = juce::String(reason) + "\n" + juce::String(path);
-    EXPECT_EQ(singer_.last_error_, failure);
+    EXPECT_EQ(singer_.GetLastError(), failure);
     EXPECT_EQ(ProblemsSince(crumbs), (Crumbs{{"Problem", failure.toStdString()}}));
     EXPECT_TRUE(hooks_.empty());
     EXPECT_FALSE(undo_.canUndo());
@@ -353,7 +353,7 @@ TEST_F(SongLoaders, ATempoTheTrackRefusesLeavesTheSongAsItWas) {
   const std::string path = WriteSong(MusicXml(
       0, "major", 120, {{Rest(4)}, {Quarter("C", "a"), Rest(3)}, {Quarter("D", "b"), Rest(3)}}, 500));
   EXPECT_FALSE(singer_.LoadFromMusicXML(path, false, false, false, "", true));
-  EXPECT_EQ(singer_.last_error_, "The file holds a mark or a note the song cannot take.");
+  EXPECT_EQ(singer_.GetLastError(), "The file holds a mark or a note the song cannot take.");
   EXPECT_TRUE(hooks_.empty());
   EXPECT_FALSE(undo_.canUndo());
   EXPECT_TRUE(SongPicture::Of(singer_) == before);
@@ -572,7 +572,7 @@ TEST_F(QpxLoader, ATempoTheTrackRefusesLeavesTheSongAsItWas) {
   ExistingSong();
   const SongPicture before = SongPicture::Of(singer_);
   EXPECT_FALSE(singer_.LoadFromQPX(data, false, false, true));
-  EXPECT_EQ(singer_.last_error_, "The file holds a mark or a note the song cannot take.");
+  EXPECT_EQ(singer_.GetLastError(), "The file holds a mark or a note the song cannot take.");
   EXPECT_FALSE(undo_.canUndo());
   EXPECT_TRUE(SongPicture::Of(singer_) == before);
 
@@ -676,11 +676,11 @@ TEST_F(SongLoaders, MidiNotesAndMarksAreCaptured) {
 TEST_F(SongLoaders, MidiWithoutNotesIsRefusedBeforeAnything) {
   const juce::MidiMessageSequence empty;
   for (const juce::MidiMessageSequence* notes : {static_cast<const juce::MidiMessageSequence*>(nullptr), &empty}) {
-    singer_.last_error_ = "earlier";
+    singer_.SetError("earlier", true);
     const size_t crumbs = Breadcrumbs().size();
     EXPECT_FALSE(singer_.LoadFromMIDI(notes, {}, {}, 480, 0, false, false, false, "", true));
     EXPECT_EQ(ProblemsSince(crumbs), (Crumbs{{"Problem", "midi_track is no data."}}));
-    EXPECT_EQ(singer_.last_error_, "earlier");
+    EXPECT_EQ(singer_.GetLastError(), "earlier");
     EXPECT_TRUE(hooks_.empty());
     EXPECT_FALSE(undo_.canUndo());
   }
@@ -1056,19 +1056,19 @@ TEST_F(TransferMidi, NothingIsMergedWithoutAVoiceOrWithBothSwitchesOff) {
   const SongPicture before = SongPicture::Of(singer_);
   singer_.is_analyzer_valid_ = false;
   singer_.UpdateScoreFromScoreLoader();
-  EXPECT_EQ(singer_.last_error_, "Analyzer or voice is not valid.");
+  EXPECT_EQ(singer_.GetLastError(), "Analyzer or voice is not valid.");
   EXPECT_EQ(Breadcrumbs().back(), (std::pair<std::string, std::string>{"Problem", "Analyzer or voice is not valid."}));
   EXPECT_TRUE(SongPicture::Of(singer_) == before);
   EXPECT_FALSE(undo_.canUndo());
 
   singer_.is_analyzer_valid_ = true;
-  singer_.last_error_ = "";
+  singer_.SetError("", true);
   loader.record_tempo_ = loader.record_notes_ = false;
   singer_.UpdateScoreFromScoreLoader();
   EXPECT_TRUE(SongPicture::Of(singer_) == before);
   EXPECT_FALSE(undo_.canUndo());
   EXPECT_TRUE(hooks_.empty());
-  EXPECT_EQ(singer_.last_error_, "");
+  EXPECT_EQ(singer_.GetLastError(), "");
 }
 
 TEST_F(TransferMidi, CapturedTempoMarksReplaceTheSongsOverTheirSpan) {
