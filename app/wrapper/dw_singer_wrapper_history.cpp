@@ -1,7 +1,9 @@
+#include <functional>
 #include <utility>
 
 #include "app/document/singer_tags.h"
 #include "app/wrapper/dw_singer_wrapper.h"
+#include "app/wrapper/snapshot_actions.h"
 
 bool TakeUndoStep(juce::UndoManager& history, bool redo, const std::function<bool()>& takeRefused) {
   takeRefused();
@@ -54,16 +56,28 @@ bool DWSingerWrapper::RefuseStep() {
   return true;
 }
 
-void DWSingerWrapper::SetInitialTempo(double tempo) {
-  const EventTrack* const tracks[] = {score_.tempo_track_, score_.time_signature_track_, score_.key_track_,
-                                      &score_.dynamics_track_, &score_.note_track_};
-  for (const EventTrack* track : tracks) {
-    if (track->IsEdited()) return;
+bool DWSingerWrapper::PerformAction(juce::UndoableAction* action, const juce::String& failure) {
+  if (undo_manager_->perform(action)) return true;
+  AddBreadcrumb(true, failure);
+  NoteRefusedEdit(failure);
+  return false;
+}
+
+void DWSingerWrapper::NoteRefusedEdit(const juce::String& failure) {
+  // The editors listen to the history: they take the refusal from there to the status bar.
+  refused_edit_ = failure;
+  undo_manager_->sendChangeMessage();
+}
+
+bool DWSingerWrapper::PerformAroundScoreChange(const juce::String& failure, bool changeWhenRefused,
+                                               const std::function<bool()>& change, unsigned long curveMode) {
+  BufferForParameterSaveAction::Ptr buffer = new BufferForParameterSaveAction(*this, 0, curveMode);
+  const bool accepted = PerformAction(new ParameterSaveActionBeforeScoreChange(*this, buffer), failure);
+  if (!accepted && !changeWhenRefused) return false;
+  // Without its change or its after-action the step could not be redone as it was made.
+  if (!change() || !PerformAction(new ParameterSaveActionAfterScoreChange(*this, buffer), failure)) {
+    undo_manager_->undoCurrentTransactionOnly();
+    return false;
   }
-  juce::ValueTree first = score_.tempo_track_->CreateCopyOfEvent(0);
-  if (!first.isValid()) return;
-  first.setProperty(ATTRIBUTE_TEMPO, tempo, nullptr);
-  // Marks the tempo track edited: the host's tempo is taken once per song.
-  score_.tempo_track_->ChangeEvent(0, first, nullptr);
-  score_.sendChangeMessage();
+  return accepted;
 }

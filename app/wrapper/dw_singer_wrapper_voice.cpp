@@ -1,9 +1,13 @@
+#include <juce_cryptography/juce_cryptography.h>
+
 #include "app/document/singer_tags.h"
 #include "app/services/application_version.h"
 #include "app/document/common_utilities.h"
 #include "app/services/config.h"
 #include "app/wrapper/dw_singer_wrapper.h"
+#include "app/wrapper/parameter_change_actions.h"
 #include "app/wrapper/singer_utilities.h"
+#include "app/wrapper/snapshot_actions.h"
 #include "engine/synthesis/api/dw_score.h"
 
 namespace {
@@ -213,4 +217,121 @@ void DWSingerWrapper::SettleGlobalParameters() {
     }
     global_parameters_.sendPropertyChangeMessage(attribute);
   }
+}
+
+bool DWSingerWrapper::LoadVoice(const juce::ValueTree& voice) {
+  if (!voice.isValid() || !voice.hasType(TAG_VOICE_INFORMATION) || !voice.hasProperty(ATTRIBUTE_CHARACTER_NAME) ||
+      !voice.hasProperty(ATTRIBUTE_VOICE_FILE_NAME)) {
+    return false;
+  }
+  const TrackChange tracked(GetTrackListener());
+  is_end_time_valid_ = false;
+  bool result = false;
+  if (voice_information_.isValid()) {
+    result = LoadNextVoice(voice);
+  } else if (!SetVoice(voice)) {
+    SetError("Failed to set voice.", true);
+  } else if (SetScoreToDWSinger()) {
+    if (pending_parameter_changes_.isValid()) {
+      LoadParameterChanges(pending_parameter_changes_);
+      pending_parameter_changes_ = juce::ValueTree();
+    }
+    result = true;
+    if (SetFrameParametersToDWSinger()) {
+      score_.sendChangeMessage();
+      undo_manager_->sendChangeMessage();
+    }
+  }
+  return result;
+}
+
+bool DWSingerWrapper::LoadNextVoice(const juce::ValueTree& voice) {
+  if (!is_analyzer_valid_) {
+    SetError("Analyzer is not valid", true);
+    return false;
+  }
+  const juce::ValueTree previous = voice_information_.createCopy();
+  const double shift = GetVocoderLogF0Shift();
+  BufferForParameterSaveAction::Ptr buffer = new BufferForParameterSaveAction(*this, 0, 0);
+  undo_manager_->beginNewTransaction("Load Voice");
+  bool ok = undo_manager_->perform(new ParameterSaveActionBeforeScoreChange(*this, buffer));
+  if (ok && !undo_manager_->perform(new VoiceChange(*this, voice))) {
+    // A refused voice leaves the track without one: the previous voice comes back and the step is taken back as
+    // an undo would take it, so that the song, its timing and its curves stay as they were and nothing is
+    // recorded.
+    if (SetVoice(previous)) SetVocoderLogF0Shift(shift);
+    undo_manager_->undoCurrentTransactionOnly();
+    AddBreadcrumb(true, "Failed to load voice: " + voice[ATTRIBUTE_VOICE_FILE_NAME].toString());
+    return false;
+  }
+  if (!undo_manager_->perform(new ParameterSaveActionAfterScoreChange(*this, buffer))) ok = false;
+  if (!ok) AddBreadcrumb(true, "Failed to load voice: " + voice[ATTRIBUTE_VOICE_FILE_NAME].toString());
+  return ok;
+}
+
+juce::String VoiceFileDigest(const juce::File& file) {
+  const juce::String unreadable = juce::String::repeatedString("0", 32);
+  if (!file.existsAsFile()) return unreadable;
+  juce::FileInputStream stream(file);
+  if (!stream.openedOk()) return unreadable;
+  return juce::MD5(stream).toHexString();
+}
+
+DWSingerWrapper::VoiceHashCheckThread::VoiceHashCheckThread(DWSingerWrapper& wrapper, const juce::File& voice,
+                                                            const juce::File& library, const juce::String& voiceHash,
+                                                            const juce::String& libraryHash, bool checkLibrary)
+    : juce::Thread("VoiceHashCheckThread"),
+      voice_file_(voice),
+      library_file_(library),
+      voice_hash_(voiceHash),
+      library_hash_(libraryHash),
+      check_library_(checkLibrary),
+      wrapper_(&wrapper) {}
+
+void DWSingerWrapper::VoiceHashCheckThread::run() {
+  juce::WeakReference<DWSingerWrapper> started = wrapper_;
+  juce::MessageManager::callAsync([started] {
+    if (auto* wrapper = started.get()) wrapper->VoiceHashCheckStartedOnMessageThread();
+  });
+  bool ok = voice_hash_.isNotEmpty() && VoiceFileDigest(voice_file_) == voice_hash_;
+  if (threadShouldExit()) return;
+  juce::Thread::yield();
+  if (check_library_) {
+    const bool libraryOk = library_hash_.isNotEmpty() && VoiceFileDigest(library_file_) == library_hash_;
+    ok = ok && libraryOk;
+  }
+  if (threadShouldExit()) return;
+  juce::Thread::yield();
+  juce::WeakReference<DWSingerWrapper> completed = wrapper_;
+  juce::MessageManager::callAsync([completed, ok] {
+    if (auto* wrapper = completed.get()) wrapper->VoiceHashCheckCompletedOnMessageThread(ok);
+  });
+}
+
+void DWSingerWrapper::StartVoiceHashCheck(const juce::File& voice, const juce::File& library,
+                                          const juce::String& voiceHash, const juce::String& libraryHash,
+                                          bool checkLibrary) {
+  if (voice_hash_check_thread_ != nullptr) voice_hash_check_thread_->stopThread(-1);
+  voice_hash_check_thread_ =
+      std::make_unique<VoiceHashCheckThread>(*this, voice, library, voiceHash, libraryHash, checkLibrary);
+  voice_hash_check_thread_->startThread();
+}
+
+void DWSingerWrapper::VoiceHashCheckStartedOnMessageThread() {
+  voice_listeners_.call([](VoiceListener& listener) { listener.VoiceHashCheckStarted(); });
+  is_checking_voice_hash_ = true;
+}
+
+void DWSingerWrapper::VoiceHashCheckCompletedOnMessageThread(bool ok) {
+  if (!ok) {
+    ForgetSentCurves();
+    singer_.Finalize();
+    selected_voices_->RemoveVoice(instance_id_);
+    voice_information_ = juce::ValueTree();
+    default_elapsed_time_.clear();
+    elapsed_time_.clear();
+    undo_manager_->sendChangeMessage();
+  }
+  is_checking_voice_hash_ = false;
+  voice_listeners_.call([ok](VoiceListener& listener) { listener.VoiceHashCheckCompleted(ok); });
 }

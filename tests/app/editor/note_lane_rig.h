@@ -23,7 +23,6 @@ class LaneSinger : public Singer {
  public:
   explicit LaneSinger(std::unique_ptr<SentryWrapper>& reporter)
       : Singer(nullptr, nullptr, nullptr, nullptr, reporter, TAG_SINGER_CONFIG) {}
-  using Singer::score_;
   using Singer::voice_information_;
   using Singer::voice_language_id_;
 
@@ -64,8 +63,8 @@ class NoteLaneTest : public testing::Test {
 
   // Adds the notes without undo and builds the lane over them.
   NoteLabelSequence& MakeLane(const std::vector<juce::ValueTree>& notes, bool editable = true) {
-    for (const juce::ValueTree& note : notes) EXPECT_TRUE(singer_.score_.note_track_.AddEvent(note, nullptr));
-    lane_ = std::make_unique<NoteLabelSequence>(singer_, singer_.score_, editable, 0.0, control_status_, main_status_,
+    for (const juce::ValueTree& note : notes) EXPECT_TRUE(singer_.GetScore().note_track_.AddEvent(note, nullptr));
+    lane_ = std::make_unique<NoteLabelSequence>(singer_, singer_.GetScore(), editable, 0.0, control_status_, main_status_,
                                                 commands_, keyboard_, false);
     lane_->setLookAndFeel(&look_);
     lane_->setSize(384, 500);

@@ -27,7 +27,7 @@ class BulkEdits : public SongEditTest {
 
   ControlPanelStatus control_;
   MainPanelStatus status_;
-  CollectiveSelectionPanel panel_{wrapper_, wrapper_.score_, control_, status_, true};
+  CollectiveSelectionPanel panel_{wrapper_, wrapper_.GetScore(), control_, status_, true};
   Clipboard clipboard_;
 };
 

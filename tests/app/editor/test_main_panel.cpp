@@ -108,7 +108,7 @@ class MainPanelTest : public testing::Test {
   }
 
   MainPanel& MakePanel(const std::vector<juce::ValueTree>& notes = {}, int width = 800, int height = 600) {
-    for (const juce::ValueTree& note : notes) EXPECT_TRUE(singer_.score_.note_track_.AddEvent(note, nullptr));
+    for (const juce::ValueTree& note : notes) EXPECT_TRUE(singer_.GetScore().note_track_.AddEvent(note, nullptr));
     panel_ = std::make_unique<MainPanel>(singer_, plugin_status_, control_, commands_, controller_, clipboard_,
                                          keyboard_, has_musical_context_, tempo_sync_enabled_, effect_);
     panel_->setLookAndFeel(&look_);
@@ -273,7 +273,7 @@ TEST_F(MainPanelTest, SelectionsDropEachOtherExceptWithTheBulkTool) {
 TEST_F(MainPanelTest, TheScrollRangeCoversTheSongInWholeGranules) {
   MainPanel& panel = MakePanel();
   EXPECT_EQ(panel.horizontal_scroll_.getRangeLimit().getEnd(), 122880.0);
-  singer_.score_.note_track_.AddEvent(LaneNote(122881 - 960, 960, "a"), nullptr);
+  singer_.GetScore().note_track_.AddEvent(LaneNote(122881 - 960, 960, "a"), nullptr);
   panel.changeListenerCallback(&singer_.GetScore());
   EXPECT_EQ(panel.horizontal_scroll_.getRangeLimit().getEnd(), 245760.0);
 }
@@ -475,7 +475,7 @@ TEST_F(MainPanelTest, PlaybackFollowsThePositionByPageOrCentred) {
       position.setTimeInSeconds(seconds);
     });
   };
-  const TempoTrack& tempo = *singer_.score_.tempo_track_;
+  const TempoTrack& tempo = *singer_.GetScore().tempo_track_;
   const int end = panel.main_panel_status_.display_end_;
   playAt(tempo.TicksToSeconds(end - 30));
   panel.UpdateInfoPanelStatus(false);
@@ -568,7 +568,7 @@ TEST_F(MainPanelTest, VowelCorrectionIsOneUndoableStepOnlyForTheTimingLane) {
 
   // Over a sung song ("sil a sil", the note's phoneme as the analysis writes it) the correction is one
   // undoable step.
-  singer_.score_.note_track_.events_.getChild(0).setProperty(ATTRIBUTE_PHONEME, "a", nullptr);
+  singer_.GetScore().note_track_.events_.getChild(0).setProperty(ATTRIBUTE_PHONEME, "a", nullptr);
   std::vector<double> timing;
   for (int i = 1; i <= 15; ++i) timing.push_back(0.1 * i);
   dwtest::FakeEngine::Get().SetTiming(timing);
@@ -610,10 +610,10 @@ TEST_F(MainPanelTest, ClipboardCommandsGoToTheBulkRangeTheMarksOrTheLane) {
   // Recording blocks the clipboard commands.
   SetTransportState(plugin_status_, PluginStatus::HOST_RECORDING);
   Invoke(juce::StandardApplicationCommandIDs::del);
-  EXPECT_EQ(singer_.score_.note_track_.events_.getNumChildren(), 2);
+  EXPECT_EQ(singer_.GetScore().note_track_.events_.getNumChildren(), 2);
   SetTransportState(plugin_status_, PluginStatus::STOPPED);
   Invoke(juce::StandardApplicationCommandIDs::del);
-  EXPECT_EQ(singer_.score_.note_track_.events_.getNumChildren(), 0);
+  EXPECT_EQ(singer_.GetScore().note_track_.events_.getNumChildren(), 0);
 }
 
 TEST_F(MainPanelTest, TheLanesMenuDependsOnTheLaneInCharge) {
@@ -652,9 +652,9 @@ TEST_F(MainPanelTest, NoLaterChangeReachesADestroyedPanel) {
   MakePanel({LaneNote(3840, 960, "a")});
   panel_->setLookAndFeel(nullptr);
   panel_.reset();
-  singer_.score_.note_track_.AddEvent(LaneNote(7680, 960, "i"), &singer_.GetUndoManager());
+  singer_.GetScore().note_track_.AddEvent(LaneNote(7680, 960, "i"), &singer_.GetUndoManager());
   singer_.GetUndoManager().beginNewTransaction();
-  singer_.score_.sendSynchronousChangeMessage();
+  singer_.GetScore().sendSynchronousChangeMessage();
   singer_.GetUndoManager().sendSynchronousChangeMessage();
   control_.SetAsMainPanel(7);
   dwtest::DispatchPendingMessages();
@@ -809,7 +809,7 @@ TEST_F(HostTempoPanelTest, HostTempoFlagsAndTransportStateSetUpTheLanes) {
     EXPECT_TRUE(KeysSound());
     panel_->setLookAndFeel(nullptr);
     panel_.reset();
-    singer_.score_.note_track_.events_.removeAllChildren(nullptr);
+    singer_.GetScore().note_track_.events_.removeAllChildren(nullptr);
   }
 }
 
@@ -819,8 +819,8 @@ TEST_F(HostTempoPanelTest, BulkDeleteKeepsTheTempoMarksOnlyUnderTheHostTempo) {
     const char* tempoClocks;
   };
   const Case cases[] = {{true, true, "0,4800"}, {true, false, "0,7680"}, {false, true, "0,7680"}};
-  ASSERT_TRUE(singer_.score_.tempo_track_->AddEvent(TempoTrack::CreateTempoMark(4800, 90), nullptr));
-  ASSERT_TRUE(singer_.score_.key_track_->AddEvent(KeyTrack::CreateKeyMark(5000, 0, 2), nullptr));
+  ASSERT_TRUE(singer_.GetScore().tempo_track_->AddEvent(TempoTrack::CreateTempoMark(4800, 90), nullptr));
+  ASSERT_TRUE(singer_.GetScore().key_track_->AddEvent(KeyTrack::CreateKeyMark(5000, 0, 2), nullptr));
   const auto clocks = [](const juce::ValueTree& events) {
     juce::StringArray found;
     for (const juce::ValueTree& event : events) found.add(event[ATTRIBUTE_CLOCK].toString());
@@ -836,12 +836,12 @@ TEST_F(HostTempoPanelTest, BulkDeleteKeepsTheTempoMarksOnlyUnderTheHostTempo) {
     panel.main_panel_status_.SetCollectiveSelectedRangeX({3840, 7680});
     Invoke(juce::StandardApplicationCommandIDs::del);
 
-    EXPECT_EQ(clocks(singer_.score_.note_track_.events_), "9600");
-    EXPECT_EQ(clocks(singer_.score_.tempo_track_->events_), juce::String(c.tempoClocks));
+    EXPECT_EQ(clocks(singer_.GetScore().note_track_.events_), "9600");
+    EXPECT_EQ(clocks(singer_.GetScore().tempo_track_->events_), juce::String(c.tempoClocks));
     // The key mark inside the range governs again from the range's end.
-    EXPECT_EQ(clocks(singer_.score_.key_track_->events_), "0,7680");
+    EXPECT_EQ(clocks(singer_.GetScore().key_track_->events_), "0,7680");
     ASSERT_TRUE(singer_.GetUndoManager().undo());
-    ASSERT_EQ(clocks(singer_.score_.tempo_track_->events_), "0,4800");
+    ASSERT_EQ(clocks(singer_.GetScore().tempo_track_->events_), "0,4800");
     panel_->setLookAndFeel(nullptr);
     panel_.reset();
   }
@@ -953,7 +953,7 @@ TEST_F(HostTempoPanelTest, ReadOnlyDropsSelectionsAndRefusesEdits) {
 }
 
 TEST_F(HostTempoPanelTest, SnapshotUnderTheHostTempo) {
-  singer_.score_.tempo_track_->AddEvent(TempoTrack::CreateTempoMark(5760, 96), nullptr);
+  singer_.GetScore().tempo_track_->AddEvent(TempoTrack::CreateTempoMark(5760, 96), nullptr);
   MainPanel& panel = MakeHostPanel(true, true, PluginStatus::STOPPED,
                                    {LaneNote(3840, 960, "sa", 60), LaneNote(4800, 480, "ku", 62),
                                     LaneNote(5280, 480, "ra", 64), LaneNote(5760, 1920, "sa", 67)});
@@ -983,7 +983,7 @@ class EffectMainPanelTest : public HostTempoPanelTest {
   // Plays (or stops, with `state` 0) at `tick` of the song's tempo.
   void At(PluginStatus::TransportState state, double tick) {
     SetTransportState(plugin_status_, state);
-    const double seconds = singer_.score_.tempo_track_->TicksToSeconds(static_cast<int>(tick));
+    const double seconds = singer_.GetScore().tempo_track_->TicksToSeconds(static_cast<int>(tick));
     EditHostPosition(plugin_status_, [seconds](juce::AudioPlayHead::PositionInfo& position) {
       position.setTimeInSeconds(seconds);
     });
@@ -1008,7 +1008,7 @@ TEST_F(EffectMainPanelTest, OnlyTheFollowedTempoIsReadOnlyInEveryState) {
       EXPECT_TRUE(panel.vibrato_lane_.simple_panel().IsEditable());
       panel_->setLookAndFeel(nullptr);
       panel_.reset();
-      singer_.score_.note_track_.events_.removeAllChildren(nullptr);
+      singer_.GetScore().note_track_.events_.removeAllChildren(nullptr);
     }
   }
 }
@@ -1067,7 +1067,7 @@ TEST_F(EffectMainPanelTest, EditCommandsRunInEveryPlayState) {
   // Recording never happens in the effect; forced, it still refuses nothing.
   for (const State state : {State::STOPPED, State::HOST_PLAYING, State::HOST_RECORDING, State::EDITOR_PLAYING}) {
     SCOPED_TRACE(state);
-    singer_.score_.note_track_.events_.removeAllChildren(nullptr);
+    singer_.GetScore().note_track_.events_.removeAllChildren(nullptr);
     At(state, 7680);
     MainPanel& panel = MakePanel({LaneNote(3840, 960, "a"), LaneNote(4800, 960, "i")});
     control_.main_panel_ = -1;
@@ -1078,11 +1078,11 @@ TEST_F(EffectMainPanelTest, EditCommandsRunInEveryPlayState) {
     Invoke(juce::StandardApplicationCommandIDs::copy);
     EXPECT_TRUE(clipboard_->IsClipped(0));
     Invoke(juce::StandardApplicationCommandIDs::del);
-    EXPECT_EQ(singer_.score_.note_track_.events_.getNumChildren(), 0);
+    EXPECT_EQ(singer_.GetScore().note_track_.events_.getNumChildren(), 0);
     // Paste lands at the stored play position, whoever moves it.
     Invoke(juce::StandardApplicationCommandIDs::paste);
     std::vector<int> clocks;
-    for (const juce::ValueTree& note : singer_.score_.note_track_.events_) clocks.push_back(ClockOf(note));
+    for (const juce::ValueTree& note : singer_.GetScore().note_track_.events_) clocks.push_back(ClockOf(note));
     EXPECT_EQ(clocks, (std::vector<int>{7680, 8640}));
     const double zoom = panel.horizontal_zoom_.getValue();
     Invoke(42);
@@ -1127,14 +1127,14 @@ TEST_F(EffectMainPanelTest, UnknownCommandsAndPanelKindsChangeNothing) {
   Invoke(juce::StandardApplicationCommandIDs::selectAll);
   Invoke(juce::StandardApplicationCommandIDs::copy);
   singer_.GetUndoManager().clearUndoHistory();
-  const juce::ValueTree notes = singer_.score_.note_track_.events_.createCopy();
+  const juce::ValueTree notes = singer_.GetScore().note_track_.events_.createCopy();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " command " << c.command);
     control_.main_panel_ = c.kind;
     const double zoom = panel.horizontal_zoom_.getValue();
     const juce::Range<int> bulk = panel.main_panel_status_.collective_selected_range_;
     Invoke(c.command);
-    EXPECT_TRUE(singer_.score_.note_track_.events_.isEquivalentTo(notes));
+    EXPECT_TRUE(singer_.GetScore().note_track_.events_.isEquivalentTo(notes));
     EXPECT_FALSE(singer_.GetUndoManager().canUndo());
     EXPECT_DOUBLE_EQ(panel.horizontal_zoom_.getValue(), zoom);
     EXPECT_EQ(panel.main_panel_status_.collective_selected_range_, bulk);

@@ -78,7 +78,7 @@ class NoteEditing : public NoteLaneTest {
 
   // The song's notes without what the analysis writes.
   juce::String Song() const {
-    juce::ValueTree notes = singer_.score_.note_track_.events_.createCopy();
+    juce::ValueTree notes = singer_.GetScore().note_track_.events_.createCopy();
     for (juce::ValueTree note : notes) {
       note.removeProperty(ATTRIBUTE_PHONEME, nullptr);
       note.removeProperty(ATTRIBUTE_DEFAULT_PHONEME, nullptr);
@@ -88,12 +88,12 @@ class NoteEditing : public NoteLaneTest {
 
   std::vector<std::pair<int, int>> Spans() const {
     std::vector<std::pair<int, int>> spans;
-    for (const juce::ValueTree& note : singer_.score_.note_track_.events_)
+    for (const juce::ValueTree& note : singer_.GetScore().note_track_.events_)
       spans.emplace_back(note[ATTRIBUTE_CLOCK], note[ATTRIBUTE_DURATION]);
     return spans;
   }
 
-  juce::ValueTree NoteAt(int index) const { return singer_.score_.note_track_.events_.getChild(index); }
+  juce::ValueTree NoteAt(int index) const { return singer_.GetScore().note_track_.events_.getChild(index); }
 
   // Runs `edit` as one undo step `name`; undo, redo and undo each bring back their song, and the edit stays.
   void ExpectOneStep(const std::function<void()>& edit, const juce::String& name) {
@@ -312,10 +312,10 @@ TEST_F(NoteEditing, ABulkMoveTransposesTheKeysInItsRange) {
   };
   for (const Case c : {Case{6, 1, 1}, Case{-7, -1, -2}}) {
     SCOPED_TRACE(c.fifths);
-    singer_.score_.note_track_.Clear(nullptr);
-    singer_.score_.key_track_->Clear(nullptr);
-    ASSERT_TRUE(singer_.score_.key_track_->AddEvent(KeyTrack::CreateKeyMark(0, 0, 0), nullptr));
-    ASSERT_TRUE(singer_.score_.key_track_->AddEvent(KeyTrack::CreateKeyMark(3840, 0, c.fifths), nullptr));
+    singer_.GetScore().note_track_.Clear(nullptr);
+    singer_.GetScore().key_track_->Clear(nullptr);
+    ASSERT_TRUE(singer_.GetScore().key_track_->AddEvent(KeyTrack::CreateKeyMark(0, 0, 0), nullptr));
+    ASSERT_TRUE(singer_.GetScore().key_track_->AddEvent(KeyTrack::CreateKeyMark(3840, 0, c.fifths), nullptr));
     NoteLabelSequence& lane = Lane(Notes(2));
     control_status_.edit_tool_ = 1;
     main_status_.collective_selected_range_ = {3840, 5760};
@@ -324,11 +324,11 @@ TEST_F(NoteEditing, ABulkMoveTransposesTheKeysInItsRange) {
     lane.selected_notes_->delta_ = {0, c.semitones};
     ExpectOneStep([&] { EXPECT_TRUE(lane.ChangeNotes(false)); }, "Change Notes and Adjustment Values");
     int index = -1;
-    singer_.score_.key_track_->GetEvent(3840, index);
+    singer_.GetScore().key_track_->GetEvent(3840, index);
     int clock = 0;
     unsigned long mode = 0;
     int fifths = 0;
-    ASSERT_TRUE(singer_.score_.key_track_->GetKeySignature(index, clock, mode, fifths));
+    ASSERT_TRUE(singer_.GetScore().key_track_->GetKeySignature(index, clock, mode, fifths));
     EXPECT_EQ(fifths, c.expected);
     EXPECT_EQ(static_cast<int>(NoteAt(0)[ATTRIBUTE_PITCH_STEP]), (12 + c.semitones) % 12);
   }
@@ -341,10 +341,10 @@ TEST_F(NoteEditing, ABulkMoveLeavesTheTempoMarksAloneWhenKeepingTheTempo) {
   };
   for (const Case c : {Case{false, "0,4480"}, Case{true, "0,4000"}}) {
     SCOPED_TRACE(c.keepTempo);
-    singer_.score_.note_track_.Clear(nullptr);
-    singer_.score_.tempo_track_->Clear(nullptr);
-    ASSERT_TRUE(singer_.score_.tempo_track_->AddEvent(TempoTrack::CreateTempoMark(0, 120), nullptr));
-    ASSERT_TRUE(singer_.score_.tempo_track_->AddEvent(TempoTrack::CreateTempoMark(4000, 90), nullptr));
+    singer_.GetScore().note_track_.Clear(nullptr);
+    singer_.GetScore().tempo_track_->Clear(nullptr);
+    ASSERT_TRUE(singer_.GetScore().tempo_track_->AddEvent(TempoTrack::CreateTempoMark(0, 120), nullptr));
+    ASSERT_TRUE(singer_.GetScore().tempo_track_->AddEvent(TempoTrack::CreateTempoMark(4000, 90), nullptr));
     NoteLabelSequence& lane = Lane(Notes(2));
     lane.keep_tempo_ = c.keepTempo;
     control_status_.edit_tool_ = 1;
@@ -354,7 +354,7 @@ TEST_F(NoteEditing, ABulkMoveLeavesTheTempoMarksAloneWhenKeepingTheTempo) {
     lane.selected_notes_->delta_ = {480, 0};
     ExpectOneStep([&] { EXPECT_TRUE(lane.ChangeNotes(false)); }, "Change Notes and Adjustment Values");
     juce::StringArray clocks;
-    for (const juce::ValueTree& mark : singer_.score_.tempo_track_->events_) clocks.add(mark[ATTRIBUTE_CLOCK].toString());
+    for (const juce::ValueTree& mark : singer_.GetScore().tempo_track_->events_) clocks.add(mark[ATTRIBUTE_CLOCK].toString());
     EXPECT_EQ(clocks.joinIntoString(","), c.tempoClocks);
     EXPECT_EQ(static_cast<int>(NoteAt(0)[ATTRIBUTE_CLOCK]), 4320);
   }
@@ -382,7 +382,7 @@ TEST_F(NoteEditing, PlaysEditedNotesOnTheKeyboardState) {
   Config& config = Config::GetInstance();
   const int soundType = config.GetPianoKeySoundType();
   const bool adjust = config.GetAdjustingBackgroundAndLyrics();
-  ASSERT_TRUE(singer_.score_.key_track_->AddEvent(KeyTrack::CreateKeyMark(0, 0, 2), nullptr));
+  ASSERT_TRUE(singer_.GetScore().key_track_->AddEvent(KeyTrack::CreateKeyMark(0, 0, 2), nullptr));
   struct Case {
     const char* name;
     bool play;
@@ -535,7 +535,7 @@ TEST_F(NoteEditing, CopiesPastesAndDeletesNotes) {
   for (int index : {2, 1, 0}) lane.SetNoteSelected(index, true, juce::Time());
   lane.CopyData(clipboard);
   ASSERT_TRUE(clipboard.IsClipped(0));
-  const TempoTrack& tempo = *singer_.score_.tempo_track_;
+  const TempoTrack& tempo = *singer_.GetScore().tempo_track_;
   struct Case {
     int tick;
     int first;
@@ -651,7 +651,7 @@ TEST_F(LyricTyping, RetypesOneNote) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    singer_.score_.note_track_.Clear(nullptr);
+    singer_.GetScore().note_track_.Clear(nullptr);
     juce::ValueTree note = LaneNote(3840, 480, "a");
     note.setProperty(ATTRIBUTE_LYRIC, c.old, nullptr);
     singer_.voice_language_id_ = c.language;

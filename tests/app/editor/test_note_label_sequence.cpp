@@ -27,7 +27,7 @@ TEST_F(NoteLane, ShowsEveryNoteAsADetachedCopyOnItsRow) {
   ASSERT_EQ(lane.note_labels_.size(), 2u);
   ASSERT_EQ(lane.phoneme_labels_.size(), 2u);
   ASSERT_EQ(lane.symbol_icons_.size(), 2u);
-  const juce::ValueTree& notes = singer_.score_.note_track_.events_;
+  const juce::ValueTree& notes = singer_.GetScore().note_track_.events_;
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
     const NoteLabel& label = *lane.note_labels_[static_cast<size_t>(i)];
@@ -153,11 +153,11 @@ TEST_F(NoteLane, SelectsAgainByClockAfterARebuild) {
 TEST_F(NoteLane, RebuildsFromTheScoresChangeMessage) {
   NoteLabelSequence& lane = MakeLane({LaneNote(3840, 480, "a"), LaneNote(4800, 480, "b")});
   NoteLabel* kept = lane.note_labels_[0].get();
-  ASSERT_TRUE(singer_.score_.note_track_.RemoveEvent(1, nullptr));
-  juce::ValueTree changed = singer_.score_.note_track_.CreateCopyOfEvent(0);
+  ASSERT_TRUE(singer_.GetScore().note_track_.RemoveEvent(1, nullptr));
+  juce::ValueTree changed = singer_.GetScore().note_track_.CreateCopyOfEvent(0);
   changed.setProperty(ATTRIBUTE_LYRIC, "A", nullptr);
-  ASSERT_TRUE(singer_.score_.note_track_.ChangeEvents({0}, {changed}, nullptr));
-  singer_.score_.sendChangeMessage();
+  ASSERT_TRUE(singer_.GetScore().note_track_.ChangeEvents({0}, {changed}, nullptr));
+  singer_.GetScore().sendChangeMessage();
   Rebuild();
   ASSERT_EQ(lane.note_labels_.size(), 1u);
   EXPECT_EQ(lane.note_labels_[0].get(), kept);
@@ -336,7 +336,7 @@ TEST_F(NoteLane, DrawsSlursAndBrokenHalves) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    singer_.score_.note_track_.Clear(nullptr);
+    singer_.GetScore().note_track_.Clear(nullptr);
     main_status_.display_start_ = c.viewStart;
     main_status_.display_end_ = c.viewStart + 3840;
     NoteLabelSequence& lane = MakeLane(c.notes);
@@ -359,7 +359,7 @@ class PhonemeEditor : public NoteLaneTest {
     return lane;
   }
   juce::String Lyric(int index) const {
-    return singer_.score_.note_track_.events_.getChild(index)[ATTRIBUTE_LYRIC].toString();
+    return singer_.GetScore().note_track_.events_.getChild(index)[ATTRIBUTE_LYRIC].toString();
   }
 };
 
@@ -387,7 +387,7 @@ TEST_F(PhonemeEditor, StoresAChangedValidTextInTheLyric) {
   lane.phoneme_editor_.setText("r,e", false);
   lane.phoneme_editor_.onReturnKey();
   EXPECT_EQ(Lyric(1), "ド[r,e]");
-  EXPECT_FALSE(singer_.score_.note_track_.events_.getChild(1).hasProperty(ATTRIBUTE_DOREMI));
+  EXPECT_FALSE(singer_.GetScore().note_track_.events_.getChild(1).hasProperty(ATTRIBUTE_DOREMI));
   EXPECT_EQ(Undo().getUndoDescription(), "Change Note");
   EXPECT_EQ(lane.attached_phoneme_label_.get(), nullptr);
   Rebuild();

@@ -134,8 +134,8 @@ class PanelControllerTest : public WrapperTest {
 
   // A song of two sung notes, so that it has a length to render.
   void MakeSingingSong() {
-    ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
-    ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(4800, 960, "li"), nullptr));
+    ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+    ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(Note(4800, 960, "li"), nullptr));
     SingFakeScore(*singer_);
   }
 

@@ -94,7 +94,7 @@ TEST_F(ControlPanelTest, WithoutRecordingTheBottomRowStaysEmpty) {
 }
 
 TEST_F(ControlPanelTest, InfoValuesShowPositionTempoSignatureAndTuning) {
-  juce::ValueTree beat = singer_->score_.time_signature_track_->events_.getChild(0);
+  juce::ValueTree beat = singer_->GetScore().time_signature_track_->events_.getChild(0);
   beat.setProperty(ATTRIBUTE_BEATS, 6, nullptr);
   beat.setProperty(ATTRIBUTE_BEAT_TYPE, 8, nullptr);
   SetState(PluginStatus::STOPPED, 75.5);
@@ -372,9 +372,9 @@ TEST_F(ControlPanelTest, TypedTempoIsTakenWithinRangeAndReported) {
 
   // Nor without a tempo mark in force.
   SetState(PluginStatus::STOPPED, 1.0);
-  singer_->score_.tempo_track_->events_.removeAllChildren(nullptr);
+  singer_->GetScore().tempo_track_->events_.removeAllChildren(nullptr);
   Bar().tempo_value_.setText("99", juce::sendNotificationSync);
-  EXPECT_EQ(singer_->score_.tempo_track_->events_.getNumChildren(), 0);
+  EXPECT_EQ(singer_->GetScore().tempo_track_->events_.getNumChildren(), 0);
   EXPECT_EQ(reported.size(), 5u);
 }
 

@@ -30,7 +30,7 @@ juce::Component* FindNamed(juce::Component& root, const juce::String& name) {
 }
 
 TEST_F(EffectToolBarTest, ControllerBuildsTheEffectContentAndHearsTheMode) {
-  singer_->last_error_ = "voice_information is invalid";
+  singer_->SetError("voice_information is invalid", true);
   PanelController& controller = MakeEffect();
   for (const char* name : {"Excitation", "freeze button", "edit tool bar", "lyric button", "global parameter button",
                            "property button", "tempo button", "beat button", "key button", "dynamics button",
@@ -159,8 +159,8 @@ TEST_F(EffectToolBarTest, DoubleClicksOpenTheSignatureOnlyStoppedAndTuningOnlyWi
   dwtest::TuningCommandTarget target;
   commands_.registerAllCommandsForTarget(&target);
   commands_.setFirstCommandTarget(&target);
-  juce::ValueTree second = singer_->score_.time_signature_track_->CreateBeatMark(7680, 3, 4);
-  ASSERT_TRUE(singer_->score_.time_signature_track_->AddEvent(second, nullptr));
+  juce::ValueTree second = singer_->GetScore().time_signature_track_->CreateBeatMark(7680, 3, 4);
+  ASSERT_TRUE(singer_->GetScore().time_signature_track_->AddEvent(second, nullptr));
   MakeEffect();
   std::vector<int> chooserTicks;
   Bar().show_time_signature_chooser_ = [&](Singer& singer, int tick, juce::Component& target_) {
@@ -329,9 +329,9 @@ TEST_F(EffectToolBarTest, AnswerAfterTheBarIsGoneDoesNothing) {
 }
 
 TEST_F(EffectToolBarTest, SnapshotOfTheEffectContent) {
-  ASSERT_TRUE(singer_->score_.note_track_.AddEvent(dwtest::Note(3840, 960, "la"), nullptr));
-  ASSERT_TRUE(singer_->score_.note_track_.AddEvent(dwtest::Note(4800, 480, "li"), nullptr));
-  ASSERT_TRUE(singer_->score_.note_track_.AddEvent(dwtest::Note(5280, 1440, "lu"), nullptr));
+  ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(dwtest::Note(3840, 960, "la"), nullptr));
+  ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(dwtest::Note(4800, 480, "li"), nullptr));
+  ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(dwtest::Note(5280, 1440, "lu"), nullptr));
   SetState(PluginStatus::STOPPED, 2.0);
   PanelController& controller = MakeEffect();
   ASSERT_TRUE(Bar().excitation_button_->getToggleState());

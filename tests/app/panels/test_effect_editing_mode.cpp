@@ -194,13 +194,13 @@ TEST_F(EffectCommandsTest, ExcitationKeepsPitchVibratoAndHuskinessOutOfReach) {
 
 TEST_F(EffectCommandsTest, UndoRedoAndTuningAreNeverRefused) {
   MakeEffect();
-  ASSERT_TRUE(singer_->score_.note_track_.AddEvent(dwtest::Note(3840, 960, "la"), &singer_->GetUndoManager()));
+  ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(dwtest::Note(3840, 960, "la"), &singer_->GetUndoManager()));
   // A state the effect never enters by itself still refuses nothing.
   SetState(PluginStatus::HOST_RECORDING);
   Invoke(4104);
-  EXPECT_EQ(singer_->score_.note_track_.events_.getNumChildren(), 0);
+  EXPECT_EQ(singer_->GetScore().note_track_.events_.getNumChildren(), 0);
   Invoke(4105);
-  EXPECT_EQ(singer_->score_.note_track_.events_.getNumChildren(), 1);
+  EXPECT_EQ(singer_->GetScore().note_track_.events_.getNumChildren(), 1);
   Invoke(55);
   EXPECT_TRUE(controller_->dialog_panel_->isVisible());
   SetState(PluginStatus::STOPPED);

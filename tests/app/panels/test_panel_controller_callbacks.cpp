@@ -34,7 +34,7 @@ class PanelControllerCallbacks : public dwtest::PanelControllerTest {
 
   juce::StringArray Lyrics() const {
     juce::StringArray lyrics;
-    for (const juce::ValueTree& note : singer_->score_.note_track_.events_) lyrics.add(note[ATTRIBUTE_LYRIC]);
+    for (const juce::ValueTree& note : singer_->GetScore().note_track_.events_) lyrics.add(note[ATTRIBUTE_LYRIC]);
     return lyrics;
   }
 
@@ -44,7 +44,7 @@ class PanelControllerCallbacks : public dwtest::PanelControllerTest {
 
   double TempoAtStart() const {
     double tempo = 0.0;
-    singer_->score_.tempo_track_->GetTempo(0, tempo);
+    singer_->GetScore().tempo_track_->GetTempo(0, tempo);
     return tempo;
   }
 
@@ -131,9 +131,9 @@ TEST_F(PanelControllerCallbacks, TypedTempoOutsideTheVoiceRangeWarns) {
 
 TEST_F(PanelControllerCallbacks, BatchLyricsFillFromTheFirstSelectedNote) {
   for (int i = 0; i < 6; ++i)
-    ASSERT_TRUE(singer_->score_.note_track_.AddEvent(
+    ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(
         Note(3840 + 480 * i, 480, std::string(1, static_cast<char>('a' + i))), nullptr));
-  NoteTrack& track = singer_->score_.note_track_;
+  NoteTrack& track = singer_->GetScore().note_track_;
   track.events_.getChild(0).setProperty(ATTRIBUTE_DOREMI, "kept", nullptr);
   track.events_.getChild(2).setProperty(ATTRIBUTE_LYRIC, "c[k a]", nullptr);
   track.events_.getChild(3).setProperty(ATTRIBUTE_DOREMI, true, nullptr);

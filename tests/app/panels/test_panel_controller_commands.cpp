@@ -71,7 +71,7 @@ TEST_F(PanelControllerCommands, HeldMouseButtonBlocksOnlyModeToolTabQuantizeAndT
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << "command " << c.id << (held ? " with the mouse held" : ""));
       singer_ = std::make_unique<dwtest::TestSinger>(reporter_, TrackVariant::PLUGIN);
-      ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(7680, 960, "la"), nullptr));
+      ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(Note(7680, 960, "la"), nullptr));
       KnowSongEnd();
       SetState(PluginStatus::STOPPED, 0.0);
       Make(false, true, true);
@@ -119,8 +119,8 @@ TEST_F(PanelControllerCommands, InsertMeasureActsOnlyWhenStoppedAtThePlayPositio
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);
     singer_ = std::make_unique<dwtest::TestSinger>(reporter_, TrackVariant::PLUGIN);
-    ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
-    ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(11520, 960, "li"), nullptr));
+    ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+    ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(Note(11520, 960, "li"), nullptr));
     KnowSongEnd();
     SetState(c.state, c.seconds);
     if (!c.seconds.has_value()) {
@@ -134,7 +134,7 @@ TEST_F(PanelControllerCommands, InsertMeasureActsOnlyWhenStoppedAtThePlayPositio
 }
 
 TEST_F(PanelControllerCommands, InsertMeasuresDialogInsertsTheChosenCount) {
-  ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+  ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
   KnowSongEnd();
   PanelController& controller = Make();
   Invoke(26);
@@ -175,8 +175,8 @@ TEST_F(PanelControllerCommands, InsertedMeasuresLeaveTheTempoTheHostOwns) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     singer_ = std::make_unique<dwtest::TestSinger>(reporter_, TrackVariant::PLUGIN);
-    ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
-    ASSERT_TRUE(singer_->score_.tempo_track_->AddEvent(TempoTrack::CreateTempoMark(7680, 90), nullptr));
+    ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+    ASSERT_TRUE(singer_->GetScore().tempo_track_->AddEvent(TempoTrack::CreateTempoMark(7680, 90), nullptr));
     KnowSongEnd();
     SetState(PluginStatus::STOPPED, 0.0);
     PanelController& controller = Make(false, c.available, c.on);
@@ -196,7 +196,7 @@ TEST_F(PanelControllerCommands, InsertedMeasuresLeaveTheTempoTheHostOwns) {
 TEST_F(PanelControllerCommands, FailedInsertionIsReported) {
   PanelController& controller = Make();
   // Moving this note by a measure would pass the latest clock of a song.
-  ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(MAX_SONG_CLOCK - 2000, 960, "la"), nullptr));
+  ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(Note(MAX_SONG_CLOCK - 2000, 960, "la"), nullptr));
   KnowSongEnd(1.0e7);
   Invoke(26);
   auto* dialog = dynamic_cast<EditMeasuresSettingsComponent*>(controller.dialog_panel_->Content());
@@ -242,7 +242,7 @@ TEST_F(PanelControllerCommands, ARefusedTuningPitchIsToldOnTheStatusBar) {
 
 TEST_F(PanelControllerCommands, UndoAndRedoAreRefusedWhileRecording) {
   singer_->LoadVoice();
-  ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+  ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
   KnowSongEnd();
   Make();
   ASSERT_TRUE(singer_->InsertMeasures(0, 1));
@@ -372,10 +372,10 @@ TEST_F(PanelControllerCommands, NotesInTheFirstBarAreWarnedOf) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.clock << " under " << c.beats << "/" << c.beatType);
     singer_ = std::make_unique<dwtest::TestSinger>(reporter_, TrackVariant::PLUGIN);
-    juce::ValueTree mark = singer_->score_.time_signature_track_->events_.getChild(0);
+    juce::ValueTree mark = singer_->GetScore().time_signature_track_->events_.getChild(0);
     mark.setProperty(ATTRIBUTE_BEATS, c.beats, nullptr);
     mark.setProperty(ATTRIBUTE_BEAT_TYPE, c.beatType, nullptr);
-    ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(c.clock, 960, "la"), nullptr));
+    ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(Note(c.clock, 960, "la"), nullptr));
     PanelController& controller = Make();
     controller.changeListenerCallback(&singer_->GetScore());
     EXPECT_EQ(StatusText() == "The notes in the first bar will not play. Please make changes.", c.warned);

@@ -230,7 +230,7 @@ TEST_F(PanelControllerConstruction, ARunningJobIsShownWithItsProgress) {
 }
 
 TEST_F(PanelControllerConstruction, ATrackWithoutAVoiceShowsItsLastErrorAndTheHint) {
-  singer_->last_error_ = "Failed to load voice.";
+  singer_->SetError("Failed to load voice.", true);
   PanelController& c = Make();
   EXPECT_EQ(StatusType(), StatusBar::MESSAGE_ERROR);
   EXPECT_EQ(StatusText(), "Failed to load voice.");
@@ -285,7 +285,7 @@ TEST_F(PanelControllerConstruction, Snapshot) {
   singer_->LoadVoice();
   InstallListedVoice();
   for (int i = 0; i < 6; ++i)
-    ASSERT_TRUE(singer_->score_.note_track_.AddEvent(
+    ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(
         NoteTrack::CreateNote(3840 + 480 * i, 480, std::string(1, static_cast<char>('a' + i)), 60 + 2 * i, 0, 0,
                               false, false, false, false),
         nullptr));

@@ -217,8 +217,8 @@ TEST_F(EffectApplicationCommandsTest, MeasuresAreInsertedOnlyWhileStopped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "command " << c.command << " state " << c.state << " count " << c.count);
     singer_ = std::make_unique<dwtest::TestSinger>(reporter_, TrackVariant::EFFECT);
-    ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
-    ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(11520, 960, "li"), nullptr));
+    ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+    ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(Note(11520, 960, "li"), nullptr));
     KnowSongEnd();
     SetState(c.state, c.seconds);
     if (!c.seconds.has_value()) {
@@ -280,7 +280,7 @@ TEST_F(EffectApplicationCommandsTest, UndoAndRedoThatFindNothingLeftAreReported)
     singer_ = std::make_unique<dwtest::TestSinger>(reporter_, TrackVariant::EFFECT);
     MakeEffect();
     juce::UndoManager& history = singer_->GetUndoManager();
-    ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(3840, 960, "la"), &history));
+    ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(Note(3840, 960, "la"), &history));
     if (c.command == 4105) {
       ASSERT_TRUE(history.undo());
     }

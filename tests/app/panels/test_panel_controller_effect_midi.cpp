@@ -31,7 +31,7 @@ class EffectMidiTest : public dwtest::EffectPanelTest {
   // Types and clocks of every mark and note of the song, in track order.
   std::vector<std::pair<juce::String, int>> Song() const {
     std::vector<std::pair<juce::String, int>> song;
-    const Score& score = singer_->score_;
+    const Score& score = singer_->GetScore();
     for (const juce::ValueTree* track : std::initializer_list<const juce::ValueTree*>{&score.note_track_.events_, &score.tempo_track_->events_,
                                          &score.time_signature_track_->events_, &score.key_track_->events_,
                                          &score.dynamics_track_.events_})
@@ -46,7 +46,7 @@ class EffectMidiTest : public dwtest::EffectPanelTest {
 
 TEST_F(EffectMidiTest, FollowedHostTempoStaysWhileTheRestOfTheSongIsReplacedInOneStep) {
   MakeEffect(false, true, true);
-  Score& score = singer_->score_;
+  Score& score = singer_->GetScore();
   ASSERT_TRUE(score.tempo_track_->AddEvent(TempoTrack::CreateTempoMark(3840, 90.0), nullptr));
   ASSERT_TRUE(score.key_track_->AddEvent(KeyTrack::CreateKeyMark(3840, 0, 2), nullptr));
   ASSERT_TRUE(score.dynamics_track_.AddEvent(DynamicsTrack::CreateSuddenDynamicsMark(3840, 7), nullptr));
@@ -88,7 +88,7 @@ TEST_F(EffectMidiTest, TheQuantizeChoiceIsKeptEvenWhenNoTrackIsChosen) {
   dialog.auto_quantize_toggle.setToggleState(true, juce::dontSendNotification);
   dialog.import_button.onClick();
   EXPECT_TRUE(Config::GetInstance().GetNeedingToQuantize());
-  EXPECT_EQ(singer_->score_.note_track_.events_.getNumChildren(), 0);
+  EXPECT_EQ(singer_->GetScore().note_track_.events_.getNumChildren(), 0);
   EXPECT_FALSE(singer_->undo_manager_->canUndo());
 }
 

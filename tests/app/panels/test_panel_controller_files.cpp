@@ -47,14 +47,14 @@ class PanelFilesTest : public PanelControllerTest {
   // Answers the latest open or save chooser.
   void Open(const juce::File& file) { boxes_.file_requests.back().chosen(file); }
   void Save(const juce::File& file) { boxes_.save_requests.back().chosen(file); }
-  int Notes() const { return singer_->score_.note_track_.events_.getNumChildren(); }
-  juce::ValueTree NoteAt(int index) const { return singer_->score_.note_track_.events_.getChild(index); }
+  int Notes() const { return singer_->GetScore().note_track_.events_.getNumChildren(); }
+  juce::ValueTree NoteAt(int index) const { return singer_->GetScore().note_track_.events_.getChild(index); }
   // A note at `clock` with the octave and step given.
   void AddNote(int clock, int length, int octave, int step) {
     juce::ValueTree note = NoteTrack::CreateNote(clock, length, "la", 48, 0, 0, false, false, false, false);
     note.setProperty(ATTRIBUTE_PITCH_OCTAVE, octave, nullptr);
     note.setProperty(ATTRIBUTE_PITCH_STEP, step, nullptr);
-    singer_->score_.note_track_.events_.appendChild(note, nullptr);
+    singer_->GetScore().note_track_.events_.appendChild(note, nullptr);
   }
   void SongEndsAtTick(int tick) {
     singer_->end_time_ = tick / 1920.0;  // 120 bpm
@@ -199,7 +199,7 @@ TEST_F(PanelFilesTest, ImportDispatchesByExactExtension) {
     EXPECT_EQ(StatusText(), c.status);
   }
   EXPECT_EQ(Notes(), 1);
-  EXPECT_DOUBLE_EQ(singer_->score_.tempo_track_->events_.getChild(0)[ATTRIBUTE_TEMPO], 100.0);
+  EXPECT_DOUBLE_EQ(singer_->GetScore().tempo_track_->events_.getChild(0)[ATTRIBUTE_TEMPO], 100.0);
   EXPECT_EQ(host_side_.state_paths.size(), 2u);
 }
 
@@ -223,7 +223,7 @@ TEST_F(PanelFilesTest, MusicXmlImportFollowsTheTempoLockAndTheLyricSettingsOfThe
     SCOPED_TRACE(c.name);
     controller_->tempo_sync_available_ = true;
     controller_->tempo_sync_on_ = c.tempo_sync_on;
-    singer_->score_.tempo_track_->events_.getChild(0).setProperty(ATTRIBUTE_TEMPO, 120.0, nullptr);
+    singer_->GetScore().tempo_track_->events_.getChild(0).setProperty(ATTRIBUTE_TEMPO, 120.0, nullptr);
     Config::GetInstance().SetAdjustingBackgroundAndLyrics(c.adjust);
     Config::GetInstance().SetInitialLyric(c.initial_lyric);
     controller_->ImportFile();
@@ -231,13 +231,13 @@ TEST_F(PanelFilesTest, MusicXmlImportFollowsTheTempoLockAndTheLyricSettingsOfThe
     EXPECT_EQ(StatusText(), "");
     ASSERT_EQ(Notes(), 1);
     EXPECT_EQ(NoteAt(0)[ATTRIBUTE_LYRIC].toString(), c.lyric);
-    EXPECT_DOUBLE_EQ(singer_->score_.tempo_track_->events_.getChild(0)[ATTRIBUTE_TEMPO], c.tempo);
+    EXPECT_DOUBLE_EQ(singer_->GetScore().tempo_track_->events_.getChild(0)[ATTRIBUTE_TEMPO], c.tempo);
   }
 }
 
 TEST_F(PanelFilesTest, MidiExportWritesOneTrackOfMarksAndNotesOnTheSongClock) {
-  singer_->score_.time_signature_track_->events_.getChild(0).setProperty(ATTRIBUTE_BEATS, 6, nullptr);
-  singer_->score_.time_signature_track_->events_.getChild(0).setProperty(ATTRIBUTE_BEAT_TYPE, 8, nullptr);
+  singer_->GetScore().time_signature_track_->events_.getChild(0).setProperty(ATTRIBUTE_BEATS, 6, nullptr);
+  singer_->GetScore().time_signature_track_->events_.getChild(0).setProperty(ATTRIBUTE_BEAT_TYPE, 8, nullptr);
   AddNote(0, 480, 4, 0);
   AddNote(480, 240, 9, 8);   // 116: beyond the keys
   AddNote(720, 240, -1, 0);  // negative
@@ -342,7 +342,7 @@ TEST_F(PanelFilesTest, MusicXmlExportReadsBackAndReportsWhatFailed) {
   controller_->ExportMusicXML();
   Save(Folder().getChildFile("take"));
   EXPECT_EQ(StatusText(), "");
-  singer_->score_.note_track_.events_.removeAllChildren(nullptr);
+  singer_->GetScore().note_track_.events_.removeAllChildren(nullptr);
   ASSERT_TRUE(controller_->ImportChosenFile(take));
   ASSERT_EQ(Notes(), 1);
   EXPECT_EQ(static_cast<int>(NoteAt(0)[ATTRIBUTE_CLOCK]), 3840);
@@ -363,12 +363,12 @@ TEST_F(PanelFilesTest, MusicXmlExportReadsBackAndReportsWhatFailed) {
     if (c.refused_note) {
       juce::ValueTree empty = NoteTrack::CreateNote(7680, 960, "la", 48, 0, 0, false, false, false, false);
       empty.setProperty(ATTRIBUTE_DURATION, 0, nullptr);
-      singer_->score_.note_track_.events_.appendChild(empty, nullptr);
+      singer_->GetScore().note_track_.events_.appendChild(empty, nullptr);
     }
     const size_t crumbs = Breadcrumbs().size();
     controller_->ExportMusicXML();
     Save(c.target);
-    EXPECT_EQ(singer_->last_error_, c.problem);
+    EXPECT_EQ(singer_->GetLastError(), c.problem);
     EXPECT_EQ(ProblemsSince(crumbs), (std::vector<std::pair<std::string, std::string>>{{"Problem", c.problem}}));
     EXPECT_EQ(StatusText(), "Failed to export MusicXML: " + c.target.getFullPathName());
     EXPECT_FALSE(c.target.exists());

@@ -31,11 +31,11 @@ class PanelLoadingTest : public PanelControllerTest {
   }
 
   juce::String Path(const std::string& name) const { return juce::String(dir_.File(name)); }
-  int Notes() const { return singer_->score_.note_track_.events_.getNumChildren(); }
+  int Notes() const { return singer_->GetScore().note_track_.events_.getNumChildren(); }
   // The notes of the song as (clock, duration, MIDI note number), in order.
   std::vector<std::array<int, 3>> SongNotes() const {
     std::vector<std::array<int, 3>> notes;
-    for (const juce::ValueTree& note : singer_->score_.note_track_.events_) {
+    for (const juce::ValueTree& note : singer_->GetScore().note_track_.events_) {
       notes.push_back({note[ATTRIBUTE_CLOCK], note[ATTRIBUTE_DURATION],
                        12 + 12 * static_cast<int>(note[ATTRIBUTE_PITCH_OCTAVE]) +
                            static_cast<int>(note[ATTRIBUTE_PITCH_STEP])});
@@ -44,7 +44,7 @@ class PanelLoadingTest : public PanelControllerTest {
   }
   double TempoAt(int clock) const {
     double tempo = 0.0;
-    singer_->score_.tempo_track_->GetTempo(clock, tempo);
+    singer_->GetScore().tempo_track_->GetTempo(clock, tempo);
     return tempo;
   }
   bool DialogShown() const { return controller_->dialog_panel_->isVisible(); }
@@ -144,7 +144,7 @@ TEST_F(PanelLoadingTest, AQPXSongThatSingsFromTheStartComesInAfterTheSilentFirst
   Make();
   controller_->filesDropped({juce::String(dir_.Write("early.qpx", std::string(bytes.begin(), bytes.end())))}, 0, 0);
   ASSERT_EQ(Notes(), 1);
-  EXPECT_EQ(static_cast<int>(singer_->score_.note_track_.events_.getChild(0)[ATTRIBUTE_CLOCK]), 2880) << "one 3/4 bar later";
+  EXPECT_EQ(static_cast<int>(singer_->GetScore().note_track_.events_.getChild(0)[ATTRIBUTE_CLOCK]), 2880) << "one 3/4 bar later";
   EXPECT_DOUBLE_EQ(TempoAt(0), 140.0);
 }
 
@@ -199,7 +199,7 @@ TEST_F(PanelLoadingTest, AScoreOfSeveralPartsLoadsItsFirstAndNamesTheOthers) {
   controller_->filesDropped({DW_TEST_DATA_DIR "/musicxml/pickup_voice_and_clarinet.musicxml"}, 0, 0);
   EXPECT_EQ(StatusText(), juce::String(juce::CharPointer_UTF8("Loaded the first part (Voice). Not loaded: Clarinet in B\xe2\x99\xad.")));
   EXPECT_EQ(Notes(), 4);
-  EXPECT_EQ(static_cast<int>(singer_->score_.note_track_.events_.getChild(0)[ATTRIBUTE_CLOCK]), 6720);
+  EXPECT_EQ(static_cast<int>(singer_->GetScore().note_track_.events_.getChild(0)[ATTRIBUTE_CLOCK]), 6720);
 
   controller_->filesDropped({juce::String(dir_.Write("letter.xml", "Dear Anna,\n"))}, 0, 0);
   EXPECT_EQ(StatusText(), "This file is not an XML file, or it is cut short.");
@@ -211,7 +211,7 @@ TEST_F(PanelLoadingTest, APianoScoreLoadsItsTopLineAtItsTimesAndNamesTheOtherVoi
   controller_->filesDropped({DW_TEST_DATA_DIR "/musicxml/piano_pickup_two_staves.musicxml"}, 0, 0);
   EXPECT_EQ(StatusText(), "Loaded the first part (Piano). Not loaded: Piano (voice 2), Piano (staff 2).");
   std::vector<std::pair<int, int>> sung;
-  for (const juce::ValueTree& note : singer_->score_.note_track_.events_) {
+  for (const juce::ValueTree& note : singer_->GetScore().note_track_.events_) {
     sung.emplace_back(note[ATTRIBUTE_CLOCK], 12 * static_cast<int>(note[ATTRIBUTE_PITCH_OCTAVE]) +
                                                  static_cast<int>(note[ATTRIBUTE_PITCH_STEP]));
   }
@@ -262,14 +262,14 @@ TEST_F(PanelLoadingTest, AMidiImportPlacesNotesAndTempoOnTheSongsTicksAsOneUndoa
                                         "1, 3841, End_track\n"
                                         "2, 0, Start_track\n2, 2161, Note_on_c, 0, 60, 100\n"
                                         "2, 2641, Note_on_c, 0, 60, 0\n2, 2641, End_track\n0, 0, End_of_file\n");
-  singer_->score_.note_track_.AddEvent(Note(7680, 960, "la"), nullptr);
+  singer_->GetScore().note_track_.AddEvent(Note(7680, 960, "la"), nullptr);
   Config::GetInstance().SetNeedingToQuantize(true);
   ImportMidi(mid);
   EXPECT_FALSE(DialogShown());
   EXPECT_FALSE(Config::GetInstance().GetNeedingToQuantize());
   ASSERT_EQ(Notes(), 1);
-  EXPECT_EQ(static_cast<int>(singer_->score_.note_track_.events_.getChild(0)[ATTRIBUTE_CLOCK]), 4320);
-  const juce::ValueTree tempo = singer_->score_.tempo_track_->events_;
+  EXPECT_EQ(static_cast<int>(singer_->GetScore().note_track_.events_.getChild(0)[ATTRIBUTE_CLOCK]), 4320);
+  const juce::ValueTree tempo = singer_->GetScore().tempo_track_->events_;
   ASSERT_EQ(tempo.getNumChildren(), 2) << "120 bpm at the start adds no mark to the song's first";
   EXPECT_EQ(static_cast<int>(tempo.getChild(0)[ATTRIBUTE_CLOCK]), 0);
   // File time 3841 is tick 7682, on the grid of 5 tick 7680.
@@ -279,13 +279,13 @@ TEST_F(PanelLoadingTest, AMidiImportPlacesNotesAndTempoOnTheSongsTicksAsOneUndoa
 
   ASSERT_TRUE(singer_->Undo());
   ASSERT_EQ(Notes(), 1);
-  EXPECT_EQ(static_cast<int>(singer_->score_.note_track_.events_.getChild(0)[ATTRIBUTE_CLOCK]), 7680);
+  EXPECT_EQ(static_cast<int>(singer_->GetScore().note_track_.events_.getChild(0)[ATTRIBUTE_CLOCK]), 7680);
   EXPECT_DOUBLE_EQ(TempoAt(7680), 120.0);
 }
 
 TEST_F(PanelLoadingTest, WithTempoSyncAMidiImportKeepsTheTempoAndReplacesTimeSignatures) {
   Make(false, true, true);
-  singer_->score_.tempo_track_->AddEvent(TempoTrack::CreateTempoMark(3840, 90.0), nullptr);
+  singer_->GetScore().tempo_track_->AddEvent(TempoTrack::CreateTempoMark(3840, 90.0), nullptr);
   const std::string mid = WriteMidi(dir_, "song.mid",
                                     MidiHeader(1) +
                                         "1, 0, Start_track\n1, 0, Tempo, 333333\n1, 0, Time_signature, 3, 2, 24, 8\n"
@@ -294,7 +294,7 @@ TEST_F(PanelLoadingTest, WithTempoSyncAMidiImportKeepsTheTempoAndReplacesTimeSig
   ImportMidi(mid);
   EXPECT_DOUBLE_EQ(TempoAt(3840), 90.0);
   EXPECT_DOUBLE_EQ(TempoAt(0), 120.0);
-  const juce::ValueTree beats = singer_->score_.time_signature_track_->events_;
+  const juce::ValueTree beats = singer_->GetScore().time_signature_track_->events_;
   ASSERT_EQ(beats.getNumChildren(), 1);
   EXPECT_EQ(static_cast<int>(beats.getChild(0)[ATTRIBUTE_BEATS]), 3);
   EXPECT_EQ(Notes(), 1);
@@ -310,7 +310,7 @@ TEST_F(PanelLoadingTest, AMidiImportSkipsTimeSignaturesNoSongHolds) {
           "Note_off_c, 0, 60, 0\n" + at(3840) + "Time_signature, 5, 31, 24, 8\n" + at(5760) +
           "Time_signature, 6, 3, 24, 8\n" + at(5760) + "End_track\n0, 0, End_of_file\n");
   ImportMidi(mid);
-  const juce::ValueTree beats = singer_->score_.time_signature_track_->events_;
+  const juce::ValueTree beats = singer_->GetScore().time_signature_track_->events_;
   ASSERT_EQ(beats.getNumChildren(), 2) << "numerator 0 and exponents 7 and 31 name no time signature";
   EXPECT_EQ(static_cast<int>(beats.getChild(0)[ATTRIBUTE_BEATS]), 4) << "the song's first stays";
   EXPECT_EQ(static_cast<int>(beats.getChild(1)[ATTRIBUTE_CLOCK]), 11520);
@@ -364,7 +364,7 @@ TEST_F(PanelLoadingTest, AMidiTrackWithoutNotesIsRefusedAndTheSongStays) {
           "2, 480, End_track\n"
           "3, 0, Start_track\n3, 1920, Note_on_c, 0, 60, 100\n3, 2400, Note_off_c, 0, 60, 0\n3, 2400, End_track\n"
           "0, 0, End_of_file\n");
-  singer_->score_.note_track_.AddEvent(Note(7680, 960, "la"), nullptr);
+  singer_->GetScore().note_track_.AddEvent(Note(7680, 960, "la"), nullptr);
   const std::vector<std::array<int, 3>> before = SongNotes();
   struct Case {
     const char* name;

@@ -28,9 +28,9 @@ class PanelRoundTripTest : public PanelControllerTest {
   // Notes with lyrics over two bars of different tempo, time and key, a dynamics mark, curves of two stretches and
   // a moved phoneme boundary.
   void MakeSong() {
-    singer_->score_.note_track_.Clear(nullptr);
+    singer_->GetScore().note_track_.Clear(nullptr);
     for (const juce::ValueTree& note : {Note(3840, 960, "ab"), Note(4800, 480, "cd")}) {
-      ASSERT_TRUE(singer_->score_.note_track_.AddEvent(note, nullptr));
+      ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(note, nullptr));
     }
     ASSERT_TRUE(singer_->SetScoreToDWSinger());
     ASSERT_TRUE(singer_->AddMark(TempoTrack::CreateTempoMark(7680, 90.0), false));

@@ -19,7 +19,7 @@ class PanelControllerSelection : public dwtest::PanelControllerTest {
   void SetUp() override {
     PanelControllerTest::SetUp();
     for (int i = 0; i < 10; ++i)
-      ASSERT_TRUE(singer_->score_.note_track_.AddEvent(dwtest::Note(3840 + 480 * i, 240, "la"), nullptr));
+      ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(dwtest::Note(3840 + 480 * i, 240, "la"), nullptr));
     Make();
     Notes().Initialize();
   }

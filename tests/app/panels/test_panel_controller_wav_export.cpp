@@ -24,7 +24,7 @@ class WavExportTest : public PanelControllerTest {
     saved_lab_ = config.GetNeedingToCreateLabFile();
     config.SetDefaultChooserDir(Folder().getFullPathName());
     for (int i = 0; i < 3; ++i)
-      ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(3840 + 960 * i, 960, "la"), nullptr));
+      ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(Note(3840 + 960 * i, 960, "la"), nullptr));
     SingFakeScore(*singer_);
     Make();
     const std::vector<double> timing = ViewOf(singer_->singer_).timing;

@@ -105,8 +105,8 @@ class TrackProcessorTest : public WrapperTest {
   // A processor with a sung two-note song, prepared at 48 kHz.
   void MakeSinging() {
     Make();
-    ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
-    ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(4800, 960, "li"), nullptr));
+    ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+    ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(Note(4800, 960, "li"), nullptr));
     SingFakeScore(*singer_);
     Prepare(48000.0);
     commands_.received.clear();  // the first prepare applies the empty state
@@ -130,7 +130,7 @@ class TrackProcessorTest : public WrapperTest {
     processor_.reset();
     Make();
     processor_->setStateInformation(last.getData(), static_cast<int>(last.getSize()));
-    EXPECT_EQ(singer_->score_.note_track_.events_.getNumChildren(), 5);
+    EXPECT_EQ(singer_->GetScore().note_track_.events_.getNumChildren(), 5);
     ExpectSameTrack(ReadCheckedValueTree(SavedBytes()), ReadCheckedValueTree(last));
   }
 

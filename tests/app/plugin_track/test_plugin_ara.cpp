@@ -74,7 +74,7 @@ class PluginAra : public PluginProcessorTest {
   // "clock:tempo" of the song's tempo marks.
   std::string TempoMarks() const {
     std::string text;
-    for (const juce::ValueTree& mark : singer_->score_.tempo_track_->events_) {
+    for (const juce::ValueTree& mark : singer_->GetScore().tempo_track_->events_) {
       if (!text.empty()) text += ",";
       text += mark[ATTRIBUTE_CLOCK].toString().toStdString() + ":" +
               juce::String(static_cast<double>(mark[ATTRIBUTE_TEMPO]), 2).toStdString();
@@ -168,7 +168,7 @@ TEST_F(PluginAra, FollowingWithTempoSyncOffLeavesTheMarks) {
 
 TEST_F(PluginAra, ContentUpdatesRebuildTheMarksAsOneUndoableStep) {
   MakeBound();
-  ASSERT_TRUE(singer_->score_.tempo_track_->ChangeEvent(0, TempoTrack::CreateTempoMark(0, 100), nullptr));
+  ASSERT_TRUE(singer_->GetScore().tempo_track_->ChangeEvent(0, TempoTrack::CreateTempoMark(0, 100), nullptr));
   FakeMusicalContext& context = host_.AddContext(TWO_TEMPOS);
   processor_->timerCallback();
   EXPECT_EQ(TempoMarks(), "0:120.00,3840:90.00");
@@ -188,7 +188,7 @@ TEST_F(PluginAra, ContentUpdatesRebuildTheMarksAsOneUndoableStep) {
   const Case emptied[] = {{"unavailable content", TWO_TEMPOS, false}, {"one entry", {{0, 0}}, true}};
   for (const Case& c : emptied) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(singer_->score_.tempo_track_->ChangeEvent(0, TempoTrack::CreateTempoMark(0, 100), nullptr));
+    ASSERT_TRUE(singer_->GetScore().tempo_track_->ChangeEvent(0, TempoTrack::CreateTempoMark(0, 100), nullptr));
     context.tempo_entries = c.entries;
     context.available = c.available;
     context.notifyContentChanged(dwara::ARAContentUpdateScopes::everythingIsAffected());

@@ -229,8 +229,8 @@ TEST_F(SingerPluginEditorTest, TheFocusShadeShowsOnlyWhileStoppedWithTheFocusEls
 }
 
 TEST_F(SingerPluginEditorTest, RendersWithASmallSong) {
-  ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(1920, 960, "la"), nullptr));
-  ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(2880, 480, "li"), nullptr));
+  ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(Note(1920, 960, "la"), nullptr));
+  ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(Note(2880, 480, "li"), nullptr));
   SingerPluginEditor& editor = Open();
   const juce::Image image = editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
   EXPECT_EQ(image.getWidth(), 1024);
@@ -270,7 +270,7 @@ TEST_F(SingerPluginEditorTest, SwitchingTempoSyncStoresRebuildsAndTellsTheEditor
   editor.SetTempoSyncEnable(true);
   EXPECT_TRUE(processor_->GetTempoSync());
   double tempo = 0.0;
-  singer_->score_.tempo_track_->GetTempo(0, tempo);
+  singer_->GetScore().tempo_track_->GetTempo(0, tempo);
   EXPECT_NEAR(tempo, 150.0, 1e-6);
   EXPECT_EQ(commands_.received, (std::vector<int>{ProcessorCommandIDs::TEMPO_SYNC_CHANGED}));
 

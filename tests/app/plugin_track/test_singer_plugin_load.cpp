@@ -72,7 +72,7 @@ class PluginLoadTest : public PluginProcessorTest {
     while (!curve.empty() && curve.back() == X) curve.pop_back();
     return curve;
   }
-  int Notes() const { return singer_->score_.note_track_.events_.getNumChildren(); }
+  int Notes() const { return singer_->GetScore().note_track_.events_.getNumChildren(); }
   int Imports() const { return singer_->undo_manager_->getUndoDescriptions().size(); }
   size_t Count(int command) const {
     return static_cast<size_t>(std::count(commands_.received.begin(), commands_.received.end(), command));
@@ -210,7 +210,7 @@ TEST_F(PluginLoadTest, TheFilesTempoSyncCountsOnlyWithChildrenAndAFollowedContex
     EXPECT_EQ(processor_->GetTempoSync(), c.after);
     EXPECT_EQ(Count(11), c.context && c.children ? 1u : 0u);
     double tempo = 0.0;
-    singer_->score_.tempo_track_->GetTempo(0, tempo);
+    singer_->GetScore().tempo_track_->GetTempo(0, tempo);
     EXPECT_DOUBLE_EQ(tempo, c.context && c.after ? 60.0 : 120.0) << "the host's tempo rules while synced";
     if (singer_->voice_hash_check_thread_ != nullptr) singer_->voice_hash_check_thread_->waitForThreadToExit(-1);
     processor_->RemoveCommandListener(&commands_);
@@ -282,7 +282,7 @@ TEST_F(PluginLoadTest, WithTempoSyncTheStoredTimingAndFrameCurvesKeepTheirTicks)
   Import(state);
 
   double tempo = 0.0;
-  singer_->score_.tempo_track_->GetTempo(0, tempo);
+  singer_->GetScore().tempo_track_->GetTempo(0, tempo);
   EXPECT_DOUBLE_EQ(tempo, 60.0) << "the file's tempo marks are not loaded";
   std::vector<double> now;
   singer_->GetElapsedTimeParameter(now, false);
@@ -404,7 +404,7 @@ TEST_F(PluginLoadTest, ATrackDataFileLoadsItsSongAfterTheSilentFirstBar) {
     processor_->SetStateInformation(file.getFile().getFullPathName());
     EXPECT_TRUE(boxes_.questions.empty());
     std::vector<int> clocks;
-    for (const juce::ValueTree& note : singer_->score_.note_track_.events_) clocks.push_back(note[ATTRIBUTE_CLOCK]);
+    for (const juce::ValueTree& note : singer_->GetScore().note_track_.events_) clocks.push_back(note[ATTRIBUTE_CLOCK]);
     EXPECT_EQ(clocks, c.clocks);
   }
 }

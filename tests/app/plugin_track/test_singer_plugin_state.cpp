@@ -77,7 +77,7 @@ class PluginStateTest : public PluginProcessorTest {
   static juce::ValueTree SongState(const juce::ValueTree& voice = {}) {
     std::unique_ptr<SentryWrapper> none;
     TestSinger track(none, TrackVariant::PLUGIN);
-    EXPECT_TRUE(track.score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+    EXPECT_TRUE(track.GetScore().note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
     juce::ValueTree state(TAG_PLUGIN_ROOT);
     track.AddStateInformation(state, false);
     state.getChildWithName(TAG_PARAMETER).setProperty(ATTRIBUTE_VOCODER_LOGF0, 0.25, nullptr);
@@ -129,8 +129,8 @@ TEST_F(PluginStateTest, ANoteEndingPastTheLatestSongClockIsRefusedWithAMessageAn
   juce::ValueTree far = Note(268440256, 960, "far");
   state.getChildWithName(TAG_SONG).getChildWithName(TAG_SCORE).appendChild(far, nullptr);
   Restore(state);
-  ASSERT_EQ(singer_->score_.note_track_.events_.getNumChildren(), 1);
-  EXPECT_EQ(singer_->score_.note_track_.events_.getChild(0)[ATTRIBUTE_LYRIC].toString(), "la");
+  ASSERT_EQ(singer_->GetScore().note_track_.events_.getNumChildren(), 1);
+  EXPECT_EQ(singer_->GetScore().note_track_.events_.getChild(0)[ATTRIBUTE_LYRIC].toString(), "la");
   EXPECT_EQ(Crumbs("Note at clock 268440256 lasting 960 ends past the latest clock 16777216"), 1u);
 }
 
@@ -226,7 +226,7 @@ TEST_F(PluginStateTest, ExportReplacesTheFileWholeOrNotAtAll) {
 
 TEST_F(PluginStateTest, ExportWritesTheTrackStateEvenWithoutAVoice) {
   Make();
-  ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+  ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
   const juce::File file = juce::File(temp_.Path().string()).getChildFile("track.dwsprj");
   ASSERT_TRUE(processor_->GetStateInformation(file.getFullPathName()));
   juce::MemoryBlock bytes;
@@ -243,7 +243,7 @@ TEST_F(PluginStateTest, RestoreIgnoresAnEquivalentChunkAndReloadsOnAnyDifference
   juce::UndoManager& history = *singer_->undo_manager_;
   const auto edit = [&] {
     history.beginNewTransaction();
-    ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(7680, 480, "lo"), &history));
+    ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(Note(7680, 480, "lo"), &history));
   };
   edit();
   commands_.received.clear();
@@ -255,7 +255,7 @@ TEST_F(PluginStateTest, RestoreIgnoresAnEquivalentChunkAndReloadsOnAnyDifference
   view.appendChild(juce::ValueTree(TAG_EDITOR, {{"Width", 101.0}}), nullptr);
   Restore(view);
   EXPECT_FALSE(history.canUndo()) << "a changed view attribute reloads the whole track";
-  EXPECT_EQ(singer_->score_.note_track_.events_.getNumChildren(), 1);
+  EXPECT_EQ(singer_->GetScore().note_track_.events_.getNumChildren(), 1);
   EXPECT_EQ(Count(3), 1u);
 }
 
@@ -287,7 +287,7 @@ TEST_F(PluginStateTest, RestoreChoosesTheStoredVoiceThenTheLastChosenThenTheNewe
     EXPECT_EQ(singer_->voice_information_[ATTRIBUTE_VOICE_VERSION].toString(), c.loaded);
     EXPECT_EQ(Count(13), c.loaded.isEmpty() ? 1u : 0u);
     // The song and the parameter edits arrive whatever became of the voice.
-    EXPECT_EQ(singer_->score_.note_track_.events_.getNumChildren(), 1);
+    EXPECT_EQ(singer_->GetScore().note_track_.events_.getNumChildren(), 1);
     // Without a voice the edits wait in the track for the next one.
     if (c.loaded.isEmpty()) {
       EXPECT_EQ(singer_->pending_parameter_changes_[ATTRIBUTE_VOCODER_LOGF0], juce::var(0.25));
@@ -358,7 +358,7 @@ TEST_F(PluginStateTest, ANewerVersionIsAppliedSilently) {
   state.setProperty(ATTRIBUTE_VERSION_OF_APP_FILE_SAVED, "9.0.0.0", nullptr);
   const size_t crumbs = Breadcrumbs().size();
   Restore(state);
-  EXPECT_EQ(singer_->score_.note_track_.events_.getNumChildren(), 1);
+  EXPECT_EQ(singer_->GetScore().note_track_.events_.getNumChildren(), 1);
   EXPECT_TRUE(ProblemsSince(crumbs).empty());
   EXPECT_EQ(commands_.received.back(), 3);
 }
@@ -528,7 +528,7 @@ TEST_F(PluginStateTest, UndecodableChunksAreIgnoredWithABreadcrumbAndFewAllocati
     EXPECT_LT(allocations.Calls(), 200u);
     EXPECT_EQ(ProblemsSince(0).size(), problems + 1);
     EXPECT_TRUE(processor_->GetStateTree().isEquivalentTo(before));
-    EXPECT_EQ(singer_->score_.note_track_.events_.getNumChildren(), 1);
+    EXPECT_EQ(singer_->GetScore().note_track_.events_.getNumChildren(), 1);
   }
 }
 
@@ -583,7 +583,7 @@ TEST_F(PluginStateTest, ARestoreOffTheMessageThreadLoadsThereWithTheTrackSilentA
   const juce::MemoryBlock bytes = Bytes(restored);
   std::thread([&] { processor_->setStateInformation(bytes.getData(), static_cast<int>(bytes.getSize())); }).join();
   // Nothing of the track changed on the host's thread, and the replaced song no longer sings.
-  EXPECT_EQ(singer_->score_.note_track_.events_.getNumChildren(), 0);
+  EXPECT_EQ(singer_->GetScore().note_track_.events_.getNumChildren(), 0);
   EXPECT_EQ(Count(3), 0u);
   EXPECT_TRUE(processor_->isSuspended());
   juce::MemoryBlock saved;
@@ -591,11 +591,11 @@ TEST_F(PluginStateTest, ARestoreOffTheMessageThreadLoadsThereWithTheTrackSilentA
   EXPECT_TRUE(ReadCheckedValueTree(saved).isEquivalentTo(restored));
   // A prepare on the host's thread meanwhile leaves the load to the message thread too.
   std::thread([&] { Prepare(RATE); }).join();
-  EXPECT_EQ(singer_->score_.note_track_.events_.getNumChildren(), 0);
+  EXPECT_EQ(singer_->GetScore().note_track_.events_.getNumChildren(), 0);
 
   DispatchPendingMessages();
   EXPECT_EQ(Count(3), 1u);
-  EXPECT_EQ(singer_->score_.note_track_.events_.getNumChildren(), 1);
+  EXPECT_EQ(singer_->GetScore().note_track_.events_.getNumChildren(), 1);
   EXPECT_FALSE(processor_->isSuspended());
   EXPECT_FALSE(processor_->IsStateInformationDirty());
 }

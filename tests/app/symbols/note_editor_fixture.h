@@ -24,7 +24,7 @@ class NoteEditorFixture : public WrapperTest {
     WrapperTest::TearDown();
   }
 
-  juce::ValueTree Stored(int index) const { return singer_->score_.note_track_.CreateCopyOfEvent(index); }
+  juce::ValueTree Stored(int index) const { return singer_->GetScore().note_track_.CreateCopyOfEvent(index); }
   juce::UndoManager& Undo() { return *singer_->undo_manager_; }
 
   LookAndFeel_DW look_and_feel_;

@@ -19,7 +19,7 @@ class MultipleNoteEditorTest : public NoteEditorFixture {
                                                     const std::vector<SpecialSymbolInformation>& groups = {}) {
     std::vector<int> indices;
     for (size_t i = 0; i < notes.size(); ++i) {
-      EXPECT_TRUE(singer_->score_.note_track_.AddEvent(notes[i], nullptr));
+      EXPECT_TRUE(singer_->GetScore().note_track_.AddEvent(notes[i], nullptr));
       indices.push_back(static_cast<int>(i));
     }
     std::vector<juce::ValueTree> stored;
@@ -92,7 +92,7 @@ TEST_F(MultipleNoteEditorTest, DifferentPitchesStayWhenOnlyTheLyricChanges) {
 }
 
 TEST_F(MultipleNoteEditorTest, DoReMiNotesFollowACommonPitchInTheirKey) {
-  ASSERT_TRUE(singer_->score_.key_track_->AddEvent(KeyTrack::CreateKeyMark(0, 1, 0), nullptr));
+  ASSERT_TRUE(singer_->GetScore().key_track_->AddEvent(KeyTrack::CreateKeyMark(0, 1, 0), nullptr));
   Config::GetInstance().SetAdjustingBackgroundAndLyrics(true);
   juce::ValueTree first = At(0, "do");
   first.setProperty(ATTRIBUTE_DOREMI, true, nullptr);
@@ -122,7 +122,7 @@ TEST_F(MultipleNoteEditorTest, LyricAndPhonemeEntries) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    singer_->score_.note_track_.events_.removeAllChildren(nullptr);
+    singer_->GetScore().note_track_.events_.removeAllChildren(nullptr);
     juce::ValueTree first = At(0, c.lyrics[0]);
     first.setProperty(ATTRIBUTE_DOREMI, true, nullptr);
     // Different pitches leave the pitch alone, so the do-re-mi note keeps its lyric until the entry.

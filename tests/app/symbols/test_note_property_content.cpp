@@ -28,8 +28,8 @@ class NoteEditorTest : public NoteEditorFixture {
     juce::ValueTree second = Note(3840, 480, "do");
     second.setProperty(ATTRIBUTE_DOREMI, true, nullptr);
     second.setProperty(ATTRIBUTE_PAST_ANALYZED_PHONEME, "d,o", nullptr);
-    ASSERT_TRUE(singer_->score_.note_track_.AddEvent(first, nullptr));
-    ASSERT_TRUE(singer_->score_.note_track_.AddEvent(second, nullptr));
+    ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(first, nullptr));
+    ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(second, nullptr));
   }
   std::unique_ptr<NotePropertyContent> Editor(int index, const std::vector<SpecialSymbolInformation>& groups = {}) {
     return std::make_unique<NotePropertyContent>(*singer_, Stored(index), index, groups);
@@ -96,8 +96,8 @@ TEST_F(NoteEditorTest, DoReMiLyricFollowsThePitchInTheKey) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    singer_->score_.key_track_->events_.removeAllChildren(nullptr);
-    ASSERT_TRUE(singer_->score_.key_track_->AddEvent(KeyTrack::CreateKeyMark(0, c.mode, c.fifths), nullptr));
+    singer_->GetScore().key_track_->events_.removeAllChildren(nullptr);
+    ASSERT_TRUE(singer_->GetScore().key_track_->AddEvent(KeyTrack::CreateKeyMark(0, c.mode, c.fifths), nullptr));
     Config::GetInstance().SetAdjustingBackgroundAndLyrics(c.follow);
     auto editor = Editor(1);
     editor->GetPitch().setSelectedId(64, juce::sendNotificationSync);

@@ -119,7 +119,7 @@ class SingerTrackPlayerTest : public testing::Test {
  protected:
   void SetUp() override {
     dwtest::FakeEngine::Get().Reset();
-    ASSERT_TRUE(singer_.score_.note_track_.AddEvent(dwtest::Note(3840, 960, "la"), nullptr));
+    ASSERT_TRUE(singer_.GetScore().note_track_.AddEvent(dwtest::Note(3840, 960, "la"), nullptr));
     dwtest::SingFakeScore(singer_);
     ASSERT_TRUE(singer_.UpdateEndTimeCache());
     runtime_.SetSinger(&singer_);

@@ -19,7 +19,6 @@ class TestSinger : public Singer {
   explicit TestSinger(std::unique_ptr<SentryWrapper>& reporter, TrackVariant variant = TrackVariant::STANDALONE)
       : Singer(nullptr, nullptr, nullptr, nullptr, reporter, TAG_SINGER_CONFIG, variant) {}
   using Singer::FillSingerData;
-  using Singer::all_track_notes_map_;
   using Singer::analyzer_;
   using Singer::frame_parameter_changes_;
   using Singer::freeze_file_hash_;
@@ -27,7 +26,6 @@ class TestSinger : public Singer {
   using Singer::freeze_reader_;
   using Singer::freeze_state_;
   using Singer::global_parameters_;
-  using Singer::instance_id_;
   using Singer::is_rendering_to_file_;
   using Singer::default_elapsed_time_;
   using Singer::end_time_;
@@ -37,14 +35,11 @@ class TestSinger : public Singer {
   using Singer::KnownSampleCount;
   using Singer::is_analyzer_valid_;
   using Singer::synthesized_sample_count_;
-  using Singer::last_error_;
   using Singer::neural_voice_;
   using Singer::pending_parameter_changes_;
   using Singer::phoneme_sequence_;
   using Singer::play_position_;
   using Singer::sampling_frequency_;
-  using Singer::score_;
-  using Singer::score_loader_;
   using Singer::singer_;
   using Singer::state_at_freeze_;
   using Singer::undo_manager_;
@@ -62,7 +57,7 @@ inline juce::ValueTree SavedPluginState(TrackVariant variant, const std::vector<
                                         const juce::ValueTree& voice, double shift) {
   std::unique_ptr<SentryWrapper> none;
   TestSinger track(none, variant);
-  for (const auto& [clock, lyric] : notes) EXPECT_TRUE(track.score_.note_track_.AddEvent(Note(clock, 960, lyric), nullptr));
+  for (const auto& [clock, lyric] : notes) EXPECT_TRUE(track.GetScore().note_track_.AddEvent(Note(clock, 960, lyric), nullptr));
   juce::ValueTree state(TAG_PLUGIN_ROOT);
   track.AddStateInformation(state, false);
   state.getChildWithName(TAG_PARAMETER).setProperty(ATTRIBUTE_VOCODER_LOGF0, shift, nullptr);

@@ -22,7 +22,7 @@ struct SongPicture {
   template <typename Wrapper>
   static SongPicture Of(Wrapper& wrapper) {
     SongPicture picture;
-    const Score& score = wrapper.score_;
+    const Score& score = wrapper.GetScore();
     for (const EventTrack* track : std::initializer_list<const EventTrack*>{
              score.tempo_track_, score.time_signature_track_, score.key_track_, &score.dynamics_track_,
              &score.note_track_}) {
@@ -97,7 +97,7 @@ class SongEditTest : public WrapperTest {
 
   // Adds the notes (without undo) and hands the song to the engine, whose timing becomes the user timing.
   void Sing(const std::vector<juce::ValueTree>& notes) {
-    for (const juce::ValueTree& note : notes) ASSERT_TRUE(wrapper_.score_.note_track_.AddEvent(note, nullptr));
+    for (const juce::ValueTree& note : notes) ASSERT_TRUE(wrapper_.GetScore().note_track_.AddEvent(note, nullptr));
     ASSERT_TRUE(wrapper_.SetScoreToDWSinger());
     std::vector<double> timing;
     wrapper_.GetElapsedTimeParameter(timing, true);
@@ -112,7 +112,7 @@ class SongEditTest : public WrapperTest {
     return timing;
   }
 
-  std::vector<std::pair<int, int>> NoteSpans() const { return NoteSpansOf(wrapper_.score_); }
+  std::vector<std::pair<int, int>> NoteSpans() const { return NoteSpansOf(wrapper_.GetScore()); }
 
   // The clocks of a track's events.
   static std::vector<int> Clocks(const EventTrack& track) {

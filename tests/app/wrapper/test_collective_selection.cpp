@@ -48,7 +48,7 @@ class CollectiveSelection : public SongEditTest {
 
   // An empty song with the marks given; `halfFirstMeasure` makes the first measure 2/4 so that 1920 is sung.
   void NewSong(const std::vector<juce::ValueTree>& marks, bool halfFirstMeasure = false) {
-    Score& score = wrapper_.score_;
+    Score& score = wrapper_.GetScore();
     score.note_track_.Clear(nullptr);
     for (EventTrack* track : std::initializer_list<EventTrack*>{score.tempo_track_, score.time_signature_track_,
                                                                 score.key_track_, &score.dynamics_track_}) {
@@ -133,9 +133,9 @@ TEST_F(CollectiveSelection, DeleteEmptiesTheRangeAndKeepsWhatGovernsAfterIt) {
                           "Delete Notes and Adjustment Values");
     EXPECT_EQ(hooks_, CHANGE_HOOKS);
     EXPECT_EQ(NoteSpans(), c.spans);
-    EXPECT_EQ(MarksOf(*wrapper_.score_.tempo_track_, ATTRIBUTE_TEMPO), c.tempo);
-    EXPECT_EQ(MarksOf(*wrapper_.score_.key_track_, ATTRIBUTE_FIFTHS), c.key);
-    EXPECT_EQ(MarksOf(wrapper_.score_.dynamics_track_, ATTRIBUTE_VALUE), c.dynamics);
+    EXPECT_EQ(MarksOf(*wrapper_.GetScore().tempo_track_, ATTRIBUTE_TEMPO), c.tempo);
+    EXPECT_EQ(MarksOf(*wrapper_.GetScore().key_track_, ATTRIBUTE_FIFTHS), c.key);
+    EXPECT_EQ(MarksOf(wrapper_.GetScore().dynamics_track_, ATTRIBUTE_VALUE), c.dynamics);
   }
   // Nothing to do without ranges and clip.
   hooks_.clear();
@@ -156,14 +156,14 @@ TEST_F(CollectiveSelection, PasteLandsTheFirstNoteOnTheGrid) {
   EXPECT_TRUE(pasted);
   // 2060 / 40 = 51.5 rounds to 52: the offset is 1020, the note lands at 2080 and the range at 2020.
   EXPECT_EQ(NoteSpans(), (Spans{{2080, 480}, {7680, 960}}));
-  EXPECT_EQ(MarksOf(*wrapper_.score_.tempo_track_, ATTRIBUTE_TEMPO), "0:120.0,2020:90.0,3020:120.0");
+  EXPECT_EQ(MarksOf(*wrapper_.GetScore().tempo_track_, ATTRIBUTE_TEMPO), "0:120.0,2020:90.0,3020:120.0");
   EXPECT_EQ(static_cast<int>(clip.getChild(1)[ATTRIBUTE_CLOCK]), 1060);  // the clip itself is not moved
 
   // With the tempo kept the clip's tempo marks are not written.
   ASSERT_TRUE(undo_.undo());
   ASSERT_TRUE(wrapper_.PasteCollectiveSelection(clip, 2000, true));
   EXPECT_EQ(NoteSpans(), (Spans{{2080, 480}, {7680, 960}}));
-  EXPECT_EQ(MarksOf(*wrapper_.score_.tempo_track_, ATTRIBUTE_TEMPO), "0:120.0");
+  EXPECT_EQ(MarksOf(*wrapper_.GetScore().tempo_track_, ATTRIBUTE_TEMPO), "0:120.0");
   ASSERT_TRUE(undo_.undo());
 
   struct Refused {
@@ -431,7 +431,7 @@ TEST_F(CollectiveCopy, AMovedClipReplacesItsSource) {
   ExpectOneUndoableStep([&] { wrapper_.ChangeCollectiveSelection({{2400, 2880}}, clip, false); },
                         "Change Notes and Adjustment Values");
   EXPECT_EQ(NoteSpans(), (Spans{{1920, 480}, {2880, 480}, {3360, 480}}));
-  EXPECT_EQ(static_cast<int>(wrapper_.score_.note_track_.events_.getChild(2)[ATTRIBUTE_PITCH_STEP]), 2);
+  EXPECT_EQ(static_cast<int>(wrapper_.GetScore().note_track_.events_.getChild(2)[ATTRIBUTE_PITCH_STEP]), 2);
   const std::vector<double>& logF0 = wrapper_.frame_parameter_changes_[1];
   EXPECT_EQ(logF0[250], X);
   EXPECT_NEAR(logF0[340], 5.0 + 2 * SEMITONE, 1e-12);

@@ -25,8 +25,8 @@ class CarryOver : public WrapperTest {
   // "ab" at 4800 and "cd" at 5760, an eighth each; a's third state 10 ms later, c's 10 ms earlier.
   void Prepare(TestWrapper& wrapper) {
     wrapper.LoadVoice();
-    ASSERT_TRUE(wrapper.score_.note_track_.AddEvent(Note(4800, 480, "ab"), nullptr));
-    ASSERT_TRUE(wrapper.score_.note_track_.AddEvent(Note(5760, 480, "cd"), nullptr));
+    ASSERT_TRUE(wrapper.GetScore().note_track_.AddEvent(Note(4800, 480, "ab"), nullptr));
+    ASSERT_TRUE(wrapper.GetScore().note_track_.AddEvent(Note(5760, 480, "cd"), nullptr));
     ASSERT_TRUE(wrapper.SetScoreToDWSinger());
     std::vector<double> timing;
     wrapper.GetElapsedTimeParameter(timing, true);
@@ -68,7 +68,7 @@ TEST_F(CarryOver, FollowsEachNoteThroughTheEdit) {
     juce::UndoManager& history = *wrapper.undo_manager_;
     DurationParameterSave save(wrapper, 0);
     history.beginNewTransaction();
-    c.edit(wrapper.score_.note_track_, &history);
+    c.edit(wrapper.GetScore().note_track_, &history);
     ASSERT_TRUE(wrapper.SetScoreToDWSinger());
     ASSERT_TRUE(save.perform());
     if (PhonemeIndex(wrapper, "a") < static_cast<int>(wrapper.phoneme_sequence_.size())) {
@@ -101,7 +101,7 @@ TEST_F(CarryOver, UneditedStatesTakeTheNewReferenceExactly) {
   TestWrapper wrapper(reporter_);
   Prepare(wrapper);
   DurationParameterSave save(wrapper, 0);
-  ASSERT_TRUE(wrapper.score_.note_track_.AddEvent(Note(3840, 480, "e"), nullptr));
+  ASSERT_TRUE(wrapper.GetScore().note_track_.AddEvent(Note(3840, 480, "e"), nullptr));
   ASSERT_TRUE(wrapper.SetScoreToDWSinger());
   ASSERT_TRUE(save.perform());
   std::vector<double> reference;
@@ -115,9 +115,9 @@ TEST_F(CarryOver, AReplacedNoteTreeRefusesTheCarryOver) {
   Prepare(wrapper);
   DurationParameterSave save(wrapper, 0);
   // A tree swapped under the track bypasses the tracker, which still counts the two notes of the old one.
-  juce::ValueTree replaced = wrapper.score_.note_track_.events_.createCopy();
+  juce::ValueTree replaced = wrapper.GetScore().note_track_.events_.createCopy();
   replaced.removeChild(0, nullptr);
-  wrapper.score_.note_track_.events_ = replaced;
+  wrapper.GetScore().note_track_.events_ = replaced;
   ASSERT_TRUE(wrapper.SetScoreToDWSinger());
   const size_t pushes = FakeEngine::Get().Calls("SetParameters").size();
   EXPECT_FALSE(save.perform());
@@ -180,8 +180,8 @@ using AdjustTiming = WrapperTest;
 TEST_F(AdjustTiming, CarriesSavedValuesOntoTodaysPhonemes) {
   TestWrapper wrapper(reporter_);
   wrapper.LoadVoice();
-  ASSERT_TRUE(wrapper.score_.note_track_.AddEvent(Note(3840, 480, "ab"), nullptr));
-  ASSERT_TRUE(wrapper.score_.note_track_.AddEvent(Note(4800, 480, "cd"), nullptr));
+  ASSERT_TRUE(wrapper.GetScore().note_track_.AddEvent(Note(3840, 480, "ab"), nullptr));
+  ASSERT_TRUE(wrapper.GetScore().note_track_.AddEvent(Note(4800, 480, "cd"), nullptr));
   ASSERT_TRUE(wrapper.SetScoreToDWSinger());  // sil a b pau c d sil
   Score saved;
   ASSERT_TRUE(saved.note_track_.AddEvent(Note(0, 480, "zz"), nullptr));  // first measure: skipped

@@ -82,9 +82,9 @@ TEST_F(WrapperCore, LastTrackDeletesOnlyTheUnsavedWavFilesThisProcessWrote) {
 TEST_F(WrapperCore, DestructionDropsTheSynthesizerAndTheVoiceEntry) {
   auto wrapper = std::make_unique<TestWrapper>(reporter_);
   wrapper->SingScore();
-  const juce::Uuid id = wrapper->instance_id_;
-  wrapper->selected_voices_->SetVoice(id, juce::File("/voices/a.voice"));
+  const juce::Uuid id = wrapper->GetInstanceId();
   juce::SharedResourcePointer<AllSelectedVoicesMap> voices;
+  voices->SetVoice(id, juce::File("/voices/a.voice"));
   wrapper.reset();
   EXPECT_EQ(voices->GetVoicesMap().count(id), 0u);
   const std::vector<FakeEngineCall> calls = FakeEngine::Get().Calls();
@@ -151,13 +151,13 @@ TEST_F(WrapperCore, SetErrorStoresTheTextOnlyWhenAsked) {
   TestWrapper wrapper(reporter_);
   wrapper.SetError("first", true);
   wrapper.SetError("second", false);
-  EXPECT_EQ(wrapper.last_error_, "first");
+  EXPECT_EQ(wrapper.GetLastError(), "first");
   EXPECT_EQ(Breadcrumbs(), (Crumbs{{"Problem", "first"}, {"Problem", "second"}}));
 
   std::unique_ptr<SentryWrapper> none;
   TestWrapper quiet(none);
   quiet.SetError("unheard", true);
-  EXPECT_EQ(quiet.last_error_, "unheard");
+  EXPECT_EQ(quiet.GetLastError(), "unheard");
 }
 
 TEST_F(WrapperCore, RecordsIntoTheGivenUndoManagerOrItsOwn) {

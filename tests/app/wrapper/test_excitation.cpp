@@ -37,7 +37,7 @@ class Excitation : public WrapperTest {
     WrapperTest::SetUp();
     voice_ = InstallVoice("Sing.voice", "1.0.0");
     ASSERT_TRUE(wrapper_.SetVoice(voice_));
-    ASSERT_TRUE(wrapper_.score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+    ASSERT_TRUE(wrapper_.GetScore().note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
     ASSERT_TRUE(wrapper_.SetScoreToDWSinger());
     song_samples_ = static_cast<long long>(RATE * ViewOf(wrapper_.singer_).timing.back());
     recorder_.on = [this](const std::string& notice) {

@@ -12,7 +12,7 @@ class InsertMeasures : public SongEditTest {
  protected:
   void SetUp() override {
     SongEditTest::SetUp();
-    Score& score = wrapper_.score_;
+    Score& score = wrapper_.GetScore();
     ASSERT_TRUE(score.tempo_track_->AddEvent(TempoTrack::CreateTempoMark(1920, 90), nullptr));
     ASSERT_TRUE(score.key_track_->AddEvent(KeyTrack::CreateKeyMark(5760, 0, 2), nullptr));
     ASSERT_TRUE(score.dynamics_track_.AddEvent(DynamicsTrack::CreateSuddenDynamicsMark(4800, 3), nullptr));
@@ -29,8 +29,8 @@ class InsertMeasures : public SongEditTest {
 
 TEST_F(InsertMeasures, TwoMeasuresOpenAtTheMeasureStart) {
   // 2/4 first, so that 1920 starts the measure of 4/4 that holds 2000.
-  ASSERT_TRUE(wrapper_.score_.time_signature_track_->ChangeEvent(0, TimeSignatureTrack::CreateBeatMark(0, 2, 4), nullptr));
-  ASSERT_TRUE(wrapper_.score_.time_signature_track_->AddEvent(TimeSignatureTrack::CreateBeatMark(1920, 4, 4), nullptr));
+  ASSERT_TRUE(wrapper_.GetScore().time_signature_track_->ChangeEvent(0, TimeSignatureTrack::CreateBeatMark(0, 2, 4), nullptr));
+  ASSERT_TRUE(wrapper_.GetScore().time_signature_track_->AddEvent(TimeSignatureTrack::CreateBeatMark(1920, 4, 4), nullptr));
   Sing({Note(1900, 20, "a"), Note(1920, 960, "b"), Note(3840, 960, "cd")});
   DrawCurve();
   const std::vector<double> before = wrapper_.frame_parameter_changes_[1];
@@ -38,11 +38,11 @@ TEST_F(InsertMeasures, TwoMeasuresOpenAtTheMeasureStart) {
   ExpectOneUndoableStep([&] { result = wrapper_.InsertMeasures(2000, 2); }, "Insert Measures");
   EXPECT_TRUE(result);
   EXPECT_EQ(hooks_, MARK_HOOKS);
-  EXPECT_EQ(Clocks(*wrapper_.score_.time_signature_track_), (std::vector<int>{0, 9600}));
+  EXPECT_EQ(Clocks(*wrapper_.GetScore().time_signature_track_), (std::vector<int>{0, 9600}));
   EXPECT_EQ(NoteSpans(), (std::vector<std::pair<int, int>>{{1900, 20}, {9600, 960}, {11520, 960}}));
-  EXPECT_EQ(Clocks(*wrapper_.score_.tempo_track_), (std::vector<int>{0, 9600}));
-  EXPECT_EQ(Clocks(*wrapper_.score_.key_track_), (std::vector<int>{0, 13440}));
-  EXPECT_EQ(Clocks(wrapper_.score_.dynamics_track_), (std::vector<int>{0, 12480}));
+  EXPECT_EQ(Clocks(*wrapper_.GetScore().tempo_track_), (std::vector<int>{0, 9600}));
+  EXPECT_EQ(Clocks(*wrapper_.GetScore().key_track_), (std::vector<int>{0, 13440}));
+  EXPECT_EQ(Clocks(wrapper_.GetScore().dynamics_track_), (std::vector<int>{0, 12480}));
   const std::vector<double>& curve = wrapper_.frame_parameter_changes_[1];
   ASSERT_GT(curve.size(), 960u + 100u);
   EXPECT_EQ(curve[191], 191.0);
@@ -57,8 +57,8 @@ TEST_F(InsertMeasures, TempoMarksTheHostOwnsStayWhereTheyAre) {
   Sing({Note(1920, 960, "a"), Note(3840, 960, "b")});
   ExpectOneUndoableStep([&] { EXPECT_TRUE(wrapper_.InsertMeasures(1920, 1, true)); }, "Insert Measure");
   EXPECT_EQ(NoteSpans(), (std::vector<std::pair<int, int>>{{5760, 960}, {7680, 960}}));
-  EXPECT_EQ(Clocks(*wrapper_.score_.tempo_track_), (std::vector<int>{0, 1920}));
-  EXPECT_EQ(Clocks(*wrapper_.score_.key_track_), (std::vector<int>{0, 9600}));
+  EXPECT_EQ(Clocks(*wrapper_.GetScore().tempo_track_), (std::vector<int>{0, 1920}));
+  EXPECT_EQ(Clocks(*wrapper_.GetScore().key_track_), (std::vector<int>{0, 9600}));
   ASSERT_TRUE(undo_.undo());
   EXPECT_EQ(NoteSpans(), (std::vector<std::pair<int, int>>{{1920, 960}, {3840, 960}}));
 }
@@ -77,10 +77,10 @@ TEST_F(InsertMeasures, TheLengthComesFromTheSignatureAtTheClock) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(wrapper_.score_.time_signature_track_->ChangeEvent(
+    ASSERT_TRUE(wrapper_.GetScore().time_signature_track_->ChangeEvent(
         0, TimeSignatureTrack::CreateBeatMark(0, static_cast<unsigned long>(c.beats),
                                               static_cast<unsigned long>(c.beatType)), nullptr));
-    wrapper_.score_.note_track_.Clear(nullptr);
+    wrapper_.GetScore().note_track_.Clear(nullptr);
     Sing({Note(2880, 960, "a"), Note(5760, 960, "b"), Note(8640, 480, "c")});
     ExpectOneUndoableStep([&] { EXPECT_TRUE(wrapper_.InsertMeasures(c.clock, 1)); }, "Insert Measure");
     EXPECT_EQ(NoteSpans(), c.spans);
@@ -89,11 +89,11 @@ TEST_F(InsertMeasures, TheLengthComesFromTheSignatureAtTheClock) {
 }
 
 TEST_F(InsertMeasures, ASignatureAtTheInsertionMovesWithTheRest) {
-  ASSERT_TRUE(wrapper_.score_.time_signature_track_->AddEvent(TimeSignatureTrack::CreateBeatMark(3840, 3, 4), nullptr));
+  ASSERT_TRUE(wrapper_.GetScore().time_signature_track_->AddEvent(TimeSignatureTrack::CreateBeatMark(3840, 3, 4), nullptr));
   Sing({Note(3840, 960, "a"), Note(5760, 960, "b")});
   EXPECT_TRUE(wrapper_.InsertMeasures(3940, 1));
   // 2880 ticks from the 3/4 at the clock, inserted as measures of the 4/4 in force before it.
-  EXPECT_EQ(Clocks(*wrapper_.score_.time_signature_track_), (std::vector<int>{0, 6720}));
+  EXPECT_EQ(Clocks(*wrapper_.GetScore().time_signature_track_), (std::vector<int>{0, 6720}));
   EXPECT_EQ(NoteSpans(), (std::vector<std::pair<int, int>>{{6720, 960}, {8640, 960}}));
 }
 
@@ -101,15 +101,15 @@ TEST_F(InsertMeasures, AtClockZeroNotesMoveAndFirstMarksStay) {
   Sing({Note(0, 960, "a"), Note(3840, 960, "b")});
   EXPECT_TRUE(wrapper_.InsertMeasures(0, 1));
   EXPECT_EQ(NoteSpans(), (std::vector<std::pair<int, int>>{{3840, 960}, {7680, 960}}));
-  EXPECT_EQ(Clocks(*wrapper_.score_.tempo_track_), (std::vector<int>{0, 5760}));
-  EXPECT_EQ(Clocks(*wrapper_.score_.time_signature_track_), (std::vector<int>{0}));
-  EXPECT_EQ(Clocks(*wrapper_.score_.key_track_), (std::vector<int>{0, 9600}));
-  EXPECT_EQ(Clocks(wrapper_.score_.dynamics_track_), (std::vector<int>{0, 8640}));
+  EXPECT_EQ(Clocks(*wrapper_.GetScore().tempo_track_), (std::vector<int>{0, 5760}));
+  EXPECT_EQ(Clocks(*wrapper_.GetScore().time_signature_track_), (std::vector<int>{0}));
+  EXPECT_EQ(Clocks(*wrapper_.GetScore().key_track_), (std::vector<int>{0, 9600}));
+  EXPECT_EQ(Clocks(wrapper_.GetScore().dynamics_track_), (std::vector<int>{0, 8640}));
 }
 
 TEST_F(InsertMeasures, RefusedOrIdleInsertionsChangeNothing) {
   Sing({Note(3840, 960, "a")});
-  const int last = wrapper_.score_.GetLastClock();
+  const int last = wrapper_.GetScore().GetLastClock();
   struct Case {
     const char* name;
     int clock;
@@ -151,32 +151,32 @@ class SpecialSymbols : public SongEditTest {
     symbols.setProperty(ATTRIBUTE_SPECIAL_SYMBOL_SOFT, juce::Array<juce::var>{"y"}, nullptr);
     wrapper_.voice_information_.appendChild(symbols, nullptr);
     for (const char* lyric : {"abxa$cyb", "@$", "", "zq"}) {
-      ASSERT_TRUE(wrapper_.score_.note_track_.AddEvent(
-          Note(3840 * (1 + wrapper_.score_.note_track_.events_.getNumChildren()), 960, lyric), nullptr));
+      ASSERT_TRUE(wrapper_.GetScore().note_track_.AddEvent(
+          Note(3840 * (1 + wrapper_.GetScore().note_track_.events_.getNumChildren()), 960, lyric), nullptr));
     }
   }
 
   std::vector<juce::String> Lyrics() const {
     std::vector<juce::String> lyrics;
-    for (const juce::ValueTree& note : wrapper_.score_.note_track_.events_) lyrics.push_back(note[ATTRIBUTE_LYRIC]);
+    for (const juce::ValueTree& note : wrapper_.GetScore().note_track_.events_) lyrics.push_back(note[ATTRIBUTE_LYRIC]);
     return lyrics;
   }
 };
 
 TEST_F(SpecialSymbols, SymbolsBecomeFlagsAndSpecialCharactersGo) {
-  const juce::String songBefore = wrapper_.score_.note_track_.events_.toXmlString();
+  const juce::String songBefore = wrapper_.GetScore().note_track_.events_.toXmlString();
   wrapper_.ConvertSpecialSymbols(&undo_, false);
   // "ab" takes every a and b; "c" of the same group is not looked for; "y" then goes as the soft symbol.
   EXPECT_EQ(Lyrics(), (std::vector<juce::String>{"xc", "", "", "zq"}));
-  const juce::ValueTree first = wrapper_.score_.note_track_.events_.getChild(0);
+  const juce::ValueTree first = wrapper_.GetScore().note_track_.events_.getChild(0);
   EXPECT_TRUE(static_cast<bool>(first[ATTRIBUTE_SPECIAL_SYMBOL_BREATHY]));
   EXPECT_TRUE(static_cast<bool>(first[ATTRIBUTE_SPECIAL_SYMBOL_SOFT]));
   EXPECT_FALSE(first.hasProperty(ATTRIBUTE_SPECIAL_SYMBOL_WHISPER));
   EXPECT_FALSE(first.hasProperty(ATTRIBUTE_SPECIAL_SYMBOL_EXHALE));
-  EXPECT_FALSE(wrapper_.score_.note_track_.events_.getChild(3).hasProperty(ATTRIBUTE_SPECIAL_SYMBOL_WHISPER));
+  EXPECT_FALSE(wrapper_.GetScore().note_track_.events_.getChild(3).hasProperty(ATTRIBUTE_SPECIAL_SYMBOL_WHISPER));
   EXPECT_TRUE(hooks_.empty());
   while (undo_.canUndo()) undo_.undo();
-  EXPECT_EQ(wrapper_.score_.note_track_.events_.toXmlString(), songBefore);
+  EXPECT_EQ(wrapper_.GetScore().note_track_.events_.toXmlString(), songBefore);
 }
 
 TEST_F(SpecialSymbols, WithoutUndoOrVoiceRecord) {
@@ -184,7 +184,7 @@ TEST_F(SpecialSymbols, WithoutUndoOrVoiceRecord) {
   EXPECT_FALSE(undo_.canUndo());
   EXPECT_EQ(Lyrics(), (std::vector<juce::String>{"xc", "", "", "zq"}));
 
-  wrapper_.score_.note_track_.events_.getChild(0).setProperty(ATTRIBUTE_LYRIC, "ab%c", nullptr);
+  wrapper_.GetScore().note_track_.events_.getChild(0).setProperty(ATTRIBUTE_LYRIC, "ab%c", nullptr);
   wrapper_.voice_information_ = juce::ValueTree();
   wrapper_.ConvertSpecialSymbols(&undo_, false);
   EXPECT_EQ(Lyrics().front(), "abc");

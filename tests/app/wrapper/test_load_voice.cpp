@@ -16,7 +16,7 @@ class LoadVoiceTest : public WrapperTest {
  protected:
   void SetUp() override {
     WrapperTest::SetUp();
-    ASSERT_TRUE(wrapper_.score_.note_track_.AddEvent(Note(3840, 960, "ab"), nullptr));
+    ASSERT_TRUE(wrapper_.GetScore().note_track_.AddEvent(Note(3840, 960, "ab"), nullptr));
     wrapper_.undo_manager_ = &undo_;
     recorder_.on = [this](const std::string& notice) {
       before_ += notice == "before" ? 1 : 0;
@@ -116,7 +116,7 @@ TEST_F(LoadVoiceTest, AFirstVoiceThatFailsLeavesTheNextChoiceAFirstLoad) {
   EXPECT_FALSE(wrapper_.LoadVoice(InstallVoice("a.voice", "1.0")
                                       .setProperty(ATTRIBUTE_CHARACTER_NAME, "A", nullptr)
                                       .setProperty(ATTRIBUTE_VOICE_VERSION, "2.0", nullptr)));
-  EXPECT_EQ(wrapper_.last_error_, "Failed to set voice.");
+  EXPECT_EQ(wrapper_.GetLastError(), "Failed to set voice.");
   EXPECT_EQ(ProblemsSince(crumbs).back(), (std::pair<std::string, std::string>{"Problem", "Failed to set voice."}));
   EXPECT_EQ(after_, 1);
 
@@ -170,7 +170,7 @@ TEST_F(LoadVoiceTest, ARefusedSecondVoiceBringsThePreviousOneBack) {
               (std::pair<std::string, std::string>{"Problem", "Failed to load voice: c.voice"}));
     EXPECT_EQ(VoiceName(), "a.voice");
     EXPECT_TRUE(ViewOf(wrapper_.singer_).initialized);
-    EXPECT_EQ(wrapper_.selected_voices_->GetVoicesMap().at(wrapper_.instance_id_).getFileName(), "a.voice");
+    EXPECT_EQ(wrapper_.GetVoicesInUse().at(wrapper_.GetInstanceId()).getFileName(), "a.voice");
     ExpectEditsKept();
     EXPECT_FALSE(undo_.canUndo()) << "a refused voice records nothing";
   }
@@ -183,7 +183,7 @@ TEST_F(LoadVoiceTest, ALoadedVoiceWithoutAnalyserIsRefused) {
   LoadEditedFirstVoice();
   wrapper_.is_analyzer_valid_ = false;
   EXPECT_FALSE(wrapper_.LoadVoice(Choosable("b.voice")));
-  EXPECT_EQ(wrapper_.last_error_, "Analyzer is not valid");
+  EXPECT_EQ(wrapper_.GetLastError(), "Analyzer is not valid");
   EXPECT_EQ(VoiceName(), "a.voice");
   EXPECT_FALSE(undo_.canUndo());
 }

@@ -11,7 +11,7 @@ class NoteOperations : public SongEditTest {
           Note(6720, 480, "h"), Note(7200, 480, "i")});
   }
 
-  juce::ValueTree NoteAt(int index) const { return wrapper_.score_.note_track_.CreateCopyOfEvent(index); }
+  juce::ValueTree NoteAt(int index) const { return wrapper_.GetScore().note_track_.CreateCopyOfEvent(index); }
 };
 
 const std::vector<std::string> FRAME{"before", "after"};
@@ -100,9 +100,9 @@ TEST_F(NoteOperations, JoinRemovesHighestIndexFirst) {
     }
     std::vector<int>& removed;
   } listener(removed);
-  wrapper_.score_.note_track_.events_.addListener(&listener);
+  wrapper_.GetScore().note_track_.events_.addListener(&listener);
   wrapper_.JoinNote({2, 5, 3}, Note(5760, 960, "ef"));
-  wrapper_.score_.note_track_.events_.removeListener(&listener);
+  wrapper_.GetScore().note_track_.events_.removeListener(&listener);
   EXPECT_EQ(removed, (std::vector<int>{7200, 6240, 5760}));
   EXPECT_EQ(NoteSpans(), (std::vector<std::pair<int, int>>{{3840, 960}, {4800, 960}, {5760, 960}, {6720, 480}}));
 
@@ -143,7 +143,7 @@ TEST_F(NoteOperations, FailuresLeaveBreadcrumbsAndTheirTransaction) {
     EXPECT_EQ(undo_.getUndoDescription(), c.transaction);
     EXPECT_EQ(hooks_, FRAME);
     EXPECT_EQ(ProblemsSince(crumbs), c.problems);
-    EXPECT_EQ(wrapper_.score_.note_track_.events_.getNumChildren(), c.notes);
+    EXPECT_EQ(wrapper_.GetScore().note_track_.events_.getNumChildren(), c.notes);
     ASSERT_TRUE(undo_.undo());
     EXPECT_TRUE(SongPicture::Of(wrapper_) == before);
   }

@@ -61,7 +61,7 @@ class ParameterActions : public WrapperTest {
   // A sung note "ab" in the second measure; `size` coarse ticks of song.
   void SetUp() override {
     WrapperTest::SetUp();
-    ASSERT_TRUE(wrapper_.score_.note_track_.AddEvent(Note(3840, 960, "ab"), nullptr));
+    ASSERT_TRUE(wrapper_.GetScore().note_track_.AddEvent(Note(3840, 960, "ab"), nullptr));
     wrapper_.LoadVoice();
     ASSERT_TRUE(wrapper_.SetScoreToDWSinger());
     size_ = static_cast<size_t>(wrapper_.GetSynthesizedDataSizeInCoarseTicks());

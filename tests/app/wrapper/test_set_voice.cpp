@@ -58,12 +58,13 @@ TEST_F(SetVoiceTest, RefusesRecordsThatDoNotNameAnInstalledUsableVoice) {
     SCOPED_TRACE(c.name);
     FakeEngine::Get().Reset();
     TestWrapper wrapper(reporter_);
-    wrapper.selected_voices_->SetVoice(wrapper.instance_id_, juce::File("/earlier.voice"));
+    juce::SharedResourcePointer<AllSelectedVoicesMap> voices;
+    voices->SetVoice(wrapper.GetInstanceId(), juce::File("/earlier.voice"));
     const size_t crumbs = Breadcrumbs().size();
     EXPECT_FALSE(wrapper.SetVoice(c.record()));
     EXPECT_EQ(ProblemsSince(crumbs), c.crumbs);
     EXPECT_FALSE(wrapper.voice_information_.isValid());
-    EXPECT_EQ(wrapper.selected_voices_->GetVoicesMap().count(wrapper.instance_id_), 0u);
+    EXPECT_EQ(wrapper.GetVoicesInUse().count(wrapper.GetInstanceId()), 0u);
     EXPECT_TRUE(FakeEngine::Get().Calls("VoiceLoad").empty());  // a changed library is never opened
     EXPECT_EQ(FakeEngine::Get().Calls().back().op, "Finalize");
     DEFAULT_SONG_VOICE_DIR().deleteRecursively();
@@ -116,7 +117,7 @@ TEST_F(SetVoiceTest, LoadsInOrderAndTellsTheListeners) {
   EXPECT_EQ(heard.changed, std::vector<juce::String>{"a.voice"});
   EXPECT_TRUE(heard.styles_.isValid());
   EXPECT_TRUE(wrapper.is_analyzer_valid_);
-  EXPECT_EQ(wrapper.selected_voices_->GetVoicesMap().at(wrapper.instance_id_).getFileName(), "a.voice");
+  EXPECT_EQ(wrapper.GetVoicesInUse().at(wrapper.GetInstanceId()).getFileName(), "a.voice");
   EXPECT_TRUE(Breadcrumbs().size() >= 2);
   EXPECT_EQ(Breadcrumbs()[1], (std::pair<std::string, std::string>{"Normal", "Voice:a.voice, Lib:model.so, Ver:1.0"}));
   FinishCheck(wrapper);
@@ -151,9 +152,9 @@ TEST_F(SetVoiceTest, ReportsEachEngineRefusal) {
     const size_t crumbs = Breadcrumbs().size();
     EXPECT_FALSE(wrapper.SetVoice(Install("a.voice", "1.0")));
     EXPECT_EQ(ProblemsSince(crumbs), c.crumbs);
-    EXPECT_EQ(wrapper.last_error_, c.lastError);
+    EXPECT_EQ(wrapper.GetLastError(), c.lastError);
     EXPECT_FALSE(wrapper.voice_information_.isValid());
-    EXPECT_EQ(wrapper.selected_voices_->GetVoicesMap().count(wrapper.instance_id_), 0u);
+    EXPECT_EQ(wrapper.GetVoicesInUse().count(wrapper.GetInstanceId()), 0u);
     EXPECT_EQ(ViewOf(wrapper.singer_).initialized, c.initialized);
     if (std::string(c.op) == "AnalyzerLoad") {
       EXPECT_FALSE(wrapper.is_analyzer_valid_);

@@ -33,8 +33,8 @@ class SingerDocument : public WrapperTest {
 
 TEST_F(SingerDocument, PublishesCopiesOfNotesThenTempoUnderItsId) {
   auto singer = std::make_unique<TestSinger>(reporter_);
-  const juce::Uuid id = singer->instance_id_;
-  ASSERT_TRUE(singer->score_.note_track_.AddEvent(Note(3840, 960, "a"), nullptr));
+  const juce::Uuid id = singer->GetInstanceId();
+  ASSERT_TRUE(singer->GetScore().note_track_.AddEvent(Note(3840, 960, "a"), nullptr));
   singer->SetToNotesMap();
   singer->SetToNotesMap();
   EXPECT_EQ(listener_.told, (std::vector<juce::Uuid>{id, id}));
@@ -42,12 +42,12 @@ TEST_F(SingerDocument, PublishesCopiesOfNotesThenTempoUnderItsId) {
   juce::ValueTree published = Published(id);
   ASSERT_TRUE(published.hasType(TAG_OTHER_NOTES));
   ASSERT_EQ(published.getNumChildren(), 2);
-  EXPECT_TRUE(published.getChild(0).isEquivalentTo(singer->score_.note_track_.events_));
-  EXPECT_TRUE(published.getChild(1).isEquivalentTo(singer->score_.tempo_track_->events_));
+  EXPECT_TRUE(published.getChild(0).isEquivalentTo(singer->GetScore().note_track_.events_));
+  EXPECT_TRUE(published.getChild(1).isEquivalentTo(singer->GetScore().tempo_track_->events_));
 
   // A later edit shows only once the score's change message has been handled.
-  ASSERT_TRUE(singer->score_.note_track_.AddEvent(Note(4800, 960, "b"), nullptr));
-  singer->score_.sendChangeMessage();
+  ASSERT_TRUE(singer->GetScore().note_track_.AddEvent(Note(4800, 960, "b"), nullptr));
+  singer->GetScore().sendChangeMessage();
   EXPECT_EQ(Published(id).getChild(0).getNumChildren(), 1);
   DispatchPendingMessages();
   EXPECT_EQ(Published(id).getChild(0).getNumChildren(), 2);
@@ -66,7 +66,7 @@ TEST_F(SingerDocument, PublishesCopiesOfNotesThenTempoUnderItsId) {
 
 TEST_F(SingerDocument, ANoteEditOfThreeNotesPublishesOnceAfterTheMessageLoop) {
   TestSinger singer(reporter_);
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(singer.score_.note_track_.AddEvent(Note(3840 + 960 * i, 960, "ab"), nullptr));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(singer.GetScore().note_track_.AddEvent(Note(3840 + 960 * i, 960, "ab"), nullptr));
   singer.LoadVoice();
   ASSERT_TRUE(singer.SetScoreToDWSinger());
   DispatchPendingMessages();
@@ -74,13 +74,13 @@ TEST_F(SingerDocument, ANoteEditOfThreeNotesPublishesOnceAfterTheMessageLoop) {
 
   std::vector<juce::ValueTree> notes;
   for (int i = 0; i < 3; ++i) {
-    notes.push_back(singer.score_.note_track_.CreateCopyOfEvent(i).setProperty(ATTRIBUTE_LYRIC, "xy", nullptr));
+    notes.push_back(singer.GetScore().note_track_.CreateCopyOfEvent(i).setProperty(ATTRIBUTE_LYRIC, "xy", nullptr));
   }
   singer.ChangeNotes({0, 1, 2}, notes);
   EXPECT_TRUE(listener_.told.empty());
   DispatchPendingMessages();
-  EXPECT_EQ(listener_.told, std::vector<juce::Uuid>{singer.instance_id_});
-  EXPECT_EQ(Published(singer.instance_id_).getChild(0).getChild(2)[ATTRIBUTE_LYRIC].toString(), "xy");
+  EXPECT_EQ(listener_.told, std::vector<juce::Uuid>{singer.GetInstanceId()});
+  EXPECT_EQ(Published(singer.GetInstanceId()).getChild(0).getChild(2)[ATTRIBUTE_LYRIC].toString(), "xy");
 }
 
 TEST_F(SingerDocument, AFreshScoreLoaderHoldsNothingOfItsScore) {
@@ -111,7 +111,7 @@ TEST_F(SingerDocument, AClosingEffectTrackTellsNoModeListenerAndDropsItsNotes) {
   auto singer = std::make_unique<TestSinger>(reporter_, TrackVariant::EFFECT);
   singer->excitation_listeners_.add(&mode);
   singer->SetToNotesMap();
-  const juce::Uuid id = singer->instance_id_;
+  const juce::Uuid id = singer->GetInstanceId();
   ASSERT_TRUE(Published(id).isValid());
   listener_.told.clear();
   singer.reset();

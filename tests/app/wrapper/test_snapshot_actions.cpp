@@ -29,7 +29,7 @@ class SnapshotActions : public WrapperTest {
   // "ab" in the second measure, sung, with a's third state 10 ms later and a LogF0 curve of 1s.
   void SetUp() override {
     WrapperTest::SetUp();
-    ASSERT_TRUE(wrapper_.score_.note_track_.AddEvent(Note(3840, 960, "ab"), nullptr));
+    ASSERT_TRUE(wrapper_.GetScore().note_track_.AddEvent(Note(3840, 960, "ab"), nullptr));
     wrapper_.LoadVoice();
     ASSERT_TRUE(wrapper_.SetScoreToDWSinger());
     std::vector<double> timing;
@@ -57,7 +57,7 @@ class SnapshotActions : public WrapperTest {
     const size_t calls = FakeEngine::Get().Calls().size();
     EXPECT_TRUE(undo_.perform(new ParameterSaveActionBeforeScoreChange(wrapper_, buffer)));
     EXPECT_EQ(FakeEngine::Get().Calls().size(), calls);
-    edit(wrapper_.score_.note_track_, &undo_);
+    edit(wrapper_.GetScore().note_track_, &undo_);
     return undo_.perform(new ParameterSaveActionAfterScoreChange(wrapper_, buffer));
   }
 
@@ -90,7 +90,7 @@ TEST_F(SnapshotActions, ALyricChangeIsUndoneByAnalysisThenTimingThenCurves) {
   EXPECT_LT(analysis, timing);
   EXPECT_EQ(FirstCall(calls, from, "SetScore", -1) < timing, true);
   EXPECT_EQ(SnapshotOpsSince(from).front(), "Analyze");
-  EXPECT_EQ(wrapper_.score_.note_track_.events_.getChild(0)[ATTRIBUTE_LYRIC].toString(), "ab");
+  EXPECT_EQ(wrapper_.GetScore().note_track_.events_.getChild(0)[ATTRIBUTE_LYRIC].toString(), "ab");
   ExpectSaved();
 
   ASSERT_TRUE(undo_.redo());
@@ -124,7 +124,7 @@ TEST_F(SnapshotActions, ModesDecideWhatTheChangedSongKeeps) {
       EXPECT_TRUE(std::all_of(logF0.begin(), logF0.end(), [](double v) { return v == X; }));
     }
     ASSERT_TRUE(undo_.undo());
-    EXPECT_EQ(wrapper_.score_.note_track_.events_.getNumChildren(), 1);
+    EXPECT_EQ(wrapper_.GetScore().note_track_.events_.getNumChildren(), 1);
     ExpectSaved();
   }
 }
@@ -154,7 +154,7 @@ TEST_F(SnapshotActions, ARefusedAfterActionIsUndoneThroughTheBeforeAction) {
     ASSERT_TRUE(notes.AddEvent(Note(5760, 480, "c"), um));
   }));
   ASSERT_TRUE(undo_.undo());
-  EXPECT_EQ(wrapper_.score_.note_track_.events_.getNumChildren(), 1);
+  EXPECT_EQ(wrapper_.GetScore().note_track_.events_.getNumChildren(), 1);
   ExpectSaved();
 }
 

@@ -98,15 +98,15 @@ class SongLoaders : public WrapperTest {
 
   std::vector<juce::String> Lyrics() const {
     std::vector<juce::String> lyrics;
-    for (const juce::ValueTree& note : singer_.score_.note_track_.events_) lyrics.push_back(note[ATTRIBUTE_LYRIC]);
+    for (const juce::ValueTree& note : singer_.GetScore().note_track_.events_) lyrics.push_back(note[ATTRIBUTE_LYRIC]);
     return lyrics;
   }
 
-  std::vector<std::pair<int, int>> NoteSpans() const { return NoteSpansOf(singer_.score_); }
+  std::vector<std::pair<int, int>> NoteSpans() const { return NoteSpansOf(singer_.GetScore()); }
 
   // A song already in the track: its own tempo, signature, key and dynamics marks and one note.
   void ExistingSong() {
-    Score& score = singer_.score_;
+    Score& score = singer_.GetScore();
     ASSERT_TRUE(score.tempo_track_->AddEvent(TempoTrack::CreateTempoMark(0, 100), nullptr));
     ASSERT_TRUE(score.time_signature_track_->ChangeEvent(0, TimeSignatureTrack::CreateBeatMark(0, 3, 4), nullptr));
     ASSERT_TRUE(score.key_track_->AddEvent(KeyTrack::CreateKeyMark(0, 0, 3), nullptr));
@@ -117,7 +117,7 @@ class SongLoaders : public WrapperTest {
   }
 
   juce::String MarksXml() const {
-    const Score& score = singer_.score_;
+    const Score& score = singer_.GetScore();
     return score.tempo_track_->events_.toXmlString() + score.time_signature_track_->events_.toXmlString() +
            score.key_track_->events_.toXmlString();
   }
@@ -176,7 +176,7 @@ std::vector<Loader> Loaders() {
 TEST_F(SongLoaders, EachLoadReplacesTheSongAsOneStep) {
   for (const Loader& loader : Loaders()) {
     SCOPED_TRACE(loader.name);
-    singer_.score_.note_track_.Clear(nullptr);
+    singer_.GetScore().note_track_.Clear(nullptr);
     ExistingSong();
     bool loaded = false;
     ExpectUndoableStep(singer_, undo_, [&] { loaded = loader.load(*this, singer_, false, false, true); },
@@ -185,10 +185,10 @@ TEST_F(SongLoaders, EachLoadReplacesTheSongAsOneStep) {
     EXPECT_EQ(hooks_, LOAD_HOOKS);
     EXPECT_EQ(NoteSpans(), (std::vector<std::pair<int, int>>{{3840, 960}}));
     double tempo = 0;
-    singer_.score_.tempo_track_->GetTempo(0, tempo);
+    singer_.GetScore().tempo_track_->GetTempo(0, tempo);
     EXPECT_NEAR(tempo, 90, 0.01);
-    EXPECT_EQ(singer_.score_.key_track_->events_.getNumChildren(), 1);
-    EXPECT_EQ(static_cast<int>(singer_.score_.key_track_->events_.getChild(0)[ATTRIBUTE_FIFTHS]), 0);
+    EXPECT_EQ(singer_.GetScore().key_track_->events_.getNumChildren(), 1);
+    EXPECT_EQ(static_cast<int>(singer_.GetScore().key_track_->events_.getChild(0)[ATTRIBUTE_FIFTHS]), 0);
     EXPECT_EQ(Lyrics().size(), 1u);
     ASSERT_TRUE(undo_.undo());
   }
@@ -197,13 +197,13 @@ TEST_F(SongLoaders, EachLoadReplacesTheSongAsOneStep) {
 TEST_F(SongLoaders, KeptMarksStayAndDynamicsAreReplaced) {
   for (const Loader& loader : Loaders()) {
     SCOPED_TRACE(loader.name);
-    singer_.score_.note_track_.Clear(nullptr);
+    singer_.GetScore().note_track_.Clear(nullptr);
     ExistingSong();
     const juce::String marks = MarksXml();
     ASSERT_TRUE(loader.load(*this, singer_, true, true, true));
     EXPECT_EQ(hooks_, loader.markHooksAlways ? LOAD_HOOKS : PLAIN_HOOKS);
     EXPECT_EQ(MarksXml(), marks);
-    EXPECT_EQ(singer_.score_.dynamics_track_.events_.getNumChildren(), 1);
+    EXPECT_EQ(singer_.GetScore().dynamics_track_.events_.getNumChildren(), 1);
     EXPECT_EQ(NoteSpans().size(), 1u);
     ASSERT_TRUE(undo_.undo());
   }
@@ -212,7 +212,7 @@ TEST_F(SongLoaders, KeptMarksStayAndDynamicsAreReplaced) {
 TEST_F(SongLoaders, TheCallersTransactionHoldsALoadWithoutItsOwn) {
   for (const Loader& loader : Loaders()) {
     SCOPED_TRACE(loader.name);
-    singer_.score_.note_track_.Clear(nullptr);
+    singer_.GetScore().note_track_.Clear(nullptr);
     ExistingSong();
     undo_.clearUndoHistory();
     undo_.beginNewTransaction("Import Track");
@@ -230,11 +230,11 @@ TEST_F(SongLoaders, WithoutAnalyserOrVoiceNothingHappens) {
       SCOPED_TRACE(std::string(loader.name) + (analyser ? " without voice" : " without analyser"));
       singer_.is_analyzer_valid_ = analyser;
       singer_.voice_information_ = analyser ? juce::ValueTree() : juce::ValueTree(TAG_VOICE_INFORMATION);
-      singer_.last_error_.clear();
+      singer_.SetError("", true);
       hooks_.clear();
       const size_t crumbs = Breadcrumbs().size();
       EXPECT_FALSE(loader.load(*this, singer_, false, false, true));
-      EXPECT_EQ(singer_.last_error_, loader.precondition);
+      EXPECT_EQ(singer_.GetLastError(), loader.precondition);
       const auto problems = ProblemsSince(crumbs);
       EXPECT_EQ(problems, (Crumbs{{"Problem", loader.precondition}}));
       EXPECT_TRUE(hooks_.empty());
@@ -299,12 +299,12 @@ TEST_F(SongLoaders, MusicXmlNotesWithoutLyricGetOne) {
     SCOPED_TRACE(c.name);
     hooks_.clear();
     ASSERT_TRUE(LoadXml(MusicXml(c.fifths, c.mode, 120, {c.measure, {Rest(4)}}), c.defaultLyric, c.keyAware));
-    EXPECT_EQ(NotesOf(singer_.score_), c.notes);
+    EXPECT_EQ(NotesOf(singer_.GetScore()), c.notes);
     EXPECT_EQ(hooks_, LOAD_HOOKS);
   }
   // A symbol becomes its flag.
   ASSERT_TRUE(LoadXml(MusicXml(0, "major", 120, {{Quarter("C", "ka#"), Rest(3)}, {Rest(4)}})));
-  EXPECT_TRUE(static_cast<bool>(singer_.score_.note_track_.events_.getChild(0)[ATTRIBUTE_SPECIAL_SYMBOL_BREATHY]));
+  EXPECT_TRUE(static_cast<bool>(singer_.GetScore().note_track_.events_.getChild(0)[ATTRIBUTE_SPECIAL_SYMBOL_BREATHY]));
   EXPECT_EQ(Lyrics(), std::vector<juce::String>{"ka"});
 }
 
@@ -339,7 +339,7 @@ TEST_F(SongLoaders, AnUnreadableMusicXmlChangesNothing) {
     const size_t crumbs = Breadcrumbs().size();
     EXPECT_FALSE(singer_.LoadFromMusicXML(path, false, false, false, "", true));
     const juce::String failure = juce::String(reason) + "\n" + juce::String(path);
-    EXPECT_EQ(singer_.last_error_, failure);
+    EXPECT_EQ(singer_.GetLastError(), failure);
     EXPECT_EQ(ProblemsSince(crumbs), (Crumbs{{"Problem", failure.toStdString()}}));
     EXPECT_TRUE(hooks_.empty());
     EXPECT_FALSE(undo_.canUndo());
@@ -353,7 +353,7 @@ TEST_F(SongLoaders, ATempoTheTrackRefusesLeavesTheSongAsItWas) {
   const std::string path = WriteSong(MusicXml(
       0, "major", 120, {{Rest(4)}, {Quarter("C", "a"), Rest(3)}, {Quarter("D", "b"), Rest(3)}}, 500));
   EXPECT_FALSE(singer_.LoadFromMusicXML(path, false, false, false, "", true));
-  EXPECT_EQ(singer_.last_error_, "The file holds a mark or a note the song cannot take.");
+  EXPECT_EQ(singer_.GetLastError(), "The file holds a mark or a note the song cannot take.");
   EXPECT_TRUE(hooks_.empty());
   EXPECT_FALSE(undo_.canUndo());
   EXPECT_TRUE(SongPicture::Of(singer_) == before);
@@ -361,7 +361,7 @@ TEST_F(SongLoaders, ATempoTheTrackRefusesLeavesTheSongAsItWas) {
   const size_t crumbs = Breadcrumbs().size();
   ASSERT_TRUE(singer_.LoadFromMusicXML(path, true, false, false, "", true)) << "a kept tempo refuses nothing";
   EXPECT_TRUE(ProblemsSince(crumbs).empty());
-  EXPECT_EQ(NotesOf(singer_.score_), "3840:960:48:a,7680:960:50:b");
+  EXPECT_EQ(NotesOf(singer_.GetScore()), "3840:960:48:a,7680:960:50:b");
 }
 
 TEST_F(SongLoaders, DemoScoresExportedByANotationProgramLoad) {
@@ -373,7 +373,7 @@ TEST_F(SongLoaders, DemoScoresExportedByANotationProgramLoad) {
       ASSERT_TRUE(singer_.LoadFromMusicXML(std::string(DW_LOADER_SONGS) + "/" + name + ".musicxml", false, false, false,
                                            defaultLyric, true));
       EXPECT_TRUE(ProblemsSince(crumbs).empty());
-      const juce::ValueTree& notes = singer_.score_.note_track_.events_;
+      const juce::ValueTree& notes = singer_.GetScore().note_track_.events_;
       ASSERT_GT(notes.getNumChildren(), 10);
       for (int i = 0; i < notes.getNumChildren(); ++i) {
         const juce::ValueTree note = notes.getChild(i);
@@ -518,9 +518,9 @@ TEST_F(QpxLoader, AKeptTempoKeepsSavedStatesOnTheirBeat) {
   dwsynthesisdata::DWSingerData data;
   FillQpxSong(data, 90);
   data.SetParameters(1, saved);
-  ASSERT_TRUE(singer_.score_.tempo_track_->ChangeEvent(0, TempoTrack::CreateTempoMark(0, 120), nullptr));
+  ASSERT_TRUE(singer_.GetScore().tempo_track_->ChangeEvent(0, TempoTrack::CreateTempoMark(0, 120), nullptr));
   ASSERT_TRUE(singer_.LoadFromQPX(data, true, false, true));
-  EXPECT_EQ(MarksOf(*singer_.score_.tempo_track_), "0:120.00");
+  EXPECT_EQ(MarksOf(*singer_.GetScore().tempo_track_), "0:120.00");
   EXPECT_NEAR(Timing()[7], 3.0, 1e-9);  // 5760 ticks at 120
 }
 
@@ -544,7 +544,7 @@ TEST_F(QpxLoader, AKeptSignatureCarriesTheTimingNoteByNote) {
   saved[7] += 0.05;
   data.SetParameters(1, saved);
 
-  ASSERT_TRUE(singer_.score_.time_signature_track_->ChangeEvent(0, TimeSignatureTrack::CreateBeatMark(0, 2, 4),
+  ASSERT_TRUE(singer_.GetScore().time_signature_track_->ChangeEvent(0, TimeSignatureTrack::CreateBeatMark(0, 2, 4),
                                                                  nullptr));
   ASSERT_TRUE(singer_.SetScoreToDWSinger());
   ExpectUndoableStep(singer_, undo_, [&] { ASSERT_TRUE(singer_.LoadFromQPX(data, false, true, true)); },
@@ -572,7 +572,7 @@ TEST_F(QpxLoader, ATempoTheTrackRefusesLeavesTheSongAsItWas) {
   ExistingSong();
   const SongPicture before = SongPicture::Of(singer_);
   EXPECT_FALSE(singer_.LoadFromQPX(data, false, false, true));
-  EXPECT_EQ(singer_.last_error_, "The file holds a mark or a note the song cannot take.");
+  EXPECT_EQ(singer_.GetLastError(), "The file holds a mark or a note the song cannot take.");
   EXPECT_FALSE(undo_.canUndo());
   EXPECT_TRUE(SongPicture::Of(singer_) == before);
 
@@ -581,7 +581,7 @@ TEST_F(QpxLoader, ATempoTheTrackRefusesLeavesTheSongAsItWas) {
   // The record's own tempo map, for its timing, stops at the mark as before.
   EXPECT_EQ(ProblemsSince(crumbs),
             (Crumbs{{"Problem", "Failed to load musical score and parameters from QPX file."}}));
-  EXPECT_EQ(NotesOf(singer_.score_), "3840:960:48:a,4800:960:50:b");
+  EXPECT_EQ(NotesOf(singer_.GetScore()), "3840:960:48:a,4800:960:50:b");
 }
 
 TEST_F(QpxLoader, SpecialSymbolsAreRewrittenUndoably) {
@@ -593,7 +593,7 @@ TEST_F(QpxLoader, SpecialSymbolsAreRewrittenUndoably) {
   ExpectUndoableStep(singer_, undo_, [&] { ASSERT_TRUE(singer_.LoadFromQPX(data, false, false, true)); },
                      "Load QPX File");
   EXPECT_EQ(Lyrics(), std::vector<juce::String>{"la"});
-  EXPECT_TRUE(static_cast<bool>(singer_.score_.note_track_.events_.getChild(0)[ATTRIBUTE_SPECIAL_SYMBOL_WHISPER]));
+  EXPECT_TRUE(static_cast<bool>(singer_.GetScore().note_track_.events_.getChild(0)[ATTRIBUTE_SPECIAL_SYMBOL_WHISPER]));
 }
 
 // One MIDI message at a time stamp.
@@ -667,20 +667,20 @@ TEST_F(SongLoaders, MidiNotesAndMarksAreCaptured) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(singer_.LoadFromMIDI(&c.notes, c.tempo, c.signatures, c.ticksPerQuarter, c.quantize, false, false,
                                      false, c.lyric, true));
-    EXPECT_EQ(NotesOf(singer_.score_), c.expectedNotes);
-    EXPECT_EQ(MarksOf(*singer_.score_.tempo_track_), c.expectedTempo);
-    EXPECT_EQ(MarksOf(*singer_.score_.time_signature_track_), c.expectedSignatures);
+    EXPECT_EQ(NotesOf(singer_.GetScore()), c.expectedNotes);
+    EXPECT_EQ(MarksOf(*singer_.GetScore().tempo_track_), c.expectedTempo);
+    EXPECT_EQ(MarksOf(*singer_.GetScore().time_signature_track_), c.expectedSignatures);
   }
 }
 
 TEST_F(SongLoaders, MidiWithoutNotesIsRefusedBeforeAnything) {
   const juce::MidiMessageSequence empty;
   for (const juce::MidiMessageSequence* notes : {static_cast<const juce::MidiMessageSequence*>(nullptr), &empty}) {
-    singer_.last_error_ = "earlier";
+    singer_.SetError("earlier", true);
     const size_t crumbs = Breadcrumbs().size();
     EXPECT_FALSE(singer_.LoadFromMIDI(notes, {}, {}, 480, 0, false, false, false, "", true));
     EXPECT_EQ(ProblemsSince(crumbs), (Crumbs{{"Problem", "midi_track is no data."}}));
-    EXPECT_EQ(singer_.last_error_, "earlier");
+    EXPECT_EQ(singer_.GetLastError(), "earlier");
     EXPECT_TRUE(hooks_.empty());
     EXPECT_FALSE(undo_.canUndo());
   }
@@ -702,10 +702,10 @@ TEST_F(SongLoaders, AMidiFileLoads) {
                                                         false, false, false, "", true));
                      },
                      "Load MIDI");
-  EXPECT_EQ(NotesOf(singer_.score_), "0:960:45:La*,2880:960:48:Do*,3840:960:50:Re*,4800:960:52:Mi*,6000:720:103:So*");
-  EXPECT_EQ(MarksOf(*singer_.score_.tempo_track_), "0:150.00,5760:120.00");
-  EXPECT_EQ(MarksOf(*singer_.score_.time_signature_track_), "0:3/4,5760:4/4");
-  EXPECT_EQ(MarksOf(*singer_.score_.key_track_), "0:0");
+  EXPECT_EQ(NotesOf(singer_.GetScore()), "0:960:45:La*,2880:960:48:Do*,3840:960:50:Re*,4800:960:52:Mi*,6000:720:103:So*");
+  EXPECT_EQ(MarksOf(*singer_.GetScore().tempo_track_), "0:150.00,5760:120.00");
+  EXPECT_EQ(MarksOf(*singer_.GetScore().time_signature_track_), "0:3/4,5760:4/4");
+  EXPECT_EQ(MarksOf(*singer_.GetScore().key_track_), "0:0");
 }
 
 // --- A plug-in track
@@ -733,8 +733,8 @@ TEST_F(PluginLoaders, AMusicXmlLoadAlwaysTakesTheFilesSignatureAndNamesItsStep) 
                                                             false, true, false, "", false));
                      },
                      "Load MusicXML");
-  EXPECT_EQ(MarksOf(*singer_.score_.time_signature_track_), "0:4/4");
-  EXPECT_EQ(MarksOf(*singer_.score_.key_track_), "0:-1");
+  EXPECT_EQ(MarksOf(*singer_.GetScore().time_signature_track_), "0:4/4");
+  EXPECT_EQ(MarksOf(*singer_.GetScore().key_track_), "0:-1");
 }
 
 TEST_F(PluginLoaders, AQpxLoadTakesTheRecordsSignatureAndItsTimingByIndex) {
@@ -746,7 +746,7 @@ TEST_F(PluginLoaders, AQpxLoadTakesTheRecordsSignatureAndItsTimingByIndex) {
   dwsynthesisdata::DWSingerData data;
   FillQpxSong(data, 60);
   data.SetParameters(1, saved);
-  Score& score = singer_.score_;
+  Score& score = singer_.GetScore();
   ASSERT_TRUE(score.tempo_track_->ChangeEvent(0, TempoTrack::CreateTempoMark(0, 120), nullptr));
   ASSERT_TRUE(score.time_signature_track_->ChangeEvent(0, TimeSignatureTrack::CreateBeatMark(0, 3, 4), nullptr));
   ASSERT_TRUE(singer_.SetScoreToDWSinger());
@@ -804,7 +804,7 @@ TEST_F(PluginLoaders, ASavedProjectLoadsBackWithItsSongValuesAndCurves) {
   ASSERT_EQ(record.GetParameters(6, alpha), 0u);
   EXPECT_EQ(alpha, std::vector<double>(50, 0.42));
 
-  ASSERT_TRUE(singer_.score_.note_track_.RemoveEvent(0, nullptr));
+  ASSERT_TRUE(singer_.GetScore().note_track_.RemoveEvent(0, nullptr));
   singer_.frame_parameter_changes_[1].clear();
   singer_.ChangeGlobalParameter(GLOBAL_TUNE, 0.0);
   singer_.ChangeVocoderLogF0Shift(0.0);
@@ -906,7 +906,7 @@ juce::String Syllable(int number, bool major = true, SingerConstants::VoiceLangu
 
 TEST_F(SongLoaders, CaptureOperationsBuildTheScratchSong) {
   // The song the capture starts from: 100 from 0, 90 from 3840, 3/4, D major.
-  Score& score = singer_.score_;
+  Score& score = singer_.GetScore();
   ASSERT_TRUE(score.tempo_track_->AddEvent(TempoTrack::CreateTempoMark(0, 100), nullptr));
   ASSERT_TRUE(score.tempo_track_->AddEvent(TempoTrack::CreateTempoMark(3840, 90), nullptr));
   ASSERT_TRUE(score.time_signature_track_->ChangeEvent(0, TimeSignatureTrack::CreateBeatMark(0, 3, 4), nullptr));
@@ -1020,7 +1020,7 @@ TEST_F(SongLoaders, CaptureOperationsBuildTheScratchSong) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScoreLoader& loader = singer_.score_loader_;
+    ScoreLoader& loader = singer_.GetScoreLoader();
     loader.Initialize(40, true, true, c.keyRelative, c.lyric);
     EXPECT_EQ(loader.capture_clock_, INT_MAX);
     c.capture(loader);
@@ -1034,7 +1034,7 @@ class TransferMidi : public SongLoaders {
  public:
   // Arms a capture with lyric "x" and grid 40.
   ScoreLoader& Arm(bool recordTempo = true, bool recordNotes = true) {
-    ScoreLoader& loader = singer_.score_loader_;
+    ScoreLoader& loader = singer_.GetScoreLoader();
     loader.Initialize(40, recordTempo, recordNotes, false, "x");
     return loader;
   }
@@ -1043,7 +1043,7 @@ class TransferMidi : public SongLoaders {
     loader.NoteOff(end, key, SingerConstants::ENGLISH);
   }
   void AddSongNote(int clock, int length, const std::string& lyric, int number, bool doremi = false) {
-    ASSERT_TRUE(singer_.score_.note_track_.AddEvent(
+    ASSERT_TRUE(singer_.GetScore().note_track_.AddEvent(
         NoteTrack::CreateNote(clock, length, lyric, static_cast<unsigned long>(number), 0, 0, false, false, false, doremi),
         nullptr));
   }
@@ -1056,23 +1056,23 @@ TEST_F(TransferMidi, NothingIsMergedWithoutAVoiceOrWithBothSwitchesOff) {
   const SongPicture before = SongPicture::Of(singer_);
   singer_.is_analyzer_valid_ = false;
   singer_.UpdateScoreFromScoreLoader();
-  EXPECT_EQ(singer_.last_error_, "Analyzer or voice is not valid.");
+  EXPECT_EQ(singer_.GetLastError(), "Analyzer or voice is not valid.");
   EXPECT_EQ(Breadcrumbs().back(), (std::pair<std::string, std::string>{"Problem", "Analyzer or voice is not valid."}));
   EXPECT_TRUE(SongPicture::Of(singer_) == before);
   EXPECT_FALSE(undo_.canUndo());
 
   singer_.is_analyzer_valid_ = true;
-  singer_.last_error_ = "";
+  singer_.SetError("", true);
   loader.record_tempo_ = loader.record_notes_ = false;
   singer_.UpdateScoreFromScoreLoader();
   EXPECT_TRUE(SongPicture::Of(singer_) == before);
   EXPECT_FALSE(undo_.canUndo());
   EXPECT_TRUE(hooks_.empty());
-  EXPECT_EQ(singer_.last_error_, "");
+  EXPECT_EQ(singer_.GetLastError(), "");
 }
 
 TEST_F(TransferMidi, CapturedTempoMarksReplaceTheSongsOverTheirSpan) {
-  Score& score = singer_.score_;
+  Score& score = singer_.GetScore();
   ASSERT_TRUE(score.tempo_track_->AddEvent(TempoTrack::CreateTempoMark(1920, 100), nullptr));
   ASSERT_TRUE(score.tempo_track_->AddEvent(TempoTrack::CreateTempoMark(7680, 80), nullptr));
   ScoreLoader& loader = Arm(true, false);
@@ -1114,12 +1114,12 @@ TEST_F(TransferMidi, CapturedNotesReplaceRepitchOrJoinTheSongsNotes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    singer_.score_.note_track_.Clear(nullptr);
+    singer_.GetScore().note_track_.Clear(nullptr);
     c.song(*this);
     ScoreLoader& loader = Arm(false, true);
     for (const auto& [start, end, key] : c.captured) Capture(loader, start, end, key);
     singer_.UpdateScoreFromScoreLoader();
-    EXPECT_EQ(NotesOf(singer_.score_), c.expected);
+    EXPECT_EQ(NotesOf(singer_.GetScore()), c.expected);
   }
 }
 
@@ -1131,7 +1131,7 @@ TEST_F(TransferMidi, OneUndoRestoresNotesMarksTimingAndCurves) {
   Capture(loader, 960, 1920, 60);
   Capture(loader, 2900, 3840, 62);
   ExpectUndoableStep(singer_, undo_, [&] { singer_.UpdateScoreFromScoreLoader(); }, "Transfer MIDI");
-  EXPECT_EQ(NotesOf(singer_.score_), "960:960:48:x,2920:920:50:x");
+  EXPECT_EQ(NotesOf(singer_.GetScore()), "960:960:48:x,2920:920:50:x");
 }
 
 TEST_F(TransferMidi, ARefusedStepIsNamedByWhatIsRecordedAndTheMergeIsTakenBack) {
@@ -1142,7 +1142,7 @@ TEST_F(TransferMidi, ARefusedStepIsNamedByWhatIsRecordedAndTheMergeIsTakenBack) 
   };
   for (const auto& [switches, text] : cases) {
     SCOPED_TRACE(text);
-    singer_.score_.note_track_.Clear(nullptr);
+    singer_.GetScore().note_track_.Clear(nullptr);
     ScoreLoader& loader = Arm(switches[0], switches[1]);
     loader.CaptureBlock(0, 90, 4, 4);
     Capture(loader, 960, 1920, 60);
@@ -1150,7 +1150,7 @@ TEST_F(TransferMidi, ARefusedStepIsNamedByWhatIsRecordedAndTheMergeIsTakenBack) 
     const size_t crumbs = Breadcrumbs().size();
     singer_.UpdateScoreFromScoreLoader();
     EXPECT_EQ(ProblemsSince(crumbs), (Crumbs{{"Problem", "Failed to analyze score."}, {"Problem", text}}));
-    EXPECT_EQ(NotesOf(singer_.score_), "");
+    EXPECT_EQ(NotesOf(singer_.GetScore()), "");
     EXPECT_FALSE(undo_.canUndo());
   }
 }

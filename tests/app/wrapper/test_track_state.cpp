@@ -113,8 +113,8 @@ TEST_F(TrackState, SongCopiesGetTheirPastAnalysedPhonemes) {
   juce::ValueTree earlier = Note(4320, 480, "li");
   earlier.setProperty(ATTRIBUTE_DEFAULT_PHONEME, "l,i", nullptr);
   earlier.setProperty(ATTRIBUTE_PAST_ANALYZED_PHONEME, "x", nullptr);
-  ASSERT_TRUE(wrapper.score_.note_track_.AddEvent(earlier, nullptr));
-  ASSERT_TRUE(wrapper.score_.note_track_.AddEvent(fresh, nullptr));
+  ASSERT_TRUE(wrapper.GetScore().note_track_.AddEvent(earlier, nullptr));
+  ASSERT_TRUE(wrapper.GetScore().note_track_.AddEvent(fresh, nullptr));
   juce::ValueTree state(TAG_PLUGIN_ROOT);
   wrapper.AddStateInformation(state, false);
 
@@ -129,7 +129,7 @@ TEST_F(TrackState, SongCopiesGetTheirPastAnalysedPhonemes) {
     if (element.hasType(TAG_NOTE)) past.push_back(element[ATTRIBUTE_PAST_ANALYZED_PHONEME].toString());
   }
   EXPECT_EQ(past, (std::vector<juce::String>{"l,a", "x"}));
-  EXPECT_FALSE(wrapper.score_.note_track_.events_.getChild(0).hasProperty(ATTRIBUTE_PAST_ANALYZED_PHONEME));
+  EXPECT_FALSE(wrapper.GetScore().note_track_.events_.getChild(0).hasProperty(ATTRIBUTE_PAST_ANALYZED_PHONEME));
 }
 
 TEST_F(TrackState, NamesTheFreezeFileOnlyWhenAskedAndFrozen) {

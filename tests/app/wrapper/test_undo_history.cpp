@@ -21,8 +21,8 @@ struct SingerState {
     SingerState state;
     state.song = SongPicture::Of(singer);
     singer.GetPhonemeSequence(state.phonemes);
-    const int sung = singer.score_.time_signature_track_->GetMeasureClock(1);
-    for (const juce::ValueTree& note : singer.score_.note_track_.events_) {
+    const int sung = singer.GetScore().time_signature_track_->GetMeasureClock(1);
+    for (const juce::ValueTree& note : singer.GetScore().note_track_.events_) {
       if (ClockOf(note) >= sung) state.note_phonemes.push_back(note[ATTRIBUTE_PHONEME].toString());
     }
     state.engine_timing = ViewOf(singer.singer_).timing;
@@ -63,9 +63,9 @@ class UndoHistory : public WrapperTest {
   // `installed` the voice is an installed one that voice loads can change and bring back.
   void SingEditedSong(bool installed = false) {
     if (installed) {
-      ASSERT_TRUE(singer_.score_.note_track_.AddEvent(Note(3840, 960, "ab"), nullptr));
+      ASSERT_TRUE(singer_.GetScore().note_track_.AddEvent(Note(3840, 960, "ab"), nullptr));
       ASSERT_TRUE(singer_.DWSingerWrapper::LoadVoice(ChoosableVoice("a.voice")));
-      singer_.score_.note_track_.Clear(nullptr);
+      singer_.GetScore().note_track_.Clear(nullptr);
     } else {
       singer_.LoadVoice();
     }
@@ -84,7 +84,7 @@ class UndoHistory : public WrapperTest {
       singer_.global_parameters_.setProperty(global_param_attributes[id],
                                              singer_.GetGlobalParameter(static_cast<DWGlobalParameterID>(id)), nullptr);
     }
-    Score& score = singer_.score_;
+    Score& score = singer_.GetScore();
     ASSERT_TRUE(score.dynamics_track_.AddEvent(DynamicsTrack::CreateSuddenDynamicsMark(1920, 3), nullptr));
     for (const juce::ValueTree& note : {Note(3840, 960, "ab"), Note(4800, 960, "cd"), Note(5760, 960, "ef")}) {
       ASSERT_TRUE(score.note_track_.AddEvent(note, nullptr));
@@ -123,7 +123,7 @@ const char* const ONE_NOTE_SONG =
 
 TEST_F(UndoHistory, EveryRecordedEditRoundTripsThroughUndoAndRedo) {
   SingEditedSong(true);
-  juce::ValueTree repitched = singer_.score_.note_track_.CreateCopyOfEvent(0);
+  juce::ValueTree repitched = singer_.GetScore().note_track_.CreateCopyOfEvent(0);
   repitched.setProperty(ATTRIBUTE_PITCH_STEP, 4, nullptr);
   juce::ValueTree clip(TAG_CLIPBOARD_VALUE);
   singer_.CopyCollectiveSelection({3840, 4800}, clip);
@@ -131,7 +131,7 @@ TEST_F(UndoHistory, EveryRecordedEditRoundTripsThroughUndoAndRedo) {
   dwsynthesisdata::DWSingerData record;
   {
     dwsinger2::DWScore song;
-    ASSERT_TRUE(singer_.score_.CopyToDWScore(song, juce::ValueTree(), false, false));
+    ASSERT_TRUE(singer_.GetScore().CopyToDWScore(song, juce::ValueTree(), false, false));
     ASSERT_EQ(record.SetScore(song), 0u);
     record.SetGlobalTuneShift(0.5);
     record.SetVocoderLogF0Shift(0.125);
@@ -295,7 +295,7 @@ TEST_F(UndoHistory, ACurveDrawnPastTheSongsEndIsSungWithTheUsersTiming) {
   const SingerState before = SingerState::Of(singer_);
   double end = 0;
   ASSERT_TRUE(singer_.GetEndTime(end));
-  const int past = singer_.score_.tempo_track_->SecondsToTicks(end + 2.0) / 10;
+  const int past = singer_.GetScore().tempo_track_->SecondsToTicks(end + 2.0) / 10;
   ASSERT_TRUE(singer_.ChangeFrameParameterInCoarseTicks(8, {0.25, 0.25}, past));
   double longer = 0;
   ASSERT_TRUE(singer_.GetEndTime(longer));
@@ -331,11 +331,11 @@ TEST_F(UndoHistory, UndoingTheHostsTempoOnATrackWithoutAVoiceKeepsTheHistory) {
   ASSERT_TRUE(singer_.FollowTempoMarks({TempoTrack::CreateTempoMark(0, 90)}));
   ASSERT_TRUE(singer_.Undo());
   double tempo = 0;
-  singer_.score_.tempo_track_->GetTempo(0, tempo);
+  singer_.GetScore().tempo_track_->GetTempo(0, tempo);
   EXPECT_EQ(tempo, 120.0);
   EXPECT_EQ(undo_.getUndoDescriptions(), juce::StringArray("Paste Note"));
   ASSERT_TRUE(singer_.Redo());
-  singer_.score_.tempo_track_->GetTempo(0, tempo);
+  singer_.GetScore().tempo_track_->GetTempo(0, tempo);
   EXPECT_EQ(tempo, 90.0);
   EXPECT_EQ(ProblemsSince(crumbs), Crumbs{});
 }
@@ -357,10 +357,10 @@ TEST_F(UndoHistory, AStepWhoseUndoIsRefusedStaysWhereItStoodWithTheRestOfTheHist
   EXPECT_FALSE(singer_.Undo());
   EXPECT_EQ(undo_.getUndoDescriptions(), steps);
   EXPECT_TRUE(undo_.getRedoDescriptions().isEmpty());
-  EXPECT_EQ(NoteSpansOf(singer_.score_), (std::vector<std::pair<int, int>>{{3840, 960}, {5760, 960}, {7680, 480}}));
+  EXPECT_EQ(NoteSpansOf(singer_.GetScore()), (std::vector<std::pair<int, int>>{{3840, 960}, {5760, 960}, {7680, 480}}));
   ASSERT_TRUE(singer_.Undo());
   ASSERT_TRUE(singer_.Undo());
-  EXPECT_EQ(NoteSpansOf(singer_.score_), (std::vector<std::pair<int, int>>{{3840, 960}, {4800, 960}, {5760, 960}}));
+  EXPECT_EQ(NoteSpansOf(singer_.GetScore()), (std::vector<std::pair<int, int>>{{3840, 960}, {4800, 960}, {5760, 960}}));
 }
 
 TEST_F(UndoHistory, ARefusedRedoIsToldToTheEditor) {
@@ -373,11 +373,11 @@ TEST_F(UndoHistory, ARefusedRedoIsToldToTheEditor) {
 
 TEST_F(UndoHistory, NotesTooShortForTheEnginesStatesLandWhenNoUserTimingIsCarried) {
   singer_.LoadVoice();
-  ASSERT_TRUE(singer_.score_.note_track_.AddEvent(Note(3840, 960, "ab"), nullptr));
+  ASSERT_TRUE(singer_.GetScore().note_track_.AddEvent(Note(3840, 960, "ab"), nullptr));
   ASSERT_TRUE(singer_.SetScoreToDWSinger());
   // Forty ticks at 120 quarters a minute: five states of about 4 ms each, tighter than any user timing may be.
   singer_.PasteNotes({Note(7680, 40, "x")});
-  EXPECT_EQ(NoteSpansOf(singer_.score_), (std::vector<std::pair<int, int>>{{3840, 960}, {7680, 40}}));
+  EXPECT_EQ(NoteSpansOf(singer_.GetScore()), (std::vector<std::pair<int, int>>{{3840, 960}, {7680, 40}}));
   EXPECT_EQ(undo_.getUndoDescriptions(), juce::StringArray("Paste Note"));
 }
 
@@ -398,10 +398,10 @@ TEST_F(UndoHistory, TheSungSongEndsWithItsLastNoteAfterTheLastNotesGoHoweverThei
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     singer_.LoadVoice();
-    singer_.score_.note_track_.Clear(nullptr);
+    singer_.GetScore().note_track_.Clear(nullptr);
     // A note in each of bars 2 to 4: the rests after the song close the bar of its last note and one more.
     for (const juce::ValueTree& note : {Note(3840, 960, "ab"), Note(7680, 960, "cd"), Note(11520, 960, "ef")}) {
-      ASSERT_TRUE(singer_.score_.note_track_.AddEvent(note, nullptr));
+      ASSERT_TRUE(singer_.GetScore().note_track_.AddEvent(note, nullptr));
     }
     ASSERT_TRUE(singer_.SetScoreToDWSinger());
     undo_.clearUndoHistory();
@@ -423,7 +423,7 @@ TEST_F(UndoHistory, TheSungSongEndsWithItsLastNoteAfterTheLastNotesGoHoweverThei
     EXPECT_DOUBLE_EQ(whole, untimed + (c.rest ? c.shift : 0.0));
 
     for (int k = 0; k < c.deleted; ++k) singer_.DeleteNote(2 - k);
-    ASSERT_EQ(singer_.score_.note_track_.events_.getNumChildren(), 3 - c.deleted);
+    ASSERT_EQ(singer_.GetScore().note_track_.events_.getNumChildren(), 3 - c.deleted);
     double shorter = 0.0;
     ASSERT_TRUE(singer_.GetEndTime(shorter));
     EXPECT_EQ(shorter, ViewOf(singer_.singer_).timing.back()) << "the end the wrapper plays to is the engine's";
@@ -455,8 +455,8 @@ void ExpectOneSong(TestSinger& singer) {
     if (phoneme != "sil" && phoneme != "pau") sung.push_back(juce::String(phoneme));
   }
   std::vector<juce::String> written;
-  const int first = singer.score_.time_signature_track_->GetMeasureClock(1);
-  for (const juce::ValueTree& note : singer.score_.note_track_.events_) {
+  const int first = singer.GetScore().time_signature_track_->GetMeasureClock(1);
+  for (const juce::ValueTree& note : singer.GetScore().note_track_.events_) {
     if (ClockOf(note) < first) continue;
     juce::StringArray parts;
     parts.addTokens(note[ATTRIBUTE_PHONEME].toString(), ",", "");
@@ -479,10 +479,10 @@ TEST_F(UndoHistory, AfterAStepTheEngineRefusesTheEditorThePhonemesAndTheEngineHo
   };
   const Case cases[] = {
       {"a pasted note", [](TestSinger& s) { s.PasteNotes({Note(7680, 480, "gh")}); }},
-      {"a deleted last note", [](TestSinger& s) { s.DeleteNote(s.score_.note_track_.events_.getNumChildren() - 1); }},
+      {"a deleted last note", [](TestSinger& s) { s.DeleteNote(s.GetScore().note_track_.events_.getNumChildren() - 1); }},
       {"a changed lyric",
        [](TestSinger& s) {
-         juce::ValueTree note = s.score_.note_track_.CreateCopyOfEvent(0);
+         juce::ValueTree note = s.GetScore().note_track_.CreateCopyOfEvent(0);
          note.setProperty(ATTRIBUTE_LYRIC, "xyz", nullptr);
          s.ChangeNotes({0}, {note});
        }},

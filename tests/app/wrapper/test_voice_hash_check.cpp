@@ -95,7 +95,7 @@ TEST_F(VoiceHashCheck, ComparesDigestsExactly) {
     wrapper.StartVoiceHashCheck(voice, library, c.voiceHash, c.libraryHash, c.checkLibrary);
     DispatchMessagesUntil([&] { return listener.heard.size() == 2; });
     EXPECT_EQ(listener.heard, (std::vector<std::string>{"started", c.ok ? "ok" : "failed"}));
-    EXPECT_FALSE(wrapper.is_checking_voice_hash_);
+    EXPECT_FALSE(wrapper.IsCheckingVoiceHash());
     wrapper.voice_listeners_.remove(&listener);
   }
 }
@@ -112,11 +112,11 @@ class FlagAtStart : public HeardVoice {
   explicit FlagAtStart(TestWrapper& wrapper) : wrapper_(wrapper) {}
   void VoiceHashCheckStarted() override {
     HeardVoice::VoiceHashCheckStarted();
-    flag_when_started = wrapper_.is_checking_voice_hash_;
+    flag_when_started = wrapper_.IsCheckingVoiceHash();
   }
   void VoiceHashCheckCompleted(bool ok) override {
     HeardVoice::VoiceHashCheckCompleted(ok);
-    flag_when_completed = wrapper_.is_checking_voice_hash_;
+    flag_when_completed = wrapper_.IsCheckingVoiceHash();
     voice_when_completed = wrapper_.voice_information_.isValid();
   }
   bool flag_when_started = true;
@@ -129,12 +129,12 @@ class FlagAtStart : public HeardVoice {
 
 TEST_F(VoiceHashCheck, AMismatchDropsTheVoiceButKeepsTheSongAndHistory) {
   TestWrapper wrapper(reporter_);
-  ASSERT_TRUE(wrapper.score_.note_track_.AddEvent(Note(3840, 960, "la"), wrapper.undo_manager_));
+  ASSERT_TRUE(wrapper.GetScore().note_track_.AddEvent(Note(3840, 960, "la"), wrapper.undo_manager_));
   wrapper.undo_manager_->beginNewTransaction();
   wrapper.SingScore();
   const juce::File voice = Write("b.voice", "voice");
   wrapper.voice_information_ = juce::ValueTree(TAG_VOICE_INFORMATION);
-  wrapper.selected_voices_->SetVoice(wrapper.instance_id_, voice);
+  juce::SharedResourcePointer<AllSelectedVoicesMap>()->SetVoice(wrapper.GetInstanceId(), voice);
   wrapper.default_elapsed_time_ = {0.5, 1.0};
   wrapper.elapsed_time_ = {0.5, 1.2};
   wrapper.frame_parameter_changes_[1] = {0.25};
@@ -153,15 +153,15 @@ TEST_F(VoiceHashCheck, AMismatchDropsTheVoiceButKeepsTheSongAndHistory) {
   EXPECT_FALSE(listener.flag_when_started);
   EXPECT_FALSE(listener.flag_when_completed);
   EXPECT_FALSE(listener.voice_when_completed);
-  EXPECT_FALSE(wrapper.is_checking_voice_hash_);
+  EXPECT_FALSE(wrapper.IsCheckingVoiceHash());
   EXPECT_FALSE(ViewOf(wrapper.singer_).initialized);
   EXPECT_EQ(FakeEngine::Get().Calls().back().op, "Finalize");
-  EXPECT_EQ(wrapper.selected_voices_->GetVoicesMap().count(wrapper.instance_id_), 0u);
+  EXPECT_EQ(wrapper.GetVoicesInUse().count(wrapper.GetInstanceId()), 0u);
   EXPECT_FALSE(wrapper.voice_information_.isValid());
   EXPECT_TRUE(wrapper.default_elapsed_time_.empty());
   EXPECT_TRUE(wrapper.elapsed_time_.empty());
   EXPECT_GT(changes.count, changesBefore);
-  EXPECT_EQ(wrapper.score_.note_track_.events_.getNumChildren(), 1);
+  EXPECT_EQ(wrapper.GetScore().note_track_.events_.getNumChildren(), 1);
   EXPECT_EQ(wrapper.frame_parameter_changes_[1], std::vector<double>{0.25});
   EXPECT_EQ(static_cast<double>(wrapper.global_parameters_["GlobalTune"]), 2.0);
   EXPECT_TRUE(wrapper.undo_manager_->canUndo());
@@ -178,14 +178,14 @@ TEST_F(VoiceHashCheck, ANewerCheckSilencesTheOlderOne) {
   wrapper.StartVoiceHashCheck(juce::File(temp_.File("held.voice")), juce::File(), "wrong", "", false);
   wrapper.voice_hash_check_thread_->addListener(&pipe);
   DispatchMessagesUntil([&] { return listener.heard.size() == 1; });
-  EXPECT_TRUE(wrapper.is_checking_voice_hash_);
+  EXPECT_TRUE(wrapper.IsCheckingVoiceHash());
 
   wrapper.StartVoiceHashCheck(voice, juce::File(), VoiceFileDigest(voice), "", false);
-  EXPECT_TRUE(wrapper.is_checking_voice_hash_);  // the stopped check stays announced
+  EXPECT_TRUE(wrapper.IsCheckingVoiceHash());  // the stopped check stays announced
   DispatchMessagesUntil([&] { return listener.heard.size() == 3; });
   DispatchPendingMessages();
   EXPECT_EQ(listener.heard, (std::vector<std::string>{"started", "started", "ok"}));
-  EXPECT_FALSE(wrapper.is_checking_voice_hash_);
+  EXPECT_FALSE(wrapper.IsCheckingVoiceHash());
   wrapper.voice_listeners_.remove(&listener);
 }
 

@@ -19,9 +19,9 @@ struct EditPicture {
 
   static EditPicture Of(TestWrapper& wrapper) {
     EditPicture picture;
-    for (EventTrack* track : std::initializer_list<EventTrack*>{wrapper.score_.tempo_track_, wrapper.score_.key_track_,
-                                                                &wrapper.score_.dynamics_track_,
-                                                                &wrapper.score_.note_track_}) {
+    for (EventTrack* track : std::initializer_list<EventTrack*>{wrapper.GetScore().tempo_track_, wrapper.GetScore().key_track_,
+                                                                &wrapper.GetScore().dynamics_track_,
+                                                                &wrapper.GetScore().note_track_}) {
       picture.song += track->events_.toXmlString();
     }
     wrapper.GetElapsedTimeParameter(picture.timing, false);
@@ -40,8 +40,8 @@ class WrapperEdits : public WrapperTest {
  protected:
   void SetUp() override {
     WrapperTest::SetUp();
-    ASSERT_TRUE(wrapper_.score_.note_track_.AddEvent(Note(3840, 960, "ab"), nullptr));
-    ASSERT_TRUE(wrapper_.score_.dynamics_track_.AddEvent(DynamicsTrack::CreateSuddenDynamicsMark(1920, 3), nullptr));
+    ASSERT_TRUE(wrapper_.GetScore().note_track_.AddEvent(Note(3840, 960, "ab"), nullptr));
+    ASSERT_TRUE(wrapper_.GetScore().dynamics_track_.AddEvent(DynamicsTrack::CreateSuddenDynamicsMark(1920, 3), nullptr));
     wrapper_.LoadVoice();
     juce::ValueTree styles(TAG_EMOTION_LIST);
     for (int i = 0; i < 2; ++i) {
@@ -179,7 +179,7 @@ TEST_F(WrapperEdits, RefusedInputsChangeNothing) {
     }
   }
   // The same mark again is no edit; an id above 4 is none either.
-  EXPECT_TRUE(wrapper_.ChangeMark(0, wrapper_.score_.tempo_track_->CreateCopyOfEvent(0), false));
+  EXPECT_TRUE(wrapper_.ChangeMark(0, wrapper_.GetScore().tempo_track_->CreateCopyOfEvent(0), false));
   wrapper_.ChangeGlobalParameter(static_cast<DWGlobalParameterID>(5), 1.0);
   EXPECT_TRUE(hooks_.empty());
   EXPECT_FALSE(undo_.canUndo());
@@ -187,7 +187,7 @@ TEST_F(WrapperEdits, RefusedInputsChangeNothing) {
 
 TEST_F(WrapperEdits, MarksAreDeletedHighestFirstAndOnceEach) {
   for (int clock : {960, 2880, 4800, 5760}) {
-    ASSERT_TRUE(wrapper_.score_.dynamics_track_.AddEvent(DynamicsTrack::CreateSuddenDynamicsMark(clock, 1), nullptr));
+    ASSERT_TRUE(wrapper_.GetScore().dynamics_track_.AddEvent(DynamicsTrack::CreateSuddenDynamicsMark(clock, 1), nullptr));
   }
   // Marks now at 0, 960, 1920, 2880, 4800, 5760.
   std::vector<int> removed;
@@ -198,11 +198,11 @@ TEST_F(WrapperEdits, MarksAreDeletedHighestFirstAndOnceEach) {
     }
     std::vector<int>& removed;
   } listener(removed);
-  wrapper_.score_.dynamics_track_.events_.addListener(&listener);
+  wrapper_.GetScore().dynamics_track_.events_.addListener(&listener);
   ASSERT_TRUE(wrapper_.DeleteMarks({2, 3, 5, 3}, TAG_DYNAMICS, false));
   EXPECT_EQ(removed, (std::vector<int>{5760, 2880, 1920}));
   EXPECT_EQ(undo_.getUndoDescription(), "Delete Dynamic");
-  wrapper_.score_.dynamics_track_.events_.removeListener(&listener);
+  wrapper_.GetScore().dynamics_track_.events_.removeListener(&listener);
 }
 
 TEST_F(WrapperEdits, AGlobalValueWithoutItsReadableOldValueUndoesToItself) {
@@ -230,30 +230,30 @@ TEST_F(WrapperEdits, DoremiLyricsFollowTheKey) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     undo_.clearUndoHistory();
-    wrapper_.score_.note_track_.Clear(nullptr);
-    ASSERT_TRUE(wrapper_.score_.note_track_.AddEvent(
+    wrapper_.GetScore().note_track_.Clear(nullptr);
+    ASSERT_TRUE(wrapper_.GetScore().note_track_.AddEvent(
         NoteTrack::CreateNote(3840, 480, "la", c.pitch, 0, 0, false, false, false, true), nullptr));
-    ASSERT_TRUE(wrapper_.score_.note_track_.AddEvent(
+    ASSERT_TRUE(wrapper_.GetScore().note_track_.AddEvent(
         NoteTrack::CreateNote(4800, 480, "la", c.pitch, 0, 0, false, false, false, false), nullptr));
-    wrapper_.score_.note_track_.events_.getChild(0).setProperty(ATTRIBUTE_PAST_ANALYZED_PHONEME, "l,a", nullptr);
+    wrapper_.GetScore().note_track_.events_.getChild(0).setProperty(ATTRIBUTE_PAST_ANALYZED_PHONEME, "l,a", nullptr);
 
     // Without doremi the lyrics stay.
     ASSERT_TRUE(wrapper_.ChangeMark(0, KeyTrack::CreateKeyMark(0, c.mode, c.fifths), false));
-    EXPECT_EQ(wrapper_.score_.note_track_.events_.getChild(0)[ATTRIBUTE_LYRIC].toString(), "la");
+    EXPECT_EQ(wrapper_.GetScore().note_track_.events_.getChild(0)[ATTRIBUTE_LYRIC].toString(), "la");
     undo_.undo();
 
     ASSERT_TRUE(wrapper_.ChangeMark(0, KeyTrack::CreateKeyMark(0, c.mode, c.fifths), true));
-    const juce::ValueTree doremi = wrapper_.score_.note_track_.events_.getChild(0);
+    const juce::ValueTree doremi = wrapper_.GetScore().note_track_.events_.getChild(0);
     EXPECT_EQ(doremi[ATTRIBUTE_LYRIC].toString(), juce::String(c.lyric));
     EXPECT_FALSE(doremi.hasProperty(ATTRIBUTE_PAST_ANALYZED_PHONEME));
-    EXPECT_EQ(wrapper_.score_.note_track_.events_.getChild(1)[ATTRIBUTE_LYRIC].toString(), "la");
+    EXPECT_EQ(wrapper_.GetScore().note_track_.events_.getChild(1)[ATTRIBUTE_LYRIC].toString(), "la");
 
     // A lyric that already is the syllable keeps its phonemes.
     juce::ValueTree(doremi).setProperty(ATTRIBUTE_PAST_ANALYZED_PHONEME, "d,o", nullptr);
     wrapper_.UpdateDoremiLyrics();
     EXPECT_EQ(doremi[ATTRIBUTE_PAST_ANALYZED_PHONEME].toString(), "d,o");
     undo_.undo();
-    EXPECT_EQ(wrapper_.score_.note_track_.events_.getChild(0)[ATTRIBUTE_LYRIC].toString(), "la");
+    EXPECT_EQ(wrapper_.GetScore().note_track_.events_.getChild(0)[ATTRIBUTE_LYRIC].toString(), "la");
   }
   EXPECT_EQ(GetMusicalMarkName(TAG_SOUND), "Tempo");
   EXPECT_EQ(GetMusicalMarkName(TAG_TIME), "Time Signature");

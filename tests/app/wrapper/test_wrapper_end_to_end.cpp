@@ -38,9 +38,7 @@ class SingingTrack : public DWSingerWrapper {
   using DWSingerWrapper::freeze_state_;
   using DWSingerWrapper::is_end_time_valid_;
   using DWSingerWrapper::play_position_;
-  using DWSingerWrapper::score_;
   using DWSingerWrapper::synthesis_lock_;
-  using DWSingerWrapper::voice_information_;
 };
 
 // What a host hears when it pulls the song in blocks from the start until a block comes back empty.
@@ -150,7 +148,7 @@ class WrapperEndToEnd : public testing::Test {
     ASSERT_EQ(check.outcome, 1);
     int clock = 3840;
     for (const char* lyric : {"sing", "a", "song"}) {
-      ASSERT_TRUE(track.score_.note_track_.AddEvent(
+      ASSERT_TRUE(track.GetScore().note_track_.AddEvent(
           NoteTrack::CreateNote(clock, 960, lyric, 64, 0, 0, false, false, false, false), nullptr));
       clock += 960;
     }
@@ -216,7 +214,7 @@ TEST_F(WrapperEndToEnd, TheHmmDemoVoiceTakesOverTheSongAndSingsIt) {
   ASSERT_TRUE(track_->LoadVoice(hmm->voices[0].ConvertToValueTree(hmm->name, hmm->language)));
   dwtest::DispatchMessagesUntil([this] { return check_.outcome >= 0; });
   EXPECT_EQ(check_.outcome, 1);
-  EXPECT_EQ(track_->voice_information_[ATTRIBUTE_VOICE_FILE_NAME].toString(), "us_slt_singing.htsvoice");
+  EXPECT_EQ(track_->GetVoiceInformation()[ATTRIBUTE_VOICE_FILE_NAME].toString(), "us_slt_singing.htsvoice");
   const Pulled pulled = PullWholeSong(*track_);
   ASSERT_FALSE(pulled.failed);
   const double sung = RmsOf(pulled.samples, 2.1, 3.4);
@@ -344,7 +342,7 @@ TEST_F(WrapperEndToEnd, ARealTimeBlockAfterAnEditLeavesTheSongsEndToTheMessageTh
   if (HasFatalFailure()) return;
   double before = 0.0;
   ASSERT_TRUE(track_->GetEndTime(before));
-  ASSERT_TRUE(track_->score_.note_track_.AddEvent(
+  ASSERT_TRUE(track_->GetScore().note_track_.AddEvent(
       NoteTrack::CreateNote(3840 + 3 * 960, 1920, "more", 67, 0, 0, false, false, false, false), nullptr));
   ASSERT_TRUE(track_->SetScoreToDWSinger());
   ASSERT_FALSE(track_->is_end_time_valid_);
@@ -375,7 +373,7 @@ TEST_F(WrapperEndToEnd, TheFirstRealTimeBlocksAfterAChangeSingAtTheHostsPosition
   std::vector<double> samples;
   samples.reserve(BLOCK);
   ASSERT_TRUE(track_->Synthesize(position, BLOCK, HOST_RATE, true, samples));
-  ASSERT_TRUE(track_->score_.note_track_.AddEvent(
+  ASSERT_TRUE(track_->GetScore().note_track_.AddEvent(
       NoteTrack::CreateNote(3840 + 3 * 960, 960, "more", 67, 0, 0, false, false, false, false), nullptr));
   ASSERT_TRUE(track_->SetScoreToDWSinger());
   std::vector<double> timing;
@@ -427,7 +425,7 @@ TEST_F(WrapperEndToEnd, RealTimeBlocksWhileTheMessageThreadHoldsTheTrackAfterAnE
     }
   };
   playSinging("before the edit", 20);
-  juce::ValueTree note = track_->score_.note_track_.CreateCopyOfEvent(1);
+  juce::ValueTree note = track_->GetScore().note_track_.CreateCopyOfEvent(1);
   note.setProperty(ATTRIBUTE_PITCH_STEP, 7, nullptr);
   track_->ChangeNotes({1}, {note});
   const juce::ScopedLock reading(track_->synthesis_lock_);
@@ -493,7 +491,7 @@ TEST_F(WrapperEndToEnd, AnEffectTracksBlocksAfterANoteEditSingOverTheHostsAudio)
   playSinging("before the edit", 0.1);
   for (const int pitch : {67, 60}) {
     SCOPED_TRACE(pitch);
-    juce::ValueTree note = track_->score_.note_track_.CreateCopyOfEvent(1);
+    juce::ValueTree note = track_->GetScore().note_track_.CreateCopyOfEvent(1);
     note.setProperty(ATTRIBUTE_PITCH_STEP, pitch % 12, nullptr);
     note.setProperty(ATTRIBUTE_PITCH_OCTAVE, pitch / 12, nullptr);
     track_->ChangeNotes({1}, {note});

@@ -26,7 +26,7 @@ class Playback : public WrapperTest {
   void SetUp() override {
     WrapperTest::SetUp();
     wrapper_ = std::make_unique<TestWrapper>(reporter_);
-    ASSERT_TRUE(wrapper_->score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+    ASSERT_TRUE(wrapper_->GetScore().note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
     wrapper_->SingScore();
     const std::vector<double> timing = ViewOf(wrapper_->singer_).timing;
     ASSERT_FALSE(timing.empty());
@@ -111,7 +111,7 @@ TEST_F(Playback, NothingIsRenderedWhileTheEngineIsBusyOrWithoutASong) {
   for (const auto& [name, make] : cases) {
     SCOPED_TRACE(name);
     TestWrapper wrapper(reporter_);
-    ASSERT_TRUE(wrapper.score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+    ASSERT_TRUE(wrapper.GetScore().note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
     wrapper.SingScore();
     make(wrapper);
     const size_t calls = SynthesizeCalls();
@@ -223,7 +223,7 @@ TEST_F(Freeze, AnEditStopsAFreezeUnderWayAndUnfreezesOnlyAChangedTrack) {
   ASSERT_EQ(wrapper_->freeze_state_.load(), 2);
   EXPECT_FALSE(wrapper_->UnlockFreezeAfterEdit()) << "nothing changed since the freeze";
   EXPECT_EQ(wrapper_->freeze_state_.load(), 2);
-  ASSERT_TRUE(wrapper_->score_.note_track_.AddEvent(Note(4800, 960, "li"), nullptr));
+  ASSERT_TRUE(wrapper_->GetScore().note_track_.AddEvent(Note(4800, 960, "li"), nullptr));
   EXPECT_TRUE(wrapper_->UnlockFreezeAfterEdit());
   EXPECT_EQ(wrapper_->freeze_state_.load(), 0);
   EXPECT_FALSE(wrapper_->UnlockFreezeAfterEdit()) << "an unfrozen track";
@@ -569,10 +569,10 @@ TEST_F(PluginWrapper, UndoAndRedoRunBetweenTheHooks) {
 
   juce::UndoManager& history = *wrapper_->undo_manager_;
   history.beginNewTransaction("Add");
-  ASSERT_TRUE(wrapper_->score_.note_track_.AddEvent(Note(4800, 480, "lo"), &history));
+  ASSERT_TRUE(wrapper_->GetScore().note_track_.AddEvent(Note(4800, 480, "lo"), &history));
   order.clear();
   recorder.on = [&](const std::string& notice) {
-    order.push_back(notice + " " + std::to_string(wrapper_->score_.note_track_.events_.getNumChildren()));
+    order.push_back(notice + " " + std::to_string(wrapper_->GetScore().note_track_.events_.getNumChildren()));
   };
   EXPECT_TRUE(wrapper_->Undo());
   EXPECT_TRUE(wrapper_->Redo());
@@ -596,10 +596,10 @@ TEST(PluginTempo, TheHostTempoIsTakenOnceAndNeverAfterAnEdit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestWrapper wrapper(none);
-    c.edit(wrapper.score_);
+    c.edit(wrapper.GetScore());
     for (double tempo : c.tempos) wrapper.SetInitialTempo(tempo);
-    EXPECT_EQ(static_cast<double>(wrapper.score_.tempo_track_->events_.getChild(0)[ATTRIBUTE_TEMPO]), c.expected);
-    EXPECT_EQ(wrapper.score_.tempo_track_->events_.getNumChildren(), 1);
+    EXPECT_EQ(static_cast<double>(wrapper.GetScore().tempo_track_->events_.getChild(0)[ATTRIBUTE_TEMPO]), c.expected);
+    EXPECT_EQ(wrapper.GetScore().tempo_track_->events_.getNumChildren(), 1);
   }
 }
 

@@ -23,7 +23,7 @@ TEST_F(WrapperPush, TheEngineSingsTheWrittenPhonemesAndTheNotesLearnBoth) {
   TestWrapper wrapper(reporter_);
   juce::ValueTree note = Note(3840, 960, "la");
   note.setProperty(ATTRIBUTE_PAST_ANALYZED_PHONEME, "x", nullptr);
-  ASSERT_TRUE(wrapper.score_.note_track_.AddEvent(note, nullptr));
+  ASSERT_TRUE(wrapper.GetScore().note_track_.AddEvent(note, nullptr));
   wrapper.LoadVoice();
   wrapper.default_elapsed_time_ = {1};
   wrapper.elapsed_time_ = {1};
@@ -32,7 +32,7 @@ TEST_F(WrapperPush, TheEngineSingsTheWrittenPhonemesAndTheNotesLearnBoth) {
   ASSERT_TRUE(wrapper.SetScoreToDWSinger());
   EXPECT_EQ(wrapper.phoneme_sequence_, (std::vector<std::string>{"sil", "x", "sil"}));
   EXPECT_EQ(ViewOf(wrapper.singer_).timing.size(), 15u);
-  const juce::ValueTree sung = wrapper.score_.note_track_.events_.getChild(0);
+  const juce::ValueTree sung = wrapper.GetScore().note_track_.events_.getChild(0);
   EXPECT_EQ(sung[ATTRIBUTE_PHONEME].toString(), "x");
   EXPECT_EQ(sung[ATTRIBUTE_DEFAULT_PHONEME].toString(), "l,a");
   EXPECT_TRUE(wrapper.default_elapsed_time_.empty());
@@ -60,7 +60,7 @@ TEST_F(WrapperPush, ARefusedScoreStepLeavesWhatCameBefore) {
     SCOPED_TRACE(c.name);
     FakeEngine::Get().Reset();
     TestWrapper wrapper(reporter_);
-    ASSERT_TRUE(wrapper.score_.note_track_.AddEvent(Note(3840, 960, "ab"), nullptr));
+    ASSERT_TRUE(wrapper.GetScore().note_track_.AddEvent(Note(3840, 960, "ab"), nullptr));
     wrapper.SingScore();  // the first Analyze and SetScore: "sil a b sil"
     FakeEngine::Get().SetPhonemes("ab", {"q"});
     wrapper.default_elapsed_time_ = {1};
@@ -68,7 +68,7 @@ TEST_F(WrapperPush, ARefusedScoreStepLeavesWhatCameBefore) {
     const size_t crumbs = Breadcrumbs().size();
     EXPECT_FALSE(wrapper.SetScoreToDWSinger());
     EXPECT_EQ(ProblemsSince(crumbs), (Crumbs{{"Problem", c.crumb}}));
-    const juce::ValueTree note = wrapper.score_.note_track_.events_.getChild(0);
+    const juce::ValueTree note = wrapper.GetScore().note_track_.events_.getChild(0);
     EXPECT_EQ(note.hasProperty(ATTRIBUTE_PHONEME), c.phonemeWritten);
     EXPECT_FALSE(note.hasProperty(ATTRIBUTE_DEFAULT_PHONEME));
     EXPECT_EQ(wrapper.default_elapsed_time_, std::vector<double>{1});
@@ -104,7 +104,7 @@ TEST_F(WrapperPush, TheSungSongRunsToTheLastStoredCurvePointOrUserTiming) {
     SCOPED_TRACE(c.name);
     FakeEngine::Get().Reset();
     TestWrapper wrapper(reporter_);
-    ASSERT_TRUE(wrapper.score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+    ASSERT_TRUE(wrapper.GetScore().note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
     wrapper.SingScore();
     if (c.lastTick >= 0) {
       std::vector<double>& curve = wrapper.frame_parameter_changes_[c.curve];
@@ -334,18 +334,18 @@ TEST_F(WrapperPush, DropsKeptPhonemesThatTheLyricGivesToday) {
     juce::ValueTree note = Note(clock, 480, "la");
     note.setProperty(ATTRIBUTE_PAST_ANALYZED_PHONEME, c.past, nullptr);
     if (!c.defaults.isVoid()) note.setProperty(ATTRIBUTE_DEFAULT_PHONEME, c.defaults, nullptr);
-    ASSERT_TRUE(wrapper.score_.note_track_.AddEvent(note, nullptr));
+    ASSERT_TRUE(wrapper.GetScore().note_track_.AddEvent(note, nullptr));
     clock += 480;
   }
-  ASSERT_TRUE(wrapper.score_.note_track_.AddEvent(Note(clock, 480, "lo"), nullptr));
+  ASSERT_TRUE(wrapper.GetScore().note_track_.AddEvent(Note(clock, 480, "lo"), nullptr));
   wrapper.CheckAndRemovePastAnalyzedPhoneme();
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].name);
-    EXPECT_EQ(wrapper.score_.note_track_.events_.getChild(static_cast<int>(i)).hasProperty(
+    EXPECT_EQ(wrapper.GetScore().note_track_.events_.getChild(static_cast<int>(i)).hasProperty(
                   ATTRIBUTE_PAST_ANALYZED_PHONEME),
               cases[i].kept);
   }
-  EXPECT_FALSE(wrapper.score_.note_track_.events_.getChild(3).hasProperty(ATTRIBUTE_PAST_ANALYZED_PHONEME));
+  EXPECT_FALSE(wrapper.GetScore().note_track_.events_.getChild(3).hasProperty(ATTRIBUTE_PAST_ANALYZED_PHONEME));
 }
 
 }  // namespace

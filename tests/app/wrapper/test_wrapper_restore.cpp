@@ -220,8 +220,8 @@ TEST_F(LateSongLoad, ACurveCostsItsPointsNotTheSongsEnd) {
   juce::ValueTree saved(TAG_PLUGIN_ROOT);
   {
     TestWrapper& writer = Track();
-    ASSERT_TRUE(writer.score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
-    ASSERT_TRUE(writer.score_.note_track_.AddEvent(Note(MAX_SONG_CLOCK - 961, 960, "la"), nullptr));
+    ASSERT_TRUE(writer.GetScore().note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+    ASSERT_TRUE(writer.GetScore().note_track_.AddEvent(Note(MAX_SONG_CLOCK - 961, 960, "la"), nullptr));
     ASSERT_TRUE(writer.SetScoreToDWSinger());
     ASSERT_TRUE(writer.ChangeFrameParameterInCoarseTicks(7, std::vector<double>(20, 0.25), DRAWN_AT));
     writer.AddStateInformation(saved, false);
@@ -237,7 +237,7 @@ TEST_F(LateSongLoad, ACurveCostsItsPointsNotTheSongsEnd) {
   const Case cases[] = {
       {"host restore",
        [](TestWrapper& track, const juce::ValueTree& tree) {
-         track.score_.LoadScore(tree.getChildWithName(TAG_SONG), nullptr, false, false);
+         track.GetScore().LoadScore(tree.getChildWithName(TAG_SONG), nullptr, false, false);
          ASSERT_TRUE(track.SetScoreToDWSinger());
          track.LoadParameterChanges(tree.getChildWithName(TAG_PARAMETER));
        }},

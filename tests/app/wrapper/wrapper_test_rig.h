@@ -46,7 +46,7 @@ template <typename Wrapper>
 void SingFakeScore(Wrapper& wrapper) {
   LoadFakeVoice(wrapper);
   dwsinger2::DWScore engineScore;
-  ASSERT_TRUE(wrapper.score_.CopyToDWScore(engineScore, juce::ValueTree(), false, false));
+  ASSERT_TRUE(wrapper.GetScore().CopyToDWScore(engineScore, juce::ValueTree(), false, false));
   dwsinger2::DWAnalyzedScore analysed;
   ASSERT_EQ(wrapper.analyzer_.Analyze(engineScore, analysed), 0u);
   analysed.GetPhonemeSequence(wrapper.phoneme_sequence_, false);
@@ -91,20 +91,15 @@ class TestWrapper : public DWSingerWrapper {
   using DWSingerWrapper::freeze_reader_;
   using DWSingerWrapper::freeze_state_;
   using DWSingerWrapper::global_parameters_;
-  using DWSingerWrapper::instance_id_;
   using DWSingerWrapper::is_analyzer_valid_;
-  using DWSingerWrapper::is_checking_voice_hash_;
   using DWSingerWrapper::is_end_time_valid_;
   using DWSingerWrapper::is_rendering_to_file_;
-  using DWSingerWrapper::last_error_;
   using DWSingerWrapper::LoadVoice;
   using DWSingerWrapper::neural_voice_;
   using DWSingerWrapper::own_undo_manager_;
   using DWSingerWrapper::pending_parameter_changes_;
   using DWSingerWrapper::phoneme_sequence_;
   using DWSingerWrapper::play_position_;
-  using DWSingerWrapper::score_;
-  using DWSingerWrapper::selected_voices_;
   using DWSingerWrapper::singer_;
   using DWSingerWrapper::StartVoiceHashCheck;
   using DWSingerWrapper::state_at_freeze_;

@@ -54,7 +54,7 @@ class RegionSequenceTest : public WrapperTest {
   // The song's tempo marks as (Clock, Tempo).
   static std::vector<std::pair<int, double>> MarksOf(VocettaRegionSequence& track) {
     std::vector<std::pair<int, double>> marks;
-    for (const juce::ValueTree& mark : SingerOf(track).score_.tempo_track_->events_) {
+    for (const juce::ValueTree& mark : SingerOf(track).GetScore().tempo_track_->events_) {
       marks.emplace_back(static_cast<int>(mark[ATTRIBUTE_CLOCK]), static_cast<double>(mark[ATTRIBUTE_TEMPO]));
     }
     return marks;

@@ -22,12 +22,12 @@ class VocettaArchiveTest : public VocettaDocumentTest {
     VocettaRegionSequence& track = AddTrack();
     TestSinger& singer = SingerOf(track);
     LoadFakeVoice(singer);
-    for (int i = 0; i < notes; ++i) EXPECT_TRUE(singer.score_.note_track_.AddEvent(Note(3840 + 960 * i, 960, "la"), nullptr));
+    for (int i = 0; i < notes; ++i) EXPECT_TRUE(singer.GetScore().note_track_.AddEvent(Note(3840 + 960 * i, 960, "la"), nullptr));
     host_->AddEditorRenderer(&track);
     return track;
   }
 
-  static int NotesOf(VocettaRegionSequence& track) { return SingerOf(track).score_.note_track_.events_.getNumChildren(); }
+  static int NotesOf(VocettaRegionSequence& track) { return SingerOf(track).GetScore().note_track_.events_.getNumChildren(); }
 
   // A second document of `renderers` tracks, each rendered by its own renderer, opened by the same host program.
   struct Reopened {
@@ -207,7 +207,7 @@ TEST_F(VocettaArchiveTest, RestoringEqualStatesReloadsNothingButLeavesOneBreadcr
   VocettaRegionSequence& second = SungTrack(2);
   host_->AddEditorRenderer();
   const std::vector<std::uint8_t> bytes = Saved();
-  ASSERT_TRUE(SingerOf(first).score_.note_track_.AddEvent(Note(9600, 960, "li"), nullptr));
+  ASSERT_TRUE(SingerOf(first).GetScore().note_track_.AddEvent(Note(9600, 960, "li"), nullptr));
   const size_t restores = Crumbs("SetStateInformation");
   const size_t reloads = Crumbs("LoadStateInformation is_state_information_dirty_ = true");
   EXPECT_TRUE(host_->Restore(bytes));
@@ -225,7 +225,7 @@ TEST_F(VocettaArchiveTest, ATrackOfTwoRenderersIsStoredTwiceAndReloadedOnce) {
   juce::MemoryBlock blob;
   track.GetStateInformation(blob);
   EXPECT_EQ(bytes.size(), 8 + 2 * (8 + blob.getSize()));
-  ASSERT_TRUE(SingerOf(track).score_.note_track_.AddEvent(Note(9600, 960, "li"), nullptr));
+  ASSERT_TRUE(SingerOf(track).GetScore().note_track_.AddEvent(Note(9600, 960, "li"), nullptr));
   track.GetStateInformation(blob);  // the track's tree now holds the second note
 
   const size_t restores = Crumbs("SetStateInformation");

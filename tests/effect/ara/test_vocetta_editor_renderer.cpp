@@ -36,7 +36,7 @@ class EditorRendererTest : public RegionSequenceTest {
   void SetUp() override {
     RegionSequenceTest::SetUp();
     track_ = &AddTrack();
-    ASSERT_TRUE(Singer().score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+    ASSERT_TRUE(Singer().GetScore().note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
     SingFakeScore(Singer());
     recording_ = &host_->AddRecording(RATE, 2, 10.0, [](int c, std::int64_t) { return c == 0 ? LEFT : RIGHT; });
     renderer_ = std::make_unique<VocettaEditorRenderer>(controller_, reporter_, root_);

@@ -196,8 +196,8 @@ TEST_F(EditorWindowTest, AKeyMapThatCannotBeWrittenLeavesNothingBehind) {
 }
 
 TEST_F(EditorWindowTest, RendersBoundToASmallSong) {
-  ASSERT_TRUE(SingerOf(*a_).score_.note_track_.AddEvent(Note(1920, 960, "la"), nullptr));
-  ASSERT_TRUE(SingerOf(*a_).score_.note_track_.AddEvent(Note(2880, 480, "li"), nullptr));
+  ASSERT_TRUE(SingerOf(*a_).GetScore().note_track_.AddEvent(Note(1920, 960, "la"), nullptr));
+  ASSERT_TRUE(SingerOf(*a_).GetScore().note_track_.AddEvent(Note(2880, 480, "li"), nullptr));
   host_->Select({region_a_});
   Window& window = OpenWindow();
   window.setSize(960, 540);

@@ -136,13 +136,13 @@ TEST_F(EditorWindowTest, TheStateOperationsReachTheBoundTrack) {
   EXPECT_FALSE(window.GetStateInformation("relative.dwtrack"));
 
   // B's file read into A through A's window: A's song becomes B's.
-  ASSERT_TRUE(SingerOf(*b_).score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+  ASSERT_TRUE(SingerOf(*b_).GetScore().note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
   EXPECT_TRUE(window.GetStateInformation(file.getFullPathName()));
   host_->Select({region_a_});
-  ASSERT_EQ(SingerOf(*a_).score_.note_track_.events_.getNumChildren(), 0);
+  ASSERT_EQ(SingerOf(*a_).GetScore().note_track_.events_.getNumChildren(), 0);
   window.SetStateInformation(file.getFullPathName());
-  EXPECT_EQ(SingerOf(*a_).score_.note_track_.events_.getNumChildren(), 1);
-  EXPECT_EQ(SingerOf(*b_).score_.note_track_.events_.getNumChildren(), 1);
+  EXPECT_EQ(SingerOf(*a_).GetScore().note_track_.events_.getNumChildren(), 1);
+  EXPECT_EQ(SingerOf(*b_).GetScore().note_track_.events_.getNumChildren(), 1);
   handled_.clear();
   DispatchPendingMessages();
   EXPECT_EQ(handled_, (std::vector<int>{ProcessorCommandIDs::STATE_LOADED})) << "A told its window";
@@ -195,7 +195,7 @@ TEST_F(EditorWindowTest, SwitchingTempoSyncOnReadsTheHostTempoAndOffKeepsTheMark
   commands_[0]->received.clear();
   auto tempo = [this] {
     double bpm = 0.0;
-    SingerOf(*a_).score_.tempo_track_->GetTempo(0, bpm);
+    SingerOf(*a_).GetScore().tempo_track_->GetTempo(0, bpm);
     return bpm;
   };
   ASSERT_NE(tempo(), 150.0);
@@ -278,7 +278,7 @@ TEST_F(EditorWindowTest, CommandStatesComeFromTheBoundTrackAndTheHostsView) {
 
   // The host's tempo replaces the marks of a sung song as one undoable step.
   TestSinger& singer = SingerOf(*a_);
-  ASSERT_TRUE(singer.score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+  ASSERT_TRUE(singer.GetScore().note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
   SingFakeScore(singer);
   host_->AddContext({{0.0, 0.0}, {0.4, 1.0}});
   DispatchPendingMessages();

@@ -35,7 +35,7 @@ TEST_P(VocettaRealTimeTest, EveryBlockPathAllocatesAndPostsNothingWithTheWindowA
   // Without excitation a frozen track reads its file and a live one sings from the engine. The mode is set before
   // the voice is, which it would otherwise set again.
   singer.SetExcitationMode(false);
-  ASSERT_TRUE(singer.score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+  ASSERT_TRUE(singer.GetScore().note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
   SingFakeScore(singer);
   if (GetParam() == RealTimeSinging::FROZEN) {
     FreezeOnFile(singer, std::vector<float>(static_cast<size_t>(8 * RATE), 0.25f));

@@ -74,7 +74,7 @@ TEST_F(RegionSequenceTest, TheTrackLeavesTheDocumentAndItsContextWhenTheHostRemo
 TEST_F(RegionSequenceTest, TheChangeEndRefreshesTheSingerAndResumes) {
   VocettaRegionSequence& track = AddTrack();
   TestSinger& singer = SingerOf(track);
-  ASSERT_TRUE(singer.score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+  ASSERT_TRUE(singer.GetScore().note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
   SingFakeScore(singer);
   struct Case {
     const char* name;
@@ -107,7 +107,7 @@ TEST_F(RegionSequenceTest, TheChangeEndRefreshesTheSingerAndResumes) {
 TEST_F(RegionSequenceTest, AnEditIsOneUpdateAndItsRefreshSendsNoCurveAgain) {
   VocettaRegionSequence& track = AddTrack();
   TestSinger& singer = SingerOf(track);
-  ASSERT_TRUE(singer.score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+  ASSERT_TRUE(singer.GetScore().note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
   SingFakeScore(singer);
   // The song handed over as a load does it, inside a change of the track.
   singer.GetTrackListener()->BeginChange();
@@ -147,15 +147,15 @@ TEST_F(RegionSequenceTest, AChangeWaitsForTheBlockInFlightAndLaterBlocksStaySile
     entered.Open();
     // Held until the change on the message thread has started to wait for this block.
     while (track.GetRenderSuspension().GetCount() == 0) std::this_thread::yield();
-    marksSeenInside = singer.score_.tempo_track_->events_.getNumChildren();
+    marksSeenInside = singer.GetScore().tempo_track_->events_.getNumChildren();
   });
   entered.Wait();
-  const int marksBefore = singer.score_.tempo_track_->events_.getNumChildren();
+  const int marksBefore = singer.GetScore().tempo_track_->events_.getNumChildren();
   // The marks are replaced only once the block has left.
   singer.ReplaceTempoMarks({TempoTrack::CreateTempoMark(0, 90.0), TempoTrack::CreateTempoMark(960, 100.0)});
   audio.join();
   EXPECT_EQ(marksSeenInside.load(), marksBefore);
-  EXPECT_EQ(singer.score_.tempo_track_->events_.getNumChildren(), 2);
+  EXPECT_EQ(singer.GetScore().tempo_track_->events_.getNumChildren(), 2);
   EXPECT_FALSE(track.IsSuspended());
 
   // A block that comes while a change is under way plays silence.
@@ -226,7 +226,7 @@ TEST_F(RegionSequenceTest, TheFreezeGuardDropsAFreezeTheSongNoLongerMatches) {
     juce::UndoManager& undo = singer.GetUndoManager();
     if (c.edit) {
       undo.beginNewTransaction("Add Note");
-      ASSERT_TRUE(singer.score_.note_track_.AddEvent(Note(3840, 960, "la"), &undo));
+      ASSERT_TRUE(singer.GetScore().note_track_.AddEvent(Note(3840, 960, "la"), &undo));
     }
     if (c.undo) undo.undo();
     if (c.from_undo_manager) {
@@ -358,7 +358,7 @@ TEST_F(RegionSequenceTest, RemovingATrackStopsItsRenderBeforeTheTrackGoes) {
     SCOPED_TRACE(freeze ? "freeze" : "file render");
     VocettaRegionSequence& track = AddTrack();
     TestSinger& singer = SingerOf(track);
-    ASSERT_TRUE(singer.score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+    ASSERT_TRUE(singer.GetScore().note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
     SingFakeScore(singer);
     StartRenderAndWaitForItsBegin(singer, freeze, juce::File(temp_.Path().string()).getChildFile("take.wav"));
     const size_t calls = FakeEngine::Get().Calls().size();

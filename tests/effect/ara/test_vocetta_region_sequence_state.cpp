@@ -88,7 +88,7 @@ class VocettaStateTest : public VocettaDocumentTest {
   }
   TestSinger& Singer() { return SingerOf(*track_); }
   std::vector<int>& Commands() { return commands_.back()->received; }
-  int Notes() { return Singer().score_.note_track_.events_.getNumChildren(); }
+  int Notes() { return Singer().GetScore().note_track_.events_.getNumChildren(); }
   juce::StringArray History() { return Singer().GetUndoManager().getUndoDescriptions(); }
   std::vector<double> Curve(size_t row) {
     std::vector<double> curve = Singer().frame_parameter_changes_[row];
@@ -194,7 +194,7 @@ TEST_F(VocettaStateTest, TheFilesTempoSyncCountsOnlyWithAFollowedContext) {
     EXPECT_EQ(track_->GetTempoSync(), c.after);
     EXPECT_EQ(std::count(Commands().begin(), Commands().end(), 11), c.context ? 1 : 0);
     double tempo = 0.0;
-    Singer().score_.tempo_track_->GetTempo(0, tempo);
+    Singer().GetScore().tempo_track_->GetTempo(0, tempo);
     EXPECT_DOUBLE_EQ(tempo, c.context && c.after ? 60.0 : 120.0) << "the host's tempo rules while synced";
     if (Singer().voice_hash_check_thread_ != nullptr) Singer().voice_hash_check_thread_->waitForThreadToExit(-1);
   }
@@ -374,7 +374,7 @@ TEST_F(VocettaStateTest, TheReloadRunsOnceSuspendedClearsTheHistoryAndPostsState
   track_ = &track;
   juce::ValueTree state = State({{3840, "la"}, {4800, "li"}}, AnnVoice("1.0"));
   state.setProperty(ATTRIBUTE_TEMPO_SYNC, false, nullptr);
-  ASSERT_TRUE(Singer().score_.note_track_.AddEvent(Note(9600, 960, "lo"), &Singer().GetUndoManager()));
+  ASSERT_TRUE(Singer().GetScore().note_track_.AddEvent(Note(9600, 960, "lo"), &Singer().GetUndoManager()));
   ASSERT_FALSE(History().isEmpty());
   bool suspendedWhileLoading = false;
   {
@@ -651,7 +651,7 @@ TEST_F(VocettaStateTest, AnExportThatCannotBeWrittenWholeLeavesTheEarlierFile) {
   juce::MemoryBlock earlier;
   ASSERT_TRUE(file.loadFileAsData(earlier));
   ASSERT_GT(earlier.getSize(), 512u);
-  ASSERT_TRUE(Singer().score_.note_track_.AddEvent(Note(9600, 960, "lo"), nullptr));
+  ASSERT_TRUE(Singer().GetScore().note_track_.AddEvent(Note(9600, 960, "lo"), nullptr));
   {
     // The disk takes 512 bytes of any file.
     const FileSizeLimit limit(512);

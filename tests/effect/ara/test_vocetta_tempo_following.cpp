@@ -77,7 +77,7 @@ TEST_F(RegionSequenceTest, OneUndoBringsBackTheMarksTimingAndCurves) {
   FakeMusicalContext& context = host_->AddContext({{0.0, 0.0}, {2.0, 4.0}});
   VocettaRegionSequence& track = AddTrack();
   TestSinger& singer = SingerOf(track);
-  ASSERT_TRUE(singer.score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+  ASSERT_TRUE(singer.GetScore().note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
   SingFakeScore(singer);
   const int ticks = singer.GetSynthesizedDataSizeInCoarseTicks();
   ASSERT_GT(ticks, 0);

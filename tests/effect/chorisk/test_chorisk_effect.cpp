@@ -65,7 +65,7 @@ class EffectProcessorTest : public EffectTrackTest {
   static juce::ValueTree State(int clock, std::optional<bool> excitation) {
     std::unique_ptr<SentryWrapper> none;
     TestSinger track(none, TrackVariant::PLUGIN);
-    EXPECT_TRUE(track.score_.note_track_.AddEvent(Note(clock, 960, "la"), nullptr));
+    EXPECT_TRUE(track.GetScore().note_track_.AddEvent(Note(clock, 960, "la"), nullptr));
     juce::ValueTree state(TAG_PLUGIN_ROOT);
     track.AddStateInformation(state, false);
     if (excitation.has_value()) {
@@ -210,7 +210,7 @@ TEST_F(EffectBlockTest, BypassPassesTheAudioAndFollowsTheHost) {
 }
 
 TEST_F(EffectBlockTest, WithoutAPlayHeadOnlyTheEditorSingsAndAdvances) {
-  ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(5760, 480, "lu"), nullptr));  // no longer untouched
+  ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(Note(5760, 480, "lu"), nullptr));  // no longer untouched
   processor_->setPlayHead(nullptr);
   Fill(2, Ramp(512, 0.001f));
   Run();
@@ -237,7 +237,7 @@ TEST_F(EffectProcessorTest, AnEmptySongTakesTheHostTempoOr120) {
     Process();
     DispatchPendingMessages();
     double tempo = 0.0;
-    singer_->score_.tempo_track_->GetTempo(0, tempo);
+    singer_->GetScore().tempo_track_->GetTempo(0, tempo);
     EXPECT_EQ(tempo, bpm.value_or(120.0));
   }
 }
@@ -316,7 +316,7 @@ TEST_F(EffectStateTest, BothLoadsTakeTheExcitationTheStateCarries) {
     clock += 960;  // every state differs from the one before
     c.import ? Import(State(clock, c.saved)) : Restore(State(clock, c.saved));
     EXPECT_EQ(singer_->excitation_mode_.load(), c.expected);
-    EXPECT_EQ(singer_->score_.note_track_.events_.getChild(0)[ATTRIBUTE_CLOCK], juce::var(clock));
+    EXPECT_EQ(singer_->GetScore().note_track_.events_.getChild(0)[ATTRIBUTE_CLOCK], juce::var(clock));
   }
 }
 
@@ -336,7 +336,7 @@ TEST_F(EffectStateTest, TheImportSwitchesAfterTheSongAndBeforeTheVoiceAndUndoKee
     PluginTrackProcessor* processor;
     std::vector<std::string> log;
     void ExcitationChanged(bool) override {
-      const juce::var clock = singer->score_.note_track_.events_.getChild(0)[ATTRIBUTE_CLOCK];
+      const juce::var clock = singer->GetScore().note_track_.events_.getChild(0)[ATTRIBUTE_CLOCK];
       log.push_back("excitation at clock " + clock.toString().toStdString());
     }
     void VoiceChanged(juce::ValueTree, juce::ValueTree) override {
@@ -359,7 +359,7 @@ TEST_F(EffectStateTest, TheImportSwitchesAfterTheSongAndBeforeTheVoiceAndUndoKee
   EXPECT_FALSE(singer_->excitation_mode_.load());
 
   ASSERT_TRUE(singer_->Undo());
-  EXPECT_EQ(singer_->score_.note_track_.events_.getChild(0)[ATTRIBUTE_CLOCK], juce::var(3840));
+  EXPECT_EQ(singer_->GetScore().note_track_.events_.getChild(0)[ATTRIBUTE_CLOCK], juce::var(3840));
   EXPECT_FALSE(singer_->excitation_mode_.load()) << "the mode is no step of the load";
 }
 

@@ -32,7 +32,7 @@ class ChoriskProcessorTest : public EffectTrackTest {
     recording_ = &host_->AddRecording(RATE, 2, 2.0, RampAudio(0.25f));
     ASSERT_NE(processor_->getPlaybackRenderer(), nullptr);
     processor_->getPlaybackRenderer()->addPlaybackRegion(&host_->AddRegion(track_, *recording_, 0.0, 2.0));
-    ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+    ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
     SingFakeScore(*singer_);
     Prepare(RATE);
     play_head_.Set(true, 0);
@@ -101,7 +101,7 @@ TEST_F(ChoriskProcessorTest, ABlockPlayedInRealTimeWhileTheSongIsEditedSings) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(HostBlockSings(position)) << "before the edit";
     bool sungInside = false;
-    NoteChangeProbe probe(singer_->score_.note_track_.events_, [&] { sungInside = HostBlockSings(position + BLOCK); });
+    NoteChangeProbe probe(singer_->GetScore().note_track_.events_, [&] { sungInside = HostBlockSings(position + BLOCK); });
     edit();
     ASSERT_TRUE(probe.fired);
     EXPECT_TRUE(sungInside);

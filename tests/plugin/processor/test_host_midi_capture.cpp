@@ -187,7 +187,7 @@ class PluginCapture : public PluginProcessorTest {
 
 TEST_F(PluginCapture, TheHostsStopCommitsBeforeTheEditorHearsOfIt) {
   MakeArmed();
-  RelayingEditor editor(singer_->score_);
+  RelayingEditor editor(singer_->GetScore());
   processor_->AddCommandListener(&editor);
   Block(Host(0, 120), HostMidi({{On(1, 60), 0}}));
   Block(Host(0.5, 120), HostMidi({{Off(1, 60), 0}, {On(1, 64), 100}}));  // 64 is still open at the stop
@@ -196,7 +196,7 @@ TEST_F(PluginCapture, TheHostsStopCommitsBeforeTheEditorHearsOfIt) {
   stopped.setIsPlaying(false);
   Block(stopped, {});
   EXPECT_EQ(State(), PluginStatus::STOPPED);
-  const std::string before = NotesOf(singer_->score_.note_track_);
+  const std::string before = NotesOf(singer_->GetScore().note_track_);
   EXPECT_EQ(before, "3840:960:60:la,4800:960:60:li") << "the audio thread does not edit the song";
 
   // The editor's poll right after the block: the editor still handles the stop only after the commit.
@@ -204,18 +204,18 @@ TEST_F(PluginCapture, TheHostsStopCommitsBeforeTheEditorHearsOfIt) {
   DispatchPendingMessages();
   processor_->RemoveCommandListener(&editor);
   const std::string merged = "0:480:48:x,3840:960:60:la,4800:960:60:li";
-  EXPECT_EQ(NotesOf(singer_->score_.note_track_), merged);
+  EXPECT_EQ(NotesOf(singer_->GetScore().note_track_), merged);
   EXPECT_EQ(editor.notes_at_play_state, std::vector<std::string>{merged});
   EXPECT_EQ(singer_->undo_manager_->getUndoDescription(), "Transfer MIDI");
   ASSERT_TRUE(singer_->undo_manager_->undo());
-  EXPECT_EQ(NotesOf(singer_->score_.note_track_), before);
+  EXPECT_EQ(NotesOf(singer_->GetScore().note_track_), before);
 }
 
 TEST_F(PluginCapture, BlocksAfterTheCaptureEndedAreDropped) {
   MakeArmed();
   Block(Host(0, 120), HostMidi({{On(1, 60), 0}, {Off(1, 60), 12000}}));
   processor_->CommitCapture();
-  EXPECT_EQ(NotesOf(singer_->score_.note_track_), "0:480:48:x,3840:960:60:la,4800:960:60:li");
+  EXPECT_EQ(NotesOf(singer_->GetScore().note_track_), "0:480:48:x,3840:960:60:la,4800:960:60:li");
   // A block the audio thread began before the editor ended the capture.
   Block(Host(1, 120), HostMidi({{On(1, 62), 0}, {Off(1, 62), 12000}}));
   {
@@ -243,7 +243,7 @@ TEST_F(PluginCapture, AToolBarCommitWhileBlocksArriveLosesNothingQueuedBeforeIt)
   processor_->CommitCapture();
   audio.join();
   // Each ten-tick note became one grid long at its block's start.
-  const juce::ValueTree& notes = singer_->score_.note_track_.events_;
+  const juce::ValueTree& notes = singer_->GetScore().note_track_.events_;
   for (int i = 0; i < BEFORE_COMMIT; ++i) {
     SCOPED_TRACE(i);
     const juce::ValueTree note = notes.getChildWithProperty(ATTRIBUTE_CLOCK, i * 480);

@@ -194,7 +194,7 @@ TEST_F(PluginProcessorTest, ABlockPlayedInRealTimeWhileTheSongIsEditedSings) {
     processor_->setNonRealtime(c.offline);
     ASSERT_TRUE(hostBlock()) << "before the edit";
     bool sungInside = false;
-    NoteChangeProbe probe(singer_->score_.note_track_.events_, [&] { sungInside = hostBlock(); });
+    NoteChangeProbe probe(singer_->GetScore().note_track_.events_, [&] { sungInside = hostBlock(); });
     c.edit(*singer_);
     ASSERT_TRUE(probe.fired);
     EXPECT_EQ(sungInside, !c.offline);
@@ -231,14 +231,14 @@ TEST_F(PluginProcessorTest, OnlyARealEditDropsTheFreeze) {
   commands_.received.clear();
   juce::UndoManager& history = *singer_->undo_manager_;
   history.beginNewTransaction();
-  ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(7680, 480, "lo"), &history));
+  ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(Note(7680, 480, "lo"), &history));
   history.undo();
   DispatchPendingMessages();
   EXPECT_EQ(singer_->freeze_state_.load(), 2) << "the edit was undone before the change callback";
   EXPECT_TRUE(commands_.received.empty());
 
   history.beginNewTransaction();
-  ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(7680, 480, "lo"), &history));
+  ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(Note(7680, 480, "lo"), &history));
   DispatchPendingMessages();
   EXPECT_EQ(singer_->freeze_state_.load(), 0);
   EXPECT_EQ(commands_.received, std::vector<int>{9});
@@ -278,7 +278,7 @@ TEST_F(PluginProcessorTest, HostTransportDrivesThePlayState) {
 
 TEST_F(PluginProcessorTest, EditorPlaybackRendersAndAdvancesWhileTheHostStands) {
   MakeSinging();
-  ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(5760, 480, "lu"), nullptr));  // no longer untouched
+  ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(Note(5760, 480, "lu"), nullptr));  // no longer untouched
   play_head_.Set(false, 0);
   Process();
   processor_->GetPluginStatus().UpdatePositionFromEditor(1.0);
@@ -296,7 +296,7 @@ TEST_F(PluginProcessorTest, EditorPlaybackRendersAndAdvancesWhileTheHostStands) 
 // block sings, each from where the one before ended.
 TEST_F(PluginProcessorTest, EditorPlaybackSingsEveryBlockOnceWhileTheEditorReadsTheTransport) {
   MakeSinging();
-  ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(5760, 480, "lu"), nullptr));  // no longer untouched
+  ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(Note(5760, 480, "lu"), nullptr));  // no longer untouched
   play_head_.Set(false, 0);
   Process();
   PluginStatus& status = processor_->GetPluginStatus();
@@ -423,16 +423,16 @@ TEST_F(PluginProcessorTest, UntouchedSongTakesTheHostTempoOnTheMessageThread) {
   juce::MidiBuffer midi;
   processor_->processBlock(buffer_, midi);
   double tempo = 0.0;
-  singer_->score_.tempo_track_->GetTempo(0, tempo);
+  singer_->GetScore().tempo_track_->GetTempo(0, tempo);
   EXPECT_EQ(tempo, 120.0) << "the audio thread does not edit the song";
   processor_->DeliverPublishedCommands();
-  singer_->score_.tempo_track_->GetTempo(0, tempo);
+  singer_->GetScore().tempo_track_->GetTempo(0, tempo);
   EXPECT_EQ(tempo, 90.0);
   // Taking it marks the tempo track edited: a later host tempo leaves the song alone.
   info.setBpm(80.0);
   play_head_.position = info;
   Process();
-  singer_->score_.tempo_track_->GetTempo(0, tempo);
+  singer_->GetScore().tempo_track_->GetTempo(0, tempo);
   EXPECT_EQ(tempo, 90.0);
 }
 
@@ -455,7 +455,7 @@ TEST_F(PluginProcessorTest, HostStateIsAppliedAtOnceAndAnEquivalentOneIsIgnored)
 
   juce::UndoManager& history = *singer_->undo_manager_;
   history.beginNewTransaction();
-  ASSERT_TRUE(singer_->score_.note_track_.AddEvent(Note(7680, 480, "lo"), &history));
+  ASSERT_TRUE(singer_->GetScore().note_track_.AddEvent(Note(7680, 480, "lo"), &history));
   commands_.received.clear();
   processor_->setStateInformation(bytes.getData(), static_cast<int>(bytes.getSize()));
   Prepare(RATE);

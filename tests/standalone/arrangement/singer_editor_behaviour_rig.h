@@ -161,7 +161,7 @@ class SingerEditorBehaviourTest : public SingerProcessorTest {
     });
   }
 
-  juce::ValueTree& Notes() { return wrapper_->score_.note_track_.events_; }
+  juce::ValueTree& Notes() { return wrapper_->GetScore().note_track_.events_; }
   // Clocks of the song's notes, in order.
   std::vector<int> NoteClocks() {
     std::vector<int> clocks;
@@ -169,7 +169,7 @@ class SingerEditorBehaviourTest : public SingerProcessorTest {
     return clocks;
   }
   void AddNotes(std::initializer_list<int> clocks) {
-    for (int clock : clocks) ASSERT_TRUE(wrapper_->score_.note_track_.AddEvent(Note(clock, 240, "la"), nullptr));
+    for (int clock : clocks) ASSERT_TRUE(wrapper_->GetScore().note_track_.AddEvent(Note(clock, 240, "la"), nullptr));
   }
 
   // The messages sent to the status bar since the last call.

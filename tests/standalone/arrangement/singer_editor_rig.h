@@ -43,7 +43,7 @@ class SingerEditorTest : public SingerProcessorTest {
     auto wrapper = std::make_unique<EditorNodeWrapper>(reporter_);
     node_ = wrapper.get();
     wrapper_ = wrapper.get();
-    for (const juce::ValueTree& note : notes) EXPECT_TRUE(node_->score_.note_track_.AddEvent(note, nullptr));
+    for (const juce::ValueTree& note : notes) EXPECT_TRUE(node_->GetScore().note_track_.AddEvent(note, nullptr));
     if (voice.isValid()) node_->voice_information_ = voice;
     processor_ = std::make_unique<SingerProcessor>(catalogue_, reporter_, command_manager_, transport_,
                                                    std::move(wrapper), juce::ValueTree(), nullptr, nullptr);

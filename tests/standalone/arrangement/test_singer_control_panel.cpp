@@ -93,7 +93,7 @@ TEST_F(SingerControlPanelTest, HeightChoosesTheFullOrCompactForm) {
 
 TEST_F(SingerControlPanelTest, ShowsTempoBeatAndTuningAtThePlayPosition) {
   MakeTrack();
-  ASSERT_TRUE(node_->score_.tempo_track_->AddEvent(TempoTrack::CreateTempoMark(0, 98.5), nullptr));
+  ASSERT_TRUE(node_->GetScore().tempo_track_->AddEvent(TempoTrack::CreateTempoMark(0, 98.5), nullptr));
   SetPlayPosition(1.0);
   SingerControlPanel& panel = *MakeController().control_panel_;
   EXPECT_EQ(panel.tempo_text_.getText(), "98.50");
@@ -124,7 +124,7 @@ TEST_F(SingerControlPanelTest, UnknownPlayPositionLeavesTheValuesEmpty) {
 
 TEST_F(SingerControlPanelTest, TypedTempoChangesTheMarkUndoablyThenWarns) {
   MakeTrack();
-  ASSERT_TRUE(node_->score_.tempo_track_->AddEvent(TempoTrack::CreateTempoMark(0, 120.0), nullptr));
+  ASSERT_TRUE(node_->GetScore().tempo_track_->AddEvent(TempoTrack::CreateTempoMark(0, 120.0), nullptr));
   SetPlayPosition(0.5);
   SingerPanelController& controller = MakeController();
   controller.voice_tempo_min_ = 100;
@@ -134,11 +134,11 @@ TEST_F(SingerControlPanelTest, TypedTempoChangesTheMarkUndoablyThenWarns) {
   EXPECT_FALSE(panel.tempo_text_.isEditableOnSingleClick());
 
   panel.tempo_text_.setText("150", juce::sendNotificationSync);
-  EXPECT_DOUBLE_EQ(static_cast<double>(node_->score_.tempo_track_->events_.getChild(0)[ATTRIBUTE_TEMPO]), 150.0);
+  EXPECT_DOUBLE_EQ(static_cast<double>(node_->GetScore().tempo_track_->events_.getChild(0)[ATTRIBUTE_TEMPO]), 150.0);
   ASSERT_EQ(parent_.messages.size(), 1u);
   EXPECT_EQ(parent_.messages[0].type, StatusBar::MESSAGE_WARNING);
   ASSERT_TRUE(node_->GetUndoManager().undo());
-  EXPECT_DOUBLE_EQ(static_cast<double>(node_->score_.tempo_track_->events_.getChild(0)[ATTRIBUTE_TEMPO]), 120.0);
+  EXPECT_DOUBLE_EQ(static_cast<double>(node_->GetScore().tempo_track_->events_.getChild(0)[ATTRIBUTE_TEMPO]), 120.0);
 }
 
 TEST_F(SingerControlPanelTest, WhilePlayingTheTempoAndBeatCannotBeEdited) {

@@ -166,7 +166,7 @@ TEST_F(SingerEditorWindowTest, EditorPanelShowsATrackNodesEditorAndKeepsItsState
 
 TEST_F(SingerEditorWindowTest, SnapshotOfTheEditorOverAShortSong) {
   MakeTrack({dwtest::Note(3840, 960, "la"), dwtest::Note(4800, 480, "li"), dwtest::Note(5280, 1440, "lu")});
-  ASSERT_TRUE(node_->score_.tempo_track_->AddEvent(TempoTrack::CreateTempoMark(0, 128.0), nullptr));
+  ASSERT_TRUE(node_->GetScore().tempo_track_->AddEvent(TempoTrack::CreateTempoMark(0, 128.0), nullptr));
   SetPlayPosition(0.0);
   std::unique_ptr<SingerEditor> editor = MakeEditor();
   editor->setLookAndFeel(&look_);

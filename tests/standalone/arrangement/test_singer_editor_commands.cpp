@@ -260,7 +260,7 @@ TEST_F(CommandsTest, ANoteInTheFirstMeasureIsWarnedAbout) {
     SCOPED_TRACE(c.clock);
     Notes().removeAllChildren(nullptr);
     AddNotes({7680, c.clock, 9000});
-    wrapper_->score_.sendSynchronousChangeMessage();
+    wrapper_->GetScore().sendSynchronousChangeMessage();
     const auto messages = TakeMessages();
     ASSERT_EQ(messages.size(), c.warned ? 1u : 0u) << "one warning however many notes";
     if (c.warned) {

@@ -73,8 +73,8 @@ class FilesTest : public SingerEditorBehaviourTest {
 
   void Drop(const juce::StringArray& files) { controller_->filesDropped(files, 10, 10); }
 
-  double Tempo() { return wrapper_->score_.tempo_track_->events_.getChild(0)[ATTRIBUTE_TEMPO]; }
-  int Beats() { return wrapper_->score_.time_signature_track_->events_.getChild(0)[ATTRIBUTE_BEATS]; }
+  double Tempo() { return wrapper_->GetScore().tempo_track_->events_.getChild(0)[ATTRIBUTE_TEMPO]; }
+  int Beats() { return wrapper_->GetScore().time_signature_track_->events_.getChild(0)[ATTRIBUTE_BEATS]; }
 
   // What the last drop opened: the dialog's or the question's title, or "" for nothing.
   juce::String Opened() {

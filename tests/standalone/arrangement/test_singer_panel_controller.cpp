@@ -15,7 +15,7 @@ class SingerPanelControllerTest : public dwtest::SingerEditorTest {
   // The notes' lyrics in song order.
   juce::StringArray Lyrics() const {
     juce::StringArray lyrics;
-    for (const juce::ValueTree& note : node_->score_.note_track_.events_) lyrics.add(note[ATTRIBUTE_LYRIC].toString());
+    for (const juce::ValueTree& note : node_->GetScore().note_track_.events_) lyrics.add(note[ATTRIBUTE_LYRIC].toString());
     return lyrics;
   }
 
@@ -249,7 +249,7 @@ TEST_F(SingerPanelControllerTest, BatchLyricsFillFromTheFirstSelectedNote) {
 
   controller.ApplyBatchLyrics({"x", "y", "z"});
   EXPECT_EQ(Lyrics(), juce::StringArray({"a", "b", "x", "y", "z", "f"}));
-  const juce::ValueTree changed = node_->score_.note_track_.events_.getChild(3);
+  const juce::ValueTree changed = node_->GetScore().note_track_.events_.getChild(3);
   EXPECT_FALSE(changed.hasProperty(ATTRIBUTE_DOREMI));
   EXPECT_FALSE(changed.hasProperty(ATTRIBUTE_PAST_ANALYZED_PHONEME));
   ASSERT_EQ(sequence.notes_to_reselect_.size(), 3u);
@@ -271,7 +271,7 @@ TEST_F(SingerPanelControllerTest, BatchLyricsWithoutSelectionStartAtTheFirstNote
   controller.ApplyBatchLyrics({"x", "y"});
   EXPECT_EQ(Lyrics(), juce::StringArray({"x", "y", "c", "d", "e", "f"}));
   // Only a boolean flag is the do-re-mi flag.
-  EXPECT_TRUE(node_->score_.note_track_.events_.getChild(0).hasProperty(ATTRIBUTE_DOREMI));
+  EXPECT_TRUE(node_->GetScore().note_track_.events_.getChild(0).hasProperty(ATTRIBUTE_DOREMI));
   controller.ApplyBatchLyrics({});
   EXPECT_EQ(Lyrics()[0], "x");
 }
@@ -280,7 +280,7 @@ TEST_F(SingerPanelControllerTest, BatchLyricsOnAnEmptySongChangeNothing) {
   SingerPanelController& controller = MakeController();
   controller.main_panel_->note_editor_.notes_to_reselect_.push_back(juce::ValueTree("Note"));
   controller.ApplyBatchLyrics({"x"});
-  EXPECT_EQ(node_->score_.note_track_.events_.getNumChildren(), 0);
+  EXPECT_EQ(node_->GetScore().note_track_.events_.getNumChildren(), 0);
   EXPECT_TRUE(controller.main_panel_->note_editor_.notes_to_reselect_.empty());
 }
 

@@ -29,8 +29,6 @@ class NodeWrapper : public Singer {
   using Singer::neural_voice_;
   using Singer::phoneme_sequence_;
   using Singer::play_position_;
-  using Singer::sampling_frequency_;
-  using Singer::score_;
   using Singer::singer_;
   using Singer::state_at_freeze_;
   using Singer::synthesis_lock_;
@@ -97,8 +95,8 @@ class SingerProcessorTest : public WrapperTest {
   // A node with a sung two-note song, prepared at 48 kHz.
   void MakeSingingNode() {
     MakeNode();
-    ASSERT_TRUE(wrapper_->score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
-    ASSERT_TRUE(wrapper_->score_.note_track_.AddEvent(Note(4800, 960, "li"), nullptr));
+    ASSERT_TRUE(wrapper_->GetScore().note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+    ASSERT_TRUE(wrapper_->GetScore().note_track_.AddEvent(Note(4800, 960, "li"), nullptr));
     wrapper_->SingScore();
     Prepare(48000.0);
     ASSERT_TRUE(wrapper_->is_end_time_valid_.load());

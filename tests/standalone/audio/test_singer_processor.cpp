@@ -167,10 +167,10 @@ TEST_F(SingerProcessorTest, SampleRateOutsideTheEngineRangeReachesOnlyThePreview
   size_t at200 = 0;
   for (const FakeEngineCall& call : FakeEngine::Get().Calls("SetSamplingFrequency")) at200 += call.numbers[0] == 200;
   EXPECT_EQ(at200, 1u) << "only the preview's own singer takes the rate";
-  EXPECT_EQ(wrapper_->sampling_frequency_.load(), 48000u);
+  EXPECT_EQ(wrapper_->GetOutputSampleRate(), 48000.0);
   EXPECT_EQ(processor_->GetPluginStatus().GetSampleRate(), 48000.0);
   Prepare(44100.0);
-  EXPECT_EQ(wrapper_->sampling_frequency_.load(), 44100u);
+  EXPECT_EQ(wrapper_->GetOutputSampleRate(), 44100.0);
   EXPECT_EQ(processor_->GetPluginStatus().GetSampleRate(), 44100.0);
 }
 

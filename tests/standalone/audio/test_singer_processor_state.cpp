@@ -28,7 +28,7 @@ class ImportTest : public SingerProcessorTest {
     default_voice_ = AddCatalogueVoice("b.voice");
     chosen_voice_ = AddCatalogueVoice("a.voice");
     MakeNode();
-    ASSERT_TRUE(wrapper_->score_.note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
+    ASSERT_TRUE(wrapper_->GetScore().note_track_.AddEvent(Note(3840, 960, "la"), nullptr));
     ASSERT_TRUE(wrapper_->LoadVoice(chosen_voice_));
   }
   void TearDown() override {
@@ -162,7 +162,7 @@ TEST_F(ImportTest, GlobalsAndShiftThatAreNoNumbersLoadAsMissing) {
 }
 
 TEST_F(ImportTest, OneUndoRevertsSongAndParameters) {
-  const juce::ValueTree song = wrapper_->score_.note_track_.events_.createCopy();
+  const juce::ValueTree song = wrapper_->GetScore().note_track_.events_.createCopy();
   const std::vector<double> timing = Timing();
   int before = 0;
   int after = 0;
@@ -180,12 +180,12 @@ TEST_F(ImportTest, OneUndoRevertsSongAndParameters) {
   Import(state, false);
   EXPECT_EQ(before, 1);
   EXPECT_EQ(after, 1);
-  EXPECT_EQ(wrapper_->score_.note_track_.events_.getNumChildren(), 2);
+  EXPECT_EQ(wrapper_->GetScore().note_track_.events_.getNumChildren(), 2);
   EXPECT_EQ(wrapper_->frame_parameter_changes_[1].at(0), 5.5);
   EXPECT_EQ(wrapper_->GetUndoManager().getUndoDescription(), "Load Project");
 
   ASSERT_TRUE(wrapper_->GetUndoManager().undo());
-  EXPECT_TRUE(wrapper_->score_.note_track_.events_.isEquivalentTo(song));
+  EXPECT_TRUE(wrapper_->GetScore().note_track_.events_.isEquivalentTo(song));
   EXPECT_EQ(Timing(), timing);
   for (double value : wrapper_->frame_parameter_changes_[1]) ASSERT_EQ(value, X);
   EXPECT_FALSE(wrapper_->GetUndoManager().canUndo());
@@ -216,12 +216,12 @@ TEST_F(ImportTest, EditorLayoutIsReplacedExactly) {
 TEST_F(ImportTest, InvalidStateOnlyChoosesAVoiceTakesTheLayoutAndTellsTheEditor) {
   processor_->GetStateTree().appendChild(juce::ValueTree(TAG_EDITOR), nullptr);
   wrapper_->GetUndoManager().clearUndoHistory();
-  const juce::ValueTree song = wrapper_->score_.note_track_.events_.createCopy();
+  const juce::ValueTree song = wrapper_->GetScore().note_track_.events_.createCopy();
   commands_.received.clear();
   catalogue_.speakers.clear();
   EXPECT_TRUE(Import(juce::ValueTree()));
   EXPECT_EQ(VoiceName(), "a.voice");
-  EXPECT_TRUE(wrapper_->score_.note_track_.events_.isEquivalentTo(song));
+  EXPECT_TRUE(wrapper_->GetScore().note_track_.events_.isEquivalentTo(song));
   EXPECT_FALSE(wrapper_->GetUndoManager().canUndo());
   EXPECT_FALSE(processor_->GetStateTree().getChildWithName(TAG_EDITOR).isValid());
   EXPECT_EQ(commands_.received, std::vector<int>{3});
@@ -301,7 +301,7 @@ class EarlierStep : public juce::UndoableAction {
 };
 
 TEST_F(ImportTest, AnImportInTheCallersTransactionUndoesWithIt) {
-  const juce::ValueTree song = wrapper_->score_.note_track_.events_.createCopy();
+  const juce::ValueTree song = wrapper_->GetScore().note_track_.events_.createCopy();
   juce::UndoManager& undo = wrapper_->GetUndoManager();
   undo.clearUndoHistory();
   undo.beginNewTransaction("Import Track");
@@ -310,11 +310,11 @@ TEST_F(ImportTest, AnImportInTheCallersTransactionUndoesWithIt) {
   state.getChildWithName(TAG_SONG).getChildWithName(TAG_SCORE).appendChild(Note(4800, 960, "lo"), nullptr);
   bool replaced = false;
   processor_->ImportStateInformation(state, false, false, replaced);
-  EXPECT_EQ(wrapper_->score_.note_track_.events_.getNumChildren(), 2);
+  EXPECT_EQ(wrapper_->GetScore().note_track_.events_.getNumChildren(), 2);
   EXPECT_EQ(undo.getUndoDescription(), "Import Track");
 
   ASSERT_TRUE(undo.undo());
-  EXPECT_TRUE(wrapper_->score_.note_track_.events_.isEquivalentTo(song));
+  EXPECT_TRUE(wrapper_->GetScore().note_track_.events_.isEquivalentTo(song));
   EXPECT_FALSE(undo.canUndo());
 }
 
