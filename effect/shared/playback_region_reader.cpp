@@ -143,22 +143,27 @@ void PlaybackRegionReader::AddMixBuffer(Table& table) const {
   }
 }
 
+void PlaybackRegionReader::AddEntry(Table& table, dwara::ARAPlaybackRegion& region, bool makeSource) {
+  dwara::ARAAudioSource* source = SourceOf(&region);
+  Table::Region entry{&region, source, nullptr, nullptr};
+  if (makeSource) {
+    if (auto made = MakeSource(*source)) table.sources.emplace(source, std::move(made));
+  }
+  const auto found = table.sources.find(source);
+  if (found != table.sources.end()) {
+    entry.read_from = found->second;
+    entry.feed = MakeFeed(*found->second, region, table.format);
+  }
+  table.regions.push_back(std::move(entry));
+}
+
 void PlaybackRegionReader::Rebuild(const std::vector<dwara::ARAPlaybackRegion*>& regions) {
   auto table = NewTable();
   std::set<dwara::ARAAudioSource*> tried;
   for (dwara::ARAPlaybackRegion* region : regions) {
     if (region == nullptr) continue;
     dwara::ARAAudioSource* source = SourceOf(region);
-    Table::Region entry{region, source, nullptr, nullptr};
-    if (source != nullptr && tried.insert(source).second) {
-      if (auto made = MakeSource(*source)) table->sources.emplace(source, std::move(made));
-    }
-    const auto found = table->sources.find(source);
-    if (found != table->sources.end()) {
-      entry.read_from = found->second;
-      entry.feed = MakeFeed(*found->second, *region, table->format);
-    }
-    table->regions.push_back(std::move(entry));
+    AddEntry(*table, *region, source != nullptr && tried.insert(source).second);
   }
   AddMixBuffer(*table);
   Publish(std::move(table));
@@ -172,16 +177,7 @@ void PlaybackRegionReader::AddRegion(dwara::ARAPlaybackRegion* region) {
     table->sources = latest_->sources;
   }
   dwara::ARAAudioSource* source = SourceOf(region);
-  Table::Region entry{region, source, nullptr, nullptr};
-  if (source != nullptr && table->sources.count(source) == 0) {
-    if (auto made = MakeSource(*source)) table->sources.emplace(source, std::move(made));
-  }
-  const auto found = table->sources.find(source);
-  if (found != table->sources.end()) {
-    entry.read_from = found->second;
-    entry.feed = MakeFeed(*found->second, *region, table->format);
-  }
-  table->regions.push_back(std::move(entry));
+  AddEntry(*table, *region, source != nullptr && table->sources.count(source) == 0);
   AddMixBuffer(*table);
   Publish(std::move(table));
 }

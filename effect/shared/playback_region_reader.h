@@ -109,6 +109,9 @@ class PlaybackRegionReader {
   // A table of the current format with a mix buffer when it has two regions or more.
   std::unique_ptr<Table> NewTable() const;
   void AddMixBuffer(Table& table) const;
+  // Appends `region` to `table`, reading from its source's copy and feed; with `makeSource` the copy is made first
+  // (the region's source has one).
+  void AddEntry(Table& table, dwara::ARAPlaybackRegion& region, bool makeSource);
   // Hands `table` to the audio thread and frees the tables the audio thread no longer reads.
   void Publish(std::unique_ptr<Table> table);
   void FreeRetired();

@@ -97,14 +97,19 @@ class Editor {
   std::thread thread_;
 };
 
+// The neural demo voice into `neuralVoice`, or the HMM one into `hmm`; false when it did not load.
+bool LoadDemoVoice(bool neural, DWVoiceSet& hmm, DWNeuralVoice& neuralVoice) {
+  const std::string folder = std::filesystem::path(DW_SINGING_NEURAL_VOICE).parent_path().string();
+  return (neural ? neuralVoice.Load(DW_SINGING_NEURAL_VOICE, {folder}) : hmm.Load({DW_SINGING_HMM_VOICE})) == 0;
+}
+
 void BM_PlayInRealTime(benchmark::State& state) {
   const bool neural = state.range(0) == 1;
   const auto block = static_cast<std::size_t>(state.range(1));
   const bool edits = state.range(2) == 1;
   DWVoiceSet hmm;
   DWNeuralVoice neural_voice;
-  const std::string folder = std::filesystem::path(DW_SINGING_NEURAL_VOICE).parent_path().string();
-  if ((neural ? neural_voice.Load(DW_SINGING_NEURAL_VOICE, {folder}) : hmm.Load({DW_SINGING_HMM_VOICE})) != 0) {
+  if (!LoadDemoVoice(neural, hmm, neural_voice)) {
     state.SkipWithError("the demo voice did not load");
     return;
   }
@@ -274,8 +279,7 @@ void BM_FirstSoundInRealTime(benchmark::State& state) {
   const auto block = static_cast<std::size_t>(state.range(1));
   DWVoiceSet hmm;
   DWNeuralVoice neural_voice;
-  const std::string folder = std::filesystem::path(DW_SINGING_NEURAL_VOICE).parent_path().string();
-  if ((neural ? neural_voice.Load(DW_SINGING_NEURAL_VOICE, {folder}) : hmm.Load({DW_SINGING_HMM_VOICE})) != 0) {
+  if (!LoadDemoVoice(neural, hmm, neural_voice)) {
     state.SkipWithError("the demo voice did not load");
     return;
   }
