@@ -192,7 +192,7 @@ class PluginTrackProcessor : public juce::AudioProcessor,
 
  private:
   void MakeCrashReporter(const CrashReporterFactory& makeCrashReporter, const char* productName);
-  // Audio thread, under the transport record's lock, with the host's new position: true keeps the record while the
+  // Audio thread, before the transport record takes the host's new position: true keeps the record while the
   // editor plays, or while the host stands still where it stood before, once the song is edited. At the host's
   // stop while a capture runs, the capture ends (EndCaptureAtHostStop) and the record takes the position.
   bool KeepsRecordAt(const juce::AudioPlayHead::PositionInfo& position);

@@ -21,8 +21,8 @@ class ProcessorCommandIDBroadcaster;
 // it allocates nothing once prepared, takes no blocking lock, opens no file and posts nothing.
 class SingerTrackPlayer {
  public:
-  // Audio thread, under the transport record's lock, with a position the record does not have yet: true keeps the
-  // record as it is.
+  // Audio thread, before the transport record takes a position it does not have yet: true keeps the record as it
+  // is.
   using KeepRecord = std::function<bool(const juce::AudioPlayHead::PositionInfo& position)>;
 
   // `status`, `notices` and `preview` outlive the player; `keepRecord` (may be empty) too.

@@ -75,16 +75,15 @@ class SingerTrackRuntime : public TrackChangeListener {
   void Prepare(double sampleRate, int maximumBlockSize);
 
   // Audio thread: sings the block at the transport record's position into channel 0 and copies it to channel 1;
-  // with `hostInput` the host's audio drives the vocoder. Silent without a ready voice, without a position or
-  // while the message thread holds the record; a refused render publishes SYNTHESIS_FAILED. With `editorPlaying`
-  // the record's position moves on by the block and UPDATE_POSITION is published.
+  // with `hostInput` the host's audio drives the vocoder. Silent without a ready voice or without a position; a
+  // refused render publishes SYNTHESIS_FAILED. With `editorPlaying` the record's position moves on by the block
+  // and UPDATE_POSITION is published.
   void RenderSung(juce::AudioBuffer<float>& buffer, double sampleRate, bool realtime,
                   const std::vector<double>* hostInput, bool editorPlaying);
   // Audio thread: a block that follows the host's play `head` alone. Its position goes into the transport record
-  // (UpdatePositionInfo); when the head gives none, the record's own stands in unless the message thread holds the
-  // record. The buffer is cleared; while the position stands still the preview plays, while it plays the
-  // preview's keys are let go and the song sings from it as RenderSung does, without the record. Silent without a
-  // singer, a rate or a position.
+  // (UpdatePositionInfo); when the head gives none, the record's own stands in. The buffer is cleared; while the
+  // position stands still the preview plays, while it plays the preview's keys are let go and the song sings from
+  // it as RenderSung does, without the record. Silent without a singer, a rate or a position.
   void PlayAtPlayHead(juce::AudioBuffer<float>& buffer, juce::AudioPlayHead* head, double sampleRate, bool realtime);
   // Audio thread: the preview's keys over the whole buffer.
   void PlayPreview(juce::AudioBuffer<float>& buffer);
@@ -98,13 +97,12 @@ class SingerTrackRuntime : public TrackChangeListener {
   void PublishPosition(bool playStateChanged, bool startedPlaying);
   // Audio thread: the position of the host's play `head` into the transport record, whose play state follows the
   // position's playing flag (HOST_PLAYING or STOPPED) unless the host records, then PublishPosition. The record
-  // stays as it is and nothing is published while the message thread holds it (the next block brings it up to
-  // date), when it has the position already, or when keep_record_ says so. The play head's position, or nothing
-  // without a singer, a play head or a position.
+  // stays as it is and nothing is published when it has the position already or when keep_record_ says so. The
+  // play head's position, or nothing without a singer, a play head or a position.
   juce::Optional<juce::AudioPlayHead::PositionInfo> UpdatePositionInfo(juce::AudioPlayHead* head);
-  // Audio thread, under the transport record's lock, with a position the record does not have yet: true keeps the
-  // record as it is. It may change the record's transport state. Empty: the record takes every new position. Set
-  // before the first block.
+  // Audio thread, before the transport record takes a position it does not have yet: true keeps the record as it
+  // is. It may change the record's transport state. Empty: the record takes every new position. Set before the
+  // first block.
   SingerTrackPlayer::KeepRecord keep_record_;
   // Audio thread: whether the host's audio drives the vocoder, as the singer last published it.
   bool SingsFromHostAudio() const { return player_.SingsFromHostAudio(); }
