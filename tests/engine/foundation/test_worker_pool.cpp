@@ -55,10 +55,12 @@ TEST(WorkerPool, EveryManagerSharesTheOneSetOfWorkersWhichGoesWithTheLast) {
   EXPECT_EQ(workers, std::max<std::size_t>(WorkerPool::DefaultWorkerCount(), 2));
   EXPECT_EQ(dwtest::CountProcessThreads(), before + workers);
 
+  // Further managers whose limits the workers already cover (a larger limit would grow the pool on a machine of
+  // fewer processors).
   std::vector<std::unique_ptr<TaskManager>> others(3);
   for (auto& other : others) {
     other = std::make_unique<TaskManager>();
-    ASSERT_TRUE(other->Initialize(3));
+    ASSERT_TRUE(other->Initialize(static_cast<unsigned long>(workers)));
   }
   EXPECT_EQ(WorkerPool::RunningWorkerCount(), workers) << "further managers bring no thread";
   EXPECT_EQ(dwtest::CountProcessThreads(), before + workers);
@@ -174,7 +176,8 @@ TEST(WorkerPool, FinalizeOfOneManagerWaitsForItsOwnTasksOnly) {
   TaskManager leaving;
   TaskManager staying;
   ASSERT_TRUE(leaving.Initialize(1));
-  ASSERT_TRUE(staying.Initialize(1));
+  // A limit of 2 makes the pool run two tasks at once on a machine of one processor too; staying runs one.
+  ASSERT_TRUE(staying.Initialize(2));
 
   std::latch both_started(2);
   std::promise<void> let_leaving_go;
