@@ -248,7 +248,9 @@ TEST(WorkerPool, AHeldManagerRefusesTasksButRunsItsWaitingOnes) {
   TaskManager pool;
   TaskManager other;
   ASSERT_TRUE(pool.Initialize(1));
-  ASSERT_TRUE(other.Initialize(1));
+  // A limit of two grows the pool to a second worker on a machine of one processor, where the held manager's first
+  // task keeps the only one busy until the other manager's task has run.
+  ASSERT_TRUE(other.Initialize(2));
   std::latch started(1);
   std::promise<void> open;
   std::shared_future<void> opened = open.get_future().share();
