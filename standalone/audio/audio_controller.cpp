@@ -688,6 +688,17 @@ void AudioController::PollPlayPosition() {
     const double seconds = notice.seconds;
     CallPlayListeners([seconds](PlayControlListener& listener) { listener.PlayPositionChanged(seconds); });
   });
+  PollAudioFeeds();
+}
+
+void AudioController::PollAudioFeeds() {
+  bool missed = false;
+  for (int index = 0; index < GetNumTracks(); ++index) {
+    if (AudioTrackProcessor* track = AudioTrackOf(index)) missed = track->TakeFeedMisses() || missed;
+  }
+  // One breadcrumb for each run of polls that found misses.
+  if (missed && !feed_miss_reported_) AddBreadcrumb(true, "An audio event's file was not read ahead in time.");
+  feed_miss_reported_ = missed;
 }
 
 void AudioController::ConnectAudioNodes(int index, bool exclusive) {

@@ -142,7 +142,7 @@ class AudioController : public IPlayControl,
   // position waits in the played-position queue for the message thread's poll.
   void ProcessBlock(const juce::AudioSourceChannelInfo& info);
   // Message thread (the main component's timer): the latest position that played blocks moved to since the last
-  // poll reaches the listeners, once.
+  // poll reaches the listeners, once; audio events whose read-ahead feeds missed leave a breadcrumb.
   void PollPlayPosition();
   // Any thread: the played positions the queue dropped since the controller was made.
   std::uint64_t DroppedPlayPositions() const noexcept { return played_positions_.Dropped(); }
@@ -268,6 +268,8 @@ class AudioController : public IPlayControl,
   // Performs `action` in the open transaction; a refusal leaves a warning breadcrumb `failure`.
   void Perform(juce::UndoableAction* action, const char* failure);
   void PostTrackUnlocked();
+  // Message thread: takes the audio tracks' feed misses into one breadcrumb per run of missing polls.
+  void PollAudioFeeds();
   // Makes the output node unless it exists; the caller holds mutex_.
   void AddOutputNode();
   // The index of the song track whose marks an import of `data` takes: `markTrackIndex`, or the first song track
@@ -317,6 +319,8 @@ class AudioController : public IPlayControl,
   // Counts the message thread's moves of the position, each counted after the position is stored; a played
   // position read before the latest move is not told.
   std::atomic<std::uint64_t> seeks_{0};
+  // Message thread: whether the last poll found an audio event's feed missed.
+  bool feed_miss_reported_ = false;
   TempoTrack tempo_track_;
   TimeSignatureTrack time_signature_track_;
   KeyTrack key_track_;

@@ -104,3 +104,12 @@ bool AudioTrackProcessor::IsWaveformFullyLoaded(int index) const {
   const AudioFileProcessor* event = EventProcessor(index);
   return event == nullptr || event->GetThumbnail().isFullyLoaded();
 }
+
+bool AudioTrackProcessor::TakeFeedMisses() {
+  bool missed = false;
+  for (std::size_t index = 0; index < events_.size(); ++index) {
+    // Every event's flag is taken, also after the first that missed.
+    if (AudioFileProcessor* event = EventProcessor(static_cast<int>(index))) missed = event->TakeFeedMiss() || missed;
+  }
+  return missed;
+}

@@ -29,6 +29,8 @@ class AudioTrackProcessor : public juce::AudioProcessorGraph {
   // The latest end of any event, seconds; 0 without events.
   double GetAudioTrackTime() const;
   bool IsWaveformFullyLoaded(int index) const;
+  // Whether some event's block missed its read-ahead feed since the last call (the message thread's poll).
+  bool TakeFeedMisses();
 
   Node::Ptr input_node_;
   Node::Ptr output_node_;

@@ -124,6 +124,39 @@ extern "C" ssize_t write(int descriptor, const void* bytes, size_t count) {
   return Next(g_write, "write")(descriptor, bytes, count);
 }
 
+// Every read(2) and pread(2) of a regular file; counted on a measured audio thread. Pipes, sockets and devices
+// are left out: only a file's read can wait for the disk.
+namespace {
+constinit thread_local std::size_t t_file_reads = 0;
+using ReadFunction = ssize_t (*)(int, void*, size_t);
+using PositionedReadFunction = ssize_t (*)(int, void*, size_t, off_t);
+using PositionedRead64Function = ssize_t (*)(int, void*, size_t, off64_t);
+std::atomic<ReadFunction> g_read{nullptr};
+std::atomic<PositionedReadFunction> g_pread{nullptr};
+std::atomic<PositionedRead64Function> g_pread64{nullptr};
+
+void NoteRead(int descriptor) {
+  if (!t_measured) return;
+  struct stat status {};
+  if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) ++t_file_reads;
+}
+}  // namespace
+
+extern "C" ssize_t read(int descriptor, void* bytes, size_t count) {
+  NoteRead(descriptor);
+  return Next(g_read, "read")(descriptor, bytes, count);
+}
+
+extern "C" ssize_t pread(int descriptor, void* bytes, size_t count, off_t offset) {
+  NoteRead(descriptor);
+  return Next(g_pread, "pread")(descriptor, bytes, count, offset);
+}
+
+extern "C" ssize_t pread64(int descriptor, void* bytes, size_t count, off64_t offset) {
+  NoteRead(descriptor);
+  return Next(g_pread64, "pread64")(descriptor, bytes, count, offset);
+}
+
 namespace dwtest {
 
 BlockingLockCounter::BlockingLockCounter() : start_(t_locks) {}
@@ -144,6 +177,7 @@ AudioThreadWork WorkOnAudioThread(const std::function<void()>& block, const std:
     t_measured = false;
     work.posts = t_socket_writes;
     work.file_writes = t_file_writes;
+    work.file_reads = t_file_reads;
   });
   audio.join();
   return work;

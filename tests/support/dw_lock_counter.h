@@ -28,18 +28,21 @@ struct AudioThreadWork {
   std::size_t posts = 0;
   // Writes to files, pipes and terminals (a log line, a breadcrumb).
   std::size_t file_writes = 0;
+  // Reads of regular files (a sound file decoded, a voice or setting loaded).
+  std::size_t file_reads = 0;
 
   AudioThreadWork& operator+=(const AudioThreadWork& other) {
     allocations += other.allocations;
     blocking_locks += other.blocking_locks;
     posts += other.posts;
     file_writes += other.file_writes;
+    file_reads += other.file_reads;
     return *this;
   }
 };
 
 // Runs `block` on a thread of its own, as a host's audio thread would, and returns how many allocations,
-// blocking lock acquisitions, message posts and file writes it made there. Acquisitions of the mutexes at
+// blocking lock acquisitions, message posts, file writes and file reads it made there. Acquisitions of the mutexes at
 // `uncounted` (locks that JUCE itself takes around a processor's callback, e.g. a juce::CriticalSection's address)
 // are left out.
 AudioThreadWork WorkOnAudioThread(const std::function<void()>& block, const std::vector<const void*>& uncounted = {});

@@ -2,7 +2,8 @@
 
 // The loop of a host's real-time test, shared by the instrument, the two effects and the standalone: what the host
 // or the user does, then a few blocks on an audio thread of their own, none of which may allocate, wait on a lock,
-// post a message, write a file or tell a listener anything, and none of which may fall silent where the song sings.
+// post a message, write or read a file or tell a listener anything, and none of which may fall silent where the
+// song sings.
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,7 @@ inline void ExpectStepsStayRealTime(const std::vector<RealTimeStep>& steps, int 
     EXPECT_EQ(work.blocking_locks, 0u) << "blocking lock acquisitions on the audio thread";
     EXPECT_EQ(work.posts, 0u) << "messages posted from the audio thread";
     EXPECT_EQ(work.file_writes, 0u) << "file writes on the audio thread";
+    EXPECT_EQ(work.file_reads, 0u) << "file reads on the audio thread";
     EXPECT_EQ(told, 0u) << "listeners told from the audio thread";
   }
 }
