@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "standalone/audio/audio_track_processor.h"
+#include "tests/standalone/audio/audio_controller_rig.h"
+#include "tests/standalone/audio/sound_file_fixtures.h"
+#include "tests/support/dw_lock_counter.h"
+#include "tests/support/dw_real_time_steps.h"
+
+namespace dwtest {
+namespace {
+
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 256;
+// Longer than a feed holds whole, so that jumps leave what the feed has read ahead.
+constexpr int kFileSeconds = 20;
+const char* const kMissCrumb = "An audio event's file was not read ahead in time.";
+
+// The controller's one audio track.
+AudioTrackProcessor* OnlyAudioTrack(AudioController& controller) {
+  for (const juce::AudioProcessorGraph::Node* node : controller.GetGraph().getNodes()) {
+    if (auto* track = dynamic_cast<AudioTrackProcessor*>(node->getProcessor())) return track;
+  }
+  return nullptr;
+}
+
+// JUCE's graphs take each node's callback lock around the node's block, inside the audio track's graph too: those
+// are JUCE's own.
+std::vector<const void*> CallbackLocks(juce::AudioProcessorGraph& graph) {
+  std::vector<const void*> locks;
+  for (const juce::AudioProcessorGraph::Node* node : graph.getNodes()) {
+    locks.push_back(&node->getProcessor()->getCallbackLock());
+    if (auto* inner = dynamic_cast<juce::AudioProcessorGraph*>(node->getProcessor())) {
+      const std::vector<const void*> more = CallbackLocks(*inner);
+      locks.insert(locks.end(), more.begin(), more.end());
+    }
+  }
+  return locks;
+}
+
+class AudioTrackRealTimeTest : public ControllerTest {
+ protected:
+  // Adds the one audio track, playing `path` from 0 s, prepared for the device.
+  AudioTrackProcessor* AddAudioTrack(const std::string& path) {
+    Prepare(kRate);
+    EXPECT_TRUE(controller_->AddTrack(ITrackControl::AUDIO, true, -1, path));
+    Prepare(kRate);
+    DispatchPendingMessages();
+    return OnlyAudioTrack(*controller_);
+  }
+
+  // One device block on an audio thread of its own.
+  AudioThreadWork DeviceBlock() {
+    const std::vector<const void*> locks = CallbackLocks(controller_->GetGraph());
+    return WorkOnAudioThread(
+        [this] {
+          buffer_.setSize(2, kBlock, false, false, true);
+          buffer_.clear();
+          controller_->ProcessBlock(juce::AudioSourceChannelInfo(&buffer_, 0, kBlock));
+        },
+        locks);
+  }
+};
+
+// An audio event played through play, seeks, a moved offset, an event added while playing, stop and resume: the
+// device's blocks allocate nothing, wait on no lock, post nothing and read no file, and the event sounds wherever
+// its file does, from the first block after a resume and, after a jump, once its feed has caught up.
+TEST_F(AudioTrackRealTimeTest, EventsPlayFromTheirFeedsWithoutFileReadsOrLocks) {
+  struct Case {
+    const char* name;
+    std::string file;
+    int rate;
+    std::string soxOptions;
+  };
+  const Case cases[] = {
+      {"at the device's rate", "a.wav", 48000, "-b 16"},
+      {"resampled", "a.flac", 44100, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    controller_ = std::make_unique<AudioController>(command_manager_, reporter_, catalogue_, &component_);
+    const std::string path = WriteSoundFile(temp_, c.file, c.rate, std::int64_t{kFileSeconds} * c.rate, c.soxOptions);
+    AudioTrackProcessor* const track = AddAudioTrack(path);
+    ASSERT_NE(track, nullptr);
+
+    // Where the track sounds, in device samples, and where the transport is.
+    SungSpan span{0, std::int64_t{kFileSeconds} * 48000};
+    std::int64_t at = 0;
+    bool playing = false;
+    // Set by a step that jumps: the device plays on until a block takes everything from the feeds.
+    bool catchingUp = false;
+    const auto play = [&](bool on) {
+      controller_->TransportPlay(on, juce::dontSendNotification);
+      playing = on;
+    };
+    const auto seek = [&](double seconds) {
+      controller_->SetPlayPosition(seconds);
+      at = static_cast<std::int64_t>(seconds * kRate);
+      catchingUp = true;
+    };
+    const auto one = [&](bool& missed) {
+      RealTimeBlock played;
+      played.sings = playing && span.Covers(at, kBlock);
+      played.work = DeviceBlock();
+      played.sound.assign(buffer_.getReadPointer(0), buffer_.getReadPointer(0) + kBlock);
+      if (playing) at += kBlock;
+      missed = track->TakeFeedMisses();
+      return played;
+    };
+
+    const std::vector<RealTimeStep> steps = {
+        {"play", [&] { play(true); }},
+        {"seek into the file", [&] { seek(8.0); }},
+        {"seek back", [&] { seek(3.0); }},
+        {"offset moved", [&] {
+           EXPECT_FALSE(controller_->MoveEvents(0, {0}, 0, 1.0));
+           span = {48000, span.end + 48000};
+           catchingUp = true;
+         }},
+        {"event added while playing", [&] {
+           EXPECT_TRUE(controller_->AddEvent(0, path, 2.0));
+           DispatchPendingMessages();
+           catchingUp = true;
+         }},
+        {"stop", [&] { play(false); }},
+        {"resume in place", [&] { play(true); }},
+    };
+    ExpectStepsStayRealTime(steps, 8, [&] {
+      bool missed = false;
+      RealTimeBlock played = one(missed);
+      if (!catchingUp) return played;
+      // The blocks until the feeds hold the play position are measured too; they may miss, by the feed's design.
+      played.sings = false;
+      for (int i = 0; missed && i < 100000; ++i) played.work += one(missed).work;
+      EXPECT_FALSE(missed) << "the feed never caught up";
+      catchingUp = false;
+      return played;
+    });
+    EXPECT_EQ(track->events_.size(), 2u);
+    controller_.reset();
+  }
+}
+
+TEST_F(AudioTrackRealTimeTest, MissesLeaveOneBreadcrumbPerRun) {
+  const std::string path = WriteSoundFile(temp_, "a.wav", 48000, std::int64_t{kFileSeconds} * 48000, "-b 16");
+  ASSERT_NE(AddAudioTrack(path), nullptr);
+  const auto missCrumbs = [this] {
+    int count = 0;
+    for (const auto& crumb : ProblemsSince(0)) count += crumb.second == kMissCrumb ? 1 : 0;
+    return count;
+  };
+  controller_->TransportPlay(true, juce::dontSendNotification);
+  DeviceBlock();
+  controller_->PollPlayPosition();
+  EXPECT_EQ(missCrumbs(), 0);
+  // Far beyond what the feed has read ahead from the start: the next block misses.
+  controller_->SetPlayPosition(12.0);
+  DeviceBlock();
+  controller_->PollPlayPosition();
+  EXPECT_EQ(missCrumbs(), 1);
+  DeviceBlock();
+  controller_->PollPlayPosition();
+  EXPECT_EQ(missCrumbs(), 1);
+}
+
+// An offline render (an export switches the graph offline) waits for the feed: the file comes back exactly, also
+// after jumps beyond what the feed had read ahead.
+TEST(AudioFileOfflineTest, OfflineRenderEqualsTheFileAcrossJumps) {
+  const TempDir dir;
+  const std::int64_t frames = std::int64_t{kFileSeconds} * 48000;
+  const std::string path = WriteSoundFile(dir, "a.wav", 48000, frames, "-b 16");
+  AudioTrackProcessor track;
+  track.AddAudioEvent(path, 0.0);
+  track.setNonRealtime(true);
+  TrackRenderer renderer(track);
+  constexpr std::int64_t block = TrackRenderer::kBlock;
+  struct Part {
+    std::int64_t from;
+    std::int64_t samples;
+  };
+  // The start, a jump ahead, one back, and the file's end.
+  const Part parts[] = {{0, 8 * block}, {15 * 48000, 40 * block}, {2 * 48000, 8 * block}, {frames - 4 * block, 8 * block}};
+  std::size_t done = 0;
+  for (const Part& part : parts) {
+    SCOPED_TRACE(part.from);
+    renderer.JumpTo(part.from);
+    renderer.Render(part.samples);
+    for (std::int64_t i = 0; i < part.samples; ++i) {
+      const std::int64_t frame = part.from + i;
+      const std::size_t at = done + static_cast<std::size_t>(i);
+      ASSERT_EQ(FrameIndexOf(renderer.left[at], renderer.right[at]), frame < frames ? frame : -1) << frame;
+    }
+    done += static_cast<std::size_t>(part.samples);
+  }
+}
+
+}  // namespace
+}  // namespace dwtest
