@@ -91,6 +91,43 @@ TEST(AudioFileEventTest, EachFormatPlaysAfterItsOffset) {
   }
 }
 
+// A file at another rate than the track's is resampled: a sine played from a jump into it follows the sine at the
+// track's rate from the jump's first sample on, within -60 dB.
+TEST(AudioFileEventTest, ResampledSineFollowsTheFileFromAJump) {
+  constexpr double kFileRate = 44100.0;
+  constexpr double kFrequency = 997.0;
+  constexpr double kLevel = 0.5;
+  const dwtest::TempDir dir;
+  const juce::File file(dir.File("sine.wav"));
+  {
+    juce::AudioBuffer<float> sine(2, static_cast<int>(kFileRate));
+    for (int i = 0; i < sine.getNumSamples(); ++i) {
+      const auto value = static_cast<float>(kLevel * std::sin(2.0 * juce::MathConstants<double>::pi * kFrequency * i / kFileRate));
+      sine.setSample(0, i, value);
+      sine.setSample(1, i, -value);
+    }
+    std::unique_ptr<juce::OutputStream> out = file.createOutputStream();
+    ASSERT_NE(out, nullptr);
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        juce::WavAudioFormat().createWriterFor(out.get(), kFileRate, 2, 32, {}, 0));
+    ASSERT_NE(writer, nullptr);
+    out.release();
+    ASSERT_TRUE(writer->writeFromAudioSampleBuffer(sine, 0, sine.getNumSamples()));
+  }
+  AudioTrackProcessor track;
+  track.AddAudioEvent(file.getFullPathName(), 0.0);
+  TrackRenderer renderer(track);
+  constexpr std::int64_t kJump = 24000;
+  renderer.JumpTo(kJump);
+  renderer.Render(8 * TrackRenderer::kBlock);
+  for (std::size_t i = 0; i < renderer.left.size(); ++i) {
+    const double seconds = static_cast<double>(kJump + static_cast<std::int64_t>(i)) / TrackRenderer::kRate;
+    const auto expected = static_cast<float>(kLevel * std::sin(2.0 * juce::MathConstants<double>::pi * kFrequency * seconds));
+    ASSERT_NEAR(renderer.left[i], expected, 1e-3) << i;
+    ASSERT_NEAR(renderer.right[i], -expected, 1e-3) << i;
+  }
+}
+
 // One nine-second file shared by the playback tests.
 class AudioFilePlaybackTest : public testing::Test {
  protected:
