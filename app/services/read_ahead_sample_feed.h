@@ -48,6 +48,21 @@ class SampleFeedWorker {
   juce::TimeSliceThread thread_{"Sample read-ahead"};
 };
 
+// The polling thread's report of misses: a poll that finds misses after one that found none starts a run, which
+// gets one breadcrumb; the later polls of the run stay quiet.
+class SampleFeedMissReport {
+ public:
+  // Whether this poll, which found `missed`, starts a run of misses.
+  bool StartsRun(bool missed) noexcept {
+    const bool starts = missed && !reported_;
+    reported_ = missed;
+    return starts;
+  }
+
+ private:
+  bool reported_ = false;
+};
+
 class ReadAheadSampleFeed : private juce::TimeSliceClient {
  public:
   struct Options {

@@ -39,11 +39,9 @@ void VocettaEditorRenderer::AddBreadcrumb(const juce::String& text) const {
 
 void VocettaEditorRenderer::PollRegionReading() {
   JUCE_ASSERT_MESSAGE_THREAD
-  const bool missed = region_reader_.TakeMisses();
-  if (missed && !miss_reported_ && crash_reporter_ != nullptr) {
+  if (miss_report_.StartsRun(region_reader_.TakeMisses()) && crash_reporter_ != nullptr) {
     crash_reporter_->AddBreadcrumb(true, "The host's audio was not read ahead in time.");
   }
-  miss_reported_ = missed;
 }
 
 void VocettaEditorRenderer::ClearAudioSourceReaders() { region_reader_.Clear(); }

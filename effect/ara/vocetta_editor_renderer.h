@@ -10,6 +10,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "app/services/read_ahead_sample_feed.h"
 #include "app/services/sentry_wrapper.h"
 #include "effect/ara/vocetta_region_sequence.h"
 #include "effect/shared/playback_region_reader.h"
@@ -84,6 +85,6 @@ class VocettaEditorRenderer : public dwara::ARAEditorRenderer {
   PlaybackRegionReader region_reader_;
   std::atomic<VocettaRegionSequence*> bound_{nullptr};  // set on the notifying thread, read by the audio thread
   std::vector<double> input_;   // audio thread; reserved by prepareToPlay
-  bool miss_reported_ = false;  // message thread: the current run of misses has its breadcrumb
+  SampleFeedMissReport miss_report_;  // message thread
   ReadingPoll reading_poll_{*this};
 };

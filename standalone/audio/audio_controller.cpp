@@ -696,9 +696,7 @@ void AudioController::PollAudioFeeds() {
   for (int index = 0; index < GetNumTracks(); ++index) {
     if (AudioTrackProcessor* track = AudioTrackOf(index)) missed = track->TakeFeedMisses() || missed;
   }
-  // One breadcrumb for each run of polls that found misses.
-  if (missed && !feed_miss_reported_) AddBreadcrumb(true, "An audio event's file was not read ahead in time.");
-  feed_miss_reported_ = missed;
+  if (feed_miss_report_.StartsRun(missed)) AddBreadcrumb(true, "An audio event's file was not read ahead in time.");
 }
 
 void AudioController::ConnectAudioNodes(int index, bool exclusive) {

@@ -17,6 +17,7 @@
 #include "app/document/tempo_track.h"
 #include "app/document/time_signature_track.h"
 #include "app/services/message_boxes.h"
+#include "app/services/read_ahead_sample_feed.h"
 #include "app/services/sentry_wrapper.h"
 #include "app/services/voice_catalogue.h"
 #include "app/track/processor_command_ids.h"
@@ -319,8 +320,8 @@ class AudioController : public IPlayControl,
   // Counts the message thread's moves of the position, each counted after the position is stored; a played
   // position read before the latest move is not told.
   std::atomic<std::uint64_t> seeks_{0};
-  // Message thread: whether the last poll found an audio event's feed missed.
-  bool feed_miss_reported_ = false;
+  // Message thread: the audio events' runs of feed misses.
+  SampleFeedMissReport feed_miss_report_;
   TempoTrack tempo_track_;
   TimeSignatureTrack time_signature_track_;
   KeyTrack key_track_;
