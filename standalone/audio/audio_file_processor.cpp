@@ -122,18 +122,21 @@ void AudioFileProcessor::prepareToPlay(double sampleRate, int maximumExpectedSam
 
 void AudioFileProcessor::releaseResources() { source_block_.setSize(2, 1); }
 
-void AudioFileProcessor::JumpTo(std::int64_t readPosition) noexcept {
-  if (!resampling_) {
-    next_frame_ = readPosition;
-    feed_->Seek(next_frame_);
-    return;
-  }
-  // The file frame that plays at the read position, as the graph's samples map onto the file's.
+std::int64_t AudioFileProcessor::FirstFrameFor(std::int64_t readPosition) const noexcept {
+  if (!resampling_) return readPosition;
+  // The file frame that plays at the read position, as the graph's samples map onto the file's, less the frames
+  // the interpolators take in before it.
   const auto frame = static_cast<std::int64_t>(std::floor(static_cast<double>(readPosition) * ratio_));
-  for (juce::LagrangeInterpolator& interpolator : interpolators_) interpolator.reset();
-  for (LowPass& lowPass : low_passes_) lowPass.Reset();
-  sub_position_ = -1.0;  // the next block first takes in the priming frames
-  next_frame_ = frame - (kPrimingFrames - kInterpolatorDelay);
+  return frame - (kPrimingFrames - kInterpolatorDelay);
+}
+
+void AudioFileProcessor::JumpTo(std::int64_t readPosition) noexcept {
+  next_frame_ = FirstFrameFor(readPosition);
+  if (resampling_) {
+    for (juce::LagrangeInterpolator& interpolator : interpolators_) interpolator.reset();
+    for (LowPass& lowPass : low_passes_) lowPass.Reset();
+    sub_position_ = -1.0;  // the next block first takes in the priming frames
+  }
   feed_->Seek(next_frame_);
 }
 
@@ -204,8 +207,15 @@ void AudioFileProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
   if (playHead == nullptr) return;
   const auto position = playHead->getPosition();
   if (!position.hasValue()) return;
-  // A stopped play head takes nothing from the file, so playback resumes where it paused.
-  if (!position->getIsPlaying()) return;
+  if (!position->getIsPlaying()) {
+    // A stopped play head takes nothing from the file, so playback resumes where it paused. Moved elsewhere, it
+    // has the feed read ahead from there, so that playing from there starts with sound.
+    const auto samples = position->getTimeInSamples();
+    if (samples && *samples != expected_position_.load()) {
+      feed_->Seek(FirstFrameFor(ReadPositionFor(*samples, getSampleRate())));
+    }
+    return;
+  }
 
   const bool prepared = reposition_.exchange(false);
   const bool moved = offset_moved_.exchange(false);

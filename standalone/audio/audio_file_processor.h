@@ -74,7 +74,10 @@ class AudioFileProcessor : public PlainAudioProcessor, private juce::AudioProces
 
   // The file's read position, in samples at sampleRate, that plays at play-head sample playHeadSample.
   std::int64_t ReadPositionFor(std::int64_t playHeadSample, double sampleRate) const;
-  // The audio thread: the next block plays from read position `readPosition` (samples at the graph's rate).
+  // The audio thread: the first file frame a block playing from read position `readPosition` (samples at the
+  // graph's rate) takes from the feed.
+  std::int64_t FirstFrameFor(std::int64_t readPosition) const noexcept;
+  // The audio thread: the next block plays from read position `readPosition`.
   void JumpTo(std::int64_t readPosition) noexcept;
   // The audio thread: reads file frames [position, position + count) into `into` from `offset` on, waiting for
   // the feed when rendering offline.

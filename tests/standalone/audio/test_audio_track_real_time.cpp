@@ -65,9 +65,10 @@ class AudioTrackRealTimeTest : public ControllerTest {
   }
 };
 
-// An audio event played through play, seeks, a moved offset, an event added while playing, stop and resume: the
-// device's blocks allocate nothing, wait on no lock, post nothing and read no file, and the event sounds wherever
-// its file does, from the first block after a resume and, after a jump, once its feed has caught up.
+// An audio event played through play, seeks, a moved offset, an event added while playing, stop, resume and a seek
+// while stopped: the device's blocks allocate nothing, wait on no lock, post nothing and read no file, and the event
+// sounds wherever its file does, from the first block after a resume and, after a jump, once its feed has caught
+// up.
 TEST_F(AudioTrackRealTimeTest, EventsPlayFromTheirFeedsWithoutFileReadsOrLocks) {
   struct Case {
     const char* name;
@@ -127,6 +128,16 @@ TEST_F(AudioTrackRealTimeTest, EventsPlayFromTheirFeedsWithoutFileReadsOrLocks) 
          }},
         {"stop", [&] { play(false); }},
         {"resume in place", [&] { play(true); }},
+        {"stop again", [&] { play(false); }},
+        {"seek while stopped", [&] {
+           controller_->SetPlayPosition(15.0);
+           at = static_cast<std::int64_t>(15.0 * kRate);
+         }},
+        // The stopped blocks have had the feeds read ahead from there, but the worker may not be done yet.
+        {"play from there", [&] {
+           play(true);
+           catchingUp = true;
+         }},
     };
     ExpectStepsStayRealTime(steps, 8, [&] {
       bool missed = false;
