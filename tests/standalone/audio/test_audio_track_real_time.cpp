@@ -157,7 +157,8 @@ TEST_F(AudioTrackRealTimeTest, EventsPlayFromTheirFeedsWithoutFileReadsOrLocks) 
 
 TEST_F(AudioTrackRealTimeTest, MissesLeaveOneBreadcrumbPerRun) {
   const std::string path = WriteSoundFile(temp_, "a.wav", 48000, std::int64_t{kFileSeconds} * 48000, "-b 16");
-  ASSERT_NE(AddAudioTrack(path), nullptr);
+  AudioTrackProcessor* const track = AddAudioTrack(path);
+  ASSERT_NE(track, nullptr);
   const auto missCrumbs = [this] {
     int count = 0;
     for (const auto& crumb : ProblemsSince(0)) count += crumb.second == kMissCrumb ? 1 : 0;
@@ -175,6 +176,18 @@ TEST_F(AudioTrackRealTimeTest, MissesLeaveOneBreadcrumbPerRun) {
   DeviceBlock();
   controller_->PollPlayPosition();
   EXPECT_EQ(missCrumbs(), 1);
+  // Once the feed has caught up, a poll that finds no miss ends the run; the next jump starts another.
+  bool missed = true;
+  for (int i = 0; missed && i < 100000; ++i) {
+    DeviceBlock();
+    missed = track->TakeFeedMisses();
+  }
+  ASSERT_FALSE(missed) << "the feed never caught up";
+  controller_->PollPlayPosition();
+  controller_->SetPlayPosition(2.0);
+  DeviceBlock();
+  controller_->PollPlayPosition();
+  EXPECT_EQ(missCrumbs(), 2);
 }
 
 // An offline render (an export switches the graph offline) waits for the feed: the file comes back exactly, also
