@@ -145,6 +145,14 @@ bool PackageGenerator::FindPackageRange(std::size_t position) {
   return true;
 }
 
+bool PackageGenerator::GetPackageRange(std::size_t position, std::size_t& begin, std::size_t& end) {
+  if (label_ == nullptr) return false;
+  if ((position < range_begin_ || position >= range_end_) && !FindPackageRange(position)) return false;
+  begin = range_begin_;
+  end = range_end_;
+  return true;
+}
+
 std::size_t PackageGenerator::Read(std::size_t count, IParameters<double>& frames) {
   if (label_ == nullptr) throw SynthesizerException("PackageGenerator::Read() Not opened.");
   if (count == 0) return 0;

@@ -57,6 +57,8 @@ class PackageGenerator : public IRandomAccessParameter<double>, public IParamete
   const std::vector<std::uint64_t>& GetPackageStarts() const { return package_starts_; }
   // For each phoneme of the opened label, the package that holds it.
   const std::vector<std::uint64_t>& GetPackageOfPhoneme() const { return package_of_phoneme_; }
+  // The frames [begin, end) of the package holding `position`; false while closed or without a timing record there.
+  bool GetPackageRange(std::size_t position, std::size_t& begin, std::size_t& end);
 
  private:
   bool SetPatterns(LabelPatternList& list, const std::string& patterns);
