@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/parameters/dw_generated_parameters.h"
@@ -297,6 +301,88 @@ TEST(VibratoManagerTest, RestartsThePhaseAtPackageEdgesAndRepeatsItselfAfterRele
   manager.Close();
   EXPECT_EQ(f0.Closes(), 1u);
   EXPECT_EQ(vib.Closes(), 1u);
+}
+
+// One package of 1200 frames (two phonemes, no patterns): log F0 with unvoiced gaps and a vibrato stream, both
+// from functions of the frame.
+struct LongPackage {
+  const char* name;
+  std::function<double(std::size_t)> log_f0;
+  std::function<double(std::size_t)> amplitude;
+  std::function<double(std::size_t)> rate;
+};
+
+constexpr std::size_t LONG_PACKAGE_FRAMES = 1200;
+
+// Reads the manager as `reads` say (first frame, count), and answers each frame it served, in read order.
+std::vector<std::pair<std::size_t, double>> ReadAt(VibratoManager& manager,
+                                                   const std::vector<std::pair<std::size_t, std::size_t>>& reads) {
+  std::vector<std::pair<std::size_t, double>> served;
+  for (const auto& [first, count] : reads) {
+    EXPECT_EQ(manager.Seek(static_cast<int>(first), std::ios_base::beg), first);
+    dwsinger2::GeneratedParameters<double> out(count, 1);
+    const std::size_t n = manager.Read(count, out);
+    EXPECT_EQ(n, std::min(count, LONG_PACKAGE_FRAMES - first)) << first;
+    for (std::size_t i = 0; i < n; ++i) served.emplace_back(first + i, out.FrameParameterVector(i)[0]);
+  }
+  return served;
+}
+
+TEST(VibratoManagerTest, ServesEveryFrameAsTheWholePackageReadGivesItWhereverTheReadsStart) {
+  const auto gaps = [](std::size_t t) { return t % 250 >= 240 ? NO : LOG_F0 + 0.001 * static_cast<double>(t % 17); };
+  const LongPackage packages[] = {
+      {"no vibrato over one voiced run", [](std::size_t) { return LOG_F0; }, [](std::size_t) { return 0.0; },
+       [](std::size_t) { return 5.5; }},
+      {"vibrato over one voiced run", [](std::size_t) { return LOG_F0; }, [](std::size_t) { return 100.0; },
+       [](std::size_t t) { return 4.0 + static_cast<double>(t % 7); }},
+      {"vibrato from the middle on, runs cut by unvoiced frames", gaps,
+       [](std::size_t t) { return t < 600 ? 0.0 : 80.0; }, [](std::size_t) { return 6.0; }},
+      {"slowest rate, undefined vibrato here and there", gaps,
+       [](std::size_t t) { return t % 97 == 3 ? NO : 50.0 + static_cast<double>(t % 5); },
+       [](std::size_t t) { return t % 131 == 7 ? NO : 1.0; }},
+  };
+  using Reads = std::vector<std::pair<std::size_t, std::size_t>>;
+  const std::pair<const char*, Reads> orders[] = {
+      {"in order", {{0, 64}, {64, 64}, {128, 300}, {428, 772}}},
+      {"a seek far in, then on", {{800, 10}, {810, 200}, {1010, 190}}},
+      {"back and forth", {{1100, 100}, {150, 1}, {900, 37}, {450, 200}, {1199, 1}, {640, 5}, {0, 1200}}},
+  };
+  for (const LongPackage& c : packages) {
+    Rows log_f0;
+    Rows vibrato;
+    for (std::size_t t = 0; t < LONG_PACKAGE_FRAMES; ++t) {
+      log_f0.push_back({c.log_f0(t)});
+      vibrato.push_back({c.amplitude(t), c.rate(t)});
+    }
+    const std::vector<double> whole = AddVibrato(log_f0, vibrato);
+    ASSERT_EQ(whole.size(), LONG_PACKAGE_FRAMES);
+    for (const auto& [order, reads] : orders) {
+      SCOPED_TRACE(std::string(c.name) + ", " + order);
+      const dwtest::FakeLabel label = dwtest::FakeLabel::FromPhonemes({"a", "i"}, {600, 1200});
+      dwtest::FakeTimingGetter timing({{600}, {600}});
+      DoubleTableNode f0(log_f0);
+      DoubleTableNode vib(vibrato);
+      VibratoManager manager(f0, vib, timing, label.GetAnalyzer(), T);
+      ASSERT_TRUE(manager.Open(label));
+      for (const auto& [frame, value] : ReadAt(manager, reads)) ASSERT_EQ(value, whole[frame]) << "frame " << frame;
+    }
+  }
+}
+
+TEST(VibratoManagerTest, AReadFarIntoALongPackageWithoutVibratoReadsOnlyTheFramesAroundIt) {
+  const dwtest::FakeLabel label = dwtest::FakeLabel::FromPhonemes({"a", "i"}, {600, 1200});
+  dwtest::FakeTimingGetter timing({{600}, {600}});
+  DoubleTableNode f0(Column(std::vector<double>(LONG_PACKAGE_FRAMES, LOG_F0)));
+  DoubleTableNode vib(Vibrato(LONG_PACKAGE_FRAMES, 0.0, 5.0));
+  VibratoManager manager(f0, vib, timing, label.GetAnalyzer(), T);
+  ASSERT_TRUE(manager.Open(label));
+  ASSERT_EQ(ReadAt(manager, {{800, 10}}).size(), 10u);
+  ASSERT_FALSE(f0.Reads().empty());
+  for (const dwtest::NodeRead& read : f0.Reads()) {
+    EXPECT_GE(read.start, 800u);
+    // The window's frames and its release reach.
+    EXPECT_LE(read.start + read.count, 800u + VibratoManager::WINDOW_FRAMES + 60u);
+  }
 }
 
 }  // namespace
