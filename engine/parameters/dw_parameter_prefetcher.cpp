@@ -193,11 +193,17 @@ std::size_t ParameterPrefetcher<T>::ReadReady(std::size_t frames, IParameters<T>
   }
   position_ = p + got;
   {
-    // A pass steps as far as the cache runs ahead of the reader; while the pass holds the state, the last
-    // step stands.
+    // A pass steps as far as the frames ready run ahead of the reader, so that a step after a start or a seek is no
+    // longer than the frames the reader has in hand and the steps grow as the lead does: a later seek then waits
+    // for a short step only. While frames kept across a change stand in, it steps as far as its target runs ahead
+    // (at most MAX_STEP), so that the new frames, once they take over, run well ahead. While the pass holds the
+    // state, the last step stands.
     const std::unique_lock state(state_mutex_, std::try_to_lock);
-    if (state.owns_lock())
-      step_ = std::clamp(target_.begin < p ? MAX_STEP : target_.begin - p, MIN_STEP, MAX_STEP);
+    if (state.owns_lock()) {
+      const std::size_t ahead = kept_frames_ != 0 ? (target_.begin < p ? MAX_STEP : target_.begin - p)
+                                                  : (cached_end > p ? cached_end - p : 0);
+      step_ = std::clamp(ahead, MIN_STEP, MAX_STEP);
+    }
   }
   // A pass is woken once the frames ready ahead fall below half the look-ahead, so that it makes frames in runs
   // and a block does not wake a worker each time.

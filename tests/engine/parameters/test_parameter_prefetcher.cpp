@@ -143,6 +143,25 @@ TEST_F(PrefetcherTest, WithoutBlockingAPassAfterASeekMakesTheFramesAtThePosition
   ExpectRamp(out_, 500, 100);
 }
 
+// A real-time reader makes the pass step no further than the frames ready ahead of it when it read, so that a step
+// after a start or a seek is short and a later seek waits for a short step only; the steps grow with the lead.
+TEST_F(PrefetcherTest, WithoutBlockingAPassStepsNoFurtherThanTheFramesReadyAheadOfTheReader) {
+  prefetcher_.SetBlockFlag(false);
+  node_.Release();
+  EXPECT_EQ(prefetcher_.Seek(500, std::ios_base::beg), 500u);
+  WaitForPass(10);  // [500, 600) is cached and the pass has ended
+  ramp_.ClearLog();
+  // 100, then 99 frames ready ahead: more than half the look-ahead, so no pass is woken.
+  ASSERT_EQ(prefetcher_.Read(1, out_), 1u);
+  ASSERT_EQ(prefetcher_.Read(30, out_), 30u);
+  // 69 frames ready ahead of this read, 20 after it: a pass is woken and steps 69 frames.
+  ASSERT_EQ(prefetcher_.Read(49, out_), 49u);
+  WaitForPass(11);
+  ASSERT_FALSE(ramp_.Reads().empty());
+  EXPECT_EQ(ramp_.Reads().front(), (NodeRead{600, 69}));
+  ExpectRamp(out_, 531, 49);
+}
+
 // A prefetch asked while the reader does not wait leaves moving the cache to the pass: the editing thread that asks
 // it holds the engine's session, and a pass that is filling would otherwise keep it waiting for its upstream read.
 TEST_F(PrefetcherTest, WithoutBlockingAPrefetchBeforeTheCachedFramesDoesNotWaitForARunningFill) {
