@@ -21,17 +21,24 @@ ExclusivePartialParameterCache<T>::~ExclusivePartialParameterCache() {
 
 template <typename T>
 std::size_t ExclusivePartialParameterCache<T>::ReadRun(std::size_t first, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) staging_.push_back(pool_.Pop());
+  // The frames up to the next multiple come along while they are missing; the table is written only under the
+  // fill lock, which this holds.
+  std::size_t wanted = count;
+  if (count % fill_multiple_ != 0) {
+    const std::size_t rounded = count + (fill_multiple_ - count % fill_multiple_);
+    while (wanted < rounded && !IsCached(first + wanted)) ++wanted;
+  }
+  for (std::size_t i = 0; i < wanted; ++i) staging_.push_back(pool_.Pop());
   typename ParameterCacheBase<T>::Parameters view(staging_.data(), this->GetVectorLength(), 0);
   std::size_t read = 0;
   try {
-    read = std::min(this->Upstream().Read(count, view), count);
+    read = std::min(this->Upstream().Read(wanted, view), wanted);
   } catch (...) {
     for (T* buffer : staging_) pool_.Push(buffer);
     staging_.clear();
     throw;
   }
-  for (std::size_t i = read; i < count; ++i) pool_.Push(staging_[i]);
+  for (std::size_t i = read; i < wanted; ++i) pool_.Push(staging_[i]);
   if (read > 0) {
     const std::size_t end = first + read;
     std::lock_guard data(this->DataMutex());
@@ -47,7 +54,7 @@ std::size_t ExclusivePartialParameterCache<T>::ReadRun(std::size_t first, std::s
   }
   staging_.clear();
   staging_.shrink_to_fit();
-  return read;
+  return std::min(read, count);
 }
 
 template <typename T>

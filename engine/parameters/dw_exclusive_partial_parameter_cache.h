@@ -23,6 +23,12 @@ class ExclusivePartialParameterCache : public ExclusiveBackgroundCache<T> {
                                  TaskManager* pool = nullptr);
   ~ExclusivePartialParameterCache() override;
 
+  // Rounds every read of missing frames up to a multiple of `frames` (1, the default: no rounding) with the frames
+  // after it that are not cached yet, for an upstream that computes whole blocks of that many frames whatever it is
+  // asked for and whose frames do not depend on the others of a block: the block's other frames are then kept
+  // instead of thrown away. Set before the first fill.
+  void SetFillMultiple(std::size_t frames) { fill_multiple_ = frames == 0 ? 1 : frames; }
+
  private:
   bool IsCached(std::size_t frame) const override { return frame < table_.size() && table_[frame] != nullptr; }
   const T* CachedFrame(std::size_t frame) const override { return table_[frame]; }
@@ -31,6 +37,7 @@ class ExclusivePartialParameterCache : public ExclusiveBackgroundCache<T> {
 
   ParameterVectorPool<T> pool_;  // guarded by the fill lock
   std::vector<T*> staging_;      // guarded by the fill lock
+  std::size_t fill_multiple_ = 1;
   // Null where not cached. Guarded by the data lock, and written only with the fill lock held too.
   std::vector<T*> table_;
 };

@@ -9,6 +9,7 @@
 #include "engine/parameters/dw_code_generator.h"
 #include "engine/parameters/dw_const_code_generator.h"
 #include "engine/parameters/dw_crossfader.h"
+#include "engine/parameters/dw_exclusive_partial_parameter_cache.h"
 #include "engine/parameters/dw_label_log_f0_generator.h"
 #include "engine/parameters/dw_language_selector.h"
 #include "engine/parameters/dw_parameter_concatenator.h"
@@ -237,6 +238,9 @@ StatusCode DnnSynthesizer::CreateFfnnAndCnn1(const SynthesisConfiguration& confi
   ffnn_cache_ = CreatePartialParameterCache(network, ffnn->GetNumOutputDimensions(),
                                             Releasers(CacheLevel::CONVERTED_LANGUAGE_FEATURE), "");
   if (ffnn_cache_ == nullptr) return StatusCode::CODE_INVALID_INPUT_ERROR;
+  // The network runs on whole segments, each state on its own: the states that fill out a segment are kept.
+  if (ffnn->IsSegmentable())
+    static_cast<ExclusivePartialParameterCache<double>*>(ffnn_cache_)->SetFillMultiple(ffnn->GetSegmentLength());
   Node* node = CreateFrameInput(CreateParameterCacheReader(ffnn_cache_, network, nullptr), *compiler, configuration,
                                 true);
   ITimingInfoGetter& timing = *timing_generator_;

@@ -141,6 +141,24 @@ TYPED_TEST(BackgroundCacheTest, AWrongSeekAnswerThrowsItsMessage) {
   ExpectThrowWithText<SynthesizerException>([&] { cache.Cache(0, 10); }, message);
 }
 
+// With a fill multiple, a read of missing frames takes the missing frames after it up to the next multiple, so that
+// an upstream that computes whole blocks gives all of a block once; a cached frame stops it, and an upstream that
+// ends sooner delivers what it has.
+TEST(ExclusivePartialParameterCacheTest, AFillMultipleRoundsEachReadUpWithTheMissingFramesAfterIt) {
+  RampNode ramp(D, 100);
+  ExclusivePartialParameterCache<double> cache(ramp, D);
+  cache.SetFillMultiple(32);
+  GeneratedParameters<double> out(100, D);
+  EXPECT_EQ(cache.Cache(0, 40), 40u);
+  EXPECT_EQ(cache.Get(40, 30, out, true), 30u);
+  EXPECT_TRUE(HoldsRamp(out, 40, 30));
+  EXPECT_EQ(cache.Cache(99, 1), 1u);
+  EXPECT_EQ(cache.Cache(96, 3), 3u);
+  EXPECT_EQ(ramp.Reads(), (std::vector<NodeRead>{{0, 64}, {64, 32}, {99, 32}, {96, 3}}));
+  EXPECT_EQ(cache.Get(0, 100, out, false), 100u);
+  EXPECT_TRUE(HoldsRamp(out, 0, 100));
+}
+
 TEST(ExclusiveCachesTest, RefuseToHandOutBuffers) {
   RampNode ramp(D, 100);
   ExclusiveParameterCache<double> ranged(&ramp, D, 128);
