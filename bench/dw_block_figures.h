@@ -63,6 +63,8 @@ class DevicePriority {
   DevicePriority(const DevicePriority&) = delete;
   DevicePriority& operator=(const DevicePriority&) = delete;
 
+  // Whether the thread runs ahead.
+  bool Applied() const { return applied_; }
   // Reported as real_time_priority: 1 when the thread runs ahead, 0 when the system refused it.
   void Report(benchmark::State& state) const { state.counters["real_time_priority"] = applied_ ? 1 : 0; }
 

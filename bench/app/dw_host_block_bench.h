@@ -26,8 +26,10 @@
 #include "app/track/processor_command_ids.h"
 #include "app/wrapper/singer.h"
 #include "bench/dw_block_figures.h"
+#include "bench/dw_edit_figures.h"
 #include "engine/synthesis/api/dw_analyzed_score.h"
 #include "engine/synthesis/api/dw_singer_internal.h"
+#include "engine/synthesis/api/dw_synth_condition.h"
 #include "engine/synthesis/voice/dw_neural_voice.h"
 #include "engine/synthesis/voice/dw_voice_set.h"
 #include "tests/support/dw_allocation_counter.h"
@@ -77,15 +79,16 @@ class DemoSinger : public Singer {
       : Singer(nullptr, nullptr, nullptr, nullptr, reporter, TAG_SINGER_CONFIG, variant) {}
 
   // The voice and the en_US data into the engine, set up for the track's excitation mode as a voice load does,
-  // then the song; what failed, empty when it sings.
-  std::string Sing(DemoVoice voice) {
+  // then the song, its notes `semitones` up; what failed, empty when it sings.
+  std::string Sing(DemoVoice voice, int semitones = 0) {
 #if defined(DW_ENGLISH_DATA)
     const dwsinger2::ISynthesizerCreator* creator = DemoVoiceCreator(voice);
     if (creator == nullptr) return "the demo voice was not built (run scripts/setup)";
     const int steps[] = {60, 62, 64, 65, 67, 69, 71, 69, 67, 65, 64, 62};
     for (int i = 0; i < SONG_NOTES; ++i) {
       score_.note_track_.AddEvent(
-          NoteTrack::CreateNote(3840 + 960 * i, 960, "la", steps[i % 12], 0, 0, false, false, false, false), nullptr);
+          NoteTrack::CreateNote(3840 + 960 * i, 960, "la", steps[i % 12] + semitones, 0, 0, false, false, false, false),
+          nullptr);
     }
     dwsinger2::DWScore engineScore;
     dwsinger2::DWAnalyzedScore analysed;
@@ -104,6 +107,7 @@ class DemoSinger : public Singer {
     return {};
 #else
     (void)voice;
+    (void)semitones;
     return "the en_US data was not built (run scripts/setup)";
 #endif
   }
@@ -116,6 +120,31 @@ class DemoSinger : public Singer {
     for (int attempt = 0; attempt < 100000000 && !IsPlayPositionPrefetched(); ++attempt) std::this_thread::yield();
   }
 };
+
+// A track of the song outside any processor, rendered offline as an export renders it, at the host's rate.
+class OfflineSinger : public DemoSinger {
+ public:
+  explicit OfflineSinger(std::unique_ptr<SentryWrapper>& reporter) : DemoSinger(reporter, TrackVariant::PLUGIN) {}
+
+  // The whole song, its notes `semitones` up, from its time 0, the host's sample 0; empty when it failed.
+  std::vector<double> Render(DemoVoice voice, int semitones = 0) {
+    std::vector<double> samples;
+    if (!Sing(voice, semitones).empty() || singer_.SetSamplingFrequency(static_cast<unsigned long>(RATE)) != 0) {
+      return samples;
+    }
+    dwsinger2::DWSynthCondition condition;
+    condition.SetWaveformBuffer(samples);
+    if (singer_.Synthesize(condition, false) != 0) samples.clear();
+    return samples;
+  }
+};
+
+// The offline render of the song with a demo voice, its notes `semitones` up; empty when it failed.
+inline std::vector<double> OfflineRender(DemoVoice voice, int semitones = 0) {
+  std::unique_ptr<SentryWrapper> reporter;
+  OfflineSinger singer(reporter);
+  return singer.Render(voice, semitones);
+}
 
 // What the editors and the transport's listeners would hear, counted without allocating.
 class CountingListener : public ProcessorCommandIDListener {
@@ -136,54 +165,80 @@ inline bool Sings(std::int64_t start, int size) {
   return begin >= SONG_START_SECONDS + SUNG_MARGIN_SECONDS && end <= SONG_END_SECONDS - SUNG_MARGIN_SECONDS;
 }
 
-// Times BLOCKS blocks of `size` samples from the song's start, the host playing, one block per period as a
-// device calls them and at a device thread's priority where the system allows it (DevicePriority), so that the
+// Plays passes of BLOCKS blocks of `size` samples from the song's start, the host playing, one block per period as
+// a device calls them and at a device thread's priority where the system allows it (DevicePriority), so that the
 // engine's workers have the time they have in a host: `block` renders the block at a position into the buffer on
 // the calling thread, the audio thread; `poll` is the message thread's timer turn after it, not timed. Reports the
-// budget and the blocks' figures (BlockLog: wall-clock and CPU time, faults, involuntary switches), the audio
-// thread's heap allocations per block, its blocking lock acquisitions per block (mean and most), and the blocks
-// that came out silent where the song sings. The first block is the first play after the song's load.
-inline void MeasureBlocks(benchmark::State& state, int size,
-                          const std::function<void(juce::AudioBuffer<float>&, std::int64_t)>& block,
-                          const std::function<void()>& poll) {
-  juce::AudioBuffer<float> buffer(2, size);
-  BlockLog log(BLOCKS);
-  std::size_t allocations = 0;
-  std::size_t locks = 0;
-  std::size_t most_locks = 0;
-  int silent = 0;
-  const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-      std::chrono::duration<double>(size / RATE));
-  const DevicePriority priority;
-  for (auto _ : state) {
+// budget and the blocks' figures over all passes (BlockLog: wall-clock and CPU time, faults, involuntary switches),
+// the audio thread's heap allocations per block, its blocking lock acquisitions per block (mean and most), and the
+// blocks that came out silent where the song sings.
+class BlockPasses {
+ public:
+  using Render = std::function<void(juce::AudioBuffer<float>&, std::int64_t)>;
+
+  BlockPasses(int size, int passes) : size_(size), buffer_(2, size), log_(BLOCKS * passes) {}
+
+  // One pass on the calling thread; with `figures`, each block's first channel and times go into them.
+  void PlayPass(const Render& block, const std::function<void()>& poll, EditPassFigures* figures = nullptr) {
+    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(size_ / RATE));
+    const DevicePriority priority;
+    priority_applied_ = priority.Applied();
     auto due = std::chrono::steady_clock::now();
     for (int i = 0; i < BLOCKS; ++i) {
-      const std::int64_t start = BlockStart(i, size);
-      buffer.clear();
+      const std::int64_t start = BlockStart(i, size_);
+      buffer_.clear();
       const dwtest::AllocationCounter counter;
       const dwtest::BlockingLockCounter locked;
       const ThreadUsage before = ThreadUsage::Now();
       const auto begin = std::chrono::steady_clock::now();
-      block(buffer, start);
-      const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - begin;
-      log.Add(i, took.count(), ThreadUsage::Now() - before);
-      allocations += counter.Calls();
-      locks += locked.Calls();
-      most_locks = std::max(most_locks, locked.Calls());
-      if (Sings(start, size) && buffer.getMagnitude(0, 0, size) == 0.0f) ++silent;
+      block(buffer_, start);
+      const auto end = std::chrono::steady_clock::now();
+      const std::chrono::duration<double, std::milli> took = end - begin;
+      log_.Add(static_cast<int>(log_.Size()), took.count(), ThreadUsage::Now() - before);
+      allocations_ += counter.Calls();
+      locks_ += locked.Calls();
+      most_locks_ = std::max(most_locks_, locked.Calls());
+      if (Sings(start, size_) && buffer_.getMagnitude(0, 0, size_) == 0.0f) ++silent_;
+      if (figures != nullptr) {
+        figures->AddBlock(static_cast<std::uint64_t>(start), buffer_.getReadPointer(0),
+                          static_cast<std::size_t>(size_), begin, end);
+      }
       poll();
       due += period;
       std::this_thread::sleep_until(due);
     }
   }
-  const auto count = static_cast<double>(std::max<size_t>(log.Size(), 1));
-  state.counters["budget_ms"] = 1000.0 * size / RATE;
-  log.Report(state);
-  priority.Report(state);
-  state.counters["allocations_per_block"] = static_cast<double>(allocations) / count;
-  state.counters["locks_per_block"] = static_cast<double>(locks) / count;
-  state.counters["max_locks_per_block"] = static_cast<double>(most_locks);
-  state.counters["silent_blocks"] = silent;
+
+  void Report(benchmark::State& state) const {
+    const auto count = static_cast<double>(std::max<size_t>(log_.Size(), 1));
+    state.counters["budget_ms"] = 1000.0 * size_ / RATE;
+    log_.Report(state);
+    state.counters["real_time_priority"] = priority_applied_ ? 1 : 0;
+    state.counters["allocations_per_block"] = static_cast<double>(allocations_) / count;
+    state.counters["locks_per_block"] = static_cast<double>(locks_) / count;
+    state.counters["max_locks_per_block"] = static_cast<double>(most_locks_);
+    state.counters["silent_blocks"] = silent_;
+  }
+
+ private:
+  const int size_;
+  juce::AudioBuffer<float> buffer_;
+  BlockLog log_;
+  bool priority_applied_ = false;
+  std::size_t allocations_ = 0;
+  std::size_t locks_ = 0;
+  std::size_t most_locks_ = 0;
+  int silent_ = 0;
+};
+
+// One pass of BlockPasses on the calling thread, the first play after the song's load.
+inline void MeasureBlocks(benchmark::State& state, int size,
+                          const std::function<void(juce::AudioBuffer<float>&, std::int64_t)>& block,
+                          const std::function<void()>& poll) {
+  BlockPasses passes(size, 1);
+  for (auto _ : state) passes.PlayPass(block, poll);
+  passes.Report(state);
 }
 
 // MeasureBlocks over a plug-in's processBlock, the host's play head at each block's start, and `notices` polled
@@ -206,86 +261,144 @@ inline void MeasureProcessorBlocks(benchmark::State& state, int size, juce::Audi
   processor.setPlayHead(nullptr);
 }
 
-// Moves the note at `index` up a semitone through the track's note edit, as the note editor does; false when there
+// Moves the note at `index` `semitones` up through the track's note edit, as the note editor does; false when there
 // is no such note.
-inline bool RaiseNote(Singer& singer, int index) {
+inline bool RaiseNote(Singer& singer, int index, int semitones = 1) {
   juce::ValueTree note = singer.GetScore().note_track_.CreateCopyOfEvent(index);
   if (!note.isValid()) return false;
-  const int pitch =
-      static_cast<int>(note[ATTRIBUTE_PITCH_OCTAVE]) * 12 + static_cast<int>(note[ATTRIBUTE_PITCH_STEP]) + 1;
+  const int pitch = static_cast<int>(note[ATTRIBUTE_PITCH_OCTAVE]) * 12 +
+                    static_cast<int>(note[ATTRIBUTE_PITCH_STEP]) + semitones;
   note.setProperty(ATTRIBUTE_PITCH_STEP, pitch % 12, nullptr);
   note.setProperty(ATTRIBUTE_PITCH_OCTAVE, pitch / 12, nullptr);
   singer.ChangeNotes({index}, {note});
   return true;
 }
 
-// MeasureProcessorBlocks with the blocks on an audio thread of their own, each played as a host's wrapper plays a
-// track: not at all, silent, while the processor is suspended. The calling thread is the message thread: its timer
-// delivers what the blocks published, and at each half second of the song it moves the note after the one sung up
-// a semitone through the track's note edit, as the note editor does; an edit still under way takes the later ask
-// after it. Adds the edits made, the silent sung blocks and, apart, those that began while an edit was under way.
+// The song as the offline render sings it before and after a pass's edits (every note a semitone up), for the
+// lost blocks and, when `heard` holds, how soon the edits were heard.
+struct EditReferences {
+  std::vector<double> song;
+  std::vector<double> raised;
+  bool heard = true;
+};
+
+// EditPasses() passes of BlockPasses with the blocks on an audio thread of their own, as a host's device calls
+// them; the calling thread is the message thread. Before each pass `rewind` puts the host back at the song's
+// start and the track makes it ahead (a user stopping, going back and playing again); in the pass `poll` is the
+// editor's timer turn, run between asks, and at each half second of the song, once the sounding note has settled on
+// its pitch, the message thread moves that note a semitone through the track's note edit, as the note editor does:
+// up in the first pass, down again in the next, and so on; an edit still under way takes the latest ask after it.
+// Adds the edits made, the silent sung blocks (silent_sung_blocks, all passes) and, apart, those that began while
+// an edit was under way, and the figures of EditPassFigures against `references`.
+inline void MeasureEditedBlocks(benchmark::State& state, int size, Singer& singer, const BlockPasses::Render& block,
+                                const std::function<void()>& poll, const std::function<void()>& rewind,
+                                const EditReferences& references) {
+  const int passes = EditPasses();
+  const auto half = static_cast<std::int64_t>(RATE / 2);
+  const auto first = static_cast<std::int64_t>(SONG_START_SECONDS * RATE);
+  const auto settle = static_cast<std::int64_t>(RATE / 10);
+  BlockPasses played(size, passes);
+  EditPassFigures figures(BLOCKS, static_cast<std::size_t>(size));
+  int edits = 0;
+  std::atomic<int> silent_while_changing{0};
+  for (auto _ : state) {
+    for (int pass = 0; pass < passes; ++pass) {
+      const int semitones = pass % 2 == 0 ? 1 : -1;
+      rewind();
+      figures.BeginPass();
+      std::mutex mutex;
+      std::condition_variable asked;
+      int wanted = -1;    // guarded by mutex
+      bool done = false;  // guarded by mutex
+      std::int64_t next = 0;
+      std::atomic<bool> changing{false};
+      std::thread audio([&] {
+        played.PlayPass(
+            [&](juce::AudioBuffer<float>& buffer, std::int64_t start) {
+              const bool changed = changing.load(std::memory_order_acquire);
+              block(buffer, start);
+              next = start + size;
+              if ((changed || changing.load(std::memory_order_acquire)) && Sings(start, size) &&
+                  buffer.getMagnitude(0, 0, size) == 0.0f) {
+                silent_while_changing.fetch_add(1, std::memory_order_relaxed);
+              }
+            },
+            [&] {
+              const std::int64_t into = next - first - settle;
+              if (into <= 0 || (into >= size && into / half == (into - size) / half)) return;
+              {
+                const std::lock_guard lock(mutex);
+                wanted = static_cast<int>(into / half);
+              }
+              asked.notify_one();
+            },
+            &figures);
+        {
+          const std::lock_guard lock(mutex);
+          done = true;
+        }
+        asked.notify_one();
+      });
+      for (;;) {
+        int index = -1;
+        {
+          // Between asks the editor's timer delivers what the blocks published.
+          std::unique_lock lock(mutex);
+          const bool woken = asked.wait_for(lock, std::chrono::milliseconds(10), [&] { return done || wanted >= 0; });
+          if (woken && wanted < 0) break;
+          index = std::exchange(wanted, -1);
+        }
+        poll();
+        if (index < 0) continue;
+        const auto note_start = static_cast<std::uint64_t>(first + index * half);
+        changing.store(true, std::memory_order_release);
+        const auto called = std::chrono::steady_clock::now();
+        if (RaiseNote(singer, index, semitones)) {
+          ++edits;
+          figures.AddEdit(called, note_start, note_start + static_cast<std::uint64_t>(half));
+        }
+        changing.store(false, std::memory_order_release);
+      }
+      audio.join();
+      const bool up = semitones > 0;
+      if (references.heard) {
+        figures.EndPass(references.song, up ? &references.song : &references.raised,
+                        up ? &references.raised : &references.song);
+      } else {
+        figures.EndPass(references.song);
+      }
+    }
+  }
+  played.Report(state);
+  figures.Report(state);
+  state.counters["edits"] = edits;
+  state.counters["silent_sung_blocks"] = state.counters["silent_blocks"];
+  state.counters["silent_blocks_while_changing"] = silent_while_changing.load();
+}
+
+// MeasureEditedBlocks over a plug-in's processBlock, each block played as a host's wrapper plays a track: not at
+// all, silent, while the processor is suspended; the host's play head at each block's start, and `notices` polled
+// as the editor's timer would. A pass begins with the host stopped at the song's start and the track making it
+// ahead.
 inline void MeasureEditedProcessorBlocks(benchmark::State& state, int size, juce::AudioProcessor& processor,
-                                         Singer& singer, ProcessorCommandIDBroadcaster& notices) {
+                                         DemoSinger& singer, ProcessorCommandIDBroadcaster& notices,
+                                         const EditReferences& references) {
   dwtest::ScriptedPlayHead head;
   processor.setPlayHead(&head);
   juce::MidiBuffer midi;
-  const auto half = static_cast<std::int64_t>(RATE / 2);
-  const auto first = static_cast<std::int64_t>(SONG_START_SECONDS * RATE);
-  std::mutex mutex;
-  std::condition_variable asked;
-  int wanted = -1;    // guarded by mutex
-  bool done = false;  // guarded by mutex
-  std::int64_t next = 0;
-  std::atomic<bool> changing{false};
-  int silent_while_changing = 0;  // audio thread until it is joined
-  std::thread audio([&] {
-    MeasureBlocks(
-        state, size,
-        [&](juce::AudioBuffer<float>& buffer, std::int64_t start) {
-          const bool changed = changing.load(std::memory_order_acquire);
-          head.Set(true, start, RATE);
-          if (!processor.isSuspended()) processor.processBlock(buffer, midi);
-          next = start + size;
-          if ((changed || changing.load(std::memory_order_acquire)) && Sings(start, size) &&
-              buffer.getMagnitude(0, 0, size) == 0.0f) {
-            ++silent_while_changing;
-          }
-        },
-        [&] {
-          if (next <= first || (next - first) / half == (next - size - first) / half) return;
-          {
-            const std::lock_guard lock(mutex);
-            wanted = static_cast<int>((next - first) / half) + 1;
-          }
-          asked.notify_one();
-        });
-    {
-      const std::lock_guard lock(mutex);
-      done = true;
-    }
-    asked.notify_one();
-  });
-  int edits = 0;
-  for (;;) {
-    int index = -1;
-    {
-      // Between asks the editor's timer delivers what the blocks published.
-      std::unique_lock lock(mutex);
-      const bool woken = asked.wait_for(lock, std::chrono::milliseconds(10), [&] { return done || wanted >= 0; });
-      if (woken && wanted < 0) break;
-      index = std::exchange(wanted, -1);
-    }
-    notices.DeliverPublishedCommands();
-    if (index < 0) continue;
-    changing.store(true, std::memory_order_release);
-    if (RaiseNote(singer, index)) ++edits;
-    changing.store(false, std::memory_order_release);
-  }
-  audio.join();
+  MeasureEditedBlocks(
+      state, size, singer,
+      [&](juce::AudioBuffer<float>& buffer, std::int64_t start) {
+        head.Set(true, start, RATE);
+        if (!processor.isSuspended()) processor.processBlock(buffer, midi);
+      },
+      [&] { notices.DeliverPublishedCommands(); },
+      [&] {
+        notices.DeliverPublishedCommands();
+        singer.WaitAtTheSongsStart();
+      },
+      references);
   processor.setPlayHead(nullptr);
-  state.counters["edits"] = edits;
-  state.counters["silent_sung_blocks"] = state.counters["silent_blocks"];
-  state.counters["silent_blocks_while_changing"] = silent_while_changing;
 }
 
 }  // namespace dwbench

@@ -3,14 +3,19 @@
 // tone over the whole song, which the instance reads as a host plays it), a command listener
 // on the track and the host's position moving, 2,000 blocks of 64 and 256 samples at 48 kHz. Per-block figures
 // against the budget, the audio thread's allocations and the silent blocks where the song sings. With edits, the
-// blocks play on an audio thread at the device's pace while the message thread moves the next note up a semitone
-// through the track's note edit every half second of the song, as the effect's note editor does; the silent sung
-// blocks that began while an edit was under way are counted apart.
+// blocks play on an audio thread at the device's pace while the message thread moves the sounding note a semitone
+// through the track's note edit every half second of the song, as the effect's note editor does, DW_BENCH_PASSES
+// passes (10 when unset); the silent sung blocks that began while an edit was under way are counted apart, and the
+// figures of dw_edit_figures.h are added: the blocks that lost sound against the offline render (lost_sung_blocks,
+// lost_worst_pass) and, without excitation, how soon the edits were heard (edit_heard_ms, edit_heard_max_ms). With
+// the host's audio as the excitation the voice sings at the tone's pitch whatever the note, so a note's pitch
+// edit is not heard as a pitch and the edit figures stop at the lost blocks.
 
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/app/dw_host_block_bench.h"
 #include "effect/ara/vocetta_audio_processor.h"
@@ -79,7 +84,16 @@ void BM_EffectBlocks(benchmark::State& state, dwbench::DemoVoice voice, bool exc
     processor.prepareToPlay(dwbench::RATE, size);
     controller.singer->WaitAtTheSongsStart();
     if (edits) {
-      dwbench::MeasureEditedProcessorBlocks(state, size, processor, *track.GetSinger(), track);
+      dwbench::EditReferences references{dwbench::OfflineRender(voice),
+                                         excitation ? std::vector<double>() : dwbench::OfflineRender(voice, 1),
+                                         !excitation};
+      if (references.song.empty() || (!excitation && references.raised.empty())) {
+        state.SkipWithError("the offline render failed");
+        processor.releaseResources();
+        track.RemoveCommandListener(&listener);
+        return;
+      }
+      dwbench::MeasureEditedProcessorBlocks(state, size, processor, *controller.singer, track, references);
     } else {
       dwbench::MeasureProcessorBlocks(state, size, processor, track);
     }

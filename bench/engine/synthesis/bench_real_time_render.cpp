@@ -2,8 +2,11 @@
 // play it, at the pace of a 48 kHz device, from a cold start (the first play after a load): per-block cost beside
 // the block's period (wall-clock and CPU time, faults and involuntary switches: BlockLog), the playing thread's
 // allocations and blocking lock acquisitions per block (mean and most), and the blocks that came out silent where
-// the song sings. With edits, another thread changes a note every half second while the song plays, as the editor
-// does through the application's wrapper.
+// the song sings (silent_sung_blocks: less than a block or only zeros). With edits, another thread raises the
+// sounding note a semitone through the facade's score change every half second of the song, once the note has
+// settled on its pitch, as the editor does through the application's wrapper; the play is then DW_BENCH_PASSES
+// passes (10 when unset), each from a cold start, and adds the figures of dw_edit_figures.h (lost_sung_blocks and
+// lost_worst_pass, edit_heard_ms and edit_heard_max_ms); the other counters are over all passes.
 // BM_FirstSoundInRealTime: how soon the first sung block comes after a cold Play, a seek and a note edit.
 #include <benchmark/benchmark.h>
 
@@ -16,9 +19,11 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench/dw_block_figures.h"
+#include "bench/dw_edit_figures.h"
 #include "engine/synthesis/api/dw_analyzed_score.h"
 #include "engine/synthesis/api/dw_analyzer.h"
 #include "engine/synthesis/api/dw_neural_voice_handle.h"
@@ -97,6 +102,71 @@ class Editor {
   std::thread thread_;
 };
 
+// Sets the score whose notes up to the sounding one are raised, when the player asks for that note: the player
+// asks, this thread edits, and the edit's call is added to the figures. An edit still under way takes the latest
+// ask after it.
+class NoteRaiser {
+ public:
+  NoteRaiser(DWSinger& singer, const std::vector<DWAnalyzedScore>& raised, dwbench::EditPassFigures& figures,
+             std::uint64_t first, std::uint64_t note_samples)
+      : singer_(singer), raised_(raised), figures_(figures), first_(first), note_(note_samples),
+        thread_([this] { Run(); }) {}
+  ~NoteRaiser() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    asked_.notify_one();
+    thread_.join();
+  }
+  void Ask(int note) {
+    {
+      std::lock_guard lock(mutex_);
+      wanted_ = note;
+    }
+    asked_.notify_one();
+  }
+
+ private:
+  void Run() {
+    for (;;) {
+      int note = -1;
+      {
+        std::unique_lock lock(mutex_);
+        asked_.wait(lock, [&] { return done_ || wanted_ >= 0; });
+        if (done_) return;
+        note = std::exchange(wanted_, -1);
+      }
+      if (static_cast<std::size_t>(note) >= raised_.size()) continue;
+      const std::uint64_t start = first_ + static_cast<std::uint64_t>(note) * note_;
+      figures_.AddEdit(Clock::now(), start, start + note_);
+      singer_.SetScore(raised_[static_cast<std::size_t>(note)]);
+    }
+  }
+
+  DWSinger& singer_;
+  const std::vector<DWAnalyzedScore>& raised_;
+  dwbench::EditPassFigures& figures_;  // its edits: this thread's until it is joined
+  const std::uint64_t first_;
+  const std::uint64_t note_;
+  std::mutex mutex_;
+  std::condition_variable asked_;
+  int wanted_ = -1;    // guarded by mutex_
+  bool done_ = false;  // guarded by mutex_
+  std::thread thread_;
+};
+
+// The song with its first `notes` notes raised a semitone.
+std::string RaisedSong(std::size_t notes) {
+  std::string song = dwtest::LongSong();
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < notes && (at = song.find("</step>", at)) != std::string::npos; ++i) {
+    at += 7;
+    song.insert(at, "<alter>1</alter>");
+  }
+  return song;
+}
+
 // The neural demo voice into `neuralVoice`, or the HMM one into `hmm`; false when it did not load.
 bool LoadDemoVoice(bool neural, DWVoiceSet& hmm, DWNeuralVoice& neuralVoice) {
   const std::string folder = std::filesystem::path(DW_SINGING_NEURAL_VOICE).parent_path().string();
@@ -107,68 +177,101 @@ void BM_PlayInRealTime(benchmark::State& state) {
   const bool neural = state.range(0) == 1;
   const auto block = static_cast<std::size_t>(state.range(1));
   const bool edits = state.range(2) == 1;
+  const int passes = edits ? dwbench::EditPasses() : 1;
   DWVoiceSet hmm;
   DWNeuralVoice neural_voice;
   if (!LoadDemoVoice(neural, hmm, neural_voice)) {
     state.SkipWithError("the demo voice did not load");
     return;
   }
+  const std::uint64_t first = 2 * RATE;  // the song's first note
+  const std::uint64_t note_samples = RATE / 2;
+  // The edit comes once the sounding note has settled on its pitch.
+  const std::uint64_t settle = RATE / 10;
+  // The notes a pass reaches, and for each the song with the notes up to it raised.
+  const std::size_t notes = static_cast<std::size_t>(BLOCKS) * block / note_samples + 1;
   DWAnalyzer analyzer;
   DWAnalyzedScore song;
-  DWAnalyzedScore edited;
-  std::string changed = dwtest::LongSong();
-  changed.replace(changed.find("<step>G</step>"), 14, "<step>A</step>");
+  DWAnalyzedScore all_raised;
+  std::vector<DWAnalyzedScore> raised(edits ? notes : 0);
   DWSinger singer;
-  if (analyzer.Load("en_US", DW_ENGLISH_DATA, "") != 0 || !Analyze(analyzer, dwtest::LongSong(), song) ||
-      !Analyze(analyzer, changed, edited) ||
-      (neural ? singer.Initialize(neural_voice, false) : singer.Initialize(hmm)) != 0 ||
+  bool prepared = analyzer.Load("en_US", DW_ENGLISH_DATA, "") == 0 && Analyze(analyzer, dwtest::LongSong(), song) &&
+                  (!edits || Analyze(analyzer, RaisedSong(std::string::npos), all_raised));
+  for (std::size_t i = 0; prepared && i < raised.size(); ++i) prepared = Analyze(analyzer, RaisedSong(i + 1), raised[i]);
+  if (!prepared || (neural ? singer.Initialize(neural_voice, false) : singer.Initialize(hmm)) != 0 ||
       singer.SetSamplingFrequency(RATE) != 0 || singer.SetScore(song) != 0) {
     state.SkipWithError("the song could not be prepared");
     return;
   }
-  // Where the song sings, from a blocking render.
+  // Where the song sings, from a blocking render, and how it sings with every note raised.
   const std::vector<double> reference = dwtest::SingSong(singer);
+  std::vector<double> raised_reference;
+  if (edits) {
+    singer.SetScore(all_raised);
+    raised_reference = dwtest::SingSong(singer);
+  }
   const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
       static_cast<double>(block) / RATE));
 
   const dwbench::DevicePriority priority;
-  dwbench::BlockLog log(BLOCKS);
+  dwbench::BlockLog log(BLOCKS * passes);
+  dwbench::EditPassFigures figures(BLOCKS, block);
+  std::vector<double> padded(block, 0.0);
   std::size_t allocations = 0;
   std::size_t locks = 0;
   std::size_t most_locks = 0;
   std::size_t silent = 0;
   for (auto _ : state) {
-    singer.ReleaseCache();
-    singer.SetScore(song);
-    // As a host whose user starts playback after the load: the engine makes the play position ahead of it.
-    singer.Prefetch(2.0);
-    for (int attempt = 0; attempt < 100000000 && !singer.IsPrefetched(); ++attempt) std::this_thread::yield();
-    Editor editor(singer, song, edited);
-    dwtest::BlockPlayer player(singer, RATE, block);
     log.Clear();
     allocations = 0;
     locks = 0;
     most_locks = 0;
     silent = 0;
-    const Clock::time_point start = Clock::now();
-    const std::uint64_t first = 2 * RATE;  // the song's first note
-    player.Seek(first);
-    for (int i = 0; i < BLOCKS; ++i) {
-      std::this_thread::sleep_until(start + i * period);
-      const std::uint64_t at = player.Position();
-      if (edits && i > 0 && at / (RATE / 2) != (at - block) / (RATE / 2)) editor.Ask();
-      const dwtest::AllocationCounter counter;
-      const dwtest::BlockingLockCounter locked;
-      const dwbench::ThreadUsage before = dwbench::ThreadUsage::Now();
-      const Clock::time_point begun = Clock::now();
-      const bool played = player.Play() == 0;
-      const Clock::time_point ended = Clock::now();
-      log.Add(i, std::chrono::duration<double, std::milli>(ended - begun).count(), dwbench::ThreadUsage::Now() - before);
-      allocations += counter.Calls();
-      locks += locked.Calls();
-      most_locks = std::max(most_locks, locked.Calls());
-      const bool sings = at + block <= reference.size() && Rms(reference.data() + at, block) > SUNG_RMS;
-      if (sings && (!played || player.Silent())) ++silent;
+    for (int pass = 0; pass < passes; ++pass) {
+      singer.ReleaseCache();
+      singer.SetScore(song);
+      // As a host whose user starts playback after the load: the engine makes the play position ahead of it.
+      singer.Prefetch(2.0);
+      for (int attempt = 0; attempt < 100000000 && !singer.IsPrefetched(); ++attempt) std::this_thread::yield();
+      figures.BeginPass();
+      {
+        NoteRaiser editor(singer, raised, figures, first, note_samples);
+        dwtest::BlockPlayer player(singer, RATE, block);
+        const Clock::time_point start = Clock::now();
+        player.Seek(first);
+        for (int i = 0; i < BLOCKS; ++i) {
+          std::this_thread::sleep_until(start + i * period);
+          const std::uint64_t at = player.Position();
+          if (edits && at + block > first + settle) {
+            const std::uint64_t into = at + block - first - settle;
+            if (into / note_samples != (into < block ? ~std::uint64_t{0} : (into - block) / note_samples))
+              editor.Ask(static_cast<int>(into / note_samples));
+          }
+          const dwtest::AllocationCounter counter;
+          const dwtest::BlockingLockCounter locked;
+          const dwbench::ThreadUsage before = dwbench::ThreadUsage::Now();
+          const Clock::time_point begun = Clock::now();
+          const bool played = player.Play() == 0;
+          const Clock::time_point ended = Clock::now();
+          log.Add(static_cast<int>(log.Size()), std::chrono::duration<double, std::milli>(ended - begun).count(),
+                  dwbench::ThreadUsage::Now() - before);
+          allocations += counter.Calls();
+          locks += locked.Calls();
+          most_locks = std::max(most_locks, locked.Calls());
+          const bool sings = at + block <= reference.size() && Rms(reference.data() + at, block) > SUNG_RMS;
+          if (sings && (!played || player.Silent())) ++silent;
+          // What the block delivered, a short or failed block padded with zeros.
+          const std::vector<double>& delivered = player.Block();
+          std::fill(padded.begin(), padded.end(), 0.0);
+          if (played) std::copy_n(delivered.begin(), std::min(delivered.size(), block), padded.begin());
+          figures.AddBlock(at, padded.data(), block, begun, ended);
+        }
+      }
+      if (edits) {
+        figures.EndPass(reference, &reference, &raised_reference);
+      } else {
+        figures.EndPass(reference);
+      }
     }
   }
   const auto count = static_cast<double>(std::max<std::size_t>(log.Size(), 1));
@@ -178,6 +281,7 @@ void BM_PlayInRealTime(benchmark::State& state) {
   state.counters["locks_per_block"] = static_cast<double>(locks) / count;
   state.counters["max_locks_per_block"] = static_cast<double>(most_locks);
   state.counters["silent_sung_blocks"] = static_cast<double>(silent);
+  figures.Report(state);
   priority.Report(state);
 }
 BENCHMARK(BM_PlayInRealTime)
@@ -230,48 +334,6 @@ double PlayUntil(dwtest::BlockPlayer& player, std::size_t block, Clock::time_poi
     }
   }
   return 1000.0 * GIVE_UP_SECONDS;
-}
-
-// The span of samples whose period tells the notes apart, and the periods looked for (80 Hz to 1 kHz at 48 kHz).
-constexpr std::size_t PITCH_WINDOW = 768;
-constexpr std::size_t SHORTEST_PERIOD = 48;
-constexpr std::size_t LONGEST_PERIOD = 600;
-
-// The normalised correlation of the PITCH_WINDOW samples ending at `window` + PITCH_WINDOW with those `lag` earlier.
-double Correlation(const double* window, std::size_t lag) {
-  double product = 0.0;
-  double here = 0.0;
-  double there = 0.0;
-  for (std::size_t i = 0; i < PITCH_WINDOW; ++i) {
-    const double a = window[i];
-    const double b = *(window + i - lag);
-    product += a * b;
-    here += a * a;
-    there += b * b;
-  }
-  return here > 0.0 && there > 0.0 ? product / std::sqrt(here * there) : 0.0;
-}
-
-// The period of the window, the shortest lag whose correlation comes within 10 % of the best: a lag of two periods
-// correlates as well as one.
-std::size_t Period(const double* window) {
-  std::vector<double> correlations(LONGEST_PERIOD + 1, 0.0);
-  double best = 0.0;
-  for (std::size_t lag = SHORTEST_PERIOD; lag <= LONGEST_PERIOD; ++lag) {
-    correlations[lag] = Correlation(window, lag);
-    best = std::max(best, correlations[lag]);
-  }
-  for (std::size_t lag = SHORTEST_PERIOD + 1; lag < LONGEST_PERIOD; ++lag) {
-    if (correlations[lag] >= 0.9 * best && correlations[lag] >= correlations[lag - 1] &&
-        correlations[lag] >= correlations[lag + 1])
-      return lag;
-  }
-  return 0;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
 void BM_FirstSoundInRealTime(benchmark::State& state) {
@@ -351,22 +413,17 @@ void BM_FirstSoundInRealTime(benchmark::State& state) {
         editor.Ask();
         heard.push_back(PlayUntil(player, block, asked, [&](std::uint64_t at) {
           played.insert(played.end(), player.Block().begin(), player.Block().end());
-          const std::uint64_t window_end = at + block;
-          if (played.size() < PITCH_WINDOW + LONGEST_PERIOD || window_end < PITCH_WINDOW + LONGEST_PERIOD) return false;
-          const std::size_t old_period = Period(reference.data() + window_end - PITCH_WINDOW);
-          const std::size_t new_period = Period(edited_reference.data() + window_end - PITCH_WINDOW);
-          if (old_period + 2 >= new_period && new_period + 2 >= old_period) return false;
-          const double* window = played.data() + played.size() - PITCH_WINDOW;
-          return Correlation(window, new_period) > Correlation(window, old_period);
+          if (played.size() < dwbench::PITCH_WINDOW + dwbench::LONGEST_PERIOD) return false;
+          return dwbench::NearerEdited(played.data() + played.size(), at + block, reference, edited_reference);
         }));
       }
     }
   }
-  state.counters["cold_play_ms"] = Median(cold);
+  state.counters["cold_play_ms"] = dwbench::Median(cold);
   state.counters["cold_play_max_ms"] = *std::max_element(cold.begin(), cold.end());
-  state.counters["seek_ms"] = Median(sought);
+  state.counters["seek_ms"] = dwbench::Median(sought);
   state.counters["seek_max_ms"] = *std::max_element(sought.begin(), sought.end());
-  state.counters["edit_heard_ms"] = Median(heard);
+  state.counters["edit_heard_ms"] = dwbench::Median(heard);
   state.counters["edit_heard_max_ms"] = *std::max_element(heard.begin(), heard.end());
   priority.Report(state);
 }

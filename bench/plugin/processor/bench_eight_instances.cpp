@@ -27,7 +27,6 @@
 #include "bench/app/dw_host_block_bench.h"
 #include "engine/foundation/dw_processor_count.h"
 #include "engine/foundation/dw_worker_pool.h"
-#include "engine/synthesis/api/dw_synth_condition.h"
 #include "plugin/processor/singer_plugin_processor.h"
 #include "tests/support/dw_allocation_counter.h"
 #include "tests/support/dw_lock_counter.h"
@@ -35,29 +34,6 @@
 namespace {
 
 constexpr int BLOCK = 256;
-// Runs of exact zeros this long count as lost sound.
-constexpr int ZERO_RUN = 64;
-// The offline render (16-bit scale) sings over a run whose level reaches this.
-constexpr double SUNG_RMS = 100.0;
-
-// A track of the song outside any processor, rendered offline as an export renders it, at the host's rate.
-class OfflineSinger : public dwbench::DemoSinger {
- public:
-  explicit OfflineSinger(std::unique_ptr<SentryWrapper>& reporter)
-      : dwbench::DemoSinger(reporter, TrackVariant::PLUGIN) {}
-
-  // The whole song from its time 0, the host's sample 0; empty when it failed.
-  std::vector<double> Render(dwbench::DemoVoice voice) {
-    std::vector<double> samples;
-    if (!Sing(voice).empty() || singer_.SetSamplingFrequency(static_cast<unsigned long>(dwbench::RATE)) != 0) {
-      return samples;
-    }
-    dwsinger2::DWSynthCondition condition;
-    condition.SetWaveformBuffer(samples);
-    if (singer_.Synthesize(condition, false) != 0) samples.clear();
-    return samples;
-  }
-};
 
 // One instance as a host holds it: the processor, its track and its play head.
 struct Instance {
@@ -80,37 +56,9 @@ struct Instance {
   }
 };
 
-double Rms(const std::vector<double>& samples, std::int64_t begin, std::int64_t end) {
-  double sum = 0.0;
-  std::int64_t count = 0;
-  for (std::int64_t i = std::max<std::int64_t>(begin, 0); i < end && i < static_cast<std::int64_t>(samples.size());
-       ++i, ++count) {
-    sum += samples[static_cast<std::size_t>(i)] * samples[static_cast<std::size_t>(i)];
-  }
-  return count == 0 ? 0.0 : std::sqrt(sum / static_cast<double>(count));
-}
-
-// Whether the block at `start` lost sound: a run of ZERO_RUN or more exact zeros on its first channel over which
-// the offline render sings.
-bool LostSound(const juce::AudioBuffer<float>& buffer, std::int64_t start, const std::vector<double>& offline) {
-  const float* samples = buffer.getReadPointer(0);
-  int run_start = 0;
-  for (int i = 0; i <= BLOCK; ++i) {
-    if (i < BLOCK && samples[i] == 0.0f) continue;
-    if (i - run_start >= ZERO_RUN && Rms(offline, start + run_start, start + i) > SUNG_RMS) return true;
-    run_start = i + 1;
-  }
-  return false;
-}
-
 void BM_EightInstancesSing(benchmark::State& state, dwbench::DemoVoice voice) {
   const auto count = static_cast<std::size_t>(state.range(0));
-  std::vector<double> offline;
-  {
-    std::unique_ptr<SentryWrapper> reporter;
-    OfflineSinger reference(reporter);
-    offline = reference.Render(voice);
-  }
+  const std::vector<double> offline = dwbench::OfflineRender(voice);
   if (offline.empty()) return state.SkipWithError("the offline render failed (run scripts/setup)");
 
   std::vector<std::unique_ptr<Instance>> instances;
@@ -161,9 +109,9 @@ void BM_EightInstancesSing(benchmark::State& state, dwbench::DemoVoice voice) {
         locks += locked.Calls();
         most_locks = std::max(most_locks, locked.Calls());
         if (took.count() > budget_ms) ++late;
-        if (Rms(offline, start, start + BLOCK) > SUNG_RMS) ++sung;
+        if (dwbench::RmsOver(offline, start, start + BLOCK) > dwbench::SUNG_RMS) ++sung;
         for (const auto& instance : instances) {
-          if (!LostSound(instance->buffer, start, offline)) continue;
+          if (!dwbench::LostSound(instance->buffer.getReadPointer(0), BLOCK, start, offline)) continue;
           if (instance->lost++ == 0) instance->first_lost = b;
         }
         for (const auto& instance : instances) instance->processor->DeliverPublishedCommands();

@@ -2,7 +2,10 @@
 // host's start, a command listener attached and the host's position moving, 2,000 blocks of 64 and 256 samples
 // at 48 kHz. Per-block mean, p99 and longest block against the budget, the audio thread's allocations per
 // block and the silent blocks where the song sings. With edits, the blocks play on an audio thread at the device's
-// pace while the message thread changes a note through the track's note edit every half second of the song.
+// pace while the message thread moves the sounding note a semitone through the track's note edit every half second
+// of the song, DW_BENCH_PASSES passes (10 when unset), with the figures of dw_edit_figures.h: the blocks that lost
+// sound against the offline render (lost_sung_blocks, lost_worst_pass) and how soon the edits were heard
+// (edit_heard_ms, edit_heard_max_ms).
 
 #include <memory>
 
@@ -34,7 +37,13 @@ void BM_InstrumentBlocks(benchmark::State& state, dwbench::DemoVoice voice, bool
   dwbench::CountingListener listener;
   processor.AddCommandListener(&listener);
   if (edits) {
-    dwbench::MeasureEditedProcessorBlocks(state, size, processor, *singer, processor);
+    dwbench::EditReferences references{dwbench::OfflineRender(voice), dwbench::OfflineRender(voice, 1)};
+    if (references.song.empty() || references.raised.empty()) {
+      processor.RemoveCommandListener(&listener);
+      state.SkipWithError("the offline render failed");
+      return;
+    }
+    dwbench::MeasureEditedProcessorBlocks(state, size, processor, *singer, processor, references);
   } else {
     dwbench::MeasureProcessorBlocks(state, size, processor, processor);
   }

@@ -1,7 +1,12 @@
 // The standalone's device block (the graph, the transport and its position poll) with the real engine and the
 // demo voices: one singer track singing the 30-note song from the transport's start, its command listener and
 // a play listener attached, 2,000 blocks of 64 and 256 samples at 48 kHz. Per-block mean, p99 and longest block
-// against the budget, the audio thread's allocations per block and the silent blocks where the song sings.
+// against the budget, the audio thread's allocations per block and the silent blocks where the song sings. With
+// edits, the device blocks play on an audio thread of their own at the device's pace while the message thread polls
+// the transport and moves the sounding note a semitone through the track's note edit every half second of the
+// song, DW_BENCH_PASSES passes (10 when unset), each from the transport's start, with the figures of
+// dw_edit_figures.h: the blocks that lost sound against the offline render (lost_sung_blocks, lost_worst_pass) and
+// how soon the edits were heard (edit_heard_ms, edit_heard_max_ms).
 
 #include <memory>
 #include <string>
@@ -41,7 +46,7 @@ class InsertDocumentTrack : public AbstractAudioAction {
   std::unique_ptr<Singer> document_;
 };
 
-void BM_StandaloneBlocks(benchmark::State& state, dwbench::DemoVoice voice) {
+void BM_StandaloneBlocks(benchmark::State& state, dwbench::DemoVoice voice, bool edits = false) {
   const int size = static_cast<int>(state.range(0));
   juce::ApplicationCommandManager commands;
   std::unique_ptr<SentryWrapper> reporter;
@@ -67,17 +72,33 @@ void BM_StandaloneBlocks(benchmark::State& state, dwbench::DemoVoice voice) {
   SingerProcessor& node = *controller.GetSingerProcessor(0);
   node.AddCommandListener(&listener);
   controller.AddPlayControlListener(&listener);
-  controller.SetPlayPosition(dwbench::SONG_START_SECONDS);
-  controller.TransportPlay(true, juce::dontSendNotification);
-  dwbench::MeasureBlocks(
-      state, size,
-      [&](juce::AudioBuffer<float>& buffer, std::int64_t) {
-        controller.ProcessBlock(juce::AudioSourceChannelInfo(&buffer, 0, size));
-      },
-      [&] {
-        controller.PollPlayPosition();
-        node.DeliverPublishedCommands();
-      });
+  const auto block = [&](juce::AudioBuffer<float>& buffer, std::int64_t) {
+    controller.ProcessBlock(juce::AudioSourceChannelInfo(&buffer, 0, size));
+  };
+  const auto poll = [&] {
+    controller.PollPlayPosition();
+    node.DeliverPublishedCommands();
+  };
+  if (edits) {
+    const dwbench::EditReferences references{dwbench::OfflineRender(voice), dwbench::OfflineRender(voice, 1)};
+    if (references.song.empty() || references.raised.empty()) {
+      state.SkipWithError("the offline render failed");
+    } else {
+      dwbench::MeasureEditedBlocks(state, size, singer, block, poll,
+                                   [&] {
+                                     controller.TransportPlay(false, juce::dontSendNotification);
+                                     poll();
+                                     controller.SetPlayPosition(dwbench::SONG_START_SECONDS);
+                                     singer.WaitAtTheSongsStart();
+                                     controller.TransportPlay(true, juce::dontSendNotification);
+                                   },
+                                   references);
+    }
+  } else {
+    controller.SetPlayPosition(dwbench::SONG_START_SECONDS);
+    controller.TransportPlay(true, juce::dontSendNotification);
+    dwbench::MeasureBlocks(state, size, block, poll);
+  }
   controller.TransportPlay(false, juce::dontSendNotification);
   controller.RemovePlayControlListener(&listener);
   node.RemoveCommandListener(&listener);
@@ -86,6 +107,10 @@ void BM_StandaloneBlocks(benchmark::State& state, dwbench::DemoVoice voice) {
 BENCHMARK_CAPTURE(BM_StandaloneBlocks, hmm, dwbench::DemoVoice::HMM)
     ->ArgName("block")->Arg(64)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_StandaloneBlocks, neural, dwbench::DemoVoice::NEURAL)
+    ->ArgName("block")->Arg(64)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StandaloneBlocks, hmm_edits, dwbench::DemoVoice::HMM, true)
+    ->ArgName("block")->Arg(64)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StandaloneBlocks, neural_edits, dwbench::DemoVoice::NEURAL, true)
     ->ArgName("block")->Arg(64)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
