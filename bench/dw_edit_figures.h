@@ -8,7 +8,8 @@
 // block, begun after the edit call, whose last PITCH_WINDOW samples repeat at the edited note's period more than at
 // the old one's (a render in real time starts its waveform elsewhere than the offline one, so their samples do not
 // match); the time counts from the edit call. An edit not heard before its note ends counts with the time to the
-// end of the last block looked at, and apart as unheard.
+// end of the last block looked at, and apart as unheard; an edit whose note the pass ends in counts not at all.
+// With DW_BENCH_EDITS=1 in the environment each edit's figure goes to stderr.
 //
 // The playing thread only copies each block's samples and times into room reserved before the pass; the figures
 // are worked out after the pass.
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -37,6 +39,8 @@ constexpr std::size_t ZERO_RUN = 64;
 // The offline render (16-bit scale) sings over a span whose level reaches this.
 constexpr double SUNG_RMS = 100.0;
 
+// The rate the benchmarks play at.
+constexpr double PLAY_RATE = 48000.0;
 // The span of samples whose period tells the notes apart, and the periods looked for (80 Hz to 1 kHz at 48 kHz).
 constexpr std::size_t PITCH_WINDOW = 768;
 constexpr std::size_t SHORTEST_PERIOD = 48;
@@ -173,7 +177,15 @@ class EditPassFigures {
     ++passes_;
     edits_made_ += static_cast<int>(edits_.size());
     if (old_render == nullptr || edited_render == nullptr) return;
-    for (const Edit& edit : edits_) Heard(edit, *old_render, *edited_render);
+    const char* shown = std::getenv("DW_BENCH_EDITS");
+    const bool show = shown != nullptr && std::strtol(shown, nullptr, 10) > 0;
+    for (const Edit& edit : edits_) {
+      const int unheard = unheard_;
+      if (!Heard(edit, *old_render, *edited_render) || !show) continue;
+      std::fprintf(stderr, "pass %d: the edit of the note at %.3f s %s after %.1f ms\n", passes_ - 1,
+                   static_cast<double>(edit.note_start) / PLAY_RATE, unheard_ > unheard ? "was not heard" : "was heard",
+                   heard_.back());
+    }
   }
 
   // passes, lost_sung_blocks (all passes) and lost_worst_pass; with heard edits, edit_heard_ms (median),
@@ -204,12 +216,17 @@ class EditPassFigures {
     std::uint64_t note_end;
   };
 
-  void Heard(const Edit& edit, const std::vector<double>& old_render, const std::vector<double>& edited_render) {
+  // Adds how soon the edit was heard; false, adding nothing, when the pass ended before the edited note did.
+  bool Heard(const Edit& edit, const std::vector<double>& old_render, const std::vector<double>& edited_render) {
     const Block* last = nullptr;
+    bool note_ended = false;
     for (const Block& block : blocks_) {
       if (block.begun < edit.called) continue;
       const std::uint64_t window_end = block.start + block.count;
-      if (window_end > edit.note_end) break;
+      if (window_end > edit.note_end) {
+        note_ended = true;
+        break;
+      }
       last = &block;
       const std::size_t played_end = block.offset + block.count;
       if (played_end < PITCH_WINDOW + LONGEST_PERIOD) continue;
@@ -219,12 +236,13 @@ class EditPassFigures {
       if (std::all_of(samples, samples + block.count, [](float s) { return s == 0.0f; })) continue;
       if (NearerEdited(played_.data() + played_end, window_end, old_render, edited_render)) {
         heard_.push_back(std::chrono::duration<double, std::milli>(block.ended - edit.called).count());
-        return;
+        return true;
       }
     }
-    if (last == nullptr) return;  // the pass ended before a block after the edit was played
+    if (last == nullptr || !note_ended) return false;
     heard_.push_back(std::chrono::duration<double, std::milli>(last->ended - edit.called).count());
     ++unheard_;
+    return true;
   }
 
   std::vector<float> played_;

@@ -324,8 +324,9 @@ inline void MeasureEditedBlocks(benchmark::State& state, int size, Singer& singe
               }
             },
             [&] {
+              // The settling point of a note within the block just played.
               const std::int64_t into = next - first - settle;
-              if (into <= 0 || (into >= size && into / half == (into - size) / half)) return;
+              if (into < 0 || (into >= size && into / half == (into - size) / half)) return;
               {
                 const std::lock_guard lock(mutex);
                 wanted = static_cast<int>(into / half);

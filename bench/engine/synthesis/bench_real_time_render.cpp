@@ -242,7 +242,8 @@ void BM_PlayInRealTime(benchmark::State& state) {
         for (int i = 0; i < BLOCKS; ++i) {
           std::this_thread::sleep_until(start + i * period);
           const std::uint64_t at = player.Position();
-          if (edits && at + block > first + settle) {
+          // The settling point of a note within the block about to play.
+          if (edits && at + block >= first + settle) {
             const std::uint64_t into = at + block - first - settle;
             if (into / note_samples != (into < block ? ~std::uint64_t{0} : (into - block) / note_samples))
               editor.Ask(static_cast<int>(into / note_samples));
