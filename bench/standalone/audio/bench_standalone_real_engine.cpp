@@ -79,9 +79,9 @@ void BM_StandaloneBlocks(benchmark::State& state, dwbench::DemoVoice voice, bool
     node.DeliverPublishedCommands();
   };
   if (edits) {
-    // Where the song sings, from the offline render. The track sings here at a pitch of its own (about 180 Hz)
-    // rather than the notes' pitches the offline render sings, so a note's pitch edit is not told by its period and
-    // the edit figures stop at the lost blocks.
+    // Where the song sings, from the offline render. As this benchmark drives it, each device block ends in a run of
+    // zeros (about a third of the block), which the period of a played window cannot be told through, so the edit
+    // figures stop at the lost blocks.
     const dwbench::EditReferences references{dwbench::OfflineRender(voice), {}, false};
     if (references.song.empty()) {
       state.SkipWithError("the offline render failed");
