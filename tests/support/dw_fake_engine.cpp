@@ -17,6 +17,7 @@
 #include "engine/synthesis/api/dw_neural_voice_handle.h"
 #include "engine/synthesis/api/dw_score.h"
 #include "engine/synthesis/api/dw_singer.h"
+#include "engine/synthesis/api/dw_singer_record.h"
 #include "engine/synthesis/api/dw_synth_condition.h"
 #include "engine/synthesis/api/dw_synth_condition_internal.h"
 #include "engine/synthesis/api/dw_voice_set_handle.h"

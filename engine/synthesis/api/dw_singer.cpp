@@ -1,11 +1,16 @@
 #include "engine/synthesis/api/dw_singer.h"
 
+#include <string>
+#include <utility>
+
 #include "engine/foundation/dw_configuration.h"
 #include "engine/foundation/dw_status_code.h"
 #include "engine/synthesis/api/dw_analyzed_score.h"
 #include "engine/synthesis/voice/dw_neural_voice.h"
 #include "engine/synthesis/api/dw_neural_voice_handle.h"
 #include "engine/score/dw_singer_analyzed_score.h"
+#include "engine/synthesis/api/dw_segmented_render.h"
+#include "engine/synthesis/api/dw_singer_record.h"
 #include "engine/synthesis/api/dw_singer_internal.h"
 #include "engine/synthesis/api/dw_synth_condition.h"
 #include "engine/synthesis/api/dw_synth_condition_internal.h"
@@ -20,6 +25,18 @@ constexpr double NO_WINDOW = -1e10;
 constexpr unsigned long INVALID_INPUT = StatusCode::CODE_INVALID_INPUT_ERROR;
 
 ParameterAddress At(ParameterLevel level, int type) { return {level, static_cast<ParameterType>(type)}; }
+
+// Passes a change's status on, keeping the change as the last one of `key` when it succeeded.
+unsigned long Kept(SingerRecord* record, unsigned long status, const std::string& key, SingerRecord::Replay replay) {
+  if (status == 0 && record != nullptr) record->Keep(key, std::move(replay));
+  return status;
+}
+
+// A global setting kept by its name.
+template <typename Setter>
+unsigned long KeptSetting(SingerRecord* record, unsigned long status, const char* key, double value, Setter setter) {
+  return Kept(record, status, key, [setter, value](DWSinger& singer) { return (singer.*setter)(value); });
+}
 
 }  // namespace
 
@@ -46,10 +63,29 @@ unsigned long DWSingerInternals::Initialize(DWSinger& singer, const ISynthesizer
   Configuration configuration;
   SetSingerConfiguration(configuration);
   if (use_given_excitation) configuration.Set("SYNTHESIZER_USE_GIVEN_EXCITATION", "on");
-  return singer.session_->Initialize(creator, configuration).ToNumber();
+  const unsigned long status = singer.session_->Initialize(creator, configuration).ToNumber();
+  if (singer.record_ && status == 0) singer.record_->Start(creator, use_given_excitation);
+  if (singer.record_ && status != 0) singer.record_->Clear();
+  return status;
 }
 
-DWSinger::DWSinger() : session_(std::make_unique<ExclusiveSynthesizer>()) {}
+unsigned long DWSingerInternals::SetLabel(DWSinger& singer, const ILabelWithTime& label) {
+  return singer.session_->SetLabel(label).ToNumber();
+}
+
+std::unique_ptr<DWSinger> DWSingerInternals::MakeSegmentSinger() { return std::unique_ptr<DWSinger>(new DWSinger(false)); }
+
+const SingerRecord* DWSingerInternals::Record(const DWSinger& singer) { return singer.record_.get(); }
+
+bool DWSingerInternals::InMyUpdate(const DWSinger& singer) {
+  return singer.update_owner_.load(std::memory_order_acquire) == std::this_thread::get_id();
+}
+
+DWSinger::DWSinger() : DWSinger(true) {}
+
+DWSinger::DWSinger(bool keeps_record)
+    : session_(std::make_unique<ExclusiveSynthesizer>()),
+      record_(keeps_record ? std::make_unique<SingerRecord>() : nullptr) {}
 
 DWSinger::~DWSinger() = default;
 
@@ -61,12 +97,23 @@ unsigned long DWSinger::Initialize(const DWVoiceSet& voices) {
   return DWSingerInternals::Initialize(*this, *voices.voices_, false);
 }
 
-unsigned long DWSinger::Finalize() { return session_->Finalize().ToNumber(); }
+unsigned long DWSinger::Finalize() {
+  const unsigned long status = session_->Finalize().ToNumber();
+  if (record_) record_->Clear();
+  return status;
+}
 
 void DWSinger::ReleaseCache() { session_->ReleaseCache(); }
 
 unsigned long DWSinger::SetScore(const DWAnalyzedScore& score) {
-  return session_->SetLabel(score.score_->label_).ToNumber();
+  const unsigned long status = session_->SetLabel(score.score_->label_).ToNumber();
+  if (status == 0 && record_) {
+    auto kept = std::make_shared<SingerRecord::Score>();
+    kept->label = score.score_->label_;
+    score.GetPhonemeSequence(kept->phonemes, false);
+    record_->KeepScore(std::move(kept));
+  }
+  return status;
 }
 
 unsigned long DWSinger::ApplyUpdate(DWSongUpdate& update) {
@@ -82,9 +129,21 @@ unsigned long DWSinger::ApplyUpdate(DWSongUpdate& update) {
   return result;
 }
 
-void DWSinger::BeginUpdate() { session_->BeginUpdate(); }
+void DWSinger::BeginUpdate() {
+  if (update_owner_.load(std::memory_order_acquire) == std::this_thread::get_id()) {
+    ++update_depth_;
+  } else {
+    update_depth_ = 1;
+    update_owner_.store(std::this_thread::get_id(), std::memory_order_release);
+  }
+  session_->BeginUpdate();
+}
 
-void DWSinger::EndUpdate() { session_->EndUpdate(); }
+void DWSinger::EndUpdate() {
+  if (update_owner_.load(std::memory_order_acquire) == std::this_thread::get_id() && --update_depth_ == 0)
+    update_owner_.store(std::thread::id(), std::memory_order_release);
+  session_->EndUpdate();
+}
 
 std::uint64_t DWSinger::GetUpdateCount() const { return session_->GetUpdateCount(); }
 
@@ -93,7 +152,10 @@ unsigned long DWSinger::Prefetch(double seconds) { return session_->Prefetch(sec
 bool DWSinger::IsPrefetched() { return session_->IsPrefetched(); }
 
 unsigned long DWSinger::SetGlobalInterpolationRatio(const std::vector<double>& ratios, bool timbre) {
-  return session_->SetGlobalInterpolationRatio(ratios, timbre).ToNumber();
+  return Kept(record_.get(), session_->SetGlobalInterpolationRatio(ratios, timbre).ToNumber(),
+              timbre ? "ratio timbre" : "ratio", [ratios, timbre](DWSinger& singer) {
+                return singer.SetGlobalInterpolationRatio(ratios, timbre);
+              });
 }
 
 unsigned long DWSinger::GetGlobalInterpolationRatio(std::vector<double>& ratios, bool timbre) const {
@@ -101,28 +163,36 @@ unsigned long DWSinger::GetGlobalInterpolationRatio(std::vector<double>& ratios,
 }
 
 unsigned long DWSinger::SetGlobalAlphaShift(double value) {
-  return session_->SetGlobalChange(ParameterType::ALPHA, value).ToNumber();
+  return KeptSetting(record_.get(), session_->SetGlobalChange(ParameterType::ALPHA, value).ToNumber(), "alpha", value,
+                     &DWSinger::SetGlobalAlphaShift);
 }
 unsigned long DWSinger::SetGlobalC0Shift(double value) {
-  return session_->SetGlobalChange(ParameterType::C0, value).ToNumber();
+  return KeptSetting(record_.get(), session_->SetGlobalChange(ParameterType::C0, value).ToNumber(), "c0", value,
+                     &DWSinger::SetGlobalC0Shift);
 }
 unsigned long DWSinger::SetGlobalLogF0Shift(double value) {
-  return session_->SetGlobalChange(ParameterType::LOG_F0, value).ToNumber();
+  return KeptSetting(record_.get(), session_->SetGlobalChange(ParameterType::LOG_F0, value).ToNumber(), "log f0", value,
+                     &DWSinger::SetGlobalLogF0Shift);
 }
 unsigned long DWSinger::SetGlobalVibratoAmplitudeRatio(double value) {
-  return session_->SetGlobalChange(ParameterType::VIBRATO_AMPLITUDE, value).ToNumber();
+  return KeptSetting(record_.get(), session_->SetGlobalChange(ParameterType::VIBRATO_AMPLITUDE, value).ToNumber(), "vibrato amplitude", value,
+                     &DWSinger::SetGlobalVibratoAmplitudeRatio);
 }
 unsigned long DWSinger::SetGlobalVibratoFrequencyRatio(double value) {
-  return session_->SetGlobalChange(ParameterType::VIBRATO_FREQUENCY, value).ToNumber();
+  return KeptSetting(record_.get(), session_->SetGlobalChange(ParameterType::VIBRATO_FREQUENCY, value).ToNumber(), "vibrato frequency", value,
+                     &DWSinger::SetGlobalVibratoFrequencyRatio);
 }
 unsigned long DWSinger::SetGlobalHuskyShift(double value) {
-  return session_->SetGlobalChange(ParameterType::HUSKINESS, value).ToNumber();
+  return KeptSetting(record_.get(), session_->SetGlobalChange(ParameterType::HUSKINESS, value).ToNumber(), "huskiness", value,
+                     &DWSinger::SetGlobalHuskyShift);
 }
 unsigned long DWSinger::SetGlobalTuneShift(double value) {
-  return session_->SetGlobalChange(ParameterType::PITCH_TUNE, value).ToNumber();
+  return KeptSetting(record_.get(), session_->SetGlobalChange(ParameterType::PITCH_TUNE, value).ToNumber(), "pitch tune", value,
+                     &DWSinger::SetGlobalTuneShift);
 }
 unsigned long DWSinger::SetGlobalPitchTune(double value) {
-  return session_->SetGlobalChange(ParameterType::PITCH_TUNE, value).ToNumber();
+  return KeptSetting(record_.get(), session_->SetGlobalChange(ParameterType::PITCH_TUNE, value).ToNumber(), "pitch tune", value,
+                     &DWSinger::SetGlobalPitchTune);
 }
 
 double DWSinger::GetGlobalAlphaShift() const { return session_->GetGlobalChange(ParameterType::ALPHA); }
@@ -138,16 +208,21 @@ double DWSinger::GetGlobalHuskyShift() const { return session_->GetGlobalChange(
 double DWSinger::GetGlobalTuneShift() const { return session_->GetGlobalChange(ParameterType::PITCH_TUNE); }
 double DWSinger::GetGlobalPitchTune() const { return session_->GetGlobalChange(ParameterType::PITCH_TUNE); }
 
-unsigned long DWSinger::SetGlobalTimingTune(double value) { return session_->SetGlobalTimingTune(value).ToNumber(); }
+unsigned long DWSinger::SetGlobalTimingTune(double value) {
+  return KeptSetting(record_.get(), session_->SetGlobalTimingTune(value).ToNumber(), "timing tune", value,
+                     &DWSinger::SetGlobalTimingTune);
+}
 double DWSinger::GetGlobalTimingTune() const { return session_->GetGlobalTimingTune(); }
 
 unsigned long DWSinger::SetVocoderLogF0Shift(double value) {
-  return session_->SetVocoderChange(ParameterType::LOG_F0, value).ToNumber();
+  return KeptSetting(record_.get(), session_->SetVocoderChange(ParameterType::LOG_F0, value).ToNumber(),
+                     "vocoder log f0", value, &DWSinger::SetVocoderLogF0Shift);
 }
 double DWSinger::GetVocoderLogF0Shift() const { return session_->GetVocoderChange(ParameterType::LOG_F0); }
 
 unsigned long DWSinger::SetSamplingFrequency(unsigned long rate) {
-  return session_->SetSamplingFrequency(rate).ToNumber();
+  return Kept(record_.get(), session_->SetSamplingFrequency(rate).ToNumber(), "rate",
+              [rate](DWSinger& singer) { return singer.SetSamplingFrequency(rate); });
 }
 unsigned long DWSinger::GetSamplingFrequency() const { return session_->GetSamplingFrequency(); }
 
@@ -164,27 +239,33 @@ unsigned long DWSinger::GetParameters(unsigned long id, std::vector<double>& val
 
 unsigned long DWSinger::SetParameters(unsigned long id, const std::vector<double>& values) {
   const ParameterAddress address = ConvertParameterType(id);
+  unsigned long status = INVALID_INPUT;
   switch (address.level) {
-    case ParameterLevel::FRAME: return session_->SetFrameParameters(address.type, values).ToNumber();
-    case ParameterLevel::STATE: return session_->SetStateParameters(address.type, values).ToNumber();
-    case ParameterLevel::PHONEME: return session_->SetPhonemeParameters(address.type, values).ToNumber();
+    case ParameterLevel::FRAME: status = session_->SetFrameParameters(address.type, values).ToNumber(); break;
+    case ParameterLevel::STATE: status = session_->SetStateParameters(address.type, values).ToNumber(); break;
+    case ParameterLevel::PHONEME: status = session_->SetPhonemeParameters(address.type, values).ToNumber(); break;
     case ParameterLevel::NONE: break;
   }
-  return INVALID_INPUT;
+  return Kept(record_.get(), status, "curve " + std::to_string(id),
+              [id, values](DWSinger& singer) { return singer.SetParameters(id, values); });
 }
 
 unsigned long DWSinger::UnsetParameters(unsigned long id) {
   const ParameterAddress address = ConvertParameterType(id);
+  unsigned long status = INVALID_INPUT;
   switch (address.level) {
-    case ParameterLevel::FRAME: return session_->UnsetFrameParameters(address.type).ToNumber();
-    case ParameterLevel::STATE: return session_->UnsetStateParameters(address.type).ToNumber();
-    case ParameterLevel::PHONEME: return session_->UnsetPhonemeParameters(address.type).ToNumber();
+    case ParameterLevel::FRAME: status = session_->UnsetFrameParameters(address.type).ToNumber(); break;
+    case ParameterLevel::STATE: status = session_->UnsetStateParameters(address.type).ToNumber(); break;
+    case ParameterLevel::PHONEME: status = session_->UnsetPhonemeParameters(address.type).ToNumber(); break;
     case ParameterLevel::NONE: break;
   }
-  return INVALID_INPUT;
+  return Kept(record_.get(), status, "curve " + std::to_string(id),
+              [id](DWSinger& singer) { return singer.UnsetParameters(id); });
 }
 
 unsigned long DWSinger::Synthesize(DWSynthCondition& condition, bool asynchronous) {
+  unsigned long status = 0;
+  if (!asynchronous && SynthesizeInSegments(*this, condition.impl_->condition_, status)) return status;
   return session_->Synthesize(condition.impl_->condition_, asynchronous).ToNumber();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace dwsinger2 {
@@ -11,6 +13,7 @@ class DWNeuralVoice;
 class DWSynthCondition;
 class DWVoiceSet;
 class ExclusiveSynthesizer;
+class SingerRecord;
 
 // What one change of the song gives the singer at once: a new analysed score, then curve sets and clears by public
 // parameter id, in the order they were added (the timing is id 1). The score is not copied: it must outlive the
@@ -41,7 +44,9 @@ class DWSongUpdate {
 // The synthesis engine of one singer, with a worker thread of its own. Calls that change the singer
 // first stop a running asynchronous synthesis and wait for it; the getters do not stop it. A
 // synchronous synthesis holds the singer: other calls, Stop included, wait for it to end. Results are
-// status numbers (0 success, 5 a refused value, 6 no synthesizer ...).
+// status numbers (0 success, 5 a refused value, 6 no synthesizer ...). A synchronous render that waits for frames
+// and spans rests is cut at them and rendered on every processor by further synthesizers of the same voice and
+// song, which the singer sets up from what it was given; it sings the song as it was when the render began.
 class DWSinger {
  public:
   DWSinger();
@@ -129,7 +134,15 @@ class DWSinger {
  private:
   friend struct DWSingerInternals;
 
+  // Without a record: a further synthesizer of a cut render, which never cuts its own renders.
+  explicit DWSinger(bool keeps_record);
+
   std::unique_ptr<ExclusiveSynthesizer> session_;
+  // What the singer was given; null in a further synthesizer of a cut render.
+  std::unique_ptr<SingerRecord> record_;
+  // The thread with an open update, and its depth, touched by that thread only.
+  std::atomic<std::thread::id> update_owner_{};
+  int update_depth_ = 0;
 };
 
 }  // namespace dwsinger2

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/synthesis/api/dw_singer.h"
 #include "engine/synthesis/dw_exclusive_synthesizer.h"
 #include "engine/synthesis/vocoder/dw_parameter_type.h"
 
 namespace dwsinger2 {
 
+class ILabelWithTime;
 class ISynthesizerCreator;
 
 // Where a public parameter id lives in the synthesizer.
@@ -23,6 +26,14 @@ ParameterAddress ConvertParameterType(unsigned long id);
 // the singer defaults, and uses the given excitation when asked.
 struct DWSingerInternals {
   static unsigned long Initialize(DWSinger& singer, const ISynthesizerCreator& creator, bool use_given_excitation);
+  // SetScore with the score's label.
+  static unsigned long SetLabel(DWSinger& singer, const ILabelWithTime& label);
+  // A singer that keeps no record of what it is given: a further synthesizer of a cut render.
+  static std::unique_ptr<DWSinger> MakeSegmentSinger();
+  // What the singer was given; null for a further synthesizer of a cut render.
+  static const SingerRecord* Record(const DWSinger& singer);
+  // Whether the calling thread has an update of the singer open.
+  static bool InMyUpdate(const DWSinger& singer);
 };
 
 }  // namespace dwsinger2

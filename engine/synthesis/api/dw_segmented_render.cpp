@@ -1,0 +1,350 @@
+#include "engine/synthesis/api/dw_segmented_render.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <stdexcept>
+#include <condition_variable>
+#include <mutex>
+#include <utility>
+
+#include "engine/foundation/dw_exception_status.h"
+#include "engine/foundation/dw_status_code.h"
+#include "engine/foundation/dw_task_manager.h"
+#include "engine/foundation/dw_worker_pool.h"
+#include "engine/synthesis/api/dw_notifier.h"
+#include "engine/synthesis/api/dw_singer.h"
+#include "engine/synthesis/api/dw_singer_internal.h"
+#include "engine/synthesis/api/dw_synth_condition.h"
+#include "engine/synthesis/dw_sample_count.h"
+#include "engine/synthesis/dw_synthesis_condition.h"
+#include "engine/synthesis/dw_synthesis_notifier.h"
+#include "engine/synthesis/dw_synthesizer_entity.h"
+
+namespace dwsinger2 {
+namespace {
+
+// The block a segment session is asked to render at a time.
+constexpr unsigned long SESSION_BLOCK = 8192;
+// The timing's public parameter id, and the open bound of a read without a time window.
+constexpr unsigned long TIMING_ID = 1;
+constexpr double NO_WINDOW = -1e10;
+constexpr double PI = 3.14159265358979323846;
+
+// What the segments of one render share: their outputs, the sessions not in use and whether the render stops.
+class SegmentRun {
+ public:
+  SegmentRun(const SegmentPlan& plan, const SegmentSessionMaker& make) : plan_(plan), make_(make) {
+    outputs_.resize(plan.Count());
+  }
+
+  // A task's body: renders segment `k` unless the render has stopped.
+  void RenderSegment(std::size_t k) {
+    unsigned long status = 0;
+    if (!stop_.load(std::memory_order_acquire)) {
+      try {
+        std::unique_ptr<ISegmentSession> session = Acquire(status);
+        if (session) {
+          Sink sink(*this, k);
+          status = session->Render(plan_.RenderBegin(k), plan_.RenderEnd(k), sink);
+          Release(std::move(session));
+        } else if (status == 0) {
+          status = StatusCode::CODE_UNKNOWN_ERROR;
+        }
+      } catch (...) {
+        status = StatusOfCurrentException().ToNumber();
+      }
+    }
+    const std::lock_guard lock(mutex_);
+    outputs_[k].done = true;
+    if (status != 0 && failure_ == 0) {
+      failure_ = status;
+      stop_.store(true, std::memory_order_release);
+    }
+    changed_.notify_all();
+  }
+
+  // On the render's thread: hands the joined output to `out` in play order, each block as long as `out` asked;
+  // false when it stopped.
+  bool Deliver(ISynthesisNotifier& out) {
+    std::uint64_t position = plan_.begin;
+    std::uint64_t limit = SEGMENT_FIRST_BLOCK;
+    std::vector<double> block;
+    for (;;) {
+      block.clear();
+      if (!Gather(position, limit, block)) return false;
+      if (block.empty()) return true;
+      const std::uint64_t wanted = limit;
+      const unsigned long accepted = out.Synthesized(block);
+      if (accepted == 0) {
+        Stop();
+        return false;
+      }
+      position += block.size();
+      if (block.size() < wanted) return true;
+      limit = std::min<std::uint64_t>(accepted, SynthesizerEntity::MAX_BLOCK_SAMPLES);
+    }
+  }
+
+  void Stop() {
+    stop_.store(true, std::memory_order_release);
+    const std::lock_guard lock(mutex_);
+    changed_.notify_all();
+  }
+  unsigned long Failure() {
+    const std::lock_guard lock(mutex_);
+    return failure_;
+  }
+
+ private:
+  struct Output {
+    std::vector<double> samples;  // from the segment's RenderBegin on
+    bool done = false;
+  };
+
+  class Sink : public ISegmentSession::ISink {
+   public:
+    Sink(SegmentRun& run, std::size_t k) : run_(run), k_(k) {}
+    bool Take(const std::vector<double>& block) override {
+      if (run_.stop_.load(std::memory_order_acquire)) return false;
+      const std::lock_guard lock(run_.mutex_);
+      std::vector<double>& samples = run_.outputs_[k_].samples;
+      samples.insert(samples.end(), block.begin(), block.end());
+      run_.changed_.notify_all();
+      return true;
+    }
+
+   private:
+    SegmentRun& run_;
+    std::size_t k_;
+  };
+
+  std::unique_ptr<ISegmentSession> Acquire(unsigned long& status) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (!free_.empty()) {
+        std::unique_ptr<ISegmentSession> session = std::move(free_.back());
+        free_.pop_back();
+        return session;
+      }
+    }
+    return make_(status);
+  }
+  void Release(std::unique_ptr<ISegmentSession> session) {
+    const std::lock_guard lock(mutex_);
+    free_.push_back(std::move(session));
+  }
+
+  // Copies `count` samples of segment `k` from the output sample `position` into `block`, waiting for them. A
+  // segment that ended short gives silence for the rest, unless it is the last (`to_end`), which gives what it has:
+  // nothing once it has given all. False when the render stopped or nothing is left.
+  bool Copy(std::size_t k, std::uint64_t position, std::uint64_t count, std::vector<double>& block, bool to_end) {
+    const std::uint64_t offset = position - plan_.RenderBegin(k);
+    std::unique_lock lock(mutex_);
+    const Output& output = outputs_[k];
+    changed_.wait(lock, [&] {
+      return stop_.load(std::memory_order_acquire) || output.done || output.samples.size() >= offset + count;
+    });
+    if (stop_.load(std::memory_order_acquire)) return false;
+    const std::uint64_t have = output.samples.size() > offset ? output.samples.size() - offset : 0;
+    const std::uint64_t taken = std::min(have, count);
+    if (to_end && taken == 0) return false;
+    block.assign(output.samples.begin() + static_cast<std::ptrdiff_t>(offset),
+                 output.samples.begin() + static_cast<std::ptrdiff_t>(offset + taken));
+    if (!to_end) block.resize(count, 0.0);
+    return true;
+  }
+  void Drop(std::size_t k) {
+    const std::lock_guard lock(mutex_);
+    std::vector<double>().swap(outputs_[k].samples);
+  }
+
+  // Appends the joined output's `count` samples from `position` on to `block`, fewer at the end of the last
+  // segment: each segment alone between the fades, and across a fade the two segments around its cut, the later one
+  // rising along a raised cosine. False when the render stopped.
+  bool Gather(std::uint64_t position, std::uint64_t count, std::vector<double>& block) {
+    std::vector<double> piece;
+    std::vector<double> next;
+    while (count > 0) {
+      const std::size_t k = current_;
+      if (k + 1 == plan_.Count()) {
+        if (!Copy(k, position, count, piece, true)) return !stop_.load(std::memory_order_acquire);
+        block.insert(block.end(), piece.begin(), piece.end());
+        return true;
+      }
+      const std::uint64_t fade_begin = plan_.cuts[k] - plan_.fade / 2;
+      const std::uint64_t fade_end = fade_begin + plan_.fade;
+      if (position >= fade_end) {
+        Drop(k);
+        ++current_;
+        continue;
+      }
+      const bool fading = position >= fade_begin;
+      const std::uint64_t n = std::min(count, (fading ? fade_end : fade_begin) - position);
+      if (!Copy(k, position, n, piece, false)) return false;
+      if (fading) {
+        if (!Copy(k + 1, position, n, next, false)) return false;
+        for (std::size_t i = 0; i < piece.size(); ++i) {
+          const double along = (static_cast<double>(position - fade_begin + i) + 0.5) / static_cast<double>(plan_.fade);
+          piece[i] += (0.5 - 0.5 * std::cos(PI * along)) * (next[i] - piece[i]);
+        }
+      }
+      block.insert(block.end(), piece.begin(), piece.end());
+      position += n;
+      count -= n;
+    }
+    return true;
+  }
+
+  const SegmentPlan& plan_;
+  const SegmentSessionMaker& make_;
+  std::atomic<bool> stop_{false};
+  // The segment the output is taken from, or the first of the two faded; the render's thread only.
+  std::size_t current_ = 0;
+  std::mutex mutex_;
+  std::condition_variable changed_;            // notified as an output grows or ends, and on a stop
+  std::vector<Output> outputs_;                // guarded by mutex_
+  std::vector<std::unique_ptr<ISegmentSession>> free_;  // guarded by mutex_
+  unsigned long failure_ = 0;                  // guarded by mutex_
+};
+
+class SegmentTask : public TaskManager::ITask {
+ public:
+  SegmentTask(SegmentRun& run, std::size_t k) : run_(run), k_(k) {}
+  void SetTaskId(unsigned long long id) override { id_ = id; }
+  unsigned long long GetTaskId() const override { return id_; }
+  void Run() override { run_.RenderSegment(k_); }
+
+ private:
+  SegmentRun& run_;
+  std::size_t k_;
+  unsigned long long id_ = TaskManager::INVALID_ID;
+};
+
+// A further singer set up as the singer was, rendering blocking.
+class SingerSegmentSession : public ISegmentSession {
+ public:
+  SingerSegmentSession(std::unique_ptr<DWSinger> singer, unsigned long rate) : singer_(std::move(singer)), rate_(rate) {}
+
+  unsigned long Render(std::uint64_t begin, std::uint64_t end, ISink& sink) override {
+    Notifier notifier(sink);
+    DWSynthCondition condition;
+    condition.SetBeginTime(static_cast<double>(begin) / rate_);
+    if (end != SegmentPlan::OPEN_END) condition.SetEndTime(static_cast<double>(end) / rate_);
+    condition.SetNotifier(notifier);
+    return singer_->Synthesize(condition, false);
+  }
+
+ private:
+  class Notifier : public IDWNotifier {
+   public:
+    explicit Notifier(ISink& sink) : sink_(sink) {}
+    void Begin() override {}
+    unsigned long Synthesized(const std::vector<double>& block) override { return sink_.Take(block) ? SESSION_BLOCK : 0; }
+    void End(unsigned long) override {}
+
+   private:
+    ISink& sink_;
+  };
+
+  std::unique_ptr<DWSinger> singer_;
+  unsigned long rate_;
+};
+
+}  // namespace
+
+unsigned long RenderSegments(const SegmentPlan& plan, const SegmentSessionMaker& make, std::size_t sessions,
+                             ISynthesisNotifier& out) {
+  SegmentRun run(plan, make);
+  TaskManager tasks;
+  bool delivered = false;
+  try {
+    tasks.Initialize(static_cast<unsigned long>(std::max<std::size_t>(sessions, 1)));
+    // The workers take the newest task first: the first segment is queued last.
+    for (std::size_t k = plan.Count(); k-- > 0;) {
+      auto task = std::make_unique<SegmentTask>(run, k);
+      if (tasks.AddTask(task.get()) == TaskManager::INVALID_ID) throw std::logic_error("The segment tasks could not be queued.");
+      task.release();
+    }
+    delivered = run.Deliver(out);
+  } catch (...) {
+    run.Stop();
+    tasks.Finalize();
+    const unsigned long failure = run.Failure();
+    return failure != 0 ? failure : StatusOfCurrentException().ToNumber();
+  }
+  (void)delivered;
+  run.Stop();
+  tasks.Finalize();
+  return run.Failure();
+}
+
+SegmentSessionMaker SingerSegmentSessions(SingerRecord::Snapshot snapshot, unsigned long rate) {
+  auto shared = std::make_shared<const SingerRecord::Snapshot>(std::move(snapshot));
+  // Building from one voice on several threads at once is left to the voice's own guards no further than this.
+  auto building = std::make_shared<std::mutex>();
+  return [shared, building, rate](unsigned long& status) -> std::unique_ptr<ISegmentSession> {
+    std::unique_ptr<DWSinger> singer = DWSingerInternals::MakeSegmentSinger();
+    {
+      const std::lock_guard lock(*building);
+      status = SingerRecord::SetUp(*singer, *shared);
+    }
+    if (status != 0) return nullptr;
+    return std::make_unique<SingerSegmentSession>(std::move(singer), rate);
+  };
+}
+
+bool SynthesizeInSegments(DWSinger& singer, const ExclusiveSynthesizer::ICondition& request, unsigned long& status) {
+  const SingerRecord* record = DWSingerInternals::Record(singer);
+  if (record == nullptr || request.GetNonBlockFlag() || request.GetExcitation() != nullptr ||
+      DWSingerInternals::InMyUpdate(singer))
+    return false;
+  const std::size_t sessions = WorkerPool::DefaultWorkerCount();
+  if (sessions < 2) return false;
+  SingerRecord::Snapshot snapshot = record->Take();
+  if (snapshot.creator == nullptr || snapshot.given_excitation || !snapshot.score) return false;
+  unsigned long rate = 0;
+  std::vector<double> timing;
+  try {
+    rate = singer.GetSamplingFrequency();
+  } catch (...) {
+    return false;
+  }
+  if (rate == 0 || singer.GetParameters(TIMING_ID, timing, NO_WINDOW, NO_WINDOW, true) != 0 || timing.empty())
+    return false;
+  const SynthesizerEntity::Condition& range = request.GetCondition();
+  const auto sample = [rate](double seconds) { return TruncateToCount(seconds * rate + 0.5); };
+  const std::uint64_t begin = range.GetBeginTime() >= 0 ? sample(range.GetBeginTime()) : 0;
+  const std::uint64_t end = range.GetEndTime() >= 0 ? sample(range.GetEndTime()) : SegmentPlan::OPEN_END;
+  const SegmentPlan plan = PlanSegments(FindRests(timing, snapshot.score->phonemes, rate), begin, end,
+                                        sample(timing.back()), rate, sessions);
+  if (plan.cuts.empty()) return false;
+
+  // As any synthesis does, this one first ends a running asynchronous one.
+  singer.Stop();
+  SynthesisCondition synthesis;
+  SynthesisCondition::NotifierManager& manager = synthesis.GetNotifierManager();
+  if (request.GetWaveformBuffer() != nullptr) manager.SetWaveformBuffer(*request.GetWaveformBuffer());
+  if (!request.GetSaveFilePath().empty()) manager.SetSaveFilePath(request.GetSaveFilePath(), request.GetSaveFileType());
+  manager.SetMasterVolume(request.GetMasterVolume());
+  const std::unique_ptr<ISynthesisNotifier> user(request.CreateNotifier());
+  if (user) manager.SetUserNotifier(*user);
+  StatusCode outcome;
+  try {
+    manager.Begin(rate);
+    const unsigned long rendered = RenderSegments(plan, SingerSegmentSessions(std::move(snapshot), rate), sessions, manager);
+    if (rendered != 0) outcome = StatusCode(static_cast<StatusCode::Code>(rendered));
+  } catch (...) {
+    outcome = StatusOfCurrentException();
+  }
+  try {
+    manager.End(outcome);
+  } catch (...) {
+    // A render whose file could not be completed has failed.
+    if (outcome == StatusCode::CODE_SUCCESS) outcome = StatusOfCurrentException();
+  }
+  status = outcome.ToNumber();
+  return true;
+}
+
+}  // namespace dwsinger2

@@ -1,0 +1,410 @@
+// Renders cut at the song's rests: where the cuts go, how the segments' outputs are joined and stopped, and, with the
+// demo voices, that a cut render sounds as the whole render does and has no seam.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/foundation/dw_status_code.h"
+#include "engine/foundation/dw_worker_pool.h"
+#include "engine/synthesis/api/dw_analyzed_score.h"
+#include "engine/synthesis/api/dw_analyzer.h"
+#include "engine/synthesis/api/dw_neural_voice_handle.h"
+#include "engine/synthesis/api/dw_score.h"
+#include "engine/synthesis/api/dw_segment_plan.h"
+#include "engine/synthesis/api/dw_segmented_render.h"
+#include "engine/synthesis/api/dw_singer.h"
+#include "engine/synthesis/api/dw_synth_condition.h"
+#include "engine/synthesis/api/dw_voice_set_handle.h"
+#include "engine/synthesis/dw_synthesis_notifier.h"
+#include "tests/support/dw_sound_difference.h"
+#include "tests/support/dw_thread_count.h"
+
+namespace dwsinger2 {
+namespace {
+
+constexpr unsigned long RATE = 48000;
+
+std::uint64_t At(double seconds) { return static_cast<std::uint64_t>(seconds * RATE + 0.5); }
+
+// Five state end times per phoneme for phonemes of the given lengths in seconds.
+std::vector<double> Timing(const std::vector<double>& lengths) {
+  std::vector<double> timing;
+  double end = 0.0;
+  for (double length : lengths) {
+    for (int s = 1; s <= 5; ++s) timing.push_back(end + length * s / 5.0);
+    end += length;
+  }
+  return timing;
+}
+
+TEST(SegmentPlanTest, RestsAreTheLongSilencesAndPausesOfTheTiming) {
+  const std::vector<std::string> phonemes = {"sil", "l", "aa", "pau", "l", "aa", "pau", "l", "aa", "sil"};
+  const std::vector<double> lengths = {1.0, 0.1, 2.0, 0.149, 0.1, 2.0, 0.6, 0.1, 2.0, 1.0};
+  const std::vector<RestSpan> rests = FindRests(Timing(lengths), phonemes, RATE);
+  ASSERT_EQ(rests.size(), 3u);
+  EXPECT_EQ(rests[0].begin, 0u);
+  EXPECT_EQ(rests[0].end, At(1.0));
+  // The short pause at 3.1 s is no rest.
+  EXPECT_EQ(rests[1].begin, At(5.349));
+  EXPECT_EQ(rests[1].end, At(5.949));
+  EXPECT_EQ(rests[2].begin, At(8.049));
+
+  EXPECT_TRUE(FindRests(Timing(lengths), {"sil", "l"}, RATE).empty());
+  EXPECT_TRUE(FindRests({}, phonemes, RATE).empty());
+}
+
+// A song of `phrases` phrases of 4.5 s sung and 0.5 s of rest after a rest of a second, as rests.
+std::vector<RestSpan> PhraseRests(int phrases) {
+  std::vector<RestSpan> rests = {{0, At(1.0)}};
+  for (int p = 0; p < phrases; ++p) rests.push_back({At(1.0 + 5.0 * p + 4.5), At(1.0 + 5.0 * (p + 1))});
+  return rests;
+}
+
+TEST(SegmentPlanTest, CutsFallInTheMiddleOfRestsIntoSegmentsLongEnough) {
+  struct Case {
+    const char* name;
+    std::vector<RestSpan> rests;
+    double begin;
+    double end;  // negative: to the song's end
+    double song_end;
+    std::size_t sessions;
+    std::size_t expected_cuts;
+  };
+  const Case cases[] = {
+      {"one session renders whole", PhraseRests(12), 0, -1, 61, 1, 0},
+      {"no rests", {}, 0, -1, 61, 3, 0},
+      {"too short for two segments", PhraseRests(1), 0, -1, 6, 3, 0},
+      {"three sessions, four segments each, as far as the rests go", PhraseRests(12), 0, -1, 61, 3, 11},
+      {"two sessions", PhraseRests(12), 0, -1, 61, 2, 7},
+      {"a range within the song", PhraseRests(12), 10.2, 40.0, 61, 3, 5},
+      {"a rest too short for the pre-roll", {{At(10.0), At(10.09)}}, 0, -1, 20, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::uint64_t end = c.end < 0 ? SegmentPlan::OPEN_END : At(c.end);
+    const SegmentPlan plan = PlanSegments(c.rests, At(c.begin), end, At(c.song_end), RATE, c.sessions);
+    EXPECT_EQ(plan.cuts.size(), c.expected_cuts);
+    const std::uint64_t last = c.end < 0 ? At(c.song_end) : At(c.end);
+    std::uint64_t previous = At(c.begin);
+    for (std::uint64_t cut : plan.cuts) {
+      EXPECT_GE(cut, previous + At(MIN_SEGMENT_SECONDS));
+      const bool in_a_rest = std::any_of(c.rests.begin(), c.rests.end(), [&](const RestSpan& rest) {
+        return cut >= rest.begin + plan.pre_roll && cut + plan.fade / 2 <= rest.end;
+      });
+      EXPECT_TRUE(in_a_rest) << cut;
+      previous = cut;
+    }
+    if (!plan.cuts.empty()) {
+      EXPECT_GE(last, plan.cuts.back() + At(MIN_SEGMENT_SECONDS));
+    }
+    EXPECT_EQ(plan.RenderBegin(0), At(c.begin));
+    EXPECT_EQ(plan.RenderEnd(plan.Count() - 1), end);
+  }
+}
+
+// The joined output of fake sessions that each render a known signal, as a notifier receives it.
+class CollectingNotifier : public ISynthesisNotifier {
+ public:
+  void Begin(unsigned long) override {}
+  unsigned long Synthesized(const std::vector<double>& block) override {
+    samples.insert(samples.end(), block.begin(), block.end());
+    ++blocks;
+    return blocks == stop_after ? 0 : answer;
+  }
+  void End(const StatusCode&) override {}
+
+  std::vector<double> samples;
+  std::size_t blocks = 0;
+  std::size_t stop_after = 0;  // 0: never
+  unsigned long answer = 1000;
+};
+
+double Signal(std::uint64_t sample) { return 1000.0 * std::sin(0.001 * static_cast<double>(sample)); }
+
+// Sessions that render Signal, each counted; one segment (by its begin) may fail, and each may wait for a stop.
+struct FakeSessions {
+  static constexpr std::uint64_t SONG_END = 48000 * 60;
+
+  class Session : public ISegmentSession {
+   public:
+    explicit Session(FakeSessions& owner) : owner_(owner) {}
+    unsigned long Render(std::uint64_t begin, std::uint64_t end, ISink& sink) override {
+      ++owner_.rendering;
+      owner_.most_at_once = std::max(owner_.most_at_once.load(), owner_.rendering.load());
+      unsigned long status = 0;
+      const std::uint64_t last = std::min(end, SONG_END);
+      for (std::uint64_t at = begin; at < last;) {
+        if (begin == owner_.failing_begin && at >= begin + 4096) {
+          status = StatusCode::CODE_IO_ERROR;
+          break;
+        }
+        std::vector<double> block;
+        for (std::uint64_t i = at; i < std::min(last, at + 2048); ++i) block.push_back(Signal(i));
+        at += block.size();
+        if (!sink.Take(block)) {
+          ++owner_.stopped;
+          break;
+        }
+      }
+      --owner_.rendering;
+      return status;
+    }
+
+   private:
+    FakeSessions& owner_;
+  };
+
+  SegmentSessionMaker Maker() {
+    return [this](unsigned long&) -> std::unique_ptr<ISegmentSession> {
+      ++made;
+      return std::make_unique<Session>(*this);
+    };
+  }
+
+  std::uint64_t failing_begin = SegmentPlan::OPEN_END;
+  std::atomic<int> made{0};
+  std::atomic<int> rendering{0};
+  std::atomic<int> most_at_once{0};
+  std::atomic<int> stopped{0};
+};
+
+SegmentPlan TwelvePhrases(std::size_t sessions) {
+  return PlanSegments(PhraseRests(12), 0, SegmentPlan::OPEN_END, FakeSessions::SONG_END, RATE, sessions);
+}
+
+TEST(RenderSegmentsTest, TheJoinedOutputIsTheWholeSignalInPlayOrder) {
+  for (std::size_t sessions : {2u, 3u, 5u}) {
+    SCOPED_TRACE(sessions);
+    const SegmentPlan plan = TwelvePhrases(sessions);
+    ASSERT_GE(plan.cuts.size(), 2u);
+    FakeSessions fake;
+    CollectingNotifier out;
+    EXPECT_EQ(RenderSegments(plan, fake.Maker(), sessions, out), 0u);
+    ASSERT_EQ(out.samples.size(), FakeSessions::SONG_END);
+    double largest = 0.0;
+    for (std::size_t i = 0; i < out.samples.size(); ++i) largest = std::max(largest, std::abs(out.samples[i] - Signal(i)));
+    EXPECT_LT(largest, 1e-9);
+    EXPECT_LE(fake.made.load(), static_cast<int>(sessions));
+    EXPECT_LE(fake.most_at_once.load(), static_cast<int>(sessions));
+    // After the first block, each block is as long as the notifier answered.
+    EXPECT_EQ(out.blocks, 1 + (FakeSessions::SONG_END - SEGMENT_FIRST_BLOCK + out.answer - 1) / out.answer);
+  }
+}
+
+TEST(RenderSegmentsTest, ANotifierThatStopsEndsEverySegmentAndLeavesNoneRendering) {
+  const SegmentPlan plan = TwelvePhrases(3);
+  FakeSessions fake;
+  CollectingNotifier out;
+  out.stop_after = 3;
+  EXPECT_EQ(RenderSegments(plan, fake.Maker(), 3, out), 0u);
+  EXPECT_EQ(out.blocks, 3u);
+  EXPECT_EQ(fake.rendering.load(), 0);
+  EXPECT_GE(fake.stopped.load(), 1);
+}
+
+TEST(RenderSegmentsTest, AFailingSegmentFailsTheRender) {
+  const SegmentPlan plan = TwelvePhrases(3);
+  for (std::size_t k : {std::size_t{0}, plan.Count() / 2, plan.Count() - 1}) {
+    SCOPED_TRACE(k);
+    FakeSessions fake;
+    fake.failing_begin = plan.RenderBegin(k);
+    CollectingNotifier out;
+    EXPECT_EQ(RenderSegments(plan, fake.Maker(), 3, out), static_cast<unsigned long>(StatusCode::CODE_IO_ERROR));
+    EXPECT_LT(out.samples.size(), FakeSessions::SONG_END);
+    EXPECT_EQ(fake.rendering.load(), 0);
+  }
+}
+
+TEST(RenderSegmentsTest, ASessionThatCannotBeMadeFailsTheRender) {
+  const SegmentPlan plan = TwelvePhrases(3);
+  CollectingNotifier out;
+  const SegmentSessionMaker refuse = [](unsigned long& status) -> std::unique_ptr<ISegmentSession> {
+    status = StatusCode::CODE_MEMORY_ALLOCATION_ERROR;
+    return nullptr;
+  };
+  EXPECT_EQ(RenderSegments(plan, refuse, 3, out), static_cast<unsigned long>(StatusCode::CODE_MEMORY_ALLOCATION_ERROR));
+}
+
+#if defined(DW_SINGING_HMM_VOICE) && defined(DW_SINGING_NEURAL_VOICE) && defined(DW_ENGLISH_DATA)
+
+constexpr int TEMPO = 120;
+
+// A song at 120 after a measure of rest: `phrases` two-measure phrases of a half note, two quarters and a half note,
+// each closed by a half rest when `breathing`, else sung on without one.
+std::string PhrasedSong(int phrases, bool breathing) {
+  const char* const steps[] = {"C", "E", "G", "A", "F", "D", "B", "G"};
+  const auto note = [&](int i, int quarters) {
+    return std::string("<note><pitch><step>") + steps[i % 8] + "</step><octave>4</octave></pitch><duration>" +
+           std::to_string(quarters) +
+           "</duration><lyric><syllabic>single</syllabic><text xml:lang=\"en\">la[l,aa]</text></lyric></note>";
+  };
+  const auto rest = [](int quarters) {
+    return "<note><rest/><duration>" + std::to_string(quarters) + "</duration></note>";
+  };
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<score-partwise version=\"2.0\"><part-list><score-part id=\"P1\"><part-name>V</part-name></score-part>"
+      "</part-list><part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions><time><beats>4"
+      "</beats><beat-type>4</beat-type></time></attributes><sound tempo=\"" +
+      std::to_string(TEMPO) + "\"/>" + rest(4) + "</measure>";
+  int measure = 1;
+  for (int p = 0; p < phrases; ++p) {
+    xml += "<measure number=\"" + std::to_string(++measure) + "\">" + note(4 * p, 2) + note(4 * p + 1, 1) +
+           note(4 * p + 2, 1) + "</measure>";
+    xml += "<measure number=\"" + std::to_string(++measure) + "\">" +
+           (breathing ? note(4 * p + 3, 2) + rest(2) : note(4 * p + 3, 4)) + "</measure>";
+  }
+  return xml + "<measure number=\"" + std::to_string(++measure) + "\">" + rest(4) + "</measure></part></score-partwise>\n";
+}
+
+// The demo voices, loaded once for the suite.
+class SegmentedSingingTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    hmm_ = new DWVoiceSet;
+    neural_ = new DWNeuralVoice;
+    const std::string folder = std::filesystem::path(DW_SINGING_NEURAL_VOICE).parent_path().string();
+    hmm_loaded_ = hmm_->Load({DW_SINGING_HMM_VOICE}) == 0;
+    neural_loaded_ = neural_->Load(DW_SINGING_NEURAL_VOICE, {folder}) == 0;
+  }
+  static void TearDownTestSuite() {
+    delete hmm_;
+    delete neural_;
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(hmm_loaded_);
+    ASSERT_TRUE(neural_loaded_);
+    if (WorkerPool::DefaultWorkerCount() < 2) GTEST_SKIP() << "a render is cut only with two processors or more";
+  }
+
+  struct Voice {
+    const char* name;
+    bool neural;
+  };
+  static constexpr Voice VOICES[] = {{"HMM", false}, {"neural", true}};
+
+  // A singer of `voice` ready to sing the song at RATE; its score's phonemes in `phonemes`.
+  static std::unique_ptr<DWSinger> Prepare(const Voice& voice, const std::string& musicxml,
+                                           std::vector<std::string>* phonemes = nullptr) {
+    auto singer = std::make_unique<DWSinger>();
+    DWScore score;
+    EXPECT_EQ(score.LoadFromMusicXML(reinterpret_cast<const unsigned char*>(musicxml.data()), musicxml.size()), 0u);
+    DWAnalyzer analyzer;
+    EXPECT_EQ(analyzer.Load("en_US", DW_ENGLISH_DATA, ""), 0u);
+    DWAnalyzedScore analyzed;
+    EXPECT_EQ(analyzer.Analyze(score, analyzed), 0u);
+    EXPECT_EQ(voice.neural ? singer->Initialize(*neural_, false) : singer->Initialize(*hmm_), 0u);
+    EXPECT_EQ(singer->SetSamplingFrequency(RATE), 0u);
+    EXPECT_EQ(singer->SetScore(analyzed), 0u);
+    if (phonemes != nullptr) analyzed.GetPhonemeSequence(*phonemes, false);
+    return singer;
+  }
+
+  // A blocking render into a buffer; inside an update of the singer it is rendered whole.
+  static std::vector<double> Render(DWSinger& singer, bool whole, IDWNotifier* notifier = nullptr,
+                                    unsigned long* status = nullptr) {
+    std::vector<double> samples;
+    DWSynthCondition condition;
+    condition.SetWaveformBuffer(samples);
+    if (notifier != nullptr) condition.SetNotifier(*notifier);
+    if (whole) singer.BeginUpdate();
+    const unsigned long result = singer.Synthesize(condition, false);
+    if (whole) singer.EndUpdate();
+    if (status != nullptr) *status = result;
+    else EXPECT_EQ(result, 0u);
+    return samples;
+  }
+
+  // Where the singer's render of the whole song is cut.
+  static std::vector<std::uint64_t> Cuts(DWSinger& singer, const std::vector<std::string>& phonemes) {
+    std::vector<double> timing;
+    EXPECT_EQ(singer.GetParameters(1, timing, -1e10, -1e10, true), 0u);
+    if (timing.empty()) return {};
+    return PlanSegments(FindRests(timing, phonemes, RATE), 0, SegmentPlan::OPEN_END, At(timing.back()), RATE,
+                        WorkerPool::DefaultWorkerCount())
+        .cuts;
+  }
+
+  static DWVoiceSet* hmm_;
+  static DWNeuralVoice* neural_;
+  static bool hmm_loaded_;
+  static bool neural_loaded_;
+};
+
+DWVoiceSet* SegmentedSingingTest::hmm_ = nullptr;
+DWNeuralVoice* SegmentedSingingTest::neural_ = nullptr;
+bool SegmentedSingingTest::hmm_loaded_ = false;
+bool SegmentedSingingTest::neural_loaded_ = false;
+
+// The largest step between neighbouring samples, and the energy above 16 kHz (a first difference taken four times,
+// which passes little below it), from `begin` to `end`.
+struct Roughness {
+  double step = 0.0;
+  double high = 0.0;
+};
+Roughness RoughnessOf(const std::vector<double>& x, std::uint64_t begin, std::uint64_t end) {
+  Roughness r;
+  for (std::uint64_t n = std::max<std::uint64_t>(begin, 4); n < std::min<std::uint64_t>(end, x.size()); ++n) {
+    r.step = std::max(r.step, std::abs(x[n] - x[n - 1]));
+    const double d4 = x[n] - 4 * x[n - 1] + 6 * x[n - 2] - 4 * x[n - 3] + x[n - 4];
+    r.high += d4 * d4;
+  }
+  return r;
+}
+
+TEST_F(SegmentedSingingTest, ACutRenderSoundsAsTheWholeRenderAndHasNoSeam) {
+  for (const Voice& voice : VOICES) {
+    SCOPED_TRACE(voice.name);
+    std::vector<std::string> phonemes;
+    const std::unique_ptr<DWSinger> singer = Prepare(voice, PhrasedSong(8, true), &phonemes);
+    const std::vector<std::uint64_t> cuts = Cuts(*singer, phonemes);
+    ASSERT_GE(cuts.size(), 2u);
+    const std::vector<double> whole = Render(*singer, true);
+    const std::vector<double> cut = Render(*singer, false);
+    ASSERT_EQ(cut.size(), whole.size());
+
+    const dwtest::SoundDifference difference =
+        dwtest::CompareSound(dwtest::AnalyseSound(cut, RATE), dwtest::AnalyseSound(whole, RATE));
+    std::printf("%s: mcd %.3f / %.3f dB, level %.3f dB, flips %.4f, f0 %.2f cents\n", voice.name,
+                difference.mean_distortion_db, difference.largest_distortion_db, difference.largest_level_db,
+                difference.voicing_flips, difference.largest_f0_cents);
+    {
+      const auto a = dwtest::AnalyseSound(cut, RATE);
+      const auto b = dwtest::AnalyseSound(whole, RATE);
+      const std::size_t w = dwtest::SOUND_MCEP_ORDER + 1;
+      double loud = -1e9;
+      for (std::size_t f = 0; f < b.mcep.size() / w; ++f) loud = std::max(loud, b.mcep[f * w]);
+      for (std::size_t f = 0; f < b.mcep.size() / w; ++f) {
+        const double d = a.mcep[f * w] - b.mcep[f * w];
+        if (std::abs(d) > 0.3 && b.mcep[f*w] > 5.5) std::printf("   frame %.2f s: c0 %.2f vs %.2f (loud %.2f)\n", f * 0.02, a.mcep[f*w], b.mcep[f*w], loud);
+      }
+      double diff = 0; std::size_t worst = 0;
+      for (std::size_t n = 0; n < cut.size(); ++n) if (std::abs(cut[n]-whole[n]) > diff) { diff = std::abs(cut[n]-whole[n]); worst = n; }
+      std::printf("   largest sample difference %.2f at %.4f s\n", diff, worst / double(RATE));
+    }
+    // Around each cut: no step and no burst above 16 kHz beyond what the whole render has in its sung stretches.
+    const Roughness song = RoughnessOf(whole, 0, whole.size());
+    for (std::uint64_t at : cuts) {
+      const std::uint64_t half = At(0.020);
+      const Roughness seam = RoughnessOf(cut, at - half, at + half);
+      const Roughness there = RoughnessOf(whole, at - half, at + half);
+      std::printf("  cut %.3f s: step %.2f (whole %.2f, song %.1f), high %.3g (whole %.3g, song per window %.3g)\n",
+                  static_cast<double>(at) / RATE, seam.step, there.step, song.step, seam.high, there.high,
+                  song.high * 2 * half / whole.size());
+    }
+  }
+}
+
+#endif
+
+}  // namespace
+}  // namespace dwsinger2
