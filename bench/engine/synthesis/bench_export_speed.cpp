@@ -9,6 +9,8 @@
 //
 //   bench_export_speed                           all the figures, 3 repetitions of each export
 //   DW_EXPORT_REPETITIONS=5 bench_export_speed    more repetitions
+//   DW_EXPORT_WHOLE=1 bench_export_speed          every export rendered whole, as one stream: a blocking render
+//                                                made inside an update of the singer is never cut at the rests
 //
 // The machine needs three processors the process may use; fewer, and the benchmark says so and is skipped.
 #include <benchmark/benchmark.h>
@@ -111,8 +113,11 @@ double ExportOnce(const std::string& voice, bool phrased) {
       std::filesystem::temp_directory_path() / ("dw_export_speed_" + std::to_string(getpid()) + ".wav");
   DWSynthCondition condition;
   condition.SetSaveFilePath(wav.string(), 0);
+  const bool whole = std::getenv("DW_EXPORT_WHOLE") != nullptr;
   const auto begun = std::chrono::steady_clock::now();
+  if (whole) singer.BeginUpdate();
   const unsigned long status = singer.Synthesize(condition, false);
+  if (whole) singer.EndUpdate();
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begun;
   std::error_code ignored;
   const auto bytes = std::filesystem::file_size(wav, ignored);

@@ -361,47 +361,135 @@ Roughness RoughnessOf(const std::vector<double>& x, std::uint64_t begin, std::ui
   return r;
 }
 
-TEST_F(SegmentedSingingTest, ACutRenderSoundsAsTheWholeRenderAndHasNoSeam) {
-  for (const Voice& voice : VOICES) {
-    SCOPED_TRACE(voice.name);
-    std::vector<std::string> phonemes;
-    const std::unique_ptr<DWSinger> singer = Prepare(voice, PhrasedSong(8, true), &phonemes);
-    const std::vector<std::uint64_t> cuts = Cuts(*singer, phonemes);
-    ASSERT_GE(cuts.size(), 2u);
-    const std::vector<double> whole = Render(*singer, true);
-    const std::vector<double> cut = Render(*singer, false);
-    ASSERT_EQ(cut.size(), whole.size());
+// How F0 changed over the frames voiced in both: the median change and the share of frames that moved more than
+// 50 cents.
+struct F0Change {
+  double median_cents = 0.0;
+  double share_beyond_50_cents = 0.0;
+};
+F0Change ChangeOfF0(const std::vector<double>& f0, const std::vector<double>& reference) {
+  std::vector<double> cents;
+  for (std::size_t i = 0; i < std::min(f0.size(), reference.size()); ++i) {
+    if (f0[i] > 0 && reference[i] > 0) cents.push_back(std::abs(1200.0 * std::log2(f0[i] / reference[i])));
+  }
+  F0Change change;
+  if (cents.empty()) return change;
+  std::sort(cents.begin(), cents.end());
+  change.median_cents = cents[cents.size() / 2];
+  change.share_beyond_50_cents =
+      static_cast<double>(cents.end() - std::upper_bound(cents.begin(), cents.end(), 50.0)) / cents.size();
+  return change;
+}
 
-    const dwtest::SoundDifference difference =
-        dwtest::CompareSound(dwtest::AnalyseSound(cut, RATE), dwtest::AnalyseSound(whole, RATE));
-    std::printf("%s: mcd %.3f / %.3f dB, level %.3f dB, flips %.4f, f0 %.2f cents\n", voice.name,
-                difference.mean_distortion_db, difference.largest_distortion_db, difference.largest_level_db,
-                difference.voicing_flips, difference.largest_f0_cents);
-    {
-      const auto a = dwtest::AnalyseSound(cut, RATE);
-      const auto b = dwtest::AnalyseSound(whole, RATE);
-      const std::size_t w = dwtest::SOUND_MCEP_ORDER + 1;
-      double loud = -1e9;
-      for (std::size_t f = 0; f < b.mcep.size() / w; ++f) loud = std::max(loud, b.mcep[f * w]);
-      for (std::size_t f = 0; f < b.mcep.size() / w; ++f) {
-        const double d = a.mcep[f * w] - b.mcep[f * w];
-        if (std::abs(d) > 0.3 && b.mcep[f*w] > 5.5) std::printf("   frame %.2f s: c0 %.2f vs %.2f (loud %.2f)\n", f * 0.02, a.mcep[f*w], b.mcep[f*w], loud);
+TEST_F(SegmentedSingingTest, ACutRenderSoundsAsTheWholeRenderAndHasNoSeam) {
+  // The segments start their excitation over from their pre-roll, so the waveforms part where the voice sings; the
+  // sound does not. With the singer's settings changed, the segments' singers must sing them too: a semitone missed
+  // moves F0 by 100 cents.
+  struct Case {
+    const char* name;
+    double log_f0_shift;
+    double alpha_shift;
+  };
+  const Case cases[] = {{"as analysed", 0.0, 0.0}, {"a semitone up, a brighter timbre", std::log(2.0) / 12.0, 0.05}};
+  for (const Voice& voice : VOICES) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(voice.name) + ", " + c.name);
+      std::vector<std::string> phonemes;
+      const std::unique_ptr<DWSinger> singer = Prepare(voice, PhrasedSong(8, true), &phonemes);
+      ASSERT_EQ(singer->SetGlobalLogF0Shift(c.log_f0_shift), 0u);
+      ASSERT_EQ(singer->SetGlobalAlphaShift(c.alpha_shift), 0u);
+      const std::vector<std::uint64_t> cuts = Cuts(*singer, phonemes);
+      ASSERT_GE(cuts.size(), 2u);
+      const std::vector<double> whole = Render(*singer, true);
+      const std::vector<double> cut = Render(*singer, false);
+      ASSERT_EQ(cut.size(), whole.size());
+      // The waveforms part: the render was cut.
+      EXPECT_NE(cut, whole);
+
+      const dwtest::SoundFeatures cut_sound = dwtest::AnalyseSound(cut, RATE);
+      const dwtest::SoundFeatures whole_sound = dwtest::AnalyseSound(whole, RATE);
+      const dwtest::SoundDifference difference = dwtest::CompareSound(cut_sound, whole_sound);
+      // Measured: 0.18 and 0.35 dB, 0.06 % and 0.4 % of the frames (HMM, neural).
+      EXPECT_LE(difference.mean_distortion_db, 0.6);
+      EXPECT_LE(difference.voicing_flips, 0.01);
+      EXPECT_GT(difference.voiced, 0.3);
+      // F0 where both are voiced: the pitch tracker's own slips aside (an octave in a frame now and then), the same
+      // (measured: a median of 0 cents, at most 0.09 % of the frames beyond 50).
+      const F0Change f0 = ChangeOfF0(cut_sound.f0, whole_sound.f0);
+      EXPECT_LE(f0.median_cents, 3.0);
+      EXPECT_LE(f0.share_beyond_50_cents, 0.005);
+      // Around each cut, no step and no burst above 16 kHz beyond what the whole render has there (measured: the
+      // same within 15 %).
+      for (std::uint64_t at : cuts) {
+        SCOPED_TRACE(static_cast<double>(at) / RATE);
+        const Roughness seam = RoughnessOf(cut, at - At(0.020), at + At(0.020));
+        const Roughness there = RoughnessOf(whole, at - At(0.020), at + At(0.020));
+        EXPECT_LE(seam.step, 1.5 * there.step + 0.01);
+        EXPECT_LE(seam.high, 1.5 * there.high + 0.01);
       }
-      double diff = 0; std::size_t worst = 0;
-      for (std::size_t n = 0; n < cut.size(); ++n) if (std::abs(cut[n]-whole[n]) > diff) { diff = std::abs(cut[n]-whole[n]); worst = n; }
-      std::printf("   largest sample difference %.2f at %.4f s\n", diff, worst / double(RATE));
-    }
-    // Around each cut: no step and no burst above 16 kHz beyond what the whole render has in its sung stretches.
-    const Roughness song = RoughnessOf(whole, 0, whole.size());
-    for (std::uint64_t at : cuts) {
-      const std::uint64_t half = At(0.020);
-      const Roughness seam = RoughnessOf(cut, at - half, at + half);
-      const Roughness there = RoughnessOf(whole, at - half, at + half);
-      std::printf("  cut %.3f s: step %.2f (whole %.2f, song %.1f), high %.3g (whole %.3g, song per window %.3g)\n",
-                  static_cast<double>(at) / RATE, seam.step, there.step, song.step, seam.high, there.high,
-                  song.high * 2 * half / whole.size());
     }
   }
+}
+
+TEST_F(SegmentedSingingTest, ASongWithoutRestsToCutRendersAsBefore) {
+  struct Case {
+    const char* name;
+    std::string song;
+  };
+  const Case cases[] = {{"legato", PhrasedSong(8, false)}, {"too short to cut", PhrasedSong(1, true)}};
+  for (const Voice& voice : VOICES) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(voice.name) + ", " + c.name);
+      // A render goes on from the chain's state after the last one: each is the first of its singer.
+      std::vector<std::string> phonemes;
+      const std::unique_ptr<DWSinger> singer = Prepare(voice, c.song, &phonemes);
+      EXPECT_TRUE(Cuts(*singer, phonemes).empty());
+      const std::vector<double> whole = Render(*Prepare(voice, c.song), true);
+      EXPECT_EQ(Render(*singer, false), whole);
+    }
+  }
+}
+
+// Stops the render after a few blocks.
+class StoppingNotifier : public IDWNotifier {
+ public:
+  void Begin() override {}
+  unsigned long Synthesized(const std::vector<double>& block) override {
+    received += block.size();
+    return ++blocks == 5 ? 0 : 4096;
+  }
+  void End(unsigned long status) override { ended = static_cast<long>(status); }
+
+  std::size_t blocks = 0;
+  std::size_t received = 0;
+  long ended = -1;
+};
+
+TEST_F(SegmentedSingingTest, ANotifierThatStopsEndsTheCutRenderAndItsSingers) {
+  for (const Voice& voice : VOICES) {
+    SCOPED_TRACE(voice.name);
+    const std::unique_ptr<DWSinger> singer = Prepare(voice, PhrasedSong(8, true));
+    const std::size_t song = Render(*singer, false).size();
+    const std::size_t threads = dwtest::CountProcessThreads();
+    StoppingNotifier stopping;
+    unsigned long status = 1;
+    const std::vector<double> stopped = Render(*singer, false, &stopping, &status);
+    EXPECT_EQ(status, 0u);
+    EXPECT_EQ(stopping.ended, 0);
+    EXPECT_EQ(stopping.blocks, 5u);
+    EXPECT_EQ(stopped.size(), stopping.received);
+    EXPECT_LT(stopped.size(), song / 4);
+    // The segments' singers and their threads are gone once the render returns.
+    EXPECT_EQ(dwtest::CountProcessThreads(), threads);
+    EXPECT_EQ(Render(*singer, false).size(), song);
+  }
+}
+
+TEST_F(SegmentedSingingTest, AFileThatCannotBeWrittenFailsTheCutRender) {
+  const std::unique_ptr<DWSinger> singer = Prepare(VOICES[0], PhrasedSong(8, true));
+  DWSynthCondition condition;
+  condition.SetSaveFilePath("/nonexistent-folder/song.wav", 0);
+  EXPECT_NE(singer->Synthesize(condition, false), 0u);
 }
 
 #endif
