@@ -45,8 +45,10 @@ inline constexpr double PRE_ROLL_SECONDS = 0.050;
 inline constexpr double SEGMENT_FADE_SECONDS = 0.010;
 // The shortest segment: each one builds its chain again from its pre-roll, so shorter ones cost more than they give.
 inline constexpr double MIN_SEGMENT_SECONDS = 4.0;
-// Segments planned for each session that renders at once: smaller segments share the work out more evenly.
-inline constexpr std::size_t SEGMENTS_PER_SESSION = 4;
+// Segments planned for each session that renders at once: smaller segments share the work out more evenly, but each
+// one costs a seek and a pre-roll, and a session's first its start (measured on a 3-minute song on three processors:
+// two a session render it fastest, eight cost a fifth more).
+inline constexpr std::size_t SEGMENTS_PER_SESSION = 2;
 
 // The rests of a timing (five state end times in seconds per phoneme, as the timing parameter gives them) at
 // `rate`: each "sil" or "pau" phoneme at least MIN_REST_SECONDS long. None when the timing does not have five

@@ -34,14 +34,15 @@ constexpr double PI = 3.14159265358979323846;
 // What the segments of one render share: their outputs, the sessions not in use and whether the render stops.
 class SegmentRun {
  public:
-  SegmentRun(const SegmentPlan& plan, const SegmentSessionMaker& make) : plan_(plan), make_(make) {
+  SegmentRun(const SegmentPlan& plan, const SegmentSessionMaker& make, const std::atomic<bool>* cancel)
+      : plan_(plan), make_(make), cancel_(cancel) {
     outputs_.resize(plan.Count());
   }
 
   // A task's body: renders segment `k` unless the render has stopped.
   void RenderSegment(std::size_t k) {
     unsigned long status = 0;
-    if (!stop_.load(std::memory_order_acquire)) {
+    if (!Stopped()) {
       try {
         std::unique_ptr<ISegmentSession> session = Acquire(status);
         if (session) {
@@ -106,7 +107,7 @@ class SegmentRun {
    public:
     Sink(SegmentRun& run, std::size_t k) : run_(run), k_(k) {}
     bool Take(const std::vector<double>& block) override {
-      if (run_.stop_.load(std::memory_order_acquire)) return false;
+      if (run_.Stopped()) return false;
       const std::lock_guard lock(run_.mutex_);
       std::vector<double>& samples = run_.outputs_[k_].samples;
       samples.insert(samples.end(), block.begin(), block.end());
@@ -143,9 +144,9 @@ class SegmentRun {
     std::unique_lock lock(mutex_);
     const Output& output = outputs_[k];
     changed_.wait(lock, [&] {
-      return stop_.load(std::memory_order_acquire) || output.done || output.samples.size() >= offset + count;
+      return Stopped() || output.done || output.samples.size() >= offset + count;
     });
-    if (stop_.load(std::memory_order_acquire)) return false;
+    if (Stopped()) return false;
     const std::uint64_t have = output.samples.size() > offset ? output.samples.size() - offset : 0;
     const std::uint64_t taken = std::min(have, count);
     if (to_end && taken == 0) return false;
@@ -168,7 +169,7 @@ class SegmentRun {
     while (count > 0) {
       const std::size_t k = current_;
       if (k + 1 == plan_.Count()) {
-        if (!Copy(k, position, count, piece, true)) return !stop_.load(std::memory_order_acquire);
+        if (!Copy(k, position, count, piece, true)) return !Stopped();
         block.insert(block.end(), piece.begin(), piece.end());
         return true;
       }
@@ -196,8 +197,16 @@ class SegmentRun {
     return true;
   }
 
+  // Whether the render stops: a 0 answer, a failing segment, or the caller's cancel. A cancel is seen as a segment
+  // takes its next block, which wakes the render's thread as the segment ends.
+  bool Stopped() const {
+    return stop_.load(std::memory_order_acquire) ||
+           (cancel_ != nullptr && cancel_->load(std::memory_order_acquire));
+  }
+
   const SegmentPlan& plan_;
   const SegmentSessionMaker& make_;
+  const std::atomic<bool>* cancel_;
   std::atomic<bool> stop_{false};
   // The segment the output is taken from, or the first of the two faded; the render's thread only.
   std::size_t current_ = 0;
@@ -254,8 +263,8 @@ class SingerSegmentSession : public ISegmentSession {
 }  // namespace
 
 unsigned long RenderSegments(const SegmentPlan& plan, const SegmentSessionMaker& make, std::size_t sessions,
-                             ISynthesisNotifier& out) {
-  SegmentRun run(plan, make);
+                             ISynthesisNotifier& out, const std::atomic<bool>* cancel) {
+  SegmentRun run(plan, make, cancel);
   TaskManager tasks;
   bool delivered = false;
   try {
@@ -294,45 +303,60 @@ SegmentSessionMaker SingerSegmentSessions(SingerRecord::Snapshot snapshot, unsig
   };
 }
 
-bool SynthesizeInSegments(DWSinger& singer, const ExclusiveSynthesizer::ICondition& request, unsigned long& status) {
+CutRequest CutRequest::From(const ExclusiveSynthesizer::ICondition& request) {
+  CutRequest copy;
+  copy.begin = request.GetCondition().GetBeginTime();
+  copy.end = request.GetCondition().GetEndTime();
+  copy.buffer = request.GetWaveformBuffer();
+  copy.path = request.GetSaveFilePath();
+  copy.type = request.GetSaveFileType();
+  copy.volume = request.GetMasterVolume();
+  copy.user.reset(request.CreateNotifier());
+  return copy;
+}
+
+std::optional<CutRender> PlanCutRender(DWSinger& singer, const ExclusiveSynthesizer::ICondition& request) {
   const SingerRecord* record = DWSingerInternals::Record(singer);
-  if (record == nullptr || request.GetNonBlockFlag() || request.GetExcitation() != nullptr ||
+  if (request.GetNonBlockFlag() || record == nullptr || request.GetExcitation() != nullptr ||
       DWSingerInternals::InMyUpdate(singer))
-    return false;
-  const std::size_t sessions = WorkerPool::DefaultWorkerCount();
-  if (sessions < 2) return false;
-  SingerRecord::Snapshot snapshot = record->Take();
-  if (snapshot.creator == nullptr || snapshot.given_excitation || !snapshot.score) return false;
-  unsigned long rate = 0;
+    return std::nullopt;
+  CutRender render;
+  render.sessions = WorkerPool::DefaultWorkerCount();
+  if (render.sessions < 2) return std::nullopt;
+  render.snapshot = record->Take();
+  if (render.snapshot.creator == nullptr || render.snapshot.given_excitation || !render.snapshot.score)
+    return std::nullopt;
   std::vector<double> timing;
   try {
-    rate = singer.GetSamplingFrequency();
+    render.rate = singer.GetSamplingFrequency();
   } catch (...) {
-    return false;
+    return std::nullopt;
   }
-  if (rate == 0 || singer.GetParameters(TIMING_ID, timing, NO_WINDOW, NO_WINDOW, true) != 0 || timing.empty())
-    return false;
+  if (render.rate == 0 || singer.GetParameters(TIMING_ID, timing, NO_WINDOW, NO_WINDOW, true) != 0 || timing.empty())
+    return std::nullopt;
   const SynthesizerEntity::Condition& range = request.GetCondition();
+  const unsigned long rate = render.rate;
   const auto sample = [rate](double seconds) { return TruncateToCount(seconds * rate + 0.5); };
   const std::uint64_t begin = range.GetBeginTime() >= 0 ? sample(range.GetBeginTime()) : 0;
   const std::uint64_t end = range.GetEndTime() >= 0 ? sample(range.GetEndTime()) : SegmentPlan::OPEN_END;
-  const SegmentPlan plan = PlanSegments(FindRests(timing, snapshot.score->phonemes, rate), begin, end,
-                                        sample(timing.back()), rate, sessions);
-  if (plan.cuts.empty()) return false;
+  render.plan = PlanSegments(FindRests(timing, render.snapshot.score->phonemes, rate), begin, end,
+                             sample(timing.back()), rate, render.sessions);
+  if (render.plan.cuts.empty()) return std::nullopt;
+  return render;
+}
 
-  // As any synthesis does, this one first ends a running asynchronous one.
-  singer.Stop();
+unsigned long RunCutRender(const CutRender& render, CutRequest& request, const std::atomic<bool>* cancel) {
   SynthesisCondition synthesis;
   SynthesisCondition::NotifierManager& manager = synthesis.GetNotifierManager();
-  if (request.GetWaveformBuffer() != nullptr) manager.SetWaveformBuffer(*request.GetWaveformBuffer());
-  if (!request.GetSaveFilePath().empty()) manager.SetSaveFilePath(request.GetSaveFilePath(), request.GetSaveFileType());
-  manager.SetMasterVolume(request.GetMasterVolume());
-  const std::unique_ptr<ISynthesisNotifier> user(request.CreateNotifier());
-  if (user) manager.SetUserNotifier(*user);
+  if (request.buffer != nullptr) manager.SetWaveformBuffer(*request.buffer);
+  if (!request.path.empty()) manager.SetSaveFilePath(request.path, request.type);
+  manager.SetMasterVolume(request.volume);
+  if (request.user) manager.SetUserNotifier(*request.user);
   StatusCode outcome;
   try {
-    manager.Begin(rate);
-    const unsigned long rendered = RenderSegments(plan, SingerSegmentSessions(std::move(snapshot), rate), sessions, manager);
+    manager.Begin(render.rate);
+    const unsigned long rendered = RenderSegments(render.plan, SingerSegmentSessions(render.snapshot, render.rate),
+                                                  render.sessions, manager, cancel);
     if (rendered != 0) outcome = StatusCode(static_cast<StatusCode::Code>(rendered));
   } catch (...) {
     outcome = StatusOfCurrentException();
@@ -343,8 +367,36 @@ bool SynthesizeInSegments(DWSinger& singer, const ExclusiveSynthesizer::IConditi
     // A render whose file could not be completed has failed.
     if (outcome == StatusCode::CODE_SUCCESS) outcome = StatusOfCurrentException();
   }
-  status = outcome.ToNumber();
-  return true;
+  return outcome.ToNumber();
+}
+
+CutRenderThread::~CutRenderThread() { Stop(); }
+
+void CutRenderThread::Start(CutRender render, CutRequest request) {
+  Stop();
+  const std::lock_guard lock(mutex_);
+  cancel_.store(false, std::memory_order_release);
+  render_ = std::move(render);
+  request_ = std::move(request);
+  thread_.CreateAndStart(&CutRenderThread::Run, this);
+}
+
+void CutRenderThread::Stop() {
+  RequestStop();
+  if (runner_.load(std::memory_order_acquire) == std::this_thread::get_id()) return;
+  const std::lock_guard lock(mutex_);
+  thread_.WaitAndDestroy();
+  request_ = CutRequest();
+  render_ = CutRender();
+}
+
+void* CutRenderThread::Run(void* self) {
+  auto& thread = *static_cast<CutRenderThread*>(self);
+  thread.runner_.store(std::this_thread::get_id(), std::memory_order_release);
+  // The status reaches the request's notifiers; nobody else waits for it.
+  RunCutRender(thread.render_, thread.request_, &thread.cancel_);
+  thread.runner_.store(std::thread::id(), std::memory_order_release);
+  return nullptr;
 }
 
 }  // namespace dwsinger2

@@ -1,11 +1,17 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/foundation/dw_thread.h"
 #include "engine/synthesis/api/dw_segment_plan.h"
 #include "engine/synthesis/api/dw_singer_record.h"
 #include "engine/synthesis/dw_exclusive_synthesizer.h"
@@ -38,19 +44,73 @@ using SegmentSessionMaker = std::function<std::unique_ptr<ISegmentSession>(unsig
 // session of its own that `make` builds when none is free, started in play order; hands the joined output to `out`
 // in play order as it comes, in blocks of the length `out` answers (the first one SEGMENT_FIRST_BLOCK). A 0 answer
 // stops every segment; the render returns once no task of it runs. The first failing segment's status, else 0.
+// `cancel`, when given and set, stops the render as a 0 answer does.
 unsigned long RenderSegments(const SegmentPlan& plan, const SegmentSessionMaker& make, std::size_t sessions,
-                             ISynthesisNotifier& out);
+                             ISynthesisNotifier& out, const std::atomic<bool>* cancel = nullptr);
 inline constexpr std::size_t SEGMENT_FIRST_BLOCK = 4096;
 
 // Segment sessions for a singer's song: further singers built and set up from a snapshot of what the singer was
 // given, rendering at `rate`. Sessions may be made on several threads at once.
 SegmentSessionMaker SingerSegmentSessions(SingerRecord::Snapshot snapshot, unsigned long rate);
 
-// A synchronous render of the singer's that waits for frames, cut at the song's rests and rendered on the shared
-// workers when it gains by it: with a synthesizer that makes its own excitation, more than one processor, the
-// calling thread outside an update of the singer, and rests that cut the range into segments of a few seconds. The
-// request's receivers get what the whole render would give them, in play order. False, with nothing rendered, when
-// the render is better made whole; otherwise the status in `status`.
-bool SynthesizeInSegments(DWSinger& singer, const ExclusiveSynthesizer::ICondition& request, unsigned long& status);
+// A request as a cut render reads it: the range, and where the output goes. The buffer and the notifier's
+// application notifier stay the caller's.
+struct CutRequest {
+  double begin = -1;  // seconds; negative: from the start / to the end
+  double end = -1;
+  std::vector<double>* buffer = nullptr;
+  std::string path;
+  unsigned long type = 0;
+  double volume = 0;  // decibels
+  std::unique_ptr<ISynthesisNotifier> user;
+
+  static CutRequest From(const ExclusiveSynthesizer::ICondition& request);
+};
+
+// A cut render ready to run: its plan, what its singers are set up from, its rate and how many segments render at
+// once.
+struct CutRender {
+  SegmentPlan plan;
+  SingerRecord::Snapshot snapshot;
+  unsigned long rate = 0;
+  std::size_t sessions = 0;
+};
+
+// Whether a render of the singer's gains by being cut at the song's rests, and how: a render that waits for frames,
+// by a synthesizer that makes its own excitation, with more than one processor, asked outside an update of the
+// singer on the calling thread, over a range that rests cut into segments of a few seconds. Nothing otherwise. A
+// request that does not wait for frames is refused before anything is locked or allocated.
+std::optional<CutRender> PlanCutRender(DWSinger& singer, const ExclusiveSynthesizer::ICondition& request);
+
+// Runs a cut render for the request's receivers as a whole render tells them (Begin, the blocks in play order,
+// End) and answers its status. `cancel`, when given and set, stops it as a notifier's 0 answer does.
+unsigned long RunCutRender(const CutRender& render, CutRequest& request, const std::atomic<bool>* cancel = nullptr);
+
+// An asynchronous cut render on a thread of its own.
+class CutRenderThread {
+ public:
+  CutRenderThread() = default;
+  ~CutRenderThread();
+  CutRenderThread(const CutRenderThread&) = delete;
+  CutRenderThread& operator=(const CutRenderThread&) = delete;
+
+  // Ends the running render, then starts this one. A thread the system cannot create raises std::system_error.
+  void Start(CutRender render, CutRequest request);
+  // Asks the running render to stop, as its notifier's 0 answer would; neither waits nor locks.
+  void RequestStop() noexcept { cancel_.store(true, std::memory_order_release); }
+  // Stops the running render and waits for its end; from the render's own notifier, only asks it to stop.
+  void Stop();
+
+ private:
+  static void* Run(void* self);
+
+  std::atomic<bool> cancel_{false};
+  std::atomic<std::thread::id> runner_{};
+  // Guards the thread's start and join; the render and the request are the thread's while it runs.
+  std::mutex mutex_;
+  CutRender render_;
+  CutRequest request_;
+  Thread thread_;
+};
 
 }  // namespace dwsinger2

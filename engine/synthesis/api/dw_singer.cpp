@@ -1,9 +1,11 @@
 #include "engine/synthesis/api/dw_singer.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "engine/foundation/dw_configuration.h"
+#include "engine/foundation/dw_exception_status.h"
 #include "engine/foundation/dw_status_code.h"
 #include "engine/synthesis/api/dw_analyzed_score.h"
 #include "engine/synthesis/voice/dw_neural_voice.h"
@@ -85,27 +87,39 @@ DWSinger::DWSinger() : DWSinger(true) {}
 
 DWSinger::DWSinger(bool keeps_record)
     : session_(std::make_unique<ExclusiveSynthesizer>()),
-      record_(keeps_record ? std::make_unique<SingerRecord>() : nullptr) {}
+      record_(keeps_record ? std::make_unique<SingerRecord>() : nullptr),
+      cut_(keeps_record ? new CutRenderThread : nullptr, [](CutRenderThread* thread) { delete thread; }) {}
+
+void DWSinger::EndCutRender() {
+  if (cut_) cut_->Stop();
+}
 
 DWSinger::~DWSinger() = default;
 
 unsigned long DWSinger::Initialize(const DWNeuralVoice& voice, bool use_given_excitation) {
+  EndCutRender();
   return DWSingerInternals::Initialize(*this, *voice.voice_, use_given_excitation);
 }
 
 unsigned long DWSinger::Initialize(const DWVoiceSet& voices) {
+  EndCutRender();
   return DWSingerInternals::Initialize(*this, *voices.voices_, false);
 }
 
 unsigned long DWSinger::Finalize() {
+  EndCutRender();
   const unsigned long status = session_->Finalize().ToNumber();
   if (record_) record_->Clear();
   return status;
 }
 
-void DWSinger::ReleaseCache() { session_->ReleaseCache(); }
+void DWSinger::ReleaseCache() {
+  EndCutRender();
+  session_->ReleaseCache();
+}
 
 unsigned long DWSinger::SetScore(const DWAnalyzedScore& score) {
+  EndCutRender();
   const unsigned long status = session_->SetLabel(score.score_->label_).ToNumber();
   if (status == 0 && record_) {
     auto kept = std::make_shared<SingerRecord::Score>();
@@ -147,11 +161,13 @@ void DWSinger::EndUpdate() {
 
 std::uint64_t DWSinger::GetUpdateCount() const { return session_->GetUpdateCount(); }
 
-unsigned long DWSinger::Prefetch(double seconds) { return session_->Prefetch(seconds).ToNumber(); }
+unsigned long DWSinger::Prefetch(double seconds) {
+  EndCutRender(); return session_->Prefetch(seconds).ToNumber(); }
 
 bool DWSinger::IsPrefetched() { return session_->IsPrefetched(); }
 
 unsigned long DWSinger::SetGlobalInterpolationRatio(const std::vector<double>& ratios, bool timbre) {
+  EndCutRender();
   return Kept(record_.get(), session_->SetGlobalInterpolationRatio(ratios, timbre).ToNumber(),
               timbre ? "ratio timbre" : "ratio", [ratios, timbre](DWSinger& singer) {
                 return singer.SetGlobalInterpolationRatio(ratios, timbre);
@@ -163,34 +179,42 @@ unsigned long DWSinger::GetGlobalInterpolationRatio(std::vector<double>& ratios,
 }
 
 unsigned long DWSinger::SetGlobalAlphaShift(double value) {
+  EndCutRender();
   return KeptSetting(record_.get(), session_->SetGlobalChange(ParameterType::ALPHA, value).ToNumber(), "alpha", value,
                      &DWSinger::SetGlobalAlphaShift);
 }
 unsigned long DWSinger::SetGlobalC0Shift(double value) {
+  EndCutRender();
   return KeptSetting(record_.get(), session_->SetGlobalChange(ParameterType::C0, value).ToNumber(), "c0", value,
                      &DWSinger::SetGlobalC0Shift);
 }
 unsigned long DWSinger::SetGlobalLogF0Shift(double value) {
+  EndCutRender();
   return KeptSetting(record_.get(), session_->SetGlobalChange(ParameterType::LOG_F0, value).ToNumber(), "log f0", value,
                      &DWSinger::SetGlobalLogF0Shift);
 }
 unsigned long DWSinger::SetGlobalVibratoAmplitudeRatio(double value) {
+  EndCutRender();
   return KeptSetting(record_.get(), session_->SetGlobalChange(ParameterType::VIBRATO_AMPLITUDE, value).ToNumber(), "vibrato amplitude", value,
                      &DWSinger::SetGlobalVibratoAmplitudeRatio);
 }
 unsigned long DWSinger::SetGlobalVibratoFrequencyRatio(double value) {
+  EndCutRender();
   return KeptSetting(record_.get(), session_->SetGlobalChange(ParameterType::VIBRATO_FREQUENCY, value).ToNumber(), "vibrato frequency", value,
                      &DWSinger::SetGlobalVibratoFrequencyRatio);
 }
 unsigned long DWSinger::SetGlobalHuskyShift(double value) {
+  EndCutRender();
   return KeptSetting(record_.get(), session_->SetGlobalChange(ParameterType::HUSKINESS, value).ToNumber(), "huskiness", value,
                      &DWSinger::SetGlobalHuskyShift);
 }
 unsigned long DWSinger::SetGlobalTuneShift(double value) {
+  EndCutRender();
   return KeptSetting(record_.get(), session_->SetGlobalChange(ParameterType::PITCH_TUNE, value).ToNumber(), "pitch tune", value,
                      &DWSinger::SetGlobalTuneShift);
 }
 unsigned long DWSinger::SetGlobalPitchTune(double value) {
+  EndCutRender();
   return KeptSetting(record_.get(), session_->SetGlobalChange(ParameterType::PITCH_TUNE, value).ToNumber(), "pitch tune", value,
                      &DWSinger::SetGlobalPitchTune);
 }
@@ -209,18 +233,21 @@ double DWSinger::GetGlobalTuneShift() const { return session_->GetGlobalChange(P
 double DWSinger::GetGlobalPitchTune() const { return session_->GetGlobalChange(ParameterType::PITCH_TUNE); }
 
 unsigned long DWSinger::SetGlobalTimingTune(double value) {
+  EndCutRender();
   return KeptSetting(record_.get(), session_->SetGlobalTimingTune(value).ToNumber(), "timing tune", value,
                      &DWSinger::SetGlobalTimingTune);
 }
 double DWSinger::GetGlobalTimingTune() const { return session_->GetGlobalTimingTune(); }
 
 unsigned long DWSinger::SetVocoderLogF0Shift(double value) {
+  EndCutRender();
   return KeptSetting(record_.get(), session_->SetVocoderChange(ParameterType::LOG_F0, value).ToNumber(),
                      "vocoder log f0", value, &DWSinger::SetVocoderLogF0Shift);
 }
 double DWSinger::GetVocoderLogF0Shift() const { return session_->GetVocoderChange(ParameterType::LOG_F0); }
 
 unsigned long DWSinger::SetSamplingFrequency(unsigned long rate) {
+  EndCutRender();
   return Kept(record_.get(), session_->SetSamplingFrequency(rate).ToNumber(), "rate",
               [rate](DWSinger& singer) { return singer.SetSamplingFrequency(rate); });
 }
@@ -228,6 +255,8 @@ unsigned long DWSinger::GetSamplingFrequency() const { return session_->GetSampl
 
 unsigned long DWSinger::GetParameters(unsigned long id, std::vector<double>& values, double begin_seconds,
                                       double end_seconds, bool generate) {
+  // As reads that generate end a running synthesis; the timing, read alongside renders, does not.
+  if (id != 1) EndCutRender();
   const ParameterAddress address = ConvertParameterType(id);
   if (address.level == ParameterLevel::FRAME)
     return session_->GetFrameParameters(address.type, values, begin_seconds, end_seconds, generate).ToNumber();
@@ -238,6 +267,7 @@ unsigned long DWSinger::GetParameters(unsigned long id, std::vector<double>& val
 }
 
 unsigned long DWSinger::SetParameters(unsigned long id, const std::vector<double>& values) {
+  EndCutRender();
   const ParameterAddress address = ConvertParameterType(id);
   unsigned long status = INVALID_INPUT;
   switch (address.level) {
@@ -251,6 +281,7 @@ unsigned long DWSinger::SetParameters(unsigned long id, const std::vector<double
 }
 
 unsigned long DWSinger::UnsetParameters(unsigned long id) {
+  EndCutRender();
   const ParameterAddress address = ConvertParameterType(id);
   unsigned long status = INVALID_INPUT;
   switch (address.level) {
@@ -264,15 +295,36 @@ unsigned long DWSinger::UnsetParameters(unsigned long id) {
 }
 
 unsigned long DWSinger::Synthesize(DWSynthCondition& condition, bool asynchronous) {
-  unsigned long status = 0;
-  if (!asynchronous && SynthesizeInSegments(*this, condition.impl_->condition_, status)) return status;
-  return session_->Synthesize(condition.impl_->condition_, asynchronous).ToNumber();
+  const ExclusiveSynthesizer::ICondition& request = condition.impl_->condition_;
+  if (!asynchronous && request.GetNonBlockFlag()) {
+    // A host's audio block waits for nothing: a running cut render is only asked to end.
+    if (cut_) cut_->RequestStop();
+    return session_->Synthesize(request, false).ToNumber();
+  }
+  EndCutRender();
+  std::optional<CutRender> cut = PlanCutRender(*this, request);
+  if (!cut) return session_->Synthesize(request, asynchronous).ToNumber();
+  // As any synthesis does, a cut one first ends the session's running one.
+  session_->Stop();
+  if (!asynchronous) {
+    CutRequest copy = CutRequest::From(request);
+    return RunCutRender(*cut, copy);
+  }
+  try {
+    cut_->Start(std::move(*cut), CutRequest::From(request));
+  } catch (...) {
+    return StatusOfCurrentException().ToNumber();
+  }
+  return 0;
 }
 
 unsigned long DWSinger::PlayHeld(const DWSynthCondition& condition) {
   return session_->PlayHeld(condition.impl_->condition_).ToNumber();
 }
 
-unsigned long DWSinger::Stop() { return session_->Stop().ToNumber(); }
+unsigned long DWSinger::Stop() {
+  EndCutRender();
+  return session_->Stop().ToNumber();
+}
 
 }  // namespace dwsinger2

@@ -12,6 +12,7 @@ class DWAnalyzedScore;
 class DWNeuralVoice;
 class DWSynthCondition;
 class DWVoiceSet;
+class CutRenderThread;
 class ExclusiveSynthesizer;
 class SingerRecord;
 
@@ -46,7 +47,8 @@ class DWSongUpdate {
 // synchronous synthesis holds the singer: other calls, Stop included, wait for it to end. Results are
 // status numbers (0 success, 5 a refused value, 6 no synthesizer ...). A synchronous render that waits for frames
 // and spans rests is cut at them and rendered on every processor by further synthesizers of the same voice and
-// song, which the singer sets up from what it was given; it sings the song as it was when the render began.
+// song, which the singer sets up from what it was given; it sings the song as it was when the render began, and an
+// asynchronous one runs on a thread of its own, ended by the calls that end a synthesis.
 class DWSinger {
  public:
   DWSinger();
@@ -143,6 +145,12 @@ class DWSinger {
   // The thread with an open update, and its depth, touched by that thread only.
   std::atomic<std::thread::id> update_owner_{};
   int update_depth_ = 0;
+  // The running asynchronous cut render; null in a further synthesizer. Last, so that it ends first. Deleted through
+  // the pointer its maker gives, so that a fake singer of the tests needs none of it.
+  std::unique_ptr<CutRenderThread, void (*)(CutRenderThread*)> cut_{nullptr, nullptr};
+
+  // Ends a running asynchronous cut render, as every call that changes the singer ends a running synthesis.
+  void EndCutRender();
 };
 
 }  // namespace dwsinger2

@@ -6,7 +6,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -82,8 +85,9 @@ TEST(SegmentPlanTest, CutsFallInTheMiddleOfRestsIntoSegmentsLongEnough) {
       {"one session renders whole", PhraseRests(12), 0, -1, 61, 1, 0},
       {"no rests", {}, 0, -1, 61, 3, 0},
       {"too short for two segments", PhraseRests(1), 0, -1, 6, 3, 0},
-      {"three sessions, four segments each, as far as the rests go", PhraseRests(12), 0, -1, 61, 3, 11},
-      {"two sessions", PhraseRests(12), 0, -1, 61, 2, 7},
+      {"three sessions, two segments each", PhraseRests(12), 0, -1, 61, 3, 5},
+      {"two sessions", PhraseRests(12), 0, -1, 61, 2, 3},
+      {"as far as the rests go", PhraseRests(3), 0, -1, 16, 3, 2},
       {"a range within the song", PhraseRests(12), 10.2, 40.0, 61, 3, 5},
       {"a rest too short for the pre-roll", {{At(10.0), At(10.09)}}, 0, -1, 20, 3, 0},
   };
@@ -482,6 +486,63 @@ TEST_F(SegmentedSingingTest, ANotifierThatStopsEndsTheCutRenderAndItsSingers) {
     // The segments' singers and their threads are gone once the render returns.
     EXPECT_EQ(dwtest::CountProcessThreads(), threads);
     EXPECT_EQ(Render(*singer, false).size(), song);
+  }
+}
+
+// Tells a future how an asynchronous render ended, and counts what it received.
+class EndNotifier : public IDWNotifier {
+ public:
+  void Begin() override {}
+  unsigned long Synthesized(const std::vector<double>& block) override {
+    received += block.size();
+    return 4096;
+  }
+  void End(unsigned long status) override { ended.set_value(status); }
+
+  std::atomic<std::size_t> received{0};
+  std::promise<unsigned long> ended;
+};
+
+TEST_F(SegmentedSingingTest, AnAsynchronousRenderIsCutAndEndedByTheCallsThatEndASynthesis) {
+  struct Case {
+    const char* name;
+    std::function<unsigned long(DWSinger&)> call;  // null: none, the render runs to its end
+  };
+  const Case cases[] = {
+      {"to its end", nullptr},
+      {"Stop", [](DWSinger& singer) { return singer.Stop(); }},
+      {"a change", [](DWSinger& singer) { return singer.SetGlobalC0Shift(0.1); }},
+      {"a synthesis", [](DWSinger& singer) { return Render(singer, false).empty() ? 1ul : 0ul; }},
+  };
+  for (const Voice& voice : VOICES) {
+    const std::unique_ptr<DWSinger> singer = Prepare(voice, PhrasedSong(8, true));
+    const std::vector<double> cut = Render(*singer, false);
+    const std::size_t threads = dwtest::CountProcessThreads();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(voice.name) + ", " + c.name);
+      std::vector<double> samples;
+      EndNotifier notifier;
+      std::future<unsigned long> ended = notifier.ended.get_future();
+      DWSynthCondition condition;
+      condition.SetWaveformBuffer(samples);
+      condition.SetNotifier(notifier);
+      ASSERT_EQ(singer->Synthesize(condition, true), 0u);
+      if (c.call) {
+        EXPECT_EQ(c.call(*singer), 0u);
+        // The call returns once the render has ended.
+        EXPECT_EQ(ended.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+      }
+      EXPECT_EQ(ended.get(), 0u);
+      EXPECT_EQ(samples.size(), notifier.received.load());
+      if (!c.call) {
+        ASSERT_EQ(samples.size(), cut.size());
+        const dwtest::SoundDifference difference =
+            dwtest::CompareSound(dwtest::AnalyseSound(samples, RATE), dwtest::AnalyseSound(cut, RATE));
+        EXPECT_LE(difference.mean_distortion_db, 0.6);
+      }
+      EXPECT_EQ(singer->Stop(), 0u);
+      EXPECT_EQ(dwtest::CountProcessThreads(), threads);
+    }
   }
 }
 
