@@ -46,6 +46,7 @@ class SegmentRun {
       try {
         std::unique_ptr<ISegmentSession> session = Acquire(status);
         if (session) {
+          Reserve(k);
           Sink sink(*this, k);
           status = session->Render(plan_.RenderBegin(k), plan_.RenderEnd(k), sink);
           Release(std::move(session));
@@ -154,6 +155,12 @@ class SegmentRun {
                  output.samples.begin() + static_cast<std::ptrdiff_t>(offset + taken));
     if (!to_end) block.resize(count, 0.0);
     return true;
+  }
+  // Room for the samples of a segment that ends before the song does, made once.
+  void Reserve(std::size_t k) {
+    if (plan_.RenderEnd(k) == SegmentPlan::OPEN_END) return;
+    const std::lock_guard lock(mutex_);
+    outputs_[k].samples.reserve(static_cast<std::size_t>(plan_.RenderEnd(k) - plan_.RenderBegin(k)));
   }
   void Drop(std::size_t k) {
     const std::lock_guard lock(mutex_);
@@ -320,6 +327,10 @@ std::optional<CutRender> PlanCutRender(DWSinger& singer, const ExclusiveSynthesi
   if (request.GetNonBlockFlag() || record == nullptr || request.GetExcitation() != nullptr ||
       DWSingerInternals::InMyUpdate(singer))
     return std::nullopt;
+  // A host's offline block, one after another: refused before the timing is read.
+  const SynthesizerEntity::Condition& range = request.GetCondition();
+  if (range.GetEndTime() >= 0 && range.GetEndTime() - std::max(range.GetBeginTime(), 0.0) < 2 * MIN_SEGMENT_SECONDS)
+    return std::nullopt;
   CutRender render;
   render.sessions = WorkerPool::DefaultWorkerCount();
   if (render.sessions < 2) return std::nullopt;
@@ -334,7 +345,6 @@ std::optional<CutRender> PlanCutRender(DWSinger& singer, const ExclusiveSynthesi
   }
   if (render.rate == 0 || singer.GetParameters(TIMING_ID, timing, NO_WINDOW, NO_WINDOW, true) != 0 || timing.empty())
     return std::nullopt;
-  const SynthesizerEntity::Condition& range = request.GetCondition();
   const unsigned long rate = render.rate;
   const auto sample = [rate](double seconds) { return TruncateToCount(seconds * rate + 0.5); };
   const std::uint64_t begin = range.GetBeginTime() >= 0 ? sample(range.GetBeginTime()) : 0;

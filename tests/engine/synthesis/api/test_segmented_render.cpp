@@ -315,10 +315,12 @@ class SegmentedSingingTest : public ::testing::Test {
 
   // A blocking render into a buffer; inside an update of the singer it is rendered whole.
   static std::vector<double> Render(DWSinger& singer, bool whole, IDWNotifier* notifier = nullptr,
-                                    unsigned long* status = nullptr) {
+                                    unsigned long* status = nullptr, double begin = -1, double end = -1) {
     std::vector<double> samples;
     DWSynthCondition condition;
     condition.SetWaveformBuffer(samples);
+    if (begin >= 0) condition.SetBeginTime(begin);
+    if (end >= 0) condition.SetEndTime(end);
     if (notifier != nullptr) condition.SetNotifier(*notifier);
     if (whole) singer.BeginUpdate();
     const unsigned long result = singer.Synthesize(condition, false);
@@ -328,12 +330,14 @@ class SegmentedSingingTest : public ::testing::Test {
     return samples;
   }
 
-  // Where the singer's render of the whole song is cut.
-  static std::vector<std::uint64_t> Cuts(DWSinger& singer, const std::vector<std::string>& phonemes) {
+  // Where the singer's render from `begin` to `end` seconds (negative: the whole song) is cut.
+  static std::vector<std::uint64_t> Cuts(DWSinger& singer, const std::vector<std::string>& phonemes,
+                                         double begin = -1, double end = -1) {
     std::vector<double> timing;
     EXPECT_EQ(singer.GetParameters(1, timing, -1e10, -1e10, true), 0u);
     if (timing.empty()) return {};
-    return PlanSegments(FindRests(timing, phonemes, RATE), 0, SegmentPlan::OPEN_END, At(timing.back()), RATE,
+    return PlanSegments(FindRests(timing, phonemes, RATE), begin < 0 ? 0 : At(begin),
+                        end < 0 ? SegmentPlan::OPEN_END : At(end), At(timing.back()), RATE,
                         WorkerPool::DefaultWorkerCount())
         .cuts;
   }
@@ -393,8 +397,12 @@ TEST_F(SegmentedSingingTest, ACutRenderSoundsAsTheWholeRenderAndHasNoSeam) {
     const char* name;
     double log_f0_shift;
     double alpha_shift;
+    double begin;  // seconds; negative: the whole song
+    double end;
   };
-  const Case cases[] = {{"as analysed", 0.0, 0.0}, {"a semitone up, a brighter timbre", std::log(2.0) / 12.0, 0.05}};
+  const Case cases[] = {{"as analysed", 0.0, 0.0, -1, -1},
+                        {"a semitone up, a brighter timbre", std::log(2.0) / 12.0, 0.05, -1, -1},
+                        {"a range within the song", 0.0, 0.0, 3.0, 27.0}};
   for (const Voice& voice : VOICES) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(voice.name) + ", " + c.name);
@@ -402,10 +410,11 @@ TEST_F(SegmentedSingingTest, ACutRenderSoundsAsTheWholeRenderAndHasNoSeam) {
       const std::unique_ptr<DWSinger> singer = Prepare(voice, PhrasedSong(8, true), &phonemes);
       ASSERT_EQ(singer->SetGlobalLogF0Shift(c.log_f0_shift), 0u);
       ASSERT_EQ(singer->SetGlobalAlphaShift(c.alpha_shift), 0u);
-      const std::vector<std::uint64_t> cuts = Cuts(*singer, phonemes);
+      const std::vector<std::uint64_t> cuts = Cuts(*singer, phonemes, c.begin, c.end);
       ASSERT_GE(cuts.size(), 2u);
-      const std::vector<double> whole = Render(*singer, true);
-      const std::vector<double> cut = Render(*singer, false);
+      const std::vector<double> whole = Render(*singer, true, nullptr, nullptr, c.begin, c.end);
+      const std::vector<double> cut = Render(*singer, false, nullptr, nullptr, c.begin, c.end);
+      const std::uint64_t first = c.begin < 0 ? 0 : At(c.begin);
       ASSERT_EQ(cut.size(), whole.size());
       // The waveforms part: the render was cut.
       EXPECT_NE(cut, whole);
@@ -426,8 +435,8 @@ TEST_F(SegmentedSingingTest, ACutRenderSoundsAsTheWholeRenderAndHasNoSeam) {
       // same within 15 %).
       for (std::uint64_t at : cuts) {
         SCOPED_TRACE(static_cast<double>(at) / RATE);
-        const Roughness seam = RoughnessOf(cut, at - At(0.020), at + At(0.020));
-        const Roughness there = RoughnessOf(whole, at - At(0.020), at + At(0.020));
+        const Roughness seam = RoughnessOf(cut, at - first - At(0.020), at - first + At(0.020));
+        const Roughness there = RoughnessOf(whole, at - first - At(0.020), at - first + At(0.020));
         EXPECT_LE(seam.step, 1.5 * there.step + 0.01);
         EXPECT_LE(seam.high, 1.5 * there.high + 0.01);
       }
