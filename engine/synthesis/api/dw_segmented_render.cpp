@@ -272,9 +272,13 @@ class SingerSegmentSession : public ISegmentSession {
 unsigned long RenderSegments(const SegmentPlan& plan, const SegmentSessionMaker& make, std::size_t sessions,
                              ISynthesisNotifier& out, const std::atomic<bool>* cancel) {
   SegmentRun run(plan, make, cancel);
+  // Registered with one worker more than the segments take, so that the shared pool keeps a worker for the other
+  // managers' tasks (the tracks that play meanwhile) while every segment renders.
+  TaskManager spare;
   TaskManager tasks;
   bool delivered = false;
   try {
+    spare.Initialize(static_cast<unsigned long>(std::max<std::size_t>(sessions, 1) + 1));
     tasks.Initialize(static_cast<unsigned long>(std::max<std::size_t>(sessions, 1)));
     // The workers take the newest task first: the first segment is queued last.
     for (std::size_t k = plan.Count(); k-- > 0;) {
