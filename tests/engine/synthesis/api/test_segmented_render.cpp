@@ -24,9 +24,12 @@
 #include "engine/synthesis/api/dw_segment_plan.h"
 #include "engine/synthesis/api/dw_segmented_render.h"
 #include "engine/synthesis/api/dw_singer.h"
+#include "engine/synthesis/api/dw_singer_internal.h"
+#include "engine/synthesis/api/dw_singer_record.h"
 #include "engine/synthesis/api/dw_synth_condition.h"
 #include "engine/synthesis/api/dw_voice_set_handle.h"
 #include "engine/synthesis/dw_synthesis_notifier.h"
+#include "tests/support/dw_fake_synthesizer.h"
 #include "tests/support/dw_sound_difference.h"
 #include "tests/support/dw_thread_count.h"
 
@@ -235,6 +238,41 @@ TEST(RenderSegmentsTest, ASessionThatCannotBeMadeFailsTheRender) {
     return nullptr;
   };
   EXPECT_EQ(RenderSegments(plan, refuse, 3, out), static_cast<unsigned long>(StatusCode::CODE_MEMORY_ALLOCATION_ERROR));
+}
+
+std::vector<std::string> Keys(const SingerRecord::Snapshot& snapshot) {
+  std::vector<std::string> keys;
+  for (const auto& change : snapshot.changes) keys.push_back(change->first);
+  return keys;
+}
+
+TEST(SingerRecordTest, AFurtherSingerIsSetUpWithTheLastOfEachChangeInTheirOrder) {
+  dwtest::FakeSynthesizerCreator creator;
+  DWSinger singer;
+  ASSERT_EQ(DWSingerInternals::Initialize(singer, creator, false), 0u);
+  ASSERT_EQ(singer.SetGlobalLogF0Shift(0.1), 0u);
+  ASSERT_EQ(singer.SetGlobalAlphaShift(0.2), 0u);
+  ASSERT_EQ(singer.SetGlobalLogF0Shift(0.3), 0u);
+  ASSERT_EQ(singer.SetGlobalTimingTune(0.4), 0u);
+  // A refused change is not kept.
+  ASSERT_NE(singer.SetParameters(999, {1.0}), 0u);
+  const SingerRecord::Snapshot snapshot = DWSingerInternals::Record(singer)->Take();
+  EXPECT_EQ(snapshot.creator, &creator);
+  EXPECT_EQ(Keys(snapshot), (std::vector<std::string>{"alpha", "log f0", "timing tune"}));
+
+  const std::unique_ptr<DWSinger> further = DWSingerInternals::MakeSegmentSinger();
+  EXPECT_EQ(DWSingerInternals::Record(*further), nullptr);
+  ASSERT_EQ(SingerRecord::SetUp(*further, snapshot), 0u);
+  EXPECT_EQ(creator.Creations(), 2u);
+  EXPECT_DOUBLE_EQ(further->GetGlobalLogF0Shift(), 0.3);
+  EXPECT_DOUBLE_EQ(further->GetGlobalAlphaShift(), 0.2);
+  EXPECT_DOUBLE_EQ(further->GetGlobalTimingTune(), 0.4);
+
+  ASSERT_EQ(singer.Finalize(), 0u);
+  const SingerRecord::Snapshot finalized = DWSingerInternals::Record(singer)->Take();
+  EXPECT_EQ(finalized.creator, nullptr);
+  EXPECT_TRUE(finalized.changes.empty());
+  EXPECT_EQ(SingerRecord::SetUp(*further, finalized), static_cast<unsigned long>(StatusCode::CODE_LOGIC_ERROR));
 }
 
 #if defined(DW_SINGING_HMM_VOICE) && defined(DW_SINGING_NEURAL_VOICE) && defined(DW_ENGLISH_DATA)
