@@ -162,7 +162,9 @@ void DWSinger::EndUpdate() {
 std::uint64_t DWSinger::GetUpdateCount() const { return session_->GetUpdateCount(); }
 
 unsigned long DWSinger::Prefetch(double seconds) {
-  EndCutRender(); return session_->Prefetch(seconds).ToNumber(); }
+  EndCutRender();
+  return session_->Prefetch(seconds).ToNumber();
+}
 
 bool DWSinger::IsPrefetched() { return session_->IsPrefetched(); }
 
