@@ -78,8 +78,8 @@ class DemoSinger : public Singer {
   DemoSinger(std::unique_ptr<SentryWrapper>& reporter, TrackVariant variant)
       : Singer(nullptr, nullptr, nullptr, nullptr, reporter, TAG_SINGER_CONFIG, variant) {}
 
-  // The voice and the en_US data into the engine, set up for the track's excitation mode as a voice load does,
-  // then the song, its notes `semitones` up; what failed, empty when it sings.
+  // The voice and the en_US data into the engine, set up for the track's excitation mode and output rate as a voice
+  // load does, then the song, its notes `semitones` up; what failed, empty when it sings.
   std::string Sing(DemoVoice voice, int semitones = 0) {
 #if defined(DW_ENGLISH_DATA)
     const dwsinger2::ISynthesizerCreator* creator = DemoVoiceCreator(voice);
@@ -94,6 +94,11 @@ class DemoSinger : public Singer {
     dwsinger2::DWAnalyzedScore analysed;
     if (dwsinger2::DWSingerInternals::Initialize(singer_, *creator, excitation_mode_.load()) != 0) {
       return "the engine refused the voice";
+    }
+    // A new engine sings at the voice's own rate; the track's voice load sets the track's rate after it, and a
+    // host preparing again at the same rate and block size does not prepare the track again.
+    if (singer_.SetSamplingFrequency(static_cast<unsigned long>(sampling_frequency_.load())) != 0) {
+      return "the engine refused the track's rate";
     }
     if (analyzer_.Load("en_US", DW_ENGLISH_DATA, "") != 0) return "the en_US data did not load";
     if (!score_.CopyToDWScore(engineScore, juce::ValueTree(), false, false) ||
@@ -170,8 +175,8 @@ inline bool Sings(std::int64_t start, int size) {
 // engine's workers have the time they have in a host: `block` renders the block at a position into the buffer on
 // the calling thread, the audio thread; `poll` is the message thread's timer turn after it, not timed. Reports the
 // budget and the blocks' figures over all passes (BlockLog: wall-clock and CPU time, faults, involuntary switches),
-// the audio thread's heap allocations per block, its blocking lock acquisitions per block (mean and most), and the
-// blocks that came out silent where the song sings.
+// the audio thread's heap allocations per block, its blocking lock acquisitions per block (mean and most), the
+// blocks that came out silent where the song sings and the longest run of zeros such a block ended in.
 class BlockPasses {
  public:
   using Render = std::function<void(juce::AudioBuffer<float>&, std::int64_t)>;
@@ -199,7 +204,10 @@ class BlockPasses {
       allocations_ += counter.Calls();
       locks_ += locked.Calls();
       most_locks_ = std::max(most_locks_, locked.Calls());
-      if (Sings(start, size_) && buffer_.getMagnitude(0, 0, size_) == 0.0f) ++silent_;
+      if (Sings(start, size_)) {
+        if (buffer_.getMagnitude(0, 0, size_) == 0.0f) ++silent_;
+        longest_zero_tail_ = std::max(longest_zero_tail_, ZeroTail());
+      }
       if (figures != nullptr) {
         figures->AddBlock(static_cast<std::uint64_t>(start), buffer_.getReadPointer(0),
                           static_cast<std::size_t>(size_), begin, end);
@@ -219,9 +227,19 @@ class BlockPasses {
     state.counters["locks_per_block"] = static_cast<double>(locks_) / count;
     state.counters["max_locks_per_block"] = static_cast<double>(most_locks_);
     state.counters["silent_blocks"] = silent_;
+    state.counters["longest_zero_tail"] = longest_zero_tail_;
   }
 
  private:
+  // The exact zeros the last block's first channel ends in: a track rendering at another rate than the host's
+  // leaves the end of each block unfilled.
+  int ZeroTail() const {
+    const float* samples = buffer_.getReadPointer(0);
+    int zeros = 0;
+    while (zeros < size_ && samples[size_ - 1 - zeros] == 0.0f) ++zeros;
+    return zeros;
+  }
+
   const int size_;
   juce::AudioBuffer<float> buffer_;
   BlockLog log_;
@@ -230,6 +248,7 @@ class BlockPasses {
   std::size_t locks_ = 0;
   std::size_t most_locks_ = 0;
   int silent_ = 0;
+  int longest_zero_tail_ = 0;  // over the blocks where the song sings
 };
 
 // One pass of BlockPasses on the calling thread, the first play after the song's load.

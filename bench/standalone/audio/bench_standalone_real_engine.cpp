@@ -4,8 +4,9 @@
 // against the budget, the audio thread's allocations per block and the silent blocks where the song sings. With
 // edits, the device blocks play on an audio thread of their own at the device's pace while the message thread polls
 // the transport and moves the sounding note a semitone through the track's note edit every half second of the
-// song, DW_BENCH_PASSES passes (10 when unset), each from the transport's start, with the blocks that lost sound
-// against the offline render (lost_sung_blocks, lost_worst_pass: dw_edit_figures.h).
+// song, DW_BENCH_PASSES passes (10 when unset), each from the transport's start, with the figures of
+// dw_edit_figures.h: the blocks that lost sound against the offline render (lost_sung_blocks, lost_worst_pass) and
+// how soon the edits were heard (edit_heard_ms, edit_heard_max_ms).
 
 #include <memory>
 #include <string>
@@ -79,11 +80,8 @@ void BM_StandaloneBlocks(benchmark::State& state, dwbench::DemoVoice voice, bool
     node.DeliverPublishedCommands();
   };
   if (edits) {
-    // Where the song sings, from the offline render. As this benchmark drives it, each device block ends in a run of
-    // zeros (about a third of the block), which the period of a played window cannot be told through, so the edit
-    // figures stop at the lost blocks.
-    const dwbench::EditReferences references{dwbench::OfflineRender(voice), {}, false};
-    if (references.song.empty()) {
+    const dwbench::EditReferences references{dwbench::OfflineRender(voice), dwbench::OfflineRender(voice, 1)};
+    if (references.song.empty() || references.raised.empty()) {
       state.SkipWithError("the offline render failed");
     } else {
       dwbench::MeasureEditedBlocks(state, size, singer, block, poll,

@@ -99,11 +99,12 @@ class ControllerTest : public WrapperTest {
   // Gives singer track `index` a voice and a two-note song.
   void Sing(int index, const juce::ValueTree& voice) { SingTwoNotes(*controller_->GetSingerProcessor(index), voice); }
 
-  // One singer track with the two notes, playing from 2 s in a loop over 1 to 4 s, once its blocks sing.
-  void PlayTheSongInALoop() {
-    Prepare();
+  // One singer track with the two notes, playing from 2 s in a loop over 1 to 4 s, once its blocks sing, the device
+  // at `rate` from the start.
+  void PlayTheSongInALoop(double rate = 48000.0) {
+    Prepare(rate);
     ASSERT_TRUE(controller_->AddTrack(ITrackControl::SINGER, true, -1, {}));
-    Prepare();
+    Prepare(rate);
     Sing(0, VoiceRecord("a.voice"));
     // The track sings once the voice file's check is through.
     DispatchMessagesUntil([&] { return !controller_->GetSingerProcessor(0)->GetSinger()->IsCheckingVoiceHash(); });

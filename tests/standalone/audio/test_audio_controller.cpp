@@ -212,6 +212,18 @@ TEST_F(ControllerTest, DeviceBlocksSingOnWhileTheMessageThreadReadsTheTransport)
   }
 }
 
+// The device runs at a rate other than the track's first one before the track comes in, and prepares again at the
+// same rate after it, which prepares no node again: the voice loaded while it runs must bring the track's engine to
+// the device's rate. An engine left at a lower rate fills the start of each block and leaves its end silent.
+TEST_F(ControllerTest, AVoiceLoadedWhileTheDeviceRunsSingsWholeBlocksAtTheDevicesRate) {
+  PlayTheSongInALoop(96000.0);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const std::vector<float> block = Block();
+    EXPECT_FALSE(Silent({block.begin() + 384, block.end()})) << "the block's last quarter sings";
+  }
+}
+
 // A play listener that takes its time (the arrangement redraws, the main component posts) holds no device block
 // back: blocks that run on another thread while it is told sing and move the position on.
 TEST_F(ControllerTest, DeviceBlocksSingOnWhileThePlayListenersAreTold) {
