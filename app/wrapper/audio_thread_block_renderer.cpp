@@ -4,13 +4,29 @@
 #include <cstdlib>
 
 #include "app/services/read_ahead_sample_feed.h"
-#include "app/wrapper/synthesis_block_lock.h"
 #include "engine/synthesis/api/dw_synth_condition.h"
 
 namespace {
 
 // Engine samples are on the 16-bit scale; file samples read as floats are on ±1.0.
 constexpr double SIXTEEN_BIT_SCALE = 32768.0;
+
+// The synthesis lock around a block off real time, which waits for the message thread's engine calls; a
+// real-time block takes none.
+class OfflineBlockLock {
+ public:
+  OfflineBlockLock(const juce::CriticalSection& lock, bool realtime) : lock_(realtime ? nullptr : &lock) {
+    if (lock_ != nullptr) lock_->enter();
+  }
+  ~OfflineBlockLock() {
+    if (lock_ != nullptr) lock_->exit();
+  }
+  OfflineBlockLock(const OfflineBlockLock&) = delete;
+  OfflineBlockLock& operator=(const OfflineBlockLock&) = delete;
+
+ private:
+  const juce::CriticalSection* lock_;
+};
 
 }  // namespace
 
@@ -63,14 +79,13 @@ bool AudioThreadBlockRenderer::Render(const SingerPlayableState& state, int posi
   condition.SetWaveformBuffer(samples);
   if (realtime) condition.SetNonBlockFlag();
   {
-    const SynthesisBlockLock lock(lock_, realtime);
-    // A freeze or an export may have started since the block read its state; a render now would stop it. Its
-    // start is published before it takes the lock.
+    // Off real time the block waits for the engine calls of the message thread; a real-time one plays the
+    // engine's current render state, which no such call touches, and takes no lock.
+    const OfflineBlockLock lock(lock_, realtime);
+    // A freeze or an export may have started since the block read its state: the block leaves the engine to it.
     const PlayableStateExchange::Reading now(states_);
     if (now->freeze_state != 0 || now->rendering_to_file) return true;
-    // The message thread changes or reads the engine: the block plays what the engine held for the change.
-    const unsigned long status = lock.IsHeld() ? engine_.Synthesize(condition, false) : engine_.PlayHeld(condition);
-    if (status != 0) {
+    if (engine_.Synthesize(condition, false) != 0) {
       NoteBlockProblem(PLAY_FAILED);
       return false;
     }
@@ -142,8 +157,7 @@ bool AudioThreadBlockRenderer::RenderWithHost(const SingerPlayableState& state, 
   condition.SetExcitation(excitation);
   condition.SetWaveformBuffer(samples);
   {
-    const SynthesisBlockLock lock(lock_, realtime);
-    if (!lock.IsHeld()) return true;
+    const OfflineBlockLock lock(lock_, realtime);
     if (engine_.Synthesize(condition, false) != 0) {
       NoteBlockProblem(PLAY_FAILED);
       return false;

@@ -17,9 +17,9 @@
 #include "engine/synthesis/api/dw_singer.h"
 
 // Audio thread only, but for the calls that say otherwise. It reads the track's data only through the
-// SingerPlayableState it is given and the exchange it re-reads under the synthesis lock; the play position, the
-// analysis of the host's audio, the block buffers and the block counters are its own. The engine call is the
-// engine session under the synthesis lock, which a real-time block only tries.
+// SingerPlayableState it is given and the exchange it re-reads before the engine call; the play position, the
+// analysis of the host's audio, the block buffers and the block counters are its own. A real-time block's engine
+// call plays the engine's current render state and takes no lock; a block off real time takes the synthesis lock.
 class AudioThreadBlockRenderer {
  public:
   // How a block off real time gets a song end when the published one is stale: it waits for the engine.
@@ -59,8 +59,8 @@ class AudioThreadBlockRenderer {
 
   // One block from the host's sample `position` on the 16-bit scale: the frozen file's samples, or the engine's
   // render on this thread. Empty while a freeze or an export renders, before the song and past its end. A
-  // `realtime` block while another thread holds the lock plays what the engine held of its output, and moves the
-  // play position on as a rendered block does. False only after a noted problem.
+  // `realtime` block never waits for the message thread's engine calls: it plays the engine's current render
+  // state. False only after a noted problem.
   bool Render(const SingerPlayableState& state, int position, int count, double sampleRate, bool realtime,
               std::vector<double>& samples) noexcept;
   // One block sung with the host's audio of the block (`host`, 16-bit scale; zeros past its end) as the vocoder's

@@ -43,9 +43,8 @@ inline const char* const HMM_VOICE_EXTENSION = ".htsvoice";
 
 // One singer track's engine side: it owns the track's song, the engine objects, the user's timing and curve
 // edits, the voice record in use and the freeze state. Construction, destruction, edits and notifications run
-// on the message thread; the audio thread renders under synthesis_lock_, which the engine reads take too but for
-// the song's timing: the engine guards that read itself, and a block sung from the host's audio has nothing held
-// to play while a read keeps it out.
+// on the message thread, whose engine calls take synthesis_lock_ as blocks off real time do; a real-time block
+// plays the engine's current render state and takes no lock.
 class DWSingerWrapper : public IDurationParameter,
                         public IFrameParameter,
                         public IGlobalParameter,
@@ -259,9 +258,8 @@ class DWSingerWrapper : public IDurationParameter,
   // now (BuildPlayableState), for a caller off the audio thread; the hosts' blocks read the published state
   // instead (SingerTrackPlayer). The frozen file's samples, or the engine's render on this thread, on the 16-bit
   // scale. Empty while a freeze runs, before the song (a negative position) and
-  // after its end. A `realtime` block while another thread holds synthesis_lock_ plays what the engine held of its
-  // output at its last change, as far as it holds it, and moves the play position on as a rendered block does.
-  // False only after a reported failure.
+  // after its end. A `realtime` block takes no lock: it plays the engine's current render state whatever another
+  // thread does with the engine. False only after a reported failure.
   bool Synthesize(int position, int count, double sampleRate, bool realtime, std::vector<double>& samples);
   // One block sung with the host's audio of the block (`host`, 16-bit scale; zeros past its end) whitened into
   // the vocoder's excitation, from the host's `position`. False, with nothing rendered, while the track freezes

@@ -7,7 +7,6 @@
 #include "app/services/message_thread_check.h"
 #include "app/services/replace_file_contents.h"
 #include "app/wrapper/dw_singer_wrapper.h"
-#include "app/wrapper/synthesis_block_lock.h"
 #include "engine/synthesis/api/dw_synth_condition.h"
 
 namespace {

@@ -37,6 +37,8 @@ class ExclusiveController {
   void StartProcessing(std::unique_ptr<IDWProcess> process);
   // With `mutex_` held through `lock`: stops the current process and waits until the worker dropped it.
   void StopMyself(std::unique_lock<std::mutex>& lock);
+  // With `mutex_` held: whether a process is current.
+  bool HasProcess() const { return process_ != nullptr; }
   // Stops the current process, ends the worker and joins it. Every destructor down the hierarchy that
   // owns what a process uses calls it first.
   void Finish();

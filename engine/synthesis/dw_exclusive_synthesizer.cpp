@@ -2,11 +2,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <exception>
+#include <numbers>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 
 #include "engine/foundation/dw_exception_status.h"
+#include "engine/score/dw_analyzed_label.h"
+#include "engine/synthesis/dw_sample_count.h"
 
 namespace dwsinger2 {
 namespace {
@@ -42,44 +49,48 @@ class SimpleNotifier : public ISynthesisBeginEndNotifier {
   StatusCode status_;
 };
 
-// With `pause`, the entity's workers paused from construction until Resume or destruction, whichever comes first.
-class PausedWorkers {
+// Collects the blocks of a real-time render into a buffer reserved beforehand.
+class CollectingNotifier : public SynthesizerEntity::INotifier {
  public:
-  PausedWorkers(SynthesizerEntity& entity, bool pause) : entity_(entity), paused_(pause) {
-    if (!pause) return;
-    try {
-      entity_.PauseWorkers();
-    } catch (...) {
-      entity_.ResumeWorkers();
-      throw;
-    }
+  explicit CollectingNotifier(std::vector<double>& samples) : samples_(samples) { samples_.clear(); }
+  unsigned long Synthesized(const std::vector<double>& block) override {
+    samples_.insert(samples_.end(), block.begin(), block.end());
+    return static_cast<unsigned long>(block.size());
   }
-  ~PausedWorkers() { Resume(); }
-  PausedWorkers(const PausedWorkers&) = delete;
-  PausedWorkers& operator=(const PausedWorkers&) = delete;
-  void Resume() {
-    if (paused_) entity_.ResumeWorkers();
-    paused_ = false;
-  }
-  // Leaves the workers paused past destruction: their owner resumes them.
-  void Keep() { paused_ = false; }
 
  private:
-  SynthesizerEntity& entity_;
-  bool paused_;
+  std::vector<double>& samples_;
 };
 
-std::int64_t Nanoseconds(std::chrono::steady_clock::time_point time) {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
+// Renders `state` from output sample `begin` to `end` without waiting for frames into `samples`, filtering
+// `excitation` when given; the samples it delivered.
+std::size_t RenderWithoutWaiting(SynthesizerEntity& entity, std::uint64_t begin, std::uint64_t end,
+                                 const std::vector<double>* excitation, std::vector<double>& samples) {
+  const double rate = static_cast<double>(entity.GetOutputRate());
+  SynthesizerEntity::Condition condition;
+  condition.SetBlockFlag(false);
+  condition.SetBeginTime(static_cast<double>(begin) / rate);
+  condition.SetEndTime(static_cast<double>(end) / rate);
+  condition.SetExcitation(excitation);
+  CollectingNotifier collecting(samples);
+  entity.Synthesize(condition, collecting);
+  return samples.size();
 }
 
-// What a call is taken to hold the session for, at the least, so that it begins where it ends before the next
-// real-time block: a new label about as long as the longest a song's label has taken, any other call about as long as
-// a parameter read takes now and then.
-constexpr std::chrono::nanoseconds LEAST_LABEL_HOLD = std::chrono::milliseconds(1);
-constexpr std::chrono::nanoseconds LEAST_HOLD = std::chrono::microseconds(500);
-// A hold that fits no period: the call begins as a render on time ends.
-constexpr std::chrono::nanoseconds WHOLE_PERIOD = std::chrono::nanoseconds::max();
+// A copy of a label the session keeps for the state that opens it later: the caller's label lives only as long as
+// the state that was opened on it needs it.
+std::shared_ptr<const ILabelWithTime> CopyOf(const ILabelWithTime& label) {
+  auto copy = std::make_shared<AnalyzedLabel>();
+  for (std::size_t i = 0; i < label.GetNumPhonemes(); ++i) {
+    AnalyzedLabel::LabelLine line;
+    line.context = label.GetContext(i);
+    line.language = label.GetLanguage(i);
+    line.time.SetBeginTime(label.GetBeginTime(i));
+    line.time.SetEndTime(label.GetEndTime(i));
+    copy->AddLine(std::move(line));
+  }
+  return copy;
+}
 
 // One synthesis: a copy of the request wired to the entity's render loop and the notifiers.
 class SynthesisProcess : public IDWProcess {
@@ -104,9 +115,11 @@ class SynthesisProcess : public IDWProcess {
     Render([this] { return entity_.GetSamplingFrequency(); },
            [this] { entity_.Synthesize(synthesis_.GetCondition(), stop_); });
   }
-  // A real-time render while a change holds the session: the output the entity holds, without its lock.
-  void RunHeld() {
-    Render([this] { return entity_.GetOutputRate(); }, [this] { entity_.PlayHeld(synthesis_.GetCondition(), stop_); });
+  // A real-time render: `body` gets the condition and the notifier the rendered samples go to.
+  template <typename Body>
+  void RunInRealTime(Body body) {
+    Render([this] { return entity_.GetSamplingFrequency(); },
+           [this, &body] { body(static_cast<const SynthesizerEntity::Condition&>(synthesis_.GetCondition()), stop_); });
   }
 
   void Stop() override { stop_.SetStopFlag(); }
@@ -155,67 +168,260 @@ StatusCode RenderHere(SynthesizerEntity& entity, const ExclusiveSynthesizer::ICo
 
 }  // namespace
 
-void ExclusiveSynthesizer::RealtimeRenders::Ended(std::chrono::steady_clock::time_point start, bool excitation) {
-  const std::int64_t begun = Nanoseconds(start);
-  const std::int64_t end = Nanoseconds(std::chrono::steady_clock::now());
-  if (last_start_ > 0) intervals_[interval_count_++ % INTERVALS] = begun - last_start_;
-  last_start_ = begun;
-  std::int64_t period = 0;
-  if (const std::size_t kept = std::min(interval_count_, INTERVALS); kept > 0) {
-    std::array<std::int64_t, INTERVALS> sorted = intervals_;
-    std::nth_element(sorted.begin(), sorted.begin() + kept / 2, sorted.begin() + kept);
-    period = sorted[kept / 2];
-  }
-  // A render that starts later than a period after the last one was due leaves the time it was due on the grid: the
-  // device owes the renders it missed and plays them at once, each less late than the one before. One about as late
-  // as the late one before it is not catching up: the device plays on from a new time. A 64th of a period lets the
-  // times follow a device slower than the clock.
-  const std::int64_t expected = grid_ + period + period / 64;
-  const std::int64_t lateness = grid_ > 0 && period > 0 ? std::max<std::int64_t>(begun - expected, 0) : 0;
-  const bool moved = lateness_ > 0 && lateness > 0 && std::abs(lateness - lateness_) < period / 4;
-  const bool late = lateness > 0 && !moved;
-  grid_ = late ? expected : begun;
-  lateness_ = late ? lateness : 0;
-  end_.store(end, std::memory_order_relaxed);
-  busy_.store(end - begun, std::memory_order_relaxed);
-  period_.store(period, std::memory_order_relaxed);
-  due_.store(grid_ + period, std::memory_order_relaxed);
-  on_time_.store(!late, std::memory_order_relaxed);
-  excitation_.store(excitation, std::memory_order_relaxed);
-  ended_.fetch_add(1, std::memory_order_release);
+ExclusiveSynthesizer::~ExclusiveSynthesizer() {
+  Finish();
+  Bar();
 }
 
-void ExclusiveSynthesizer::RealtimeRenders::AwaitRoomFor(std::chrono::nanoseconds hold) const {
-  std::int64_t give_up = 0;
-  for (;;) {
-    const std::uint64_t ended = ended_.load(std::memory_order_acquire);
-    if (!excitation_.load(std::memory_order_relaxed)) return;
-    const std::int64_t period = period_.load(std::memory_order_relaxed);
-    const std::int64_t now = Nanoseconds(std::chrono::steady_clock::now());
-    const std::int64_t last_end = end_.load(std::memory_order_relaxed);
-    // Nothing plays in real time: no render ended within four periods. A device kept from running for less than that
-    // plays the renders it owes as soon as it runs again.
-    const std::int64_t stopped = last_end + 4 * period;
-    if (period <= 0 || now < last_end || now > stopped) return;
-    // What a render on time leaves of the period, less an eighth for the clock's and the device's jitter.
-    const std::int64_t left = period - busy_.load(std::memory_order_relaxed);
-    const std::int64_t needed = std::min<std::int64_t>(hold.count(), left - left / 8);
-    if (needed < due_.load(std::memory_order_relaxed) - now) return;
-    // After two periods without room the call begins as a render on time ends, whether it leaves the room or not;
-    // after eight, as any render ends.
-    if (give_up == 0) {
-      give_up = now + 2 * period;
-    } else if (now >= give_up && (on_time_.load(std::memory_order_relaxed) || now >= give_up + 6 * period)) {
-      return;
-    }
-    while (ended_.load(std::memory_order_acquire) == ended) {
-      if (Nanoseconds(std::chrono::steady_clock::now()) > stopped) return;
+// ---- The states -------------------------------------------------------------------------------------------------
+
+void ExclusiveSynthesizer::Bar() {
+  barred_.store(true, std::memory_order_seq_cst);
+  while (rendering_.load(std::memory_order_seq_cst)) std::this_thread::yield();
+  for (std::atomic<RenderState*>* slot : {&pending_, &fading_, &retired_}) {
+    if (RenderState* state = slot->exchange(nullptr, std::memory_order_acq_rel)) editing_ = state;
+  }
+  rt_continues_ = false;
+  rt_faded_ = 0;
+}
+
+void ExclusiveSynthesizer::Unbar() { barred_.store(false, std::memory_order_seq_cst); }
+
+void ExclusiveSynthesizer::ReserveRealtime() {
+  const unsigned long rate = editing_->entity.GetOutputRate();
+  const auto preroll = static_cast<std::size_t>(SWAP_PREROLL_SECONDS * static_cast<double>(rate) + 0.5);
+  // A block, its pre-roll, and the frame and sample a render may read beyond them.
+  const std::size_t longest = SynthesizerEntity::RESERVED_BLOCK_SAMPLES + preroll + 2 * 1024;
+  for (std::vector<double>* buffer : {&rt_output_, &rt_other_, &rt_excitation_}) buffer->reserve(longest);
+  rt_kept_.reserve(preroll + SynthesizerEntity::RESERVED_BLOCK_SAMPLES);
+  rt_kept_.clear();
+}
+
+ExclusiveSynthesizer::RenderState& ExclusiveSynthesizer::Editing() {
+  if (editing_ == nullptr) {
+    // The real-time renders hand back the old state once their fade from it has ended; a fade that stops coming
+    // (playback stopped in it) is taken over as it stands.
+    const auto waited_since = std::chrono::steady_clock::now();
+    std::uint64_t blocks = blocks_.load(std::memory_order_acquire);
+    auto last_block = waited_since;
+    for (;;) {
+      if (RenderState* state = pending_.exchange(nullptr, std::memory_order_acq_rel)) {
+        editing_ = state;
+        break;
+      }
+      if (RenderState* state = retired_.exchange(nullptr, std::memory_order_acq_rel)) {
+        editing_ = state;
+        editing_->played = true;
+        prefetched_ = false;
+        break;
+      }
+      const auto now = std::chrono::steady_clock::now();
+      if (const std::uint64_t played = blocks_.load(std::memory_order_acquire); played != blocks) {
+        blocks = played;
+        last_block = now;
+      }
+      if (now - last_block > std::chrono::milliseconds(20) || now - waited_since > std::chrono::milliseconds(100)) {
+        if (RenderState* state = fading_.exchange(nullptr, std::memory_order_acq_rel)) {
+          editing_ = state;
+          editing_->played = true;
+          prefetched_ = false;
+          break;
+        }
+      }
       std::this_thread::yield();
     }
   }
+  RenderState& state = *editing_;
+  // A state the real-time renders played is built afresh and given the song as it is: nothing it kept from where
+  // it played (its vocoder's and its networks' running state, its caches) sounds where it starts next.
+  if (state.played || state.applied != version_) Rebuild(state);
+  newest_ = &state;
+  return state;
 }
 
-ExclusiveSynthesizer::~ExclusiveSynthesizer() { Finish(); }
+void ExclusiveSynthesizer::Rebuild(RenderState& state) {
+  state.played = false;
+  state.opened = false;
+  state.applied = version_;
+  if (creator_ == nullptr) return;
+  if (state.entity.Construct(*creator_, configuration_) != StatusCode::CODE_SUCCESS) return;
+  if (rate_ != 0) state.entity.SetSamplingFrequency(rate_);
+  const std::shared_ptr<const ILabelWithTime> old = std::move(state.label);
+  for (const Recorded& recorded : record_) {
+    try {
+      recorded.change(state);
+    } catch (...) {
+      // The change failed as it failed when it was made, and was reported then.
+    }
+  }
+}
+
+void ExclusiveSynthesizer::Release(bool started) {
+  // An asynchronous synthesis renders the editing state until it ends.
+  if (editing_ == nullptr || HasProcess()) return;
+  RenderState& state = *editing_;
+  if (state.applied == Other(state).applied && !prefetched_) return;
+  if (!started && played_.load(std::memory_order_acquire)) {
+    try {
+      // From where the renders' pre-roll begins at the earliest.
+      const std::uint64_t end = play_end_.load(std::memory_order_acquire);
+      const auto preroll = TruncateToCount(SWAP_PREROLL_SECONDS * static_cast<double>(state.entity.GetOutputRate()) + 0.5);
+      state.entity.PrefetchAt(end - std::min(end, preroll));
+    } catch (...) {
+      // Nothing is made ahead: the renders try the state as it is.
+    }
+  }
+  editing_ = nullptr;
+  pending_.store(&state, std::memory_order_release);
+}
+
+// ---- Real-time renders ------------------------------------------------------------------------------------------
+
+namespace {
+
+// The raised cosine's weight of the new output at sample `at` of a fade over `length`: its slope is 0 at both
+// ends, so that the fade's own corners add no high band.
+double FadeWeight(std::size_t at, std::size_t length) {
+  return 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(at + 1) / static_cast<double>(length + 1));
+}
+
+// Fades `samples` (the new output) from `old` over the fade's samples `faded` on; the count faded.
+std::size_t FadeFrom(const std::vector<double>& old, std::vector<double>& samples, std::size_t faded,
+                     std::size_t length) {
+  const std::size_t count = std::min({old.size(), samples.size(), length - std::min(faded, length)});
+  for (std::size_t i = 0; i < count; ++i) {
+    const double from = old[i];
+    // Written so that equal samples stay exactly what they were.
+    samples[i] = from + FadeWeight(faded + i, length) * (samples[i] - from);
+  }
+  return count;
+}
+
+}  // namespace
+
+StatusCode ExclusiveSynthesizer::SynthesizeInRealTime(const ICondition& request) {
+  // One real-time render at a time, and none while the session rebuilds the states.
+  if (rendering_.exchange(true, std::memory_order_seq_cst)) return StatusCode::CODE_SUCCESS;
+  struct Ended {
+    ExclusiveSynthesizer& session;
+    ~Ended() {
+      session.blocks_.fetch_add(1, std::memory_order_release);
+      session.rendering_.store(false, std::memory_order_seq_cst);
+    }
+  } ended{*this};
+  if (barred_.load(std::memory_order_seq_cst)) return StatusCode::CODE_SUCCESS;
+  RenderState& current = *current_.load(std::memory_order_acquire);
+  SimpleNotifier outcome;
+  SynthesisProcess process(current.entity, request, &outcome);
+  process.RunInRealTime([&](const SynthesizerEntity::Condition& condition, SynthesizerEntity::INotifier& notifier) {
+    const double rate = static_cast<double>(current.entity.GetSamplingFrequency());
+    const std::uint64_t begin =
+        condition.GetBeginTime() >= 0 ? TruncateToCount(condition.GetBeginTime() * rate + 0.5) : 0;
+    if (condition.GetEndTime() < 0) throw std::invalid_argument("A real-time render needs an end time.");
+    const std::uint64_t end = TruncateToCount(condition.GetEndTime() * rate + 0.5);
+    RenderRealtimeBlock(begin, std::max(begin, end), condition.GetExcitation());
+    if (!rt_output_.empty()) notifier.Synthesized(rt_output_);
+  });
+  return outcome.GetStatusCode();
+}
+
+void ExclusiveSynthesizer::RenderRealtimeBlock(std::uint64_t begin, std::uint64_t end,
+                                               const std::vector<double>* excitation) {
+  RenderState* current = current_.load(std::memory_order_acquire);
+  SynthesizerEntity& entity = current->entity;
+  const unsigned long rate = entity.GetSamplingFrequency();
+  const auto fade = static_cast<std::size_t>(SWAP_FADE_SECONDS * static_cast<double>(rate) + 0.5);
+  const bool continues = rt_continues_ && begin == rt_end_;
+  // A current state that cannot render (not opened yet, say) fails the block only where no pending state takes
+  // it over.
+  std::exception_ptr failure;
+  try {
+    // A current state no label was opened on yet has nothing to play while a pending one may have.
+    RenderState* waiting = current->opened ? nullptr : pending_.load(std::memory_order_acquire);
+    if (waiting == nullptr) {
+      RenderWithoutWaiting(entity, begin, end, excitation, rt_output_);
+    } else {
+      rt_output_.clear();
+    }
+  } catch (...) {
+    failure = std::current_exception();
+    rt_output_.clear();
+  }
+  bool swapped = false;
+
+  if (RenderState* fading = fading_.exchange(nullptr, std::memory_order_acq_rel)) {
+    // The fade from the state swapped out goes on over this block, both filtering the same excitation.
+    bool done = !continues;
+    if (!done) {
+      try {
+        RenderWithoutWaiting(fading->entity, begin, end, excitation, rt_other_);
+        const std::size_t faded = FadeFrom(rt_other_, rt_output_, rt_faded_, fade);
+        rt_faded_ += faded;
+        done = rt_faded_ >= fade || faded < rt_output_.size();
+      } catch (...) {
+        done = true;
+      }
+    }
+    (done ? retired_ : fading_).store(fading, std::memory_order_release);
+  } else if (RenderState* pending = pending_.exchange(nullptr, std::memory_order_acq_rel)) {
+    // The pending state renders a pre-roll before the block where the blocks go on, from the excitation kept,
+    // and is swapped in when it has the whole block.
+    try {
+      std::uint64_t preroll = 0;
+      if (continues && !pending->entity.RealtimeSpeedControl()) {
+        preroll = std::min<std::uint64_t>(
+            begin, static_cast<std::uint64_t>(SWAP_PREROLL_SECONDS * static_cast<double>(rate) + 0.5));
+        if (excitation != nullptr) preroll = std::min<std::uint64_t>(preroll, rt_kept_.size());
+      }
+      const std::vector<double>* given = excitation;
+      if (excitation != nullptr && preroll > 0) {
+        rt_excitation_.assign(rt_kept_.end() - static_cast<std::ptrdiff_t>(preroll), rt_kept_.end());
+        rt_excitation_.insert(rt_excitation_.end(), excitation->begin(), excitation->end());
+        given = &rt_excitation_;
+      }
+      const std::size_t delivered = RenderWithoutWaiting(pending->entity, begin - preroll, end, given, rt_other_);
+      const std::uint64_t wanted = end - begin;
+      if (delivered >= preroll && delivered - preroll + 1 >= wanted && delivered > preroll) {
+        rt_other_.erase(rt_other_.begin(), rt_other_.begin() + static_cast<std::ptrdiff_t>(preroll));
+        // The new output, faded in from the old one where the old one sang this block.
+        const bool fades = continues && !rt_output_.empty();
+        std::size_t faded = 0;
+        if (fades) faded = FadeFrom(rt_output_, rt_other_, 0, fade);
+        rt_output_.swap(rt_other_);
+        rt_faded_ = faded;
+        current_.store(pending, std::memory_order_release);
+        const bool fading = fades && faded < fade && faded == rt_output_.size();
+        (fading ? fading_ : retired_).store(current, std::memory_order_release);
+        swaps_.fetch_add(1, std::memory_order_relaxed);
+        swapped = true;
+      }
+    } catch (...) {
+      // Not ready: the current state plays on.
+    }
+    if (!swapped) pending_.store(pending, std::memory_order_release);
+  }
+  if (failure && !swapped) std::rethrow_exception(failure);
+
+  // The excitation of the blocks, a pre-roll's worth, for the state swapped in next.
+  if (excitation != nullptr) {
+    const auto keep = static_cast<std::size_t>(SWAP_PREROLL_SECONDS * static_cast<double>(rate) + 0.5);
+    const std::size_t given = std::min<std::size_t>(excitation->size(), static_cast<std::size_t>(end - begin));
+    if (!continues) rt_kept_.clear();
+    rt_kept_.insert(rt_kept_.end(), excitation->begin(), excitation->begin() + static_cast<std::ptrdiff_t>(given));
+    if (rt_kept_.size() > keep)
+      rt_kept_.erase(rt_kept_.begin(), rt_kept_.end() - static_cast<std::ptrdiff_t>(keep));
+  } else {
+    rt_kept_.clear();
+  }
+  rt_full_.store(rt_output_.size() + 1 >= end - begin, std::memory_order_release);
+  // The host's next block starts where this one ends, whatever the state delivered.
+  rt_continues_ = true;
+  rt_end_ = end;
+  play_end_.store(end, std::memory_order_release);
+  played_.store(true, std::memory_order_release);
+}
+
+// ---- Updates and calls ------------------------------------------------------------------------------------------
 
 void ExclusiveSynthesizer::BeginUpdate() {
   if (InMyUpdate()) {
@@ -229,19 +435,11 @@ void ExclusiveSynthesizer::BeginUpdate() {
 void ExclusiveSynthesizer::TakeForUpdate() {
   if (update_.taken) return;
   std::unique_lock<std::mutex> calls(call_mutex_);
-  // A new label may come in the update: its workers' running passes end before the session is taken, as for a label
-  // set alone.
-  PausedWorkers paused(entity_, true);
-  realtime_.AwaitRoomFor(std::max(label_hold_ + label_hold_ / 2, LEAST_LABEL_HOLD));
   std::unique_lock<std::mutex> session(mutex_);
-  const auto taken = std::chrono::steady_clock::now();
   StopMyself(session);
   update_.calls = std::move(calls);
   update_.session = std::move(session);
-  update_.taken_at = taken;
   update_.taken = true;
-  update_.paused = true;
-  paused.Keep();
 }
 
 void ExclusiveSynthesizer::EndUpdate() {
@@ -250,14 +448,9 @@ void ExclusiveSynthesizer::EndUpdate() {
   OpenUpdate update = std::move(update_);
   update_ = OpenUpdate();
   if (!update.taken) return;
-  try {
-    if (update.paused) entity_.ResumeWorkers();
-    if (update.changed) entity_.PrefetchPlayPosition();
-  } catch (...) {
-    // The next block meets the failure in its own render.
-  }
+  if (update.changed && preparing_hook_) preparing_hook_();
+  Release();
   if (update.changed) update_count_.fetch_add(1, std::memory_order_relaxed);
-  if (update.label) label_hold_ = std::chrono::steady_clock::now() - update.taken_at;
 }
 
 std::unique_lock<std::mutex> ExclusiveSynthesizer::ReadLock() const {
@@ -276,7 +469,7 @@ StatusCode ExclusiveSynthesizer::Stop() {
 }
 
 template <typename Call>
-StatusCode ExclusiveSynthesizer::Stopped(Call call, bool afterARender) {
+StatusCode ExclusiveSynthesizer::Stopped(Call call) {
   if (InMyUpdate()) {
     try {
       TakeForUpdate();
@@ -287,44 +480,61 @@ StatusCode ExclusiveSynthesizer::Stopped(Call call, bool afterARender) {
   }
   try {
     const std::lock_guard<std::mutex> calls(call_mutex_);
-    realtime_.AwaitRoomFor(afterARender ? WHOLE_PERIOD : LEAST_HOLD);
     std::unique_lock<std::mutex> lock(mutex_);
     StopMyself(lock);
-    return call();
+    StatusCode status;
+    try {
+      status = call();
+    } catch (...) {
+      Release();
+      throw;
+    }
+    Release();
+    return status;
   } catch (...) {
     return StatusOfCurrentException();
   }
 }
 
-template <typename Call>
-StatusCode ExclusiveSynthesizer::Changed(Call call, bool pauseWorkers) {
+StatusCode ExclusiveSynthesizer::Changed(std::string key, Change change, StatusCode::Code refusal) {
+  const auto make = [&] {
+    RenderState& state = Editing();
+    bool accepted = false;
+    std::exception_ptr failure;
+    try {
+      accepted = change(state);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    // Recorded whatever it gave, in place of the last change of the same kind and type, which it replaces: a
+    // state built afresh makes the song's changes as they stand, in the order they were last made.
+    std::erase_if(record_, [&](const Recorded& recorded) { return recorded.key == key; });
+    record_.push_back({std::move(key), std::move(change)});
+    state.applied = ++version_;
+    if (failure) std::rethrow_exception(failure);
+    return accepted ? StatusCode() : StatusCode(refusal);
+  };
   if (InMyUpdate()) {
     try {
       TakeForUpdate();
-      if (!update_.held) entity_.HoldOutput();
-      update_.held = true;
       update_.changed = true;
-      update_.label = update_.label || pauseWorkers;
-      return call();
+      return make();
     } catch (...) {
       return StatusOfCurrentException();
     }
   }
   try {
     const std::lock_guard<std::mutex> calls(call_mutex_);
-    // A change that stops the workers in any case waits for their running passes before it takes the session, and
-    // none starts until it is made: a real-time render is never kept out of the session while a pass on the old
-    // input ends.
-    PausedWorkers paused(entity_, pauseWorkers);
-    realtime_.AwaitRoomFor(pauseWorkers ? std::max(label_hold_ + label_hold_ / 2, LEAST_LABEL_HOLD) : LEAST_HOLD);
     std::unique_lock<std::mutex> lock(mutex_);
-    const auto taken = std::chrono::steady_clock::now();
     StopMyself(lock);
-    entity_.HoldOutput();
-    const StatusCode status = call();
-    paused.Resume();
-    entity_.PrefetchPlayPosition();
-    if (pauseWorkers) label_hold_ = std::chrono::steady_clock::now() - taken;
+    StatusCode status;
+    try {
+      status = make();
+    } catch (...) {
+      status = StatusOfCurrentException();
+    }
+    if (preparing_hook_) preparing_hook_();
+    Release();
     update_count_.fetch_add(1, std::memory_order_relaxed);
     return status;
   } catch (...) {
@@ -334,6 +544,11 @@ StatusCode ExclusiveSynthesizer::Changed(Call call, bool pauseWorkers) {
 
 namespace {
 
+// The record's key of a change of `kind` for `type`.
+std::string Key(const char* kind, ParameterType type) {
+  return std::string(kind) + " " + std::to_string(static_cast<int>(type));
+}
+
 StatusCode Refused(bool accepted, StatusCode::Code refusal) {
   return accepted ? StatusCode::CODE_SUCCESS : refusal;
 }
@@ -341,149 +556,248 @@ StatusCode Refused(bool accepted, StatusCode::Code refusal) {
 }  // namespace
 
 StatusCode ExclusiveSynthesizer::Initialize(const ISynthesizerCreator& creator, const Configuration& configuration) {
-  return Stopped([&] { return entity_.Construct(creator, configuration); });
+  return Stopped([&] {
+    Bar();
+    struct Unbarred {
+      ExclusiveSynthesizer& session;
+      ~Unbarred() { session.Unbar(); }
+    } unbarred{*this};
+    record_.clear();
+    version_ = 0;
+    rate_ = 0;
+    creator_ = &creator;
+    configuration_ = configuration;
+    prefetched_ = false;
+    for (RenderState* state : {state_a_.get(), state_b_.get()}) {
+      state->applied = 0;
+      state->opened = false;
+      state->played = false;
+      state->label.reset();
+    }
+    RenderState& current = *current_.load(std::memory_order_acquire);
+    // The editing state last: a caller looking at what a voice built last finds the one its calls change.
+    const StatusCode other = current.entity.Construct(creator, configuration);
+    const StatusCode status = editing_->entity.Construct(creator, configuration);
+    {
+      const std::lock_guard<std::mutex> ratios(ratios_mutex_);
+      ratios_known_ = false;
+      if (status == StatusCode::CODE_SUCCESS) {
+        ratios_[0] = editing_->entity.GetGlobalInterpolationRatio(false);
+        ratios_[1] = editing_->entity.GetGlobalInterpolationRatio(true);
+        ratios_known_ = true;
+      }
+    }
+    if (status == StatusCode::CODE_SUCCESS) ReserveRealtime();
+    return status != StatusCode::CODE_SUCCESS ? status : other;
+  });
 }
 
 StatusCode ExclusiveSynthesizer::Finalize() {
   return Stopped([&] {
-    entity_.Destruct();
+    Bar();
+    record_.clear();
+    version_ = 0;
+    rate_ = 0;
+    creator_ = nullptr;
+    for (RenderState* state : {state_a_.get(), state_b_.get()}) {
+      state->applied = 0;
+      state->opened = false;
+      state->played = false;
+      state->entity.Destruct();
+      state->label.reset();
+    }
+    {
+      const std::lock_guard<std::mutex> ratios(ratios_mutex_);
+      ratios_known_ = false;
+    }
+    Unbar();
     return StatusCode();
   });
 }
 
 void ExclusiveSynthesizer::ReleaseCache() {
+  // The editing state's caches: the current one plays on from its own.
   Stopped([&] {
-    entity_.ReleaseCache();
+    Editing().entity.ReleaseCache();
     return StatusCode();
   });
 }
 
 StatusCode ExclusiveSynthesizer::SetLabel(const ILabelWithTime& label) {
-  return Changed([&] { return Refused(entity_.SetLabel(label), StatusCode::CODE_INVALID_INPUT_ERROR); }, true);
+  // Both states open on the session's copy, which each keeps while it is open on it.
+  std::shared_ptr<const ILabelWithTime> copy;
+  try {
+    copy = CopyOf(label);
+  } catch (...) {
+    return StatusOfCurrentException();
+  }
+  return Changed(
+      "label", [copy](RenderState& state) {
+        // The workers' running passes on the old label end before it is replaced, and none starts meanwhile.
+        state.entity.PauseWorkers();
+        struct Resumed {
+          SynthesizerEntity& entity;
+          ~Resumed() { entity.ResumeWorkers(); }
+        } resumed{state.entity};
+        // The label the state was open on lives until the new one has replaced it.
+        const std::shared_ptr<const ILabelWithTime> old = std::move(state.label);
+        state.label = copy;
+        state.opened = false;
+        state.opened = state.entity.SetLabel(*copy);
+        return state.opened;
+      },
+      StatusCode::CODE_INVALID_INPUT_ERROR);
 }
 
 StatusCode ExclusiveSynthesizer::Prefetch(double seconds) {
-  // Moving the workers' frames waits for a fill they are running, a few milliseconds at times with a neural voice.
-  return Stopped([&] { return Refused(entity_.Prefetch(seconds), StatusCode::CODE_INVALID_INPUT_ERROR); }, true);
+  return Stopped([&] {
+    RenderState& state = Editing();
+    const bool moved = state.entity.Prefetch(seconds);
+    if (moved) {
+      play_end_.store(TruncateToCount(seconds * static_cast<double>(state.entity.GetOutputRate()) + 0.5),
+                      std::memory_order_release);
+      prefetched_ = true;
+      Release(true);
+    }
+    return Refused(moved, StatusCode::CODE_INVALID_INPUT_ERROR);
+  });
 }
 
 bool ExclusiveSynthesizer::IsPrefetched() {
   const auto lock = ReadLock();
-  return entity_.IsPrefetched();
+  RenderState& state = Editing();
+  // The state the renders swap to next, or, where they play the newest one, what their last block found.
+  const bool next = state.applied != Other(state).applied || prefetched_;
+  const bool prefetched = next || !played_.load(std::memory_order_acquire)
+                              ? state.entity.IsPrefetched()
+                              : rt_full_.load(std::memory_order_acquire);
+  if (!InMyTake()) Release(true);
+  return prefetched;
 }
 
 StatusCode ExclusiveSynthesizer::Synthesize(const ICondition& request, bool asynchronous) {
-  if (!asynchronous && request.GetNonBlockFlag()) {
-    const auto start = std::chrono::steady_clock::now();
-    const StatusCode status = SynthesizeInRealTime(request);
-    realtime_.Ended(start, request.GetExcitation() != nullptr);
-    return status;
-  }
+  if (!asynchronous && request.GetNonBlockFlag()) return SynthesizeInRealTime(request);
   std::unique_lock<std::mutex> own;
   if (!InMyTake()) own = std::unique_lock<std::mutex>(mutex_);
   std::unique_lock<std::mutex>& lock = InMyTake() ? update_.session : own;
   try {
     StopMyself(lock);
-  } catch (...) {
-    return StatusOfCurrentException();
-  }
-  if (asynchronous) {
-    StartProcessing(std::make_unique<SynthesisProcess>(entity_, request, nullptr));
-    return StatusCode::CODE_SUCCESS;
-  }
-  return RenderHere(entity_, request);
-}
-
-StatusCode ExclusiveSynthesizer::SynthesizeInRealTime(const ICondition& request) {
-  // The calling thread's own update holds the session: the render runs in it.
-  if (InMyTake()) {
-    try {
-      StopMyself(update_.session);
-    } catch (...) {
-      return StatusOfCurrentException();
+    RenderState& state = Editing();
+    if (asynchronous) {
+      StartProcessing(std::make_unique<SynthesisProcess>(state.entity, request, nullptr));
+      return StatusCode::CODE_SUCCESS;
     }
-    return RenderHere(entity_, request);
-  }
-  // A real-time render never waits for a change on another thread: it plays what the change held.
-  std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
-  if (!lock.owns_lock()) return PlayHeld(request);
-  try {
-    StopMyself(lock);
+    const StatusCode status = RenderHere(state.entity, request);
+    if (!InMyTake()) Release();
+    return status;
   } catch (...) {
     return StatusOfCurrentException();
   }
-  return RenderHere(entity_, request);
-}
-
-StatusCode ExclusiveSynthesizer::PlayHeld(const ICondition& request) {
-  SimpleNotifier outcome;
-  SynthesisProcess process(entity_, request, &outcome);
-  process.RunHeld();
-  return outcome.GetStatusCode();
 }
 
 StatusCode ExclusiveSynthesizer::SetGlobalSpeedRatio(double ratio) {
-  return Changed([&] {
-    entity_.SetGlobalSpeedRatio(ratio);
-    return StatusCode();
-  });
+  return Changed("speed",
+      [ratio](RenderState& state) {
+        state.entity.SetGlobalSpeedRatio(ratio);
+        return true;
+      },
+      StatusCode::CODE_SUCCESS);
 }
 
 double ExclusiveSynthesizer::GetGlobalSpeedRatio() const {
   const auto lock = ReadLock();
-  return entity_.GetGlobalSpeedRatio();
+  auto& self = const_cast<ExclusiveSynthesizer&>(*this);
+  const double value = self.Editing().entity.GetGlobalSpeedRatio();
+  if (!InMyTake()) self.Release(true);
+  return value;
 }
 
 StatusCode ExclusiveSynthesizer::SetGlobalTimingTune(double tune) {
-  return Changed([&] {
-    entity_.SetGlobalTimingTune(tune);
-    return StatusCode();
-  });
+  return Changed("tune",
+      [tune](RenderState& state) {
+        state.entity.SetGlobalTimingTune(tune);
+        return true;
+      },
+      StatusCode::CODE_SUCCESS);
 }
 
 double ExclusiveSynthesizer::GetGlobalTimingTune() const {
   const auto lock = ReadLock();
-  return entity_.GetGlobalTimingTune();
+  auto& self = const_cast<ExclusiveSynthesizer&>(*this);
+  const double value = self.Editing().entity.GetGlobalTimingTune();
+  if (!InMyTake()) self.Release(true);
+  return value;
 }
 
 StatusCode ExclusiveSynthesizer::SetGlobalChange(ParameterType type, double value) {
   if (type == ParameterType::ALPHA) value = std::clamp(value, -1.0, 1.0);
-  return Changed([&] { return Refused(entity_.SetGlobalChange(type, value), StatusCode::CODE_INVALID_INPUT_ERROR); });
+  return Changed(Key("global", type), [type, value](RenderState& state) { return state.entity.SetGlobalChange(type, value); },
+                 StatusCode::CODE_INVALID_INPUT_ERROR);
 }
 
 double ExclusiveSynthesizer::GetGlobalChange(ParameterType type) const {
   const auto lock = ReadLock();
-  return entity_.GetGlobalChange(type);
+  auto& self = const_cast<ExclusiveSynthesizer&>(*this);
+  const double value = self.Editing().entity.GetGlobalChange(type);
+  if (!InMyTake()) self.Release(true);
+  return value;
 }
 
 StatusCode ExclusiveSynthesizer::SetVocoderChange(ParameterType type, double value) {
   if (type == ParameterType::ALPHA) value = std::clamp(value, -1.0, 1.0);
-  return Changed([&] { return Refused(entity_.SetVocoderChange(type, value), StatusCode::CODE_INVALID_INPUT_ERROR); });
+  return Changed(Key("vocoder", type), [type, value](RenderState& state) { return state.entity.SetVocoderChange(type, value); },
+                 StatusCode::CODE_INVALID_INPUT_ERROR);
 }
 
 double ExclusiveSynthesizer::GetVocoderChange(ParameterType type) const {
   const auto lock = ReadLock();
-  return entity_.GetVocoderChange(type);
+  auto& self = const_cast<ExclusiveSynthesizer&>(*this);
+  const double value = self.Editing().entity.GetVocoderChange(type);
+  if (!InMyTake()) self.Release(true);
+  return value;
 }
 
 StatusCode ExclusiveSynthesizer::SetSamplingFrequency(unsigned long rate) {
-  return Stopped([&] { return Refused(entity_.SetSamplingFrequency(rate), StatusCode::CODE_INVALID_INPUT_ERROR); });
+  return Stopped([&] {
+    Bar();
+    struct Unbarred {
+      ExclusiveSynthesizer& session;
+      ~Unbarred() { session.Unbar(); }
+    } unbarred{*this};
+    // Both states at the new rate, and any state built later.
+    RenderState& editing = Editing();
+    const bool set = editing.entity.SetSamplingFrequency(rate);
+    if (set) rate_ = rate;
+    Other(editing).entity.SetSamplingFrequency(rate);
+    ReserveRealtime();
+    return Refused(set, StatusCode::CODE_INVALID_INPUT_ERROR);
+  });
 }
 
 unsigned long ExclusiveSynthesizer::GetSamplingFrequency() const {
   const auto lock = ReadLock();
-  return entity_.GetSamplingFrequency();
+  auto& self = const_cast<ExclusiveSynthesizer&>(*this);
+  const unsigned long value = self.Editing().entity.GetSamplingFrequency();
+  if (!InMyTake()) self.Release(true);
+  return value;
 }
 
 StatusCode ExclusiveSynthesizer::SetGlobalInterpolationRatio(const std::vector<double>& ratios, bool timbre) {
-  return Changed([&] {
-    return Refused(entity_.SetGlobalInterpolationRatio(ratios, timbre), StatusCode::CODE_UNKNOWN_ERROR);
-  });
+  const StatusCode status = Changed(
+      timbre ? "timbre ratios" : "ratios", [ratios, timbre](RenderState& state) { return state.entity.SetGlobalInterpolationRatio(ratios, timbre); },
+      StatusCode::CODE_UNKNOWN_ERROR);
+  if (status == StatusCode::CODE_SUCCESS) {
+    const std::lock_guard<std::mutex> lock(ratios_mutex_);
+    ratios_[timbre ? 1 : 0] = ratios;
+  }
+  return status;
 }
 
 StatusCode ExclusiveSynthesizer::GetGlobalInterpolationRatio(std::vector<double>& ratios, bool timbre) const {
   try {
-    ratios = entity_.GetGlobalInterpolationRatio(timbre);
+    const std::lock_guard<std::mutex> lock(ratios_mutex_);
+    if (!ratios_known_) throw std::logic_error("Synthesizer is not initialized.");
+    ratios = ratios_[timbre ? 1 : 0];
     return StatusCode::CODE_SUCCESS;
   } catch (...) {
     return StatusOfCurrentException();
@@ -491,52 +805,61 @@ StatusCode ExclusiveSynthesizer::GetGlobalInterpolationRatio(std::vector<double>
 }
 
 StatusCode ExclusiveSynthesizer::SetPhonemeParameters(ParameterType type, const std::vector<double>& values) {
-  return Changed([&] { return Refused(entity_.SetPhonemeParameters(type, values), StatusCode::CODE_INVALID_INPUT_ERROR); });
+  return Changed(Key("phoneme", type), [type, values](RenderState& state) { return state.entity.SetPhonemeParameters(type, values); },
+                 StatusCode::CODE_INVALID_INPUT_ERROR);
 }
 
 StatusCode ExclusiveSynthesizer::SetStateParameters(ParameterType type, const std::vector<double>& values) {
-  return Changed([&] { return Refused(entity_.SetStateParameters(type, values), StatusCode::CODE_INVALID_INPUT_ERROR); });
+  return Changed(Key("state", type), [type, values](RenderState& state) { return state.entity.SetStateParameters(type, values); },
+                 StatusCode::CODE_INVALID_INPUT_ERROR);
 }
 
 StatusCode ExclusiveSynthesizer::SetFrameParameters(ParameterType type, const std::vector<double>& values) {
-  return Changed([&] { return Refused(entity_.SetFrameParameters(type, values), StatusCode::CODE_INVALID_INPUT_ERROR); });
+  return Changed(Key("frame", type), [type, values](RenderState& state) { return state.entity.SetFrameParameters(type, values); },
+                 StatusCode::CODE_INVALID_INPUT_ERROR);
 }
 
 StatusCode ExclusiveSynthesizer::UnsetPhonemeParameters(ParameterType type) {
-  return Changed([&] { return Refused(entity_.UnsetPhonemeParameters(type), StatusCode::CODE_UNKNOWN_ERROR); });
+  return Changed(Key("phoneme", type), [type](RenderState& state) { return state.entity.UnsetPhonemeParameters(type); },
+                 StatusCode::CODE_UNKNOWN_ERROR);
 }
 
 StatusCode ExclusiveSynthesizer::UnsetStateParameters(ParameterType type) {
-  return Changed([&] { return Refused(entity_.UnsetStateParameters(type), StatusCode::CODE_UNKNOWN_ERROR); });
+  return Changed(Key("state", type), [type](RenderState& state) { return state.entity.UnsetStateParameters(type); },
+                 StatusCode::CODE_UNKNOWN_ERROR);
 }
 
 StatusCode ExclusiveSynthesizer::UnsetFrameParameters(ParameterType type) {
-  return Changed([&] { return Refused(entity_.UnsetFrameParameters(type), StatusCode::CODE_UNKNOWN_ERROR); });
+  return Changed(Key("frame", type), [type](RenderState& state) { return state.entity.UnsetFrameParameters(type); },
+                 StatusCode::CODE_UNKNOWN_ERROR);
 }
 
 StatusCode ExclusiveSynthesizer::GetPhonemeParameters(ParameterType type, std::vector<double>& values) {
-  return Stopped([&] { return Refused(entity_.GetPhonemeParameters(type, values), StatusCode::CODE_UNKNOWN_ERROR); });
+  return Stopped(
+      [&] { return Refused(Editing().entity.GetPhonemeParameters(type, values), StatusCode::CODE_UNKNOWN_ERROR); });
 }
 
 StatusCode ExclusiveSynthesizer::GetStateParameters(ParameterType type, std::vector<double>& values) {
-  // A timing the synthesizer guards itself is read while renders go on: a real-time render never finds the session
-  // held by the read, which takes a while on a long song, and the read waits for no render.
+  // A timing the synthesizer guards itself is read from the newest state wherever it is, without stopping an
+  // asynchronous render on it and without keeping it from the real-time renders.
   if (type == ParameterType::TIMING && !InMyUpdate()) {
     try {
       const std::lock_guard<std::mutex> calls(call_mutex_);
-      if (entity_.ReadsTimingAlongsideRenders())
-        return Refused(entity_.GetStateParameters(type, values), StatusCode::CODE_UNKNOWN_ERROR);
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (newest_ != nullptr && newest_->entity.ReadsTimingAlongsideRenders())
+        return Refused(newest_->entity.GetStateParameters(type, values), StatusCode::CODE_UNKNOWN_ERROR);
     } catch (...) {
       return StatusOfCurrentException();
     }
   }
-  return Stopped([&] { return Refused(entity_.GetStateParameters(type, values), StatusCode::CODE_UNKNOWN_ERROR); });
+  return Stopped(
+      [&] { return Refused(Editing().entity.GetStateParameters(type, values), StatusCode::CODE_UNKNOWN_ERROR); });
 }
 
 StatusCode ExclusiveSynthesizer::GetFrameParameters(ParameterType type, std::vector<double>& values,
                                                     double begin_seconds, double end_seconds, bool generate) {
   return Stopped([&] {
-    return Refused(entity_.GetFrameParameters(type, values, begin_seconds, end_seconds, generate),
+    return Refused(Editing().entity.GetFrameParameters(type, values, begin_seconds, end_seconds, generate),
                    StatusCode::CODE_UNKNOWN_ERROR);
   });
 }

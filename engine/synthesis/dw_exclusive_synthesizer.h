@@ -1,15 +1,15 @@
 #pragma once
 
-#include <array>
 #include <atomic>
-#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/foundation/dw_configuration.h"
 #include "engine/foundation/dw_status_code.h"
 #include "engine/synthesis/dw_exclusive_controller.h"
 #include "engine/synthesis/dw_synthesis_condition.h"
@@ -19,15 +19,18 @@
 
 namespace dwsinger2 {
 
-class Configuration;
 class ILabelWithTime;
 class ISynthesizerCreator;
 
-// The synthesis session of one singer: a synthesizer entity behind the controller's mutex. Every call
-// that changes the entity first stops a running asynchronous synthesis and waits for its end; the value
-// getters only take the mutex. The state timing, where the synthesizer guards its read itself, is read while a
-// synthesis runs. While real-time renders sing from the caller's excitation, a call that stops the synthesis takes
-// the session between two of them. Failures come back as status codes, exceptions included.
+// The synthesis session of one singer. It keeps two complete synthesis chains (render states). Real-time renders
+// play only the current one, which the session's other calls never touch; every change is made on the other one,
+// which first catches up with the changes it missed, is then started at the play position and is handed to the
+// real-time renders as pending. A real-time render swaps to a pending state at the start of a block once that
+// state has the block ready, fading from the old state's output to the new one's, and then hands the old state
+// back. Real-time renders take no lock and never wait for the other calls, nor they for a render but to get a
+// state back. The other calls use the state that is not current, serialised by the controller's mutex: every call
+// that changes it first stops a running asynchronous synthesis and waits for its end; the value getters only take
+// the mutex. Failures come back as status codes, exceptions included.
 class ExclusiveSynthesizer : public ExclusiveController {
  public:
   // One synthesis request as the session reads it when Synthesize is called.
@@ -103,8 +106,9 @@ class ExclusiveSynthesizer : public ExclusiveController {
   StatusCode Finalize();
   void ReleaseCache();
   StatusCode SetLabel(const ILabelWithTime& label);
-  // Starts the workers on the frames a real-time render from `seconds` takes first; returns without waiting for
-  // them. CODE_INVALID_INPUT_ERROR for a time the chain cannot reach.
+  // Starts the workers on the frames a real-time render from `seconds` takes first, in a state the real-time
+  // renders swap to once it has them; returns without waiting for them. CODE_INVALID_INPUT_ERROR for a time the
+  // chain cannot reach.
   StatusCode Prefetch(double seconds);
   // Whether a real-time render at the position last prefetched or played gets frames at once.
   bool IsPrefetched();
@@ -112,25 +116,35 @@ class ExclusiveSynthesizer : public ExclusiveController {
   // Asynchronous: starts the synthesis on the worker and returns 0; its outcome reaches only the
   // request's notifiers. Synchronous: renders on the calling thread holding the mutex and returns the
   // outcome. The request is read before the call returns. A synchronous request that does not wait for
-  // frames does not wait for the mutex either: while another call holds it, it gets the output the
-  // entity holds for a change, or nothing.
+  // frames (a real-time render) plays the current state without taking any lock, swapping to a pending state
+  // that is ready; it renders nothing while the session is being rebuilt (Initialize, Finalize, a new rate) or
+  // while another real-time render runs.
   StatusCode Synthesize(const ICondition& request, bool asynchronous);
-  // A real-time render of the output the entity holds for a change, over the request's range as far as it is
-  // held: takes no lock of the session and never waits, whoever holds the session. Nothing is rendered where
-  // nothing is held.
-  StatusCode PlayHeld(const ICondition& request);
 
   // Opens, on the calling thread, one update of what is sung; updates nest, and the outermost EndUpdate closes it.
-  // The first call of that thread inside it that stops the synthesis takes the session, with the workers paused,
-  // and keeps it until the update closes: every change and read the thread makes meanwhile runs in that one take,
-  // with one held output and one restart of the workers at the play position at its end. Other threads' calls wait
-  // for the close once the session is taken; a real-time render meanwhile plays the held output.
+  // The first call of that thread inside it that stops the synthesis takes the session and keeps it until the
+  // update closes: every change and read the thread makes meanwhile runs in that one take, and the changed state
+  // is handed to the real-time renders once, at its end. Other threads' calls wait for the close once the session
+  // is taken; real-time renders meanwhile play on from the current state.
   void BeginUpdate();
   void EndUpdate();
   // Takes that changed what is sung: each change outside an update, and each update whose take changed something.
   std::uint64_t GetUpdateCount() const { return update_count_.load(std::memory_order_relaxed); }
   // Stops the running asynchronous synthesis and waits for its end; inside the calling thread's taken update too.
   StatusCode Stop();
+
+  // Where the output of the old state fades into the new one's at a swap, along a raised cosine: the two differ
+  // where the change did, and a switch sample for sample clicks. Short enough not to blur an edit, long enough to
+  // put next to nothing above 16 kHz.
+  static constexpr double SWAP_FADE_SECONDS = 0.010;
+  // A state swapped in renders this much before the swap position first and drops it, so that its filters and
+  // resampler run warm where it is heard.
+  static constexpr double SWAP_PREROLL_SECONDS = 0.005;
+  // For tests: called on the changing thread once a change (or an update's changes) is made on the spare state,
+  // before that state is handed to the real-time renders.
+  void SetPreparingHook(std::function<void()> hook) { preparing_hook_ = std::move(hook); }
+  // For tests and benchmarks: how many times real-time renders swapped to a new state.
+  std::uint64_t GetSwapCount() const { return swaps_.load(std::memory_order_relaxed); }
 
   StatusCode SetGlobalSpeedRatio(double ratio);
   double GetGlobalSpeedRatio() const;
@@ -159,88 +173,124 @@ class ExclusiveSynthesizer : public ExclusiveController {
                                 double end_seconds, bool generate);
 
  private:
-  // Runs `call` on the entity after stopping any synthesis; exceptions become status codes. With `afterARender`, for a
-  // call that may hold the session for longer than the time left between two real-time renders sung from the
-  // caller's excitation, the call takes the session as one of them ends.
+  // One complete synthesis chain, and how many of the recorded changes it has.
+  struct RenderState {
+    SynthesizerEntity entity;
+    std::uint64_t applied = 0;
+    // The session's copy of the label the state is open on.
+    std::shared_ptr<const ILabelWithTime> label;
+    // Whether the real-time renders played it since it was last built, and whether a label was opened on it since
+    // (set by the session while it has the state).
+    bool played = false;
+    bool opened = false;
+  };
+  // A change, made on one state and recorded for the other; false when the state refused it.
+  using Change = std::function<bool(RenderState&)>;
+
+  // Runs `call` on the editing state after stopping any synthesis; exceptions become status codes.
   template <typename Call>
-  StatusCode Stopped(Call call, bool afterARender = false);
-  // The same for a call that changes what is sung: the entity first holds the output a real-time render
-  // has ready, so that playback goes on singing it while the new render is made, and the workers then start
-  // the new render at the play position. With `pauseWorkers`, for a change that always stops the workers, their
-  // running passes end before the session is taken.
-  template <typename Call>
-  StatusCode Changed(Call call, bool pauseWorkers = false);
-  // Takes the session for the calling thread's open update unless it holds it already; throws as a take would.
+  StatusCode Stopped(Call call);
+  // The same for a change: `change` is made on the editing state and recorded for the other one; `refusal` is the
+  // status when it answers false. The changed state then goes to the real-time renders.
+  StatusCode Changed(std::string key, Change change, StatusCode::Code refusal);
+  // Takes the session for the calling thread's open update unless it holds it already.
   void TakeForUpdate();
-  // Whether the calling thread has an open update, and whether that update holds the session.
   bool InMyUpdate() const { return update_owner_.load(std::memory_order_acquire) == std::this_thread::get_id(); }
   bool InMyTake() const { return InMyUpdate() && update_.taken; }
   // The session's mutex for a getter: locked, unless the calling thread's update holds it already.
   std::unique_lock<std::mutex> ReadLock() const;
-  // Synthesize for a real-time render: tries the session only.
+
+  // The editing state, under mutex_: the state that is not current, got back from the real-time renders where
+  // they have it (waiting for a swap's fade at most briefly), and caught up with every recorded change.
+  RenderState& Editing();
+  // Under mutex_, once a call is done with the editing state: when it sings otherwise than the current state, or a
+  // prefetch moved it, it is started at the play position (unless `started`) and handed over as pending.
+  void Release(bool started = false);
+  // Under mutex_: builds `state` afresh from the voice and makes the recorded changes on it.
+  void Rebuild(RenderState& state);
+  // Under mutex_: the other state than `state`.
+  RenderState& Other(const RenderState& state) { return state_a_.get() == &state ? *state_b_ : *state_a_; }
+  // Keeps the real-time renders out until Unbar, once a running one has ended, and takes both states back.
+  void Bar();
+  void Unbar();
+  // Makes the real-time buffers for the states' output rate.
+  void ReserveRealtime();
+
+  // Synthesize for a real-time render.
   StatusCode SynthesizeInRealTime(const ICondition& request);
-
-  // When the real-time renders begin and end, so that a call takes the session between two of them: a render sung from
-  // the caller's excitation has nothing held to play while the session is taken.
-  class RealtimeRenders {
-   public:
-    // On the audio thread as a real-time render that began at `start` ends: takes no lock and allocates nothing.
-    void Ended(std::chrono::steady_clock::time_point start, bool excitation);
-    // Returns once a hold of `hold` may begin without meeting the next render sung from the caller's excitation: at
-    // once when none is playing or the hold ends before the next one is due, otherwise as soon as a render ends that
-    // leaves the room, or, after two periods in which none did, as the next one on time ends (after eight, as any
-    // ends); four periods after the last render when none ends. A hold longer than a render leaves begins as one ends
-    // on time.
-    void AwaitRoomFor(std::chrono::nanoseconds hold) const;
-
-   private:
-    // The starts' intervals whose median is the period: a late render and the one that catches up after it do not
-    // move it.
-    static constexpr std::size_t INTERVALS = 5;
-
-    std::atomic<std::uint64_t> ended_{0};
-    // Steady clock nanoseconds: the last render's end, how long it took, the period, and when the next render is due
-    // at the earliest.
-    std::atomic<std::int64_t> end_{0};
-    std::atomic<std::int64_t> busy_{0};
-    std::atomic<std::int64_t> period_{0};
-    std::atomic<std::int64_t> due_{0};
-    // Whether the last render came when it was due, not late or catching up.
-    std::atomic<bool> on_time_{true};
-    std::atomic<bool> excitation_{false};
-    // For the audio thread only: the last start, the last intervals between starts, the time the last render was
-    // due, which follows its start unless it was late, and by how much it was.
-    std::int64_t last_start_ = 0;
-    std::array<std::int64_t, INTERVALS> intervals_{};
-    std::size_t interval_count_ = 0;
-    std::int64_t grid_ = 0;
-    std::int64_t lateness_ = 0;
-  };
+  // The real-time block of `request` from `begin` to `end` (output samples) into rt_output_.
+  void RenderRealtimeBlock(std::uint64_t begin, std::uint64_t end, const std::vector<double>* excitation);
 
   // The open update of update_owner_, touched by that thread only.
   struct OpenUpdate {
     int depth = 0;
     bool taken = false;
-    bool held = false;      // the output is held for a change
     bool changed = false;
-    bool label = false;     // a new label was set
-    bool paused = false;    // the workers are paused
-    std::chrono::steady_clock::time_point taken_at;
     std::unique_lock<std::mutex> calls;
     std::unique_lock<std::mutex> session;
   };
   OpenUpdate update_;
   std::atomic<std::thread::id> update_owner_{};
   std::atomic<std::uint64_t> update_count_{0};
+  std::function<void()> preparing_hook_;
 
-  RealtimeRenders realtime_;
-  // How long the last new label held the session; under call_mutex_.
-  std::chrono::nanoseconds label_hold_{0};
   // Taken before mutex_ by every call that stops the synthesis: a timing read that the synthesizer guards itself
-  // takes this one alone, so that no other call changes the entity meanwhile while renders go on.
+  // takes this one alone, so that no other call changes the state meanwhile while an asynchronous render goes on.
   std::mutex call_mutex_;
-  // Used under mutex_, by the running process with no caller inside, or by a guarded timing read under call_mutex_.
-  SynthesizerEntity entity_;
+
+  // The two states. Where each is: the current one belongs to the real-time renders (to the session only while
+  // they are barred); the other is the editing one (editing_, under mutex_), or pending, or fading out after a
+  // swap, or retired, each slot an atomic pointer that whoever takes it exchanges for null.
+  std::unique_ptr<RenderState> state_a_ = std::make_unique<RenderState>();
+  std::unique_ptr<RenderState> state_b_ = std::make_unique<RenderState>();
+  std::atomic<RenderState*> current_{state_a_.get()};
+  std::atomic<RenderState*> pending_{nullptr};
+  std::atomic<RenderState*> fading_{nullptr};
+  std::atomic<RenderState*> retired_{nullptr};
+  // Under mutex_: the editing state when the session has it; the voice and configuration the states are built
+  // from and the rate set since; the song's changes as they stand, the last of each kind and type, and how many
+  // changes were made (a state has them all when its `applied` equals it); whether a prefetch moved the editing
+  // state since the real-time renders last took it.
+  RenderState* editing_ = state_b_.get();
+  const ISynthesizerCreator* creator_ = nullptr;
+  Configuration configuration_;
+  unsigned long rate_ = 0;
+  struct Recorded {
+    std::string key;
+    Change change;
+  };
+  std::vector<Recorded> record_;
+  std::uint64_t version_ = 0;
+  // Under mutex_: the state last caught up with every change. Its song changes only under mutex_, wherever it is,
+  // so that a timing read the synthesizer guards itself reads it while real-time renders play it.
+  RenderState* newest_ = state_b_.get();
+  bool prefetched_ = false;
+  // The interpolation ratios as last set, read without the mutex; under ratios_mutex_.
+  mutable std::mutex ratios_mutex_;
+  std::vector<double> ratios_[2];
+  bool ratios_known_ = false;
+
+  // Set by Bar; a real-time render sets rendering_ while it runs and renders nothing while barred_ is set.
+  std::atomic<bool> barred_{false};
+  std::atomic<bool> rendering_{false};
+  // Written by the real-time renders: where the last one ended (or where a prefetch moved playback), whether one
+  // ever played, how many ran, and how many swapped.
+  std::atomic<std::uint64_t> play_end_{0};
+  std::atomic<bool> played_{false};
+  std::atomic<bool> rt_full_{false};
+  std::atomic<std::uint64_t> blocks_{0};
+  std::atomic<std::uint64_t> swaps_{0};
+
+  // The real-time renders' own, reserved by ReserveRealtime while they are barred: the block they deliver, the
+  // old and the new state's block at a swap, the excitation of a pre-roll and the excitation last given (its last
+  // pre-roll's worth), where the last block ended, and how far the fade from the fading state has come.
+  std::vector<double> rt_output_;
+  std::vector<double> rt_other_;
+  std::vector<double> rt_excitation_;
+  std::vector<double> rt_kept_;
+  std::uint64_t rt_end_ = 0;
+  bool rt_continues_ = false;
+  std::size_t rt_faded_ = 0;
 };
 
 }  // namespace dwsinger2

@@ -866,19 +866,6 @@ unsigned long DWSinger::Synthesize(DWSynthCondition& condition, bool asynchronou
   return 0;
 }
 
-unsigned long DWSinger::PlayHeld(const DWSynthCondition& condition) {
-  if (FakeEngine::OnAudioThread()) return dwtest::RenderInPlace(this, condition.impl_->condition_);
-  const auto& request = condition.impl_->condition_;
-  const unsigned long status = FakeEngine::Get().Enter(
-      "PlayHeld", {request.GetCondition().GetBeginTime(), request.GetCondition().GetEndTime()});
-  // The fake holds the whole song: the range sings its ramp, whatever holds the singer.
-  const std::shared_ptr<dwtest::SingerState> state = dwtest::Singers().Of(this);
-  std::unique_lock<std::mutex> lock(state->mutex);
-  if (status != 0) return status;
-  dwtest::Render(*state, request, status, nullptr, &lock);
-  return 0;
-}
-
 unsigned long DWSinger::Stop() {
   if (FakeEngine::OnAudioThread()) {
     if (dwtest::SingerState* state = dwtest::InPlaceSingers().Find(this)) state->stop = true;

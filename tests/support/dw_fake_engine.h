@@ -7,8 +7,7 @@
 // Analysis: every note sings its scripted phonemes (default: one per letter of its lyric); rests become "sil"
 // at the start and the end of the song and "pau" between notes. The default timing gives each phoneme an even
 // share of its note or rest and each of its five states an even share of the phoneme.
-// Synthesis renders a known ramp (RampSample) from the begin time to the end time or the song end; PlayHeld renders
-// the same, as if the whole song were held.
+// Synthesis renders a known ramp (RampSample) from the begin time to the end time or the song end.
 // On a thread marked as a host's audio thread (AudioThreadScope) the fake answers as an engine answers a block: a
 // synchronous render sings the ramp into the caller's buffer in place and Stop only asks a running render to stop,
 // neither logged, waiting on a lock nor allocating (a buffer without room for the block grows, as it would).

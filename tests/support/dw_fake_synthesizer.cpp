@@ -17,7 +17,7 @@ FakeSynthesizer::FakeSynthesizer(FakeSynthesizerSettings settings)
     : settings_(std::move(settings)),
       node_(settings_.frame_period, settings_.frames,
             [this](std::size_t frame, std::size_t dimension) {
-              return settings_.value(frame * settings_.frame_period + dimension);
+              return settings_.value(frame * settings_.frame_period + dimension) + Shift();
             }) {}
 
 bool FakeSynthesizer::Open(const dwsinger2::ILabelWithTime& label) {
@@ -44,7 +44,7 @@ std::size_t FakeSynthesizer::Read(std::size_t frames, dwsinger2::IParameters<dou
   double* block = out.FrameParameterVector(0);
   for (std::size_t i = 0; i < length; ++i) {
     const std::size_t sample = realtime_cursor_ + i;
-    block[i] = sample < TotalSamples() ? settings_.value(sample) : 0.0;
+    block[i] = sample < TotalSamples() ? settings_.value(sample) + Shift() : 0.0;
   }
   realtime_cursor_ += length;
   return 1;
@@ -123,6 +123,7 @@ bool FakeSynthesizer::SetGlobalChange(dwsinger2::ParameterType type, double valu
   call << "SetGlobalChange " << Number(type) << " " << value;
   Log(call.str());
   if (result_) global_changes_[type] = value;
+  if (result_ && type == dwsinger2::ParameterType::C0) c0_shift_ = value;
   return result_;
 }
 
@@ -212,6 +213,7 @@ dwsinger2::ISynthesizer* FakeSynthesizerCreator::CreateSynthesizer(
   configuration_ = configuration;
   ++creations_;
   last_created_ = give_null_ ? nullptr : new FakeSynthesizer(settings_);
+  created_.push_back(last_created_);
   return last_created_;
 }
 

@@ -24,6 +24,8 @@ struct FakeSynthesizerSettings {
   bool use_given_excitation = false;
   // The value of each sample, by its index from the start.
   std::function<double(std::size_t sample)> value = [](std::size_t sample) { return static_cast<double>(sample); };
+  // A global C0 change is added to every sample, so that what a change sets is heard.
+  bool c0_shifts_samples = false;
   // Called where a synthesizer with workers waits for their running pass: when it opens a label and when it
   // pauses them.
   std::function<void()> end_pass = [] {};
@@ -59,7 +61,7 @@ class FakeSynthesizer : public dwsinger2::ISynthesizer {
   void SetParameterValues(std::vector<double> values) { parameter_values_ = std::move(values); }
   // The vector of the last parameter setter.
   const std::vector<double>& LastValues() const { return last_values_; }
-  double SampleValue(std::size_t sample) const { return settings_.value(sample); }
+  double SampleValue(std::size_t sample) const { return settings_.value(sample) + Shift(); }
 
   bool Open(const dwsinger2::ILabelWithTime& label) override;
   void Close() override;
@@ -109,6 +111,7 @@ class FakeSynthesizer : public dwsinger2::ISynthesizer {
   bool LogSet(const std::string& name, dwsinger2::ParameterType type, const std::vector<double>& values);
   bool LogGet(const std::string& name, dwsinger2::ParameterType type, std::vector<double>& values);
   std::size_t TotalSamples() const { return settings_.frames * settings_.frame_period; }
+  double Shift() const { return settings_.c0_shifts_samples ? c0_shift_ : 0.0; }
 
   FakeSynthesizerSettings settings_;
   RampNode node_;
@@ -119,6 +122,7 @@ class FakeSynthesizer : public dwsinger2::ISynthesizer {
   bool keep_calls_ = true;
   double speed_ratio_ = 1.0;
   double timing_tune_ = 0.0;
+  double c0_shift_ = 0.0;
   std::vector<double> interpolation_ratio_{1.0};
   std::vector<double> timbre_interpolation_ratio_{1.0};
   std::map<dwsinger2::ParameterType, double> global_changes_;
@@ -141,6 +145,10 @@ class FakeSynthesizerCreator : public dwsinger2::ISynthesizerCreator {
   std::size_t Creations() const { return creations_; }
   // The synthesizer made last (owned by whoever asked for it), null before.
   FakeSynthesizer* LastCreated() const { return last_created_; }
+  // The one made `back` creations before the last.
+  FakeSynthesizer* Created(std::size_t back) const {
+    return back < created_.size() ? created_[created_.size() - 1 - back] : nullptr;
+  }
 
   dwsinger2::ISynthesizer* CreateSynthesizer(const dwsinger2::Configuration& configuration) const override;
   const dwsinger2::LabelAnalyzer& GetLabelAnalyzer() const override { return analyzer_; }
@@ -152,6 +160,7 @@ class FakeSynthesizerCreator : public dwsinger2::ISynthesizerCreator {
   mutable dwsinger2::Configuration configuration_;
   mutable std::size_t creations_ = 0;
   mutable FakeSynthesizer* last_created_ = nullptr;
+  mutable std::vector<FakeSynthesizer*> created_;
 };
 
 }  // namespace dwtest

@@ -320,10 +320,6 @@ unsigned long DWSinger::Synthesize(DWSynthCondition& condition, bool asynchronou
   return 0;
 }
 
-unsigned long DWSinger::PlayHeld(const DWSynthCondition& condition) {
-  return session_->PlayHeld(condition.impl_->condition_).ToNumber();
-}
-
 unsigned long DWSinger::Stop() {
   EndCutRender();
   return session_->Stop().ToNumber();

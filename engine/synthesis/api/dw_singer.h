@@ -75,8 +75,8 @@ class DWSinger {
   // others gave. The score's status, or else the first failing item's; 0 when all succeeded.
   unsigned long ApplyUpdate(DWSongUpdate& update);
   // Gathers, on the calling thread, every change and read it makes from BeginUpdate to the matching EndUpdate (they
-  // nest) into one take of the singer, taken at the first of them that stops the synthesis: one held output, one
-  // restart of the workers. Other threads wait for the end; a real-time render meanwhile plays what was held.
+  // nest) into one take of the singer, taken at the first of them that stops the synthesis: one changed render
+  // state for the real-time renders. Other threads wait for the end; real-time renders meanwhile play on.
   void BeginUpdate();
   void EndUpdate();
   // How many times the singer's song or settings were changed: a changing call outside an update once each, and an
@@ -123,14 +123,10 @@ class DWSinger {
 
   // Asynchronous: returns 0 at once and renders on the worker thread; synchronous: renders on the
   // calling thread and returns the outcome. A synchronous request with the non-blocking flag (a host's
-  // audio block) waits neither for frames nor for another call: while a change is made it plays what
-  // was ready before the change, or nothing; it allocates nothing once warm and takes no blocking lock, so
-  // that a worker holding a lock of the engine never stalls it.
+  // audio block) waits neither for frames nor for another call: it plays the singer's current render state,
+  // which a change replaces at a block's start once the changed state has the block ready; it allocates nothing
+  // once warm and takes no blocking lock, so that a worker holding a lock of the engine never stalls it.
   unsigned long Synthesize(DWSynthCondition& condition, bool asynchronous);
-  // A host's audio block while another thread holds the caller's own lock around a change: plays, over the
-  // condition's range and into its waveform buffer, what the singer held of its output at its last change, as far
-  // as it is held, and nothing elsewhere. Takes no lock of the singer's, never waits and allocates nothing once warm.
-  unsigned long PlayHeld(const DWSynthCondition& condition);
   unsigned long Stop();
 
  private:

@@ -34,6 +34,8 @@ struct DWSingerInternals {
   static const SingerRecord* Record(const DWSinger& singer);
   // Whether the calling thread has an update of the singer open.
   static bool InMyUpdate(const DWSinger& singer);
+  // The singer's session, for tests and benchmarks that reach its hooks and counters.
+  static ExclusiveSynthesizer& Session(DWSinger& singer) { return *singer.session_; }
 };
 
 }  // namespace dwsinger2

@@ -529,9 +529,8 @@ TEST(ExclusiveSynthesizerTest, AnUpdateCountsOnceForAllTheChangesItGathers) {
 }
 
 // From its first change to its end an update holds the session: another thread's change waits for the end, and a
-// real-time render meanwhile plays what was held, neither waiting nor silent. A render on the updating thread runs
-// in its own update.
-TEST(ExclusiveSynthesizerTest, AnUpdateHoldsTheSessionFromItsFirstChangeToItsEnd) {
+// real-time render meanwhile plays the current state, neither waiting nor silent, on any thread.
+TEST(ExclusiveSynthesizerTest, AnUpdateTakesTheSessionFromItsFirstChangeToItsEnd) {
   constexpr std::size_t BLOCK = 256;
   // On the heap: its mutexes end with it, for the thread checker too, whose view of a stack's mutexes outlives them.
   const auto made = std::make_unique<Session>(Settings(400));
@@ -559,160 +558,156 @@ TEST(ExclusiveSynthesizerTest, AnUpdateHoldsTheSessionFromItsFirstChangeToItsEnd
   EXPECT_EQ(singer.GetGlobalChange(ParameterType::C0), 0.2);
 }
 
-// A change while the song plays (a new score, a curve) does not silence it: until the new render has a block
-// ready, the blocks come from what the old one had ready, and where the new render falls short again after a
-// ready block, the old output fills in as long as it reaches.
-TEST(ExclusiveSynthesizerTest, AChangeWhilePlayingKeepsTheOldRenderUntilTheNewOneIsReady) {
+// Settings whose samples are the ramp plus the global C0 setting, so that a change of C0 is heard.
+FakeSynthesizerSettings Shifting(FakeSynthesizerSettings settings) {
+  settings.c0_shifts_samples = true;
+  return settings;
+}
+
+// The fade's length at 48 kHz.
+std::size_t FadeSamples() {
+  return static_cast<std::size_t>(ExclusiveSynthesizer::SWAP_FADE_SECONDS * 48000 + 0.5);
+}
+
+// A change while the song plays goes to the state the blocks do not play: they play the old one in full, with no
+// block short, until the new one has a block ready, and then sing the new one. Whatever the change is made of: one
+// call, an update of several, or two changes before the swap, of which the blocks sing the last.
+TEST(ExclusiveSynthesizerTest, TheBlocksPlayTheOldStateUntilTheChangedOneHasABlockReady) {
   constexpr std::size_t BLOCK = 256;
-  const std::function<StatusCode(Session&)> changes[] = {
-      [](Session& session) { return session.singer.SetLabel(session.label); },
-      [](Session& session) { return session.singer.SetFrameParameters(ParameterType::LOG_F0, {5.0}); },
-      // An edit is often several calls: the output held by the first is kept for the new render, which has
-      // nothing ready yet when the second comes.
-      [](Session& session) {
-        const StatusCode status = session.singer.SetLabel(session.label);
-        session.Synthesizer().Node().MaxPerRead(0);
-        return status == StatusCode::CODE_SUCCESS ? session.singer.SetFrameParameters(ParameterType::LOG_F0, {5.0})
-                                                  : status;
-      },
+  struct Case {
+    const char* name;
+    std::function<void(ExclusiveSynthesizer&, const ILabelWithTime&)> change;
+    double heard;
   };
-  for (const auto& change : changes) {
-    Session session(Settings(400));
-    dwtest::RampNode& node = session.Synthesizer().Node();
+  const Case cases[] = {
+      {"one call", [](ExclusiveSynthesizer& singer, const ILabelWithTime&) {
+         EXPECT_EQ(singer.SetGlobalChange(ParameterType::C0, 0.5).GetCode(), StatusCode::CODE_SUCCESS);
+       }, 0.5},
+      {"an update of a label and curves", [](ExclusiveSynthesizer& singer, const ILabelWithTime& label) {
+         singer.BeginUpdate();
+         EXPECT_EQ(singer.SetLabel(label).GetCode(), StatusCode::CODE_SUCCESS);
+         EXPECT_EQ(singer.SetFrameParameters(ParameterType::LOG_F0, {5.0}).GetCode(), StatusCode::CODE_SUCCESS);
+         EXPECT_EQ(singer.SetGlobalChange(ParameterType::C0, 0.5).GetCode(), StatusCode::CODE_SUCCESS);
+         singer.EndUpdate();
+       }, 0.5},
+      {"two changes before the swap", [](ExclusiveSynthesizer& singer, const ILabelWithTime&) {
+         EXPECT_EQ(singer.SetGlobalChange(ParameterType::C0, 0.5).GetCode(), StatusCode::CODE_SUCCESS);
+         EXPECT_EQ(singer.SetGlobalChange(ParameterType::C0, 0.25).GetCode(), StatusCode::CODE_SUCCESS);
+       }, 0.25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session session(Shifting(Settings(4000)));
     std::size_t at = 0;
     for (int i = 0; i < 10; ++i, at += BLOCK) ASSERT_EQ(PlayBlock(session.singer, at, BLOCK).size(), BLOCK);
-
-    ASSERT_EQ(change(session).GetCode(), StatusCode::CODE_SUCCESS);
-    node.MaxPerRead(0);  // the new render has nothing ready
+    const std::uint64_t swaps = session.singer.GetSwapCount();
+    c.change(session.singer, session.label);
+    // The changed state, built afresh from the voice for the change, has nothing ready.
+    dwtest::FakeSynthesizer& editing = *session.creator.LastCreated();
+    editing.Node().MaxPerRead(0);
     for (int i = 0; i < 20; ++i, at += BLOCK) {
       const std::vector<double> block = PlayBlock(session.singer, at, BLOCK);
       ASSERT_EQ(block.size(), BLOCK) << at;
-      session.ExpectTheSamplesAt(block, at);
+      EXPECT_EQ(block.front(), static_cast<double>(at)) << at;
+      EXPECT_EQ(block.back(), static_cast<double>(at + BLOCK - 1)) << at;
     }
+    EXPECT_EQ(session.singer.GetSwapCount(), swaps);
+    // The getters answer from the changed state meanwhile.
+    EXPECT_EQ(session.singer.GetGlobalChange(ParameterType::C0), c.heard);
 
-    node.MaxPerRead(static_cast<std::size_t>(-1));
-    const std::vector<double> ready = PlayBlock(session.singer, at, BLOCK);
-    ASSERT_EQ(ready.size(), BLOCK);
-    EXPECT_EQ(ready.front(), session.Synthesizer().SampleValue(at));
-    at += BLOCK;
-    node.MaxPerRead(0);
-    const std::vector<double> after = PlayBlock(session.singer, at, BLOCK);
-    ASSERT_EQ(after.size(), BLOCK) << at;
-    session.ExpectTheSamplesAt(after, at);
+    editing.Node().MaxPerRead(static_cast<std::size_t>(-1));
+    for (int i = 0; i < 4; ++i, at += BLOCK) ASSERT_EQ(PlayBlock(session.singer, at, BLOCK).size(), BLOCK);
+    EXPECT_EQ(session.singer.GetSwapCount(), swaps + 1);
+    const std::vector<double> heard = PlayBlock(session.singer, at, BLOCK);
+    ASSERT_EQ(heard.size(), BLOCK);
+    EXPECT_EQ(heard.front(), static_cast<double>(at) + c.heard);
+    // The state swapped out is built afresh with the song as it stands before the next change is made on it.
+    const std::size_t built = session.creator.Creations();
+    EXPECT_EQ(session.singer.SetFrameParameters(ParameterType::LOG_F0, {6.0}).GetCode(), StatusCode::CODE_SUCCESS);
+    EXPECT_EQ(session.creator.Creations(), built + 1);
+    dwtest::FakeSynthesizer& rebuilt = *session.creator.LastCreated();
+    EXPECT_EQ(rebuilt.GetGlobalChange(ParameterType::C0), c.heard);
+    EXPECT_EQ(rebuilt.LastValues(), std::vector<double>{6.0});
   }
 }
 
-// Edits in quick succession: a change that comes while the blocks still play what the one before it held keeps
-// that and holds on after it from what the chain has ready, so that the blocks sing past the first change's
-// held output while the new render is not ready.
-TEST(ExclusiveSynthesizerTest, AChangeWhileTheHeldOutputPlaysHoldsOnAfterIt) {
-  constexpr std::size_t BLOCK = 256;
-  Session session(Settings(400));
-  dwtest::RampNode& node = session.Synthesizer().Node();
-  std::size_t at = 0;
-  for (int i = 0; i < 10; ++i, at += BLOCK) ASSERT_EQ(PlayBlock(session.singer, at, BLOCK).size(), BLOCK);
-  // The first change finds only a few blocks ready (its third read of the chain gets nothing); the blocks after
-  // it play them.
-  node.StallOnRead(node.Reads().size() + 3);
-  ASSERT_EQ(session.singer.SetLabel(session.label).GetCode(), StatusCode::CODE_SUCCESS);
-  node.MaxPerRead(0);
-  for (int i = 0; i < 2; ++i, at += BLOCK) ASSERT_EQ(PlayBlock(session.singer, at, BLOCK).size(), BLOCK) << at;
-
-  // The second finds the chain ready again, and the new render then has nothing ready.
-  node.MaxPerRead(static_cast<std::size_t>(-1));
-  ASSERT_EQ(session.singer.SetFrameParameters(ParameterType::LOG_F0, {5.0}).GetCode(), StatusCode::CODE_SUCCESS);
-  node.MaxPerRead(0);
-  for (int i = 0; i < 40; ++i, at += BLOCK) {
-    const std::vector<double> block = PlayBlock(session.singer, at, BLOCK);
-    ASSERT_EQ(block.size(), BLOCK) << at;
-    session.ExpectTheSamplesAt(block, at);
-  }
-}
-
-// Where the blocks go over from the held output to the new render, which sings otherwise, the new render's first
-// samples fade from the held ones at the same places: whether the new render is ready while the held output lasts
-// or only as it runs out, and at a change back, while the blocks sing the new render, from what they sang then.
-TEST(ExclusiveSynthesizerTest, TheBlocksFadeFromTheHeldOutputToTheNewRender) {
-  constexpr std::size_t PLAYED = 10;
-  const auto fade = static_cast<std::size_t>(SynthesizerEntity::HELD_FADE_SECONDS * 48000 + 0.5);
-  const auto held = static_cast<std::size_t>(SynthesizerEntity::HELD_SECONDS * 48000);
+// Where the blocks go over from the old state to the new one, which sings otherwise, the new one's first samples
+// fade from the old one's at the same places, along a raised cosine over SWAP_FADE_SECONDS: whether the new state
+// is ready at once or a few blocks later, and at a change back, from the state now playing to the other one.
+TEST(ExclusiveSynthesizerTest, TheBlocksFadeFromTheOldStateToTheNewOne) {
+  const std::size_t fade = FadeSamples();
   struct Case {
     const char* name;
     std::size_t block;
-    // Blocks played from the held output before the new render is ready; for a run-out, the new render is
-    // ready from where the held output runs out on.
-    std::size_t held_blocks;
-    bool runs_out;
+    std::size_t unready_blocks;
   };
   const Case cases[] = {
-      {"ready at once", 64, 0, false},
-      {"ready while held", 64, 7, false},
-      {"ready while held", 256, 3, false},
-      {"held runs out at a block's end", 64, held / 64, true},
-      {"held runs out inside a block", 256, held / 256, true},
+      {"ready at once", 64, 0},
+      {"ready later", 64, 7},
+      {"ready at once", 256, 0},
+      {"ready later", 256, 3},
+      {"a block longer than the fade", 1024, 1},
   };
   // A raised cosine over `fade` samples from 0 to 1 climbs by at most pi / 2 / fade a sample.
   const double steepest = 1.6 / static_cast<double>(fade);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + ", blocks of " + std::to_string(c.block));
-    std::atomic<double> level{0.0};
-    FakeSynthesizerSettings settings = Settings(1000);
-    settings.value = [&](std::size_t) { return level.load(); };
+    FakeSynthesizerSettings settings = Shifting(Settings(4000));
+    settings.value = [](std::size_t) { return 0.0; };
     Session session(settings);
-    dwtest::RampNode& node = session.Synthesizer().Node();
     std::size_t at = 0;
-    for (std::size_t i = 0; i < PLAYED; ++i, at += c.block) ASSERT_EQ(PlayBlock(session.singer, at, c.block).size(), c.block);
-    std::vector<double> played;
-    const auto play = [&](std::size_t blocks) {
-      for (std::size_t i = 0; i < blocks; ++i, at += c.block) {
-        const std::vector<double> block = PlayBlock(session.singer, at, c.block);
-        ASSERT_EQ(block.size(), c.block) << at;
-        played.insert(played.end(), block.begin(), block.end());
-      }
-    };
-    // A change, and one back while the blocks sing the new render.
+    for (std::size_t i = 0; i < 10; ++i, at += c.block) ASSERT_EQ(PlayBlock(session.singer, at, c.block).size(), c.block);
     for (const double changed : {1.0, 0.0}) {
       SCOPED_TRACE(changed);
       const double from = 1.0 - changed;
-      // What the blocks before the change sang last.
-      played.assign(1, from);
-      ASSERT_EQ(session.singer.SetFrameParameters(ParameterType::LOG_F0, {changed}).GetCode(), StatusCode::CODE_SUCCESS);
-      level = changed;
-      node.MaxPerRead(0);
-      ASSERT_NO_FATAL_FAILURE(play(c.held_blocks));
-      node.MaxPerRead(static_cast<std::size_t>(-1));
-      // The held output runs out: the block's first read of the new render finds nothing, the next one all.
-      if (c.runs_out) node.StallOnRead(node.Reads().size() + 1);
+      std::vector<double> played(1, from);
+      ASSERT_EQ(session.singer.SetGlobalChange(ParameterType::C0, changed).GetCode(), StatusCode::CODE_SUCCESS);
+      dwtest::FakeSynthesizer& editing = *session.creator.LastCreated();
+      editing.Node().MaxPerRead(0);
+      const auto play = [&](std::size_t blocks) {
+        for (std::size_t i = 0; i < blocks; ++i, at += c.block) {
+          const std::vector<double> block = PlayBlock(session.singer, at, c.block);
+          ASSERT_EQ(block.size(), c.block) << at;
+          played.insert(played.end(), block.begin(), block.end());
+        }
+      };
+      ASSERT_NO_FATAL_FAILURE(play(c.unready_blocks));
+      editing.Node().MaxPerRead(static_cast<std::size_t>(-1));
       ASSERT_NO_FATAL_FAILURE(play(fade / c.block + 3));
       ASSERT_EQ(played.back(), changed);
       for (std::size_t i = 1; i < played.size(); ++i)
         ASSERT_LE(std::abs(played[i] - played[i - 1]), steepest) << i << " of " << played.size();
-      // Once the fade began, it runs to the new render in `fade` samples.
       const auto begun = std::find_if(played.begin(), played.end(), [&](double sample) { return sample != from; });
+      EXPECT_EQ(begun - played.begin(), static_cast<std::ptrdiff_t>(1 + c.unready_blocks * c.block));
       EXPECT_EQ(std::count_if(begun, played.end(), [&](double sample) { return sample != changed; }), fade);
     }
   }
 }
 
-// Nothing is held for a render that waits for its frames, nor after a jump away from the held samples.
-TEST(ExclusiveSynthesizerTest, NoOldRenderIsHeldForAWaitingRenderOrAfterAJump) {
+// A block that does not follow the last one (a jump, a start of play) swaps to a ready state without a fade, and a
+// render that waits for its frames sings the newest change at once, leaving the blocks where they were.
+TEST(ExclusiveSynthesizerTest, AJumpSwapsWithoutAFadeAndAWaitingRenderSingsTheNewestChange) {
   constexpr std::size_t BLOCK = 256;
-  Session session(Settings(400));
-  dwtest::RampNode& node = session.Synthesizer().Node();
+  Session session(Shifting(Settings(4000)));
+  std::size_t at = 0;
+  for (int i = 0; i < 10; ++i, at += BLOCK) ASSERT_EQ(PlayBlock(session.singer, at, BLOCK).size(), BLOCK);
+  ASSERT_EQ(session.singer.SetGlobalChange(ParameterType::C0, 0.5).GetCode(), StatusCode::CODE_SUCCESS);
+
   std::vector<double> samples;
   Request waiting;
-  waiting.SetEndTime(0.1);
+  waiting.SetBeginTime(0.5);
+  waiting.SetEndTime(0.6);
   waiting.SetWaveformBuffer(&samples);
   ASSERT_EQ(session.singer.Synthesize(waiting, false).GetCode(), StatusCode::CODE_SUCCESS);
-  ASSERT_EQ(session.singer.SetLabel(session.label).GetCode(), StatusCode::CODE_SUCCESS);
-  node.MaxPerRead(0);
-  EXPECT_LT(PlayBlock(session.singer, 4800, BLOCK).size(), BLOCK);
+  ASSERT_EQ(samples.size(), 4800u);
+  EXPECT_EQ(samples.front(), 24000.5);
 
-  node.MaxPerRead(static_cast<std::size_t>(-1));
-  ASSERT_EQ(PlayBlock(session.singer, 0, BLOCK).size(), BLOCK);
-  ASSERT_EQ(session.singer.SetLabel(session.label).GetCode(), StatusCode::CODE_SUCCESS);
-  node.MaxPerRead(0);
-  EXPECT_LT(PlayBlock(session.singer, 72000, BLOCK).size(), BLOCK);
+  const std::size_t jumped = 48000;
+  const std::uint64_t swaps = session.singer.GetSwapCount();
+  const std::vector<double> block = PlayBlock(session.singer, jumped, BLOCK);
+  ASSERT_EQ(block.size(), BLOCK);
+  EXPECT_EQ(session.singer.GetSwapCount(), swaps + 1);
+  EXPECT_EQ(block.front(), static_cast<double>(jumped) + 0.5);
 }
 
 // A label whose end time holds the first caller until released: a change that takes long.
@@ -740,124 +735,83 @@ class SlowLabel : public ILabelWithTime {
   mutable std::atomic<bool> asked_{false};
 };
 
-// A real-time render never waits for a change that holds the session: meanwhile it plays the held output.
-TEST(ExclusiveSynthesizerTest, ARealTimeRenderPlaysTheHeldOutputWhileAChangeHoldsTheSession) {
-  constexpr std::size_t BLOCK = 256;
-  Session session(Settings(400));
-  std::size_t at = 0;
-  for (int i = 0; i < 10; ++i, at += BLOCK) ASSERT_EQ(PlayBlock(session.singer, at, BLOCK).size(), BLOCK);
-  SlowLabel slow(session.label);
-  std::future<StatusCode> change = std::async(std::launch::async, [&] { return session.singer.SetLabel(slow); });
-  slow.entered.wait();
-  PlayWhileTheChangeIsHeld(change, slow.released, [&] {
-    for (int i = 0; i < 5; ++i, at += BLOCK) {
-      const std::vector<double> block = PlayBlock(session.singer, at, BLOCK);
-      ASSERT_EQ(block.size(), BLOCK);
-      EXPECT_EQ(block.front(), session.Synthesizer().SampleValue(at));
-    }
-  });
-}
-
-
-// A real-time render that comes while a change is still keeping the old render's output plays what has been
-// kept so far: the change keeps it in steps, and the blocks are not silent while it reads on.
-TEST(ExclusiveSynthesizerTest, ARealTimeRenderPlaysWhileAChangeIsStillKeepingTheOldOutput) {
-  constexpr std::size_t BLOCK = 256;
-  constexpr std::size_t PLAYED = 10 * BLOCK;
-  // The change's read of the old render stops at this sample until the blocks have played.
-  constexpr std::size_t STOP_AT = PLAYED + 3 * SynthesizerEntity::HELD_STEP_SAMPLES;
-  std::latch reached{1};
+// A hook that signals once it is entered and returns once released: a change stopped in its preparation.
+struct StalledPreparation {
+  std::latch entered{1};
   std::latch released{1};
-  std::atomic<bool> stopped{false};
-  FakeSynthesizerSettings settings = Settings(400);
-  settings.value = [&](std::size_t sample) {
-    if (sample == STOP_AT && !stopped.exchange(true)) {
-      reached.count_down();
+  std::atomic<bool> once{false};
+  std::function<void()> Hook() {
+    return [this] {
+      if (once.exchange(true)) return;
+      entered.count_down();
       released.wait();
-    }
-    return static_cast<double>(sample);
-  };
-  Session session(settings);
-  std::size_t at = 0;
-  for (; at < PLAYED; at += BLOCK) ASSERT_EQ(PlayBlock(session.singer, at, BLOCK).size(), BLOCK);
-  std::future<StatusCode> change = std::async(std::launch::async, [&] { return session.singer.SetLabel(session.label); });
-  reached.wait();
-  PlayWhileTheChangeIsHeld(change, released, [&] {
-    for (int i = 0; i < 4; ++i, at += BLOCK) {
-      const std::vector<double> block = PlayBlock(session.singer, at, BLOCK);
-      ASSERT_EQ(block.size(), BLOCK) << at;
-      session.ExpectTheSamplesAt(block, at);
-    }
-  });
-}
+    };
+  }
+};
 
-// A new label stops the workers, whose running pass may take a while to end: the change waits for it before it
-// takes the session, so that a real-time render meanwhile is not kept out, even one sung from the caller's
-// excitation, of which nothing is held.
-TEST(ExclusiveSynthesizerTest, ANewLabelWaitsForTheWorkersPassBeforeItTakesTheSession) {
+// A change stopped in its preparation (a label that takes long to open, or the preparation itself stalled) keeps no
+// block waiting and none short: the blocks play the old state meanwhile, sung from the synthesizer's own excitation
+// or from the caller's, and the change then succeeds.
+TEST(ExclusiveSynthesizerTest, TheBlocksPlayTheOldStateInFullWhileAChangeIsPrepared) {
   constexpr std::size_t BLOCK = 256;
-  std::atomic<bool> running{false};
-  std::latch waiting{1};
-  std::latch ended{1};
-  FakeSynthesizerSettings settings = Settings(400);
-  settings.use_given_excitation = true;
-  settings.end_pass = [&] {
-    if (!running.exchange(false)) return;
-    waiting.count_down();
-    ended.wait();
+  struct Case {
+    const char* name;
+    bool excitation;
+    bool slow_label;
   };
-  Session session(settings);
-  const std::vector<double> excitation(BLOCK, 0.5);
-  const auto play = [&](std::size_t at) { return PlayBlock(session.singer, at, BLOCK, &excitation); };
-  std::size_t at = 0;
-  for (int i = 0; i < 10; ++i, at += BLOCK) ASSERT_EQ(play(at).size(), BLOCK);
-  running = true;
-  std::future<StatusCode> change = std::async(std::launch::async, [&] { return session.singer.SetLabel(session.label); });
-  waiting.wait();
-  PlayWhileTheChangeIsHeld(change, ended, [&] {
-    for (int i = 0; i < 4; ++i, at += BLOCK) {
-      const std::vector<double> block = play(at);
-      ASSERT_EQ(block.size(), BLOCK) << at;
-      EXPECT_NE(block.front(), 0.0) << at;
-    }
-  });
+  const Case cases[] = {
+      {"own excitation, stalled preparation", false, false},
+      {"own excitation, slow label", false, true},
+      {"caller's excitation, stalled preparation", true, false},
+      {"caller's excitation, slow label", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeSynthesizerSettings settings = Settings(4000);
+    settings.use_given_excitation = c.excitation;
+    // On the heap: its mutexes end with it, for the thread checker too.
+    const auto made = std::make_unique<Session>(settings);
+    Session& session = *made;
+    const std::vector<double> excitation(BLOCK, 0.5);
+    const auto play = [&](std::size_t at) {
+      return PlayBlock(session.singer, at, BLOCK, c.excitation ? &excitation : nullptr);
+    };
+    std::size_t at = 0;
+    for (int i = 0; i < 10; ++i, at += BLOCK) ASSERT_EQ(play(at).size(), BLOCK);
+    StalledPreparation stalled;
+    SlowLabel slow(session.label);
+    if (!c.slow_label) session.singer.SetPreparingHook(stalled.Hook());
+    std::future<StatusCode> change = std::async(std::launch::async, [&] {
+      return c.slow_label ? session.singer.SetLabel(slow) : session.singer.SetFrameParameters(ParameterType::C0, {1.0});
+    });
+    std::latch& entered = c.slow_label ? slow.entered : stalled.entered;
+    std::latch& released = c.slow_label ? slow.released : stalled.released;
+    entered.wait();
+    PlayWhileTheChangeIsHeld(change, released, [&] {
+      for (int i = 0; i < 20; ++i, at += BLOCK) {
+        const std::vector<double> block = play(at);
+        ASSERT_EQ(block.size(), BLOCK) << at;
+        EXPECT_EQ(block.front(), c.excitation ? 0.5 : static_cast<double>(at)) << at;
+      }
+    });
+    const std::uint64_t swaps = session.singer.GetSwapCount();
+    for (int i = 0; i < 4; ++i, at += BLOCK) ASSERT_EQ(play(at).size(), BLOCK);
+    EXPECT_EQ(session.singer.GetSwapCount(), swaps + 1);
+    session.singer.SetPreparingHook({});
+  }
 }
 
-// A hook that sleeps for `hold`, and counts it in `disturbed` when the machine made it an eighth of `period` longer,
-// once more for each whole period longer: each of them may keep another block out.
-std::function<void()> Sleeping(std::chrono::milliseconds hold, std::chrono::milliseconds period,
-                               std::atomic<int>& disturbed) {
-  return [hold, period, &disturbed] {
-    const auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(hold);
-    const auto longer = std::chrono::steady_clock::now() - start - hold;
-    if (longer > period / 8) disturbed += 1 + static_cast<int>(longer / period);
-  };
-}
-
-// A device on a thread of its own that asks for one block of 256 samples sung from the caller's excitation per period,
-// counting the blocks, those that come back empty, and in `disturbed` those the machine kept from starting on time by
-// a quarter of a period. `late(block, due)` may hold a block back: it answers the time the block plays at the
-// earliest, and the blocks the device then owes play at once.
+// A device that asks for one block of 256 samples sung from the caller's excitation per period on a thread of its
+// own, counting the blocks and those that come back short.
 class ExcitationDevice {
  public:
-  using Clock = std::chrono::steady_clock;
-  using Late = std::function<Clock::time_point(std::size_t block, Clock::time_point due)>;
-
-  ExcitationDevice(ExclusiveSynthesizer& singer, std::chrono::milliseconds period, std::atomic<int>& disturbed,
-                   Late late = {})
-      : thread_([this, &singer, period, &disturbed, late] {
+  ExcitationDevice(ExclusiveSynthesizer& singer, std::chrono::milliseconds period)
+      : thread_([this, &singer, period] {
           constexpr std::size_t BLOCK = 256;
           const std::vector<double> excitation(BLOCK, 0.5);
-          auto due = Clock::now();
-          auto played_late = due;
-          for (std::size_t at = 0, block = 0; !done_; at += BLOCK, ++block) {
-            if (late) {
-              played_late = std::max(played_late, late(block, due));
-              std::this_thread::sleep_until(played_late);
-            }
-            if (Clock::now() - std::max(due, played_late) > period / 4) ++disturbed;
-            if (PlayBlock(singer, at, BLOCK, &excitation).size() != BLOCK) ++empty_;
+          auto due = std::chrono::steady_clock::now();
+          for (std::size_t at = 0; !done_; at += BLOCK) {
+            if (PlayBlock(singer, at, BLOCK, &excitation).size() != BLOCK) ++short_;
             ++blocks_;
             std::this_thread::sleep_until(due += period);
           }
@@ -871,100 +825,46 @@ class ExcitationDevice {
     if (thread_.joinable()) thread_.join();
   }
   int Blocks() const { return blocks_; }
-  int Empty() const { return empty_; }
+  int Short() const { return short_; }
 
  private:
   std::atomic<bool> done_{false};
   std::atomic<int> blocks_{0};
-  std::atomic<int> empty_{0};
+  std::atomic<int> short_{0};
   std::thread thread_;
 };
 
-// A session singing from the caller's excitation whose hook `hook` sleeps for `hold`.
-FakeSynthesizerSettings ExcitationSettings(std::function<void()> FakeSynthesizerSettings::*hook,
-                                           std::chrono::milliseconds hold, std::chrono::milliseconds period,
-                                           std::atomic<int>& disturbed) {
-  FakeSynthesizerSettings settings = Settings(4000);
-  settings.use_given_excitation = true;
-  settings.*hook = Sleeping(hold, period, disturbed);
-  return settings;
-}
-
-// A block sung from the caller's excitation has nothing held to play while a call holds the session. A device asks
-// for one block per period; a new label that takes a while to open, or a prefetch that takes a while to start the
-// workers, starts right after a block, so that it ends before the next one, whenever in the period it is asked for. A
-// block may still meet a call where the machine kept the device from running for a quarter of a period or the call for
-// an eighth, or once where it was only slow.
-TEST(ExclusiveSynthesizerTest, ACallThatTakesAWhileTakesTheSessionBetweenTwoBlocksSungFromTheCallersExcitation) {
-  constexpr auto PERIOD = std::chrono::milliseconds(20);
-  constexpr int CALLS = 40;
+// Calls that take a while (a new label that opens slowly, a prefetch that starts the workers slowly), asked for at
+// every point of a device's period, leave no block sung from the caller's excitation short, however the machine
+// schedules the two threads.
+TEST(ExclusiveSynthesizerTest, NoBlockSungFromTheCallersExcitationIsShortWhileCallsTakeAWhile) {
+  constexpr auto PERIOD = std::chrono::milliseconds(5);
+  constexpr int CALLS = 30;
   struct Case {
     const char* name;
-    std::chrono::milliseconds hold;
     std::function<void()> FakeSynthesizerSettings::*hook;
     std::function<StatusCode(Session&)> call;
   };
   const std::vector<Case> cases = {
-      {"a new label", std::chrono::milliseconds(2), &FakeSynthesizerSettings::opening,
+      {"a new label", &FakeSynthesizerSettings::opening,
        [](Session& session) { return session.singer.SetLabel(session.label); }},
-      {"a prefetch", std::chrono::milliseconds(6), &FakeSynthesizerSettings::prefetching,
+      {"a prefetch", &FakeSynthesizerSettings::prefetching,
        [](Session& session) { return session.singer.Prefetch(0.5); }},
   };
   for (const Case& tried : cases) {
     SCOPED_TRACE(tried.name);
-    std::atomic<int> disturbed{0};
-    Session session(ExcitationSettings(tried.hook, tried.hold, PERIOD, disturbed));
-    ExcitationDevice device(session.singer, PERIOD, disturbed);
+    FakeSynthesizerSettings settings = Settings(40000);
+    settings.use_given_excitation = true;
+    settings.*(tried.hook) = [] { std::this_thread::sleep_for(std::chrono::milliseconds(7)); };
+    const auto made = std::make_unique<Session>(settings);
+    ExcitationDevice device(made->singer, PERIOD);
     while (device.Blocks() < 3) std::this_thread::yield();
     for (int i = 0; i < CALLS; ++i) {
-      // Each call comes at another point of the period.
-      std::this_thread::sleep_for(PERIOD * (i % 10) / 10 + std::chrono::microseconds(700 * i % 1900));
-      EXPECT_EQ(tried.call(session).GetCode(), StatusCode::CODE_SUCCESS);
+      std::this_thread::sleep_for(PERIOD * (i % 10) / 10);
+      EXPECT_EQ(tried.call(*made).GetCode(), StatusCode::CODE_SUCCESS);
     }
     device.Stop();
-    // Without the wait, about one label in ten and one prefetch in four meets a block: 4 to 7 and about 10 of these
-    // blocks come back empty.
-    EXPECT_LE(device.Empty(), disturbed + 1) << "of " << device.Blocks() << " blocks";
-  }
-}
-
-// A device that runs late plays the blocks it owes as soon as it can, and the next one when it is due: a call that
-// takes the session right after the late block would meet those that catch up. It waits for them instead, also where
-// the device stopped for longer than two periods, which is not the end of playback.
-TEST(ExclusiveSynthesizerTest, ACallWaitsForTheBlocksThatCatchUpAfterALateOne) {
-  constexpr auto PERIOD = std::chrono::milliseconds(20);
-  constexpr int CALLS = 5;
-  struct Case {
-    const char* name;
-    std::chrono::milliseconds late;
-    // When the call is asked, from the time the late block was due.
-    std::chrono::milliseconds asked;
-    std::chrono::milliseconds hold;
-  };
-  const std::vector<Case> cases = {
-      {"one block owed", std::chrono::milliseconds(17), std::chrono::milliseconds(2), std::chrono::milliseconds(5)},
-      {"three blocks owed", std::chrono::milliseconds(45), std::chrono::milliseconds(43),
-       std::chrono::milliseconds(4)},
-  };
-  for (const Case& tried : cases) {
-    SCOPED_TRACE(tried.name);
-    std::atomic<int> disturbed{0};
-    Session session(ExcitationSettings(&FakeSynthesizerSettings::prefetching, tried.hold, PERIOD, disturbed));
-    std::atomic<int> late{0};
-    // Every tenth block from the fifth on is late: the call is asked for meanwhile.
-    ExcitationDevice device(session.singer, PERIOD, disturbed, [&](std::size_t block, auto due) {
-      if (block % 10 != 5 || late >= CALLS) return due;
-      late.fetch_add(1);
-      late.notify_all();
-      return due + tried.late;
-    });
-    for (int i = 1; i <= CALLS; ++i) {
-      late.wait(i - 1);
-      std::this_thread::sleep_for(tried.asked);
-      EXPECT_EQ(session.singer.Prefetch(0.5).GetCode(), StatusCode::CODE_SUCCESS);
-    }
-    device.Stop();
-    EXPECT_LE(device.Empty(), disturbed) << "of " << CALLS << " late blocks";
+    EXPECT_EQ(device.Short(), 0) << "of " << device.Blocks() << " blocks";
   }
 }
 

@@ -194,7 +194,7 @@ TEST_F(SingerProcessorTest, PrepareAtAnotherRateThanTheFreezeDropsIt) {
   }
 }
 
-// The block neither waits nor renders: it plays what the engine held at its last change.
+// The block does not wait: it takes no lock and plays the engine's current render state.
 TEST_F(SingerProcessorTest, PlayingBlockReturnsWhileAnotherThreadHoldsTheSynthesisLock) {
   MakeSingingNode();
   play_head_.Set(true, 48000);
@@ -213,8 +213,7 @@ TEST_F(SingerProcessorTest, PlayingBlockReturnsWhileAnotherThreadHoldsTheSynthes
   for (int i = 0; i < 512; ++i) {
     ASSERT_EQ(left[static_cast<size_t>(i)], static_cast<float>(FakeEngine::RampSample(48000 + i) / 32768.0)) << i;
   }
-  EXPECT_EQ(Calls("Synthesize"), rendered);
-  EXPECT_EQ(Calls("PlayHeld"), 1u);
+  EXPECT_EQ(Calls("Synthesize"), rendered + 1);
   EXPECT_TRUE(commands_.received.empty() || commands_.received.back() != ProcessorCommandIDs::SYNTHESIS_FAILED);
 }
 

@@ -120,6 +120,10 @@ struct SingerOverFake {
     return settings;
   }
   dwtest::FakeSynthesizer& Fake() { return *creator.LastCreated(); }
+  // Neither synthesizer the singer made (one it changes, one it plays) logs what it does.
+  void KeepNoLog() {
+    for (std::size_t back = 0; back < creator.Creations(); ++back) creator.Created(back)->KeepLog(false);
+  }
 
   dwtest::FakeSynthesizerCreator creator;
   DWSinger singer;
@@ -232,7 +236,7 @@ TEST(DWSynthConditionTest, BlockRequestsAllocateNothing) {
     for (const std::size_t block : {64u, 256u, 4096u}) {
       SCOPED_TRACE(std::to_string(rate) + " Hz, blocks of " + std::to_string(block));
       SingerOverFake fixture(100000);
-      fixture.Fake().KeepLog(false);
+      fixture.KeepNoLog();
       const unsigned long output = rate != 0 ? rate : fixture.singer.GetSamplingFrequency();
       ASSERT_EQ(fixture.singer.SetSamplingFrequency(output), 0u);
       dwtest::BlockPlayer player(fixture.singer, output, block);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <latch>
 #include <numbers>
 #include <string>
 #include <thread>
@@ -20,6 +21,9 @@
 #include "engine/synthesis/api/dw_neural_voice_handle.h"
 #include "engine/synthesis/api/dw_score.h"
 #include "engine/synthesis/api/dw_singer.h"
+#include "engine/synthesis/api/dw_singer_internal.h"
+#include "engine/synthesis/api/dw_synth_condition.h"
+#include "engine/synthesis/dw_exclusive_synthesizer.h"
 #include "engine/synthesis/api/dw_voice_set_handle.h"
 #include "tests/support/dw_allocation_counter.h"
 #include "tests/support/dw_block_player.h"
@@ -249,6 +253,101 @@ TEST_F(RealTimeRenderTest, BlocksAroundANoteEditWhilePlayingTakeNoLock) {
     played = true;
     editor.join();
     ExpectNoWork(work);
+  }
+}
+
+// A host's block of `BLOCK` samples from `first` on, sung from `excitation` when it is given, as the effect sings
+// from the host's audio; whether it came back whole and not silent.
+bool PlayBlockAt(DWSinger& singer, std::uint64_t first, const std::vector<double>* excitation,
+                 std::vector<double>& samples) {
+  DWSynthCondition condition;
+  condition.SetBeginTime(static_cast<double>(first) / HOST_RATE);
+  condition.SetEndTime(static_cast<double>(first + BLOCK) / HOST_RATE);
+  condition.SetNonBlockFlag();
+  if (excitation != nullptr) condition.SetExcitation(*excitation);
+  condition.SetWaveformBuffer(samples);
+  samples.clear();
+  if (singer.Synthesize(condition, false) != 0) return false;
+  return samples.size() >= BLOCK && std::any_of(samples.begin(), samples.end(), [](double s) { return s != 0.0; });
+}
+
+// A note edit while the song plays whose preparation is stopped for longer than 100 ms of blocks loses no block:
+// the instrument (its own excitation) and the effect (the host's audio as excitation) play the render from before
+// the edit in full meanwhile, allocating nothing and taking no blocking lock, and go over to the edited render
+// once its preparation ends.
+TEST_F(RealTimeRenderTest, AnEditStoppedInItsPreparationLosesNoBlockAndPlaysTheOldRenderUntilTheSwap) {
+  // 20 blocks of 256 samples at half a device's pace: 213 ms.
+  constexpr int STALLED_BLOCKS = 20;
+  DWAnalyzedScore edited;
+  ASSERT_NO_FATAL_FAILURE(AnalyseEditedSong(edited));
+  struct Case {
+    const char* name;
+    dwtest::SingerSetup setup;
+    bool excitation;
+  };
+  const Case cases[] = {
+      {"HMM instrument", [](DWSinger& singer) { return singer.Initialize(*hmm_); }, false},
+      {"neural instrument", [](DWSinger& singer) { return singer.Initialize(*neural_, false); }, false},
+      {"neural effect over the host's audio", [](DWSinger& singer) { return singer.Initialize(*neural_, true); },
+       true},
+  };
+  // The host's audio: a pulse train at 200 Hz.
+  std::vector<double> host(BLOCK, 0.0);
+  for (std::size_t i = 0; i < BLOCK; i += HOST_RATE / 200) host[i] = 3000.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DWSinger singer;
+    Prepare(singer, c.setup);
+    const std::vector<double>* excitation = c.excitation ? &host : nullptr;
+    std::vector<double> samples;
+    samples.reserve(2 * BLOCK);
+    auto at = static_cast<std::uint64_t>(2.5 * HOST_RATE);
+    bool sung = false;
+    for (int attempt = 0; attempt < 1000000 && !sung; ++attempt) {
+      sung = PlayBlockAt(singer, at, excitation, samples);
+      std::this_thread::yield();
+    }
+    ASSERT_TRUE(sung);
+    // The blocks come at half a device's pace from here on, so that a busy machine's workers keep ahead of them.
+    const auto period = std::chrono::microseconds(2 * 1000000 * BLOCK / HOST_RATE);
+    auto due = std::chrono::steady_clock::now();
+    const auto next = [&] {
+      std::this_thread::sleep_until(due += period);
+      at += BLOCK;
+      return PlayBlockAt(singer, at, excitation, samples);
+    };
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(next()) << at;
+
+    ExclusiveSynthesizer& session = DWSingerInternals::Session(singer);
+    std::latch entered{1};
+    std::latch released{1};
+    session.SetPreparingHook([&] {
+      entered.count_down();
+      released.wait();
+    });
+    const std::uint64_t swaps = session.GetSwapCount();
+    std::future<unsigned long> edit = std::async(std::launch::async, [&] { return singer.SetScore(edited); });
+    entered.wait();
+    PlayedWork work;
+    int lost = 0;
+    for (int i = 0; i < STALLED_BLOCKS; ++i) {
+      std::this_thread::sleep_until(due += period);
+      at += BLOCK;
+      const dwtest::AllocationCounter allocations;
+      const dwtest::BlockingLockCounter locks;
+      if (!PlayBlockAt(singer, at, excitation, samples)) ++lost;
+      work.allocations += allocations.Calls();
+      work.blocking_locks += locks.Calls();
+    }
+    EXPECT_EQ(session.GetSwapCount(), swaps) << "the blocks sang the edit before it was prepared";
+    released.count_down();
+    EXPECT_EQ(edit.get(), 0u);
+    session.SetPreparingHook({});
+    EXPECT_EQ(lost, 0) << "of " << STALLED_BLOCKS << " blocks while the edit was stopped";
+    ExpectNoWork(work);
+    // Then the edited render takes over, the blocks singing on.
+    for (int i = 0; i < 2000 && session.GetSwapCount() == swaps; ++i) next();
+    EXPECT_GT(session.GetSwapCount(), swaps);
   }
 }
 
