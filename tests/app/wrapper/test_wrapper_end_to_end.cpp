@@ -18,6 +18,8 @@
 #include "app/wrapper/dw_singer_wrapper.h"
 #include "engine/synthesis/api/dw_analyzer_internal.h"
 #include "engine/synthesis/api/dw_shared_voices_internal.h"
+#include "engine/synthesis/api/dw_singer_internal.h"
+#include "engine/synthesis/dw_exclusive_synthesizer.h"
 #include "tests/app/wrapper/end_to_end_data.h"
 #include "tests/support/dw_allocation_counter.h"
 #include "tests/support/dw_lock_counter.h"
@@ -38,6 +40,7 @@ class SingingTrack : public DWSingerWrapper {
   using DWSingerWrapper::freeze_state_;
   using DWSingerWrapper::is_end_time_valid_;
   using DWSingerWrapper::play_position_;
+  using DWSingerWrapper::singer_;
   using DWSingerWrapper::synthesis_lock_;
 };
 
@@ -539,6 +542,66 @@ TEST_F(WrapperEndToEnd, AnEffectTracksBlocksSingWhileTheTimingIsRead) {
   reader.join();
   EXPECT_GT(reads.load(), 0);
   EXPECT_EQ(silent, 0);
+}
+
+// A note edit while a host plays, whose preparation in the engine stops for more than 100 ms of blocks, loses no
+// block: the instrument track and the effect track over the host's audio sing the render from before the edit in
+// full on the audio thread meanwhile, allocating nothing and taking no blocking lock, and the edit then succeeds.
+TEST_F(WrapperEndToEnd, ANoteEditStoppedInItsPreparationLosesNoBlock) {
+  constexpr int BLOCK = 256;
+  // 20 blocks of 256 samples: 107 ms.
+  constexpr int STALLED_BLOCKS = 20;
+  for (const bool effect : {false, true}) {
+    SCOPED_TRACE(effect ? "effect track over the host's audio" : "instrument track");
+    if (effect) {
+      SingThreeNotesOverTheHostsAudio(true);
+    } else {
+      SingThreeNotes();
+    }
+    if (HasFatalFailure()) return;
+    double end = 0.0;
+    ASSERT_TRUE(track_->GetEndTime(end));
+    const std::vector<double> host = HostBlock(BLOCK);
+    std::vector<double> samples;
+    samples.reserve(BLOCK);
+    int position = 2 * HOST_RATE + HOST_RATE / 10;
+    ASSERT_TRUE(PlayPositionIsMadeAt(position));
+    // One block on an audio thread: whether it came back whole and sung.
+    const auto play = [&](dwtest::AudioThreadWork& work) {
+      bool sung = false;
+      samples.clear();
+      const dwtest::AudioThreadWork block = dwtest::WorkOnAudioThread([&] {
+        sung = effect ? track_->Synthesize(position, BLOCK, HOST_RATE, true, host, samples)
+                      : track_->Synthesize(position, BLOCK, HOST_RATE, true, samples);
+      });
+      position += BLOCK;
+      work.allocations += block.allocations;
+      work.blocking_locks += block.blocking_locks;
+      return sung && samples.size() == static_cast<std::size_t>(BLOCK) &&
+             std::any_of(samples.begin(), samples.end(), [](double s) { return s != 0.0; });
+    };
+    dwtest::AudioThreadWork work;
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(play(work)) << "before the edit at " << position;
+
+    // The engine's preparation of the edit stops while the host plays on.
+    dwsinger2::ExclusiveSynthesizer& session = dwsinger2::DWSingerInternals::Session(track_->singer_);
+    int stalled = 0;
+    int lost = 0;
+    session.SetPreparingHook([&] {
+      if (stalled > 0) return;
+      for (; stalled < STALLED_BLOCKS; ++stalled) {
+        if (!play(work)) ++lost;
+      }
+    });
+    juce::ValueTree note = track_->GetScore().note_track_.CreateCopyOfEvent(1);
+    note.setProperty(ATTRIBUTE_PITCH_STEP, 7, nullptr);
+    track_->ChangeNotes({1}, {note});
+    session.SetPreparingHook({});
+    EXPECT_EQ(stalled, STALLED_BLOCKS);
+    EXPECT_EQ(lost, 0) << "of " << STALLED_BLOCKS << " blocks while the edit was stopped";
+    EXPECT_EQ(work.allocations, 0u);
+    EXPECT_EQ(work.blocking_locks, 0u);
+  }
 }
 
 }  // namespace
