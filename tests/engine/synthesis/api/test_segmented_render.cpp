@@ -262,8 +262,10 @@ TEST(SingerRecordTest, AFurtherSingerIsSetUpWithTheLastOfEachChangeInTheirOrder)
 
   const std::unique_ptr<DWSinger> further = DWSingerInternals::MakeSegmentSinger();
   EXPECT_EQ(DWSingerInternals::Record(*further), nullptr);
+  const std::size_t made = creator.Creations();
   ASSERT_EQ(SingerRecord::SetUp(*further, snapshot), 0u);
-  EXPECT_EQ(creator.Creations(), 2u);
+  // The further singer builds its own synthesizers from the voice: one for each of its two render states.
+  EXPECT_EQ(creator.Creations() - made, 2u);
   EXPECT_DOUBLE_EQ(further->GetGlobalLogF0Shift(), 0.3);
   EXPECT_DOUBLE_EQ(further->GetGlobalAlphaShift(), 0.2);
   EXPECT_DOUBLE_EQ(further->GetGlobalTimingTune(), 0.4);
