@@ -557,11 +557,7 @@ StatusCode Refused(bool accepted, StatusCode::Code refusal) {
 
 StatusCode ExclusiveSynthesizer::Initialize(const ISynthesizerCreator& creator, const Configuration& configuration) {
   return Stopped([&] {
-    Bar();
-    struct Unbarred {
-      ExclusiveSynthesizer& session;
-      ~Unbarred() { session.Unbar(); }
-    } unbarred{*this};
+    const BarredRenders barred(*this);
     record_.clear();
     version_ = 0;
     rate_ = 0;
@@ -594,7 +590,7 @@ StatusCode ExclusiveSynthesizer::Initialize(const ISynthesizerCreator& creator, 
 
 StatusCode ExclusiveSynthesizer::Finalize() {
   return Stopped([&] {
-    Bar();
+    const BarredRenders barred(*this);
     record_.clear();
     version_ = 0;
     rate_ = 0;
@@ -610,7 +606,6 @@ StatusCode ExclusiveSynthesizer::Finalize() {
       const std::lock_guard<std::mutex> ratios(ratios_mutex_);
       ratios_known_ = false;
     }
-    Unbar();
     return StatusCode();
   });
 }
@@ -759,11 +754,7 @@ double ExclusiveSynthesizer::GetVocoderChange(ParameterType type) const {
 
 StatusCode ExclusiveSynthesizer::SetSamplingFrequency(unsigned long rate) {
   return Stopped([&] {
-    Bar();
-    struct Unbarred {
-      ExclusiveSynthesizer& session;
-      ~Unbarred() { session.Unbar(); }
-    } unbarred{*this};
+    const BarredRenders barred(*this);
     // Both states at the new rate, and any state built later.
     RenderState& editing = Editing();
     const bool set = editing.entity.SetSamplingFrequency(rate);

@@ -213,6 +213,17 @@ class ExclusiveSynthesizer : public ExclusiveController {
   // Keeps the real-time renders out until Unbar, once a running one has ended, and takes both states back.
   void Bar();
   void Unbar();
+  // Bars the real-time renders for as long as it lives.
+  class BarredRenders {
+   public:
+    explicit BarredRenders(ExclusiveSynthesizer& session) : session_(session) { session_.Bar(); }
+    ~BarredRenders() { session_.Unbar(); }
+    BarredRenders(const BarredRenders&) = delete;
+    BarredRenders& operator=(const BarredRenders&) = delete;
+
+   private:
+    ExclusiveSynthesizer& session_;
+  };
   // Makes the real-time buffers for the states' output rate.
   void ReserveRealtime();
 
