@@ -87,12 +87,17 @@ class ChoriskVst3 : public dwtest::Vst3BundleTest {
     };
     // The restore, the voice's check and the rate change land on the plug-in's own message thread while the test
     // bounces faster than real time, and the track is held back until each has run: a pass that began before
-    // them is silent in part. Passes go on until one sings its notes through.
+    // them is silent in part, or sung partly in the mode from before the restore. Passes go on until two in a row
+    // sing their notes at one pitch.
     const double giveUp = juce::Time::getMillisecondCounterHiRes() + 60000.0;
+    double previous = 0.0;
+    bool settled = false;
     do {
       pass();
-    } while ((loudest <= 0.01 || dwtest::MedianF0(sung, RATE) <= 0.0) &&
-             juce::Time::getMillisecondCounterHiRes() < giveUp);
+      const double f0 = loudest > 0.01 ? dwtest::MedianF0(sung, RATE) : 0.0;
+      settled = f0 > 0.0 && previous > 0.0 && std::abs(dwtest::Cents(f0, previous)) < 10.0;
+      previous = f0;
+    } while (!settled && juce::Time::getMillisecondCounterHiRes() < giveUp);
     EXPECT_GT(loudest, 0.01);
     plugin.releaseResources();
     return sung;
