@@ -1,7 +1,9 @@
 #include "app/wrapper/audio_thread_block_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 #include "app/services/read_ahead_sample_feed.h"
 #include "engine/synthesis/api/dw_synth_condition.h"
@@ -70,7 +72,8 @@ bool AudioThreadBlockRenderer::Render(const SingerPlayableState& state, int posi
   }
   std::uint64_t end = 0;
   if (!SongEnd(state, realtime, end)) return true;
-  if (end <= static_cast<std::uint64_t>(position)) return true;
+  const bool past = end <= static_cast<std::uint64_t>(position);
+  if (!SingsAt(past, position, count, realtime)) return true;
 
   const int start = play_position_;
   dwsinger2::DWSynthCondition condition;
@@ -91,6 +94,7 @@ bool AudioThreadBlockRenderer::Render(const SingerPlayableState& state, int posi
     }
   }
   play_position_ = start + static_cast<int>(samples.size());
+  ShapeAroundTheEnd(past, start, sampleRate, samples);
   return true;
 }
 
@@ -141,7 +145,9 @@ bool AudioThreadBlockRenderer::RenderWithHost(const SingerPlayableState& state, 
   }
   std::uint64_t end = 0;
   if (!SongEnd(state, realtime, end)) return true;
-  if (position < 0 || end <= static_cast<std::uint64_t>(position)) return true;
+  if (position < 0) return true;
+  const bool past = end <= static_cast<std::uint64_t>(position);
+  if (!SingsAt(past, position, count, realtime)) return true;
 
   // Within the block reserved at construction, a block allocates nothing.
   std::vector<double>& excitation = excitation_block_;
@@ -164,11 +170,59 @@ bool AudioThreadBlockRenderer::RenderWithHost(const SingerPlayableState& state, 
     }
   }
   play_position_ += count;
+  ShapeAroundTheEnd(past, position, sampleRate, samples);
   return true;
+}
+
+bool AudioThreadBlockRenderer::ContinuesAt(int position) const noexcept {
+  // One sample apart is the rounding between what was asked and what the engine delivered.
+  return tail_next_ >= 0 && std::llabs(tail_next_ - position) < 2;
+}
+
+bool AudioThreadBlockRenderer::SingsAt(bool past, int position, int count, bool realtime) noexcept {
+  if (!past) return true;
+  const bool continues = realtime && ContinuesAt(position);
+  if (continues && tail_faded_ < tail_length_) return true;
+  // Silent past the end. Blocks that go on from there keep the place, so that the voice fades back in where the
+  // end moves past it again (the deleted note restored).
+  tail_next_ = continues ? static_cast<std::int64_t>(position) + count : -1;
+  tail_faded_ = tail_length_;
+  return false;
+}
+
+void AudioThreadBlockRenderer::ShapeAroundTheEnd(bool past, int position, double sampleRate,
+                                                 std::vector<double>& samples) noexcept {
+  const bool continues = ContinuesAt(position);
+  tail_next_ = static_cast<std::int64_t>(position) + static_cast<std::int64_t>(samples.size());
+  // Raised cosines, whose slope is 0 at both ends: from the last sung level down to silence past the end, and back
+  // up from where the fall stood when the end moves past the play position again.
+  const auto fallen = [this](std::size_t at) {
+    return 0.5 + 0.5 * std::cos(std::numbers::pi * static_cast<double>(at + 1) / static_cast<double>(tail_length_ + 1));
+  };
+  if (past) {
+    for (double& sample : samples) {
+      sample *= tail_faded_ < tail_length_ ? fallen(tail_faded_) : 0.0;
+      ++tail_faded_;
+    }
+    tail_risen_ = NO_RISE;
+    return;
+  }
+  if (!continues) {
+    tail_risen_ = NO_RISE;
+  } else if (tail_faded_ > 0) {
+    tail_risen_ = tail_length_ - std::min(tail_faded_, tail_length_);
+  }
+  tail_faded_ = 0;
+  tail_length_ = static_cast<std::size_t>(std::max(1.0, TAIL_FADE_SECONDS * sampleRate + 0.5));
+  for (std::size_t i = 0; i < samples.size() && tail_risen_ < tail_length_; ++i, ++tail_risen_)
+    samples[i] *= 1.0 - fallen(tail_risen_);
 }
 
 void AudioThreadBlockRenderer::ResetPlayback() noexcept {
   play_position_ = 0;
+  tail_next_ = -1;
+  tail_faded_ = 0;
+  tail_risen_ = NO_RISE;
   ResetExcitationAnalysis();
 }
 

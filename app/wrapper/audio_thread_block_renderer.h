@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,8 @@ class AudioThreadBlockRenderer {
 
   // The longest host block an effect track analyses without allocating.
   static constexpr std::size_t EXCITATION_BLOCK_SAMPLES = 8192;
+  // How long the voice fades out when the song's end moves behind a sounding block.
+  static constexpr double TAIL_FADE_SECONDS = 0.010;
   // The samples a frozen block copies out of the read-ahead feed at a time.
   static constexpr int FROZEN_BLOCK_SAMPLES = 8192;
   // How long a block off real time waits for the feed to read a frozen block ahead.
@@ -98,6 +101,14 @@ class AudioThreadBlockRenderer {
   void NoteBlockProblem(BlockProblem problem) noexcept;
   // The song end a block stops at, in samples; false when the block has none and plays nothing.
   bool SongEnd(const SingerPlayableState& state, bool realtime, std::uint64_t& samples) noexcept;
+  // Whether a block from `position` goes on right after the last one sung or kept silent past the end.
+  bool ContinuesAt(int position) const noexcept;
+  // Before a block's engine call: whether the block sings. Past the song's end only the real-time blocks right after
+  // one that sang do, for TAIL_FADE_SECONDS, so that a song cut short under a sounding note (the note deleted, or
+  // its drawing undone) fades out rather than clicks.
+  bool SingsAt(bool past, int position, int count, bool realtime) noexcept;
+  // After the engine call: fades the block out past the end, or back in right after the end moved past it again.
+  void ShapeAroundTheEnd(bool past, int position, double sampleRate, std::vector<double>& samples) noexcept;
 
   // Counts the block it is made in when the block returns, after its problems are marked.
   struct CountedBlock {
@@ -120,6 +131,13 @@ class AudioThreadBlockRenderer {
   std::vector<double> excitation_block_;
   // One part of a frozen block, read from the feed; made here so that a block allocates nothing.
   juce::AudioBuffer<float> frozen_block_{1, FROZEN_BLOCK_SAMPLES};
+  // Where the next block goes on from the last one sung or kept silent past the song's end (-1: nowhere), how many
+  // samples of the fade-out are faded, how many of the fade back in are done, and the fades' length.
+  std::int64_t tail_next_ = -1;
+  std::size_t tail_faded_ = 0;
+  static constexpr std::size_t NO_RISE = std::numeric_limits<std::size_t>::max();
+  std::size_t tail_risen_ = NO_RISE;
+  std::size_t tail_length_ = 0;
   // Where the next frozen block continues; one that starts elsewhere seeks the feed.
   std::int64_t frozen_next_ = 0;
   // Set by the blocks that met each problem; the poll takes them.

@@ -604,4 +604,97 @@ TEST_F(WrapperEndToEnd, ANoteEditStoppedInItsPreparationLosesNoBlock) {
   }
 }
 
+// A host plays one long note in real time, and the note is deleted while it sounds, as an undo of its drawing
+// does: the song's end moves behind the play position. The blocks fade the note out rather than cut it: it still
+// sounds right after the edit, no sample step stands out of the note's own high band (the second difference, which
+// a cut makes as large as the sample it cuts), and the track is silent a few blocks later. The deletion undone, the
+// note comes back in as smoothly. For the instrument and for the effect over the host's audio.
+TEST_F(WrapperEndToEnd, ANoteDeletedWhileItSoundsFadesOutWithoutAClick) {
+  constexpr int BLOCK = 256;
+  for (const bool effect : {false, true}) {
+    SCOPED_TRACE(effect ? "effect over the host's audio" : "instrument");
+    track_->voice_listeners_.remove(&check_);
+    check_.outcome = -1;
+    track_ = std::make_unique<SingingTrack>(reporter_, effect ? TrackVariant::EFFECT : TrackVariant::STANDALONE);
+    track_->voice_listeners_.add(&check_);
+    track_->excitation_mode_ = effect;
+    ASSERT_TRUE(track_->SetVoice(voice_));
+    dwtest::DispatchMessagesUntil([this] { return check_.outcome >= 0; });
+    ASSERT_EQ(check_.outcome, 1);
+    // D4 from 2 s to 5 s at 120 bpm.
+    ASSERT_TRUE(track_->GetScore().note_track_.AddEvent(
+        NoteTrack::CreateNote(3840, 5760, "la", 62, 0, 0, false, false, false, false), nullptr));
+    ASSERT_TRUE(track_->SetScoreToDWSinger());
+    if (effect) track_->SetHostSamplingFrequency(HOST_RATE);
+    double end = 0.0;
+    ASSERT_TRUE(track_->GetEndTime(end));
+    ASSERT_GT(end, 5.0);
+
+    const std::vector<double> host = HostBlock(BLOCK);
+    int position = 3 * HOST_RATE;
+    ASSERT_TRUE(PlayPositionIsMadeAt(position));
+    std::vector<double> heard;
+    std::vector<double> samples;
+    samples.reserve(BLOCK);
+    const auto period = std::chrono::microseconds(1000000 * BLOCK / HOST_RATE);
+    auto next = std::chrono::steady_clock::now();
+    const auto play = [&](double seconds) {
+      for (const int last = position + static_cast<int>(seconds * HOST_RATE); position < last; position += BLOCK) {
+        std::this_thread::sleep_until(next);
+        next += period;
+        samples.clear();
+        const bool sung = effect ? track_->Synthesize(position, BLOCK, HOST_RATE, true, host, samples)
+                                 : track_->Synthesize(position, BLOCK, HOST_RATE, true, samples);
+        ASSERT_TRUE(sung);
+        samples.resize(BLOCK, 0.0);
+        heard.insert(heard.end(), samples.begin(), samples.end());
+      }
+    };
+    const auto largestSecondDifference = [&heard](size_t from, size_t to) {
+      double largest = 0.0;
+      for (size_t i = std::max<size_t>(from, 2); i < to; ++i)
+        largest = std::max(largest, std::abs(heard[i] - 2.0 * heard[i - 1] + heard[i - 2]));
+      return largest;
+    };
+    play(0.3);
+    if (HasFatalFailure()) return;
+    const size_t deleted = heard.size();
+    const double own = largestSecondDifference(0, deleted);
+    ASSERT_GT(own, 0.0);
+    // The edit, and the track's refresh after it.
+    track_->DeleteNote(0);
+    std::vector<double> timing;
+    track_->GetElapsedTimeParameter(timing, true);
+    ASSERT_TRUE(track_->GetEndTime(end));
+    ASSERT_LT(end, 3.0);
+    track_->PrefetchPlayPosition();
+    play(0.1);
+    if (HasFatalFailure()) return;
+    EXPECT_LE(largestSecondDifference(deleted, heard.size()), 2.0 * own);
+    // Faded, not cut: the note still sounds in the first millisecond after the edit.
+    EXPECT_TRUE(std::any_of(heard.begin() + static_cast<std::ptrdiff_t>(deleted),
+                            heard.begin() + static_cast<std::ptrdiff_t>(deleted + HOST_RATE / 1000),
+                            [](double s) { return s != 0.0; }));
+    EXPECT_TRUE(std::all_of(heard.end() - BLOCK, heard.end(), [](double s) { return s == 0.0; }));
+
+    // The deletion undone: the note comes back in, without a click either.
+    const size_t restored = heard.size();
+    ASSERT_TRUE(track_->Undo());
+    track_->GetElapsedTimeParameter(timing, true);
+    ASSERT_TRUE(track_->GetEndTime(end));
+    ASSERT_GT(end, 5.0);
+    track_->PrefetchPlayPosition();
+    play(0.2);
+    if (HasFatalFailure()) return;
+    EXPECT_LE(largestSecondDifference(restored, heard.size()), 2.0 * own);
+    // It rises from silence: its first samples lie far below the note's level.
+    const auto first = std::find_if(heard.begin() + static_cast<std::ptrdiff_t>(restored), heard.end(),
+                                    [](double s) { return s != 0.0; });
+    ASSERT_NE(first, heard.end());
+    double level = 0.0;
+    for (size_t i = 0; i < deleted; ++i) level = std::max(level, std::abs(heard[i]));
+    EXPECT_LT(std::abs(*first), 0.01 * level);
+  }
+}
+
 }  // namespace
