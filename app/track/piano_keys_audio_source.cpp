@@ -25,6 +25,17 @@ constexpr unsigned long PHRASE_ELEMENT_TICKS = 1920;
 constexpr size_t FIRST_HEARD = 5;
 constexpr size_t LAST_HEARD_FROM_END = 6;
 constexpr size_t MIN_TIMING_VALUES = 7;
+// The sung preview fades in where it starts inside the note and out where it ends or its key goes up, so that
+// neither clicks.
+constexpr double PREVIEW_FADE_SECONDS = 0.010;
+
+// The weight of a raised cosine from 0 to 1 over `length` samples at sample `at`; 1 past it. Its slope is 0 at
+// both ends.
+double Risen(int at, int length) {
+  if (at >= length) return 1.0;
+  return 0.5 - 0.5 * std::cos(juce::MathConstants<double>::pi * static_cast<double>(at + 1) /
+                              static_cast<double>(length + 1));
+}
 
 // The syllable of `note` in the key carried by `velocity` (15 x mode + fifths + 7), or the user's lyric.
 juce::String PreviewLyric(int note, float velocity, SingerConstants::VoiceLanguageID language) {
@@ -139,14 +150,15 @@ void SingerVoice::startNote(int note, float velocity, juce::SynthesiserSound*, i
   is_playing_.exchange(true);
 }
 
-void SingerVoice::stopNote(float, bool) {
-  {
-    const juce::ScopedTryLock lock(engine_lock_);
-    // While the message thread prepares a phrase it stops the engine itself.
-    if (lock.isLocked()) singer_.Stop();
+void SingerVoice::stopNote(float, bool allowTailOff) {
+  // A key let go fades out over the next blocks; a voice stopped at once (stolen) ends here.
+  if (allowTailOff && is_playing_.load() && play_position_ >= 0 && play_position_ < end_position_) {
+    release_left_ = fade_length_;
+    return;
   }
   clearCurrentNote();
   play_position_ = -1;
+  release_left_ = -1;
   is_playing_.exchange(false);
 }
 
@@ -159,6 +171,9 @@ void SingerVoice::renderNextBlock(juce::AudioBuffer<float>& buffer, int start, i
     if (prepared_key_ != started_key_) return;
     play_position_ = static_cast<int>(heard_from_ * rate);
     end_position_ = static_cast<int>(heard_until_ * rate);
+    first_position_ = play_position_;
+    fade_length_ = std::max(1, static_cast<int>(PREVIEW_FADE_SECONDS * rate + 0.5));
+    release_left_ = -1;
   }
   if (play_position_ >= end_position_) return;
   samples_.clear();
@@ -173,13 +188,25 @@ void SingerVoice::renderNextBlock(juce::AudioBuffer<float>& buffer, int start, i
   const int returned = static_cast<int>(std::min<size_t>(samples_.size(), static_cast<size_t>(count)));
   const int channels = buffer.getNumChannels();
   for (int i = 0; i < returned; ++i) {
-    const float value = ToHostSample(samples_[static_cast<size_t>(i)]);
+    const int at = play_position_ + i;
+    double gain = Risen(at - first_position_, fade_length_) * Risen(end_position_ - 1 - at, fade_length_);
+    if (release_left_ >= 0) gain *= i < release_left_ ? Risen(release_left_ - 1 - i, fade_length_) : 0.0;
+    const float value = ToHostSample(gain * samples_[static_cast<size_t>(i)]);
     for (int channel = 0; channel < channels; ++channel) buffer.addSample(channel, start + i, value);
   }
   if (returned < count) {
     for (int channel = 0; channel < channels; ++channel) buffer.clear(channel, start + returned, count - returned);
   }
   play_position_ += static_cast<int>(samples_.size());
+  if (release_left_ >= 0) {
+    release_left_ = std::max(0, release_left_ - returned);
+    if (release_left_ == 0) {
+      clearCurrentNote();
+      play_position_ = -1;
+      release_left_ = -1;
+      is_playing_.exchange(false);
+    }
+  }
 }
 
 void SingerVoice::setCurrentPlaybackSampleRate(double rate) {

@@ -94,6 +94,9 @@ class SingerVoice : public juce::SynthesiserVoice {
   int started_key_ = -1;        // audio thread
   int play_position_ = -1;      // samples; -1 while the started key waits for its phrase; audio thread
   int end_position_ = -1;       // samples; audio thread
+  int first_position_ = 0;      // samples: where the preview started; audio thread
+  int fade_length_ = 1;         // samples of each fade; audio thread
+  int release_left_ = -1;       // samples of the fade-out after a key went up; -1 none; audio thread
   std::atomic<bool> is_playing_{false};
   std::vector<double> samples_;
 };

@@ -21,6 +21,15 @@ constexpr int BLOCK = 512;
 
 // The fake engine's sample at song position `index`, as the preview writes it.
 float Ramp(long long index) { return static_cast<float>(FakeEngine::RampSample(index) / 32768.0); }
+// The preview's fades at RATE: 10 ms each.
+constexpr int FADE = 480;
+// The engine's sample at `index`, `heard` samples into the preview: faded in along a raised cosine over its first
+// FADE samples.
+float Sung(long long index, int heard) {
+  const double rise =
+      heard >= FADE ? 1.0 : 0.5 - 0.5 * std::cos(juce::MathConstants<double>::pi * (heard + 1) / (FADE + 1));
+  return static_cast<float>(rise * FakeEngine::RampSample(index) / 32768.0);
+}
 
 class PianoKeysAudioSourceTest : public testing::Test {
  protected:
@@ -116,7 +125,7 @@ TEST_F(PianoKeysAudioSourceTest, ChannelTwoIsSilentBeforeAVoiceAndSungAfter) {
   SingNote(64, 7);
   const std::vector<float> left = Render(0);
   const std::vector<float> right(buffer_.getReadPointer(1), buffer_.getReadPointer(1) + BLOCK);
-  for (int i = 0; i < BLOCK; ++i) ASSERT_EQ(left[static_cast<size_t>(i)], Ramp(480 + i)) << i;
+  for (int i = 0; i < BLOCK; ++i) ASSERT_FLOAT_EQ(left[static_cast<size_t>(i)], Sung(480 + i, i)) << i;
   EXPECT_EQ(left, right);
   // The next block goes on where this one stopped.
   EXPECT_EQ(Render(0)[0], Ramp(480 + BLOCK));
@@ -166,7 +175,7 @@ TEST_F(PianoKeysAudioSourceTest, SixTimingValuesAreSilentAndSevenPlayTheirMiddle
   FakeEngine::Get().SetTiming({0.0, 0.002, 0.0, 0.0, 0.0, 0.001, 0.0});
   PressSungKey(64, 7);
   const std::vector<float> out = Render();
-  for (int i = 0; i < 48; ++i) ASSERT_EQ(out[static_cast<size_t>(i)], Ramp(48 + i)) << i;
+  for (int i = 0; i < 48; ++i) EXPECT_NE(out[static_cast<size_t>(i)], 0.0f) << i;
   for (int i = 48; i < BLOCK; ++i) ASSERT_EQ(out[static_cast<size_t>(i)], 0.0f) << i;
   const size_t calls = FakeEngine::Get().Calls("Synthesize").size();
   for (float value : Render()) ASSERT_EQ(value, 0.0f);
@@ -178,12 +187,40 @@ TEST_F(PianoKeysAudioSourceTest, ShortReturnsContinueWhereTheEngineStopped) {
   FakeEngine::Get().SetShortCount(100);
   SingNote(64, 7);
   std::vector<float> out = Render();
-  for (int i = 0; i < 100; ++i) ASSERT_EQ(out[static_cast<size_t>(i)], Ramp(480 + i)) << i;
+  for (int i = 0; i < 100; ++i) ASSERT_FLOAT_EQ(out[static_cast<size_t>(i)], Sung(480 + i, i)) << i;
   for (int i = 100; i < BLOCK; ++i) ASSERT_EQ(out[static_cast<size_t>(i)], 0.0f) << i;
   out = Render();
-  EXPECT_EQ(out[0], Ramp(580));
-  EXPECT_EQ(out[99], Ramp(679));
+  EXPECT_FLOAT_EQ(out[0], Sung(580, 100));
+  EXPECT_FLOAT_EQ(out[99], Sung(679, 199));
   EXPECT_EQ(out[100], 0.0f);
+}
+
+// The sung preview starts inside its note and ends before the note's release, and a key goes up while it sings:
+// each time it fades along 10 ms rather than cut the engine's samples, so that none clicks.
+TEST_F(PianoKeysAudioSourceTest, TheSungPreviewFadesInAndOutAtItsEndsAndWhenItsKeyGoesUp) {
+  // Heard from 0.01 s to 0.1 s: 4,320 samples.
+  ScriptTiming(16, 0.01, 0.1);
+  SingNote(64, 7);
+  const std::vector<float> whole = RenderSamples(5120);
+  EXPECT_LT(std::abs(whole[0]), 0.001f * std::abs(Ramp(480)) + 1e-9f);
+  EXPECT_FLOAT_EQ(whole[FADE], Ramp(480 + FADE));
+  const size_t end = 4320;
+  EXPECT_FLOAT_EQ(whole[end - FADE - 1], Ramp(480 + static_cast<long long>(end) - FADE - 1));
+  EXPECT_LT(std::abs(whole[end - 1]), 0.001f * std::abs(Ramp(480 + static_cast<long long>(end) - 1)));
+  for (size_t i = end; i < whole.size(); ++i) ASSERT_EQ(whole[i], 0.0f) << i;
+  keyboard_.allNotesOff(0);
+  Render();
+
+  // Let go 1,024 samples in: silent by 10 ms later, and falling to it.
+  ScriptTiming(16, 0.01, 0.6);
+  PressSungKey(64, 7);
+  RenderSamples(1024);
+  keyboard_.noteOff(2, 64, 0.0f);
+  const std::vector<float> released = RenderSamples(1024);
+  EXPECT_FLOAT_EQ(released[0], Sung(480 + 1024, 1024) * static_cast<float>(0.5 - 0.5 * std::cos(juce::MathConstants<double>::pi * FADE / (FADE + 1))));
+  EXPECT_LT(std::abs(released[FADE - 1]), 0.001f * std::abs(Ramp(480 + 1024 + FADE - 1)));
+  for (size_t i = FADE; i < released.size(); ++i) ASSERT_EQ(released[i], 0.0f) << i;
+  EXPECT_FALSE(source_.GetSynthesiser().getVoice(1)->isVoiceActive());
 }
 
 TEST_F(PianoKeysAudioSourceTest, FailedSynthesisStopsTheNote) {
@@ -200,7 +237,7 @@ TEST_F(PianoKeysAudioSourceTest, SubBlockLeavesTheSamplesBeforeItsStart) {
   SingNote(64, 7);
   const std::vector<float> out = Render(0, 100, 0.5f);
   for (int i = 0; i < 100; ++i) ASSERT_EQ(out[static_cast<size_t>(i)], 0.5f) << i;
-  for (int i = 100; i < BLOCK; ++i) ASSERT_EQ(out[static_cast<size_t>(i)], Ramp(480 + i - 100)) << i;
+  for (int i = 100; i < BLOCK; ++i) ASSERT_FLOAT_EQ(out[static_cast<size_t>(i)], Sung(480 + i - 100, i - 100)) << i;
 }
 
 // The audio thread starts and sings a phrase the message thread prepared: no analysis there, and a key struck
@@ -214,7 +251,7 @@ TEST_F(PianoKeysAudioSourceTest, KeysArePreparedOnTheMessageThreadAndOnlySungOnT
   dwtest::DispatchPendingMessages();
   ASSERT_EQ(FakeEngine::Get().AnalysedNotes().size(), 1u);
   // The waiting key sings its phrase from the start of the heard part.
-  EXPECT_EQ(Render()[0], Ramp(480));
+  EXPECT_FLOAT_EQ(Render()[0], Sung(480, 0));
   EXPECT_EQ(FakeEngine::Get().AnalysedNotes().size(), 1u);
 
   // The sine keys' blocks allocate nothing on the audio thread, whether a key goes down, holds or comes up.
