@@ -651,11 +651,15 @@ void AudioController::ProcessBlock(const juce::AudioSourceChannelInfo& info) {
   // An offline renderer has the graph, and the transport waits for it. Checked under the lock, which whoever
   // switches the graph offline takes: a block that began before the switch has finished by then.
   if (graph_->isNonRealtime()) return;
+  play_head_.fading_from_ = transport_fades_.Begin(play_head_.playing_, seeks_.load(), play_head_.sample_rate_);
   if (!graph_->isSuspended()) {
     if (!info.buffer->hasBeenCleared()) info.clearActiveBufferRegion();
     juce::MidiBuffer midi;
     graph_->processBlock(*info.buffer, midi);
   }
+  play_head_.fading_from_ = -1;
+  // A block that played on from before a seek or a stop leaves the position to the next one.
+  if (transport_fades_.End(*info.buffer, info.startSample, info.numSamples, play_head_.playing_)) return;
   // The message thread writes the transport without the controller's mutex: the block reads the head's atomics
   // and moves the position on only if no seek came meanwhile, which then wins.
   if (!play_head_.playing_) return;
@@ -667,6 +671,7 @@ void AudioController::ProcessBlock(const juce::AudioSourceChannelInfo& info) {
   std::int64_t next = position + info.buffer->getNumSamples();
   // A loop over an empty range would jump back every block and replay the first block for ever.
   if (play_head_.looping_ && loopEnd > loopStart && position >= loopEnd) next = loopStart;
+  transport_fades_.Played(next);
   if (!play_head_.position_.compare_exchange_strong(position, next)) return;
   ProcessorNotice played =
       ProcessorNotice::At(ProcessorCommandIDs::UPDATE_POSITION, next, play_head_.sample_rate_, true);

@@ -24,6 +24,7 @@
 #include "app/wrapper/plugin_status.h"
 #include "app/wrapper/snapshot_actions.h"
 #include "app/wrapper/song_lead_in.h"
+#include "standalone/audio/audio_thread_transport_fades.h"
 #include "standalone/audio/host_audio_play_head.h"
 #include "standalone/audio/play_control.h"
 #include "standalone/audio/track_control.h"
@@ -320,6 +321,8 @@ class AudioController : public IPlayControl,
   // Counts the message thread's moves of the position, each counted after the position is stored; a played
   // position read before the latest move is not told.
   std::atomic<std::uint64_t> seeks_{0};
+  // The device's thread's: the fades around a seek or a stop while the song sounds.
+  AudioThreadTransportFades transport_fades_;
   // Message thread: the audio events' runs of feed misses.
   SampleFeedMissReport feed_miss_report_;
   TempoTrack tempo_track_;

@@ -5,13 +5,14 @@
 #include <mutex>
 
 juce::Optional<juce::AudioPlayHead::PositionInfo> HostAudioPlayHead::getPosition() const {
-  const std::int64_t position = position_;
+  const std::int64_t fading = fading_from_;
+  const std::int64_t position = fading >= 0 ? fading : position_.load();
   PositionInfo info;
   info.setTimeInSamples(position);
   info.setTimeInSeconds(static_cast<double>(position) / sample_rate_);
   // The singer tracks convert to ticks with the song's own tempo track; the play head knows no tempo.
   info.setBpm(120.0);
-  info.setIsPlaying(playing_);
+  info.setIsPlaying(fading >= 0 || playing_);
   info.setIsLooping(looping_);
   return info;
 }

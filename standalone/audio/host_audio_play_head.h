@@ -24,6 +24,9 @@ class HostAudioPlayHead : public juce::AudioPlayHead {
 
   std::atomic<std::int64_t> position_{0};
   std::atomic<bool> playing_{false};
+  // Set by the device's thread for a block that plays on, playing, from before a seek or a stop while its output
+  // fades out (AudioThreadTransportFades): the position that block reports instead; -1 otherwise.
+  std::atomic<std::int64_t> fading_from_{-1};
   std::atomic<bool> looping_{false};
   std::atomic<std::int64_t> loop_start_{0};
   std::atomic<std::int64_t> loop_end_{0};

@@ -225,7 +225,8 @@ TEST_F(ControllerTest, AVoiceLoadedWhileTheDeviceRunsSingsWholeBlocksAtTheDevice
 }
 
 // A play listener that takes its time (the arrangement redraws, the main component posts) holds no device block
-// back: blocks that run on another thread while it is told sing and move the position on.
+// back: blocks that run on another thread while it is told sing and move the position on, but for the one after a
+// seek, which fades the old place out and leaves the position to the next.
 TEST_F(ControllerTest, DeviceBlocksSingOnWhileThePlayListenersAreTold) {
   PlayTheSongInALoop();
 
@@ -243,7 +244,8 @@ TEST_F(ControllerTest, DeviceBlocksSingOnWhileThePlayListenersAreTold) {
     std::vector<float> block;
     std::thread device([&] { block = Block(); });
     device.join();
-    if (Position(*controller_) != before + 512) failures.add(step + ": the position stayed");
+    const std::int64_t moved = step == "set position" ? 0 : 512;
+    if (Position(*controller_) != before + moved) failures.add(step + ": the position moved by " + juce::String(Position(*controller_) - before));
     if (Silent(block)) failures.add(step + ": the block was silent");
   });
   controller_->AddPlayControlListener(&listener);

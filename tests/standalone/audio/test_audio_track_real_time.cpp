@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,14 @@ class AudioTrackRealTimeTest : public ControllerTest {
     return OnlyAudioTrack(*controller_);
   }
 
+  // The device blocks that fade the old place out after a jump while the track sounds, which leave the position,
+  // and the first block at the new place.
+  void FadeOut() {
+    for (std::int64_t at = controller_->GetPlayHead().position_; ; ) {
+      DeviceBlock();
+      if (controller_->GetPlayHead().position_ != at) return;
+    }
+  }
   // One device block on an audio thread of its own.
   AudioThreadWork DeviceBlock() {
     const std::vector<const void*> locks = CallbackLocks(controller_->GetGraph());
@@ -102,12 +113,17 @@ TEST_F(AudioTrackRealTimeTest, EventsPlayFromTheirFeedsWithoutFileReadsOrLocks) 
       at = static_cast<std::int64_t>(seconds * kRate);
       catchingUp = true;
     };
+    // A block; a jump or a stop while the track sounds is heard after the blocks that play on and fade out, so
+    // `at` follows the transport's own position, which those blocks leave (`advanced` false).
+    bool advanced = false;
     const auto one = [&](bool& missed) {
       RealTimeBlock played;
+      const std::int64_t before = controller_->GetPlayHead().position_;
       played.sings = playing && span.Covers(at, kBlock);
       played.work = DeviceBlock();
       played.sound.assign(buffer_.getReadPointer(0), buffer_.getReadPointer(0) + kBlock);
-      if (playing) at += kBlock;
+      advanced = controller_->GetPlayHead().position_ != before;
+      if (playing && advanced) at += kBlock;
       missed = track->TakeFeedMisses();
       return played;
     };
@@ -144,8 +160,9 @@ TEST_F(AudioTrackRealTimeTest, EventsPlayFromTheirFeedsWithoutFileReadsOrLocks) 
       RealTimeBlock played = one(missed);
       if (!catchingUp) return played;
       // The blocks until the feeds hold the play position are measured too; they may miss, by the feed's design.
+      // The first may still fade out from before the jump.
       played.sings = false;
-      for (int i = 0; missed && i < 100000; ++i) played.work += one(missed).work;
+      for (int i = 0; (missed || !advanced) && i < 100000; ++i) played.work += one(missed).work;
       EXPECT_FALSE(missed) << "the feed never caught up";
       catchingUp = false;
       return played;
@@ -153,6 +170,51 @@ TEST_F(AudioTrackRealTimeTest, EventsPlayFromTheirFeedsWithoutFileReadsOrLocks) 
     EXPECT_EQ(track->events_.size(), 2u);
     controller_.reset();
   }
+}
+
+// An audio track plays a sine, and the user seeks and stops while it sounds. The old place fades out and the new
+// one fades in from its first sound, where the feed has read ahead, instead of cutting: no sample step of the
+// device's output stands beyond the sine's own.
+TEST_F(AudioTrackRealTimeTest, ASeekAndAStopWhileItSoundsFadeInsteadOfCutting) {
+  constexpr double LEVEL = 0.5;
+  constexpr double HERTZ = 440.0;
+  const juce::File file(temp_.File("sine.wav"));
+  {
+    std::unique_ptr<juce::AudioFormatWriter> writer(juce::WavAudioFormat().createWriterFor(
+        file.createOutputStream().release(), kRate, 2, 24, {}, 0));
+    ASSERT_NE(writer, nullptr);
+    juce::AudioBuffer<float> sine(2, static_cast<int>(kFileSeconds * kRate));
+    for (int i = 0; i < sine.getNumSamples(); ++i) {
+      const auto value = static_cast<float>(LEVEL * std::sin(2.0 * juce::MathConstants<double>::pi * HERTZ * i / kRate));
+      sine.setSample(0, i, value);
+      sine.setSample(1, i, value);
+    }
+    ASSERT_TRUE(writer->writeFromAudioSampleBuffer(sine, 0, sine.getNumSamples()));
+  }
+  AudioTrackProcessor* const track = AddAudioTrack(file.getFullPathName().toStdString());
+  ASSERT_NE(track, nullptr);
+  controller_->TransportPlay(true, juce::dontSendNotification);
+  std::vector<float> heard;
+  const auto play = [&](int blocks) {
+    for (int i = 0; i < blocks; ++i) {
+      DeviceBlock();
+      heard.insert(heard.end(), buffer_.getReadPointer(0), buffer_.getReadPointer(0) + kBlock);
+    }
+  };
+  // Until the feed holds the start.
+  for (int i = 0; i < 100000 && (i == 0 || track->TakeFeedMisses()); ++i) DeviceBlock();
+  play(20);
+  controller_->SetPlayPosition(5.3);
+  play(200);
+  controller_->TransportPlay(false, juce::dontSendNotification);
+  play(10);
+  double largest = 0.0;
+  for (size_t i = 1; i < heard.size(); ++i) largest = std::max(largest, std::abs(double{heard[i]} - heard[i - 1]));
+  const double own = LEVEL * 2.0 * std::sin(juce::MathConstants<double>::pi * HERTZ / kRate);
+  EXPECT_LE(largest, 1.5 * own);
+  // The seek was heard, and the stop.
+  EXPECT_TRUE(std::all_of(heard.end() - kBlock, heard.end(), [](float s) { return s == 0.0f; }));
+  EXPECT_NE(controller_->GetPlayHead().position_.load(), 0);
 }
 
 TEST_F(AudioTrackRealTimeTest, MissesLeaveOneBreadcrumbPerRun) {
@@ -168,8 +230,10 @@ TEST_F(AudioTrackRealTimeTest, MissesLeaveOneBreadcrumbPerRun) {
   DeviceBlock();
   controller_->PollPlayPosition();
   EXPECT_EQ(missCrumbs(), 0);
-  // Far beyond what the feed has read ahead from the start: the next block misses.
+  // Far beyond what the feed has read ahead from the start: the next block at the new place misses, after the
+  // block that fades the old place out.
   controller_->SetPlayPosition(12.0);
+  FadeOut();
   DeviceBlock();
   controller_->PollPlayPosition();
   EXPECT_EQ(missCrumbs(), 1);
@@ -185,6 +249,7 @@ TEST_F(AudioTrackRealTimeTest, MissesLeaveOneBreadcrumbPerRun) {
   ASSERT_FALSE(missed) << "the feed never caught up";
   controller_->PollPlayPosition();
   controller_->SetPlayPosition(2.0);
+  FadeOut();
   DeviceBlock();
   controller_->PollPlayPosition();
   EXPECT_EQ(missCrumbs(), 2);
