@@ -773,6 +773,14 @@ unsigned long ExclusiveSynthesizer::GetSamplingFrequency() const {
   return value;
 }
 
+double ExclusiveSynthesizer::GetFrameSeconds() const {
+  const auto lock = ReadLock();
+  auto& self = const_cast<ExclusiveSynthesizer&>(*this);
+  const double value = self.Editing().entity.GetFrameSeconds();
+  if (!InMyTake()) self.Release(true);
+  return value;
+}
+
 StatusCode ExclusiveSynthesizer::SetGlobalInterpolationRatio(const std::vector<double>& ratios, bool timbre) {
   const StatusCode status = Changed(
       timbre ? "timbre ratios" : "ratios", [ratios, timbre](RenderState& state) { return state.entity.SetGlobalInterpolationRatio(ratios, timbre); },

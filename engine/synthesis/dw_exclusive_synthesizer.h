@@ -157,6 +157,8 @@ class ExclusiveSynthesizer : public ExclusiveController {
   double GetVocoderChange(ParameterType type) const;
   StatusCode SetSamplingFrequency(unsigned long rate);
   unsigned long GetSamplingFrequency() const;
+  // The synthesizer's frame in seconds: the step of its frame curves. Throws std::logic_error without a synthesizer.
+  double GetFrameSeconds() const;
   StatusCode SetGlobalInterpolationRatio(const std::vector<double>& ratios, bool timbre);
   // Takes no lock: callers serialise it with the setter.
   StatusCode GetGlobalInterpolationRatio(std::vector<double>& ratios, bool timbre) const;

@@ -170,6 +170,11 @@ unsigned long SynthesizerEntity::GetSamplingFrequency() const {
   return resampler_->GetSamplingFrequency();
 }
 
+double SynthesizerEntity::GetFrameSeconds() const {
+  const ISynthesizer& synthesizer = Synthesizer();
+  return static_cast<double>(synthesizer.GetFramePeriod()) / static_cast<double>(synthesizer.GetSamplingFrequency());
+}
+
 void SynthesizerEntity::SetGlobalSpeedRatio(double ratio) { Synthesizer().SetGlobalSpeedRatio(ratio); }
 double SynthesizerEntity::GetGlobalSpeedRatio() const { return Synthesizer().GetGlobalSpeedRatio(); }
 void SynthesizerEntity::SetGlobalTimingTune(double tune) { Synthesizer().SetGlobalTimingTune(tune); }

@@ -101,6 +101,8 @@ class SynthesizerEntity {
   // False under real-time speed control, whose output rate is the synthesizer's.
   bool SetSamplingFrequency(unsigned long rate);
   unsigned long GetSamplingFrequency() const;
+  // The synthesizer's frame period in seconds.
+  double GetFrameSeconds() const;
 
   void SetGlobalSpeedRatio(double ratio);
   double GetGlobalSpeedRatio() const;

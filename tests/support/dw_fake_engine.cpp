@@ -719,6 +719,11 @@ std::uint64_t DWSinger::GetUpdateCount() const {
   return state->updates;
 }
 
+// The fake cuts no render: it renders no phrase and keeps none.
+std::uint64_t DWSinger::GetPhraseRenderCount() const { return 0; }
+
+std::uint64_t DWSinger::GetPhraseCacheHitCount() const { return 0; }
+
 // The fake renders each block when it is asked: there is nothing to make ahead.
 unsigned long DWSinger::Prefetch(double seconds) { return seconds < 0 ? dwtest::INVALID_INPUT : dwtest::SUCCESS; }
 

@@ -30,24 +30,52 @@ std::vector<RestSpan> FindRests(const std::vector<double>& timing, const std::ve
   return rests;
 }
 
-SegmentPlan PlanSegments(const std::vector<RestSpan>& rests, std::uint64_t begin, std::uint64_t end,
-                         std::uint64_t song_end, unsigned long rate, std::size_t sessions) {
+namespace {
+
+// The middle of each rest where a segment's pre-roll and fade both fit, in order.
+std::vector<std::uint64_t> Middles(const std::vector<RestSpan>& rests, const SegmentPlan& plan) {
+  std::vector<std::uint64_t> middles;
+  for (const RestSpan& rest : rests) {
+    const std::uint64_t middle = rest.begin + (rest.end - rest.begin) / 2;
+    if (middle - rest.begin < plan.pre_roll || rest.end - middle < plan.fade / 2) continue;
+    middles.push_back(middle);
+  }
+  return middles;
+}
+
+SegmentPlan Uncut(std::uint64_t begin, std::uint64_t end, unsigned long rate) {
   SegmentPlan plan;
   plan.begin = begin;
   plan.end = end;
   plan.pre_roll = Samples(PRE_ROLL_SECONDS, rate);
   plan.fade = Samples(SEGMENT_FADE_SECONDS, rate) & ~std::uint64_t{1};
+  return plan;
+}
+
+}  // namespace
+
+SegmentPlan PlanPhrases(const std::vector<RestSpan>& rests, std::uint64_t begin, std::uint64_t end,
+                        std::uint64_t song_end, unsigned long rate) {
+  SegmentPlan plan = Uncut(begin, end, rate);
+  const std::uint64_t last = end == SegmentPlan::OPEN_END ? song_end : end;
+  // Each phrase keeps its fade, and the first one its begin, inside the render.
+  for (std::uint64_t middle : Middles(rests, plan)) {
+    const std::uint64_t previous = plan.cuts.empty() ? begin : plan.cuts.back();
+    if (middle >= previous + plan.fade && middle + plan.fade <= last) plan.cuts.push_back(middle);
+  }
+  return plan;
+}
+
+SegmentPlan PlanSegments(const std::vector<RestSpan>& rests, std::uint64_t begin, std::uint64_t end,
+                         std::uint64_t song_end, unsigned long rate, std::size_t sessions) {
+  SegmentPlan plan = Uncut(begin, end, rate);
   const std::uint64_t last = end == SegmentPlan::OPEN_END ? song_end : end;
   const std::uint64_t shortest = Samples(MIN_SEGMENT_SECONDS, rate);
   if (sessions < 2 || shortest == 0 || last <= begin || last - begin < 2 * shortest) return plan;
   const std::size_t wanted = std::min<std::uint64_t>(sessions * SEGMENTS_PER_SESSION, (last - begin) / shortest);
-  // Every rest's middle where a segment's pre-roll and fade both fit, in order.
-  std::vector<std::uint64_t> middles;
-  for (const RestSpan& rest : rests) {
-    const std::uint64_t middle = rest.begin + (rest.end - rest.begin) / 2;
-    if (middle - rest.begin < plan.pre_roll || rest.end - middle < plan.fade / 2) continue;
-    if (middle >= begin + shortest && middle + shortest <= last) middles.push_back(middle);
-  }
+  // Every rest's middle where a segment's pre-roll and fade both fit and that leaves both ends long enough.
+  std::vector<std::uint64_t> middles = Middles(rests, plan);
+  std::erase_if(middles, [&](std::uint64_t middle) { return middle < begin + shortest || middle + shortest > last; });
   // For each even share's boundary, the nearest middle that leaves the segment before it long enough.
   std::uint64_t previous = begin;
   for (std::size_t k = 1; k < wanted && !middles.empty(); ++k) {

@@ -63,4 +63,10 @@ std::vector<RestSpan> FindRests(const std::vector<double>& timing, const std::ve
 SegmentPlan PlanSegments(const std::vector<RestSpan>& rests, std::uint64_t begin, std::uint64_t end,
                          std::uint64_t song_end, unsigned long rate, std::size_t sessions);
 
+// The phrases of a render of the samples from `begin` to before `end` (OPEN_END: to the song's end, `song_end`):
+// cut in the middle of every rest where a segment's pre-roll and fade fit, whatever the sessions, so that the same
+// song gives the same phrases. PlanSegments cuts at some of these cuts.
+SegmentPlan PlanPhrases(const std::vector<RestSpan>& rests, std::uint64_t begin, std::uint64_t end,
+                        std::uint64_t song_end, unsigned long rate);
+
 }  // namespace dwsinger2

@@ -13,6 +13,7 @@
 #include "engine/foundation/dw_task_manager.h"
 #include "engine/foundation/dw_worker_pool.h"
 #include "engine/synthesis/api/dw_notifier.h"
+#include "engine/synthesis/api/dw_phrase_cache.h"
 #include "engine/synthesis/api/dw_singer.h"
 #include "engine/synthesis/api/dw_singer_internal.h"
 #include "engine/synthesis/api/dw_synth_condition.h"
@@ -34,10 +35,24 @@ constexpr double PI = 3.14159265358979323846;
 // What the segments of one render share: their outputs, the sessions not in use and whether the render stops.
 class SegmentRun {
  public:
-  SegmentRun(const SegmentPlan& plan, const SegmentSessionMaker& make, const std::atomic<bool>* cancel)
-      : plan_(plan), make_(make), cancel_(cancel) {
+  SegmentRun(const SegmentPlan& plan, const SegmentSessionMaker& make, const std::atomic<bool>* cancel,
+             ISegmentStore* store)
+      : plan_(plan), make_(make), cancel_(cancel), store_(store) {
     outputs_.resize(plan.Count());
+    for (std::size_t k = 0; k < outputs_.size(); ++k) {
+      Output& output = outputs_[k];
+      output.origin = plan.RenderBegin(k);
+      if (store == nullptr) continue;
+      std::uint64_t origin = output.origin;
+      output.known = store->Known(k, origin);
+      output.done = output.known != nullptr;
+      output.kept = !output.done;
+      if (output.known) output.origin = origin;
+    }
   }
+
+  // Whether segment `k` is known before the render and takes no task.
+  bool Known(std::size_t k) const { return outputs_[k].known != nullptr; }
 
   // A task's body: renders segment `k` unless the render has stopped.
   void RenderSegment(std::size_t k) {
@@ -50,6 +65,8 @@ class SegmentRun {
           Sink sink(*this, k);
           status = session->Render(plan_.RenderBegin(k), plan_.RenderEnd(k), sink);
           Release(std::move(session));
+          // No sample is added now and none dropped before `done`: the samples are read alongside the delivery.
+          if (status == 0 && store_ != nullptr && !Stopped()) Keep(k);
         } else if (status == 0) {
           status = StatusCode::CODE_UNKNOWN_ERROR;
         }
@@ -59,6 +76,7 @@ class SegmentRun {
     }
     const std::lock_guard lock(mutex_);
     outputs_[k].done = true;
+    if (outputs_[k].dropped) std::vector<double>().swap(outputs_[k].samples);
     if (status != 0 && failure_ == 0) {
       failure_ = status;
       stop_.store(true, std::memory_order_release);
@@ -100,8 +118,16 @@ class SegmentRun {
 
  private:
   struct Output {
-    std::vector<double> samples;  // from the segment's RenderBegin on
+    std::vector<double> samples;  // rendered, from `origin` on
+    std::shared_ptr<const std::vector<float>> known;  // known before the render, from `origin` on
+    std::uint64_t origin = 0;
     bool done = false;
+    // Whether the store keeps the samples once the segment is rendered, and whether they were delivered: they are
+    // dropped once both are done.
+    bool kept = false;
+    bool dropped = false;
+
+    std::uint64_t Size() const { return known ? known->size() : samples.size(); }
   };
 
   class Sink : public ISegmentSession::ISink {
@@ -111,7 +137,11 @@ class SegmentRun {
       if (run_.Stopped()) return false;
       const std::lock_guard lock(run_.mutex_);
       std::vector<double>& samples = run_.outputs_[k_].samples;
-      samples.insert(samples.end(), block.begin(), block.end());
+      if (run_.store_ != nullptr) {
+        for (double sample : block) samples.push_back(static_cast<float>(sample));
+      } else {
+        samples.insert(samples.end(), block.begin(), block.end());
+      }
       run_.changed_.notify_all();
       return true;
     }
@@ -141,18 +171,21 @@ class SegmentRun {
   // segment that ended short gives silence for the rest, unless it is the last (`to_end`), which gives what it has:
   // nothing once it has given all. False when the render stopped or nothing is left.
   bool Copy(std::size_t k, std::uint64_t position, std::uint64_t count, std::vector<double>& block, bool to_end) {
-    const std::uint64_t offset = position - plan_.RenderBegin(k);
     std::unique_lock lock(mutex_);
     const Output& output = outputs_[k];
-    changed_.wait(lock, [&] {
-      return Stopped() || output.done || output.samples.size() >= offset + count;
-    });
+    const std::uint64_t offset = position - output.origin;
+    changed_.wait(lock, [&] { return Stopped() || output.done || output.Size() >= offset + count; });
     if (Stopped()) return false;
-    const std::uint64_t have = output.samples.size() > offset ? output.samples.size() - offset : 0;
+    const std::uint64_t have = output.Size() > offset ? output.Size() - offset : 0;
     const std::uint64_t taken = std::min(have, count);
     if (to_end && taken == 0) return false;
-    block.assign(output.samples.begin() + static_cast<std::ptrdiff_t>(offset),
-                 output.samples.begin() + static_cast<std::ptrdiff_t>(offset + taken));
+    const auto from = static_cast<std::ptrdiff_t>(offset);
+    const auto to = static_cast<std::ptrdiff_t>(offset + taken);
+    if (output.known) {
+      block.assign(output.known->begin() + from, output.known->begin() + to);
+    } else {
+      block.assign(output.samples.begin() + from, output.samples.begin() + to);
+    }
     if (!to_end) block.resize(count, 0.0);
     return true;
   }
@@ -162,9 +195,20 @@ class SegmentRun {
     const std::lock_guard lock(mutex_);
     outputs_[k].samples.reserve(static_cast<std::size_t>(plan_.RenderEnd(k) - plan_.RenderBegin(k)));
   }
+  // Frees a segment's output once it is delivered, or once it is kept when the store still waits for it.
   void Drop(std::size_t k) {
     const std::lock_guard lock(mutex_);
-    std::vector<double>().swap(outputs_[k].samples);
+    Output& output = outputs_[k];
+    output.known.reset();
+    output.dropped = true;
+    if (!output.kept || output.done) std::vector<double>().swap(output.samples);
+  }
+  // Hands a segment rendered whole to the store; a store that fails to keep it costs only a later render.
+  void Keep(std::size_t k) {
+    try {
+      store_->Rendered(k, outputs_[k].samples);
+    } catch (...) {
+    }
   }
 
   // Appends the joined output's `count` samples from `position` on to `block`, fewer at the end of the last
@@ -214,6 +258,7 @@ class SegmentRun {
   const SegmentPlan& plan_;
   const SegmentSessionMaker& make_;
   const std::atomic<bool>* cancel_;
+  ISegmentStore* store_;
   std::atomic<bool> stop_{false};
   // The segment the output is taken from, or the first of the two faded; the render's thread only.
   std::size_t current_ = 0;
@@ -270,8 +315,8 @@ class SingerSegmentSession : public ISegmentSession {
 }  // namespace
 
 unsigned long RenderSegments(const SegmentPlan& plan, const SegmentSessionMaker& make, std::size_t sessions,
-                             ISynthesisNotifier& out, const std::atomic<bool>* cancel) {
-  SegmentRun run(plan, make, cancel);
+                             ISynthesisNotifier& out, const std::atomic<bool>* cancel, ISegmentStore* store) {
+  SegmentRun run(plan, make, cancel, store);
   // Registered with one worker more than the segments take, so that the shared pool keeps a worker for the other
   // managers' tasks (the tracks that play meanwhile) while every segment renders.
   TaskManager spare;
@@ -282,6 +327,7 @@ unsigned long RenderSegments(const SegmentPlan& plan, const SegmentSessionMaker&
     tasks.Initialize(static_cast<unsigned long>(std::max<std::size_t>(sessions, 1)));
     // The workers take the newest task first: the first segment is queued last.
     for (std::size_t k = plan.Count(); k-- > 0;) {
+      if (run.Known(k)) continue;
       auto task = std::make_unique<SegmentTask>(run, k);
       if (tasks.AddTask(task.get()) == TaskManager::INVALID_ID) throw std::logic_error("The segment tasks could not be queued.");
       task.release();
@@ -353,11 +399,86 @@ std::optional<CutRender> PlanCutRender(DWSinger& singer, const ExclusiveSynthesi
   const auto sample = [rate](double seconds) { return TruncateToCount(seconds * rate + 0.5); };
   const std::uint64_t begin = range.GetBeginTime() >= 0 ? sample(range.GetBeginTime()) : 0;
   const std::uint64_t end = range.GetEndTime() >= 0 ? sample(range.GetEndTime()) : SegmentPlan::OPEN_END;
-  render.plan = PlanSegments(FindRests(timing, render.snapshot.score->phonemes, rate), begin, end,
-                             sample(timing.back()), rate, render.sessions);
+  const std::vector<RestSpan> rests = FindRests(timing, render.snapshot.score->phonemes, rate);
+  const std::uint64_t song_end = sample(timing.back());
+  render.plan = PlanSegments(rests, begin, end, song_end, rate, render.sessions);
   if (render.plan.cuts.empty()) return std::nullopt;
+  render.cache = DWSingerInternals::Phrases(singer);
+  if (render.cache != nullptr) {
+    render.phrases = PlanPhrases(rests, begin, end, song_end, rate);
+    PhraseContent content;
+    content.snapshot = &render.snapshot;
+    content.timing = &timing;
+    content.rate = rate;
+    content.song_end = song_end;
+    try {
+      content.frame_seconds = DWSingerInternals::Session(singer).GetFrameSeconds();
+      render.keys = PhraseKeys(render.phrases, content);
+    } catch (...) {
+      render.keys.clear();
+    }
+    if (render.keys.size() != render.phrases.Count()) render.cache = nullptr;
+  }
   return render;
 }
+
+namespace {
+
+// A cut render's segments as the phrases of the singer's cache give them: the plan's segments, cut further around
+// every phrase found in the cache, which is then a segment of its own known before the render; the segments that
+// render are kept phrase by phrase.
+class PhraseStore : public ISegmentStore {
+ public:
+  explicit PhraseStore(const CutRender& render) : render_(render) {
+    const SegmentPlan& phrases = render.phrases;
+    found_.resize(phrases.Count());
+    for (std::size_t j = 0; j < phrases.Count(); ++j) found_[j] = render.cache->Find(render.keys[j]);
+    plan_ = render.plan;
+    plan_.cuts.clear();
+    first_.push_back(0);
+    for (std::size_t j = 0; j + 1 < phrases.Count(); ++j) {
+      const std::uint64_t cut = phrases.cuts[j];
+      const bool planned = std::binary_search(render.plan.cuts.begin(), render.plan.cuts.end(), cut);
+      if (!planned && !found_[j] && !found_[j + 1]) continue;
+      plan_.cuts.push_back(cut);
+      first_.push_back(j + 1);
+    }
+    first_.push_back(phrases.Count());
+  }
+
+  // The segments the render runs.
+  const SegmentPlan& Plan() const { return plan_; }
+
+  std::shared_ptr<const std::vector<float>> Known(std::size_t k, std::uint64_t& origin) override {
+    const std::size_t j = first_[k];
+    if (first_[k + 1] != j + 1 || !found_[j]) return nullptr;
+    origin = KeptBegin(render_.phrases, j);
+    return found_[j];
+  }
+
+  void Rendered(std::size_t k, const std::vector<double>& samples) override {
+    const SegmentPlan& phrases = render_.phrases;
+    const std::uint64_t origin = plan_.RenderBegin(k);
+    for (std::size_t j = first_[k]; j < first_[k + 1]; ++j) {
+      const std::uint64_t from = KeptBegin(phrases, j) - origin;
+      const std::uint64_t end = phrases.RenderEnd(j);
+      // A phrase before the last ends at its fade past its cut; one that came out short is not kept.
+      const std::uint64_t to = end == SegmentPlan::OPEN_END ? samples.size() : end - origin;
+      if (from > to || to > samples.size()) return;
+      render_.cache->Store(render_.keys[j], std::vector<float>(samples.begin() + static_cast<std::ptrdiff_t>(from),
+                                                               samples.begin() + static_cast<std::ptrdiff_t>(to)));
+    }
+  }
+
+ private:
+  const CutRender& render_;
+  std::vector<std::shared_ptr<const std::vector<float>>> found_;
+  SegmentPlan plan_;
+  // The first phrase of each segment of plan_, and the phrase count after the last.
+  std::vector<std::size_t> first_;
+};
+
+}  // namespace
 
 unsigned long RunCutRender(const CutRender& render, CutRequest& request, const std::atomic<bool>* cancel) {
   SynthesisCondition synthesis;
@@ -369,8 +490,11 @@ unsigned long RunCutRender(const CutRender& render, CutRequest& request, const s
   StatusCode outcome;
   try {
     manager.Begin(render.rate);
-    const unsigned long rendered = RenderSegments(render.plan, SingerSegmentSessions(render.snapshot, render.rate),
-                                                  render.sessions, manager, cancel);
+    std::optional<PhraseStore> store;
+    if (render.cache != nullptr && render.keys.size() == render.phrases.Count()) store.emplace(render);
+    const unsigned long rendered =
+        RenderSegments(store ? store->Plan() : render.plan, SingerSegmentSessions(render.snapshot, render.rate),
+                       render.sessions, manager, cancel, store ? &*store : nullptr);
     if (rendered != 0) outcome = StatusCode(static_cast<StatusCode::Code>(rendered));
   } catch (...) {
     outcome = StatusOfCurrentException();

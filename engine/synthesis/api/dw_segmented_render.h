@@ -20,6 +20,7 @@ namespace dwsinger2 {
 
 class DWSinger;
 class ISynthesisNotifier;
+class PhraseCache;
 
 // A session that renders one segment of a cut render at a time, blocking.
 class ISegmentSession {
@@ -40,13 +41,29 @@ class ISegmentSession {
 // Makes a further session: null, with its status number in `status`, when it cannot.
 using SegmentSessionMaker = std::function<std::unique_ptr<ISegmentSession>(unsigned long& status)>;
 
+// Segments of a render that are known before it and need no session, and where the others go once each is whole.
+// With a store, the render gives every sample as a float would hold it, so that a segment sounds the same whether
+// rendered now or known from an earlier render.
+class ISegmentStore {
+ public:
+  virtual ~ISegmentStore() = default;
+  // Segment `k`'s output from the sample `origin` on (at most its cut's fade before it, the render's begin for the
+  // first), or null when it is to be rendered. Asked once per segment, before any renders.
+  virtual std::shared_ptr<const std::vector<float>> Known(std::size_t k, std::uint64_t& origin) = 0;
+  // Segment `k` rendered to its end without a stop or a failure: its samples from its RenderBegin on. Called on the
+  // segment's worker, maybe on several at once.
+  virtual void Rendered(std::size_t k, const std::vector<double>& samples) = 0;
+};
+
 // Renders the plan's segments as tasks on the process's shared workers, at most `sessions` at once and each on a
 // session of its own that `make` builds when none is free, started in play order; hands the joined output to `out`
 // in play order as it comes, in blocks of the length `out` answers (the first one SEGMENT_FIRST_BLOCK). A 0 answer
 // stops every segment; the render returns once no task of it runs. The first failing segment's status, else 0.
-// `cancel`, when given and set, stops the render as a 0 answer does.
+// `cancel`, when given and set, stops the render as a 0 answer does. With `store`, the segments it knows are taken
+// from it and the others handed to it as they end.
 unsigned long RenderSegments(const SegmentPlan& plan, const SegmentSessionMaker& make, std::size_t sessions,
-                             ISynthesisNotifier& out, const std::atomic<bool>* cancel = nullptr);
+                             ISynthesisNotifier& out, const std::atomic<bool>* cancel = nullptr,
+                             ISegmentStore* store = nullptr);
 inline constexpr std::size_t SEGMENT_FIRST_BLOCK = 4096;
 
 // Segment sessions for a singer's song: further singers built and set up from a snapshot of what the singer was
@@ -68,12 +85,17 @@ struct CutRequest {
 };
 
 // A cut render ready to run: its plan, what its singers are set up from, its rate and how many segments render at
-// once.
+// once; and its phrases, cut at every rest the plan could cut at, with the key of each and the cache of the
+// singer's rendered phrases (null: every segment renders). A phrase found in the cache is taken from it, the others
+// render in the plan's segments, cut further where a phrase taken from the cache lies between them, and are kept.
 struct CutRender {
   SegmentPlan plan;
   SingerRecord::Snapshot snapshot;
   unsigned long rate = 0;
   std::size_t sessions = 0;
+  SegmentPlan phrases;
+  std::vector<std::string> keys;
+  PhraseCache* cache = nullptr;
 };
 
 // Whether a render of the singer's gains by being cut at the song's rests, and how: a render that waits for frames,

@@ -10,6 +10,7 @@
 #include "engine/synthesis/api/dw_analyzed_score.h"
 #include "engine/synthesis/voice/dw_neural_voice.h"
 #include "engine/synthesis/api/dw_neural_voice_handle.h"
+#include "engine/synthesis/api/dw_phrase_cache.h"
 #include "engine/score/dw_singer_analyzed_score.h"
 #include "engine/synthesis/api/dw_segmented_render.h"
 #include "engine/synthesis/api/dw_singer_record.h"
@@ -28,16 +29,22 @@ constexpr unsigned long INVALID_INPUT = StatusCode::CODE_INVALID_INPUT_ERROR;
 
 ParameterAddress At(ParameterLevel level, int type) { return {level, static_cast<ParameterType>(type)}; }
 
-// Passes a change's status on, keeping the change as the last one of `key` when it succeeded.
-unsigned long Kept(SingerRecord* record, unsigned long status, const std::string& key, SingerRecord::Replay replay) {
-  if (status == 0 && record != nullptr) record->Keep(key, std::move(replay));
+using Values = std::shared_ptr<const std::vector<double>>;
+
+Values ValuesOf(std::vector<double> values) { return std::make_shared<const std::vector<double>>(std::move(values)); }
+
+// Passes a change's status on, keeping the change as the last one of `key` when it succeeded, with what it set.
+unsigned long Kept(SingerRecord* record, unsigned long status, const std::string& key, SingerRecord::Replay replay,
+                   Values values, bool clears = false) {
+  if (status == 0 && record != nullptr) record->Keep(key, std::move(replay), std::move(values), clears);
   return status;
 }
 
 // A global setting kept by its name.
 template <typename Setter>
 unsigned long KeptSetting(SingerRecord* record, unsigned long status, const char* key, double value, Setter setter) {
-  return Kept(record, status, key, [setter, value](DWSinger& singer) { return (singer.*setter)(value); });
+  return Kept(record, status, key, [setter, value](DWSinger& singer) { return (singer.*setter)(value); },
+              ValuesOf({value}));
 }
 
 }  // namespace
@@ -79,6 +86,8 @@ std::unique_ptr<DWSinger> DWSingerInternals::MakeSegmentSinger() { return std::u
 
 const SingerRecord* DWSingerInternals::Record(const DWSinger& singer) { return singer.record_.get(); }
 
+PhraseCache* DWSingerInternals::Phrases(const DWSinger& singer) { return singer.phrases_.get(); }
+
 bool DWSingerInternals::InMyUpdate(const DWSinger& singer) {
   return singer.update_owner_.load(std::memory_order_acquire) == std::this_thread::get_id();
 }
@@ -88,33 +97,39 @@ DWSinger::DWSinger() : DWSinger(true) {}
 DWSinger::DWSinger(bool keeps_record)
     : session_(std::make_unique<ExclusiveSynthesizer>()),
       record_(keeps_record ? std::make_unique<SingerRecord>() : nullptr),
+      phrases_(keeps_record ? new PhraseCache : nullptr, [](PhraseCache* cache) { delete cache; }),
       cut_(keeps_record ? new CutRenderThread : nullptr, [](CutRenderThread* thread) { delete thread; }) {}
 
 void DWSinger::EndCutRender() {
   if (cut_) cut_->Stop();
 }
 
+void DWSinger::ForgetPhrases() {
+  EndCutRender();
+  if (phrases_) phrases_->Clear();
+}
+
 DWSinger::~DWSinger() = default;
 
 unsigned long DWSinger::Initialize(const DWNeuralVoice& voice, bool use_given_excitation) {
-  EndCutRender();
+  ForgetPhrases();
   return DWSingerInternals::Initialize(*this, *voice.voice_, use_given_excitation);
 }
 
 unsigned long DWSinger::Initialize(const DWVoiceSet& voices) {
-  EndCutRender();
+  ForgetPhrases();
   return DWSingerInternals::Initialize(*this, *voices.voices_, false);
 }
 
 unsigned long DWSinger::Finalize() {
-  EndCutRender();
+  ForgetPhrases();
   const unsigned long status = session_->Finalize().ToNumber();
   if (record_) record_->Clear();
   return status;
 }
 
 void DWSinger::ReleaseCache() {
-  EndCutRender();
+  ForgetPhrases();
   session_->ReleaseCache();
 }
 
@@ -161,6 +176,10 @@ void DWSinger::EndUpdate() {
 
 std::uint64_t DWSinger::GetUpdateCount() const { return session_->GetUpdateCount(); }
 
+std::uint64_t DWSinger::GetPhraseRenderCount() const { return phrases_ ? phrases_->GetRenderedCount() : 0; }
+
+std::uint64_t DWSinger::GetPhraseCacheHitCount() const { return phrases_ ? phrases_->GetServedCount() : 0; }
+
 unsigned long DWSinger::Prefetch(double seconds) {
   EndCutRender();
   return session_->Prefetch(seconds).ToNumber();
@@ -171,9 +190,9 @@ bool DWSinger::IsPrefetched() { return session_->IsPrefetched(); }
 unsigned long DWSinger::SetGlobalInterpolationRatio(const std::vector<double>& ratios, bool timbre) {
   EndCutRender();
   return Kept(record_.get(), session_->SetGlobalInterpolationRatio(ratios, timbre).ToNumber(),
-              timbre ? "ratio timbre" : "ratio", [ratios, timbre](DWSinger& singer) {
-                return singer.SetGlobalInterpolationRatio(ratios, timbre);
-              });
+              timbre ? "ratio timbre" : "ratio",
+              [ratios, timbre](DWSinger& singer) { return singer.SetGlobalInterpolationRatio(ratios, timbre); },
+              ValuesOf(ratios));
 }
 
 unsigned long DWSinger::GetGlobalInterpolationRatio(std::vector<double>& ratios, bool timbre) const {
@@ -251,7 +270,8 @@ double DWSinger::GetVocoderLogF0Shift() const { return session_->GetVocoderChang
 unsigned long DWSinger::SetSamplingFrequency(unsigned long rate) {
   EndCutRender();
   return Kept(record_.get(), session_->SetSamplingFrequency(rate).ToNumber(), "rate",
-              [rate](DWSinger& singer) { return singer.SetSamplingFrequency(rate); });
+              [rate](DWSinger& singer) { return singer.SetSamplingFrequency(rate); },
+              ValuesOf({static_cast<double>(rate)}));
 }
 unsigned long DWSinger::GetSamplingFrequency() const { return session_->GetSamplingFrequency(); }
 
@@ -278,8 +298,10 @@ unsigned long DWSinger::SetParameters(unsigned long id, const std::vector<double
     case ParameterLevel::PHONEME: status = session_->SetPhonemeParameters(address.type, values).ToNumber(); break;
     case ParameterLevel::NONE: break;
   }
+  if (status != 0 || !record_) return status;
+  Values kept = ValuesOf(values);
   return Kept(record_.get(), status, "curve " + std::to_string(id),
-              [id, values](DWSinger& singer) { return singer.SetParameters(id, values); });
+              [id, kept](DWSinger& singer) { return singer.SetParameters(id, *kept); }, kept);
 }
 
 unsigned long DWSinger::UnsetParameters(unsigned long id) {
@@ -293,7 +315,7 @@ unsigned long DWSinger::UnsetParameters(unsigned long id) {
     case ParameterLevel::NONE: break;
   }
   return Kept(record_.get(), status, "curve " + std::to_string(id),
-              [id](DWSinger& singer) { return singer.UnsetParameters(id); });
+              [id](DWSinger& singer) { return singer.UnsetParameters(id); }, nullptr, true);
 }
 
 unsigned long DWSinger::Synthesize(DWSynthCondition& condition, bool asynchronous) {

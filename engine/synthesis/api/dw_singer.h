@@ -14,6 +14,7 @@ class DWSynthCondition;
 class DWVoiceSet;
 class CutRenderThread;
 class ExclusiveSynthesizer;
+class PhraseCache;
 class SingerRecord;
 
 // What one change of the song gives the singer at once: a new analysed score, then curve sets and clears by public
@@ -48,7 +49,10 @@ class DWSongUpdate {
 // status numbers (0 success, 5 a refused value, 6 no synthesizer ...). A synchronous render that waits for frames
 // and spans rests is cut at them and rendered on every processor by further synthesizers of the same voice and
 // song, which the singer sets up from what it was given; it sings the song as it was when the render began, and an
-// asynchronous one runs on a thread of its own, ended by the calls that end a synthesis.
+// asynchronous one runs on a thread of its own, ended by the calls that end a synthesis. The phrases a cut render
+// renders (the stretches between the cuts in the middle of rests) are kept by what they sing, in a cache bounded by
+// bytes, and a later cut render takes those it finds there instead of rendering them again; a new voice,
+// Finalize and ReleaseCache empty it. Real-time renders never use it.
 class DWSinger {
  public:
   DWSinger();
@@ -82,6 +86,10 @@ class DWSinger {
   // How many times the singer's song or settings were changed: a changing call outside an update once each, and an
   // update that changed anything once.
   std::uint64_t GetUpdateCount() const;
+  // How many phrases cut renders rendered and kept, and how many they took from the cache instead, since the singer
+  // was made.
+  std::uint64_t GetPhraseRenderCount() const;
+  std::uint64_t GetPhraseCacheHitCount() const;
 
   unsigned long SetGlobalInterpolationRatio(const std::vector<double>& ratios, bool timbre);
   unsigned long GetGlobalInterpolationRatio(std::vector<double>& ratios, bool timbre) const;
@@ -141,12 +149,16 @@ class DWSinger {
   // The thread with an open update, and its depth, touched by that thread only.
   std::atomic<std::thread::id> update_owner_{};
   int update_depth_ = 0;
+  // The phrases cut renders rendered; null in a further synthesizer. Deleted as cut_ is, and outlives it.
+  std::unique_ptr<PhraseCache, void (*)(PhraseCache*)> phrases_{nullptr, nullptr};
   // The running asynchronous cut render; null in a further synthesizer. Last, so that it ends first. Deleted through
   // the pointer its maker gives, so that a fake singer of the tests needs none of it.
   std::unique_ptr<CutRenderThread, void (*)(CutRenderThread*)> cut_{nullptr, nullptr};
 
   // Ends a running asynchronous cut render, as every call that changes the singer ends a running synthesis.
   void EndCutRender();
+  // Ends a running cut render and forgets every phrase kept.
+  void ForgetPhrases();
 };
 
 }  // namespace dwsinger2

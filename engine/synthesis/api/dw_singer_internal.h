@@ -32,6 +32,8 @@ struct DWSingerInternals {
   static std::unique_ptr<DWSinger> MakeSegmentSinger();
   // What the singer was given; null for a further synthesizer of a cut render.
   static const SingerRecord* Record(const DWSinger& singer);
+  // The cache of the singer's rendered phrases; null for a further synthesizer of a cut render.
+  static PhraseCache* Phrases(const DWSinger& singer);
   // Whether the calling thread has an update of the singer open.
   static bool InMyUpdate(const DWSinger& singer);
   // The singer's session, for tests and benchmarks that reach its hooks and counters.

@@ -26,11 +26,20 @@ class SingerRecord {
     // One name per phoneme of the label.
     std::vector<std::string> phonemes;
   };
+  // One change kept: its key, how it is made again, and what it sets, so that a render can tell whether it sings
+  // the same (a setting's value or values, a curve's values; nothing for the score, which the record keeps whole).
+  struct Change {
+    std::string key;
+    Replay replay;
+    std::shared_ptr<const std::vector<double>> values;
+    // A curve cleared rather than set.
+    bool clears = false;
+  };
   // The record at one moment; it shares the changes, so taking one copies no curve.
   struct Snapshot {
     const ISynthesizerCreator* creator = nullptr;
     bool given_excitation = false;
-    std::vector<std::shared_ptr<const std::pair<std::string, Replay>>> changes;
+    std::vector<std::shared_ptr<const Change>> changes;
     std::shared_ptr<const Score> score;
   };
 
@@ -38,8 +47,9 @@ class SingerRecord {
   void Start(const ISynthesizerCreator& creator, bool given_excitation);
   // Without a synthesizer: nothing is kept.
   void Clear();
-  // Keeps `replay` as the last change of `key`.
-  void Keep(const std::string& key, Replay replay);
+  // Keeps `replay` as the last change of `key`, which sets `values` (or clears a curve).
+  void Keep(const std::string& key, Replay replay, std::shared_ptr<const std::vector<double>> values = nullptr,
+            bool clears = false);
   // Keeps the score as the last change of the score.
   void KeepScore(std::shared_ptr<const Score> score);
   Snapshot Take() const;
@@ -50,7 +60,7 @@ class SingerRecord {
 
  private:
   // Keep with mutex_ held.
-  void KeepLocked(const std::string& key, Replay replay);
+  void KeepLocked(Change change);
 
   mutable std::mutex mutex_;
   Snapshot record_;  // guarded by mutex_

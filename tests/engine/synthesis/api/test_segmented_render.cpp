@@ -242,7 +242,7 @@ TEST(RenderSegmentsTest, ASessionThatCannotBeMadeFailsTheRender) {
 
 std::vector<std::string> Keys(const SingerRecord::Snapshot& snapshot) {
   std::vector<std::string> keys;
-  for (const auto& change : snapshot.changes) keys.push_back(change->first);
+  for (const auto& change : snapshot.changes) keys.push_back(change->key);
   return keys;
 }
 
