@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/parameters/dw_parameter.h"
 #include "engine/score/dw_label_time.h"
 #include "engine/synthesis/api/dw_singer_internal.h"
 
@@ -161,32 +162,52 @@ void Reached(const AnalyzedLabel& label, const std::vector<double>& timing, doub
   }
 }
 
+// Whether a run of curve values changes nothing: empty, or every value keeps the generated one, as a curve not
+// given does.
+bool KeepsAll(const double* values, std::size_t count) {
+  return std::all_of(values, values + count, [](double value) { return value == DW_DONT_OVERWRITE; });
+}
+
 // A curve's values over the phrase: per phoneme over its phonemes, per frame over its frames; whole otherwise.
-void WriteCurve(KeyWriter& key, unsigned long id, const std::vector<double>& values, std::size_t phonemes,
-                std::size_t first, std::size_t last, double from, double to, double frame_seconds) {
+// Nothing when they change nothing there, so that a curve drawn elsewhere, or cleared, keys as one never given.
+void WriteCurve(KeyWriter& key, const SingerRecord::Change& change, unsigned long id, bool after_score,
+                std::size_t phonemes, std::size_t first, std::size_t last, double from, double to,
+                double frame_seconds) {
+  if (change.clears || !change.values) return;
+  const std::vector<double>& values = *change.values;
   const ParameterAddress address = ConvertParameterType(id);
   const std::size_t size = values.size();
+  const char* layout = nullptr;  // null: the whole curve
+  std::size_t begin = 0;
+  std::size_t end = size;
   if (address.level == ParameterLevel::FRAME && OneValuePerFrame(address.type) && frame_seconds > 0) {
     const auto frame = [&](double seconds) { return static_cast<std::int64_t>(std::floor(seconds / frame_seconds)); };
     const auto clip = [size](std::int64_t at) {
       return static_cast<std::size_t>(std::clamp<std::int64_t>(at, 0, static_cast<std::int64_t>(size)));
     };
-    const std::size_t begin = clip(frame(from) - FRAME_MARGIN);
-    const std::size_t end = std::max(begin, clip(frame(to) + 1 + FRAME_MARGIN));
-    key.Text("frames");
-    key.Number(begin);
-    key.Reals(values.data() + begin, end - begin);
-    return;
-  }
-  if ((address.level == ParameterLevel::PHONEME || address.level == ParameterLevel::STATE) && phonemes > 0 &&
-      size % phonemes == 0 && size > 0) {
+    layout = "frames";
+    begin = clip(frame(from) - FRAME_MARGIN);
+    end = std::max(begin, clip(frame(to) + 1 + FRAME_MARGIN));
+  } else if ((address.level == ParameterLevel::PHONEME || address.level == ParameterLevel::STATE) && phonemes > 0 &&
+             size > 0 && size % phonemes == 0) {
     const std::size_t per = size / phonemes;
-    key.Text("phonemes");
-    if (first <= last) key.Reals(values.data() + first * per, (last + 1 - first) * per);
+    layout = "phonemes";
+    begin = first <= last ? first * per : 0;
+    end = first <= last ? (last + 1) * per : 0;
+  }
+  if (KeepsAll(values.data() + begin, end - begin)) return;
+  key.Text(change.key);
+  // A score given after a curve may replace what the curve did.
+  key.Number(after_score ? 1 : 0);
+  // A phrase's share exactly; a whole curve by its digests.
+  if (layout == nullptr) {
+    key.Text("whole");
+    key.Digest(values.data(), size);
     return;
   }
-  key.Text("whole");
-  key.Digest(values.data(), size);
+  key.Text(layout);
+  key.Number(begin);
+  key.Reals(values.data() + begin, end - begin);
 }
 
 }  // namespace
@@ -208,12 +229,21 @@ std::vector<std::string> PhraseKeys(const SegmentPlan& phrases, const PhraseCont
   common.Number(snapshot.given_excitation ? 1 : 0);
   common.Number(content.rate);
   common.Real(content.frame_seconds);
-  for (const auto& change : snapshot.changes) {
-    common.Text(change->key);
+  // The curves key per phrase, each by what it changes there.
+  std::vector<bool> after_score(snapshot.changes.size(), false);
+  bool score_seen = false;
+  for (std::size_t i = 0; i < snapshot.changes.size(); ++i) {
+    const SingerRecord::Change& change = *snapshot.changes[i];
+    after_score[i] = score_seen;
     unsigned long id = 0;
-    if (change->key == SCORE_KEY || CurveId(change->key, id)) continue;
-    common.Number(change->clears ? 1 : 0);
-    if (change->values) common.Digest(change->values->data(), change->values->size());
+    if (CurveId(change.key, id)) continue;
+    common.Text(change.key);
+    if (change.key == SCORE_KEY) {
+      score_seen = true;
+      continue;
+    }
+    common.Number(change.clears ? 1 : 0);
+    if (change.values) common.Digest(change.values->data(), change.values->size());
   }
 
   for (std::size_t k = 0; k < phrases.Count(); ++k) {
@@ -246,13 +276,11 @@ std::vector<std::string> PhraseKeys(const SegmentPlan& phrases, const PhraseCont
       key.Reals(timing.data() + p * STATES, STATES);
     }
 
-    for (const auto& change : snapshot.changes) {
+    for (std::size_t i = 0; i < snapshot.changes.size(); ++i) {
       unsigned long id = 0;
-      if (!CurveId(change->key, id)) continue;
-      key.Text(change->key);
-      key.Number(change->clears ? 1 : 0);
-      if (change->values)
-        WriteCurve(key, id, *change->values, phonemes, first, last, from, to, content.frame_seconds);
+      if (!CurveId(snapshot.changes[i]->key, id)) continue;
+      WriteCurve(key, *snapshot.changes[i], id, after_score[i], phonemes, first, last, from, to,
+                 content.frame_seconds);
     }
     keys.push_back(std::move(key.Key()));
   }

@@ -17,9 +17,11 @@
 
 #include "engine/foundation/dw_status_code.h"
 #include "engine/foundation/dw_worker_pool.h"
+#include "engine/parameters/dw_parameter.h"
 #include "engine/synthesis/api/dw_analyzed_score.h"
 #include "engine/synthesis/api/dw_analyzer.h"
 #include "engine/synthesis/api/dw_neural_voice_handle.h"
+#include "engine/synthesis/api/dw_phrase_cache.h"
 #include "engine/synthesis/api/dw_score.h"
 #include "engine/synthesis/api/dw_segment_plan.h"
 #include "engine/synthesis/api/dw_segmented_render.h"
@@ -117,6 +119,45 @@ TEST(SegmentPlanTest, CutsFallInTheMiddleOfRestsIntoSegmentsLongEnough) {
   }
 }
 
+TEST(SegmentPlanTest, PhrasesAreCutAtEveryRestWhateverTheSessions) {
+  const std::vector<RestSpan> rests = PhraseRests(12);
+  const SegmentPlan phrases = PlanPhrases(rests, 0, SegmentPlan::OPEN_END, At(61), RATE);
+  // The leading rest and each phrase's closing one; the last closes the song.
+  ASSERT_EQ(phrases.cuts.size(), 13u);
+  for (std::size_t k = 0; k < phrases.cuts.size(); ++k)
+    EXPECT_EQ(phrases.cuts[k], rests[k].begin + (rests[k].end - rests[k].begin) / 2);
+  for (std::size_t sessions : {2u, 3u, 8u}) {
+    SCOPED_TRACE(sessions);
+    // The segments are cut where phrases are.
+    for (std::uint64_t cut : PlanSegments(rests, 0, SegmentPlan::OPEN_END, At(61), RATE, sessions).cuts)
+      EXPECT_TRUE(std::binary_search(phrases.cuts.begin(), phrases.cuts.end(), cut)) << cut;
+  }
+  // A range keeps the cuts inside it.
+  const SegmentPlan within = PlanPhrases(rests, At(10.2), At(40.0), At(61), RATE);
+  EXPECT_EQ(within.cuts.front(), phrases.cuts[2]);
+  EXPECT_EQ(within.cuts.back(), phrases.cuts[7]);
+}
+
+TEST(PhraseCacheTest, KeepsWithinItsBoundAndDropsTheLeastRecentlyUsedFirst) {
+  // Room for three phrases of 100 samples under one-letter keys.
+  PhraseCache cache(3 * (100 * sizeof(float) + 1));
+  for (const char* key : {"a", "b", "c"}) cache.Store(key, std::vector<float>(100, 1.0f));
+  ASSERT_NE(cache.Find("a"), nullptr);
+  cache.Store("d", std::vector<float>(100, 2.0f));
+  // "b" was used least recently.
+  EXPECT_EQ(cache.Find("b"), nullptr);
+  for (const char* key : {"a", "c", "d"}) EXPECT_NE(cache.Find(key), nullptr) << key;
+  EXPECT_LE(cache.GetBytes(), cache.GetLimitBytes());
+  // A phrase beyond the bound is rendered but not kept.
+  cache.Store("e", std::vector<float>(1000, 3.0f));
+  EXPECT_EQ(cache.Find("e"), nullptr);
+  EXPECT_EQ(cache.GetRenderedCount(), 5u);
+  EXPECT_EQ(cache.GetServedCount(), 4u);
+  cache.Clear();
+  EXPECT_EQ(cache.Find("a"), nullptr);
+  EXPECT_EQ(cache.GetBytes(), 0u);
+}
+
 // The joined output of fake sessions that each render a known signal, as a notifier receives it.
 class CollectingNotifier : public ISynthesisNotifier {
  public:
@@ -206,6 +247,57 @@ TEST(RenderSegmentsTest, TheJoinedOutputIsTheWholeSignalInPlayOrder) {
   }
 }
 
+// Knows the segments given, as Signal rounded to floats, and takes the others as they are rendered.
+class SignalStore : public ISegmentStore {
+ public:
+  SignalStore(const SegmentPlan& plan, std::vector<bool> known) : plan_(plan), known_(std::move(known)) {
+    rendered.resize(plan.Count());
+  }
+  std::shared_ptr<const std::vector<float>> Known(std::size_t k, std::uint64_t& origin) override {
+    if (!known_[k]) return nullptr;
+    // From the cut's fade on, as a phrase is kept.
+    origin = k == 0 ? plan_.begin : plan_.cuts[k - 1] - plan_.fade / 2;
+    auto samples = std::make_shared<std::vector<float>>();
+    for (std::uint64_t at = origin; at < std::min(plan_.RenderEnd(k), FakeSessions::SONG_END); ++at)
+      samples->push_back(static_cast<float>(Signal(at)));
+    return samples;
+  }
+  void Rendered(std::size_t k, const std::vector<double>& samples) override {
+    const std::lock_guard lock(mutex_);
+    rendered[k] = samples.size();
+  }
+
+  std::mutex mutex_;
+  std::vector<std::size_t> rendered;  // guarded by mutex_
+
+ private:
+  const SegmentPlan& plan_;
+  std::vector<bool> known_;
+};
+
+TEST(RenderSegmentsTest, SegmentsAStoreKnowsTakeNoSessionAndTheOthersAreHandedToIt) {
+  const SegmentPlan plan = TwelvePhrases(3);
+  ASSERT_GE(plan.Count(), 4u);
+  std::vector<bool> known(plan.Count(), false);
+  known[0] = known[2] = true;
+  known.back() = true;
+  FakeSessions fake;
+  SignalStore store(plan, known);
+  CollectingNotifier out;
+  EXPECT_EQ(RenderSegments(plan, fake.Maker(), 3, out, nullptr, &store), 0u);
+  // The output is Signal as floats hold it, whichever way each segment came.
+  ASSERT_EQ(out.samples.size(), FakeSessions::SONG_END);
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < out.samples.size(); ++i)
+    differing += out.samples[i] != static_cast<double>(static_cast<float>(Signal(i)));
+  EXPECT_EQ(differing, 0u);
+  for (std::size_t k = 0; k < plan.Count(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(store.rendered[k], known[k] ? 0 : plan.RenderEnd(k) - plan.RenderBegin(k));
+  }
+  EXPECT_LE(fake.made.load(), static_cast<int>(plan.Count() - 3));
+}
+
 TEST(RenderSegmentsTest, ANotifierThatStopsEndsEverySegmentAndLeavesNoneRendering) {
   const SegmentPlan plan = TwelvePhrases(3);
   FakeSessions fake;
@@ -282,11 +374,12 @@ TEST(SingerRecordTest, AFurtherSingerIsSetUpWithTheLastOfEachChangeInTheirOrder)
 constexpr int TEMPO = 120;
 
 // A song at 120 after a measure of rest: `phrases` two-measure phrases of a half note, two quarters and a half note,
-// each closed by a half rest when `breathing`, else sung on without one.
-std::string PhrasedSong(int phrases, bool breathing) {
+// each closed by a half rest when `breathing`, else sung on without one; note `raised` (counted from 0) an octave up.
+std::string PhrasedSong(int phrases, bool breathing, int raised = -1) {
   const char* const steps[] = {"C", "E", "G", "A", "F", "D", "B", "G"};
   const auto note = [&](int i, int quarters) {
-    return std::string("<note><pitch><step>") + steps[i % 8] + "</step><octave>4</octave></pitch><duration>" +
+    return std::string("<note><pitch><step>") + steps[i % 8] + "</step><octave>" + (i == raised ? "5" : "4") +
+           "</octave></pitch><duration>" +
            std::to_string(quarters) +
            "</duration><lyric><syllabic>single</syllabic><text xml:lang=\"en\">la[l,aa]</text></lyric></note>";
   };
@@ -336,16 +429,21 @@ class SegmentedSingingTest : public ::testing::Test {
   };
   static constexpr Voice VOICES[] = {{"HMM", false}, {"neural", true}};
 
-  // A singer of `voice` ready to sing the song at RATE; its score's phonemes in `phonemes`.
-  static std::unique_ptr<DWSinger> Prepare(const Voice& voice, const std::string& musicxml,
-                                           std::vector<std::string>* phonemes = nullptr) {
-    auto singer = std::make_unique<DWSinger>();
+  // The song analysed as the wrapper analyses it.
+  static void Analyse(const std::string& musicxml, DWAnalyzedScore& analyzed) {
     DWScore score;
     EXPECT_EQ(score.LoadFromMusicXML(reinterpret_cast<const unsigned char*>(musicxml.data()), musicxml.size()), 0u);
     DWAnalyzer analyzer;
     EXPECT_EQ(analyzer.Load("en_US", DW_ENGLISH_DATA, ""), 0u);
-    DWAnalyzedScore analyzed;
     EXPECT_EQ(analyzer.Analyze(score, analyzed), 0u);
+  }
+
+  // A singer of `voice` ready to sing the song at RATE; its score's phonemes in `phonemes`.
+  static std::unique_ptr<DWSinger> Prepare(const Voice& voice, const std::string& musicxml,
+                                           std::vector<std::string>* phonemes = nullptr) {
+    auto singer = std::make_unique<DWSinger>();
+    DWAnalyzedScore analyzed;
+    Analyse(musicxml, analyzed);
     EXPECT_EQ(voice.neural ? singer->Initialize(*neural_, false) : singer->Initialize(*hmm_), 0u);
     EXPECT_EQ(singer->SetSamplingFrequency(RATE), 0u);
     EXPECT_EQ(singer->SetScore(analyzed), 0u);
@@ -380,6 +478,14 @@ class SegmentedSingingTest : public ::testing::Test {
                         end < 0 ? SegmentPlan::OPEN_END : At(end), At(timing.back()), RATE,
                         WorkerPool::DefaultWorkerCount())
         .cuts;
+  }
+
+  // The phrases of the singer's whole song at RATE.
+  static SegmentPlan Phrases(DWSinger& singer, const std::vector<std::string>& phonemes) {
+    std::vector<double> timing;
+    EXPECT_EQ(singer.GetParameters(1, timing, -1e10, -1e10, true), 0u);
+    if (timing.empty()) return {};
+    return PlanPhrases(FindRests(timing, phonemes, RATE), 0, SegmentPlan::OPEN_END, At(timing.back()), RATE);
   }
 
   static DWVoiceSet* hmm_;
@@ -591,6 +697,139 @@ TEST_F(SegmentedSingingTest, AnAsynchronousRenderIsCutAndEndedByTheCallsThatEndA
       }
       EXPECT_EQ(singer->Stop(), 0u);
       EXPECT_EQ(dwtest::CountProcessThreads(), threads);
+    }
+  }
+}
+
+// Phrases rendered and phrases served from the cache since the last look.
+struct PhraseCounts {
+  explicit PhraseCounts(const DWSinger& singer) : singer_(singer) { Take(); }
+  void Take() {
+    rendered = singer_.GetPhraseRenderCount() - rendered_total_;
+    served = singer_.GetPhraseCacheHitCount() - served_total_;
+    rendered_total_ += rendered;
+    served_total_ += served;
+  }
+  std::uint64_t rendered = 0;
+  std::uint64_t served = 0;
+
+ private:
+  const DWSinger& singer_;
+  std::uint64_t rendered_total_ = 0;
+  std::uint64_t served_total_ = 0;
+};
+
+TEST_F(SegmentedSingingTest, AnEditRendersAgainOnlyThePhrasesItChanged) {
+  // Three minutes; the raised note is the second of the 23rd phrase, sung 47 s in.
+  constexpr int PHRASES = 45;
+  constexpr int RAISED = 4 * 22 + 1;
+  constexpr double RAISED_AT = 2.0 + 4.0 * 22 + 1.0;
+  const std::string song = PhrasedSong(PHRASES, true);
+  const std::string edited_song = PhrasedSong(PHRASES, true, RAISED);
+  DWAnalyzedScore analysed;
+  DWAnalyzedScore edited;
+  Analyse(song, analysed);
+  Analyse(edited_song, edited);
+  for (const Voice& voice : VOICES) {
+    SCOPED_TRACE(voice.name);
+    std::vector<std::string> phonemes;
+    const std::unique_ptr<DWSinger> singer = Prepare(voice, song, &phonemes);
+    const SegmentPlan phrases = Phrases(*singer, phonemes);
+    ASSERT_GT(phrases.Count(), static_cast<std::size_t>(PHRASES));
+    PhraseCounts counts(*singer);
+    const std::vector<double> first = Render(*singer, false);
+    counts.Take();
+    EXPECT_EQ(counts.rendered, phrases.Count());
+    EXPECT_EQ(counts.served, 0u);
+
+    // The phrase that sings the raised note, and the samples of it and its neighbours.
+    std::size_t j = 0;
+    while (j + 1 < phrases.Count() && phrases.cuts[j] <= At(RAISED_AT)) ++j;
+    ASSERT_GT(j, 0u);
+    const std::uint64_t from = KeptBegin(phrases, j - 1);
+    const std::uint64_t to = phrases.RenderEnd(j + 1);
+    // An alpha curve drawn for a second around the note, one value per 5 ms frame as the wrapper sends it.
+    std::vector<double> alpha(static_cast<std::size_t>(first.size() / (0.005 * RATE)), DW_DONT_OVERWRITE);
+    std::fill(alpha.begin() + static_cast<std::ptrdiff_t>((RAISED_AT - 0.5) / 0.005),
+              alpha.begin() + static_cast<std::ptrdiff_t>((RAISED_AT + 0.5) / 0.005), 0.2);
+    // Each edit made through the calls the wrapper makes; those that undo one sing the first render again.
+    struct Edit {
+      const char* name;
+      std::function<unsigned long(DWSinger&)> make;
+      bool undoes;
+    };
+    const Edit edits[] = {
+        {"the note raised", [&](DWSinger& s) { return s.SetScore(edited); }, false},
+        {"the note back", [&](DWSinger& s) { return s.SetScore(analysed); }, true},
+        {"a curve drawn on the note",
+         [&](DWSinger& s) {
+           DWSongUpdate update;
+           update.SetParameters(6, alpha);
+           return s.ApplyUpdate(update);
+         },
+         false},
+        {"the curve cleared", [](DWSinger& s) { return s.UnsetParameters(6); }, true},
+    };
+    for (const Edit& edit : edits) {
+      SCOPED_TRACE(edit.name);
+      ASSERT_EQ(edit.make(*singer), 0u);
+      const std::vector<double> changed = Render(*singer, false);
+      counts.Take();
+      ASSERT_EQ(changed.size(), first.size());
+      EXPECT_EQ(counts.rendered + counts.served, phrases.Count());
+      if (edit.undoes) {
+        // Every phrase from the cache: the first render again.
+        EXPECT_EQ(counts.rendered, 0u);
+        EXPECT_TRUE(changed == first);
+        continue;
+      }
+      // The phrase that sings the note, and a neighbour only where a label or curve reaching into it changed.
+      EXPECT_GE(counts.rendered, 1u);
+      EXPECT_LE(counts.rendered, 2u);
+      // Beyond them every sample is the first render's.
+      EXPECT_TRUE(std::equal(first.begin(), first.begin() + from, changed.begin()));
+      EXPECT_TRUE(std::equal(first.begin() + to, first.end(), changed.begin() + to));
+      EXPECT_FALSE(std::equal(first.begin() + from, first.begin() + to, changed.begin() + from));
+      if (&edit != &edits[0]) continue;
+      // And the song sounds as the edited song sung afresh does, with no seam where the phrase sung again meets
+      // the kept ones.
+      const std::vector<double> fresh = Render(*Prepare(voice, edited_song), false);
+      ASSERT_EQ(fresh.size(), changed.size());
+      const dwtest::SoundFeatures changed_sound = dwtest::AnalyseSound(changed, RATE);
+      const dwtest::SoundFeatures fresh_sound = dwtest::AnalyseSound(fresh, RATE);
+      const dwtest::SoundDifference difference = dwtest::CompareSound(changed_sound, fresh_sound);
+      // Measured: 0.11 and 0.23 dB, 0.04 % and 0.14 % of the frames (HMM, neural).
+      EXPECT_LE(difference.mean_distortion_db, 0.6);
+      EXPECT_LE(difference.voicing_flips, 0.01);
+      const F0Change f0 = ChangeOfF0(changed_sound.f0, fresh_sound.f0);
+      EXPECT_LE(f0.median_cents, 3.0);
+      EXPECT_LE(f0.share_beyond_50_cents, 0.005);
+      for (std::size_t cut : {j - 1, j}) {
+        const std::uint64_t at = phrases.cuts[cut];
+        SCOPED_TRACE(static_cast<double>(at) / RATE);
+        const Roughness seam = RoughnessOf(changed, at - At(0.020), at + At(0.020));
+        const Roughness there = RoughnessOf(fresh, at - At(0.020), at + At(0.020));
+        EXPECT_LE(seam.step, 1.5 * there.step + 0.01);
+        EXPECT_LE(seam.high, 1.5 * there.high + 0.01);
+      }
+    }
+
+    // Changes every phrase hears render every phrase again.
+    struct Change {
+      const char* name;
+      std::function<unsigned long(DWSinger&)> make;
+    };
+    const Change changes[] = {
+        {"a global setting", [](DWSinger& s) { return s.SetGlobalLogF0Shift(std::log(2.0) / 12.0); }},
+        {"the rate", [](DWSinger& s) { return s.SetSamplingFrequency(44100); }},
+    };
+    for (const Change& change : changes) {
+      SCOPED_TRACE(change.name);
+      ASSERT_EQ(change.make(*singer), 0u);
+      EXPECT_FALSE(Render(*singer, false).empty());
+      counts.Take();
+      EXPECT_EQ(counts.served, 0u);
+      EXPECT_GT(counts.rendered, static_cast<std::uint64_t>(PHRASES));
     }
   }
 }
