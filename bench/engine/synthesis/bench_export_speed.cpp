@@ -5,7 +5,9 @@
 // started with that affinity (the child inherits the calling thread's), and only the export itself is timed, in the
 // child, after the voice's load and the song's analysis. One run gives each export's real-time factor (median of
 // the repetitions, seconds of work per second of audio), the three-against-one speed-up of each voice and the
-// neural export's time against the HMM's.
+// neural export's time against the HMM's. BM_ExportAfterAnEdit exports the phrased song, raises one note an octave
+// and exports it again on the same singer, which renders again only the phrases the edit changed: the seconds of
+// each export on three processors, and the phrases the second one rendered and took from the singer's cache.
 //
 //   bench_export_speed                           all the figures, 3 repetitions of each export
 //   DW_EXPORT_REPETITIONS=5 bench_export_speed    more repetitions
@@ -27,7 +29,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/synthesis/api/dw_analyzed_score.h"
+#include "engine/synthesis/api/dw_analyzer.h"
 #include "engine/synthesis/api/dw_neural_voice_handle.h"
+#include "engine/synthesis/api/dw_score.h"
 #include "engine/synthesis/api/dw_singer.h"
 #include "engine/synthesis/api/dw_synth_condition.h"
 #include "engine/synthesis/api/dw_voice_set_handle.h"
@@ -45,6 +50,9 @@ constexpr int NOTE_EIGHTHS = 4;  // half notes: 1.2 s each at 100
 // What the child is told to export, and the environment variable that tells it.
 constexpr const char* CHILD_VOICE = "DW_EXPORT_CHILD_VOICE";
 constexpr const char* CHILD_SONG = "DW_EXPORT_CHILD_SONG";
+constexpr const char* CHILD_EDIT = "DW_EXPORT_CHILD_EDIT";
+// The note the edit raises: the second of the phrase in the song's middle.
+constexpr int EDITED_NOTE = 4 * (SONG_NOTES / 8) + 1;
 
 // A 3-minute song of 150 notes at 100 after a measure of rest, as MusicXML, and its length in seconds. Legato:
 // half notes up and down a scale, one phrase throughout. Phrased: two-measure phrases of a half note, two quarters
@@ -54,7 +62,7 @@ struct ExportedSong {
   double seconds = 0.0;
 };
 
-ExportedSong MakeSong(bool phrased) {
+ExportedSong MakeSong(bool phrased, int raised = -1) {
   const char* const steps[] = {"C", "D", "E", "F", "G", "A", "B", "A", "G", "F", "E", "D"};
   if (!phrased) {
     dwtest::PitchSong song{"legato", SONG_TEMPO, {}};
@@ -62,7 +70,8 @@ ExportedSong MakeSong(bool phrased) {
     return {song.MusicXml(), song.Seconds()};
   }
   const auto note = [&](int i, int quarters) {
-    return std::string("<note><pitch><step>") + steps[i % 12] + "</step><octave>4</octave></pitch><duration>" +
+    return std::string("<note><pitch><step>") + steps[i % 12] + "</step><octave>" + (i == raised ? "5" : "4") +
+           "</octave></pitch><duration>" +
            std::to_string(quarters) +
            "</duration><lyric><syllabic>single</syllabic><text xml:lang=\"en\">la[l,aa]</text></lyric></note>";
   };
@@ -92,23 +101,8 @@ const ExportedSong& Song(bool phrased) {
   return phrased ? breathing : legato;
 }
 
-// In the child: loads the voice, prepares the song, exports it to a WAV file, and answers the export's seconds
-// (negative when a step failed).
-double ExportOnce(const std::string& voice, bool phrased) {
-  DWVoiceSet hmm;
-  DWNeuralVoice neural;
-  DWSinger singer;
-  const std::string folder = std::filesystem::path(DW_SINGING_NEURAL_VOICE).parent_path().string();
-  try {
-    dwtest::PrepareSong(singer, Song(phrased).musicxml, DW_ENGLISH_DATA, [&](DWSinger& s) {
-      if (voice == "hmm") return hmm.Load({DW_SINGING_HMM_VOICE}) != 0 ? 2ul : s.Initialize(hmm);
-      return neural.Load(DW_SINGING_NEURAL_VOICE, {folder}) != 0 ? 2ul : s.Initialize(neural, false);
-    });
-  } catch (const std::runtime_error& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return -1.0;
-  }
-  if (singer.SetSamplingFrequency(EXPORT_RATE) != 0) return -1.0;
+// The seconds of one export of the singer's song to a WAV file, negative when it failed.
+double TimedExport(DWSinger& singer, bool phrased) {
   const std::filesystem::path wav =
       std::filesystem::temp_directory_path() / ("dw_export_speed_" + std::to_string(getpid()) + ".wav");
   DWSynthCondition condition;
@@ -127,6 +121,42 @@ double ExportOnce(const std::string& voice, bool phrased) {
   return took.count();
 }
 
+// In the child: loads the voice, prepares the song, exports it to a WAV file, and answers the export's seconds
+// (negative when a step failed). With `edit`, then raises EDITED_NOTE, exports again and answers as well the
+// second export's seconds and the phrases it rendered and took from the cache.
+std::vector<double> ExportOnce(const std::string& voice, bool phrased, bool edit) {
+  DWVoiceSet hmm;
+  DWNeuralVoice neural;
+  DWSinger singer;
+  const std::string folder = std::filesystem::path(DW_SINGING_NEURAL_VOICE).parent_path().string();
+  try {
+    dwtest::PrepareSong(singer, Song(phrased).musicxml, DW_ENGLISH_DATA, [&](DWSinger& s) {
+      if (voice == "hmm") return hmm.Load({DW_SINGING_HMM_VOICE}) != 0 ? 2ul : s.Initialize(hmm);
+      return neural.Load(DW_SINGING_NEURAL_VOICE, {folder}) != 0 ? 2ul : s.Initialize(neural, false);
+    });
+  } catch (const std::runtime_error& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return {-1.0};
+  }
+  if (singer.SetSamplingFrequency(EXPORT_RATE) != 0) return {-1.0};
+  const double first = TimedExport(singer, phrased);
+  if (!edit || first < 0) return {first};
+  // The edit as the wrapper hands it on: the song analysed again.
+  const std::string edited = MakeSong(phrased, EDITED_NOTE).musicxml;
+  DWScore score;
+  DWAnalyzer analyzer;
+  DWAnalyzedScore analysed;
+  if (score.LoadFromMusicXML(reinterpret_cast<const unsigned char*>(edited.data()), edited.size()) != 0 ||
+      analyzer.Load("en_US", DW_ENGLISH_DATA, "") != 0 || analyzer.Analyze(score, analysed) != 0 ||
+      singer.SetScore(analysed) != 0)
+    return {-1.0};
+  const std::uint64_t rendered = singer.GetPhraseRenderCount();
+  const std::uint64_t served = singer.GetPhraseCacheHitCount();
+  const double second = TimedExport(singer, phrased);
+  return {first, second, static_cast<double>(singer.GetPhraseRenderCount() - rendered),
+          static_cast<double>(singer.GetPhraseCacheHitCount() - served)};
+}
+
 // The first `count` processors of those the calling thread may use; empty when there are fewer.
 bool FirstProcessors(unsigned count, cpu_set_t& chosen) {
   cpu_set_t allowed;
@@ -142,24 +172,27 @@ bool FirstProcessors(unsigned count, cpu_set_t& chosen) {
   return taken == count;
 }
 
-// Runs one export in a child process restricted to the first `processors` usable processors; its seconds, or a
-// negative number when it failed.
-double ExportInChild(const std::string& voice, bool phrased, unsigned processors) {
+// Runs one export in a child process restricted to the first `processors` usable processors; what it answers (its
+// seconds first), or a negative number when it failed.
+std::vector<double> ExportInChild(const std::string& voice, bool phrased, unsigned processors, bool edit = false) {
   cpu_set_t previous;
   cpu_set_t chosen;
-  if (sched_getaffinity(0, sizeof(previous), &previous) != 0 || !FirstProcessors(processors, chosen)) return -1.0;
+  if (sched_getaffinity(0, sizeof(previous), &previous) != 0 || !FirstProcessors(processors, chosen)) return {-1.0};
   char self[4096] = {};
   const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-  if (length <= 0) return -1.0;
+  if (length <= 0) return {-1.0};
   const std::string command = std::string(CHILD_VOICE) + "=" + voice + " " + CHILD_SONG + "=" +
-                              (phrased ? "phrased" : "legato") + " '" + std::string(self, length) + "'";
-  if (sched_setaffinity(0, sizeof(chosen), &chosen) != 0) return -1.0;
+                              (phrased ? "phrased" : "legato") + (edit ? std::string(" ") + CHILD_EDIT + "=1" : "") +
+                              " '" + std::string(self, length) + "'";
+  if (sched_setaffinity(0, sizeof(chosen), &chosen) != 0) return {-1.0};
   FILE* child = popen(command.c_str(), "r");
   sched_setaffinity(0, sizeof(previous), &previous);
-  if (child == nullptr) return -1.0;
-  double seconds = -1.0;
-  if (std::fscanf(child, "%lf", &seconds) != 1) seconds = -1.0;
-  return pclose(child) == 0 ? seconds : -1.0;
+  if (child == nullptr) return {-1.0};
+  std::vector<double> answers;
+  double answer = 0.0;
+  while (std::fscanf(child, "%lf", &answer) == 1) answers.push_back(answer);
+  if (pclose(child) != 0 || answers.empty()) return {-1.0};
+  return answers;
 }
 
 double Median(std::vector<double> values) {
@@ -185,7 +218,7 @@ void BM_ExportSpeed(benchmark::State& state, bool phrased) {
     for (int r = 0; r < repetitions; ++r) {
       for (int v = 0; v < 2; ++v) {
         for (int c = 0; c < 2; ++c) {
-          const double took = ExportInChild(voices[v], phrased, counts[c]);
+          const double took = ExportInChild(voices[v], phrased, counts[c]).front();
           if (took <= 0.0) return state.SkipWithError("an export failed (run scripts/setup for the demo voices)");
           seconds[v][c].push_back(took);
         }
@@ -218,6 +251,37 @@ void BM_ExportSpeed(benchmark::State& state, bool phrased) {
 BENCHMARK_CAPTURE(BM_ExportSpeed, legato, false)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_ExportSpeed, phrased, true)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+// The phrased song exported, one note raised and exported again, `repetitions` times for each voice on three
+// processors. Counters: <voice>_first_s and <voice>_edited_s (median seconds of the two exports), and
+// <voice>_phrases_rendered and <voice>_phrases_served (the second export's, most and least over the repetitions).
+void BM_ExportAfterAnEdit(benchmark::State& state) {
+  const char* asked = std::getenv("DW_EXPORT_REPETITIONS");
+  const int repetitions = asked != nullptr ? std::max(1, std::atoi(asked)) : 3;
+  cpu_set_t three;
+  if (!FirstProcessors(3, three)) return state.SkipWithError("fewer than three processors may be used");
+  const char* const voices[] = {"hmm", "neural"};
+  // answers[voice]: first seconds, edited seconds, phrases rendered, phrases served; one of each per repetition
+  std::vector<double> answers[2][4];
+  for (auto _ : state) {
+    for (int r = 0; r < repetitions; ++r) {
+      for (int v = 0; v < 2; ++v) {
+        const std::vector<double> got = ExportInChild(voices[v], true, 3, true);
+        if (got.size() != 4 || got[0] <= 0.0 || got[1] <= 0.0)
+          return state.SkipWithError("an export failed (run scripts/setup for the demo voices)");
+        for (int i = 0; i < 4; ++i) answers[v][i].push_back(got[i]);
+      }
+    }
+  }
+  for (int v = 0; v < 2; ++v) {
+    const std::string name = voices[v];
+    state.counters[name + "_first_s"] = Median(answers[v][0]);
+    state.counters[name + "_edited_s"] = Median(answers[v][1]);
+    state.counters[name + "_phrases_rendered"] = *std::max_element(answers[v][2].begin(), answers[v][2].end());
+    state.counters[name + "_phrases_served"] = *std::min_element(answers[v][3].begin(), answers[v][3].end());
+  }
+}
+BENCHMARK(BM_ExportAfterAnEdit)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
 #else
 
 void BM_ExportSpeed(benchmark::State& state) {
@@ -235,9 +299,10 @@ int main(int argc, char** argv) {
 #if defined(DW_SINGING_HMM_VOICE) && defined(DW_SINGING_NEURAL_VOICE) && defined(DW_ENGLISH_DATA)
   if (const char* voice = std::getenv(dwsinger2::CHILD_VOICE)) {
     const char* song = std::getenv(dwsinger2::CHILD_SONG);
-    const double seconds = dwsinger2::ExportOnce(voice, song != nullptr && std::strcmp(song, "phrased") == 0);
-    std::printf("%.6f\n", seconds);
-    return seconds > 0.0 ? 0 : 1;
+    const std::vector<double> answers = dwsinger2::ExportOnce(
+        voice, song != nullptr && std::strcmp(song, "phrased") == 0, std::getenv(dwsinger2::CHILD_EDIT) != nullptr);
+    for (double answer : answers) std::printf("%.6f\n", answer);
+    return answers.front() > 0.0 ? 0 : 1;
   }
 #endif
   benchmark::Initialize(&argc, argv);

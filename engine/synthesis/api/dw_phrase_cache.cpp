@@ -229,21 +229,23 @@ std::vector<std::string> PhraseKeys(const SegmentPlan& phrases, const PhraseCont
   common.Number(snapshot.given_excitation ? 1 : 0);
   common.Number(content.rate);
   common.Real(content.frame_seconds);
-  // The curves key per phrase, each by what it changes there.
+  // The settings by their names: each holds whatever is given before or after it, the score included. The curves
+  // key per phrase, each by what it changes there.
   std::vector<bool> after_score(snapshot.changes.size(), false);
+  std::vector<const SingerRecord::Change*> settings;
   bool score_seen = false;
   for (std::size_t i = 0; i < snapshot.changes.size(); ++i) {
     const SingerRecord::Change& change = *snapshot.changes[i];
     after_score[i] = score_seen;
     unsigned long id = 0;
-    if (CurveId(change.key, id)) continue;
-    common.Text(change.key);
-    if (change.key == SCORE_KEY) {
-      score_seen = true;
-      continue;
-    }
-    common.Number(change.clears ? 1 : 0);
-    if (change.values) common.Digest(change.values->data(), change.values->size());
+    if (change.key == SCORE_KEY) score_seen = true;
+    else if (!CurveId(change.key, id)) settings.push_back(&change);
+  }
+  std::sort(settings.begin(), settings.end(), [](const auto* a, const auto* b) { return a->key < b->key; });
+  for (const SingerRecord::Change* setting : settings) {
+    common.Text(setting->key);
+    common.Number(setting->clears ? 1 : 0);
+    if (setting->values) common.Digest(setting->values->data(), setting->values->size());
   }
 
   for (std::size_t k = 0; k < phrases.Count(); ++k) {

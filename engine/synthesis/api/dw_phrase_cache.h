@@ -74,9 +74,11 @@ struct PhraseContent {
 
 // The key of each phrase of `phrases` (one per segment of that plan): everything its output depends on, written
 // out whole so that two keys are equal only when what they say is: the voice and the rate; the phrase's samples;
-// each setting as last given and the order of all changes; the label lines, with the engine's timing, of the
+// each setting as last given, in whichever order; the label lines, with the engine's timing, of the
 // phonemes that reach into the samples the phrase renders (pre-roll and fade included); and the values of each
-// curve over those phonemes or frames, or the whole curve where its layout is not one a phrase can be cut from.
+// curve over those phonemes or frames (or the whole curve where its layout is not one a phrase can be cut from),
+// and whether it was given after the score; a curve that keeps every generated value there keys as none. Long
+// runs of values a phrase does not cut (a whole curve) are keyed by digests.
 std::vector<std::string> PhraseKeys(const SegmentPlan& phrases, const PhraseContent& content);
 
 // Where phrase `k` of `phrases` is kept from: its cut's fade before it, the render's begin for the first one. It is

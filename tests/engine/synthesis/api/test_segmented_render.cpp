@@ -769,6 +769,8 @@ TEST_F(SegmentedSingingTest, AnEditRendersAgainOnlyThePhrasesItChanged) {
          },
          false},
         {"the curve cleared", [](DWSinger& s) { return s.UnsetParameters(6); }, true},
+        // The settings hold whatever follows them: one given again after the score changes no phrase.
+        {"the rate given again", [](DWSinger& s) { return s.SetSamplingFrequency(RATE); }, true},
     };
     for (const Edit& edit : edits) {
       SCOPED_TRACE(edit.name);
