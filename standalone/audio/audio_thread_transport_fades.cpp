@@ -22,6 +22,7 @@ bool IsSilentAt(const juce::AudioBuffer<float>& buffer, int sample) {
 
 std::int64_t AudioThreadTransportFades::Begin(bool playing, std::uint64_t seeks, double sampleRate) noexcept {
   length_ = static_cast<std::size_t>(std::max(1.0, FADE_SECONDS * sampleRate + 0.5));
+  wait_ = static_cast<std::size_t>(std::max(0.0, WAIT_SECONDS * sampleRate));
   const bool broke = heard_playing_ && (seeks != heard_seeks_ || !playing);
   fading_out_ = broke && sounded_ && faded_out_ < length_;
   if (fading_out_) return next_;
@@ -55,7 +56,7 @@ bool AudioThreadTransportFades::End(juce::AudioBuffer<float>& buffer, int start,
   for (int i = 0; i < count && faded_in_ < length_; ++i) {
     // The new place fades in from its first sound: tracks that have not read ahead there yet start late.
     if (faded_in_ == 0 && IsSilentAt(buffer, start + i)) {
-      if (++waited_ > length_ * WAIT_FADES) faded_in_ = length_;
+      if (++waited_ > wait_) faded_in_ = length_;
       continue;
     }
     const auto weight = static_cast<float>(Risen(static_cast<double>(faded_in_), length_));

@@ -14,9 +14,9 @@
 class AudioThreadTransportFades {
  public:
   static constexpr double FADE_SECONDS = 0.010;
-  // How many fades' worth of silence after a seek the fade-in waits for the new place's first sound; a place
-  // silent longer than that starts as it comes.
-  static constexpr std::size_t WAIT_FADES = 10;
+  // How long the fade-in after a seek waits for the new place's first sound (the tracks that have not read ahead
+  // there yet); a place silent longer than that starts as it comes.
+  static constexpr double WAIT_SECONDS = 1.0;
 
   // Before a block, with the transport as the block reads it: the position the block plays on from while a
   // break fades out, or -1 when it follows the transport.
@@ -34,6 +34,7 @@ class AudioThreadTransportFades {
   bool sounded_ = false;
   bool fading_out_ = false;
   std::size_t length_ = 1;
+  std::size_t wait_ = 0;
   std::size_t faded_out_ = 0;
   std::size_t faded_in_ = 0;
   std::size_t waited_ = 0;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -195,17 +197,23 @@ TEST_F(AudioTrackRealTimeTest, ASeekAndAStopWhileItSoundsFadeInsteadOfCutting) {
   ASSERT_NE(track, nullptr);
   controller_->TransportPlay(true, juce::dontSendNotification);
   std::vector<float> heard;
+  // Paced as a device paces them: the feed's worker reads the new place ahead meanwhile, as it does for a user.
+  const auto period = std::chrono::microseconds(static_cast<int>(1e6 * kBlock / kRate));
+  auto next = std::chrono::steady_clock::now();
   const auto play = [&](int blocks) {
     for (int i = 0; i < blocks; ++i) {
+      std::this_thread::sleep_until(next);
+      next += period;
       DeviceBlock();
       heard.insert(heard.end(), buffer_.getReadPointer(0), buffer_.getReadPointer(0) + kBlock);
     }
   };
   // Until the feed holds the start.
   for (int i = 0; i < 100000 && (i == 0 || track->TakeFeedMisses()); ++i) DeviceBlock();
+  next = std::chrono::steady_clock::now();
   play(20);
   controller_->SetPlayPosition(5.3);
-  play(200);
+  play(120);
   controller_->TransportPlay(false, juce::dontSendNotification);
   play(10);
   double largest = 0.0;
