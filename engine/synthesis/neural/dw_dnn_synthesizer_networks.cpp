@@ -44,6 +44,7 @@ DnnSynthesizer::Node* DnnSynthesizer::CreateStateAndPhonemeContextConverter(Node
                                                                             const DnnLabelCompiler& compiler) {
   if (node == nullptr) return nullptr;
   auto converter = std::make_unique<DnnLabelConverter>(compiler, *node, getter);
+  converter->SetPool(&pieces_pool_);
   const std::size_t frame = voice_.GetFrameContextDimensions();
   const std::size_t state = voice_.GetStateContextDimensions();
   const std::size_t phoneme = voice_.GetPhonemeContextDimensions();
@@ -60,6 +61,7 @@ DnnSynthesizer::Node* DnnSynthesizer::CreateFrameContextConverter(Node* node, IT
   const std::size_t frame = voice_.GetFrameContextDimensions();
   if (frame == 0) return node;
   auto converter = std::make_unique<DnnLabelConverter>(compiler, *node, getter);
+  converter->SetPool(&pieces_pool_);
   converter->AddIndexRange(0, frame);
   return nodes_.Push(std::move(converter));
 }
@@ -69,6 +71,7 @@ DnnSynthesizer::Node* DnnSynthesizer::CreateDnnParameterConverter(Node* node, IT
                                                                   std::size_t inputs, std::size_t outputs,
                                                                   std::size_t multiple, const char* name) {
   if (node == nullptr || multiple == 0) return nullptr;
+  engine.SetPool(&pieces_pool_);
   auto converter = std::make_unique<DnnParameterConverter>(engine, *node, getter, skip, inputs, outputs, multiple);
   if (name != nullptr) converter->SetName(name);
   return nodes_.Push(std::move(converter));
