@@ -28,6 +28,11 @@ class ExclusivePartialParameterCache : public ExclusiveBackgroundCache<T> {
   // asked for and whose frames do not depend on the others of a block: the block's other frames are then kept
   // instead of thrown away. Set before the first fill.
   void SetFillMultiple(std::size_t frames) { fill_multiple_ = frames == 0 ? 1 : frames; }
+  // For such an upstream: every read of missing frames takes along, while they are missing, up to `frames` frames
+  // right before it, read first, so that the frames a later read around it asks for come in the same upstream
+  // read, which the upstream may share out among the pool's workers (a start or a seek amid uncached frames,
+  // whose readers reach back). 0, the default: none. Set before the first fill.
+  void SetFillLead(std::size_t frames) { fill_lead_ = frames; }
 
  private:
   bool IsCached(std::size_t frame) const override { return frame < table_.size() && table_[frame] != nullptr; }
@@ -38,6 +43,7 @@ class ExclusivePartialParameterCache : public ExclusiveBackgroundCache<T> {
   ParameterVectorPool<T> pool_;  // guarded by the fill lock
   std::vector<T*> staging_;      // guarded by the fill lock
   std::size_t fill_multiple_ = 1;
+  std::size_t fill_lead_ = 0;
   // Null where not cached. Guarded by the data lock, and written only with the fill lock held too.
   std::vector<T*> table_;
 };

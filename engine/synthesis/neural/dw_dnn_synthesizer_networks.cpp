@@ -27,6 +27,8 @@ namespace {
 
 // The crossfade between neighbouring CNN segments, in frames.
 constexpr std::size_t CNN_OVERLAP = 200;
+// The FFNN segments of missing states a fill takes along before the first state it is asked for.
+constexpr std::size_t FFNN_LEAD_SEGMENTS = 2;
 
 }  // namespace
 
@@ -242,8 +244,13 @@ StatusCode DnnSynthesizer::CreateFfnnAndCnn1(const SynthesisConfiguration& confi
                                             Releasers(CacheLevel::CONVERTED_LANGUAGE_FEATURE), "");
   if (ffnn_cache_ == nullptr) return StatusCode::CODE_INVALID_INPUT_ERROR;
   // The network runs on whole segments, each state on its own: the states that fill out a segment are kept.
-  if (ffnn->IsSegmentable())
-    static_cast<ExclusivePartialParameterCache<double>*>(ffnn_cache_)->SetFillMultiple(ffnn->GetSegmentLength());
+  // After a seek the CNN inputs ask for states from the play head on first and for those before it later: a fill
+  // takes along the missing ones just before it, so that they run beside it instead of in a fill of their own.
+  if (ffnn->IsSegmentable()) {
+    auto* cache = static_cast<ExclusivePartialParameterCache<double>*>(ffnn_cache_);
+    cache->SetFillMultiple(ffnn->GetSegmentLength());
+    cache->SetFillLead(FFNN_LEAD_SEGMENTS * ffnn->GetSegmentLength());
+  }
   Node* node = CreateFrameInput(CreateParameterCacheReader(ffnn_cache_, network, nullptr), *compiler, configuration,
                                 true);
   ITimingInfoGetter& timing = *timing_generator_;

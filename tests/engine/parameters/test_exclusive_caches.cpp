@@ -159,6 +159,36 @@ TEST(ExclusivePartialParameterCacheTest, AFillMultipleRoundsEachReadUpWithTheMis
   EXPECT_TRUE(HoldsRamp(out, 0, 100));
 }
 
+TEST(ExclusivePartialParameterCacheTest, AFillLeadTakesAlongTheMissingFramesRightBeforeARead) {
+  RampNode ramp(D, 200);
+  ExclusivePartialParameterCache<double> cache(ramp, D);
+  cache.SetFillMultiple(16);
+  cache.SetFillLead(20);
+  struct Case {
+    const char* name;
+    std::size_t begin;
+    std::size_t count;
+    NodeRead read;
+  };
+  const Case cases[] = {
+      {"amid missing frames: the whole lead, then the multiple", 100, 10, {80, 36}},
+      {"the multiple stops at cached frames", 70, 5, {50, 30}},
+      {"no frame before the first", 0, 4, {0, 16}},
+      {"the lead stops at cached frames", 18, 1, {16, 18}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ramp.ClearLog();
+    EXPECT_EQ(cache.Cache(c.begin, c.count), c.count);
+    EXPECT_EQ(ramp.Reads(), (std::vector<NodeRead>{c.read}));
+  }
+  GeneratedParameters<double> out(200, D);
+  for (const auto& [begin, count] : {std::pair<std::size_t, std::size_t>{0, 20}, {50, 66}}) {
+    EXPECT_EQ(cache.Get(begin, count, out, false), count);
+    EXPECT_TRUE(HoldsRamp(out, begin, count));
+  }
+}
+
 TEST(ExclusiveCachesTest, RefuseToHandOutBuffers) {
   RampNode ramp(D, 100);
   ExclusiveParameterCache<double> ranged(&ramp, D, 128);
