@@ -28,12 +28,15 @@ std::size_t ExclusivePartialParameterCache<T>::ReadRun(std::size_t first, std::s
     const std::size_t rounded = count + (fill_multiple_ - count % fill_multiple_);
     while (wanted < rounded && !IsCached(first + wanted)) ++wanted;
   }
-  // The missing frames right before come first, the upstream sought back to them.
+  // The missing frames right before come first, the upstream sought back to them; amid missing frames (a start or
+  // a seek away from the cached ones) as many again come along after the read.
   std::size_t lead = 0;
   while (lead < fill_lead_ && lead < first && !IsCached(first - lead - 1)) ++lead;
   if (lead > 0) {
     SeekToFrame(this->Upstream(), first - lead,
                 "ExclusivePartialParameterCache::CacheParameters() Failed to seek upper layer.");
+    const std::size_t reach = wanted + fill_lead_;
+    while (wanted < reach && !IsCached(first + wanted)) ++wanted;
   }
   const std::size_t from = first - lead;
   wanted += lead;

@@ -29,9 +29,10 @@ class ExclusivePartialParameterCache : public ExclusiveBackgroundCache<T> {
   // instead of thrown away. Set before the first fill.
   void SetFillMultiple(std::size_t frames) { fill_multiple_ = frames == 0 ? 1 : frames; }
   // For such an upstream: every read of missing frames takes along, while they are missing, up to `frames` frames
-  // right before it, read first, so that the frames a later read around it asks for come in the same upstream
-  // read, which the upstream may share out among the pool's workers (a start or a seek amid uncached frames,
-  // whose readers reach back). 0, the default: none. Set before the first fill.
+  // right before it, read first, and when there are any (a read amid missing frames, as after a seek) up to
+  // `frames` more after its multiple, so that the frames the next reads around it ask for come in the same
+  // upstream read, which the upstream may share out among the pool's workers. 0, the default: none. Set before
+  // the first fill.
   void SetFillLead(std::size_t frames) { fill_lead_ = frames; }
 
  private:

@@ -27,7 +27,7 @@ namespace {
 
 // The crossfade between neighbouring CNN segments, in frames.
 constexpr std::size_t CNN_OVERLAP = 200;
-// The FFNN segments of missing states a fill takes along before the first state it is asked for.
+// The FFNN segments of missing states a fill takes along on each side of what it is asked for.
 constexpr std::size_t FFNN_LEAD_SEGMENTS = 2;
 
 }  // namespace
@@ -244,8 +244,9 @@ StatusCode DnnSynthesizer::CreateFfnnAndCnn1(const SynthesisConfiguration& confi
                                             Releasers(CacheLevel::CONVERTED_LANGUAGE_FEATURE), "");
   if (ffnn_cache_ == nullptr) return StatusCode::CODE_INVALID_INPUT_ERROR;
   // The network runs on whole segments, each state on its own: the states that fill out a segment are kept.
-  // After a seek the CNN inputs ask for states from the play head on first and for those before it later: a fill
-  // takes along the missing ones just before it, so that they run beside it instead of in a fill of their own.
+  // After a seek the CNN inputs around the play head ask for states in several reads, those before the first read
+  // among them: a fill amid missing states takes along two segments of them before and after it, so that they run
+  // side by side instead of in fills of their own, one after another.
   if (ffnn->IsSegmentable()) {
     auto* cache = static_cast<ExclusivePartialParameterCache<double>*>(ffnn_cache_);
     cache->SetFillMultiple(ffnn->GetSegmentLength());

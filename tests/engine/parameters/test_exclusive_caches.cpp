@@ -159,7 +159,7 @@ TEST(ExclusivePartialParameterCacheTest, AFillMultipleRoundsEachReadUpWithTheMis
   EXPECT_TRUE(HoldsRamp(out, 0, 100));
 }
 
-TEST(ExclusivePartialParameterCacheTest, AFillLeadTakesAlongTheMissingFramesRightBeforeARead) {
+TEST(ExclusivePartialParameterCacheTest, AFillLeadTakesAlongTheMissingFramesAroundAReadAmidMissingFrames) {
   RampNode ramp(D, 200);
   ExclusivePartialParameterCache<double> cache(ramp, D);
   cache.SetFillMultiple(16);
@@ -171,10 +171,11 @@ TEST(ExclusivePartialParameterCacheTest, AFillLeadTakesAlongTheMissingFramesRigh
     NodeRead read;
   };
   const Case cases[] = {
-      {"amid missing frames: the whole lead, then the multiple", 100, 10, {80, 36}},
-      {"the multiple stops at cached frames", 70, 5, {50, 30}},
-      {"no frame before the first", 0, 4, {0, 16}},
-      {"the lead stops at cached frames", 18, 1, {16, 18}},
+      {"amid missing frames: the lead, the multiple and as many again after it", 100, 10, {80, 56}},
+      {"frames after it stop at cached frames", 70, 5, {50, 30}},
+      {"no frame before the first: only the multiple", 0, 4, {0, 16}},
+      {"the lead stops at cached frames", 18, 1, {16, 34}},
+      {"cached frames right before: only the multiple", 136, 3, {136, 16}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,10 +184,8 @@ TEST(ExclusivePartialParameterCacheTest, AFillLeadTakesAlongTheMissingFramesRigh
     EXPECT_EQ(ramp.Reads(), (std::vector<NodeRead>{c.read}));
   }
   GeneratedParameters<double> out(200, D);
-  for (const auto& [begin, count] : {std::pair<std::size_t, std::size_t>{0, 20}, {50, 66}}) {
-    EXPECT_EQ(cache.Get(begin, count, out, false), count);
-    EXPECT_TRUE(HoldsRamp(out, begin, count));
-  }
+  EXPECT_EQ(cache.Get(0, 152, out, false), 152u);
+  EXPECT_TRUE(HoldsRamp(out, 0, 152));
 }
 
 TEST(ExclusiveCachesTest, RefuseToHandOutBuffers) {
