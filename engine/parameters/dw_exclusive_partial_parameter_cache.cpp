@@ -28,6 +28,18 @@ std::size_t ExclusivePartialParameterCache<T>::ReadRun(std::size_t first, std::s
     const std::size_t rounded = count + (fill_multiple_ - count % fill_multiple_);
     while (wanted < rounded && !IsCached(first + wanted)) ++wanted;
   }
+  // The missing frames right before come first, the upstream sought back to them; amid missing frames (a start or
+  // a seek away from the cached ones) as many again come along after the read.
+  std::size_t lead = 0;
+  while (lead < fill_lead_ && lead < first && !IsCached(first - lead - 1)) ++lead;
+  if (lead > 0) {
+    SeekToFrame(this->Upstream(), first - lead,
+                "ExclusivePartialParameterCache::CacheParameters() Failed to seek upper layer.");
+    const std::size_t reach = wanted + fill_lead_;
+    while (wanted < reach && !IsCached(first + wanted)) ++wanted;
+  }
+  const std::size_t from = first - lead;
+  wanted += lead;
   for (std::size_t i = 0; i < wanted; ++i) staging_.push_back(pool_.Pop());
   typename ParameterCacheBase<T>::Parameters view(staging_.data(), this->GetVectorLength(), 0);
   std::size_t read = 0;
@@ -40,11 +52,11 @@ std::size_t ExclusivePartialParameterCache<T>::ReadRun(std::size_t first, std::s
   }
   for (std::size_t i = read; i < wanted; ++i) pool_.Push(staging_[i]);
   if (read > 0) {
-    const std::size_t end = first + read;
+    const std::size_t end = from + read;
     std::lock_guard data(this->DataMutex());
     if (table_.size() < end) table_.resize(std::max(2 * table_.size(), end), nullptr);
     for (std::size_t i = 0; i < read; ++i) {
-      T*& entry = table_[first + i];
+      T*& entry = table_[from + i];
       if (entry == nullptr) {
         entry = staging_[i];
       } else {
@@ -54,7 +66,7 @@ std::size_t ExclusivePartialParameterCache<T>::ReadRun(std::size_t first, std::s
   }
   staging_.clear();
   staging_.shrink_to_fit();
-  return std::min(read, count);
+  return read > lead ? std::min(read - lead, count) : 0;
 }
 
 template <typename T>

@@ -28,6 +28,12 @@ class ExclusivePartialParameterCache : public ExclusiveBackgroundCache<T> {
   // asked for and whose frames do not depend on the others of a block: the block's other frames are then kept
   // instead of thrown away. Set before the first fill.
   void SetFillMultiple(std::size_t frames) { fill_multiple_ = frames == 0 ? 1 : frames; }
+  // For such an upstream: every read of missing frames takes along, while they are missing, up to `frames` frames
+  // right before it, read first, and when there are any (a read amid missing frames, as after a seek) up to
+  // `frames` more after its multiple, so that the frames the next reads around it ask for come in the same
+  // upstream read, which the upstream may share out among the pool's workers. 0, the default: none. Set before
+  // the first fill.
+  void SetFillLead(std::size_t frames) { fill_lead_ = frames; }
 
  private:
   bool IsCached(std::size_t frame) const override { return frame < table_.size() && table_[frame] != nullptr; }
@@ -38,6 +44,7 @@ class ExclusivePartialParameterCache : public ExclusiveBackgroundCache<T> {
   ParameterVectorPool<T> pool_;  // guarded by the fill lock
   std::vector<T*> staging_;      // guarded by the fill lock
   std::size_t fill_multiple_ = 1;
+  std::size_t fill_lead_ = 0;
   // Null where not cached. Guarded by the data lock, and written only with the fill lock held too.
   std::vector<T*> table_;
 };

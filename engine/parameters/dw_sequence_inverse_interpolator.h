@@ -13,6 +13,8 @@ template <typename T>
 class SequenceInverseInterpolator : public IRandomAccessParameter<T> {
  public:
   static constexpr double THRESHOLD = 0.5;
+  // The most frames read from the upstream at once.
+  static constexpr std::size_t CHUNK_FRAMES = 256;
 
   SequenceInverseInterpolator(IRandomAccessParameter<T>& upstream, std::size_t dimensions)
       : upstream_(&upstream), buffer_(1, dimensions + 1) {}
@@ -26,7 +28,7 @@ class SequenceInverseInterpolator : public IRandomAccessParameter<T> {
 
  private:
   IRandomAccessParameter<T>* upstream_;
-  GeneratedParameters<T> buffer_;  // one upstream frame
+  GeneratedParameters<T> buffer_;  // a run of upstream frames
 };
 
 extern template class SequenceInverseInterpolator<double>;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
+#include <mutex>
 #include <vector>
 
 #include "engine/synthesis/neural/dw_dnn_manager.h"
@@ -20,6 +22,13 @@ class FakeProcessor : public dwsinger2::IDnnManager::IProcessor {
   FakeProcessor& FailFrom(std::size_t n) { fail_from_ = n; return *this; }
   // Throw std::runtime_error on the n-th run (counted from 1); 0 never.
   FakeProcessor& ThrowOn(std::size_t n) { throw_on_ = n; return *this; }
+  // Tell the model that runs may overlap.
+  FakeProcessor& Concurrently() { concurrent_ = true; return *this; }
+  // Let each of the first n runs go on only once n runs are inside at once (waiting at most 30 s), so that runs
+  // made one after another show as MostAtOnce() 1.
+  FakeProcessor& MeetInside(int n) { meet_ = n; return *this; }
+
+  bool RunsConcurrently() const override { return concurrent_; }
 
   // The input segments of every run so far.
   const std::vector<std::vector<float>>& Segments() const { return segments_; }
@@ -32,7 +41,12 @@ class FakeProcessor : public dwsinger2::IDnnManager::IProcessor {
   std::size_t out_;
   std::size_t fail_from_ = 0;
   std::size_t throw_on_ = 0;
-  std::vector<std::vector<float>> segments_;
+  bool concurrent_ = false;
+  int meet_ = 0;
+  std::mutex mutex_;
+  std::condition_variable met_;
+  int arrived_ = 0;                               // guarded by mutex_
+  std::vector<std::vector<float>> segments_;      // guarded by mutex_ while runs overlap
   std::atomic<int> inside_{0};
   std::atomic<int> most_at_once_{0};
 };

@@ -29,6 +29,8 @@ class IDnnManager {
    public:
     virtual ~IProcessor() = default;
     virtual bool Run(const float* input, float* output) = 0;
+    // Whether runs may overlap; a processor that runs on fixed buffers of its own answers false.
+    virtual bool RunsConcurrently() const { return false; }
   };
 
   virtual ~IDnnManager() = default;

@@ -23,7 +23,8 @@ StatusCode DnnModel::Set(const std::string& name, IDnnManager::IProcessor* proce
 
 StatusCode DnnModel::Run(const float* input, float* output) {
   if (processor_ == nullptr) throw std::logic_error("DnnModel::Run() Not set.");
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
+  if (!processor_->RunsConcurrently()) lock.lock();
   return processor_->Run(input, output) ? StatusCode::CODE_SUCCESS : StatusCode::CODE_IO_ERROR;
 }
 

@@ -25,7 +25,8 @@ class DnnModel {
   StatusCode Set(const std::string& name, IDnnManager::IProcessor* processor, const Configuration& configuration,
                  bool segmentable);
   // One segment: GetSegmentLength() × GetNumInputDimensions() floats in, the same frames of output out.
-  // std::logic_error when not set; CODE_IO_ERROR when the processor fails. Runs of one model never overlap.
+  // std::logic_error when not set; CODE_IO_ERROR when the processor fails. Runs of one model overlap only when
+  // its processor runs concurrently.
   StatusCode Run(const float* input, float* output);
   void Clear();
 
@@ -33,6 +34,7 @@ class DnnModel {
   std::uint64_t GetNumOutputDimensions() const { return output_dimensions_; }
   std::uint64_t GetSegmentLength() const { return segment_length_; }
   bool IsSegmentable() const { return segmentable_; }
+  bool RunsConcurrently() const { return processor_ != nullptr && processor_->RunsConcurrently(); }
 
  private:
   IDnnManager::IProcessor* processor_ = nullptr;
@@ -40,7 +42,8 @@ class DnnModel {
   std::uint64_t output_dimensions_ = 0;
   std::uint64_t segment_length_ = 0;
   bool segmentable_ = false;
-  std::mutex mutex_;  // held for the whole of one run: the session behind the processor runs on fixed buffers
+  // Held for the whole of one run of a processor that does not run concurrently (one on fixed buffers).
+  std::mutex mutex_;
 };
 
 }  // namespace dwsinger2

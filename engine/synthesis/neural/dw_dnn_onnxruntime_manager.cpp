@@ -15,7 +15,7 @@ bool HoldsExactly(std::size_t size, std::uint64_t a, std::uint64_t b) {
 }  // namespace
 
 bool DnnOnnxRuntimeManager::Processor::Run(const float* input, float* output) {
-  return set_.Run(0, {input}, {output}) == StatusCode::CODE_SUCCESS;
+  return set_.RunOnCallerBuffers(0, {input}, {output}) == StatusCode::CODE_SUCCESS;
 }
 
 StatusCode DnnOnnxRuntimeManager::Load(const Configuration& configuration, IInputStream& stream,

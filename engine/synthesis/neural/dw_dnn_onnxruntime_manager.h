@@ -28,7 +28,9 @@ class DnnOnnxRuntimeManager : public IDnnManager {
   class Processor : public IDnnManager::IProcessor {
    public:
     explicit Processor(OnnxRuntimeModelSet& set) : set_(set) {}
+    // Runs on the caller's floats, so that runs of one network may overlap.
     bool Run(const float* input, float* output) override;
+    bool RunsConcurrently() const override { return true; }
 
    private:
     OnnxRuntimeModelSet& set_;

@@ -46,6 +46,7 @@ void DnnSynthesizer::Clear() {
   label_.Clear();
   // The workers must be gone before the nodes they fill are deleted.
   task_pool_.Finalize();
+  pieces_pool_.Finalize();
   timing_buffer_.clear();
   frame_buffer_.clear();
   realtime_speed_control_ = false;
@@ -92,10 +93,14 @@ void DnnSynthesizer::StopAsyncProcessing() {
 
 void DnnSynthesizer::PauseAsyncProcessing() {
   task_pool_.Hold();
+  pieces_pool_.Hold();
   StopAsyncProcessing();
 }
 
-void DnnSynthesizer::ResumeAsyncProcessing() { task_pool_.Release(); }
+void DnnSynthesizer::ResumeAsyncProcessing() {
+  task_pool_.Release();
+  pieces_pool_.Release();
+}
 
 void DnnSynthesizer::ReleaseCache() {
   StopAsyncProcessing();

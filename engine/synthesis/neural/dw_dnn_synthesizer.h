@@ -381,6 +381,9 @@ class DnnSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, p
   Node* CreateBoundedShift(const std::string& name, double bound);
 
   TaskManager task_pool_;
+  // The pieces of one read that go side by side (a network's segments, a label converter's frames), on the same
+  // shared workers as the caches' passes; a reader that finds it at its limit runs them itself.
+  TaskManager pieces_pool_;
   DnnVoice& voice_;
   const HmmVoiceSetManager& hmm_voices_;
   NeuralVocoder& neural_vocoder_;

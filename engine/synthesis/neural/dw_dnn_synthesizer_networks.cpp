@@ -27,6 +27,8 @@ namespace {
 
 // The crossfade between neighbouring CNN segments, in frames.
 constexpr std::size_t CNN_OVERLAP = 200;
+// The FFNN segments of missing states a fill takes along on each side of what it is asked for.
+constexpr std::size_t FFNN_LEAD_SEGMENTS = 2;
 
 }  // namespace
 
@@ -44,6 +46,7 @@ DnnSynthesizer::Node* DnnSynthesizer::CreateStateAndPhonemeContextConverter(Node
                                                                             const DnnLabelCompiler& compiler) {
   if (node == nullptr) return nullptr;
   auto converter = std::make_unique<DnnLabelConverter>(compiler, *node, getter);
+  converter->SetPool(&pieces_pool_);
   const std::size_t frame = voice_.GetFrameContextDimensions();
   const std::size_t state = voice_.GetStateContextDimensions();
   const std::size_t phoneme = voice_.GetPhonemeContextDimensions();
@@ -60,6 +63,7 @@ DnnSynthesizer::Node* DnnSynthesizer::CreateFrameContextConverter(Node* node, IT
   const std::size_t frame = voice_.GetFrameContextDimensions();
   if (frame == 0) return node;
   auto converter = std::make_unique<DnnLabelConverter>(compiler, *node, getter);
+  converter->SetPool(&pieces_pool_);
   converter->AddIndexRange(0, frame);
   return nodes_.Push(std::move(converter));
 }
@@ -69,6 +73,7 @@ DnnSynthesizer::Node* DnnSynthesizer::CreateDnnParameterConverter(Node* node, IT
                                                                   std::size_t inputs, std::size_t outputs,
                                                                   std::size_t multiple, const char* name) {
   if (node == nullptr || multiple == 0) return nullptr;
+  engine.SetPool(&pieces_pool_);
   auto converter = std::make_unique<DnnParameterConverter>(engine, *node, getter, skip, inputs, outputs, multiple);
   if (name != nullptr) converter->SetName(name);
   return nodes_.Push(std::move(converter));
@@ -239,8 +244,14 @@ StatusCode DnnSynthesizer::CreateFfnnAndCnn1(const SynthesisConfiguration& confi
                                             Releasers(CacheLevel::CONVERTED_LANGUAGE_FEATURE), "");
   if (ffnn_cache_ == nullptr) return StatusCode::CODE_INVALID_INPUT_ERROR;
   // The network runs on whole segments, each state on its own: the states that fill out a segment are kept.
-  if (ffnn->IsSegmentable())
-    static_cast<ExclusivePartialParameterCache<double>*>(ffnn_cache_)->SetFillMultiple(ffnn->GetSegmentLength());
+  // After a seek the CNN inputs around the play head ask for states in several reads, those before the first read
+  // among them: a fill amid missing states takes along two segments of them before and after it, so that they run
+  // side by side instead of in fills of their own, one after another.
+  if (ffnn->IsSegmentable()) {
+    auto* cache = static_cast<ExclusivePartialParameterCache<double>*>(ffnn_cache_);
+    cache->SetFillMultiple(ffnn->GetSegmentLength());
+    cache->SetFillLead(FFNN_LEAD_SEGMENTS * ffnn->GetSegmentLength());
+  }
   Node* node = CreateFrameInput(CreateParameterCacheReader(ffnn_cache_, network, nullptr), *compiler, configuration,
                                 true);
   ITimingInfoGetter& timing = *timing_generator_;

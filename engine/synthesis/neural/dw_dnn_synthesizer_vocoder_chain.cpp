@@ -45,7 +45,8 @@ StatusCode DnnSynthesizer::PrepareStructure(const SynthesisConfiguration& config
   use_given_excitation_ = configuration.USE_GIVEN_EXCITATION;
   const std::uint64_t major = voice_.GetMajorVersion();
   const bool known_format = major < 2 && (major != 1 || voice_.GetMinorVersion() < 2);
-  if (!known_format || !CheckVoice() || !task_pool_.Initialize(static_cast<unsigned long>(configuration.NUM_THREADS)))
+  const auto threads = static_cast<unsigned long>(configuration.NUM_THREADS);
+  if (!known_format || !CheckVoice() || !task_pool_.Initialize(threads) || !pieces_pool_.Initialize(threads))
     return StatusCode::CODE_INVALID_INPUT_ERROR;
   excitation_type_ =
       voice_.GetExcitationType() == ExcitationType::MIXED ? configuration.EXCITATION_TYPE : voice_.GetExcitationType();

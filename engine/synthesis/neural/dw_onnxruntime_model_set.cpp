@@ -109,4 +109,10 @@ StatusCode OnnxRuntimeModelSet::Run(std::size_t m, const std::vector<const float
   return Model(m, "Run").Run(inputs, outputs) ? StatusCode::CODE_SUCCESS : StatusCode::CODE_LOGIC_ERROR;
 }
 
+StatusCode OnnxRuntimeModelSet::RunOnCallerBuffers(std::size_t m, const std::vector<const float*>& inputs,
+                                                   const std::vector<float*>& outputs) const {
+  return Model(m, "RunOnCallerBuffers").RunOnCallerBuffers(inputs, outputs) ? StatusCode::CODE_SUCCESS
+                                                                              : StatusCode::CODE_LOGIC_ERROR;
+}
+
 }  // namespace dwsinger2

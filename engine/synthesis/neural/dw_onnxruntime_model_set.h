@@ -42,6 +42,9 @@ class OnnxRuntimeModelSet : public IStreamReadable {
   std::size_t GetOutputSize(std::size_t m, std::size_t i) const;
   // CODE_LOGIC_ERROR when session m is empty.
   StatusCode Run(std::size_t m, const std::vector<const float*>& inputs, const std::vector<float*>& outputs);
+  // Run on the caller's floats themselves (OnnxRuntimeWrapper::RunOnCallerBuffers): runs may overlap.
+  StatusCode RunOnCallerBuffers(std::size_t m, const std::vector<const float*>& inputs,
+                                const std::vector<float*>& outputs) const;
 
   const Configuration& GetConfiguration() const { return configuration_; }
 

@@ -263,4 +263,41 @@ bool OnnxRuntimeWrapper::Run(const std::vector<const float*>& inputs, const std:
   return true;
 }
 
+bool OnnxRuntimeWrapper::RunOnCallerBuffers(const std::vector<const float*>& inputs,
+                                            const std::vector<float*>& outputs) const {
+  if (!session_) return false;
+  if (inputs.size() != input_count_) {
+    throw std::invalid_argument(
+        "OnnxRuntimeWrapper::RunOnCallerBuffers() Given number of inputs differs from expected one");
+  }
+  if (outputs.size() != output_count_) {
+    throw std::invalid_argument(
+        "OnnxRuntimeWrapper::RunOnCallerBuffers() Given number of outputs differs from expected one");
+  }
+  const OrtApi& api = GetOrtApi();
+  // The values of this run, released on every way out.
+  struct Values {
+    std::vector<OrtValue*> list;
+    ~Values() {
+      for (OrtValue* value : list) GetOrtApi().ReleaseValue(value);
+    }
+  } input_values, output_values;
+  const auto bind = [&](const Tensors& tensors, std::size_t i, float* data, Values& values) {
+    const std::vector<std::int64_t>& shape = tensors.shapes[i];
+    OrtValue* value = nullptr;
+    ThrowOnOrtError(api.CreateTensorWithDataAsOrtValue(memory_info_, data, tensors.buffers[i].size() * sizeof(float),
+                                                       shape.data(), shape.size(),
+                                                       ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT, &value));
+    values.list.push_back(value);
+  };
+  input_values.list.reserve(input_count_);
+  output_values.list.reserve(output_count_);
+  // onnxruntime only reads its inputs.
+  for (std::size_t i = 0; i < input_count_; ++i) bind(inputs_, i, const_cast<float*>(inputs[i]), input_values);
+  for (std::size_t i = 0; i < output_count_; ++i) bind(outputs_, i, outputs[i], output_values);
+  ThrowOnOrtError(api.Run(session_, nullptr, inputs_.name_pointers.data(), input_values.list.data(), input_count_,
+                          outputs_.name_pointers.data(), output_count_, output_values.list.data()));
+  return true;
+}
+
 }  // namespace dwsinger2

@@ -42,6 +42,9 @@ class OnnxRuntimeWrapper {
   // One inference: GetInputSize(i) floats are read from inputs[i] and GetOutputSize(i) floats written to
   // outputs[i]. False without a session; std::invalid_argument for a wrong number of pointers.
   bool Run(const std::vector<const float*>& inputs, const std::vector<float*>& outputs);
+  // The same inference on the caller's floats themselves, bound for this run only, so that runs of one session
+  // may overlap (onnxruntime runs a session from several threads at once). No input may overlap an output.
+  bool RunOnCallerBuffers(const std::vector<const float*>& inputs, const std::vector<float*>& outputs) const;
 
  private:
   // Per-tensor names, shapes, buffers and bound values of one side of the network.

@@ -159,6 +159,35 @@ TEST(ExclusivePartialParameterCacheTest, AFillMultipleRoundsEachReadUpWithTheMis
   EXPECT_TRUE(HoldsRamp(out, 0, 100));
 }
 
+TEST(ExclusivePartialParameterCacheTest, AFillLeadTakesAlongTheMissingFramesAroundAReadAmidMissingFrames) {
+  RampNode ramp(D, 200);
+  ExclusivePartialParameterCache<double> cache(ramp, D);
+  cache.SetFillMultiple(16);
+  cache.SetFillLead(20);
+  struct Case {
+    const char* name;
+    std::size_t begin;
+    std::size_t count;
+    NodeRead read;
+  };
+  const Case cases[] = {
+      {"amid missing frames: the lead, the multiple and as many again after it", 100, 10, {80, 56}},
+      {"frames after it stop at cached frames", 70, 5, {50, 30}},
+      {"no frame before the first: only the multiple", 0, 4, {0, 16}},
+      {"the lead stops at cached frames", 18, 1, {16, 34}},
+      {"cached frames right before: only the multiple", 136, 3, {136, 16}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ramp.ClearLog();
+    EXPECT_EQ(cache.Cache(c.begin, c.count), c.count);
+    EXPECT_EQ(ramp.Reads(), (std::vector<NodeRead>{c.read}));
+  }
+  GeneratedParameters<double> out(200, D);
+  EXPECT_EQ(cache.Get(0, 152, out, false), 152u);
+  EXPECT_TRUE(HoldsRamp(out, 0, 152));
+}
+
 TEST(ExclusiveCachesTest, RefuseToHandOutBuffers) {
   RampNode ramp(D, 100);
   ExclusiveParameterCache<double> ranged(&ramp, D, 128);

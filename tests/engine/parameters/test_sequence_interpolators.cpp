@@ -149,6 +149,24 @@ TEST(SequenceInverseInterpolatorTest, RestoresUndefinedFramesFromTheFlag) {
   EXPECT_EQ(out.FrameParameterVector(3)[0], SYNTHESIZER_NO_DATA);
 }
 
+TEST(SequenceInverseInterpolatorTest, ReadsTheUpstreamInRunsNotFrameByFrame) {
+  // Values 2, 3, 4, ... with the flag set on even frames.
+  dwtest::RampNode upstream(2, 300, [](std::size_t frame, std::size_t d) {
+    return d == 0 ? static_cast<double>(frame + 2) : (frame % 2 == 0 ? 1.0 : 0.0);
+  });
+  SequenceInverseInterpolator<double> inverse(upstream, 1);
+  ASSERT_TRUE(inverse.Open(Label()));
+  GeneratedParameters<double> out(300, 1);
+  ASSERT_EQ(inverse.Read(5, out), 5u);
+  ASSERT_EQ(inverse.Read(300, out), 295u);
+  EXPECT_EQ(upstream.Reads(), (std::vector<dwtest::NodeRead>{{0, 5}, {5, 256}, {261, 44}, {300, 5}}));
+  for (std::size_t k = 0; k < 295; ++k) {
+    const std::size_t frame = 5 + k;
+    EXPECT_EQ(out.FrameParameterVector(k)[0], frame % 2 == 0 ? static_cast<double>(frame + 2) : SYNTHESIZER_NO_DATA)
+        << frame;
+  }
+}
+
 TEST(SequenceInterpolatorTest, RoundTripThroughTheInverseGivesTheStreamBack) {
   const std::map<std::size_t, double> defined{{3, 1.25}, {4, 1.5}, {40, -2.0}, {400, 7.0}};
   SparseNode upstream(450, defined);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/foundation/dw_configuration.h"
+#include "engine/foundation/dw_task_manager.h"
 #include "engine/foundation/dw_string_input_stream.h"
 #include "engine/parameters/dw_synthesizer_exception.h"
 #include "engine/parameters/dw_vector_parameter_wrapper.h"
@@ -179,6 +180,43 @@ TEST_F(LabelConverterTest, OpenCloseAndPositionFollowTheUpstream) {
   upstream_.RefuseOpen();
   EXPECT_FALSE(converter_.Open(label_));
   EXPECT_THROW(converter_.Read(1, frames.wrapper), SynthesizerException);
+}
+
+TEST_F(LabelConverterTest, ReadsSharedOutOnAPoolAnswerAsOnTheReaderAlone) {
+  TaskManager pool;
+  ASSERT_TRUE(pool.Initialize(3));
+  // 70 frames over the three phonemes; a read long enough to be shared out in several pieces.
+  FakeTimingGetter timing({{20, 20}, {10}, {15, 5}});
+  struct Case {
+    const char* name;
+    bool ranges;
+    std::size_t invalid;  // a frame given the invalid record; 0 for none
+    std::size_t expected;
+  };
+  const Case cases[] = {
+      {"every dimension", false, 0, 64},
+      {"ranges", true, 0, 64},
+      {"invalid record in the middle", false, 45, 42},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.invalid != 0) timing.Invalidate(c.invalid);
+    std::vector<std::vector<double>> answers;
+    for (TaskManager* shared : {static_cast<TaskManager*>(nullptr), &pool}) {
+      RampNode upstream(ALL_DIMENSIONS, 100);
+      DnnLabelConverter converter(compiler_, upstream, timing);
+      if (c.ranges) converter.AddIndexRange(LABEL_DIMENSIONS, ALL_DIMENSIONS);
+      converter.SetPool(shared);
+      ASSERT_TRUE(converter.Open(label_));
+      ASSERT_EQ(converter.Seek(3, std::ios_base::beg), 3u);
+      Frames frames(64, ALL_DIMENSIONS);
+      EXPECT_EQ(converter.Read(64, frames.wrapper), c.expected);
+      EXPECT_EQ(upstream.GetPosition(), 3 + c.expected);
+      answers.push_back({frames.values.begin(),
+                         frames.values.begin() + static_cast<std::ptrdiff_t>(c.expected * ALL_DIMENSIONS)});
+    }
+    EXPECT_EQ(answers[0], answers[1]);
+  }
 }
 
 Configuration ModelKeys(std::size_t in, std::size_t out) {

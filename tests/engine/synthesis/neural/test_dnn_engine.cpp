@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/foundation/dw_task_manager.h"
 #include "engine/synthesis/neural/dw_dnn_model.h"
 #include "tests/support/dw_expect_message.h"
 #include "tests/support/dw_fake_processor.h"
@@ -164,6 +165,64 @@ TEST_F(DnnEngineTest, RefusesWhatCannotRun) {
   EXPECT_EQ(engine_.Run(NumberedFrames(10, I), output), StatusCode::CODE_UNKNOWN_ERROR);
   engine_.Finalize();
   EXPECT_EQ(engine_.Run(NumberedFrames(1, I), output), StatusCode::CODE_LOGIC_ERROR);
+}
+
+TEST(DnnEngineShareOutTest, SegmentsOfOneRunGoSideBySideAndAnswerAsOneAfterAnother) {
+  TaskManager pool;
+  ASSERT_TRUE(pool.Initialize(3));
+  struct Case {
+    const char* name;
+    std::size_t frames;
+    bool concurrent;
+    int expected_most;
+  };
+  const Case cases[] = {
+      {"three whole segments", 300, true, 3},
+      {"whole segments and a padded rest", 250, true, 3},
+      {"one segment", 100, true, 1},
+      {"a model whose runs must not overlap", 250, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::vector<float>> answers;
+    for (TaskManager* shared : {static_cast<TaskManager*>(nullptr), &pool}) {
+      FakeProcessor processor(100, 3, 2);
+      if (c.concurrent) processor.Concurrently();
+      if (shared != nullptr) processor.MeetInside(c.expected_most);
+      DnnModel model;
+      ASSERT_EQ(model.Set("FFNN", &processor, Keys("FFNN", "3", "2", "100"), true), StatusCode::CODE_SUCCESS);
+      DnnEngine engine;
+      ASSERT_EQ(engine.Initialize(model), StatusCode::CODE_SUCCESS);
+      engine.SetPool(shared);
+      std::vector<float> output;
+      ASSERT_EQ(engine.Run(NumberedFrames(c.frames, 3), output), StatusCode::CODE_SUCCESS);
+      EXPECT_EQ(processor.MostAtOnce(), shared == nullptr ? 1 : c.expected_most);
+      answers.push_back(output);
+    }
+    EXPECT_EQ(answers[0], answers[1]);
+  }
+}
+
+TEST(DnnEngineShareOutTest, AFailedOrThrowingSegmentFailsTheSharedRun) {
+  TaskManager pool;
+  ASSERT_TRUE(pool.Initialize(3));
+  FakeProcessor failing(100, 3, 2);
+  failing.Concurrently().FailFrom(2);
+  FakeProcessor throwing(100, 3, 2);
+  throwing.Concurrently().ThrowOn(3);
+  for (FakeProcessor* processor : {&failing, &throwing}) {
+    DnnModel model;
+    ASSERT_EQ(model.Set("FFNN", processor, Keys("FFNN", "3", "2", "100"), true), StatusCode::CODE_SUCCESS);
+    DnnEngine engine;
+    ASSERT_EQ(engine.Initialize(model), StatusCode::CODE_SUCCESS);
+    engine.SetPool(&pool);
+    std::vector<float> output;
+    if (processor == &failing) {
+      EXPECT_EQ(engine.Run(NumberedFrames(350, 3), output), StatusCode::CODE_UNKNOWN_ERROR);
+    } else {
+      EXPECT_THROW(engine.Run(NumberedFrames(350, 3), output), std::runtime_error);
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/foundation/dw_processor_count.h"
@@ -95,6 +96,42 @@ TEST(OnnxRuntimeModelSetTest, RunsMatMulAddLikeTheHandResult) {
     // Row 0: [1, 0, 2] · W = [11, 14]; row 1: [-1, 1, 0.5] · W = [4.5, 5]; then + b.
     EXPECT_EQ(y, (std::vector<float>{11.5f, 13, 5, 4}));
   }
+}
+
+TEST(OnnxRuntimeModelSetTest, RunsOnCallerBuffersFromSeveralThreadsAnswerAsRun) {
+  OnnxRuntimeModelSet set;
+  Read(set, ModelSetBody({}, {MatMulAdd()}));
+  ASSERT_EQ(set.GetNumModels(), 1u);
+  // Each thread its own rows: every run answers its own input, however the runs overlap.
+  constexpr int THREADS = 4;
+  constexpr int RUNS = 200;
+  std::vector<std::vector<float>> expected(THREADS);
+  for (int t = 0; t < THREADS; ++t) {
+    const std::vector<float> x = {static_cast<float>(t), 1, 2, -1, static_cast<float>(t), 0.5f};
+    expected[t].assign(4, 0);
+    ASSERT_EQ(set.Run(0, {x.data()}, {expected[t].data()}), StatusCode::CODE_SUCCESS);
+  }
+  std::vector<int> mismatches(THREADS, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < THREADS; ++t) {
+    threads.emplace_back([&, t] {
+      const std::vector<float> x = {static_cast<float>(t), 1, 2, -1, static_cast<float>(t), 0.5f};
+      for (int i = 0; i < RUNS; ++i) {
+        std::vector<float> y(4, -7);
+        if (set.RunOnCallerBuffers(0, {x.data()}, {y.data()}) != StatusCode::CODE_SUCCESS || y != expected[t])
+          ++mismatches[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(mismatches, std::vector<int>(THREADS, 0));
+  std::vector<float> out(4);
+  ExpectThrowWithText<std::invalid_argument>(
+      [&] { set.RunOnCallerBuffers(0, {nullptr, nullptr}, {out.data()}); },
+      "OnnxRuntimeWrapper::RunOnCallerBuffers() Given number of inputs differs from expected one");
+  ExpectThrowWithText<std::invalid_argument>(
+      [&] { set.RunOnCallerBuffers(0, {nullptr}, {}); },
+      "OnnxRuntimeWrapper::RunOnCallerBuffers() Given number of outputs differs from expected one");
 }
 
 TEST(OnnxRuntimeModelSetTest, BuffersFollowTheStaticShapes) {
