@@ -72,6 +72,10 @@ class TaskManager {
   bool CancelTask(unsigned long long id);
   // How many tasks ended their Run with an exception; such tasks are deleted and the worker goes on.
   unsigned long long GetFailedTaskCount() const;
+  // Whether the shared workers start this pool's tasks before those of pools that are not urgent (a render that
+  // is heard before one made ahead). Takes no lock, so a real-time thread may set it.
+  void SetUrgent(bool urgent) noexcept { urgent_.store(urgent, std::memory_order_relaxed); }
+  bool IsUrgent() const noexcept { return urgent_.load(std::memory_order_relaxed); }
 
   // Runs waiting tasks on the calling thread, newest first and within the limit of tasks at once, until none
   // is left that may start. The shared workers run the tasks one at a time between the pools instead.
@@ -112,6 +116,7 @@ class TaskManager {
   WorkerPool* workers_ = nullptr;
   // Whether a task waits that may start now; written under mutex_, read without it.
   std::atomic<bool> startable_{false};
+  std::atomic<bool> urgent_{false};
   mutable std::mutex mutex_;
   std::condition_variable idle_;   // notified when the last running task ends
   std::vector<QueuedTask> tasks_;  // guarded by mutex_; the back is the newest

@@ -108,14 +108,20 @@ void WorkerPool::Run() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (stopping_) return;
-      // The managers in turn from where the last search stopped, so that each manager's queue goes on.
+      // The urgent managers first, then all; each time in turn from where the last search stopped, so that each
+      // manager's queue goes on.
       const std::size_t count = managers_.size();
-      for (std::size_t i = 0; i < count && owner == nullptr; ++i) {
-        const std::size_t index = (next_ + i) % count;
-        if (managers_[index]->StartTask(task)) {
-          owner = managers_[index];
-          next_ = index + 1;
+      for (const bool urgent_only : {true, false}) {
+        for (std::size_t i = 0; i < count && owner == nullptr; ++i) {
+          const std::size_t index = (next_ + i) % count;
+          TaskManager* manager = managers_[index];
+          if (urgent_only && !manager->IsUrgent()) continue;
+          if (manager->StartTask(task)) {
+            owner = manager;
+            next_ = index + 1;
+          }
         }
+        if (owner != nullptr) break;
       }
     }
     // A permit that found nothing to start belonged to a task a manager's limit keeps back; each task that

@@ -13,7 +13,8 @@ namespace dwsinger2 {
 class TaskManager;
 
 // The process's one set of worker threads, shared by every running TaskManager: each worker takes the next
-// task from the managers in turn, so that managers with long queues all go on, and never starts more tasks of
+// task from the urgent managers in turn, and from all in turn when none of those may start one, so that managers
+// with long queues all go on and an urgent one's tasks start before the others'; it never starts more tasks of
 // one manager at once than that manager allows. It starts with the first manager that starts and stops, its
 // workers joined, when the last one finalizes; no static object holds it, so no thread outlives the managers
 // (a plug-in library is unloaded only after its managers have gone).

@@ -170,6 +170,56 @@ TEST(WorkerPool, ManagersWithLongQueuesTakeTurns) {
   EXPECT_GE(std::count(start.begin(), start.end(), 'b'), kTasks / 8);
 }
 
+// The tasks of an urgent manager (the render heard) start before those of the others (a render made ahead)
+// whenever a worker comes free, however long the others' queues are.
+TEST(WorkerPool, AnUrgentManagersTasksStartBeforeTheOthers) {
+  const std::size_t workers = WorkerPool::DefaultWorkerCount();
+  TaskManager busy;
+  TaskManager spare;
+  TaskManager heard;
+  for (TaskManager* pool : {&busy, &spare, &heard}) ASSERT_TRUE(pool->Initialize(static_cast<unsigned long>(workers)));
+  heard.SetUrgent(true);
+  EXPECT_TRUE(heard.IsUrgent());
+  EXPECT_FALSE(spare.IsUrgent());
+
+  std::latch started(static_cast<std::ptrdiff_t>(workers));
+  std::promise<void> open;
+  std::shared_future<void> opened = open.get_future().share();
+  for (std::size_t i = 0; i < workers; ++i) {
+    busy.AddTask(new FunctionTask([&] {
+      started.count_down();
+      opened.wait();
+    }));
+  }
+  started.wait();
+
+  constexpr int kTasks = 60;
+  std::mutex order_mutex;
+  std::string order;  // guarded by order_mutex; which manager's task began, in turn
+  std::latch done(2 * kTasks);
+  const auto queue = [&](TaskManager& pool, char name) {
+    for (int i = 0; i < kTasks; ++i) {
+      pool.AddTask(new FunctionTask([&, name] {
+        {
+          std::lock_guard<std::mutex> lock(order_mutex);
+          order.push_back(name);
+        }
+        done.count_down();
+      }));
+    }
+  };
+  // The spare manager's tasks wait first, and the workers' turn comes to it first.
+  queue(spare, 's');
+  queue(heard, 'h');
+  open.set_value();
+  done.wait();
+  for (TaskManager* pool : {&busy, &spare, &heard}) pool->Finalize();
+
+  const std::string start = order.substr(0, kTasks / 2);
+  SCOPED_TRACE(order);
+  EXPECT_EQ(std::count(start.begin(), start.end(), 's'), 0);
+}
+
 // Finalize waits for the manager's own running task, not for another's, and starts none of its waiting ones
 // while the shared workers go on for the other manager.
 TEST(WorkerPool, FinalizeOfOneManagerWaitsForItsOwnTasksOnly) {
