@@ -88,6 +88,7 @@ class HmmSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, p
   bool IsPrefetched() override;
   void PauseAsyncProcessing() override;
   void ResumeAsyncProcessing() override;
+  void SetHeard(bool heard) noexcept override { pool_.SetUrgent(heard); }
 
   // Stops the background work, newest registration first.
   void StopAsyncProcessing() override;

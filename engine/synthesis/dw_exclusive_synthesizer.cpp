@@ -115,10 +115,10 @@ class SynthesisProcess : public IDWProcess {
     Render([this] { return entity_.GetSamplingFrequency(); },
            [this] { entity_.Synthesize(synthesis_.GetCondition(), stop_); });
   }
-  // A real-time render: `body` gets the condition and the notifier the rendered samples go to.
+  // A real-time render at `rate`: `body` gets the condition and the notifier the rendered samples go to.
   template <typename Body>
-  void RunInRealTime(Body body) {
-    Render([this] { return entity_.GetSamplingFrequency(); },
+  void RunInRealTime(unsigned long rate, Body body) {
+    Render([rate] { return rate; },
            [this, &body] { body(static_cast<const SynthesizerEntity::Condition&>(synthesis_.GetCondition()), stop_); });
   }
 
@@ -179,7 +179,10 @@ void ExclusiveSynthesizer::Bar() {
   barred_.store(true, std::memory_order_seq_cst);
   while (rendering_.load(std::memory_order_seq_cst)) std::this_thread::yield();
   for (std::atomic<RenderState*>* slot : {&pending_, &fading_, &retired_}) {
-    if (RenderState* state = slot->exchange(nullptr, std::memory_order_acq_rel)) editing_ = state;
+    if (RenderState* state = slot->exchange(nullptr, std::memory_order_acq_rel)) {
+      editing_ = state;
+      editing_->entity.SetHeard(false);
+    }
   }
   rt_continues_ = false;
   rt_faded_ = 0;
@@ -195,6 +198,7 @@ void ExclusiveSynthesizer::ReserveRealtime() {
   for (std::vector<double>* buffer : {&rt_output_, &rt_other_, &rt_excitation_}) buffer->reserve(longest);
   rt_kept_.reserve(preroll + SynthesizerEntity::RESERVED_BLOCK_SAMPLES);
   rt_kept_.clear();
+  rt_rate_.store(editing_->entity.GetSamplingFrequency(), std::memory_order_release);
 }
 
 ExclusiveSynthesizer::RenderState& ExclusiveSynthesizer::Editing() {
@@ -207,6 +211,7 @@ ExclusiveSynthesizer::RenderState& ExclusiveSynthesizer::Editing() {
     for (;;) {
       if (RenderState* state = pending_.exchange(nullptr, std::memory_order_acq_rel)) {
         editing_ = state;
+        editing_->entity.SetHeard(false);
         break;
       }
       if (RenderState* state = retired_.exchange(nullptr, std::memory_order_acq_rel)) {
@@ -234,17 +239,86 @@ ExclusiveSynthesizer::RenderState& ExclusiveSynthesizer::Editing() {
   RenderState& state = *editing_;
   // A state the real-time renders played is built afresh and given the song as it is: nothing it kept from where
   // it played (its vocoder's and its networks' running state, its caches) sounds where it starts next.
-  if (state.played || state.applied != version_) Rebuild(state);
+  if (!state.built || state.played || state.applied != version_) Rebuild(state);
   newest_ = &state;
   return state;
+}
+
+bool ExclusiveSynthesizer::RendersRunning() const {
+  // Longer than a host's longest block period, so that blocks that come are not taken for none.
+  constexpr auto RECENT = std::chrono::milliseconds(100);
+  if (!played_.load(std::memory_order_acquire)) return false;
+  const std::chrono::steady_clock::duration ended(rt_ended_at_.load(std::memory_order_acquire));
+  return std::chrono::steady_clock::now().time_since_epoch() - ended < RECENT;
+}
+
+ExclusiveSynthesizer::RenderState& ExclusiveSynthesizer::Reading() {
+  if (editing_ == nullptr) {
+    // The state the renders swapped away from comes back once their fade from it has ended; the one they swap to
+    // next is left to them while they play, up to a bound that keeps a read from waiting on a swap for long.
+    constexpr auto FADE_WAIT = std::chrono::milliseconds(100);
+    constexpr auto SWAP_WAIT = std::chrono::milliseconds(250);
+    const auto waited_since = std::chrono::steady_clock::now();
+    for (;;) {
+      if (RenderState* state = retired_.exchange(nullptr, std::memory_order_acq_rel)) {
+        editing_ = state;
+        editing_->played = true;
+        prefetched_ = false;
+        break;
+      }
+      const bool running = RendersRunning();
+      const auto waited = std::chrono::steady_clock::now() - waited_since;
+      if (!running || waited > FADE_WAIT) {
+        if (RenderState* state = fading_.exchange(nullptr, std::memory_order_acq_rel)) {
+          editing_ = state;
+          editing_->played = true;
+          prefetched_ = false;
+          break;
+        }
+      }
+      if (!running || waited > SWAP_WAIT) {
+        if (RenderState* state = pending_.exchange(nullptr, std::memory_order_acq_rel)) {
+          editing_ = state;
+          read_pending_ = true;
+          break;
+        }
+      }
+      std::this_thread::yield();
+    }
+  }
+  RenderState& state = *editing_;
+  if (!state.built) {
+    Rebuild(state);
+  } else if (state.applied != version_) {
+    CatchUp(state);
+  }
+  return state;
+}
+
+void ExclusiveSynthesizer::CatchUp(RenderState& state) {
+  // Changes made one by one on a state need not sound as the song made on a state built afresh: a state caught up
+  // for reading is built afresh before the renders hear it.
+  const std::uint64_t had = state.applied;
+  state.applied = version_;
+  state.played = true;
+  for (const Recorded& recorded : record_) {
+    if (recorded.version <= had) continue;
+    try {
+      recorded.change(state);
+    } catch (...) {
+      // The change failed as it failed when it was made, and was reported then.
+    }
+  }
 }
 
 void ExclusiveSynthesizer::Rebuild(RenderState& state) {
   state.played = false;
   state.opened = false;
   state.applied = version_;
+  state.built = false;
   if (creator_ == nullptr) return;
   if (state.entity.Construct(*creator_, configuration_) != StatusCode::CODE_SUCCESS) return;
+  state.built = true;
   if (rate_ != 0) state.entity.SetSamplingFrequency(rate_);
   const std::shared_ptr<const ILabelWithTime> old = std::move(state.label);
   for (const Recorded& recorded : record_) {
@@ -257,6 +331,7 @@ void ExclusiveSynthesizer::Rebuild(RenderState& state) {
 }
 
 void ExclusiveSynthesizer::Release(bool started) {
+  read_pending_ = false;
   // An asynchronous synthesis renders the editing state until it ends.
   if (editing_ == nullptr || HasProcess()) return;
   RenderState& state = *editing_;
@@ -272,6 +347,8 @@ void ExclusiveSynthesizer::Release(bool started) {
     }
   }
   editing_ = nullptr;
+  // Its workers go before the spare state's from here on.
+  state.entity.SetHeard(true);
   pending_.store(&state, std::memory_order_release);
 }
 
@@ -313,8 +390,10 @@ StatusCode ExclusiveSynthesizer::SynthesizeInRealTime(const ICondition& request)
   RenderState& current = *current_.load(std::memory_order_acquire);
   SimpleNotifier outcome;
   SynthesisProcess process(current.entity, request, &outcome);
-  process.RunInRealTime([&](const SynthesizerEntity::Condition& condition, SynthesizerEntity::INotifier& notifier) {
-    const double rate = static_cast<double>(current.entity.GetSamplingFrequency());
+  const unsigned long output_rate = rt_rate_.load(std::memory_order_acquire);
+  process.RunInRealTime(output_rate, [&](const SynthesizerEntity::Condition& condition,
+                                         SynthesizerEntity::INotifier& notifier) {
+    const double rate = static_cast<double>(output_rate);
     const std::uint64_t begin =
         condition.GetBeginTime() >= 0 ? TruncateToCount(condition.GetBeginTime() * rate + 0.5) : 0;
     if (condition.GetEndTime() < 0) throw std::invalid_argument("A real-time render needs an end time.");
@@ -329,7 +408,7 @@ void ExclusiveSynthesizer::RenderRealtimeBlock(std::uint64_t begin, std::uint64_
                                                const std::vector<double>* excitation) {
   RenderState* current = current_.load(std::memory_order_acquire);
   SynthesizerEntity& entity = current->entity;
-  const unsigned long rate = entity.GetSamplingFrequency();
+  const unsigned long rate = rt_rate_.load(std::memory_order_acquire);
   const auto fade = static_cast<std::size_t>(SWAP_FADE_SECONDS * static_cast<double>(rate) + 0.5);
   const bool continues = rt_continues_ && begin == rt_end_;
   // A current state that cannot render (not opened yet, say) fails the block only where no pending state takes
@@ -338,7 +417,10 @@ void ExclusiveSynthesizer::RenderRealtimeBlock(std::uint64_t begin, std::uint64_
   try {
     // A current state no label was opened on yet has nothing to play while a pending one may have.
     RenderState* waiting = current->opened ? nullptr : pending_.load(std::memory_order_acquire);
-    if (waiting == nullptr) {
+    if (!current->built) {
+      // Not built yet: nothing to play until a pending state takes over.
+      rt_output_.clear();
+    } else if (waiting == nullptr) {
       RenderWithoutWaiting(entity, begin, end, excitation, rt_output_);
     } else {
       rt_output_.clear();
@@ -390,6 +472,8 @@ void ExclusiveSynthesizer::RenderRealtimeBlock(std::uint64_t begin, std::uint64_
         rt_output_.swap(rt_other_);
         rt_faded_ = faded;
         current_.store(pending, std::memory_order_release);
+        // The old state's workers make nothing heard any more: the new one's go first.
+        current->entity.SetHeard(false);
         const bool fading = fades && faded < fade && faded == rt_output_.size();
         (fading ? fading_ : retired_).store(current, std::memory_order_release);
         swaps_.fetch_add(1, std::memory_order_relaxed);
@@ -418,6 +502,7 @@ void ExclusiveSynthesizer::RenderRealtimeBlock(std::uint64_t begin, std::uint64_
   rt_continues_ = true;
   rt_end_ = end;
   play_end_.store(end, std::memory_order_release);
+  rt_ended_at_.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_release);
   played_.store(true, std::memory_order_release);
 }
 
@@ -496,6 +581,34 @@ StatusCode ExclusiveSynthesizer::Stopped(Call call) {
   }
 }
 
+template <typename Call>
+StatusCode ExclusiveSynthesizer::Read(Call call) {
+  if (InMyUpdate()) {
+    try {
+      TakeForUpdate();
+      return call(Reading());
+    } catch (...) {
+      return StatusOfCurrentException();
+    }
+  }
+  try {
+    const std::lock_guard<std::mutex> calls(call_mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    StopMyself(lock);
+    StatusCode status;
+    try {
+      status = call(Reading());
+    } catch (...) {
+      status = StatusOfCurrentException();
+    }
+    // A state the read took from the renders before they swapped to it goes back to them.
+    if (read_pending_) Release();
+    return status;
+  } catch (...) {
+    return StatusOfCurrentException();
+  }
+}
+
 StatusCode ExclusiveSynthesizer::Changed(std::string key, Change change, StatusCode::Code refusal) {
   const auto make = [&] {
     RenderState& state = Editing();
@@ -509,8 +622,9 @@ StatusCode ExclusiveSynthesizer::Changed(std::string key, Change change, StatusC
     // Recorded whatever it gave, in place of the last change of the same kind and type, which it replaces: a
     // state built afresh makes the song's changes as they stand, in the order they were last made.
     std::erase_if(record_, [&](const Recorded& recorded) { return recorded.key == key; });
-    record_.push_back({std::move(key), std::move(change)});
-    state.applied = ++version_;
+    const std::uint64_t version = ++version_;
+    record_.push_back({std::move(key), std::move(change), version});
+    state.applied = version;
     if (failure) std::rethrow_exception(failure);
     return accepted ? StatusCode() : StatusCode(refusal);
   };
@@ -568,12 +682,23 @@ StatusCode ExclusiveSynthesizer::Initialize(const ISynthesizerCreator& creator, 
       state->applied = 0;
       state->opened = false;
       state->played = false;
+      state->built = false;
       state->label.reset();
     }
+    // The editing state last: a caller looking at what a voice built last finds the one its calls change. A session
+    // that never plays in real time builds the current state once it is first needed (when it comes back from the
+    // renders), which may be never.
     RenderState& current = *current_.load(std::memory_order_acquire);
-    // The editing state last: a caller looking at what a voice built last finds the one its calls change.
-    const StatusCode other = current.entity.Construct(creator, configuration);
+    StatusCode other;
+    if (plays_in_real_time_) {
+      other = current.entity.Construct(creator, configuration);
+      current.built = other == StatusCode::CODE_SUCCESS;
+    } else {
+      current.entity.Destruct();
+    }
     const StatusCode status = editing_->entity.Construct(creator, configuration);
+    editing_->built = status == StatusCode::CODE_SUCCESS;
+    newest_ = editing_;
     {
       const std::lock_guard<std::mutex> ratios(ratios_mutex_);
       ratios_known_ = false;
@@ -599,6 +724,7 @@ StatusCode ExclusiveSynthesizer::Finalize() {
       state->applied = 0;
       state->opened = false;
       state->played = false;
+      state->built = false;
       state->entity.Destruct();
       state->label.reset();
     }
@@ -660,14 +786,32 @@ StatusCode ExclusiveSynthesizer::Prefetch(double seconds) {
 
 bool ExclusiveSynthesizer::IsPrefetched() {
   const auto lock = ReadLock();
-  RenderState& state = Editing();
-  // The state the renders swap to next, or, where they play the newest one, what their last block found.
-  const bool next = state.applied != Other(state).applied || prefetched_;
-  const bool prefetched = next || !played_.load(std::memory_order_acquire)
-                              ? state.entity.IsPrefetched()
-                              : rt_full_.load(std::memory_order_acquire);
-  if (!InMyTake()) Release(true);
-  return prefetched;
+  const bool played = played_.load(std::memory_order_acquire);
+  if (editing_ != nullptr) {
+    // The state the renders swap to next, or, where they play the newest one, what their last block found.
+    RenderState& state = *editing_;
+    const bool newest = state.built && state.applied == version_;
+    const bool next = newest && (state.applied != Other(state).applied || prefetched_);
+    if (!next && played) return rt_full_.load(std::memory_order_acquire);
+    return newest && state.entity.IsPrefetched();
+  }
+  for (;;) {
+    if (pending_.load(std::memory_order_acquire) != nullptr) {
+      // Playing renders swap to it once it has their block: until then it is not ready where they play.
+      if (RendersRunning()) return false;
+      if (RenderState* state = pending_.exchange(nullptr, std::memory_order_acq_rel)) {
+        editing_ = state;
+        const bool prefetched = state->entity.IsPrefetched();
+        if (!InMyTake()) Release(true);
+        return prefetched;
+      }
+    }
+    // The renders play the newest state.
+    if (retired_.load(std::memory_order_acquire) != nullptr || fading_.load(std::memory_order_acquire) != nullptr)
+      return played && rt_full_.load(std::memory_order_acquire);
+    // A render holds the pending state for its block.
+    std::this_thread::yield();
+  }
 }
 
 StatusCode ExclusiveSynthesizer::Synthesize(const ICondition& request, bool asynchronous) {
@@ -700,11 +844,9 @@ StatusCode ExclusiveSynthesizer::SetGlobalSpeedRatio(double ratio) {
 }
 
 double ExclusiveSynthesizer::GetGlobalSpeedRatio() const {
+  // The newest state changes only under the mutex, wherever it is; its values are read alongside renders.
   const auto lock = ReadLock();
-  auto& self = const_cast<ExclusiveSynthesizer&>(*this);
-  const double value = self.Editing().entity.GetGlobalSpeedRatio();
-  if (!InMyTake()) self.Release(true);
-  return value;
+  return newest_->entity.GetGlobalSpeedRatio();
 }
 
 StatusCode ExclusiveSynthesizer::SetGlobalTimingTune(double tune) {
@@ -717,11 +859,9 @@ StatusCode ExclusiveSynthesizer::SetGlobalTimingTune(double tune) {
 }
 
 double ExclusiveSynthesizer::GetGlobalTimingTune() const {
+  // The newest state changes only under the mutex, wherever it is; its values are read alongside renders.
   const auto lock = ReadLock();
-  auto& self = const_cast<ExclusiveSynthesizer&>(*this);
-  const double value = self.Editing().entity.GetGlobalTimingTune();
-  if (!InMyTake()) self.Release(true);
-  return value;
+  return newest_->entity.GetGlobalTimingTune();
 }
 
 StatusCode ExclusiveSynthesizer::SetGlobalChange(ParameterType type, double value) {
@@ -731,11 +871,9 @@ StatusCode ExclusiveSynthesizer::SetGlobalChange(ParameterType type, double valu
 }
 
 double ExclusiveSynthesizer::GetGlobalChange(ParameterType type) const {
+  // The newest state changes only under the mutex, wherever it is; its values are read alongside renders.
   const auto lock = ReadLock();
-  auto& self = const_cast<ExclusiveSynthesizer&>(*this);
-  const double value = self.Editing().entity.GetGlobalChange(type);
-  if (!InMyTake()) self.Release(true);
-  return value;
+  return newest_->entity.GetGlobalChange(type);
 }
 
 StatusCode ExclusiveSynthesizer::SetVocoderChange(ParameterType type, double value) {
@@ -745,11 +883,9 @@ StatusCode ExclusiveSynthesizer::SetVocoderChange(ParameterType type, double val
 }
 
 double ExclusiveSynthesizer::GetVocoderChange(ParameterType type) const {
+  // The newest state changes only under the mutex, wherever it is; its values are read alongside renders.
   const auto lock = ReadLock();
-  auto& self = const_cast<ExclusiveSynthesizer&>(*this);
-  const double value = self.Editing().entity.GetVocoderChange(type);
-  if (!InMyTake()) self.Release(true);
-  return value;
+  return newest_->entity.GetVocoderChange(type);
 }
 
 StatusCode ExclusiveSynthesizer::SetSamplingFrequency(unsigned long rate) {
@@ -759,18 +895,16 @@ StatusCode ExclusiveSynthesizer::SetSamplingFrequency(unsigned long rate) {
     RenderState& editing = Editing();
     const bool set = editing.entity.SetSamplingFrequency(rate);
     if (set) rate_ = rate;
-    Other(editing).entity.SetSamplingFrequency(rate);
+    if (Other(editing).built) Other(editing).entity.SetSamplingFrequency(rate);
     ReserveRealtime();
     return Refused(set, StatusCode::CODE_INVALID_INPUT_ERROR);
   });
 }
 
 unsigned long ExclusiveSynthesizer::GetSamplingFrequency() const {
+  // The newest state changes only under the mutex, wherever it is; its values are read alongside renders.
   const auto lock = ReadLock();
-  auto& self = const_cast<ExclusiveSynthesizer&>(*this);
-  const unsigned long value = self.Editing().entity.GetSamplingFrequency();
-  if (!InMyTake()) self.Release(true);
-  return value;
+  return newest_->entity.GetSamplingFrequency();
 }
 
 double ExclusiveSynthesizer::GetFrameSeconds() const {
@@ -834,8 +968,9 @@ StatusCode ExclusiveSynthesizer::UnsetFrameParameters(ParameterType type) {
 }
 
 StatusCode ExclusiveSynthesizer::GetPhonemeParameters(ParameterType type, std::vector<double>& values) {
-  return Stopped(
-      [&] { return Refused(Editing().entity.GetPhonemeParameters(type, values), StatusCode::CODE_UNKNOWN_ERROR); });
+  return Read([&](RenderState& state) {
+    return Refused(state.entity.GetPhonemeParameters(type, values), StatusCode::CODE_UNKNOWN_ERROR);
+  });
 }
 
 StatusCode ExclusiveSynthesizer::GetStateParameters(ParameterType type, std::vector<double>& values) {
@@ -851,14 +986,15 @@ StatusCode ExclusiveSynthesizer::GetStateParameters(ParameterType type, std::vec
       return StatusOfCurrentException();
     }
   }
-  return Stopped(
-      [&] { return Refused(Editing().entity.GetStateParameters(type, values), StatusCode::CODE_UNKNOWN_ERROR); });
+  return Read([&](RenderState& state) {
+    return Refused(state.entity.GetStateParameters(type, values), StatusCode::CODE_UNKNOWN_ERROR);
+  });
 }
 
 StatusCode ExclusiveSynthesizer::GetFrameParameters(ParameterType type, std::vector<double>& values,
                                                     double begin_seconds, double end_seconds, bool generate) {
-  return Stopped([&] {
-    return Refused(Editing().entity.GetFrameParameters(type, values, begin_seconds, end_seconds, generate),
+  return Read([&](RenderState& state) {
+    return Refused(state.entity.GetFrameParameters(type, values, begin_seconds, end_seconds, generate),
                    StatusCode::CODE_UNKNOWN_ERROR);
   });
 }

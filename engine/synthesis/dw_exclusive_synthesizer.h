@@ -30,7 +30,10 @@ class ISynthesizerCreator;
 // back. Real-time renders take no lock and never wait for the other calls, nor they for a render but to get a
 // state back. The other calls use the state that is not current, serialised by the controller's mutex: every call
 // that changes it first stops a running asynchronous synthesis and waits for its end; the value getters only take
-// the mutex. Failures come back as status codes, exceptions included.
+// the mutex. A call that only reads neither builds a state afresh nor takes back the state the renders swap to
+// next while they play: the values come from the newest state wherever it is, the curves from the spare state
+// brought up to the song as it stands. A session made for renders that never play in real time builds its second
+// state only when it is first needed. Failures come back as status codes, exceptions included.
 class ExclusiveSynthesizer : public ExclusiveController {
  public:
   // One synthesis request as the session reads it when Synthesize is called.
@@ -99,6 +102,9 @@ class ExclusiveSynthesizer : public ExclusiveController {
   };
 
   ExclusiveSynthesizer() = default;
+  // `plays_in_real_time` false: the session is for renders that wait for their frames (a cut render's further
+  // singer), and Initialize builds only the state its calls use.
+  explicit ExclusiveSynthesizer(bool plays_in_real_time) : plays_in_real_time_(plays_in_real_time) {}
   ~ExclusiveSynthesizer() override;
 
   // Builds the synthesizer from a voice with `configuration`, replacing any earlier one.
@@ -185,6 +191,8 @@ class ExclusiveSynthesizer : public ExclusiveController {
     // (set by the session while it has the state).
     bool played = false;
     bool opened = false;
+    // Whether the entity was built from the session's voice (a state is built when it is first needed).
+    bool built = false;
   };
   // A change, made on one state and recorded for the other; false when the state refused it.
   using Change = std::function<bool(RenderState&)>;
@@ -192,6 +200,9 @@ class ExclusiveSynthesizer : public ExclusiveController {
   // Runs `call` on the editing state after stopping any synthesis; exceptions become status codes.
   template <typename Call>
   StatusCode Stopped(Call call);
+  // The same for a call that only reads: `call` gets the state Reading gives.
+  template <typename Call>
+  StatusCode Read(Call call);
   // The same for a change: `change` is made on the editing state and recorded for the other one; `refusal` is the
   // status when it answers false. The changed state then goes to the real-time renders.
   StatusCode Changed(std::string key, Change change, StatusCode::Code refusal);
@@ -205,6 +216,14 @@ class ExclusiveSynthesizer : public ExclusiveController {
   // The editing state, under mutex_: the state that is not current, got back from the real-time renders where
   // they have it (waiting for a swap's fade at most briefly), and caught up with every recorded change.
   RenderState& Editing();
+  // Under mutex_, for a call that only reads: a state that has every recorded change and that the real-time renders
+  // do not use, got without building it afresh (unless it was never built) and without taking back the state they
+  // swap to next while they play; the one they swapped away from is waited for (its fade) at most briefly.
+  RenderState& Reading();
+  // Under mutex_: makes on `state` the recorded changes made since it had them all, in the order they were made.
+  void CatchUp(RenderState& state);
+  // Whether a real-time render ended a moment ago.
+  bool RendersRunning() const;
   // Under mutex_, once a call is done with the editing state: when it sings otherwise than the current state, or a
   // prefetch moved it, it is started at the play position (unless `started`) and handed over as pending.
   void Release(bool started = false);
@@ -242,6 +261,7 @@ class ExclusiveSynthesizer : public ExclusiveController {
     std::unique_lock<std::mutex> calls;
     std::unique_lock<std::mutex> session;
   };
+  const bool plays_in_real_time_ = true;
   OpenUpdate update_;
   std::atomic<std::thread::id> update_owner_{};
   std::atomic<std::uint64_t> update_count_{0};
@@ -271,6 +291,8 @@ class ExclusiveSynthesizer : public ExclusiveController {
   struct Recorded {
     std::string key;
     Change change;
+    // The change's number: the session's count of changes once it was made.
+    std::uint64_t version = 0;
   };
   std::vector<Recorded> record_;
   std::uint64_t version_ = 0;
@@ -278,6 +300,8 @@ class ExclusiveSynthesizer : public ExclusiveController {
   // so that a timing read the synthesizer guards itself reads it while real-time renders play it.
   RenderState* newest_ = state_b_.get();
   bool prefetched_ = false;
+  // Under mutex_: whether a read took the state the renders were to swap to next, which goes back to them after it.
+  bool read_pending_ = false;
   // The interpolation ratios as last set, read without the mutex; under ratios_mutex_.
   mutable std::mutex ratios_mutex_;
   std::vector<double> ratios_[2];
@@ -293,6 +317,10 @@ class ExclusiveSynthesizer : public ExclusiveController {
   std::atomic<bool> rt_full_{false};
   std::atomic<std::uint64_t> blocks_{0};
   std::atomic<std::uint64_t> swaps_{0};
+  // When the last real-time render ended (the steady clock's count), and the rate the renders run at (set while
+  // they are barred).
+  std::atomic<std::int64_t> rt_ended_at_{0};
+  std::atomic<unsigned long> rt_rate_{0};
 
   // The real-time renders' own, reserved by ReserveRealtime while they are barred: the block they deliver, the
   // old and the new state's block at a swap, the excitation of a pre-roll and the excitation last given (its last

@@ -84,6 +84,11 @@ class SynthesizerEntity {
   // Moves the chain to output sample `sample` and starts the workers there, as Prefetch does. False beyond the
   // seekable range.
   bool PrefetchAt(std::uint64_t sample);
+  // Whether the real-time renders hear this chain now, so that its workers go first. Takes no lock; nothing while
+  // nothing is built.
+  void SetHeard(bool heard) noexcept {
+    if (synthesizer_) synthesizer_->SetHeard(heard);
+  }
   // Whether the synthesizer decides its own block lengths (then renders begin and end on whole frames).
   bool RealtimeSpeedControl() const { return synthesizer_ && synthesizer_->RealtimeSpeedControl(); }
 

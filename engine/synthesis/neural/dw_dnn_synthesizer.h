@@ -190,6 +190,7 @@ class DnnSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, p
   bool IsPrefetched() override;
   void PauseAsyncProcessing() override;
   void ResumeAsyncProcessing() override;
+  void SetHeard(bool heard) noexcept override { task_pool_.SetUrgent(heard); }
 
   // Each releases its own list, then the next level; the vocoder level is the last.
   virtual void ReleaseCacheAfterConvertedLanguageFeatureLevel();

@@ -78,6 +78,9 @@ class ISynthesizer : public IRandomAccessParameter<double> {
   // ready. Without workers there is nothing to stop.
   virtual void PauseAsyncProcessing() {}
   virtual void ResumeAsyncProcessing() {}
+  // Whether a real-time reader hears this synthesizer now: its workers' tasks then start before those of
+  // synthesizers that are only made ahead. Takes no lock. Without workers there is nothing to order.
+  virtual void SetHeard(bool heard) noexcept { (void)heard; }
   // Whether a reader that does not wait gets frames at the position at once.
   virtual bool IsPrefetched() { return true; }
 };

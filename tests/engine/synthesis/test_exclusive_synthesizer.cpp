@@ -631,6 +631,49 @@ TEST(ExclusiveSynthesizerTest, TheBlocksPlayTheOldStateUntilTheChangedOneHasABlo
   }
 }
 
+// The editor's redraw reads the curves and settings after each edit while the song plays: the reads build no state
+// afresh (a state built afresh starts its workers, which take the machine from the render heard), answer with the
+// song as it stands, and the next change then builds the spare state afresh before the blocks hear it.
+TEST(ExclusiveSynthesizerTest, ReadsWhilePlayingBuildNoStateAndAnswerWithTheSongAsItStands) {
+  constexpr std::size_t BLOCK = 256;
+  Session session(Shifting(Settings(4000)));
+  std::size_t at = 0;
+  for (int i = 0; i < 10; ++i, at += BLOCK) ASSERT_EQ(PlayBlock(session.singer, at, BLOCK).size(), BLOCK);
+  const std::uint64_t swaps = session.singer.GetSwapCount();
+  ASSERT_EQ(session.singer.SetGlobalChange(ParameterType::C0, 0.5).GetCode(), StatusCode::CODE_SUCCESS);
+  for (int i = 0; i < 8 && session.singer.GetSwapCount() == swaps; ++i, at += BLOCK) PlayBlock(session.singer, at, BLOCK);
+  ASSERT_EQ(session.singer.GetSwapCount(), swaps + 1);
+  // Past the fade.
+  for (int i = 0; i < 3; ++i, at += BLOCK) PlayBlock(session.singer, at, BLOCK);
+  const std::size_t built = session.creator.Creations();
+  for (int redraw = 0; redraw < 3; ++redraw) {
+    SCOPED_TRACE(redraw);
+    std::vector<double> values;
+    EXPECT_EQ(session.singer.GetFrameParameters(ParameterType::LOG_F0, values, 0.0, 0.5, true).GetCode(),
+              StatusCode::CODE_SUCCESS);
+    EXPECT_EQ(session.singer.GetPhonemeParameters(ParameterType::INTERPOLATION_RATIO, values).GetCode(),
+              StatusCode::CODE_SUCCESS);
+    EXPECT_EQ(session.singer.GetGlobalChange(ParameterType::C0), 0.5);
+    EXPECT_TRUE(session.singer.IsPrefetched());
+    const std::vector<double> block = PlayBlock(session.singer, at, BLOCK);
+    ASSERT_EQ(block.size(), BLOCK);
+    EXPECT_EQ(block.front(), static_cast<double>(at) + 0.5);
+    at += BLOCK;
+  }
+  EXPECT_EQ(session.creator.Creations(), built) << "a read built a state afresh";
+  EXPECT_EQ(session.singer.GetSwapCount(), swaps + 1);
+  // The next change is made on the spare state built afresh, and heard.
+  ASSERT_EQ(session.singer.SetGlobalChange(ParameterType::C0, 0.25).GetCode(), StatusCode::CODE_SUCCESS);
+  EXPECT_EQ(session.creator.Creations(), built + 1);
+  for (int i = 0; i < 8 && session.singer.GetSwapCount() == swaps + 1; ++i, at += BLOCK)
+    PlayBlock(session.singer, at, BLOCK);
+  ASSERT_EQ(session.singer.GetSwapCount(), swaps + 2);
+  for (int i = 0; i < 3; ++i, at += BLOCK) PlayBlock(session.singer, at, BLOCK);
+  const std::vector<double> heard = PlayBlock(session.singer, at, BLOCK);
+  ASSERT_EQ(heard.size(), BLOCK);
+  EXPECT_EQ(heard.front(), static_cast<double>(at) + 0.25);
+}
+
 // Where the blocks go over from the old state to the new one, which sings otherwise, the new one's first samples
 // fade from the old one's at the same places, along a raised cosine over SWAP_FADE_SECONDS: whether the new state
 // is ready at once or a few blocks later, and at a change back, from the state now playing to the other one.
