@@ -95,7 +95,8 @@ bool DWSingerInternals::InMyUpdate(const DWSinger& singer) {
 DWSinger::DWSinger() : DWSinger(true) {}
 
 DWSinger::DWSinger(bool keeps_record)
-    : session_(std::make_unique<ExclusiveSynthesizer>()),
+    // A singer without a record is a cut render's further singer, which never plays in real time.
+    : session_(std::make_unique<ExclusiveSynthesizer>(keeps_record)),
       record_(keeps_record ? std::make_unique<SingerRecord>() : nullptr),
       phrases_(keeps_record ? new PhraseCache : nullptr, [](PhraseCache* cache) { delete cache; }),
       cut_(keeps_record ? new CutRenderThread : nullptr, [](CutRenderThread* thread) { delete thread; }) {}

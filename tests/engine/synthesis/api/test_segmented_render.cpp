@@ -356,8 +356,9 @@ TEST(SingerRecordTest, AFurtherSingerIsSetUpWithTheLastOfEachChangeInTheirOrder)
   EXPECT_EQ(DWSingerInternals::Record(*further), nullptr);
   const std::size_t made = creator.Creations();
   ASSERT_EQ(SingerRecord::SetUp(*further, snapshot), 0u);
-  // The further singer builds its own synthesizers from the voice: one for each of its two render states.
-  EXPECT_EQ(creator.Creations() - made, 2u);
+  // The further singer builds its own synthesizer from the voice: one render state, since it never plays in real
+  // time and so never needs the second one.
+  EXPECT_EQ(creator.Creations() - made, 1u);
   EXPECT_DOUBLE_EQ(further->GetGlobalLogF0Shift(), 0.3);
   EXPECT_DOUBLE_EQ(further->GetGlobalAlphaShift(), 0.2);
   EXPECT_DOUBLE_EQ(further->GetGlobalTimingTune(), 0.4);
