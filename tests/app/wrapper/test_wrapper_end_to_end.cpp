@@ -545,14 +545,36 @@ TEST_F(WrapperEndToEnd, AnEffectTracksBlocksSingWhileTheTimingIsRead) {
 }
 
 // A note edit while a host plays, whose preparation in the engine stops for more than 100 ms of blocks, loses no
-// block: the instrument track and the effect track over the host's audio sing the render from before the edit in
-// full on the audio thread meanwhile, allocating nothing and taking no blocking lock, and the edit then succeeds.
+// block: the instrument track and the effect track over the host's audio, with the neural and with the HMM voice,
+// sing the render from before the edit in full on the audio thread meanwhile, allocating nothing and taking no
+// blocking lock, and the edit then succeeds.
 TEST_F(WrapperEndToEnd, ANoteEditStoppedInItsPreparationLosesNoBlock) {
   constexpr int BLOCK = 256;
   // 20 blocks of 256 samples: 107 ms.
   constexpr int STALLED_BLOCKS = 20;
-  for (const bool effect : {false, true}) {
-    SCOPED_TRACE(effect ? "effect track over the host's audio" : "instrument track");
+  VoiceCatalogue catalogue({DEFAULT_SONG_VOICE_DIR().getFullPathName(), "", "", ""});
+  catalogue.FillFromSongVoiceDir();
+  const auto hmm = std::find_if(catalogue.speakers.begin(), catalogue.speakers.end(),
+                                [](const SpeakerInformation_V2& speaker) { return speaker.name == "SLT singing (HMM)"; });
+  ASSERT_NE(hmm, catalogue.speakers.end());
+  ASSERT_FALSE(hmm->voices.empty());
+  const juce::ValueTree neural = voice_;
+  struct Case {
+    const char* name;
+    juce::ValueTree voice;
+    bool effect;
+  };
+  const Case cases[] = {
+      {"instrument track", neural, false},
+      {"effect track over the host's audio", neural, true},
+      {"effect track over the host's audio with the HMM voice",
+       hmm->voices[0].ConvertToValueTree(hmm->name, hmm->language), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool effect = c.effect;
+    voice_ = c.voice;
+    check_.outcome = -1;
     if (effect) {
       SingThreeNotesOverTheHostsAudio(true);
     } else {

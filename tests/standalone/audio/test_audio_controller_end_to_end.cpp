@@ -4,17 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/document/singer_tags.h"
 #include "app/wrapper/dw_singer_wrapper.h"
 #include "app/wrapper/singer_utilities.h"
+#include "engine/synthesis/api/dw_singer_internal.h"
+#include "engine/synthesis/dw_exclusive_synthesizer.h"
 #include "standalone/audio/audio_controller.h"
 #include "standalone/audio/singer_processor.h"
 #include "tests/app/wrapper/end_to_end_data.h"
@@ -208,6 +211,73 @@ TEST_F(ControllerEndToEnd, PreviewNoteOnChannelTwoSingsWhileStopped) {
     check_.outcome = -1;
     voice_ = voice;
     ExpectPreviewSings();
+  }
+}
+
+// The engine's singer of a track, which the wrapper keeps to itself.
+struct SingerOfTrack : DWSingerWrapper {
+  static dwsinger2::DWSinger& Of(DWSingerWrapper& wrapper) { return wrapper.*(&SingerOfTrack::singer_); }
+};
+
+// A note edit while the device plays, whose preparation in the engine stops for more than 100 ms of device blocks,
+// loses no block, with either demo voice: the device blocks, at the device's pace, sing the render from before the
+// edit in full meanwhile, and the edit then succeeds.
+TEST_F(ControllerEndToEnd, ANoteEditStoppedInItsPreparationLosesNoDeviceBlock) {
+  // 12 blocks of 512 samples: 128 ms.
+  constexpr int STALLED_BLOCKS = 12;
+  const auto hmm = std::find_if(catalogue_.speakers.begin(), catalogue_.speakers.end(),
+                                [](const SpeakerInformation_V2& speaker) { return speaker.name == "SLT singing (HMM)"; });
+  ASSERT_NE(hmm, catalogue_.speakers.end());
+  ASSERT_FALSE(hmm->voices.empty());
+  const juce::ValueTree voices[] = {voice_, hmm->voices[0].ConvertToValueTree(hmm->name, hmm->language)};
+  for (const juce::ValueTree& voice : voices) {
+    SCOPED_TRACE(voice[ATTRIBUTE_CHARACTER_NAME].toString());
+    if (singer_ != nullptr) singer_->voice_listeners_.remove(&check_);
+    singer_ = nullptr;
+    controller_.reset();
+    dwtest::DispatchPendingMessages();
+    controller_ = std::make_unique<AudioController>(commands_, reporter_, catalogue_, nullptr);
+    check_.outcome = -1;
+    voice_ = voice;
+    NewProjectSingingThreeNotes();
+    if (HasFatalFailure()) return;
+    controller_->SetPlayPosition(2.1);
+    dwtest::DispatchMessagesUntil([this] { return singer_->IsPlayPositionPrefetched(); });
+    ASSERT_TRUE(singer_->IsPlayPositionPrefetched());
+    controller_->TransportPlay(true, juce::dontSendNotification);
+    // One device block on the device's thread, when its time comes: whether it sang.
+    juce::AudioBuffer<float> buffer(2, BLOCK);
+    const auto period = std::chrono::microseconds(static_cast<long long>(1e6 * BLOCK / RATE));
+    auto due = std::chrono::steady_clock::now();
+    const auto play = [&] {
+      std::this_thread::sleep_until(due += period);
+      bool sung = false;
+      std::thread device([&] {
+        buffer.clear();
+        controller_->ProcessBlock(juce::AudioSourceChannelInfo(&buffer, 0, BLOCK));
+        sung = buffer.getMagnitude(0, 0, BLOCK) > 0.0f;
+      });
+      device.join();
+      return sung;
+    };
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(play()) << "block " << i << " before the edit";
+
+    dwsinger2::ExclusiveSynthesizer& session = dwsinger2::DWSingerInternals::Session(SingerOfTrack::Of(*singer_));
+    int stalled = 0;
+    int lost = 0;
+    session.SetPreparingHook([&] {
+      if (stalled > 0) return;
+      for (; stalled < STALLED_BLOCKS; ++stalled) {
+        if (!play()) ++lost;
+      }
+    });
+    juce::ValueTree note = singer_->GetScore().note_track_.CreateCopyOfEvent(1);
+    note.setProperty(ATTRIBUTE_PITCH_STEP, 7, nullptr);
+    singer_->ChangeNotes({1}, {note});
+    session.SetPreparingHook({});
+    EXPECT_EQ(stalled, STALLED_BLOCKS);
+    EXPECT_EQ(lost, 0) << "of " << STALLED_BLOCKS << " blocks while the edit was stopped";
+    controller_->TransportPlay(false, juce::dontSendNotification);
   }
 }
 

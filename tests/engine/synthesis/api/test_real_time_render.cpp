@@ -288,6 +288,7 @@ TEST_F(RealTimeRenderTest, AnEditStoppedInItsPreparationLosesNoBlockAndPlaysTheO
   const Case cases[] = {
       {"HMM instrument", [](DWSinger& singer) { return singer.Initialize(*hmm_); }, false},
       {"neural instrument", [](DWSinger& singer) { return singer.Initialize(*neural_, false); }, false},
+      {"HMM effect over the host's audio", [](DWSinger& singer) { return singer.Initialize(*hmm_); }, true},
       {"neural effect over the host's audio", [](DWSinger& singer) { return singer.Initialize(*neural_, true); },
        true},
   };
