@@ -218,7 +218,8 @@ class ExclusiveSynthesizer : public ExclusiveController {
   RenderState& Editing();
   // Under mutex_, for a call that only reads: a state that has every recorded change and that the real-time renders
   // do not use, got without building it afresh (unless it was never built) and without taking back the state they
-  // swap to next while they play; the one they swapped away from is waited for (its fade) at most briefly.
+  // swap to next while they play, unless their swap keeps the read waiting beyond a bound; the one they swapped away
+  // from is waited for (its fade) at most briefly.
   RenderState& Reading();
   // Under mutex_: makes on `state` the recorded changes made since it had them all, in the order they were made.
   void CatchUp(RenderState& state);
