@@ -96,6 +96,8 @@ class AudioThreadBlockRenderer {
   // Message thread, from the host's poll once the host plays in real time again: ends the offline bounce's render
   // ahead and frees its samples, under the synthesis lock. Nothing while none runs.
   void EndOfflineBounce() noexcept;
+  // Any thread: whether an offline bounce's render ahead runs.
+  bool OfflineBounceRuns() const noexcept { return bounce_.IsRunning(); }
 
   // Message thread, from the host's poll: whether a real-time block found the song end stale since the last call.
   bool TakeSongEndAsked() noexcept { return song_end_asked_.exchange(false); }

@@ -19,7 +19,11 @@ bool OfflineBounce::Serve(std::uint64_t position, std::size_t count, double rate
   const std::uint64_t update = engine_.GetUpdateCount();
   try {
     if (refused_) {
-      if (update == refused_update_ && position == next_) return false;
+      // The block renders itself; the next one goes on from it.
+      if (update == refused_update_ && position == next_) {
+        next_ = position + count;
+        return false;
+      }
       refused_ = false;
     }
     const std::uint64_t wanted = std::max(position, std::min<std::uint64_t>(position + count, songEnd));
@@ -27,9 +31,7 @@ bool OfflineBounce::Serve(std::uint64_t position, std::size_t count, double rate
     bool restarted = false;
     if (!goesOn) {
       if (!Restart(position, rate)) {
-        refused_ = true;
-        refused_update_ = update;
-        next_ = position;
+        Refuse(position, count, update);
         return false;
       }
       restarted = true;
@@ -37,10 +39,10 @@ bool OfflineBounce::Serve(std::uint64_t position, std::size_t count, double rate
     std::unique_lock lock(mutex_);
     for (;;) {
       changed_.wait(lock, [&] { return ended_ || rendered_ >= wanted; });
-      // One sample short is the rounding of the song's end.
-      const bool short_ended = ended_ && rendered_ + 1 < wanted;
       if (ended_ && status_ != 0) break;
-      if (!short_ended || restarted) break;
+      // One sample short is the rounding of the song's end.
+      const bool endedShort = ended_ && rendered_ + 1 < wanted;
+      if (!endedShort || restarted) break;
       // Stopped by a call that ends the engine's renders: the song goes on from here in a render of its own.
       lock.unlock();
       if (!Restart(position, rate)) break;
@@ -49,10 +51,7 @@ bool OfflineBounce::Serve(std::uint64_t position, std::size_t count, double rate
     }
     if (!lock.owns_lock() || (ended_ && status_ != 0)) {
       if (lock.owns_lock()) lock.unlock();
-      Stop();
-      refused_ = true;
-      refused_update_ = update;
-      next_ = position;
+      Refuse(position, count, update);
       return false;
     }
     const std::uint64_t last = std::min(rendered_, position + count);
@@ -65,20 +64,27 @@ bool OfflineBounce::Serve(std::uint64_t position, std::size_t count, double rate
     next_ = served_;
     return true;
   } catch (...) {
-    // The block renders itself; the render stops.
-    Stop();
-    refused_ = true;
-    refused_update_ = update;
-    next_ = position;
+    Refuse(position, count, update);
     return false;
   }
 }
 
+void OfflineBounce::Refuse(std::uint64_t position, std::size_t count, std::uint64_t update) noexcept {
+  // The block renders itself, which would end a render still under way anyway.
+  Stop();
+  refused_ = true;
+  refused_update_ = update;
+  next_ = position + count;
+}
+
 bool OfflineBounce::Restart(std::uint64_t position, double rate) {
+  // From the rest before the block, so that the phrase sings as the export sings it; rendered ahead on one worker,
+  // the song would come no sooner than block by block.
+  const double start = engine_.CutRenderStart(static_cast<double>(position) / rate);
+  if (start < 0) return false;
+  const std::uint64_t begin = std::min(position, static_cast<std::uint64_t>(std::llround(start * rate)));
   // The earlier render ends first: its last hand-over and its end reach this object before the new one begins.
   engine_.Stop();
-  const auto preRoll = static_cast<std::uint64_t>(std::llround(PRE_ROLL_SECONDS * rate));
-  const std::uint64_t begin = position > preRoll ? position - preRoll : 0;
   {
     const std::lock_guard lock(mutex_);
     std::vector<double>().swap(kept_);

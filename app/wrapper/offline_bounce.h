@@ -12,15 +12,14 @@
 #include "engine/synthesis/api/dw_notifier.h"
 #include "engine/synthesis/api/dw_singer.h"
 
-// The song from the bounce's position to its end as one asynchronous render of the engine, which cuts it at the
-// rests onto the shared workers when that gains, and the host's offline blocks served from it in play order,
-// each waiting for its samples. A jump, a change of the song, a new rate or a render that ended short starts the
-// render over at the block's position, a short pre-roll before it. Used by the track's blocks off real time,
+// The song from the bounce's position to its end as one asynchronous render of the engine, cut at the rests onto
+// the shared workers, and the host's offline blocks served from it in play order, each waiting for its samples. A
+// render the engine would not cut (one processor, no rest to cut at, too little song left) is left to the blocks,
+// one after another as before. A jump, a change of the song, a new rate or a render that ended short starts the
+// render over for the block's position, from the rest before it, so that the phrase sings as the export sings it. Used by the track's blocks off real time,
 // under the synthesis lock, and by the engine's render thread; a real-time block never reaches it.
 class OfflineBounce : private dwsinger2::IDWNotifier {
  public:
-  // How far before the block a render that starts over begins, so that its chain has settled where it is heard.
-  static constexpr double PRE_ROLL_SECONDS = 0.050;
   // The blocks the engine hands over at a time.
   static constexpr unsigned long RENDER_BLOCK_SAMPLES = 4096;
 
@@ -41,8 +40,12 @@ class OfflineBounce : private dwsinger2::IDWNotifier {
   bool IsRunning() const noexcept { return running_.load(std::memory_order_acquire); }
 
  private:
-  // Starts the render over from a pre-roll before `position`; false when the engine refused it.
+  // Starts the render over for `position` from where the engine says; false when the engine would not cut it at
+  // the song's rests onto its workers, or refused it.
   bool Restart(std::uint64_t position, double rate);
+  // Leaves the block from `position` and those after it to render themselves until a jump or a change of the
+  // song (`update` moves on).
+  void Refuse(std::uint64_t position, std::size_t count, std::uint64_t update) noexcept;
   // Frees the samples the blocks have passed once they are most of what is kept. Under mutex_.
   void DropServed();
 
