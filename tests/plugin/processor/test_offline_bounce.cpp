@@ -220,7 +220,8 @@ TEST_P(OfflineBounceTest, AJumpInTheBounceStartsItOverFromThere) {
     double before;  // seconds bounced before the jump
     double to;
   };
-  const Case cases[] = {{"back into a phrase", 10.0, 3.0}, {"ahead into a rest", 4.0, 7.5}};
+  const Case cases[] = {
+      {"back into the first phrase", 10.0, 3.0}, {"ahead into a rest", 4.0, 7.5}, {"ahead into a phrase", 4.0, 10.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     processor_->setNonRealtime(true);
