@@ -16,8 +16,9 @@
 // the shared workers, and the host's offline blocks served from it in play order, each waiting for its samples. A
 // render the engine would not cut (one processor, no rest to cut at, too little song left) is left to the blocks,
 // one after another as before. A jump, a change of the song, a new rate or a render that ended short starts the
-// render over for the block's position, from the rest before it, so that the phrase sings as the export sings it. Used by the track's blocks off real time,
-// under the synthesis lock, and by the engine's render thread; a real-time block never reaches it.
+// render over for the block's position, from the rest before it, so that the phrase sings as the export sings it.
+// Used by the track's blocks off real time, under the synthesis lock, and by the engine's render thread; a
+// real-time block never reaches it.
 class OfflineBounce : private dwsinger2::IDWNotifier {
  public:
   // The blocks the engine hands over at a time.
