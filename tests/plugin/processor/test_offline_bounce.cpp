@@ -67,8 +67,9 @@ juce::ValueTree DemoVoiceNamed(const char* name) {
   VoiceCatalogue catalogue({DEFAULT_SONG_VOICE_DIR().getFullPathName(), "", "", ""});
   catalogue.FillFromSongVoiceDir();
   if (std::string(name) == "neural") return catalogue.ReshapeVoiceInformation(catalogue.GetValidVoiceInformation(1), 1);
-  const auto hmm = std::find_if(catalogue.speakers.begin(), catalogue.speakers.end(),
-                                [](const SpeakerInformation_V2& speaker) { return speaker.name == "SLT singing (HMM)"; });
+  const auto hmm =
+      std::find_if(catalogue.speakers.begin(), catalogue.speakers.end(),
+                   [](const SpeakerInformation_V2& speaker) { return speaker.name == "SLT singing (HMM)"; });
   if (hmm == catalogue.speakers.end() || hmm->voices.empty()) return {};
   return catalogue.ReshapeVoiceInformation(hmm->voices[0].ConvertToValueTree(hmm->name, hmm->language), 1);
 }
@@ -128,7 +129,9 @@ class OfflineBounceTest : public ::testing::TestWithParam<const char*> {
     Config::GetInstance().SetSendingReport(false);
     dwtest::LinkDataFolders(juce::File(DW_END_TO_END_VOICE_ROOT), juce::File(DW_END_TO_END_DATA));
     if (HasFatalFailure()) return;
-    if (dwsinger2::WorkerPool::DefaultWorkerCount() < 2) GTEST_SKIP() << "a bounce renders ahead on two workers or more";
+    if (dwsinger2::WorkerPool::DefaultWorkerCount() < 2) {
+      GTEST_SKIP() << "a bounce renders ahead on two workers or more";
+    }
     const juce::ValueTree voice = DemoVoiceNamed(GetParam());
     ASSERT_TRUE(voice.isValid());
     processor_ = std::make_unique<SingerPluginProcessor>(
