@@ -137,6 +137,8 @@ void SingerTrackRuntime::PollAudioThreadState() {
   if (!RequireMessageThread("SingerTrackRuntime::PollAudioThreadState", crash_reporter_.get())) return;
   preview_.PollReleasedKeys();
   if (singer_ != nullptr) {
+    // Back in real time, a bounce's render ahead has no more blocks to serve.
+    if (change_hooks_.realtime && change_hooks_.realtime()) singer_->GetBlockRenderer().EndOfflineBounce();
     singer_->UpdateEndTimeCacheIfAsked();
     singer_->ReportAudioThreadProblems();
     // Also takes along a song end a block off real time worked out, and frees the states the blocks left.

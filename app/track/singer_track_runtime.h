@@ -108,7 +108,8 @@ class SingerTrackRuntime : public TrackChangeListener {
   bool SingsFromHostAudio() const { return player_.SingsFromHostAudio(); }
   // The audio thread's side of the track.
   SingerTrackPlayer& GetPlayer() { return player_; }
-  // Message thread, from the host's poll: released preview keys, the song's end when a block found it stale, the
+  // Message thread, from the host's poll: released preview keys, the end of an offline bounce's render ahead once
+  // the host plays in real time (the installed hooks' `realtime`), the song's end when a block found it stale, the
   // breadcrumbs of the problems the playback blocks met, then the engine's curves after a start of
   // play (SYNTHESIS_FAILED when they are refused).
   void PollAudioThreadState();

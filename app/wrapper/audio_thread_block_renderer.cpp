@@ -88,7 +88,12 @@ bool AudioThreadBlockRenderer::Render(const SingerPlayableState& state, int posi
     // A freeze or an export may have started since the block read its state: the block leaves the engine to it.
     const PlayableStateExchange::Reading now(states_);
     if (now->freeze_state != 0 || now->rendering_to_file) return true;
-    if (engine_.Synthesize(condition, false) != 0) {
+    // A bounce renders ahead at the engine's rate, which the host's must be; an effect track's sung excitation is
+    // left to its blocks.
+    const bool served = !realtime && !state.effect_track && sampleRate == now->rate &&
+                        bounce_.Serve(static_cast<std::uint64_t>(start), static_cast<std::size_t>(std::max(count, 0)),
+                                      sampleRate, end, samples);
+    if (!served && engine_.Synthesize(condition, false) != 0) {
       NoteBlockProblem(PLAY_FAILED);
       return false;
     }
@@ -216,6 +221,12 @@ void AudioThreadBlockRenderer::ShapeAroundTheEnd(bool past, int position, double
   tail_length_ = static_cast<std::size_t>(std::max(1.0, TAIL_FADE_SECONDS * sampleRate + 0.5));
   for (std::size_t i = 0; i < samples.size() && tail_risen_ < tail_length_; ++i, ++tail_risen_)
     samples[i] *= 1.0 - fallen(tail_risen_);
+}
+
+void AudioThreadBlockRenderer::EndOfflineBounce() noexcept {
+  if (!bounce_.IsRunning()) return;
+  const juce::ScopedLock lock(lock_);
+  bounce_.Stop();
 }
 
 void AudioThreadBlockRenderer::ResetPlayback() noexcept {

@@ -14,13 +14,16 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include "app/wrapper/adaptive_mel_cepstral_analysis.h"
+#include "app/wrapper/offline_bounce.h"
 #include "app/wrapper/singer_playable_state.h"
 #include "engine/synthesis/api/dw_singer.h"
 
 // Audio thread only, but for the calls that say otherwise. It reads the track's data only through the
 // SingerPlayableState it is given and the exchange it re-reads before the engine call; the play position, the
 // analysis of the host's audio, the block buffers and the block counters are its own. A real-time block's engine
-// call plays the engine's current render state and takes no lock; a block off real time takes the synthesis lock.
+// call plays the engine's current render state and takes no lock; a block off real time takes the synthesis lock,
+// and an instrument's block off real time is served from the offline bounce's render ahead when the engine sings at
+// the host's rate.
 class AudioThreadBlockRenderer {
  public:
   // How a block off real time gets a song end when the published one is stale: it waits for the engine.
@@ -61,7 +64,7 @@ class AudioThreadBlockRenderer {
   AudioThreadBlockRenderer& operator=(const AudioThreadBlockRenderer&) = delete;
 
   // One block from the host's sample `position` on the 16-bit scale: the frozen file's samples, or the engine's
-  // render on this thread. Empty while a freeze or an export renders, before the song and past its end. A
+  // render (on this thread, or off real time ahead of the blocks on the engine's workers). Empty while a freeze or an export renders, before the song and past its end. A
   // `realtime` block never waits for the message thread's engine calls: it plays the engine's current render
   // state. False only after a noted problem.
   bool Render(const SingerPlayableState& state, int position, int count, double sampleRate, bool realtime,
@@ -89,6 +92,12 @@ class AudioThreadBlockRenderer {
     return excitation_analysis_buffer_;
   }
   std::vector<double>& ExcitationCepstrum() noexcept { return excitation_cepstrum_; }
+
+  // Message thread, from the host's poll once the host plays in real time again: ends the offline bounce's render
+  // ahead and frees its samples, under the synthesis lock. Nothing while none runs.
+  void EndOfflineBounce() noexcept;
+  // Any thread: whether an offline bounce's render ahead runs.
+  bool OfflineBounceRuns() const noexcept { return bounce_.IsRunning(); }
 
   // Message thread, from the host's poll: whether a real-time block found the song end stale since the last call.
   bool TakeSongEndAsked() noexcept { return song_end_asked_.exchange(false); }
@@ -118,6 +127,8 @@ class AudioThreadBlockRenderer {
 
   dwsinger2::DWSinger& engine_;
   const juce::CriticalSection& lock_;
+  // The blocks off real time only, under the synthesis lock.
+  OfflineBounce bounce_{engine_};
   const PlayableStateExchange& states_;
   OfflineSongEnd& offline_end_;
   std::atomic<int> play_position_{0};

@@ -871,6 +871,9 @@ unsigned long DWSinger::Synthesize(DWSynthCondition& condition, bool asynchronou
   return 0;
 }
 
+// The fake renders whole: a render ahead gains nothing.
+double DWSinger::CutRenderStart(double) { return -1; }
+
 unsigned long DWSinger::Stop() {
   if (FakeEngine::OnAudioThread()) {
     if (dwtest::SingerState* state = dwtest::InPlaceSingers().Find(this)) state->stop = true;

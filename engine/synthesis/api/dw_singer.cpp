@@ -20,6 +20,7 @@
 #include "engine/synthesis/vocoder/dw_synthesis_configuration.h"
 #include "engine/synthesis/voice/dw_voice_set.h"
 #include "engine/synthesis/api/dw_voice_set_handle.h"
+#include "engine/synthesis/dw_sample_count.h"
 
 namespace dwsinger2 {
 namespace {
@@ -341,6 +342,30 @@ unsigned long DWSinger::Synthesize(DWSynthCondition& condition, bool asynchronou
     return StatusOfCurrentException().ToNumber();
   }
   return 0;
+}
+
+double DWSinger::CutRenderStart(double seconds) {
+  if (!cut_ || !record_ || seconds < 0) return -1;
+  try {
+    const unsigned long rate = GetSamplingFrequency();
+    std::vector<double> timing;
+    const std::shared_ptr<const SingerRecord::Score> score = record_->Take().score;
+    if (rate == 0 || !score || GetParameters(1, timing, NO_WINDOW, NO_WINDOW, true) != 0 || timing.empty()) return -1;
+    const std::uint64_t heard = TruncateToCount(seconds * rate + 0.5);
+    const std::uint64_t pre_roll = TruncateToCount(PRE_ROLL_SECONDS * rate + 0.5);
+    // A chain that starts in the middle of a phrase sings it otherwise than one that came through its rest.
+    std::uint64_t begin = 0;
+    for (const RestSpan& rest : FindRests(timing, score->phonemes, rate)) {
+      if (rest.begin + pre_roll > heard) break;
+      if (rest.begin > 0) begin = std::min((rest.begin + rest.end) / 2, heard) - pre_roll;
+    }
+    const double start = static_cast<double>(begin) / rate;
+    DWSynthCondition condition;
+    condition.SetBeginTime(start);
+    return PlanCutRender(*this, condition.impl_->condition_) ? start : -1;
+  } catch (...) {
+    return -1;
+  }
 }
 
 unsigned long DWSinger::Stop() {

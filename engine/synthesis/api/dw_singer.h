@@ -135,6 +135,11 @@ class DWSinger {
   // which a change replaces at a block's start once the changed state has the block ready; it allocates nothing
   // once warm and takes no blocking lock, so that a worker holding a lock of the engine never stalls it.
   unsigned long Synthesize(DWSynthCondition& condition, bool asynchronous);
+  // Where a render heard from `seconds` to the song's end begins so that it sings there as a render of the whole
+  // song does: a pre-roll before the middle of the last rest that leaves room for it at or before `seconds`, or
+  // the song's start. Negative unless that render, asked now, would be cut at the song's rests and rendered on
+  // every processor. It reads the timing as the render would, and ends no synthesis.
+  double CutRenderStart(double seconds);
   unsigned long Stop();
 
  private:

@@ -1,0 +1,295 @@
+// The instrument bounced offline by its host, singing the demo voices of the build's data: the host's blocks are
+// served from a render ahead cut at the song's rests, which sounds as the track's export does and has no seam,
+// starts over where the host jumps, and gives way to real-time play when the host plays in real time again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include "app/document/note_track.h"
+#include "app/document/singer_tags.h"
+#include "app/services/config.h"
+#include "app/services/voice_catalogue.h"
+#include "app/wrapper/singer.h"
+#include "engine/foundation/dw_worker_pool.h"
+#include "plugin/processor/singer_plugin_processor.h"
+#include "tests/app/wrapper/end_to_end_data.h"
+#include "tests/support/dw_message_pump.h"
+#include "tests/support/dw_scripted_play_head.h"
+#include "tests/support/dw_sound_difference.h"
+#include "tests/support/dw_temp_dir.h"
+
+namespace {
+
+constexpr double RATE = 48000.0;
+constexpr int BLOCK = 512;
+constexpr int QUARTER = 960;  // clocks
+// The export's type: 32-bit float WAV.
+constexpr size_t WAV_FLOAT = 2;
+
+std::int64_t At(double seconds) { return static_cast<std::int64_t>(seconds * RATE + 0.5); }
+
+// A state holding `voice` and, at 120 beats a minute after a measure of rest, three phrases of three measures:
+// five seconds sung on "la" and a second of rest after each (from 2, 8 and 14 s).
+juce::MemoryBlock PhrasedSongState(const juce::ValueTree& voice) {
+  std::unique_ptr<SentryWrapper> noReporter;
+  DWSingerWrapper track(nullptr, nullptr, nullptr, nullptr, noReporter, TAG_SINGER_CONFIG, TrackVariant::PLUGIN);
+  const int quarters[] = {2, 1, 1, 2, 2, 2};
+  const unsigned long pitches[] = {60, 64, 67, 69, 65, 62};
+  for (int phrase = 0; phrase < 3; ++phrase) {
+    int clock = 4 * QUARTER + phrase * 12 * QUARTER;
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_TRUE(track.GetScore().note_track_.AddEvent(
+          NoteTrack::CreateNote(clock, quarters[i] * QUARTER, "la", pitches[i] + phrase, 0, 0, false, false, false,
+                                false),
+          nullptr));
+      clock += quarters[i] * QUARTER;
+    }
+  }
+  juce::ValueTree state(TAG_PLUGIN_ROOT);
+  track.AddStateInformation(state, false);
+  state.appendChild(voice.createCopy(), nullptr);
+  juce::MemoryBlock bytes;
+  juce::MemoryOutputStream stream(bytes, false);
+  state.writeToStream(stream);
+  stream.flush();
+  return bytes;
+}
+
+// The demo voices as a restored state names them: the neural one a new track takes, and the HMM one.
+juce::ValueTree DemoVoiceNamed(const char* name) {
+  VoiceCatalogue catalogue({DEFAULT_SONG_VOICE_DIR().getFullPathName(), "", "", ""});
+  catalogue.FillFromSongVoiceDir();
+  if (std::string(name) == "neural") return catalogue.ReshapeVoiceInformation(catalogue.GetValidVoiceInformation(1), 1);
+  const auto hmm =
+      std::find_if(catalogue.speakers.begin(), catalogue.speakers.end(),
+                   [](const SpeakerInformation_V2& speaker) { return speaker.name == "SLT singing (HMM)"; });
+  if (hmm == catalogue.speakers.end() || hmm->voices.empty()) return {};
+  return catalogue.ReshapeVoiceInformation(hmm->voices[0].ConvertToValueTree(hmm->name, hmm->language), 1);
+}
+
+// On the 16-bit scale, as the sound analysis takes it.
+std::vector<double> Scaled(const std::vector<float>& samples, std::size_t begin, std::size_t end) {
+  std::vector<double> scaled;
+  for (std::size_t i = begin; i < std::min(end, samples.size()); ++i) scaled.push_back(32768.0 * samples[i]);
+  return scaled;
+}
+
+// The largest step between neighbouring samples in each 20 ms window of `x` against the same window of
+// `reference`, as a ratio beyond the reference's (a seam steps where the reference runs smooth); the worst window.
+double WorstStepBeyond(const std::vector<double>& x, const std::vector<double>& reference) {
+  const auto window = static_cast<std::size_t>(At(0.020));
+  double worst = 0.0;
+  for (std::size_t begin = 1; begin + window <= std::min(x.size(), reference.size()); begin += window / 2) {
+    double step = 0.0;
+    double there = 0.0;
+    for (std::size_t n = begin; n < begin + window; ++n) {
+      step = std::max(step, std::abs(x[n] - x[n - 1]));
+      there = std::max(there, std::abs(reference[n] - reference[n - 1]));
+    }
+    worst = std::max(worst, step / (there + 10.0));
+  }
+  return worst;
+}
+
+// How far a render may lie from its reference.
+struct Tolerance {
+  double mean_distortion_db;
+  double voicing_flips;
+  bool seamless;  // no step either where the reference runs smooth
+};
+// The cut render's own tolerance of the whole render.
+constexpr Tolerance AS_CUT{0.6, 0.01, true};
+// Two real-time plays of one passage: each swaps to the engine's new render states at its own blocks (measured:
+// 0.62 dB apart under ThreadSanitizer).
+constexpr Tolerance AS_PLAYED{1.5, 0.03, false};
+
+void ExpectSoundsAs(const std::vector<double>& render, const std::vector<double>& reference,
+                    const Tolerance& tolerance = AS_CUT) {
+  ASSERT_EQ(render.size(), reference.size());
+  const dwtest::SoundDifference difference =
+      dwtest::CompareSound(dwtest::AnalyseSound(render, 48000), dwtest::AnalyseSound(reference, 48000));
+  EXPECT_LE(difference.mean_distortion_db, tolerance.mean_distortion_db);
+  EXPECT_LE(difference.voicing_flips, tolerance.voicing_flips);
+  EXPECT_GT(difference.voiced, 0.15);
+  if (tolerance.seamless) {
+    EXPECT_LE(WorstStepBeyond(render, reference), 1.5);
+  }
+}
+
+class OfflineBounceTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    Config::GetInstance().SetSendingReport(false);
+    dwtest::LinkDataFolders(juce::File(DW_END_TO_END_VOICE_ROOT), juce::File(DW_END_TO_END_DATA));
+    if (HasFatalFailure()) return;
+    if (dwsinger2::WorkerPool::DefaultWorkerCount() < 2) {
+      GTEST_SKIP() << "a bounce renders ahead on two workers or more";
+    }
+    const juce::ValueTree voice = DemoVoiceNamed(GetParam());
+    ASSERT_TRUE(voice.isValid());
+    processor_ = std::make_unique<SingerPluginProcessor>(
+        [](const juce::String&, std::unique_ptr<juce::FileLogger>) { return std::unique_ptr<SentryWrapper>(); },
+        [this](std::unique_ptr<SentryWrapper>& reporter) {
+          auto singer = std::make_unique<Singer>(nullptr, nullptr, nullptr, nullptr, reporter, TAG_SINGER_CONFIG,
+                                                 TrackVariant::PLUGIN);
+          singer_ = singer.get();
+          return singer;
+        });
+    processor_->setPlayConfigDetails(0, 2, RATE, BLOCK);
+    processor_->prepareToPlay(RATE, BLOCK);
+    const juce::MemoryBlock state = PhrasedSongState(voice);
+    processor_->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    // The voice's file check ends on the message thread.
+    dwtest::DispatchMessagesUntil(
+        [this] { return singer_->IsVoiceLoaded() && !singer_->IsCheckingVoiceHash(); });
+    ASSERT_TRUE(singer_->IsVoiceLoaded());
+    processor_->setPlayHead(&head_);
+    Export();
+  }
+  void TearDown() override {
+    if (processor_ != nullptr) {
+      processor_->setPlayHead(nullptr);
+      processor_->releaseResources();
+    }
+    processor_.reset();
+    dwtest::DispatchPendingMessages();
+  }
+
+  // The track's export into a 32-bit float WAV, read back.
+  void Export() {
+    const juce::File file = juce::File(temp_.Path().string()).getChildFile("export.wav");
+    ASSERT_TRUE(singer_->StartRenderingToFile(file, WAV_FLOAT));
+    dwtest::DispatchMessagesUntil([this] { return !singer_->IsRenderingToFile(); });
+    juce::WavAudioFormat wav;
+    const std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(new juce::FileInputStream(file), true));
+    ASSERT_NE(reader, nullptr);
+    juce::AudioBuffer<float> read(1, static_cast<int>(reader->lengthInSamples));
+    ASSERT_TRUE(reader->read(&read, 0, read.getNumSamples(), 0, true, false));
+    exported_.assign(read.getReadPointer(0), read.getReadPointer(0) + read.getNumSamples());
+    ASSERT_GT(exported_.size(), static_cast<std::size_t>(At(19.0)));
+  }
+
+  // The host's blocks from `from` to `to` as it plays offline or in real time (then at its pace), the message
+  // thread's poll after each; channel 0 appended to `out`.
+  void Play(std::int64_t from, std::int64_t to, std::vector<float>& out) {
+    juce::AudioBuffer<float> buffer(2, BLOCK);
+    juce::MidiBuffer midi;
+    const bool realtime = !processor_->isNonRealtime();
+    const double start = juce::Time::getMillisecondCounterHiRes();
+    for (std::int64_t position = from; position < to; position += BLOCK) {
+      if (realtime) {
+        const double due = start + 1000.0 * static_cast<double>(position - from) / RATE;
+        while (juce::Time::getMillisecondCounterHiRes() < due) juce::Thread::sleep(1);
+      }
+      head_.Set(true, position);
+      buffer.clear();
+      processor_->processBlock(buffer, midi);
+      out.insert(out.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + BLOCK);
+      processor_->DeliverPublishedCommands();
+      dwtest::DispatchPendingMessages();
+    }
+  }
+  // A stopped block at `position`, as a host sends before it plays from there.
+  void StopAt(std::int64_t position) {
+    juce::AudioBuffer<float> buffer(2, BLOCK);
+    juce::MidiBuffer midi;
+    head_.Set(false, position);
+    processor_->processBlock(buffer, midi);
+    processor_->DeliverPublishedCommands();
+    dwtest::DispatchPendingMessages();
+  }
+
+  bool BounceRuns() { return singer_->GetBlockRenderer().OfflineBounceRuns(); }
+
+  dwtest::TempDir temp_;
+  dwtest::ScriptedPlayHead head_;
+  std::unique_ptr<SingerPluginProcessor> processor_;
+  Singer* singer_ = nullptr;
+  std::vector<float> exported_;
+};
+
+TEST_P(OfflineBounceTest, ABounceInHostBlocksSoundsAsTheExport) {
+  processor_->setNonRealtime(true);
+  StopAt(0);
+  std::vector<float> bounced;
+  Play(0, static_cast<std::int64_t>(exported_.size()) + 2 * BLOCK, bounced);
+  EXPECT_TRUE(BounceRuns()) << "the bounce was not rendered ahead";
+  // Past the song's end the blocks are silent.
+  for (std::size_t i = exported_.size(); i < bounced.size(); ++i) ASSERT_EQ(bounced[i], 0.0f) << i;
+  ExpectSoundsAs(Scaled(bounced, 0, exported_.size()), Scaled(exported_, 0, exported_.size()));
+}
+
+// The export sings each phrase as a chain that came through the rest before it: after a jump the bounce sings on
+// as the export does, also in the middle of a phrase, where the blocks one after another started cold.
+TEST_P(OfflineBounceTest, AJumpInTheBounceStartsItOverFromThere) {
+  struct Case {
+    const char* name;
+    double before;  // seconds bounced before the jump
+    double to;
+  };
+  const Case cases[] = {
+      {"back into the first phrase", 10.0, 3.0}, {"ahead into a rest", 4.0, 7.5}, {"ahead into a phrase", 4.0, 10.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    processor_->setNonRealtime(true);
+    StopAt(0);
+    std::vector<float> before;
+    Play(0, At(c.before), before);
+    std::vector<float> after;
+    Play(At(c.to), static_cast<std::int64_t>(exported_.size()), after);
+    EXPECT_TRUE(BounceRuns()) << "the bounce after the jump was not rendered ahead";
+    const auto from = static_cast<std::size_t>(At(c.to));
+    {
+      SCOPED_TRACE("before the jump");
+      ExpectSoundsAs(Scaled(before, 0, before.size()), Scaled(exported_, 0, before.size()));
+    }
+    SCOPED_TRACE("after the jump");
+    ExpectSoundsAs(Scaled(after, 0, exported_.size() - from), Scaled(exported_, from, exported_.size()));
+  }
+}
+
+// The host bounces the first phrase, then plays on in real time from the rest after it: its poll ends the render
+// ahead, and the blocks sing as real-time play from there does without a bounce before it.
+TEST_P(OfflineBounceTest, BackInRealTimeTheTrackPlaysOn) {
+  processor_->setNonRealtime(true);
+  StopAt(0);
+  std::vector<float> bounced;
+  Play(0, At(7.5), bounced);
+  ASSERT_TRUE(BounceRuns());
+  processor_->setNonRealtime(false);
+  std::vector<float> played;
+  Play(At(7.5), At(12.9), played);
+  EXPECT_FALSE(BounceRuns());
+
+  StopAt(At(7.5));
+  std::vector<float> replayed;
+  Play(At(7.5), At(12.9), replayed);
+  // Once the engine has the real-time position ready, which takes longer on a busy machine: after the last block
+  // of either that was silent where the export sings.
+  std::size_t settled = 0;
+  for (std::size_t b = 0; b + BLOCK <= played.size(); b += BLOCK) {
+    const auto at = static_cast<std::size_t>(At(7.5)) + b;
+    const auto loudest = [&](const std::vector<float>& x, std::size_t from) {
+      float peak = 0.0f;
+      for (std::size_t i = from; i < from + BLOCK; ++i) peak = std::max(peak, std::abs(x[i]));
+      return peak;
+    };
+    if (loudest(exported_, at) > 0.01f && std::min(loudest(played, b), loudest(replayed, b)) < 0.001f) {
+      settled = b + BLOCK + static_cast<std::size_t>(At(0.25));
+    }
+  }
+  ASSERT_LE(settled + static_cast<std::size_t>(At(1.5)), played.size()) << "real-time play did not sing on";
+  ExpectSoundsAs(Scaled(played, settled, played.size()), Scaled(replayed, settled, replayed.size()), AS_PLAYED);
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoVoices, OfflineBounceTest, ::testing::Values("neural", "HMM"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+}  // namespace
