@@ -553,8 +553,8 @@ StatusCode ExclusiveSynthesizer::Stop() {
   }
 }
 
-template <typename Call>
-StatusCode ExclusiveSynthesizer::Stopped(Call call) {
+template <typename Call, typename Done>
+StatusCode ExclusiveSynthesizer::Taken(Call call, Done done) {
   if (InMyUpdate()) {
     try {
       TakeForUpdate();
@@ -571,10 +571,10 @@ StatusCode ExclusiveSynthesizer::Stopped(Call call) {
     try {
       status = call();
     } catch (...) {
-      Release();
+      done();
       throw;
     }
-    Release();
+    done();
     return status;
   } catch (...) {
     return StatusOfCurrentException();
@@ -582,31 +582,17 @@ StatusCode ExclusiveSynthesizer::Stopped(Call call) {
 }
 
 template <typename Call>
+StatusCode ExclusiveSynthesizer::Stopped(Call call) {
+  return Taken(call, [this] { Release(); });
+}
+
+template <typename Call>
 StatusCode ExclusiveSynthesizer::Read(Call call) {
-  if (InMyUpdate()) {
-    try {
-      TakeForUpdate();
-      return call(Reading());
-    } catch (...) {
-      return StatusOfCurrentException();
-    }
-  }
-  try {
-    const std::lock_guard<std::mutex> calls(call_mutex_);
-    std::unique_lock<std::mutex> lock(mutex_);
-    StopMyself(lock);
-    StatusCode status;
-    try {
-      status = call(Reading());
-    } catch (...) {
-      status = StatusOfCurrentException();
-    }
-    // A state the read took from the renders before they swapped to it goes back to them.
-    if (read_pending_) Release();
-    return status;
-  } catch (...) {
-    return StatusOfCurrentException();
-  }
+  return Taken([&] { return call(Reading()); },
+               [this] {
+                 // A state the read took from the renders before they swapped to it goes back to them.
+                 if (read_pending_) Release();
+               });
 }
 
 StatusCode ExclusiveSynthesizer::Changed(std::string key, Change change, StatusCode::Code refusal) {

@@ -197,6 +197,10 @@ class ExclusiveSynthesizer : public ExclusiveController {
   // A change, made on one state and recorded for the other; false when the state refused it.
   using Change = std::function<bool(RenderState&)>;
 
+  // Runs `call` with the session taken: in the calling thread's open update, or under the mutexes once any
+  // synthesis has stopped, with `done` after it there, also when it throws; exceptions become status codes.
+  template <typename Call, typename Done>
+  StatusCode Taken(Call call, Done done);
   // Runs `call` on the editing state after stopping any synthesis; exceptions become status codes.
   template <typename Call>
   StatusCode Stopped(Call call);
