@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/dw_worker_speedup.h"
 #include "engine/synthesis/api/dw_analyzed_score.h"
 #include "engine/synthesis/api/dw_analyzer.h"
 #include "engine/synthesis/api/dw_neural_voice_handle.h"
@@ -195,12 +196,6 @@ std::vector<double> ExportInChild(const std::string& voice, bool phrased, unsign
   return answers;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n == 0 ? 0.0 : (n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]));
-}
-
 // Every export `repetitions` times, each repetition taking the four exports in turn so that a slow spell of the
 // machine touches all of them alike. Counters: <voice>_<n>cpu_rtf (median), <voice>_<n>cpu_s (median seconds),
 // <voice>_speedup_3v1 (median of the repetitions' ratios, and its least and most), and neural_over_hmm_<n>cpu.
@@ -210,8 +205,8 @@ void BM_ExportSpeed(benchmark::State& state, bool phrased) {
   cpu_set_t three;
   if (!FirstProcessors(3, three)) return state.SkipWithError("fewer than three processors may be used");
   const double audio = Song(phrased).seconds;
-  const char* const voices[] = {"hmm", "neural"};
-  const unsigned counts[] = {1, 3};
+  const auto& voices = dwbench::SPEEDUP_VOICES;
+  const auto& counts = dwbench::SPEEDUP_COUNTS;
   // seconds[voice][count][repetition]
   std::vector<double> seconds[2][2];
   for (auto _ : state) {
@@ -227,24 +222,12 @@ void BM_ExportSpeed(benchmark::State& state, bool phrased) {
   }
   state.counters["song_s"] = audio;
   state.counters["repetitions"] = repetitions;
-  for (int v = 0; v < 2; ++v) {
-    for (int c = 0; c < 2; ++c) {
-      const std::string name = std::string(voices[v]) + "_" + std::to_string(counts[c]) + "cpu";
-      state.counters[name + "_s"] = Median(seconds[v][c]);
-      state.counters[name + "_rtf"] = Median(seconds[v][c]) / audio;
-    }
-    std::vector<double> speedups;
-    for (std::size_t r = 0; r < seconds[v][0].size(); ++r) speedups.push_back(seconds[v][0][r] / seconds[v][1][r]);
-    const std::string name = std::string(voices[v]) + "_speedup_3v1";
-    state.counters[name] = Median(speedups);
-    state.counters[name + "_least"] = *std::min_element(speedups.begin(), speedups.end());
-    state.counters[name + "_most"] = *std::max_element(speedups.begin(), speedups.end());
-  }
+  dwbench::ReportSpeedups(state, seconds, audio);
   for (int c = 0; c < 2; ++c) {
     std::vector<double> ratios;
     for (std::size_t r = 0; r < seconds[1][c].size(); ++r) ratios.push_back(seconds[1][c][r] / seconds[0][c][r]);
     const std::string name = "neural_over_hmm_" + std::to_string(counts[c]) + "cpu";
-    state.counters[name] = Median(ratios);
+    state.counters[name] = dwbench::MiddleOf(ratios);
     state.counters[name + "_most"] = *std::max_element(ratios.begin(), ratios.end());
   }
 }
@@ -274,8 +257,8 @@ void BM_ExportAfterAnEdit(benchmark::State& state) {
   }
   for (int v = 0; v < 2; ++v) {
     const std::string name = voices[v];
-    state.counters[name + "_first_s"] = Median(answers[v][0]);
-    state.counters[name + "_edited_s"] = Median(answers[v][1]);
+    state.counters[name + "_first_s"] = dwbench::MiddleOf(answers[v][0]);
+    state.counters[name + "_edited_s"] = dwbench::MiddleOf(answers[v][1]);
     state.counters[name + "_phrases_rendered"] = *std::max_element(answers[v][2].begin(), answers[v][2].end());
     state.counters[name + "_phrases_served"] = *std::min_element(answers[v][3].begin(), answers[v][3].end());
   }

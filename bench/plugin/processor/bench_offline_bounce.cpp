@@ -30,6 +30,7 @@
 #include <juce_events/juce_events.h>
 
 #include "bench/app/dw_host_block_bench.h"
+#include "bench/dw_worker_speedup.h"
 #include "plugin/processor/singer_plugin_processor.h"
 
 namespace {
@@ -160,12 +161,6 @@ double BounceInChild(const std::string& voice, unsigned processors, double& song
   return pclose(child) == 0 ? seconds : -1.0;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n == 0 ? 0.0 : (n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]));
-}
-
 // Every bounce `repetitions` times, each repetition taking the four in turn so that a slow spell of the machine
 // touches all of them alike. Counters: <voice>_<n>cpu_s and _rtf (medians), <voice>_speedup_3v1 (median of the
 // repetitions' ratios, with its least and most).
@@ -174,8 +169,8 @@ void BM_OfflineBounce(benchmark::State& state) {
   const int repetitions = asked != nullptr ? std::max(1, std::atoi(asked)) : 3;
   cpu_set_t three;
   if (!FirstProcessors(3, three)) return state.SkipWithError("fewer than three processors may be used");
-  const char* const voices[] = {"hmm", "neural"};
-  const unsigned counts[] = {1, 3};
+  const auto& voices = dwbench::SPEEDUP_VOICES;
+  const auto& counts = dwbench::SPEEDUP_COUNTS;
   std::vector<double> seconds[2][2];
   double song = 0.0;
   for (auto _ : state) {
@@ -191,19 +186,7 @@ void BM_OfflineBounce(benchmark::State& state) {
   }
   state.counters["song_s"] = song;
   state.counters["repetitions"] = repetitions;
-  for (int v = 0; v < 2; ++v) {
-    for (int c = 0; c < 2; ++c) {
-      const std::string name = std::string(voices[v]) + "_" + std::to_string(counts[c]) + "cpu";
-      state.counters[name + "_s"] = Median(seconds[v][c]);
-      state.counters[name + "_rtf"] = Median(seconds[v][c]) / song;
-    }
-    std::vector<double> speedups;
-    for (std::size_t r = 0; r < seconds[v][0].size(); ++r) speedups.push_back(seconds[v][0][r] / seconds[v][1][r]);
-    const std::string name = std::string(voices[v]) + "_speedup_3v1";
-    state.counters[name] = Median(speedups);
-    state.counters[name + "_least"] = *std::min_element(speedups.begin(), speedups.end());
-    state.counters[name + "_most"] = *std::max_element(speedups.begin(), speedups.end());
-  }
+  dwbench::ReportSpeedups(state, seconds, song);
 }
 BENCHMARK(BM_OfflineBounce)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
