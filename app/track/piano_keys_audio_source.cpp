@@ -6,6 +6,7 @@
 #include "app/services/config.h"
 #include "app/services/message_thread_check.h"
 #include "app/wrapper/host_samples.h"
+#include "app/wrapper/raised_cosine.h"
 #include "app/wrapper/singer_utilities.h"
 #include "engine/synthesis/api/dw_analyzed_score.h"
 #include "engine/synthesis/api/dw_score.h"
@@ -28,14 +29,6 @@ constexpr size_t MIN_TIMING_VALUES = 7;
 // The sung preview fades in where it starts inside the note and out where it ends or its key goes up, so that
 // neither clicks.
 constexpr double PREVIEW_FADE_SECONDS = 0.010;
-
-// The weight of a raised cosine from 0 to 1 over `length` samples at sample `at`; 1 past it. Its slope is 0 at
-// both ends.
-double Risen(int at, int length) {
-  if (at >= length) return 1.0;
-  return 0.5 - 0.5 * std::cos(juce::MathConstants<double>::pi * static_cast<double>(at + 1) /
-                              static_cast<double>(length + 1));
-}
 
 // The syllable of `note` in the key carried by `velocity` (15 x mode + fifths + 7), or the user's lyric.
 juce::String PreviewLyric(int note, float velocity, SingerConstants::VoiceLanguageID language) {
@@ -187,10 +180,11 @@ void SingerVoice::renderNextBlock(juce::AudioBuffer<float>& buffer, int start, i
 
   const int returned = static_cast<int>(std::min<size_t>(samples_.size(), static_cast<size_t>(count)));
   const int channels = buffer.getNumChannels();
+  const auto rise = [this](int at) { return RaisedCosineRise(at, static_cast<std::size_t>(fade_length_)); };
   for (int i = 0; i < returned; ++i) {
     const int at = play_position_ + i;
-    double gain = Risen(at - first_position_, fade_length_) * Risen(end_position_ - 1 - at, fade_length_);
-    if (release_left_ >= 0) gain *= i < release_left_ ? Risen(release_left_ - 1 - i, fade_length_) : 0.0;
+    double gain = rise(at - first_position_) * rise(end_position_ - 1 - at);
+    if (release_left_ >= 0) gain *= i < release_left_ ? rise(release_left_ - 1 - i) : 0.0;
     const float value = ToHostSample(gain * samples_[static_cast<size_t>(i)]);
     for (int channel = 0; channel < channels; ++channel) buffer.addSample(channel, start + i, value);
   }

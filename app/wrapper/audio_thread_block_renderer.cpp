@@ -1,11 +1,10 @@
 #include "app/wrapper/audio_thread_block_renderer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
-#include <numbers>
 
 #include "app/services/read_ahead_sample_feed.h"
+#include "app/wrapper/raised_cosine.h"
 #include "engine/synthesis/api/dw_synth_condition.h"
 
 namespace {
@@ -201,9 +200,7 @@ void AudioThreadBlockRenderer::ShapeAroundTheEnd(bool past, int position, double
   tail_next_ = static_cast<std::int64_t>(position) + static_cast<std::int64_t>(samples.size());
   // Raised cosines, whose slope is 0 at both ends: from the last sung level down to silence past the end, and back
   // up from where the fall stood when the end moves past the play position again.
-  const auto fallen = [this](std::size_t at) {
-    return 0.5 + 0.5 * std::cos(std::numbers::pi * static_cast<double>(at + 1) / static_cast<double>(tail_length_ + 1));
-  };
+  const auto fallen = [this](std::size_t at) { return 1.0 - RaisedCosineRise(static_cast<double>(at), tail_length_); };
   if (past) {
     for (double& sample : samples) {
       sample *= tail_faded_ < tail_length_ ? fallen(tail_faded_) : 0.0;

@@ -1,16 +1,10 @@
 #include "standalone/audio/audio_thread_transport_fades.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
+
+#include "app/wrapper/raised_cosine.h"
 
 namespace {
-
-// The weight of a fade-in `at` samples into `length`: a raised cosine whose slope is 0 at both ends; 1 past it.
-double Risen(double at, std::size_t length) {
-  if (at >= static_cast<double>(length)) return 1.0;
-  return 0.5 - 0.5 * std::cos(std::numbers::pi * (at + 1.0) / static_cast<double>(length + 1));
-}
 
 bool IsSilentAt(const juce::AudioBuffer<float>& buffer, int sample) {
   for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
@@ -46,7 +40,7 @@ bool AudioThreadTransportFades::End(juce::AudioBuffer<float>& buffer, int start,
     const double step =
         count > 0 && static_cast<std::size_t>(count) > left ? static_cast<double>(left) / static_cast<double>(count) : 1.0;
     for (int i = 0; i < count; ++i) {
-      const auto weight = static_cast<float>(1.0 - Risen(static_cast<double>(faded_out_) + step * i, length_));
+      const auto weight = static_cast<float>(1.0 - RaisedCosineRise(static_cast<double>(faded_out_) + step * i, length_));
       for (int channel = 0; channel < channels; ++channel) buffer.getWritePointer(channel)[start + i] *= weight;
     }
     faded_out_ += static_cast<std::size_t>(std::max(count, 0));
@@ -59,7 +53,7 @@ bool AudioThreadTransportFades::End(juce::AudioBuffer<float>& buffer, int start,
       if (++waited_ > wait_) faded_in_ = length_;
       continue;
     }
-    const auto weight = static_cast<float>(Risen(static_cast<double>(faded_in_), length_));
+    const auto weight = static_cast<float>(RaisedCosineRise(static_cast<double>(faded_in_), length_));
     for (int channel = 0; channel < channels; ++channel) buffer.getWritePointer(channel)[start + i] *= weight;
     ++faded_in_;
   }
