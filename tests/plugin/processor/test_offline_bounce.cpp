@@ -1,6 +1,7 @@
 // The instrument bounced offline by its host, singing the demo voices of the build's data: the host's blocks are
 // served from a render ahead cut at the song's rests, which sounds as the track's export does and has no seam,
-// starts over where the host jumps, and gives way to real-time play when the host plays in real time again.
+// starts over where the host jumps, where the user edits the song and at another rate, and gives way to real-time
+// play when the host plays in real time again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -103,9 +104,13 @@ struct Tolerance {
   double mean_distortion_db;
   double voicing_flips;
   bool seamless;  // no step either where the reference runs smooth
+  // More of the reference's frames than this share voiced by the pitch tracker: the reference sings. 0: not asked.
+  double voiced_beyond = 0.15;
 };
 // The cut render's own tolerance of the whole render.
 constexpr Tolerance AS_CUT{0.6, 0.01, true};
+// The same over one sung note, of whose frames the pitch tracker may find none voiced.
+constexpr Tolerance NOTE_AS_CUT{0.6, 0.01, true, 0.0};
 // Two real-time plays of one passage: each swaps to the engine's new render states at its own blocks, and a state
 // swapped in inside a phrase sings the rest of it a little apart from one that came through the rest before it
 // (measured: 0.62 dB apart under ThreadSanitizer, up to 1.8 dB with four such tests at once on a loaded machine). A
@@ -113,13 +118,15 @@ constexpr Tolerance AS_CUT{0.6, 0.01, true};
 constexpr Tolerance AS_PLAYED{3.0, 0.03, false};
 
 void ExpectSoundsAs(const std::vector<double>& render, const std::vector<double>& reference,
-                    const Tolerance& tolerance = AS_CUT) {
+                    const Tolerance& tolerance = AS_CUT, int rate = 48000) {
   ASSERT_EQ(render.size(), reference.size());
   const dwtest::SoundDifference difference =
-      dwtest::CompareSound(dwtest::AnalyseSound(render, 48000), dwtest::AnalyseSound(reference, 48000));
+      dwtest::CompareSound(dwtest::AnalyseSound(render, rate), dwtest::AnalyseSound(reference, rate));
   EXPECT_LE(difference.mean_distortion_db, tolerance.mean_distortion_db);
   EXPECT_LE(difference.voicing_flips, tolerance.voicing_flips);
-  EXPECT_GT(difference.voiced, 0.15);
+  if (tolerance.voiced_beyond > 0.0) {
+    EXPECT_GT(difference.voiced, tolerance.voiced_beyond);
+  }
   if (tolerance.seamless) {
     EXPECT_LE(WorstStepBeyond(render, reference), 1.5);
   }
@@ -164,8 +171,9 @@ class OfflineBounceTest : public ::testing::TestWithParam<const char*> {
     dwtest::DispatchPendingMessages();
   }
 
-  // The track's export into a 32-bit float WAV, read back.
-  void Export() {
+  // The track's export into a 32-bit float WAV, read back into `exported`.
+  void Export() { Export(exported_); }
+  void Export(std::vector<float>& exported) {
     const juce::File file = juce::File(temp_.Path().string()).getChildFile("export.wav");
     ASSERT_TRUE(singer_->StartRenderingToFile(file, WAV_FLOAT));
     dwtest::DispatchMessagesUntil([this] { return !singer_->IsRenderingToFile(); });
@@ -174,8 +182,22 @@ class OfflineBounceTest : public ::testing::TestWithParam<const char*> {
     ASSERT_NE(reader, nullptr);
     juce::AudioBuffer<float> read(1, static_cast<int>(reader->lengthInSamples));
     ASSERT_TRUE(reader->read(&read, 0, read.getNumSamples(), 0, true, false));
-    exported_.assign(read.getReadPointer(0), read.getReadPointer(0) + read.getNumSamples());
-    ASSERT_GT(exported_.size(), static_cast<std::size_t>(At(19.0)));
+    exported.assign(read.getReadPointer(0), read.getReadPointer(0) + read.getNumSamples());
+    ASSERT_GT(static_cast<double>(exported.size()), 19.0 * processor_->getSampleRate());
+  }
+
+  // Moves note `index` a semitone up as the editor's drag of it does: one ChangeNotes on the message thread, whose
+  // change messages are then delivered.
+  void MoveNoteUp(int index) {
+    juce::ValueTree note = singer_->GetScore().note_track_.CreateCopyOfEvent(index);
+    ASSERT_TRUE(note.isValid());
+    const int pitch =
+        static_cast<int>(note[ATTRIBUTE_PITCH_STEP]) + 12 * static_cast<int>(note[ATTRIBUTE_PITCH_OCTAVE]) + 1;
+    note.setProperty(ATTRIBUTE_PITCH_OCTAVE, pitch / 12, nullptr);
+    note.setProperty(ATTRIBUTE_PITCH_STEP, pitch % 12, nullptr);
+    singer_->ChangeNotes({index}, {note});
+    processor_->DeliverPublishedCommands();
+    dwtest::DispatchPendingMessages();
   }
 
   // The host's blocks from `from` to `to` as it plays offline or in real time (then at its pace), the message
@@ -187,7 +209,7 @@ class OfflineBounceTest : public ::testing::TestWithParam<const char*> {
     const double start = juce::Time::getMillisecondCounterHiRes();
     for (std::int64_t position = from; position < to; position += BLOCK) {
       if (realtime) {
-        const double due = start + 1000.0 * static_cast<double>(position - from) / RATE;
+        const double due = start + 1000.0 * static_cast<double>(position - from) / processor_->getSampleRate();
         while (juce::Time::getMillisecondCounterHiRes() < due) juce::Thread::sleep(1);
       }
       head_.Set(true, position);
@@ -255,6 +277,92 @@ TEST_P(OfflineBounceTest, AJumpInTheBounceStartsItOverFromThere) {
     SCOPED_TRACE("after the jump");
     ExpectSoundsAs(Scaled(after, 0, exported_.size() - from), Scaled(exported_, from, exported_.size()));
   }
+}
+
+// The user edits the song while the host bounces it. What was bounced before the edit sings the song as it was;
+// from there on the blocks sing the edited song as its export does, with no sample left from the render ahead of
+// the song before the edit and no gap; an edit of a phrase already bounced leaves what comes later as it was.
+TEST_P(OfflineBounceTest, AnEditDuringTheBounceIsBouncedAsTheEditedSong) {
+  struct Case {
+    const char* name;
+    double before;    // seconds bounced before the edit
+    int note;         // moved a semitone up
+    bool note_ahead;  // the note lies ahead of the bounce; else what comes after `before` sings as before the edit
+  };
+  // Notes 0 to 5 sing the first phrase from 2 s (note 2 from 3.5 s), 6 to 11 the second from 8 s (note 10 from
+  // 11 s), 12 to 17 the third from 14 s (note 14 from 15.5 s).
+  const Case cases[] = {{"a note of a later phrase", 10.0, 14, true},
+                        {"a note ahead in the phrase being bounced", 9.0, 10, true},
+                        {"a note of a phrase already bounced", 10.0, 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    processor_->setNonRealtime(true);
+    StopAt(0);
+    std::vector<float> before;
+    Play(0, At(c.before), before);
+    ASSERT_TRUE(BounceRuns());
+    // The user takes a moment over the edit, while the render ahead goes on past the note it moves.
+    juce::Thread::sleep(1000);
+    const juce::ValueTree note = singer_->GetScore().note_track_.CreateCopyOfEvent(c.note);
+    MoveNoteUp(c.note);
+    // The blocks go on right after the last one before the edit.
+    const std::size_t from = before.size();
+    std::vector<float> after;
+    Play(static_cast<std::int64_t>(from), static_cast<std::int64_t>(exported_.size()), after);
+    EXPECT_TRUE(BounceRuns()) << "the edited song was not rendered ahead";
+    std::vector<float> edited;
+    Export(edited);
+    ASSERT_EQ(edited.size(), exported_.size());
+    {
+      SCOPED_TRACE("before the edit");
+      ExpectSoundsAs(Scaled(before, 0, before.size()), Scaled(exported_, 0, before.size()));
+    }
+    {
+      SCOPED_TRACE("after the edit");
+      ExpectSoundsAs(Scaled(after, 0, edited.size() - from), Scaled(edited, from, edited.size()));
+    }
+    if (c.note_ahead) {
+      // A note a semitone off moves the whole song's measure little: the moved note alone.
+      SCOPED_TRACE("the moved note");
+      const auto seconds = [](int clocks) { return 0.5 * clocks / QUARTER; };
+      const auto begin = static_cast<std::size_t>(At(seconds(note[ATTRIBUTE_CLOCK])));
+      const auto end = begin + static_cast<std::size_t>(At(seconds(note[ATTRIBUTE_DURATION])));
+      ASSERT_GE(begin, from);
+      ASSERT_GT(*std::max_element(edited.begin() + static_cast<std::ptrdiff_t>(begin),
+                                  edited.begin() + static_cast<std::ptrdiff_t>(end)),
+                0.01f)
+          << "the edited song does not sing the note";
+      ExpectSoundsAs(Scaled(after, begin - from, end - from), Scaled(edited, begin, end), NOTE_AS_CUT);
+    } else {
+      SCOPED_TRACE("after the edit, against the song before it");
+      ExpectSoundsAs(Scaled(after, 0, exported_.size() - from), Scaled(exported_, from, exported_.size()));
+    }
+    ASSERT_TRUE(singer_->Undo());
+    dwtest::DispatchPendingMessages();
+  }
+}
+
+// A host bounces at 48 kHz, then prepares the track at 44.1 kHz and bounces again: that bounce sings as the track's
+// export at 44.1 kHz does.
+TEST_P(OfflineBounceTest, ABounceAtAnotherRateSoundsAsTheExportAtThatRate) {
+  constexpr double OTHER_RATE = 44100.0;
+  processor_->setNonRealtime(true);
+  StopAt(0);
+  std::vector<float> first;
+  Play(0, At(10.0), first);
+  ASSERT_TRUE(BounceRuns());
+  processor_->setRateAndBufferSizeDetails(OTHER_RATE, BLOCK);
+  processor_->prepareToPlay(OTHER_RATE, BLOCK);
+  dwtest::DispatchPendingMessages();
+  std::vector<float> exported;
+  Export(exported);
+  StopAt(0);
+  std::vector<float> bounced;
+  Play(0, static_cast<std::int64_t>(exported.size()) + 2 * BLOCK, bounced);
+  EXPECT_TRUE(BounceRuns()) << "the bounce at the new rate was not rendered ahead";
+  for (std::size_t i = exported.size(); i < bounced.size(); ++i) ASSERT_EQ(bounced[i], 0.0f) << i;
+  ExpectSoundsAs(Scaled(bounced, 0, exported.size()), Scaled(exported, 0, exported.size()), AS_CUT,
+                 static_cast<int>(OTHER_RATE));
 }
 
 // The host bounces the first phrase, then plays on in real time from the rest after it: its poll ends the render
