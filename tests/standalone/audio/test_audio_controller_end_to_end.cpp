@@ -1,5 +1,6 @@
 // The audio controller over the real engine with the singing voice and English data that the build puts under
-// data/: a new project sings three notes through the graph, rendered offline as the WAV export does it.
+// data/: a new project sings three notes through the graph, rendered offline as the WAV export does it, and the
+// export job's mixdown of two singer tracks is the sum of the tracks' own exports.
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,12 @@
 #include "engine/synthesis/dw_exclusive_synthesizer.h"
 #include "standalone/audio/audio_controller.h"
 #include "standalone/audio/singer_processor.h"
+#include "standalone/shell/export_wav_process.h"
 #include "tests/app/wrapper/end_to_end_data.h"
 #include "tests/support/dw_command_output.h"
 #include "tests/support/dw_message_pump.h"
 #include "tests/support/dw_recording_crash_report_backend.h"
+#include "tests/support/dw_sound_difference.h"
 #include "tests/support/dw_temp_dir.h"
 
 namespace {
@@ -86,6 +89,43 @@ class ControllerEndToEnd : public testing::Test {
     EXPECT_FALSE(replaced);
     dwtest::DispatchMessagesUntil([this] { return check_.outcome >= 0; });
     ASSERT_EQ(check_.outcome, 1);
+    dwtest::DispatchPendingMessages();
+  }
+
+  // A note on "la": its clock, its length in clocks and its note number.
+  struct Note {
+    int clock;
+    int duration;
+    unsigned long pitch;
+  };
+  // Singer track `index`, its node prepared, sings `notes` with `voice` once the voice is checked.
+  void SingOnTrack(int index, const juce::ValueTree& voice, const std::vector<Note>& notes) {
+    SingerProcessor* node = controller_->GetSingerProcessor(index);
+    ASSERT_NE(node, nullptr);
+    DWSingerWrapper& singer = *node->GetSinger();
+    dwtest::CheckOutcome check;
+    singer.voice_listeners_.add(&check);
+    const auto checked = [&] {
+      dwtest::DispatchMessagesUntil([&check] { return check.outcome >= 0; });
+      return check.outcome;
+    };
+    juce::ValueTree state(TAG_PLUGIN_ROOT);
+    state.appendChild(voice.createCopy(), nullptr);
+    juce::ValueTree song(TAG_SONG);
+    juce::ValueTree score(TAG_SCORE);
+    for (const Note& note : notes) {
+      score.appendChild(NoteTrack::CreateNote(note.clock, note.duration, "la", note.pitch, 0, 0, false, false, false,
+                                              false),
+                        nullptr);
+    }
+    song.appendChild(score, nullptr);
+    state.appendChild(song, nullptr);
+    bool replaced = true;
+    node->ImportStateInformation(state, true, true, replaced);
+    EXPECT_FALSE(replaced);
+    const int outcome = checked();
+    singer.voice_listeners_.remove(&check);
+    ASSERT_EQ(outcome, 1);
     dwtest::DispatchPendingMessages();
   }
 
@@ -361,6 +401,168 @@ TEST_F(ControllerEndToEnd, EachEditReachesTheEngineAsOneUpdateAndSingsAsTheWhole
     EXPECT_EQ(LargestDifference(edited, sentAgain), 0.0);
     before = sentAgain;
   }
+}
+
+// The HMM demo voice as the catalogue lists it; invalid without it.
+juce::ValueTree HmmVoice(const VoiceCatalogue& catalogue) {
+  const auto hmm = std::find_if(catalogue.speakers.begin(), catalogue.speakers.end(),
+                                [](const SpeakerInformation_V2& speaker) { return speaker.name == "SLT singing (HMM)"; });
+  if (hmm == catalogue.speakers.end() || hmm->voices.empty()) return {};
+  return hmm->voices[0].ConvertToValueTree(hmm->name, hmm->language);
+}
+
+// A 32-bit float WAV read back.
+juce::AudioBuffer<float> ReadFloatWav(const juce::File& file) {
+  juce::WavAudioFormat wav;
+  const std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(new juce::FileInputStream(file), true));
+  if (reader == nullptr) return {};
+  juce::AudioBuffer<float> read(static_cast<int>(reader->numChannels), static_cast<int>(reader->lengthInSamples));
+  if (!reader->read(&read, 0, read.getNumSamples(), 0, true, true)) return {};
+  return read;
+}
+
+// The largest step between neighbouring samples in each 20 ms window of `x` against the same window of
+// `reference`, as a ratio beyond the reference's (a seam steps where the reference runs smooth); the worst window.
+double WorstStepBeyond(const std::vector<float>& x, const std::vector<float>& reference) {
+  const auto window = static_cast<std::size_t>(0.020 * RATE);
+  double worst = 0.0;
+  for (std::size_t begin = 1; begin + window <= std::min(x.size(), reference.size()); begin += window / 2) {
+    double step = 0.0;
+    double there = 0.0;
+    for (std::size_t n = begin; n < begin + window; ++n) {
+      step = std::max(step, static_cast<double>(std::abs(x[n] - x[n - 1])));
+      there = std::max(there, static_cast<double>(std::abs(reference[n] - reference[n - 1])));
+    }
+    worst = std::max(worst, step / (there + 10.0 / 32768.0));
+  }
+  return worst;
+}
+
+// The File menu's mixdown of a new project (a singer track and an empty audio track) with a second singer track:
+// the first singing three phrases with the neural demo voice, the other two phrases with the HMM one across the
+// first's rests. The export job renders the graph's blocks offline, each singer track's served from its render
+// ahead, and the file holds on both channels the sum of the two tracks' own exports, with no silent run where
+// either sings and no seam where a render ahead is cut.
+TEST_F(ControllerEndToEnd, TheMixdownOfTwoSingerTracksIsTheSumOfTheirExports) {
+  const juce::ValueTree hmm = HmmVoice(catalogue_);
+  ASSERT_TRUE(hmm.isValid());
+  NewProjectSingingThreeNotes();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(controller_->AddTrack(ITrackControl::SINGER, true, -1, {}));
+  ASSERT_EQ(controller_->GetNumTracks(), 3);
+  const int singers[] = {0, 2};
+  // The new node loads the catalogue's voice as it is prepared on the message thread.
+  dwtest::DispatchPendingMessages();
+  // At 120 beats a minute after a measure of rest: three phrases of three measures, five seconds sung from 2, 8
+  // and 14 s; and two of two measures, from 6 and 12 s.
+  constexpr int QUARTER = 960;
+  std::vector<Note> phrased;
+  std::vector<Note> across;
+  for (int phrase = 0; phrase < 3; ++phrase) {
+    int clock = 4 * QUARTER + phrase * 12 * QUARTER;
+    const int quarters[] = {2, 1, 1, 2, 2, 2};
+    const unsigned long pitches[] = {60, 64, 67, 69, 65, 62};
+    for (int i = 0; i < 6; ++i) {
+      phrased.push_back({clock, quarters[i] * QUARTER, pitches[i] + static_cast<unsigned long>(phrase)});
+      clock += quarters[i] * QUARTER;
+    }
+  }
+  for (int phrase = 0; phrase < 2; ++phrase) {
+    for (int i = 0; i < 4; ++i) {
+      const auto pitch = 55UL + 2UL * static_cast<unsigned long>(i);
+      across.push_back({(12 + 12 * phrase + 2 * i) * QUARTER, 2 * QUARTER, pitch});
+    }
+  }
+  SingOnTrack(0, voice_, phrased);
+  if (HasFatalFailure()) return;
+  SingOnTrack(2, hmm, across);
+  if (HasFatalFailure()) return;
+
+  // Each track's own export, and their sum.
+  const juce::File folder(temp_.Path().string());
+  std::vector<float> sum;
+  for (int track : singers) {
+    SCOPED_TRACE(track);
+    DWSingerWrapper& singer = *controller_->GetSingerProcessor(track)->GetSinger();
+    const juce::File file = folder.getChildFile("track" + juce::String(track) + ".wav");
+    ASSERT_TRUE(singer.StartRenderingToFile(file, 2));
+    dwtest::DispatchMessagesUntil([&singer] { return !singer.IsRenderingToFile(); });
+    const juce::AudioBuffer<float> exported = ReadFloatWav(file);
+    ASSERT_GT(exported.getNumSamples(), static_cast<int>(RATE));
+    sum.resize(std::max(sum.size(), static_cast<std::size_t>(exported.getNumSamples())), 0.0f);
+    for (int i = 0; i < exported.getNumSamples(); ++i) sum[static_cast<std::size_t>(i)] += exported.getSample(0, i);
+  }
+
+  // As the mixdown command does it: the graph offline, a play head of the job's own playing, the project's whole
+  // length at its rate into one 32-bit float file of every track.
+  juce::AudioProcessorGraph& graph = controller_->GetGraph();
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(controller_->GetGraphMutex());
+    graph.setNonRealtime(true);
+  }
+  HostAudioPlayHead head;
+  head.SetSampleRate(RATE);
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(head.mutex_);
+    head.playing_ = true;
+  }
+  controller_->SetPlayHead(head);
+  ExportWAVSettings settings;
+  settings.bits_per_sample = 32;
+  for (int track = 0; track < controller_->GetNumTracks(); ++track) {
+    settings.end_seconds = std::max(settings.end_seconds, controller_->GetTrackTime(track));
+  }
+  settings.sample_rate = RATE;
+  const juce::File mixdown = folder.getChildFile("mixdown.wav");
+  settings.output_files = {{mixdown, -1}};
+  const juce::String failure =
+      ExportWAVRenderer(controller_, head, settings).Render([] { return false; }, [](double) {});
+  for (int track : singers) {
+    EXPECT_TRUE(controller_->GetSingerProcessor(track)->GetSinger()->GetBlockRenderer().OfflineBounceRuns())
+        << "track " << track << " was not rendered ahead";
+  }
+  controller_->SetPlayHead(controller_->GetPlayHead());
+  {
+    const std::lock_guard<PluginStatus::Mutex> lock(controller_->GetGraphMutex());
+    graph.setNonRealtime(false);
+  }
+  ASSERT_TRUE(failure.isEmpty()) << failure;
+
+  const juce::AudioBuffer<float> mix = ReadFloatWav(mixdown);
+  ASSERT_EQ(mix.getNumChannels(), 2);
+  ASSERT_GE(static_cast<std::size_t>(mix.getNumSamples()), sum.size());
+  std::vector<float> left(mix.getReadPointer(0), mix.getReadPointer(0) + mix.getNumSamples());
+  for (int i = 0; i < mix.getNumSamples(); ++i) {
+    ASSERT_EQ(mix.getSample(1, i), left[static_cast<std::size_t>(i)]) << i;
+  }
+  // Past the songs' end the mix is silent.
+  for (std::size_t i = sum.size(); i < left.size(); ++i) ASSERT_EQ(left[i], 0.0f) << i;
+  left.resize(sum.size());
+
+  // No run of exact zeros longer than 5 ms where the songs sing.
+  const auto run = static_cast<std::size_t>(0.005 * RATE);
+  for (std::size_t i = 0; i < left.size();) {
+    std::size_t end = i;
+    while (end < left.size() && left[end] == 0.0f) ++end;
+    if (end - i >= run) {
+      float sung = 0.0f;
+      for (std::size_t n = i; n < end; ++n) sung = std::max(sung, std::abs(sum[n]));
+      EXPECT_LT(sung, 0.001f) << "silent from " << static_cast<double>(i) / RATE << " s to "
+                              << static_cast<double>(end) / RATE << " s";
+    }
+    i = std::max(end, i + 1);
+  }
+  EXPECT_LE(WorstStepBeyond(left, sum), 1.5);
+  const auto scaled = [](const std::vector<float>& x) {
+    std::vector<double> y;
+    for (float sample : x) y.push_back(32768.0 * sample);
+    return y;
+  };
+  const dwtest::SoundDifference difference = dwtest::CompareSound(dwtest::AnalyseSound(scaled(left), 48000),
+                                                                  dwtest::AnalyseSound(scaled(sum), 48000));
+  EXPECT_LE(difference.mean_distortion_db, 0.6);
+  EXPECT_LE(difference.voicing_flips, 0.01);
+  EXPECT_GT(difference.voiced, 0.15);
 }
 
 }  // namespace
