@@ -179,6 +179,15 @@ void ReadAheadSampleFeed::Seek(std::int64_t position) noexcept {
   if (at < ValidStart(end) || at > end) Restart(at);
 }
 
+bool ReadAheadSampleFeed::Holds(std::int64_t position, int count) const noexcept {
+  const std::int64_t from = std::max<std::int64_t>(position, 0);
+  const std::int64_t to = std::min<std::int64_t>(position + std::max(count, 0), length_);
+  if (from >= to) return true;
+  if (!EpochTakenUp()) return false;
+  const std::int64_t end = PositionOf(decoded_.load(std::memory_order_acquire));
+  return from >= ValidStart(end) && to <= end;
+}
+
 ReadAheadSampleFeed::ReadResult ReadAheadSampleFeed::Read(std::int64_t position, int count, float* const* dest,
                                                           int destChannels, int destOffset) noexcept {
   ReadResult result;

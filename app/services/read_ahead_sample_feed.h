@@ -120,6 +120,8 @@ class ReadAheadSampleFeed : private juce::TimeSliceClient {
   // The consumer: the next block starts at `position`. Unless the ring holds it, the worker is asked to decode
   // from there now rather than at the next Read.
   void Seek(std::int64_t position) noexcept;
+  // The consumer: whether a Read of positions [position, position + count) would take them all from the ring.
+  bool Holds(std::int64_t position, int count) const noexcept;
 
   // The polling thread: whether some Read missed since the last call, and whether the worker failed to decode.
   bool TakeMiss() noexcept { return missed_.exchange(false, std::memory_order_acq_rel); }

@@ -398,8 +398,8 @@ inline void MeasureEditedBlocks(benchmark::State& state, int size, Singer& singe
 
 // MeasureEditedBlocks over a plug-in's processBlock, each block played as a host's wrapper plays a track: not at
 // all, silent, while the processor is suspended; the host's play head at each block's start, and `notices` polled
-// as the editor's timer would. A pass begins with the host's play head back at the song's start and the track
-// making it ahead.
+// as the editor's timer would. A pass begins with the host stopped at the song's start for a block, its play head
+// there, and the track making it ahead.
 inline void MeasureEditedProcessorBlocks(benchmark::State& state, int size, juce::AudioProcessor& processor,
                                          DemoSinger& singer, ProcessorCommandIDBroadcaster& notices,
                                          const EditReferences& references) {
@@ -414,6 +414,11 @@ inline void MeasureEditedProcessorBlocks(benchmark::State& state, int size, juce
       },
       [&] { notices.DeliverPublishedCommands(); },
       [&] {
+        // The host stopped at the song's start calls a block there, as hosts do while their transport stands.
+        juce::AudioBuffer<float> stopped(2, size);
+        stopped.clear();
+        head.Set(false, BlockStart(0, size), RATE);
+        if (!processor.isSuspended()) processor.processBlock(stopped, midi);
         notices.DeliverPublishedCommands();
         singer.WaitAtTheSongsStart();
       },

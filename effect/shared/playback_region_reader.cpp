@@ -337,12 +337,24 @@ PlaybackRegionReader::Result PlaybackRegionReader::Read(juce::AudioBuffer<float>
                                                         const juce::AudioPlayHead::PositionInfo& position,
                                                         bool realtime) noexcept {
   Result result;
-  if (!position.getIsPlaying()) {
-    buffer.clear();
-    return result;
-  }
+  const bool playing = position.getIsPlaying();
+  if (!playing) buffer.clear();
   Table* table = live_.exchange(Taken(), std::memory_order_acq_rel);
-  if (table != nullptr) result = ReadRegions(*table, buffer, position.getTimeInSamples().orFallback(0), realtime);
+  if (table != nullptr) {
+    const juce::int64 blockStart = position.getTimeInSamples().orFallback(0);
+    if (playing) {
+      result = ReadRegions(*table, buffer, blockStart, realtime);
+    } else {
+      CueRegions(*table, blockStart);
+    }
+  }
+  GiveBack(table);
+  if (result.missed) missed_.store(true, std::memory_order_release);
+  if (!result.any_read) buffer.clear();
+  return result;
+}
+
+void PlaybackRegionReader::GiveBack(Table* table) noexcept {
   Table* expected = Taken();
   if (!live_.compare_exchange_strong(expected, table, std::memory_order_acq_rel) && table != nullptr) {
     // A newer table came meanwhile: this one is retired, for the preparing thread to free.
@@ -350,9 +362,47 @@ PlaybackRegionReader::Result PlaybackRegionReader::Read(juce::AudioBuffer<float>
     while (!retired_.compare_exchange_weak(table->next, table, std::memory_order_release, std::memory_order_relaxed)) {
     }
   }
-  if (result.missed) missed_.store(true, std::memory_order_release);
-  if (!result.any_read) buffer.clear();
-  return result;
+}
+
+bool PlaybackRegionReader::HoldsBlock(std::int64_t start, int count) noexcept {
+  Table* table = live_.exchange(Taken(), std::memory_order_acq_rel);
+  bool holds = true;
+  if (table != nullptr) {
+    const double rate = table->format.sample_rate;
+    for (const Table::Region& entry : table->regions) {
+      if (entry.feed == nullptr || entry.feed->GetSampleRate() != rate) continue;
+      dwara::ARAPlaybackRegion& region = *entry.region;
+      const double playStartTime = region.getStartInPlaybackTime();
+      const juce::int64 playStart = SamplePositionOfTime(playStartTime, rate);
+      const juce::int64 playEnd =
+          SamplePositionOfTime(std::max(playStartTime + region.getDurationInPlaybackTime(), playStartTime), rate);
+      const juce::Range<juce::int64> render =
+          juce::Range<juce::int64>(start, start + std::max(count, 0)).getIntersectionWith({playStart, playEnd});
+      if (render.isEmpty()) continue;
+      const juce::int64 modStart = SamplePositionOfTime(region.getStartInAudioModificationTime(), rate);
+      holds = holds && entry.feed->Holds(render.getStart() + (modStart - playStart), static_cast<int>(render.getLength()));
+    }
+  }
+  GiveBack(table);
+  return holds;
+}
+
+void PlaybackRegionReader::CueRegions(Table& table, juce::int64 blockStart) noexcept {
+  const double rate = table.format.sample_rate;
+  for (const Table::Region& entry : table.regions) {
+    if (entry.feed == nullptr || entry.feed->GetSampleRate() != rate) continue;
+    dwara::ARAPlaybackRegion& region = *entry.region;
+    const double playStartTime = region.getStartInPlaybackTime();
+    const juce::int64 playStart = SamplePositionOfTime(playStartTime, rate);
+    const juce::int64 playEnd =
+        SamplePositionOfTime(std::max(playStartTime + region.getDurationInPlaybackTime(), playStartTime), rate);
+    // A region the play position has passed is not played from here.
+    if (blockStart >= playEnd) continue;
+    const juce::int64 modStart = SamplePositionOfTime(region.getStartInAudioModificationTime(), rate);
+    // Where the region's audio is first read once the host plays from the position: the block's sample inside the
+    // region, or the region's start ahead of it.
+    entry.feed->Seek(std::max(blockStart, playStart) + (modStart - playStart));
+  }
 }
 
 PlaybackRegionReader::Result PlaybackRegionReader::ReadRegions(Table& table, juce::AudioBuffer<float>& buffer,

@@ -79,12 +79,18 @@ class PlaybackRegionReader {
 
   // The audio thread. With the host playing, the block from the position's sample (0 when it has none) holds
   // the regions' audio summed, zeros elsewhere; a region without reader, or whose read fails, is skipped. With
-  // the host stopped, or no region read, the block is cleared.
+  // the host stopped, or no region read, the block is cleared; a stopped host's position has each region's feed
+  // read ahead from where playing from there first reads it, so that the first blocks of the play hold the
+  // host's audio instead of missing while the worker catches up with the jump.
   Result Read(juce::AudioBuffer<float>& buffer, const juce::AudioPlayHead::PositionInfo& position) noexcept;
   // The same; an offline render (`realtime` false) may wait, a second at most per region, for a region's feed
   // to catch up instead of missing.
   Result Read(juce::AudioBuffer<float>& buffer, const juce::AudioPlayHead::PositionInfo& position,
               bool realtime) noexcept;
+
+  // The audio thread, and tests in its place: whether a block of `count` samples from the host's sample `start`
+  // would find every region's audio under it read ahead.
+  bool HoldsBlock(std::int64_t start, int count) noexcept;
 
   // Any thread (a message-thread poll): whether some block missed a region's feed since the last call.
   bool TakeMisses() noexcept { return missed_.exchange(false, std::memory_order_acq_rel); }
@@ -95,6 +101,8 @@ class PlaybackRegionReader {
 
   // Marks live_ while the audio thread reads the table it took from there.
   static Table* Taken();
+  // The audio thread: hands `table`, taken from live_, back there, or retires it when a newer one came meanwhile.
+  void GiveBack(Table* table) noexcept;
 
   // A reader for `source` at the current format; null when no copy could be made.
   std::shared_ptr<Source> MakeSource(dwara::ARAAudioSource& source);
@@ -115,6 +123,9 @@ class PlaybackRegionReader {
   // Hands `table` to the audio thread and frees the tables the audio thread no longer reads.
   void Publish(std::unique_ptr<Table> table);
   void FreeRetired();
+  // The audio thread, the host stopped at `blockStart`: each region's feed is sought to where playing from there
+  // first reads it.
+  static void CueRegions(Table& table, juce::int64 blockStart) noexcept;
   // The audio thread's reading of one table.
   static Result ReadRegions(Table& table, juce::AudioBuffer<float>& buffer, juce::int64 blockStart, bool realtime);
 

@@ -234,6 +234,43 @@ TEST_F(RegionReading, AJumpBeyondTheReadAheadIsSilentReportedAndCaughtUp) {
   reader_.Clear();
 }
 
+TEST_F(RegionReading, AStoppedHostsPositionIsReadAheadSoThatPlayingFromThereHits) {
+  // Each stop lies beyond what the feed read ahead when the table was built.
+  struct Case {
+    const char* name;
+    double placed;     // the region's start on the timeline, seconds
+    double from;       // where in the recording it starts
+    double stopped;    // the host's stopped position
+  };
+  const Case cases[] = {
+      {"a region from the recording's start", 0.0, 0.0, 3.0},
+      {"a region moved and cut", 0.5, 1.0, 4.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GeneratedAudioSource& recording = Recording(RATE, 8.0);
+    dwara::ARAPlaybackRegion& region = host_.AddRegion(track_, recording, c.placed, 6.0, c.from);
+    reader_.Rebuild({&region});
+    const std::int64_t at = SamplePositionOfTime(c.stopped, RATE);
+    juce::AudioBuffer<float> block(2, 256);
+    juce::AudioPlayHead::PositionInfo stopped;
+    stopped.setIsPlaying(false);
+    stopped.setTimeInSamples(at);
+    EXPECT_FALSE(reader_.Read(block, stopped).any_read);
+    EXPECT_EQ(block.getMagnitude(0, 256), 0.0f);
+    // The time a user takes to press play: the worker reads ahead from the stopped position meanwhile.
+    for (int attempt = 0; attempt < 10000000 && !reader_.HoldsBlock(at, 256); ++attempt) std::this_thread::yield();
+    PlaybackRegionReader::Result result;
+    block = ReadBlock(at, 256, &result);
+    EXPECT_TRUE(result.complete);
+    const std::int64_t source = at + SamplePositionOfTime(c.from - c.placed, RATE);
+    EXPECT_EQ(block.getSample(0, 0), Sample(0, source));
+    EXPECT_EQ(block.getSample(1, 255), Sample(1, source + 255));
+    EXPECT_FALSE(reader_.TakeMisses());
+    reader_.Clear();
+  }
+}
+
 // Under the sanitizers: the worker, reading on ahead, never reads a source the host has destroyed.
 TEST_F(RegionReading, ASourceTheHostDestroysIsNoLongerReadAhead) {
   for (int round = 0; round < 20; ++round) {
