@@ -20,6 +20,14 @@ ParameterRange ExclusiveParameterCache<T>::GetCachedRange() const {
 }
 
 template <typename T>
+bool ExclusiveParameterCache<T>::TryGetCachedRange(ParameterRange& range) const {
+  const std::unique_lock lock(range_mutex_, std::try_to_lock);
+  if (!lock.owns_lock()) return false;
+  range = {begin_, end_};
+  return true;
+}
+
+template <typename T>
 void ExclusiveParameterCache<T>::Publish(std::size_t begin, std::size_t end) {
   if (begin >= end) begin = end = 0;
   begin_ = begin;

@@ -44,6 +44,9 @@ class ExclusiveParameterCache : public IRangedParameterCache<T> {
 
   // Both ends of the cached range, read under one lock.
   ParameterRange GetCachedRange() const;
+  // For a real-time reader: the cached range into `range` without waiting; false, leaving it, while another thread
+  // holds the range lock.
+  bool TryGetCachedRange(ParameterRange& range) const;
 
  private:
   // Stores the cached range; range lock held.

@@ -144,6 +144,14 @@ bool ParameterPrefetcher<T>::IsPrefetched() {
 }
 
 template <typename T>
+std::size_t ParameterPrefetcher<T>::ReadyAhead() const {
+  const std::size_t p = position_;
+  ParameterRange cached;
+  if (!cache_.TryGetCachedRange(cached) || !cached.Contains(p, 1)) return 0;
+  return cached.end - p;
+}
+
+template <typename T>
 void ParameterPrefetcher<T>::UpdateTarget() {
   const std::size_t p = position_;
   const std::size_t ahead = look_ahead_ > NO_END - p ? NO_END : p + look_ahead_;

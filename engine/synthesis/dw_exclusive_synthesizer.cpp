@@ -463,7 +463,11 @@ void ExclusiveSynthesizer::RenderRealtimeBlock(std::uint64_t begin, std::uint64_
       }
       const std::size_t delivered = RenderWithoutWaiting(pending->entity, begin - preroll, end, given, rt_other_);
       const std::uint64_t wanted = end - begin;
-      if (delivered >= preroll && delivered - preroll + 1 >= wanted && delivered > preroll) {
+      // Where the current state sings, it plays on until the pending one has frames well ahead; where it does not,
+      // the pending one takes over as soon as it has the block.
+      const bool sings = !rt_output_.empty();
+      if (delivered >= preroll && delivered - preroll + 1 >= wanted && delivered > preroll &&
+          (!sings || pending->entity.IsReadyAhead(SWAP_AHEAD_SECONDS))) {
         rt_other_.erase(rt_other_.begin(), rt_other_.begin() + static_cast<std::ptrdiff_t>(preroll));
         // The new output, faded in from the old one where the old one sang this block.
         const bool fades = continues && !rt_output_.empty();

@@ -146,6 +146,10 @@ class ExclusiveSynthesizer : public ExclusiveController {
   // A state swapped in renders this much before the swap position first and drops it, so that its filters and
   // resampler run warm where it is heard.
   static constexpr double SWAP_PREROLL_SECONDS = 0.005;
+  // A pending state takes over from a current one that sings only once its frames are ready this far beyond the
+  // block it rendered: its workers' first step after a start may cover little more than that block, and the blocks
+  // after a swap would otherwise wait on their next.
+  static constexpr double SWAP_AHEAD_SECONDS = 0.025;
   // For tests: called on the changing thread once a change (or an update's changes) is made on the spare state,
   // before that state is handed to the real-time renders.
   void SetPreparingHook(std::function<void()> hook) { preparing_hook_ = std::move(hook); }

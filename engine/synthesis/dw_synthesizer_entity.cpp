@@ -91,6 +91,12 @@ bool SynthesizerEntity::PrefetchAt(std::uint64_t sample) {
 
 bool SynthesizerEntity::IsPrefetched() { return Synthesizer().IsPrefetched(); }
 
+bool SynthesizerEntity::IsReadyAhead(double seconds) {
+  ISynthesizer& synthesizer = Synthesizer();
+  const double frames = std::ceil(seconds / GetFrameSeconds());
+  return synthesizer.IsReadyAhead(frames > 0 ? static_cast<std::size_t>(frames) : 0);
+}
+
 bool SynthesizerEntity::Synthesize(const Condition& condition, INotifier& notifier) {
   ISynthesizer& synthesizer = Synthesizer();
   const double rate = static_cast<double>(resampler_->GetSamplingFrequency());

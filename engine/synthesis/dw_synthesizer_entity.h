@@ -77,6 +77,9 @@ class SynthesizerEntity {
   bool Prefetch(double seconds);
   // Whether a real-time render at the chain's position gets frames at once.
   bool IsPrefetched();
+  // For a real-time render, without waiting: whether the frames it takes next are ready for at least `seconds`
+  // of output from where it ended.
+  bool IsReadyAhead(double seconds);
   // Around a new label: the synthesizer's workers end their passes and start none until resumed. Nothing while
   // nothing is built.
   void PauseWorkers();

@@ -37,7 +37,13 @@ void FakeSynthesizer::Close() {
 }
 
 std::size_t FakeSynthesizer::Read(std::size_t frames, dwsinger2::IParameters<double>& out) {
-  if (!settings_.realtime_speed_control) return node_.Read(frames, out);
+  if (!settings_.realtime_speed_control) {
+    const std::size_t made = made_until_.load();
+    const std::size_t at = node_.GetPosition();
+    if (!block_ && made <= at) return 0;
+    if (!block_) frames = std::min(frames, made - at);
+    return node_.Read(frames, out);
+  }
   // One block of the caller's length per read; zeros past the end.
   if (frames == 0 || realtime_cursor_ >= TotalSamples()) return 0;
   const std::size_t length = out.GetParameterVectorLength();
@@ -69,6 +75,7 @@ const dwsinger2::ILabelWithTime& FakeSynthesizer::GetLabel() const {
 
 bool FakeSynthesizer::SetBlockFlag(bool block) {
   Log(std::string("SetBlockFlag ") + (block ? "1" : "0"));
+  block_ = block;
   return result_;
 }
 

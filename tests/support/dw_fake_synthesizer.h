@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -57,6 +58,9 @@ class FakeSynthesizer : public dwsinger2::ISynthesizer {
     node_.KeepLog(keep);
   }
   void SetResult(bool result) { result_ = result; }
+  // Its workers made the frames up to `frame` (exclusive) and are held back there: a read that does not wait
+  // takes none beyond it, and IsReadyAhead answers by it. Unlimited at first.
+  void MadeUntil(std::size_t frame) { made_until_.store(frame); }
   // What the parameter getters hand out.
   void SetParameterValues(std::vector<double> values) { parameter_values_ = std::move(values); }
   // The vector of the last parameter setter.
@@ -73,6 +77,7 @@ class FakeSynthesizer : public dwsinger2::ISynthesizer {
   bool UseGivenExcitation() const override { return settings_.use_given_excitation; }
   void PauseAsyncProcessing() override { settings_.end_pass(); }
   void Prefetch() override { settings_.prefetching(); }
+  bool IsReadyAhead(std::size_t frames) override { return made_until_.load() >= node_.GetPosition() + frames; }
   std::size_t ReadPartOfFrameWithGivenExcitation(std::size_t frame, std::size_t offset, std::size_t count,
                                                  double* samples) override;
   const dwsinger2::ILabelWithTime& GetLabel() const override;
@@ -118,6 +123,8 @@ class FakeSynthesizer : public dwsinger2::ISynthesizer {
   const dwsinger2::ILabelWithTime* label_ = nullptr;
   std::size_t realtime_cursor_ = 0;
   bool result_ = true;
+  bool block_ = true;
+  std::atomic<std::size_t> made_until_{static_cast<std::size_t>(-1) / 2};
   mutable std::vector<std::string> calls_;
   bool keep_calls_ = true;
   double speed_ratio_ = 1.0;

@@ -258,6 +258,15 @@ bool DnnSynthesizer::IsPrefetched() {
   return true;
 }
 
+bool DnnSynthesizer::IsReadyAhead(std::size_t frames) {
+  // The prefetchers of RealTimePrefetchers, named here: a real-time render builds no list.
+  for (ParameterPrefetcher<double>* prefetcher : {spectrum_prefetcher_, alpha_prefetcher_, final_prefetcher_}) {
+    if (prefetcher == nullptr || (prefetcher == final_prefetcher_ && spectrum_prefetcher_ != nullptr)) continue;
+    if (prefetcher->ReadyAhead() < frames) return false;
+  }
+  return true;
+}
+
 bool DnnSynthesizer::SetBlockFlag(bool block) {
   block_ = block;
   if (spectrum_prefetcher_ != nullptr) {

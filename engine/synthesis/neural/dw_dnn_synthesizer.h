@@ -188,6 +188,7 @@ class DnnSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, p
   }
   void Prefetch() override;
   bool IsPrefetched() override;
+  bool IsReadyAhead(std::size_t frames) override;
   void PauseAsyncProcessing() override;
   void ResumeAsyncProcessing() override;
   void SetHeard(bool heard) noexcept override { task_pool_.SetUrgent(heard); }

@@ -83,6 +83,12 @@ class ISynthesizer : public IRandomAccessParameter<double> {
   virtual void SetHeard(bool heard) noexcept { (void)heard; }
   // Whether a reader that does not wait gets frames at the position at once.
   virtual bool IsPrefetched() { return true; }
+  // For a reader that does not wait, without waiting: whether the frames it takes next are ready for at least
+  // `frames` frames from the position. Without workers every frame is made as it is read.
+  virtual bool IsReadyAhead(std::size_t frames) {
+    (void)frames;
+    return true;
+  }
 };
 
 // A voice container that builds synthesizers.

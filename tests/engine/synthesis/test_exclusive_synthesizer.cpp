@@ -631,6 +631,35 @@ TEST(ExclusiveSynthesizerTest, TheBlocksPlayTheOldStateUntilTheChangedOneHasABlo
   }
 }
 
+// A changed state whose workers, held back by a loaded machine, made the frames of the next block and stopped
+// there takes no block over from the old one, which plays on in full, until its frames run ahead of the blocks.
+TEST(ExclusiveSynthesizerTest, AChangedStateWithOnlyTheNextBlockMadeIsSwappedInOnlyOnceItsFramesRunAhead) {
+  constexpr std::size_t BLOCK = 256;
+  Session session(Shifting(Settings(4000)));
+  const std::size_t period = session.Synthesizer().GetFramePeriod();
+  std::size_t at = 0;
+  for (int i = 0; i < 10; ++i, at += BLOCK) ASSERT_EQ(PlayBlock(session.singer, at, BLOCK).size(), BLOCK);
+  const std::uint64_t swaps = session.singer.GetSwapCount();
+  EXPECT_EQ(session.singer.SetGlobalChange(ParameterType::C0, 0.5).GetCode(), StatusCode::CODE_SUCCESS);
+  dwtest::FakeSynthesizer& changed = *session.creator.LastCreated();
+  // Each time, the frames of the block to come and the one its resampler reads beyond it, and no more.
+  for (int i = 0; i < 20; ++i, at += BLOCK) {
+    changed.MadeUntil((at + BLOCK + period - 1) / period + 1);
+    const std::vector<double> block = PlayBlock(session.singer, at, BLOCK);
+    ASSERT_EQ(block.size(), BLOCK) << at;
+    EXPECT_EQ(block.front(), static_cast<double>(at)) << at;
+    EXPECT_EQ(block.back(), static_cast<double>(at + BLOCK - 1)) << at;
+  }
+  EXPECT_EQ(session.singer.GetSwapCount(), swaps);
+  // The workers go on: the changed state takes over and the blocks sing the change in full.
+  changed.MadeUntil(static_cast<std::size_t>(-1) / 2);
+  for (int i = 0; i < 4; ++i, at += BLOCK) ASSERT_EQ(PlayBlock(session.singer, at, BLOCK).size(), BLOCK);
+  EXPECT_EQ(session.singer.GetSwapCount(), swaps + 1);
+  const std::vector<double> heard = PlayBlock(session.singer, at, BLOCK);
+  ASSERT_EQ(heard.size(), BLOCK);
+  EXPECT_EQ(heard.front(), static_cast<double>(at) + 0.5);
+}
+
 // The editor's redraw reads the curves and settings after each edit while the song plays: the reads build no state
 // afresh (a state built afresh starts its workers, which take the machine from the render heard), answer with the
 // song as it stands, and the next change then builds the spare state afresh before the blocks hear it.
