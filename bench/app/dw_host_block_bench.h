@@ -44,6 +44,8 @@ constexpr int SONG_NOTES = 30;
 // The song: a measure of rest, then quarter notes at 120 from 2 s on.
 constexpr double SONG_START_SECONDS = 2.0;
 constexpr double SONG_END_SECONDS = SONG_START_SECONDS + 0.5 * SONG_NOTES;
+// The time a user takes to press play once the host's play head stands at the song's start.
+constexpr double STOPPED_SECONDS = 0.5;
 // Blocks this far inside the sung span must not be silent.
 constexpr double SUNG_MARGIN_SECONDS = 0.1;
 
@@ -398,8 +400,8 @@ inline void MeasureEditedBlocks(benchmark::State& state, int size, Singer& singe
 
 // MeasureEditedBlocks over a plug-in's processBlock, each block played as a host's wrapper plays a track: not at
 // all, silent, while the processor is suspended; the host's play head at each block's start, and `notices` polled
-// as the editor's timer would. A pass begins with the host stopped at the song's start for a block, its play head
-// there, and the track making it ahead.
+// as the editor's timer would. A pass begins with the host stopped at the song's start for STOPPED_SECONDS, its
+// blocks coming at the device's pace, and the track making it ahead.
 inline void MeasureEditedProcessorBlocks(benchmark::State& state, int size, juce::AudioProcessor& processor,
                                          DemoSinger& singer, ProcessorCommandIDBroadcaster& notices,
                                          const EditReferences& references) {
@@ -414,11 +416,18 @@ inline void MeasureEditedProcessorBlocks(benchmark::State& state, int size, juce
       },
       [&] { notices.DeliverPublishedCommands(); },
       [&] {
-        // The host stopped at the song's start calls a block there, as hosts do while their transport stands.
+        // The host stopped at the song's start for the time a user takes to press play, calling a block there per
+        // device period as hosts do while their transport stands.
         juce::AudioBuffer<float> stopped(2, size);
-        stopped.clear();
         head.Set(false, BlockStart(0, size), RATE);
-        if (!processor.isSuspended()) processor.processBlock(stopped, midi);
+        const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(size / RATE));
+        auto due = std::chrono::steady_clock::now();
+        for (int i = 0; i < static_cast<int>(STOPPED_SECONDS * RATE) / size; ++i) {
+          stopped.clear();
+          if (!processor.isSuspended()) processor.processBlock(stopped, midi);
+          std::this_thread::sleep_until(due += period);
+        }
         notices.DeliverPublishedCommands();
         singer.WaitAtTheSongsStart();
       },
