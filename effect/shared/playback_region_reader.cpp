@@ -128,6 +128,24 @@ dwara::ARAAudioSource* SourceOf(dwara::ARAPlaybackRegion* region) {
   return region->getAudioModification()->getAudioSource();
 }
 
+// A region's span on the host's timeline and in its audio modification, in samples at `rate`.
+struct RegionSpan {
+  juce::int64 play_start;
+  juce::int64 play_end;
+  juce::int64 mod_start;
+  juce::int64 mod_end;
+};
+
+RegionSpan SpanOf(const dwara::ARAPlaybackRegion& region, double rate) {
+  const double playStartTime = region.getStartInPlaybackTime();
+  const double modStartTime = region.getStartInAudioModificationTime();
+  return {SamplePositionOfTime(playStartTime, rate),
+          SamplePositionOfTime(std::max(playStartTime + region.getDurationInPlaybackTime(), playStartTime), rate),
+          SamplePositionOfTime(modStartTime, rate),
+          SamplePositionOfTime(std::max(modStartTime + region.getDurationInAudioModificationTime(), modStartTime),
+                               rate)};
+}
+
 }  // namespace
 
 std::unique_ptr<PlaybackRegionReader::Table> PlaybackRegionReader::NewTable() const {
@@ -371,16 +389,12 @@ bool PlaybackRegionReader::HoldsBlock(std::int64_t start, int count) noexcept {
     const double rate = table->format.sample_rate;
     for (const Table::Region& entry : table->regions) {
       if (entry.feed == nullptr || entry.feed->GetSampleRate() != rate) continue;
-      dwara::ARAPlaybackRegion& region = *entry.region;
-      const double playStartTime = region.getStartInPlaybackTime();
-      const juce::int64 playStart = SamplePositionOfTime(playStartTime, rate);
-      const juce::int64 playEnd =
-          SamplePositionOfTime(std::max(playStartTime + region.getDurationInPlaybackTime(), playStartTime), rate);
+      const RegionSpan span = SpanOf(*entry.region, rate);
       const juce::Range<juce::int64> render =
-          juce::Range<juce::int64>(start, start + std::max(count, 0)).getIntersectionWith({playStart, playEnd});
+          juce::Range<juce::int64>(start, start + std::max(count, 0)).getIntersectionWith({span.play_start, span.play_end});
       if (render.isEmpty()) continue;
-      const juce::int64 modStart = SamplePositionOfTime(region.getStartInAudioModificationTime(), rate);
-      holds = holds && entry.feed->Holds(render.getStart() + (modStart - playStart), static_cast<int>(render.getLength()));
+      holds = holds && entry.feed->Holds(render.getStart() + (span.mod_start - span.play_start),
+                                         static_cast<int>(render.getLength()));
     }
   }
   GiveBack(table);
@@ -391,17 +405,12 @@ void PlaybackRegionReader::CueRegions(Table& table, juce::int64 blockStart) noex
   const double rate = table.format.sample_rate;
   for (const Table::Region& entry : table.regions) {
     if (entry.feed == nullptr || entry.feed->GetSampleRate() != rate) continue;
-    dwara::ARAPlaybackRegion& region = *entry.region;
-    const double playStartTime = region.getStartInPlaybackTime();
-    const juce::int64 playStart = SamplePositionOfTime(playStartTime, rate);
-    const juce::int64 playEnd =
-        SamplePositionOfTime(std::max(playStartTime + region.getDurationInPlaybackTime(), playStartTime), rate);
+    const RegionSpan span = SpanOf(*entry.region, rate);
     // A region the play position has passed is not played from here.
-    if (blockStart >= playEnd) continue;
-    const juce::int64 modStart = SamplePositionOfTime(region.getStartInAudioModificationTime(), rate);
+    if (blockStart >= span.play_end) continue;
     // Where the region's audio is first read once the host plays from the position: the block's sample inside the
     // region, or the region's start ahead of it.
-    entry.feed->Seek(std::max(blockStart, playStart) + (modStart - playStart));
+    entry.feed->Seek(std::max(blockStart, span.play_start) + (span.mod_start - span.play_start));
   }
 }
 
@@ -412,20 +421,14 @@ PlaybackRegionReader::Result PlaybackRegionReader::ReadRegions(Table& table, juc
   const double rate = table.format.sample_rate;
   const juce::Range<juce::int64> block(blockStart, blockStart + n);
   for (const Table::Region& entry : table.regions) {
-    dwara::ARAPlaybackRegion& region = *entry.region;
-    const double playStartTime = region.getStartInPlaybackTime();
-    const juce::int64 playStart = SamplePositionOfTime(playStartTime, rate);
-    const juce::int64 playEnd =
-        SamplePositionOfTime(std::max(playStartTime + region.getDurationInPlaybackTime(), playStartTime), rate);
-    juce::Range<juce::int64> render = block.getIntersectionWith({playStart, playEnd});
-    if (render.isEmpty()) continue;
     // Every reader of the table reads at the table's rate (a copy is resampled to it), so the modification's
     // samples are counted at that rate too.
-    const double modStartTime = region.getStartInAudioModificationTime();
-    const juce::int64 modStart = SamplePositionOfTime(modStartTime, rate);
-    const juce::int64 modEnd =
-        SamplePositionOfTime(std::max(modStartTime + region.getDurationInAudioModificationTime(), modStartTime), rate);
-    render.setEnd(std::min(render.getEnd(), playStart + (modEnd - modStart)));
+    const RegionSpan span = SpanOf(*entry.region, rate);
+    const juce::int64 playStart = span.play_start;
+    const juce::int64 modStart = span.mod_start;
+    juce::Range<juce::int64> render = block.getIntersectionWith({playStart, span.play_end});
+    if (render.isEmpty()) continue;
+    render.setEnd(std::min(render.getEnd(), playStart + (span.mod_end - modStart)));
     if (render.isEmpty()) continue;
 
     if (table.sources.count(entry.source) == 0 || entry.feed == nullptr || entry.feed->GetSampleRate() != rate) {
