@@ -83,15 +83,30 @@ class DemoSinger : public Singer {
   // The voice and the en_US data into the engine, set up for the track's excitation mode and output rate as a voice
   // load does, then the song, its notes `semitones` up; what failed, empty when it sings.
   std::string Sing(DemoVoice voice, int semitones = 0) {
-#if defined(DW_ENGLISH_DATA)
-    const dwsinger2::ISynthesizerCreator* creator = DemoVoiceCreator(voice);
-    if (creator == nullptr) return "the demo voice was not built (run scripts/setup)";
     const int steps[] = {60, 62, 64, 65, 67, 69, 71, 69, 67, 65, 64, 62};
     for (int i = 0; i < SONG_NOTES; ++i) {
       score_.note_track_.AddEvent(
           NoteTrack::CreateNote(3840 + 960 * i, 960, "la", steps[i % 12] + semitones, 0, 0, false, false, false, false),
           nullptr);
     }
+    return SingTheScore(voice);
+  }
+
+  // The host's play head at the song's start after the load, and the time a user takes to start playback: the
+  // track's refresh after the load has the engine make the start ahead, and the time lasts until it is made.
+  void WaitAtTheSongsStart() {
+    play_position_ = static_cast<int>(SONG_START_SECONDS * RATE);
+    PrefetchPlayPosition();
+    for (int attempt = 0; attempt < 100000000 && !IsPlayPositionPrefetched(); ++attempt) std::this_thread::yield();
+  }
+
+ protected:
+  // The voice and the en_US data into the engine, set up for the track's excitation mode and output rate as a voice
+  // load does, then the track's score as it stands; what failed, empty when it sings.
+  std::string SingTheScore(DemoVoice voice) {
+#if defined(DW_ENGLISH_DATA)
+    const dwsinger2::ISynthesizerCreator* creator = DemoVoiceCreator(voice);
+    if (creator == nullptr) return "the demo voice was not built (run scripts/setup)";
     dwsinger2::DWScore engineScore;
     dwsinger2::DWAnalyzedScore analysed;
     if (dwsinger2::DWSingerInternals::Initialize(singer_, *creator, excitation_mode_.load()) != 0) {
@@ -114,17 +129,8 @@ class DemoSinger : public Singer {
     return {};
 #else
     (void)voice;
-    (void)semitones;
     return "the en_US data was not built (run scripts/setup)";
 #endif
-  }
-
-  // The host's play head at the song's start after the load, and the time a user takes to start playback: the
-  // track's refresh after the load has the engine make the start ahead, and the time lasts until it is made.
-  void WaitAtTheSongsStart() {
-    play_position_ = static_cast<int>(SONG_START_SECONDS * RATE);
-    PrefetchPlayPosition();
-    for (int attempt = 0; attempt < 100000000 && !IsPlayPositionPrefetched(); ++attempt) std::this_thread::yield();
   }
 };
 

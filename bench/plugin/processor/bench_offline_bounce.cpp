@@ -50,8 +50,6 @@ class PhrasedSinger : public dwbench::DemoSinger {
 
   // As DemoSinger::Sing, over the phrased song; what failed, empty when it sings.
   std::string SingPhrases(dwbench::DemoVoice voice) {
-    const dwsinger2::ISynthesizerCreator* creator = dwbench::DemoVoiceCreator(voice);
-    if (creator == nullptr) return "the demo voice was not built (run scripts/setup)";
     const int quarters[] = {2, 1, 1, 2};
     const int steps[] = {60, 62, 64, 65, 67, 69, 71, 69, 67, 65, 64, 62};
     for (int phrase = 0; phrase < PHRASES; ++phrase) {
@@ -64,22 +62,7 @@ class PhrasedSinger : public dwbench::DemoSinger {
         clock += quarters[i] * QUARTER;
       }
     }
-    dwsinger2::DWScore engineScore;
-    dwsinger2::DWAnalyzedScore analysed;
-    if (dwsinger2::DWSingerInternals::Initialize(singer_, *creator, false) != 0) return "the engine refused the voice";
-    if (singer_.SetSamplingFrequency(static_cast<unsigned long>(sampling_frequency_.load())) != 0) {
-      return "the engine refused the track's rate";
-    }
-    if (analyzer_.Load("en_US", DW_ENGLISH_DATA, "") != 0) return "the en_US data did not load";
-    if (!score_.CopyToDWScore(engineScore, juce::ValueTree(), false, false) ||
-        analyzer_.Analyze(engineScore, analysed) != 0 || singer_.SetScore(analysed) != 0) {
-      return "the song did not reach the engine";
-    }
-    analysed.GetPhonemeSequence(phoneme_sequence_, false);
-    is_analyzer_valid_ = true;
-    voice_language_id_ = SingerConstants::ENGLISH;
-    voice_information_ = juce::ValueTree(TAG_VOICE_INFORMATION);
-    return {};
+    return SingTheScore(voice);
   }
 };
 
