@@ -18,37 +18,59 @@ namespace {
 
 bool IsUsablePivot(double pivot) { return pivot > 0.0 && std::isfinite(pivot); }
 
-// Band LDL' factorisation in place (row t: the diagonal entry D_t in column 0, then L's entries below
-// the diagonal, transposed), forward and backward substitution into outputs[t][d]. False when a pivot
-// is not positive and finite or a result is not finite; outputs may then be partly written.
-bool SolveBand(Matrix<double>& wuw, const std::vector<double>& wum, std::size_t d, std::vector<double*>& outputs) {
-  const std::size_t T = wuw.GetRows();
-  const std::size_t B = wuw.GetColumns();
-  const auto at = [&wuw](std::size_t row, std::size_t column) -> double& { return wuw.Row(row)[column]; };
+// Dimensions whose bands are built and solved together. A frame's values of neighbouring dimensions share cache
+// lines, so a group reads each frame once instead of once per dimension, and its bands stay in the cache; each
+// dimension's sums are still taken in the same order as for the dimension alone.
+constexpr std::size_t GROUP = 8;
 
+// Band LDL' factorisation in place of `count` dimensions at once (band entry (t, i) of dimension c at
+// bands[(t * B + i) * count + c]: the diagonal entry D_t in column 0, then L's entries below the diagonal,
+// transposed), forward substitution into `g` (T x count) and backward substitution into outputs[t][first + c].
+// failed[c] is set where a pivot is not positive and finite or a result is not finite; that dimension's outputs
+// are then not its solution.
+void SolveBands(std::vector<double>& bands, const std::vector<double>& wum, std::size_t T, std::size_t B,
+                std::size_t count, std::size_t first, std::vector<double>& g, std::vector<double*>& outputs,
+                bool* failed) {
+  const auto row = [&](std::size_t t) { return bands.data() + t * B * count; };
   for (std::size_t t = 0; t < T; ++t) {
-    for (std::size_t i = 1; i <= std::min(t, B - 1); ++i) at(t, 0) -= at(t - i, i) * at(t - i, i) * at(t - i, 0);
-    if (!IsUsablePivot(at(t, 0))) return false;
+    double* here = row(t);
+    for (std::size_t i = 1; i <= std::min(t, B - 1); ++i) {
+      const double* before = row(t - i);
+      for (std::size_t c = 0; c < count; ++c) here[c] -= before[i * count + c] * before[i * count + c] * before[c];
+    }
+    for (std::size_t c = 0; c < count; ++c) {
+      if (!IsUsablePivot(here[c])) failed[c] = true;
+    }
     for (std::size_t i = 1; i < B; ++i) {
-      for (std::size_t j = 1; i + j < B && j <= t; ++j) at(t, i) -= at(t - j, j) * at(t - j, i + j) * at(t - j, 0);
-      at(t, i) /= at(t, 0);
+      double* entry = here + i * count;
+      for (std::size_t j = 1; i + j < B && j <= t; ++j) {
+        const double* before = row(t - j);
+        for (std::size_t c = 0; c < count; ++c) entry[c] -= before[j * count + c] * before[(i + j) * count + c] * before[c];
+      }
+      for (std::size_t c = 0; c < count; ++c) entry[c] /= here[c];
     }
   }
 
-  std::vector<double> g(T);
+  g.resize(T * count);
   for (std::size_t t = 0; t < T; ++t) {
-    double value = wum[t];
-    for (std::size_t i = 1; i <= std::min(t, B - 1); ++i) value -= at(t - i, i) * g[t - i];
-    g[t] = value;
+    double* value = g.data() + t * count;
+    std::copy_n(wum.data() + t * count, count, value);
+    for (std::size_t i = 1; i <= std::min(t, B - 1); ++i) {
+      const double* before = row(t - i) + i * count;
+      const double* earlier = g.data() + (t - i) * count;
+      for (std::size_t c = 0; c < count; ++c) value[c] -= before[c] * earlier[c];
+    }
   }
 
   for (std::size_t t = T; t-- > 0;) {
-    double value = g[t] / at(t, 0);
-    for (std::size_t i = 1; i < B && t + i < T; ++i) value -= at(t, i) * outputs[t + i][d];
-    if (!std::isfinite(value)) return false;
-    outputs[t][d] = value;
+    const double* here = row(t);
+    for (std::size_t c = 0; c < count; ++c) {
+      double value = g[t * count + c] / here[c];
+      for (std::size_t i = 1; i < B && t + i < T; ++i) value -= here[i * count + c] * outputs[t + i][first + c];
+      if (!std::isfinite(value)) failed[c] = true;
+      outputs[t][first + c] = value;
+    }
   }
-  return true;
 }
 
 }  // namespace
@@ -139,23 +161,32 @@ void MlpgWindow::Calculate_WUW_and_WUM(const std::vector<double*>& means, const 
   wuw.Resize(T, B);
   if (T != 0 && B != 0) std::fill(wuw.Row(0), wuw.Row(0) + T * B, 0.0);
   wum.assign(T, 0.0);
+  if (T != 0 && B != 0) AddBands(means, precisions, d, 1, D, wuw.Row(0), wum.data());
+}
 
+void MlpgWindow::AddBands(const std::vector<double*>& means, const std::vector<double*>& precisions,
+                          std::size_t first, std::size_t count, std::size_t D, double* bands, double* wum) const {
+  const std::size_t T = means.size();
+  const std::size_t B = band_width_;
   for (std::size_t t = 0; t < T; ++t) {
-    double* row = wuw.Row(t);
+    double* row = bands + t * B * count;
+    double* right_side = wum + t * count;
     for (std::size_t j = 0; j < windows_; ++j) {
       const long long left = left_[j];
       const long long right = right_[j];
-      const std::size_t element = j * D + d;
       for (long long k = left; k <= right; ++k) {
         const long long s = static_cast<long long>(t) + k;
         if (s < 0 || s >= static_cast<long long>(T)) continue;
         const double w = Coefficient(j, static_cast<int>(-k));
         if (w == 0.0) continue;
-        const double q = w * precisions[s][element];
-        wum[t] += q * means[s][element];
+        const double* precision = precisions[static_cast<std::size_t>(s)] + j * D + first;
+        const double* mean = means[static_cast<std::size_t>(s)] + j * D + first;
+        for (std::size_t c = 0; c < count; ++c) right_side[c] += w * precision[c] * mean[c];
         for (long long m = 0; m < static_cast<long long>(B) && t + m < T && m <= k + right; ++m) {
           const double v = Coefficient(j, static_cast<int>(m - k));
-          if (v != 0.0) row[m] += v * q;
+          if (v == 0.0) continue;
+          double* entry = row + m * count;
+          for (std::size_t c = 0; c < count; ++c) entry[c] += v * (w * precision[c]);
         }
       }
     }
@@ -169,12 +200,20 @@ void MlpgWindow::Mlpg(const std::vector<double*>& means, const std::vector<doubl
   if (outputs.size() != means.size()) throw std::logic_error("Sizes of result is wrong.");
   const std::size_t T = means.size();
   if (T == 0 || windows_ == 0) return;
-  Matrix<double> wuw;
+  const std::size_t B = band_width_;
+  std::vector<double> bands;
   std::vector<double> wum;
-  for (std::size_t d = 0; d < D; ++d) {
-    Calculate_WUW_and_WUM(means, precisions, d, D, wuw, wum);
-    if (!SolveBand(wuw, wum, d, outputs)) {
-      for (std::size_t t = 0; t < T; ++t) outputs[t][d] = means[t][d];
+  std::vector<double> g;
+  for (std::size_t first = 0; first < D; first += GROUP) {
+    const std::size_t count = std::min(GROUP, D - first);
+    bands.assign(T * B * count, 0.0);
+    wum.assign(T * count, 0.0);
+    AddBands(means, precisions, first, count, D, bands.data(), wum.data());
+    bool failed[GROUP] = {};
+    SolveBands(bands, wum, T, B, count, first, g, outputs, failed);
+    for (std::size_t c = 0; c < count; ++c) {
+      if (!failed[c]) continue;
+      for (std::size_t t = 0; t < T; ++t) outputs[t][first + c] = means[t][first + c];
     }
   }
 }

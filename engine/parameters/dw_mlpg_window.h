@@ -57,6 +57,11 @@ class MlpgWindow : public IMlpgWindow, public IStreamable {
  private:
   // w_j(k) for l_j <= k <= r_j.
   double Coefficient(std::size_t window, int offset) const { return pointers_[window][offset]; }
+  // Adds the band entries and right-hand sides of the `count` dimensions from `first` on into `bands` (entry
+  // (t, m) of dimension c at (t * B + m) * count + c) and `wum` (t * count + c), each summed in the order
+  // Calculate_WUW_and_WUM gives.
+  void AddBands(const std::vector<double*>& means, const std::vector<double*>& precisions, std::size_t first,
+                std::size_t count, std::size_t D, double* bands, double* wum) const;
   void MakeCoefficientPointers();
   bool LoadOne(IInputStream& text);
 

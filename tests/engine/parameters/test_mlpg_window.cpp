@@ -227,6 +227,34 @@ TEST(MlpgWindow, UnusablePivotFallsBackToTheStaticMeansOfThatDimension) {
   }
 }
 
+// The solver takes several dimensions at a time; each must still come out exactly as solved on its own, a broken one
+// falling back to its static means without touching its neighbours.
+TEST(MlpgWindow, EveryDimensionOfAWideStreamIsSolvedExactlyAsOnItsOwn) {
+  constexpr std::size_t T = 50, D = 19, W = 3;
+  constexpr std::size_t BROKEN = 11;
+  const MlpgWindow window = LoadMlpgWindows();
+  Pdfs all(T, D, W);
+  all.values = dwtest::RandomPdfs(T, D, W, 7);
+  all.Precision(20, 0, BROKEN) = std::numeric_limits<double>::quiet_NaN();
+  all.Solve(window);
+  for (std::size_t d = 0; d < D; ++d) {
+    SCOPED_TRACE(d);
+    Pdfs alone(T, 1, W);
+    for (std::size_t t = 0; t < T; ++t)
+      for (std::size_t j = 0; j < W; ++j) {
+        alone.Mean(t, j, 0) = all.Mean(t, j, d);
+        alone.Precision(t, j, 0) = all.Precision(t, j, d);
+      }
+    alone.Solve(window);
+    for (std::size_t t = 0; t < T; ++t) {
+      ASSERT_EQ(all.Output(t, d), alone.Output(t, 0)) << "frame " << t;
+      if (d == BROKEN) {
+        ASSERT_EQ(all.Output(t, d), all.Mean(t, 0, d)) << "frame " << t;
+      }
+    }
+  }
+}
+
 TEST(MlpgWindow, SolverChecksItsLists) {
   const MlpgWindow window = LoadMlpgWindows();
   Pdfs pdfs(3, 1, 3);
