@@ -18,6 +18,11 @@
 namespace dwsinger2 {
 namespace {
 
+// The samples a state swapped in renders at `rate` before the position where it is first heard.
+std::uint64_t PrerollSamples(unsigned long rate) {
+  return TruncateToCount(ExclusiveSynthesizer::SWAP_PREROLL_SECONDS * static_cast<double>(rate) + 0.5);
+}
+
 // Passes each block on and ends the synthesis after the block being rendered once stopped. The flag is an
 // atomic, so that a real-time render's blocks take no lock.
 class StopNotifier : public SynthesizerEntity::INotifier {
@@ -192,7 +197,7 @@ void ExclusiveSynthesizer::Unbar() { barred_.store(false, std::memory_order_seq_
 
 void ExclusiveSynthesizer::ReserveRealtime() {
   const unsigned long rate = editing_->entity.GetOutputRate();
-  const auto preroll = static_cast<std::size_t>(SWAP_PREROLL_SECONDS * static_cast<double>(rate) + 0.5);
+  const auto preroll = static_cast<std::size_t>(PrerollSamples(rate));
   // A block, its pre-roll, and the frame and sample a render may read beyond them.
   const std::size_t longest = SynthesizerEntity::RESERVED_BLOCK_SAMPLES + preroll + 2 * 1024;
   for (std::vector<double>* buffer : {&rt_output_, &rt_other_, &rt_excitation_}) buffer->reserve(longest);
@@ -340,8 +345,7 @@ void ExclusiveSynthesizer::Release(bool started) {
     try {
       // From where the renders' pre-roll begins at the earliest.
       const std::uint64_t end = play_end_.load(std::memory_order_acquire);
-      const auto preroll = TruncateToCount(SWAP_PREROLL_SECONDS * static_cast<double>(state.entity.GetOutputRate()) + 0.5);
-      state.entity.PrefetchAt(end - std::min(end, preroll));
+      state.entity.PrefetchAt(end - std::min(end, PrerollSamples(state.entity.GetOutputRate())));
     } catch (...) {
       // Nothing is made ahead: the renders try the state as it is.
     }
@@ -451,8 +455,7 @@ void ExclusiveSynthesizer::RenderRealtimeBlock(std::uint64_t begin, std::uint64_
     try {
       std::uint64_t preroll = 0;
       if (continues && !pending->entity.RealtimeSpeedControl()) {
-        preroll = std::min<std::uint64_t>(
-            begin, static_cast<std::uint64_t>(SWAP_PREROLL_SECONDS * static_cast<double>(rate) + 0.5));
+        preroll = std::min(begin, PrerollSamples(rate));
         if (excitation != nullptr) preroll = std::min<std::uint64_t>(preroll, rt_kept_.size());
       }
       const std::vector<double>* given = excitation;
@@ -492,7 +495,7 @@ void ExclusiveSynthesizer::RenderRealtimeBlock(std::uint64_t begin, std::uint64_
 
   // The excitation of the blocks, a pre-roll's worth, for the state swapped in next.
   if (excitation != nullptr) {
-    const auto keep = static_cast<std::size_t>(SWAP_PREROLL_SECONDS * static_cast<double>(rate) + 0.5);
+    const auto keep = static_cast<std::size_t>(PrerollSamples(rate));
     const std::size_t given = std::min<std::size_t>(excitation->size(), static_cast<std::size_t>(end - begin));
     if (!continues) rt_kept_.clear();
     rt_kept_.insert(rt_kept_.end(), excitation->begin(), excitation->begin() + static_cast<std::ptrdiff_t>(given));
@@ -763,10 +766,21 @@ StatusCode ExclusiveSynthesizer::SetLabel(const ILabelWithTime& label) {
 StatusCode ExclusiveSynthesizer::Prefetch(double seconds) {
   return Stopped([&] {
     RenderState& state = Editing();
-    const bool moved = state.entity.Prefetch(seconds);
+    bool moved = false;
+    std::uint64_t sample = 0;
+    if (seconds >= 0) {
+      sample = TruncateToCount(seconds * static_cast<double>(state.entity.GetOutputRate()) + 0.5);
+      // A render that goes on from where the renders' blocks ended begins with its pre-roll: the workers start
+      // there, since frames made from a later one are dropped when that render reads before them.
+      std::uint64_t from = sample;
+      const std::uint64_t end = play_end_.load(std::memory_order_acquire);
+      const std::uint64_t preroll = PrerollSamples(state.entity.GetOutputRate());
+      if (played_.load(std::memory_order_acquire) && sample <= end && end - sample < preroll)
+        from = end - std::min(end, preroll);
+      moved = state.entity.PrefetchAt(from);
+    }
     if (moved) {
-      play_end_.store(TruncateToCount(seconds * static_cast<double>(state.entity.GetOutputRate()) + 0.5),
-                      std::memory_order_release);
+      play_end_.store(sample, std::memory_order_release);
       prefetched_ = true;
       Release(true);
     }

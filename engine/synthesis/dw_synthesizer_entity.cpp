@@ -68,12 +68,6 @@ void SynthesizerEntity::ResumeWorkers() {
   if (synthesizer_) synthesizer_->ResumeAsyncProcessing();
 }
 
-bool SynthesizerEntity::Prefetch(double seconds) {
-  Synthesizer();  // throws while empty
-  if (seconds < 0) return false;
-  return PrefetchAt(TruncateToCount(seconds * static_cast<double>(resampler_->GetSamplingFrequency()) + 0.5));
-}
-
 bool SynthesizerEntity::PrefetchAt(std::uint64_t sample) {
   ISynthesizer& synthesizer = Synthesizer();
   // The same frame a render from the sample seeks to.

@@ -71,10 +71,6 @@ class SynthesizerEntity {
   void Destruct();
   void ReleaseCache();
   bool SetLabel(const ILabelWithTime& label);
-  // Moves the chain to the output sample at `seconds` and starts the workers on the frames a real-time render
-  // from there takes first; never waits for them. False for a negative time or a sample beyond the seekable
-  // range.
-  bool Prefetch(double seconds);
   // Whether a real-time render at the chain's position gets frames at once.
   bool IsPrefetched();
   // For a real-time render, without waiting: whether the frames it takes next are ready for at least `seconds`
@@ -84,8 +80,8 @@ class SynthesizerEntity {
   // nothing is built.
   void PauseWorkers();
   void ResumeWorkers();
-  // Moves the chain to output sample `sample` and starts the workers there, as Prefetch does. False beyond the
-  // seekable range.
+  // Moves the chain to output sample `sample` and starts the workers on the frames a real-time render from there
+  // takes first; never waits for them. False beyond the seekable range.
   bool PrefetchAt(std::uint64_t sample);
   // Whether the real-time renders hear this chain now, so that its workers go first. Takes no lock; nothing while
   // nothing is built.

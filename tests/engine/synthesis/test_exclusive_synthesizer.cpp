@@ -660,6 +660,26 @@ TEST(ExclusiveSynthesizerTest, AChangedStateWithOnlyTheNextBlockMadeIsSwappedInO
   EXPECT_EQ(heard.front(), static_cast<double>(at) + 0.5);
 }
 
+// After an edit the track starts the workers again at the play position, where the blocks go on: the changed state
+// renders its pre-roll before that position first, and frames made from a later frame would be dropped when that
+// render reads before them.
+TEST(ExclusiveSynthesizerTest, APrefetchWhereTheBlocksGoOnStartsTheChangedStateWhereItsPreRollReads) {
+  constexpr std::size_t BLOCK = 256;
+  Session session(Shifting(Settings(4000)));
+  const std::size_t period = session.Synthesizer().GetFramePeriod();
+  std::size_t at = 0;
+  for (int i = 0; i < 10; ++i, at += BLOCK) ASSERT_EQ(PlayBlock(session.singer, at, BLOCK).size(), BLOCK);
+  ASSERT_EQ(session.singer.SetGlobalChange(ParameterType::C0, 0.5).GetCode(), StatusCode::CODE_SUCCESS);
+  dwtest::FakeSynthesizer& changed = *session.creator.LastCreated();
+  const auto preroll = static_cast<std::size_t>(ExclusiveSynthesizer::SWAP_PREROLL_SECONDS * 48000.0 + 0.5);
+  ASSERT_EQ(session.singer.Prefetch(static_cast<double>(at) / 48000.0).GetCode(), StatusCode::CODE_SUCCESS);
+  EXPECT_EQ(changed.GetPosition(), (at - preroll) / period);
+  // A prefetch elsewhere, a seek, starts there.
+  ASSERT_EQ(session.singer.Prefetch(static_cast<double>(at + 100 * period) / 48000.0).GetCode(),
+            StatusCode::CODE_SUCCESS);
+  EXPECT_EQ(changed.GetPosition(), (at + 100 * period) / period);
+}
+
 // The editor's redraw reads the curves and settings after each edit while the song plays: the reads build no state
 // afresh (a state built afresh starts its workers, which take the machine from the render heard), answer with the
 // song as it stands, and the next change then builds the spare state afresh before the blocks hear it.
