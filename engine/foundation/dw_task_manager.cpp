@@ -3,26 +3,10 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/foundation/dw_try_lock_briefly.h"
 #include "engine/foundation/dw_worker_pool.h"
 
 namespace dwsinger2 {
-namespace {
-
-// Tries the lock a bounded number of times, pausing the processor between tries: the lock is held only for
-// a few instructions at a time (by a worker taking or ending a task), so a real-time caller that never waits
-// still seldom finds it taken.
-bool TryLockBriefly(std::unique_lock<std::mutex>& lock) {
-  constexpr int kTries = 64;
-  for (int i = 0; i < kTries; ++i) {
-    if (lock.try_lock()) return true;
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-  }
-  return false;
-}
-
-}  // namespace
 
 TaskManager::~TaskManager() { Finalize(); }
 

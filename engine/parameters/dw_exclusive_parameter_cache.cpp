@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/foundation/dw_try_lock_briefly.h"
 #include "engine/parameters/dw_parameter_accessor.h"
 #include "engine/parameters/dw_synthesizer_exception.h"
 
@@ -21,8 +22,8 @@ ParameterRange ExclusiveParameterCache<T>::GetCachedRange() const {
 
 template <typename T>
 bool ExclusiveParameterCache<T>::TryGetCachedRange(ParameterRange& range) const {
-  const std::unique_lock lock(range_mutex_, std::try_to_lock);
-  if (!lock.owns_lock()) return false;
+  std::unique_lock lock(range_mutex_, std::defer_lock);
+  if (!TryLockBriefly(lock)) return false;
   range = {begin_, end_};
   return true;
 }
@@ -164,8 +165,10 @@ std::size_t ExclusiveParameterCache<T>::GetReady(std::size_t begin, std::size_t 
   if (out.GetParameterVectorLength() > vector_length_)
     throw std::invalid_argument(
         "ExclusiveParameterCache::GetReady() Output vector length exceeds the cached vector length.");
-  const std::unique_lock range(range_mutex_, std::try_to_lock);
-  if (!range.owns_lock()) return 0;
+  // The filler holds the range lock only to publish a range or adjust the frame list: a block that found it taken
+  // once would come out short with its frames ready.
+  std::unique_lock range(range_mutex_, std::defer_lock);
+  if (!TryLockBriefly(range)) return 0;
   cached_end = end_;
   if (begin < begin_ || begin >= end_) return 0;
   const std::size_t last = end_ - begin < count ? end_ : begin + count;

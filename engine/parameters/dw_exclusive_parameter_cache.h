@@ -33,8 +33,8 @@ class ExclusiveParameterCache : public IRangedParameterCache<T> {
   // Copies cached frames; with fill_missing the others come straight from the upstream, uncached.
   std::size_t Get(std::size_t begin, std::size_t count, IParameters<T>& out, bool fill_missing) override;
   // For a real-time reader: copies the cached frames from begin on, at most count, without waiting, and sets
-  // `cached_end` to the end of the cached range. 0, and an end of 0, while another thread holds the range lock;
-  // 0 while begin is not cached.
+  // `cached_end` to the end of the cached range. 0, and an end of 0, while another thread holds the range lock
+  // through a few tries; 0 while begin is not cached.
   std::size_t GetReady(std::size_t begin, std::size_t count, IParameters<T>& out, std::size_t& cached_end) const;
   // Always throws: a buffer handed out could be released by another thread.
   T* GetCachedParameterVector(std::size_t frame) const override;
@@ -45,7 +45,7 @@ class ExclusiveParameterCache : public IRangedParameterCache<T> {
   // Both ends of the cached range, read under one lock.
   ParameterRange GetCachedRange() const;
   // For a real-time reader: the cached range into `range` without waiting; false, leaving it, while another thread
-  // holds the range lock.
+  // holds the range lock through a few tries.
   bool TryGetCachedRange(ParameterRange& range) const;
 
  private:
