@@ -363,6 +363,10 @@ void HmmSynthesizer::Prefetch() {
 
 bool HmmSynthesizer::IsPrefetched() { return output_prefetcher_ == nullptr || output_prefetcher_->IsPrefetched(); }
 
+bool HmmSynthesizer::IsReadyAhead(std::size_t frames) {
+  return output_prefetcher_ == nullptr || output_prefetcher_->ReadyAhead() >= frames;
+}
+
 std::size_t HmmSynthesizer::Seek(int offset, std::ios_base::seekdir direction) {
   if (output_ == nullptr) throw SynthesizerException("HmmSynthesizer::Seek() Not opened.");
   return output_->Seek(offset, direction);

@@ -86,6 +86,7 @@ class HmmSynthesizer : public IAsyncGenerator, public IParameterCacheReleaser, p
   bool ReadsTimingAlongsideReads() const override { return timing_.IsTimingReadGuarded(); }
   void Prefetch() override;
   bool IsPrefetched() override;
+  bool IsReadyAhead(std::size_t frames) override;
   void PauseAsyncProcessing() override;
   void ResumeAsyncProcessing() override;
   void SetHeard(bool heard) noexcept override { pool_.SetUrgent(heard); }

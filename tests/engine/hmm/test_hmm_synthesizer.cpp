@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/foundation/dw_configuration.h"
@@ -361,6 +363,31 @@ TEST_F(HmmSynthesizerTest, ThreadedPrefetchingReadsTheSame) {
   EXPECT_EQ(ReadToEnd(prefetching, FRAME_PERIOD), expected);
   prefetching.Close();
   EXPECT_EQ(prefetching.GetLabel().GetNumPhonemes(), 0u);
+}
+
+// A real-time reader swaps to a changed chain only once its vocoder's frames run ahead: the answer comes from the
+// frames made, never from a guess.
+TEST_F(HmmSynthesizerTest, IsReadyAheadAnswersFromTheVocoderFramesMadeAhead) {
+  Load({HmmTestVoice()});
+  SynthesisConfiguration threaded = config_;
+  threaded.NUM_THREADS = 3;
+  threaded.PARAMETER_PREFETCHING_TIME = 1.0;
+  threaded.EXCITATION_PREFETCHING_TIME = 1.0;
+  threaded.VOCODER_PREFETCHING_TIME = 1.0;
+  HmmSynthesizer synthesizer(manager_, analyzer_);
+  ASSERT_EQ(synthesizer.CreateStructure(threaded), StatusCode::CODE_SUCCESS);
+  ASSERT_TRUE(synthesizer.Open(Label({"sil", "a", "i", "sil"})));
+  synthesizer.SetBlockFlag(false);
+  ASSERT_EQ(synthesizer.Seek(0, std::ios_base::beg), 0u);
+  EXPECT_FALSE(synthesizer.IsReadyAhead(1)) << "nothing is made before the workers start";
+  synthesizer.Prefetch();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!synthesizer.IsPrefetched() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  ASSERT_TRUE(synthesizer.IsPrefetched());
+  const std::size_t frames = 4 * FRAMES_PER_PHONEME;
+  EXPECT_TRUE(synthesizer.IsReadyAhead(frames));
+  EXPECT_FALSE(synthesizer.IsReadyAhead(frames + 1)) << "the song ends there";
+  synthesizer.StopAsyncProcessing();
 }
 
 TEST_F(HmmSynthesizerTest, OpenConvertsSecondsToFramesAndRefusesEmptyLabels) {
