@@ -55,6 +55,16 @@ class HmmSynthesizerTest : public ::testing::Test {
     return synthesizer;
   }
 
+  // The configuration with three workers and a second made ahead at each prefetching stage, as the voices play.
+  SynthesisConfiguration Threaded() const {
+    SynthesisConfiguration threaded = config_;
+    threaded.NUM_THREADS = 3;
+    threaded.PARAMETER_PREFETCHING_TIME = 1.0;
+    threaded.EXCITATION_PREFETCHING_TIME = 1.0;
+    threaded.VOCODER_PREFETCHING_TIME = 1.0;
+    return threaded;
+  }
+
   // One line per phoneme, times left to the voice; every phoneme on the note of the same index.
   AnalyzedLabel Label(const std::vector<std::string>& phonemes, std::vector<std::string> notes = {}) const {
     notes.resize(phonemes.size(), "A4");
@@ -351,13 +361,8 @@ TEST_F(HmmSynthesizerTest, ThreadedPrefetchingReadsTheSame) {
   const std::vector<double> expected = ReadToEnd(plain, FRAME_PERIOD);
   ASSERT_EQ(expected.size(), 4 * FRAMES_PER_PHONEME * FRAME_PERIOD);
 
-  SynthesisConfiguration threaded = config_;
-  threaded.NUM_THREADS = 3;
-  threaded.PARAMETER_PREFETCHING_TIME = 1.0;
-  threaded.EXCITATION_PREFETCHING_TIME = 1.0;
-  threaded.VOCODER_PREFETCHING_TIME = 1.0;
   HmmSynthesizer prefetching(manager_, analyzer_);
-  ASSERT_EQ(prefetching.CreateStructure(threaded), StatusCode::CODE_SUCCESS);
+  ASSERT_EQ(prefetching.CreateStructure(Threaded()), StatusCode::CODE_SUCCESS);
   ASSERT_TRUE(prefetching.Open(label));
   EXPECT_EQ(ReadToEnd(*prefetching.GetStreamGenerator("LF0"), 1), expected_log_f0);
   EXPECT_EQ(ReadToEnd(prefetching, FRAME_PERIOD), expected);
@@ -369,13 +374,8 @@ TEST_F(HmmSynthesizerTest, ThreadedPrefetchingReadsTheSame) {
 // frames made, never from a guess.
 TEST_F(HmmSynthesizerTest, IsReadyAheadAnswersFromTheVocoderFramesMadeAhead) {
   Load({HmmTestVoice()});
-  SynthesisConfiguration threaded = config_;
-  threaded.NUM_THREADS = 3;
-  threaded.PARAMETER_PREFETCHING_TIME = 1.0;
-  threaded.EXCITATION_PREFETCHING_TIME = 1.0;
-  threaded.VOCODER_PREFETCHING_TIME = 1.0;
   HmmSynthesizer synthesizer(manager_, analyzer_);
-  ASSERT_EQ(synthesizer.CreateStructure(threaded), StatusCode::CODE_SUCCESS);
+  ASSERT_EQ(synthesizer.CreateStructure(Threaded()), StatusCode::CODE_SUCCESS);
   ASSERT_TRUE(synthesizer.Open(Label({"sil", "a", "i", "sil"})));
   synthesizer.SetBlockFlag(false);
   ASSERT_EQ(synthesizer.Seek(0, std::ios_base::beg), 0u);
