@@ -309,6 +309,20 @@ struct EditReferences {
   bool heard = true;
 };
 
+// The host stopped for STOPPED_SECONDS, the time a user takes to press play once the play head is at the song's
+// start: `stopped` renders a block there per device period, as hosts and devices do while the transport stands.
+inline void StandStopped(int size, const std::function<void(juce::AudioBuffer<float>&)>& stopped) {
+  juce::AudioBuffer<float> buffer(2, size);
+  const auto period =
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(size / RATE));
+  auto due = std::chrono::steady_clock::now();
+  for (int i = 0; i < static_cast<int>(STOPPED_SECONDS * RATE) / size; ++i) {
+    buffer.clear();
+    stopped(buffer);
+    std::this_thread::sleep_until(due += period);
+  }
+}
+
 // EditPasses() passes of BlockPasses with the blocks on an audio thread of their own, as a host's device calls
 // them; the calling thread is the message thread. Before each pass `rewind` puts the host back at the song's
 // start and the track makes it ahead (a user stopping, going back and playing again); in the pass `poll` is the
@@ -422,18 +436,10 @@ inline void MeasureEditedProcessorBlocks(benchmark::State& state, int size, juce
       },
       [&] { notices.DeliverPublishedCommands(); },
       [&] {
-        // The host stopped at the song's start for the time a user takes to press play, calling a block there per
-        // device period as hosts do while their transport stands.
-        juce::AudioBuffer<float> stopped(2, size);
         head.Set(false, BlockStart(0, size), RATE);
-        const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(size / RATE));
-        auto due = std::chrono::steady_clock::now();
-        for (int i = 0; i < static_cast<int>(STOPPED_SECONDS * RATE) / size; ++i) {
-          stopped.clear();
+        StandStopped(size, [&](juce::AudioBuffer<float>& stopped) {
           if (!processor.isSuspended()) processor.processBlock(stopped, midi);
-          std::this_thread::sleep_until(due += period);
-        }
+        });
         notices.DeliverPublishedCommands();
         singer.WaitAtTheSongsStart();
       },

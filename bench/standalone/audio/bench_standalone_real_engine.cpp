@@ -67,6 +67,9 @@ void BM_StandaloneBlocks(benchmark::State& state, dwbench::DemoVoice voice, bool
     return;
   }
   controller.PrepareToPlay(size, dwbench::RATE);
+  // The track's refresh after a load works out the song's end, which the blocks sing up to.
+  double end = 0.0;
+  singer.GetEndTime(end);
   singer.WaitAtTheSongsStart();
   CountingPlayListener listener;
   SingerProcessor& node = *controller.GetSingerProcessor(0);
@@ -89,6 +92,12 @@ void BM_StandaloneBlocks(benchmark::State& state, dwbench::DemoVoice voice, bool
                                      controller.TransportPlay(false, juce::dontSendNotification);
                                      poll();
                                      controller.SetPlayPosition(dwbench::SONG_START_SECONDS);
+                                     // The device's blocks go on while the transport stands, and the editor's
+                                     // timer polls before play.
+                                     dwbench::StandStopped(size, [&](juce::AudioBuffer<float>& stopped) {
+                                       controller.ProcessBlock(juce::AudioSourceChannelInfo(&stopped, 0, size));
+                                     });
+                                     poll();
                                      singer.WaitAtTheSongsStart();
                                      controller.TransportPlay(true, juce::dontSendNotification);
                                    },
