@@ -442,6 +442,15 @@ std::vector<double> PlayBlock(ExclusiveSynthesizer& singer, std::size_t first, s
   return samples;
 }
 
+// Plays `count` blocks of `block` samples from `at` on, moving `at` past each; false at the first one that does not
+// come out in full.
+bool PlayFullBlocks(ExclusiveSynthesizer& singer, std::size_t& at, int count, std::size_t block) {
+  for (int i = 0; i < count; ++i, at += block) {
+    if (PlayBlock(singer, at, block).size() != block) return false;
+  }
+  return true;
+}
+
 // Plays `blocks` on a thread of their own while `change`, held by the test, holds or awaits the session, then lets
 // it go through `release` and expects it to have succeeded. A generous guard catches blocks that wait for the
 // change, which would wait for this test.
@@ -537,7 +546,7 @@ TEST(ExclusiveSynthesizerTest, AnUpdateTakesTheSessionFromItsFirstChangeToItsEnd
   Session& session = *made;
   ExclusiveSynthesizer& singer = session.singer;
   std::size_t at = 0;
-  for (int i = 0; i < 10; ++i, at += BLOCK) ASSERT_EQ(PlayBlock(singer, at, BLOCK).size(), BLOCK);
+  ASSERT_TRUE(PlayFullBlocks(singer, at, 10, BLOCK));
   singer.BeginUpdate();
   // Before its first call the update holds nothing: another thread's change goes through.
   EXPECT_EQ(std::async(std::launch::async, [&] { return singer.SetGlobalChange(ParameterType::C0, 0.1); }).get().GetCode(),
@@ -599,7 +608,7 @@ TEST(ExclusiveSynthesizerTest, TheBlocksPlayTheOldStateUntilTheChangedOneHasABlo
     SCOPED_TRACE(c.name);
     Session session(Shifting(Settings(4000)));
     std::size_t at = 0;
-    for (int i = 0; i < 10; ++i, at += BLOCK) ASSERT_EQ(PlayBlock(session.singer, at, BLOCK).size(), BLOCK);
+    ASSERT_TRUE(PlayFullBlocks(session.singer, at, 10, BLOCK));
     const std::uint64_t swaps = session.singer.GetSwapCount();
     c.change(session.singer, session.label);
     // The changed state, built afresh from the voice for the change, has nothing ready.
@@ -616,7 +625,7 @@ TEST(ExclusiveSynthesizerTest, TheBlocksPlayTheOldStateUntilTheChangedOneHasABlo
     EXPECT_EQ(session.singer.GetGlobalChange(ParameterType::C0), c.heard);
 
     editing.Node().MaxPerRead(static_cast<std::size_t>(-1));
-    for (int i = 0; i < 4; ++i, at += BLOCK) ASSERT_EQ(PlayBlock(session.singer, at, BLOCK).size(), BLOCK);
+    ASSERT_TRUE(PlayFullBlocks(session.singer, at, 4, BLOCK));
     EXPECT_EQ(session.singer.GetSwapCount(), swaps + 1);
     const std::vector<double> heard = PlayBlock(session.singer, at, BLOCK);
     ASSERT_EQ(heard.size(), BLOCK);
@@ -638,7 +647,7 @@ TEST(ExclusiveSynthesizerTest, AChangedStateWithOnlyTheNextBlockMadeIsSwappedInO
   Session session(Shifting(Settings(4000)));
   const std::size_t period = session.Synthesizer().GetFramePeriod();
   std::size_t at = 0;
-  for (int i = 0; i < 10; ++i, at += BLOCK) ASSERT_EQ(PlayBlock(session.singer, at, BLOCK).size(), BLOCK);
+  ASSERT_TRUE(PlayFullBlocks(session.singer, at, 10, BLOCK));
   const std::uint64_t swaps = session.singer.GetSwapCount();
   EXPECT_EQ(session.singer.SetGlobalChange(ParameterType::C0, 0.5).GetCode(), StatusCode::CODE_SUCCESS);
   dwtest::FakeSynthesizer& changed = *session.creator.LastCreated();
@@ -653,7 +662,7 @@ TEST(ExclusiveSynthesizerTest, AChangedStateWithOnlyTheNextBlockMadeIsSwappedInO
   EXPECT_EQ(session.singer.GetSwapCount(), swaps);
   // The workers go on: the changed state takes over and the blocks sing the change in full.
   changed.MadeUntil(static_cast<std::size_t>(-1) / 2);
-  for (int i = 0; i < 4; ++i, at += BLOCK) ASSERT_EQ(PlayBlock(session.singer, at, BLOCK).size(), BLOCK);
+  ASSERT_TRUE(PlayFullBlocks(session.singer, at, 4, BLOCK));
   EXPECT_EQ(session.singer.GetSwapCount(), swaps + 1);
   const std::vector<double> heard = PlayBlock(session.singer, at, BLOCK);
   ASSERT_EQ(heard.size(), BLOCK);
@@ -668,7 +677,7 @@ TEST(ExclusiveSynthesizerTest, APrefetchWhereTheBlocksGoOnStartsTheChangedStateW
   Session session(Shifting(Settings(4000)));
   const std::size_t period = session.Synthesizer().GetFramePeriod();
   std::size_t at = 0;
-  for (int i = 0; i < 10; ++i, at += BLOCK) ASSERT_EQ(PlayBlock(session.singer, at, BLOCK).size(), BLOCK);
+  ASSERT_TRUE(PlayFullBlocks(session.singer, at, 10, BLOCK));
   ASSERT_EQ(session.singer.SetGlobalChange(ParameterType::C0, 0.5).GetCode(), StatusCode::CODE_SUCCESS);
   dwtest::FakeSynthesizer& changed = *session.creator.LastCreated();
   const auto preroll = static_cast<std::size_t>(ExclusiveSynthesizer::SWAP_PREROLL_SECONDS * 48000.0 + 0.5);
@@ -687,7 +696,7 @@ TEST(ExclusiveSynthesizerTest, ReadsWhilePlayingBuildNoStateAndAnswerWithTheSong
   constexpr std::size_t BLOCK = 256;
   Session session(Shifting(Settings(4000)));
   std::size_t at = 0;
-  for (int i = 0; i < 10; ++i, at += BLOCK) ASSERT_EQ(PlayBlock(session.singer, at, BLOCK).size(), BLOCK);
+  ASSERT_TRUE(PlayFullBlocks(session.singer, at, 10, BLOCK));
   const std::uint64_t swaps = session.singer.GetSwapCount();
   ASSERT_EQ(session.singer.SetGlobalChange(ParameterType::C0, 0.5).GetCode(), StatusCode::CODE_SUCCESS);
   for (int i = 0; i < 8 && session.singer.GetSwapCount() == swaps; ++i, at += BLOCK) PlayBlock(session.singer, at, BLOCK);
@@ -782,7 +791,7 @@ TEST(ExclusiveSynthesizerTest, AJumpSwapsWithoutAFadeAndAWaitingRenderSingsTheNe
   constexpr std::size_t BLOCK = 256;
   Session session(Shifting(Settings(4000)));
   std::size_t at = 0;
-  for (int i = 0; i < 10; ++i, at += BLOCK) ASSERT_EQ(PlayBlock(session.singer, at, BLOCK).size(), BLOCK);
+  ASSERT_TRUE(PlayFullBlocks(session.singer, at, 10, BLOCK));
   ASSERT_EQ(session.singer.SetGlobalChange(ParameterType::C0, 0.5).GetCode(), StatusCode::CODE_SUCCESS);
 
   std::vector<double> samples;
