@@ -73,8 +73,8 @@ class ParameterPrefetcher : public IRandomAccessParameter<T>, public IAsyncGener
   // Whether the last pass queued ran to its end, none is queued or running and the frame at the position is
   // cached, so that a reader that does not wait takes frames at once.
   bool IsPrefetched();
-  // For the reader, without waiting: the frames cached from the position on; 0 while the cache's range is held
-  // by another thread.
+  // For the reader, without waiting: the frames cached from the position on; 0 while another thread holds the
+  // cache's range through a few tries.
   std::size_t ReadyAhead() const;
 
   // True (the default): a read waits for frames the pass has not produced yet.
