@@ -36,6 +36,20 @@ void ExclusiveParameterCache<T>::Publish(std::size_t begin, std::size_t end) {
 }
 
 template <typename T>
+void ExclusiveParameterCache<T>::MakeRoom(std::size_t slots) {
+  // A reader that does not wait tries the range lock only briefly: a list reallocated under it would keep the lock
+  // for as long as the allocator takes.
+  if (list_.capacity() >= slots) return;
+  std::vector<T*> grown;
+  grown.reserve(std::max(slots, 2 * list_.capacity()));
+  grown.assign(list_.begin(), list_.end());
+  {
+    std::lock_guard range(range_mutex_);
+    list_.swap(grown);
+  }
+}
+
+template <typename T>
 T* ExclusiveParameterCache<T>::GetCachedParameterVector(std::size_t) const {
   throw SynthesizerException(
       "ExclusiveParameterCache::GetCachedParameterVector() This function is not thread safe. Dont call!");
@@ -83,6 +97,8 @@ std::size_t ExclusiveParameterCache<T>::Cache(std::size_t begin, std::size_t cou
     base_.ReleaseRange(list_, origin_, kept.end, old.end);
   }
   if (count == 0) return 0;
+  // The most slots the list takes below: from the lower of the new range's begin and the origin to its end.
+  MakeRoom(end - std::min(begin, kept.Empty() ? begin : origin_));
   {
     std::lock_guard range(range_mutex_);
     ParameterCacheBase<T>::AdjustFrameList(list_, origin_, kept.begin, kept.end, begin, end, MAX_LEADING_SLOTS, false,

@@ -13,7 +13,8 @@ namespace dwsinger2 {
 // The frame cache of ParameterCache made safe for one filler and concurrent readers. The fill lock
 // is held by whoever changes what is cached, and by a Get that reads missing frames, so the
 // upstream is driven by one thread at a time; the range lock guards the published range and the
-// frame list and is held only while frames are copied out, never during an upstream read.
+// frame list and is held only while frames are copied out or slots move, never during an upstream
+// read or an allocation.
 // Lock order: fill lock, then range lock.
 template <typename T>
 class ExclusiveParameterCache : public IRangedParameterCache<T> {
@@ -51,6 +52,8 @@ class ExclusiveParameterCache : public IRangedParameterCache<T> {
  private:
   // Stores the cached range; range lock held.
   void Publish(std::size_t begin, std::size_t end);
+  // Gives the frame list room for `slots` slots, allocating outside the range lock; fill lock held.
+  void MakeRoom(std::size_t slots);
 
   ParameterCacheBase<T> base_;  // its pool is guarded by fill_mutex_
   const std::size_t vector_length_;

@@ -3,14 +3,25 @@
 #include <cstdlib>
 #include <new>
 #include <thread>
+#include <utility>
 
 namespace {
 
 // Per thread, so that allocations of other threads do not disturb a measurement.
 constinit thread_local std::size_t t_calls = 0;
 constinit thread_local std::size_t t_bytes = 0;
+constinit thread_local std::function<void()>* t_hook = nullptr;
+constinit thread_local bool t_in_hook = false;
+
+void RunHook() {
+  if (t_hook == nullptr || t_in_hook) return;
+  t_in_hook = true;
+  (*t_hook)();
+  t_in_hook = false;
+}
 
 void* Allocate(std::size_t size) {
+  RunHook();
   ++t_calls;
   t_bytes += size;
   if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
@@ -18,6 +29,7 @@ void* Allocate(std::size_t size) {
 }
 
 void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
+  RunHook();
   ++t_calls;
   t_bytes += size;
   const std::size_t align = static_cast<std::size_t>(alignment);
@@ -64,6 +76,12 @@ void AllocationCounter::Reset() {
   start_calls_ = t_calls;
   start_bytes_ = t_bytes;
 }
+
+AllocationHook::AllocationHook(std::function<void()> hook) : hook_(std::move(hook)), previous_(t_hook) {
+  t_hook = &hook_;
+}
+
+AllocationHook::~AllocationHook() { t_hook = previous_; }
 
 std::size_t AllocationsOnAudioThread(const std::function<void()>& block) {
   std::size_t calls = 0;

@@ -22,6 +22,20 @@ class AllocationCounter {
   std::size_t start_bytes_;
 };
 
+// While it lives, runs `hook` at each allocation the calling thread makes, except those the hook makes itself: a
+// test stops the thread there to see what it holds.
+class AllocationHook {
+ public:
+  explicit AllocationHook(std::function<void()> hook);
+  ~AllocationHook();
+  AllocationHook(const AllocationHook&) = delete;
+  AllocationHook& operator=(const AllocationHook&) = delete;
+
+ private:
+  std::function<void()> hook_;
+  std::function<void()>* previous_;
+};
+
 // Runs `block` on a thread of its own, as a host's audio thread would, and returns how many allocations it made
 // there.
 std::size_t AllocationsOnAudioThread(const std::function<void()>& block);

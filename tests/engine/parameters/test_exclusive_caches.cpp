@@ -229,6 +229,44 @@ TEST(ExclusiveParameterCacheTest, ReadersCopyCachedFramesWhileAFillReadsTheUpstr
                                             "ExclusiveParameterCache::Get() Failed to seek.");
 }
 
+TEST(ExclusiveParameterCacheTest, AReaderThatDoesNotWaitFindsTheRangeFreeWhileTheFrameListGrows) {
+  RampNode ramp(D, 1000);
+  ExclusiveParameterCache<double> cache(&ramp, D, 128);
+  // At each allocation of the filling thread, a reader on another thread tries the range as a block does, while the
+  // filler waits for its answer.
+  std::atomic<int> asked{0};
+  std::atomic<int> answered{0};
+  std::atomic<int> refused{0};
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    int seen = 0;
+    while (!done.load()) {
+      if (asked.load() == seen) {
+        std::this_thread::yield();
+        continue;
+      }
+      seen = asked.load();
+      ParameterRange range;
+      if (!cache.TryGetCachedRange(range)) refused.fetch_add(1);
+      answered.store(seen);
+    }
+  });
+  int allocations = 0;
+  {
+    const dwtest::AllocationHook hook([&] {
+      ++allocations;
+      const int ask = asked.fetch_add(1) + 1;
+      while (answered.load() != ask) std::this_thread::yield();
+    });
+    // A window that moves on and grows, as a prefetcher's does ahead of its reader: the list grows several times.
+    for (std::size_t frames = 10; frames <= 400; frames += 30) EXPECT_EQ(cache.Cache(frames / 2, frames), frames);
+  }
+  done.store(true);
+  reader.join();
+  EXPECT_GT(allocations, 0);
+  EXPECT_EQ(refused.load(), 0);
+}
+
 // Runs on the pool until the test lets it finish, to keep the only worker busy.
 class BlockingTask : public TaskManager::ITask {
  public:
