@@ -112,6 +112,15 @@ void SynthesizerResampler::Lookahead() {
   const unsigned long latency = output_resampler_.GetInputLatency();
   source_samples_.assign(latency, 0.0);
   primed_count_ = source_.Read(latency, source_samples_.data());
+  // A source that does not wait may not have made them yet: zeros primed in their place would delay all that
+  // follows by as many. Short of the source's end, the next read primes again from here.
+  if (!block_ && primed_count_ < latency && source_.GetPosition() < end_) {
+    const unsigned long read_to = source_.GetPosition();
+    if (source_.Seek(-static_cast<int>(primed_count_), std::ios_base::cur) != read_to - primed_count_)
+      throw SynthesizerException("SynthesizerResampler::Lookahead() Cannot read waveform.");
+    primed_count_ = 0;
+    return;
+  }
   resampler_input_.assign(latency, 0.0f);
   CopyToFloat(source_samples_.data(), primed_count_, resampler_input_.data());
   Prime(output_resampler_, resampler_input_);
@@ -164,6 +173,7 @@ unsigned long SynthesizerResampler::Read(unsigned long count, double* buffer, un
     return read;
   }
   if (!primed_) Lookahead();
+  if (!primed_) return 0;
   if (excitation_count > 0 && source_.UseGivenExcitation()) QueueExcitation(buffer, excitation_count);
 
   // Samples resampled by an earlier read come first.

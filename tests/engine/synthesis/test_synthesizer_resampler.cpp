@@ -263,6 +263,61 @@ TEST(SynthesizerResamplerTest, SeekResumesTheContinuousRender) {
   }
 }
 
+// A source that has made its samples only up to `ready`, as a synthesizer whose workers run behind a reader that
+// does not wait.
+class ReadyUpTo : public ISampleSynthesizer {
+ public:
+  explicit ReadyUpTo(ISampleSynthesizer& source) : source_(source) {}
+  bool Open(const ILabelWithTime& label) override { return source_.Open(label); }
+  void Close() override { source_.Close(); }
+  unsigned long Read(unsigned long count, double* destination) override {
+    const unsigned long at = source_.GetPosition();
+    return source_.Read(at >= ready ? 0 : std::min(count, ready - at), destination);
+  }
+  unsigned long Seek(int offset, std::ios_base::seekdir base) override { return source_.Seek(offset, base); }
+  unsigned long GetPosition() override { return source_.GetPosition(); }
+  bool UseGivenExcitation() const override { return source_.UseGivenExcitation(); }
+  unsigned long GetSamplingFrequency() const override { return source_.GetSamplingFrequency(); }
+  unsigned long GetFramePeriod() const override { return source_.GetFramePeriod(); }
+
+  unsigned long ready = 0;
+
+ private:
+  ISampleSynthesizer& source_;
+};
+
+TEST(SynthesizerResamplerTest, AReadThatDoesNotWaitPrimesOnlyWithSamplesMade) {
+  Chain continuous(ToneSettings(44100, 220, 100), 48000, 0.5);
+  const std::vector<double> whole = continuous.ReadAll({239});
+  Resampler speex;
+  ASSERT_TRUE(speex.Initialize(44100, 48000, Resampler::MAXIMUM_QUALITY));
+  const unsigned long latency = speex.GetInputLatency();
+  // A read at source sample 4,410 (output 4,800) before the samples the priming needs are made, or some of them.
+  const unsigned long cases[] = {0, latency / 2};
+  for (const unsigned long made : cases) {
+    SCOPED_TRACE(made);
+    FakeSynthesizer synthesizer(ToneSettings(44100, 220, 100));
+    SampleFrameConverter converter(synthesizer);
+    ReadyUpTo source(converter);
+    SynthesizerResampler resampler(source);
+    ASSERT_EQ(resampler.Initialize(44100), StatusCode::CODE_SUCCESS);
+    ASSERT_TRUE(resampler.SetSamplingFrequency(48000));
+    const dwtest::FakeLabel label = dwtest::FakeLabel::FromPhonemes({"a"}, {0.5});
+    ASSERT_TRUE(resampler.Open(label));
+    resampler.SetBlockFlag(false);
+    ASSERT_EQ(resampler.Seek(4800, std::ios_base::beg), 4800UL);
+    source.ready = 4410 + made;
+    std::vector<double> block(256);
+    EXPECT_EQ(resampler.Read(256, block.data(), 0), 0UL);
+    // Once they are made, the output is the continuous render's, in time and without a gap.
+    source.ready = ULONG_MAX;
+    block.resize(2000);
+    ASSERT_EQ(resampler.Read(2000, block.data(), 0), 2000UL);
+    const std::size_t settled = 2 * latency;
+    for (std::size_t i = settled; i < block.size(); ++i) ASSERT_NEAR(block[i], whole[4800 + i], 1e-2) << i;
+  }
+}
+
 TEST(SynthesizerResamplerTest, SeekFromTheEndChangesNothing) {
   Chain continuous(ToneSettings(44100, 220, 100), 48000, 0.5);
   const std::vector<double> whole = continuous.ReadAll({239});
