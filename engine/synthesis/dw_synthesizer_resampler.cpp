@@ -62,6 +62,8 @@ void SynthesizerResampler::Reserve(unsigned long samples) {
       ScaleUp(samples, source_rate, output_rate) + output_resampler_.GetInputLatency() + 2;
   const std::uint64_t output = ScaleUp(source, output_rate, source_rate) + 1;
   source_samples_.reserve(source);
+  skipped_.reserve(samples);
+  skip_limit_ = samples;
   resampler_input_.reserve(source);
   resampler_output_.reserve(output);
   pending_.reserve(output);
@@ -230,6 +232,18 @@ bool SynthesizerResampler::ResampleMore(unsigned long need, double* destination,
   return true;
 }
 
+bool SynthesizerResampler::ReadThrough(std::uint64_t target) {
+  // A short step on, as the host's next block after one that came out short, reads the samples in between: a seek
+  // primes the resampler again from before the new position, and so asks the source for frames behind those it
+  // made ahead. With a caller's excitation the samples in between have none, so such a seek seeks.
+  if (!primed_ || source_.UseGivenExcitation() || target < position_ || target - position_ > skip_limit_) return false;
+  skipped_.resize(static_cast<std::size_t>(target - position_));
+  while (position_ < target) {
+    if (Read(static_cast<unsigned long>(target - position_), skipped_.data(), 0) == 0) return false;
+  }
+  return true;
+}
+
 bool SynthesizerResampler::RewindPriming() {
   const unsigned long source_position = source_.GetPosition();
   const unsigned long back = std::min(source_position, output_resampler_.GetInputLatency());
@@ -243,6 +257,7 @@ unsigned long SynthesizerResampler::Seek(int offset, std::ios_base::seekdir dire
   }
   const unsigned long target = CalculateNewPosition(position_, offset, direction);
   if (target == position_) return target;
+  if (ReadThrough(target)) return target;
 
   static const char* const FAILURE = "SynthesizerResampler::Seek() Failed to seek waveform.";
   if (primed_ && !RewindPriming()) throw SynthesizerException(FAILURE);

@@ -34,7 +34,8 @@ class SynthesizerResampler : public IRandomAccessSample {
   // Whether the source's reads wait for its frames (the default): then a short read is its end.
   void SetBlockFlag(bool block) { block_ = block; }
 
-  // Makes the buffers a read of up to `samples` output samples needs, so that such reads allocate nothing.
+  // Makes the buffers a read of up to `samples` output samples needs, so that such reads allocate nothing, and lets
+  // a seek that far ahead read through.
   void Reserve(unsigned long samples);
   // False for a rate below the source's frame period or outside the resampler's range.
   bool SetSamplingFrequency(unsigned long rate);
@@ -47,6 +48,8 @@ class SynthesizerResampler : public IRandomAccessSample {
   bool HasEqualRates() const;
   // Moves the source back over the samples priming read ahead; false when it lands elsewhere.
   bool RewindPriming();
+  // Reads on to `target`, at most the reserved read ahead of the position, and answers whether it got there.
+  bool ReadThrough(std::uint64_t target);
   void ClearState();
   void QueueExcitation(const double* excitation, unsigned long count);
   void Resample(unsigned long count);
@@ -69,6 +72,9 @@ class SynthesizerResampler : public IRandomAccessSample {
   std::vector<float> resampler_input_;
   std::vector<float> resampler_output_;
   std::vector<float> pending_;
+  // The samples a seek reads through and drops, and the most it reads through.
+  std::vector<double> skipped_;
+  std::uint64_t skip_limit_ = 0;
 };
 
 }  // namespace dwsinger2

@@ -263,6 +263,24 @@ TEST(SynthesizerResamplerTest, SeekResumesTheContinuousRender) {
   }
 }
 
+TEST(SynthesizerResamplerTest, AShortSeekAheadReadsThroughWithoutMovingTheSourceBack) {
+  Chain continuous(ToneSettings(44100, 220, 100), 48000, 0.5);
+  const std::vector<double> whole = continuous.ReadAll({239});
+  // A block that came out 31 samples short, and the next one where the host went on.
+  Chain chain(ToneSettings(44100, 220, 100), 48000, 0.5);
+  chain.resampler.Reserve(256);
+  ASSERT_EQ(chain.Read(5000).size(), 5000u);
+  const unsigned long source_before = chain.converter.GetPosition();
+  EXPECT_EQ(chain.resampler.Seek(31, std::ios_base::cur), 5031UL);
+  EXPECT_EQ(chain.resampler.GetPosition(), 5031UL);
+  EXPECT_GE(chain.converter.GetPosition(), source_before);
+  const std::vector<double> after = chain.Read(2000);
+  EXPECT_EQ(after, std::vector<double>(whole.begin() + 5031, whole.begin() + 7031));
+  // Further than a reserved read it seeks, to the source sample of the new position, as before.
+  EXPECT_EQ(chain.resampler.Seek(300, std::ios_base::cur), 7331UL);
+  EXPECT_EQ(chain.converter.GetPosition(), 7331UL * 44100 / 48000);
+}
+
 // A source that has made its samples only up to `ready`, as a synthesizer whose workers run behind a reader that
 // does not wait.
 class ReadyUpTo : public ISampleSynthesizer {
