@@ -261,21 +261,12 @@ unsigned long SynthesizerResampler::Seek(int offset, std::ios_base::seekdir dire
 
   static const char* const FAILURE = "SynthesizerResampler::Seek() Failed to seek waveform.";
   if (primed_ && !RewindPriming()) throw SynthesizerException(FAILURE);
-  long long source_offset = static_cast<long long>(offset) * static_cast<long long>(source_.GetSamplingFrequency()) /
-                            static_cast<long long>(output_resampler_.GetOutputSamplingFrequency());
-  const long long source_position = static_cast<long long>(source_.GetPosition());
-  long long source_target = 0;
-  if (direction == std::ios_base::cur) {
-    source_offset = std::max(source_offset, -source_position);
-    source_target = source_position + source_offset;
-  } else if (direction == std::ios_base::beg) {
-    source_offset = std::max(source_offset, 0LL);
-    source_target = source_offset;
-  } else {
-    throw SynthesizerException(FAILURE);
-  }
-  if (source_offset > INT_MAX || source_offset < INT_MIN ||
-      source_.Seek(static_cast<int>(source_offset), direction) != static_cast<unsigned long>(source_target))
+  // The source sample of the target, from the start: a read-through that got part of the way moved the position.
+  const long long source_target =
+      static_cast<long long>(target) * static_cast<long long>(source_.GetSamplingFrequency()) /
+      static_cast<long long>(output_resampler_.GetOutputSamplingFrequency());
+  if (source_target > INT_MAX ||
+      source_.Seek(static_cast<int>(source_target), std::ios_base::beg) != static_cast<unsigned long>(source_target))
     throw SynthesizerException(FAILURE);
 
   primed_ = false;

@@ -336,6 +336,37 @@ TEST(SynthesizerResamplerTest, AReadThatDoesNotWaitPrimesOnlyWithSamplesMade) {
   }
 }
 
+TEST(SynthesizerResamplerTest, AShortSeekAheadWhoseSamplesAreNotMadeYetSeeksToItsPlace) {
+  Chain continuous(ToneSettings(44100, 220, 100), 48000, 0.5);
+  const std::vector<double> whole = continuous.ReadAll({239});
+  FakeSynthesizer synthesizer(ToneSettings(44100, 220, 100));
+  SampleFrameConverter converter(synthesizer);
+  ReadyUpTo source(converter);
+  SynthesizerResampler resampler(source);
+  ASSERT_EQ(resampler.Initialize(44100), StatusCode::CODE_SUCCESS);
+  ASSERT_TRUE(resampler.SetSamplingFrequency(48000));
+  const dwtest::FakeLabel label = dwtest::FakeLabel::FromPhonemes({"a"}, {0.5});
+  ASSERT_TRUE(resampler.Open(label));
+  resampler.SetBlockFlag(false);
+  resampler.Reserve(256);
+  source.ready = ULONG_MAX;
+  std::vector<double> block(4960);
+  ASSERT_EQ(resampler.Read(4960, block.data(), 0), 4960UL);
+  // The read-through gets part of the way and runs out of samples: the seek lands where it was asked all the same,
+  // at output sample 5,120, source sample 4,704.
+  source.ready = converter.GetPosition() + 50;
+  EXPECT_EQ(resampler.Seek(160, std::ios_base::cur), 5120UL);
+  EXPECT_EQ(resampler.GetPosition(), 5120UL);
+  EXPECT_EQ(converter.GetPosition(), 4704UL);
+  source.ready = ULONG_MAX;
+  block.resize(2000);
+  ASSERT_EQ(resampler.Read(2000, block.data(), 0), 2000UL);
+  Resampler speex;
+  ASSERT_TRUE(speex.Initialize(44100, 48000, Resampler::MAXIMUM_QUALITY));
+  for (std::size_t i = 2 * speex.GetInputLatency(); i < block.size(); ++i)
+    ASSERT_NEAR(block[i], whole[5120 + i], 1e-2) << i;
+}
+
 TEST(SynthesizerResamplerTest, SeekFromTheEndChangesNothing) {
   Chain continuous(ToneSettings(44100, 220, 100), 48000, 0.5);
   const std::vector<double> whole = continuous.ReadAll({239});
