@@ -132,7 +132,7 @@ bool HmmStreamParameterGenerator::Build(const SynthesisConfiguration& configurat
           ? CreateParameterAlignerWithLongPhonemeSmoother(pdf, timing, states, configuration,
                                                           voices_.GetSmoothingType())
           : CreateParameterAligner(pdf, timing, states);
-  output = CreateMlpgManager(output, timing, *stream, configuration, pool);
+  output = CreateMlpgManager(output, timing, *stream, configuration);
   if (configuration.PARAMETER_LIMITATION) output = CreateParameterLimitter(name_, output);
   if (name_ == "MGC" && output != nullptr &&
       (configuration.SPECTRUM_CHANGER_NUM_STEPS != 0 || configuration.SPECTRUM_CHANGER_AVERAGING_RATE != 1.0)) {
@@ -281,7 +281,7 @@ IRandomAccessParameter<double>* HmmStreamParameterGenerator::CreateParameterAlig
 
 IRandomAccessParameter<double>* HmmStreamParameterGenerator::CreateMlpgManager(
     IRandomAccessParameter<double>* stage, ITimingInfoGetter& timing, const HmmStream& stream,
-    const SynthesisConfiguration& configuration, TaskManager& pool) {
+    const SynthesisConfiguration& configuration) {
   if (stage == nullptr) return nullptr;
   const IMlpgWindow& window = configuration.MLPG_TYPE == MlpgType::SUCCESSIVE
                                   ? static_cast<const IMlpgWindow&>(successive_window_)
@@ -293,14 +293,12 @@ IRandomAccessParameter<double>* HmmStreamParameterGenerator::CreateMlpgManager(
     const std::size_t crossfade = msd_ ? configuration.MLPG_CROSSFADE_LENGTH_FOR_MSD_STREAM
                                        : configuration.MLPG_CROSSFADE_LENGTH_FOR_NOT_MSD_STREAM;
     auto manager = std::make_unique<FixedLengthMlpgManager>(*stage, timing, window, L_, W_, msd_, side, block, crossfade);
-    manager->SetPool(&pool);
     cache_releasers_.push_back(manager.get());
     vuv_threshold_setters_.push_back(manager.get());
     return modules_.Push(std::move(manager));
   }
   const HmmGlobalOptions& options = voices_.GetVoice(0)->GetGlobalOptions();
   auto manager = std::make_unique<MlpgManager>(*stage, timing, analyzer_, window, L_, W_, msd_, side);
-  manager->SetPool(&pool);
   PackageGenerator& packages = manager->GetPackageGenerator();
   if (!packages.SetPatternsToDivide(configuration.MLPG_PATTERNS_TO_DIVIDE) ||
       !packages.SetPatternsNotToDivide(configuration.MLPG_PATTERNS_NOT_TO_DIVIDE) ||

@@ -123,10 +123,9 @@ class HmmStreamParameterGenerator : public IRandomAccessParameter<double>,
   IRandomAccessParameter<double>* CreateParameterAlignerWithLongPhonemeSmoother(
       IRandomAccessParameter<double>* stage, ITimingInfoGetter& timing, std::size_t states,
       const SynthesisConfiguration& configuration, unsigned char smoothing_type);
-  // The manager's solver lends groups of dimensions to `pool`'s workers.
   IRandomAccessParameter<double>* CreateMlpgManager(IRandomAccessParameter<double>* stage, ITimingInfoGetter& timing,
                                                     const HmmStream& stream,
-                                                    const SynthesisConfiguration& configuration, TaskManager& pool);
+                                                    const SynthesisConfiguration& configuration);
   IRandomAccessParameter<double>* CreateParameterLimitter(const std::string& name,
                                                           IRandomAccessParameter<double>* stage);
   IRandomAccessParameter<double>* CreatePrefetcher(IRandomAccessParameter<double>* stage, TaskManager& pool,

@@ -44,8 +44,6 @@ class BasicMlpgManager : public IRandomAccessParameter<double>,
     front_.Clear();
     processor_.Clear();
   }
-  // The pool whose workers may solve the processor's groups of dimensions side by side; not owned.
-  void SetPool(TaskManager* pool) { processor_.SetPool(pool); }
 
  protected:
   // The look-back cache keeps `look_back` frames, in pool blocks of the same size (at least 1).

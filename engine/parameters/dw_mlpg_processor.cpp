@@ -124,7 +124,7 @@ bool MlpgProcessor::Mlpg(std::size_t T, IParameters<double>& pdfs, IParameters<d
       }
     }
   }
-  window_.Mlpg(means_, precisions_, D_, outputs_, pool_);
+  window_.Mlpg(means_, precisions_, D_, outputs_);
   return true;
 }
 

@@ -10,8 +10,6 @@
 
 namespace dwsinger2 {
 
-class TaskManager;
-
 // Generates static trajectories from a frame-level PDF stream (2 * D * W + M values per frame). Each
 // request is solved together with up to S frames of context on each side, which are then dropped. On
 // a multi-space stream a frame is voiced when its voicing weight is above the threshold; unvoiced
@@ -39,8 +37,6 @@ class MlpgProcessor : public IRandomAccessParameter<double>, public IVuvThreshol
 
   // Forgets the utterance, sets the threshold back and frees the PDF buffer.
   void Clear();
-  // The pool whose workers may solve groups of dimensions side by side; not owned, null for none.
-  void SetPool(TaskManager* pool) { pool_ = pool; }
 
  private:
   void CloseMyself();
@@ -48,7 +44,6 @@ class MlpgProcessor : public IRandomAccessParameter<double>, public IVuvThreshol
 
   IRandomAccessParameter<double>& upstream_;
   const IMlpgWindow& window_;
-  TaskManager* pool_ = nullptr;
   std::size_t D_;
   std::size_t W_;
   bool msd_;

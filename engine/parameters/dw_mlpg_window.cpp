@@ -7,7 +7,6 @@
 #include <string>
 
 #include "engine/foundation/dw_configuration.h"
-#include "engine/foundation/dw_parallel_pieces.h"
 #include "engine/foundation/dw_size_restricted_input_stream.h"
 #include "engine/foundation/dw_stream_decryptor.h"
 #include "engine/foundation/dw_stream_shifter.h"
@@ -195,20 +194,20 @@ void MlpgWindow::AddBands(const std::vector<double*>& means, const std::vector<d
 }
 
 void MlpgWindow::Mlpg(const std::vector<double*>& means, const std::vector<double*>& precisions, std::size_t D,
-                      std::vector<double*>& outputs, TaskManager* pool) const {
+                      std::vector<double*>& outputs) const {
   if (means.size() != precisions.size())
     throw std::logic_error("Numbers of vector list for mean and inversed variance are different.");
   if (outputs.size() != means.size()) throw std::logic_error("Sizes of result is wrong.");
   const std::size_t T = means.size();
   if (T == 0 || windows_ == 0) return;
   const std::size_t B = band_width_;
-  // Each group of dimensions is solved on its own and writes only its own columns of the outputs.
-  const auto solve = [&](std::size_t group) {
-    const std::size_t first = group * GROUP;
+  std::vector<double> bands;
+  std::vector<double> wum;
+  std::vector<double> g;
+  for (std::size_t first = 0; first < D; first += GROUP) {
     const std::size_t count = std::min(GROUP, D - first);
-    std::vector<double> bands(T * B * count, 0.0);
-    std::vector<double> wum(T * count, 0.0);
-    std::vector<double> g;
+    bands.assign(T * B * count, 0.0);
+    wum.assign(T * count, 0.0);
     AddBands(means, precisions, first, count, D, bands.data(), wum.data());
     bool failed[GROUP] = {};
     SolveBands(bands, wum, T, B, count, first, g, outputs, failed);
@@ -216,13 +215,7 @@ void MlpgWindow::Mlpg(const std::vector<double*>& means, const std::vector<doubl
       if (!failed[c]) continue;
       for (std::size_t t = 0; t < T; ++t) outputs[t][first + c] = means[t][first + c];
     }
-  };
-  const std::size_t groups = (D + GROUP - 1) / GROUP;
-  if (pool == nullptr || groups < 2) {
-    for (std::size_t group = 0; group < groups; ++group) solve(group);
-    return;
   }
-  RunPieces(pool, groups, solve);
 }
 
 IInputStream& MlpgWindow::FromStream(IInputStream& stream) {

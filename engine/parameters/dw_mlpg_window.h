@@ -39,7 +39,7 @@ class MlpgWindow : public IMlpgWindow, public IStreamable {
   // Throws std::logic_error when the lists differ in length. A dimension whose factorisation meets a
   // pivot that is not positive and finite, or whose solution is not finite, takes the static means.
   void Mlpg(const std::vector<double*>& means, const std::vector<double*>& precisions, std::size_t D,
-            std::vector<double*>& outputs, TaskManager* pool) const override;
+            std::vector<double*>& outputs) const override;
 
   // Clears first. A header whose offsets, counts or widths do not describe symmetric windows throws
   // StreamException and leaves the window cleared.

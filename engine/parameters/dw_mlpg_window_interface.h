@@ -5,8 +5,6 @@
 
 namespace dwsinger2 {
 
-class TaskManager;
-
 // A set of delta windows (window 0 the static one) with the solver that turns frame PDFs into the
 // static trajectory of maximum likelihood.
 class IMlpgWindow {
@@ -17,10 +15,9 @@ class IMlpgWindow {
   // The rightmost offset with a non-zero coefficient (0 or positive).
   virtual int GetRightWindowLength(std::size_t window) const = 0;
   // means[t] and precisions[t] point at frame t's W * D means and precisions (element j * D + d is
-  // window j, dimension d); outputs[t] at its D outputs. All lists have one entry per frame. With a pool, groups
-  // of dimensions may be solved on its workers side by side; the result is the same.
+  // window j, dimension d); outputs[t] at its D outputs. All lists have one entry per frame.
   virtual void Mlpg(const std::vector<double*>& means, const std::vector<double*>& precisions, std::size_t D,
-                    std::vector<double*>& outputs, TaskManager* pool) const = 0;
+                    std::vector<double*>& outputs) const = 0;
 };
 
 }  // namespace dwsinger2

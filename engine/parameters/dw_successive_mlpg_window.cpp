@@ -13,7 +13,7 @@ int SuccessiveMlpgWindow::GetRightWindowLength(std::size_t window) const {
 }
 
 void SuccessiveMlpgWindow::Mlpg(const std::vector<double*>& means, const std::vector<double*>& precisions,
-                                std::size_t D, std::vector<double*>& outputs, TaskManager*) const {
+                                std::size_t D, std::vector<double*>& outputs) const {
   if (means.size() != precisions.size())
     throw std::logic_error("Numbers of vector list for mean and inversed variance are different.");
   if (outputs.size() != means.size()) throw std::logic_error("Sizes of result is wrong.");

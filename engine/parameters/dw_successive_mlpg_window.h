@@ -19,9 +19,9 @@ class SuccessiveMlpgWindow : public IMlpgWindow {
   int GetRightWindowLength(std::size_t window) const override;
   // Frame t, dimension k minimises p (c - mu)^2 + pd (0.5 (c - y) - mud)^2 with y the previous
   // output; the first frame, a frame after a null output and a frame without positive precisions
-  // take the static mean. Frames depend on the ones before: the pool goes unused.
+  // take the static mean.
   void Mlpg(const std::vector<double*>& means, const std::vector<double*>& precisions, std::size_t D,
-            std::vector<double*>& outputs, TaskManager* pool) const override;
+            std::vector<double*>& outputs) const override;
 };
 
 }  // namespace dwsinger2

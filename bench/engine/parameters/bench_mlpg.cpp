@@ -34,7 +34,7 @@ void BM_MlpgSolver(benchmark::State& state) {
     out.push_back(&outputs[t * D]);
   }
   for (auto _ : state) {
-    window.Mlpg(means, precisions, D, out, nullptr);
+    window.Mlpg(means, precisions, D, out);
     benchmark::DoNotOptimize(outputs.data());
   }
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(T), benchmark::Counter::kIsIterationInvariantRate);

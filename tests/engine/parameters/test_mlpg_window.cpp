@@ -11,7 +11,6 @@
 
 #include "engine/foundation/dw_memory_stream.h"
 #include "engine/foundation/dw_stream_encryptor.h"
-#include "engine/foundation/dw_task_manager.h"
 #include "engine/parameters/dw_mlpg_window.h"
 #include "engine/parameters/dw_successive_mlpg_window.h"
 #include "tests/support/dw_byte_fixtures.h"
@@ -170,14 +169,14 @@ struct Pdfs {
   double& Precision(std::size_t t, std::size_t j, std::size_t d) { return values[t * 2 * D * W + (W + j) * D + d]; }
   double Output(std::size_t t, std::size_t d) const { return outputs[t * D + d]; }
 
-  void Solve(const IMlpgWindow& window, TaskManager* pool = nullptr) {
+  void Solve(const IMlpgWindow& window) {
     std::vector<double*> means, precisions, out;
     for (std::size_t t = 0; t < T; ++t) {
       means.push_back(&values[t * 2 * D * W]);
       precisions.push_back(&values[t * 2 * D * W + W * D]);
       out.push_back(&outputs[t * D]);
     }
-    window.Mlpg(means, precisions, D, out, pool);
+    window.Mlpg(means, precisions, D, out);
   }
 };
 
@@ -238,13 +237,6 @@ TEST(MlpgWindow, EveryDimensionOfAWideStreamIsSolvedExactlyAsOnItsOwn) {
   all.values = dwtest::RandomPdfs(T, D, W, 7);
   all.Precision(20, 0, BROKEN) = std::numeric_limits<double>::quiet_NaN();
   all.Solve(window);
-  // Solved with the groups on a pool's workers side by side, every output is the same.
-  TaskManager pool;
-  ASSERT_TRUE(pool.Initialize(3));
-  Pdfs shared = all;
-  shared.outputs.assign(shared.outputs.size(), 0.0);
-  shared.Solve(window, &pool);
-  EXPECT_EQ(shared.outputs, all.outputs);
   for (std::size_t d = 0; d < D; ++d) {
     SCOPED_TRACE(d);
     Pdfs alone(T, 1, W);
@@ -269,10 +261,10 @@ TEST(MlpgWindow, SolverChecksItsLists) {
   std::vector<double*> means{&pdfs.values[0], &pdfs.values[6]};
   std::vector<double*> precisions{&pdfs.values[3]};
   std::vector<double*> outputs{&pdfs.outputs[0], &pdfs.outputs[1]};
-  EXPECT_THROW(window.Mlpg(means, precisions, 1, outputs, nullptr), std::logic_error);
+  EXPECT_THROW(window.Mlpg(means, precisions, 1, outputs), std::logic_error);
   precisions.push_back(&pdfs.values[9]);
   outputs.pop_back();
-  EXPECT_THROW(window.Mlpg(means, precisions, 1, outputs, nullptr), std::logic_error);
+  EXPECT_THROW(window.Mlpg(means, precisions, 1, outputs), std::logic_error);
   Matrix<double> wuw;
   std::vector<double> wum;
   EXPECT_THROW(window.Calculate_WUW_and_WUM(means, precisions, 1, 1, wuw, wum), std::logic_error);
