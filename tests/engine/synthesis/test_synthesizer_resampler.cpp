@@ -304,6 +304,21 @@ class ReadyUpTo : public ISampleSynthesizer {
   ISampleSynthesizer& source_;
 };
 
+// The tone at 44.1 kHz made only up to `source.ready`, resampled to 48 kHz for a reader that does not wait.
+struct ReadyChain {
+  ReadyChain() {
+    EXPECT_EQ(resampler.Initialize(44100), StatusCode::CODE_SUCCESS);
+    EXPECT_TRUE(resampler.SetSamplingFrequency(48000));
+    EXPECT_TRUE(resampler.Open(label));
+    resampler.SetBlockFlag(false);
+  }
+  dwtest::FakeLabel label = dwtest::FakeLabel::FromPhonemes({"a"}, {0.5});
+  FakeSynthesizer synthesizer{ToneSettings(44100, 220, 100)};
+  SampleFrameConverter converter{synthesizer};
+  ReadyUpTo source{converter};
+  SynthesizerResampler resampler{source};
+};
+
 TEST(SynthesizerResamplerTest, AReadThatDoesNotWaitPrimesOnlyWithSamplesMade) {
   Chain continuous(ToneSettings(44100, 220, 100), 48000, 0.5);
   const std::vector<double> whole = continuous.ReadAll({239});
@@ -314,15 +329,9 @@ TEST(SynthesizerResamplerTest, AReadThatDoesNotWaitPrimesOnlyWithSamplesMade) {
   const unsigned long cases[] = {0, latency / 2};
   for (const unsigned long made : cases) {
     SCOPED_TRACE(made);
-    FakeSynthesizer synthesizer(ToneSettings(44100, 220, 100));
-    SampleFrameConverter converter(synthesizer);
-    ReadyUpTo source(converter);
-    SynthesizerResampler resampler(source);
-    ASSERT_EQ(resampler.Initialize(44100), StatusCode::CODE_SUCCESS);
-    ASSERT_TRUE(resampler.SetSamplingFrequency(48000));
-    const dwtest::FakeLabel label = dwtest::FakeLabel::FromPhonemes({"a"}, {0.5});
-    ASSERT_TRUE(resampler.Open(label));
-    resampler.SetBlockFlag(false);
+    ReadyChain chain;
+    SynthesizerResampler& resampler = chain.resampler;
+    ReadyUpTo& source = chain.source;
     ASSERT_EQ(resampler.Seek(4800, std::ios_base::beg), 4800UL);
     source.ready = 4410 + made;
     std::vector<double> block(256);
@@ -339,25 +348,19 @@ TEST(SynthesizerResamplerTest, AReadThatDoesNotWaitPrimesOnlyWithSamplesMade) {
 TEST(SynthesizerResamplerTest, AShortSeekAheadWhoseSamplesAreNotMadeYetSeeksToItsPlace) {
   Chain continuous(ToneSettings(44100, 220, 100), 48000, 0.5);
   const std::vector<double> whole = continuous.ReadAll({239});
-  FakeSynthesizer synthesizer(ToneSettings(44100, 220, 100));
-  SampleFrameConverter converter(synthesizer);
-  ReadyUpTo source(converter);
-  SynthesizerResampler resampler(source);
-  ASSERT_EQ(resampler.Initialize(44100), StatusCode::CODE_SUCCESS);
-  ASSERT_TRUE(resampler.SetSamplingFrequency(48000));
-  const dwtest::FakeLabel label = dwtest::FakeLabel::FromPhonemes({"a"}, {0.5});
-  ASSERT_TRUE(resampler.Open(label));
-  resampler.SetBlockFlag(false);
+  ReadyChain chain;
+  SynthesizerResampler& resampler = chain.resampler;
+  ReadyUpTo& source = chain.source;
   resampler.Reserve(256);
   source.ready = ULONG_MAX;
   std::vector<double> block(4960);
   ASSERT_EQ(resampler.Read(4960, block.data(), 0), 4960UL);
   // The read-through gets part of the way and runs out of samples: the seek lands where it was asked all the same,
   // at output sample 5,120, source sample 4,704.
-  source.ready = converter.GetPosition() + 50;
+  source.ready = chain.converter.GetPosition() + 50;
   EXPECT_EQ(resampler.Seek(160, std::ios_base::cur), 5120UL);
   EXPECT_EQ(resampler.GetPosition(), 5120UL);
-  EXPECT_EQ(converter.GetPosition(), 4704UL);
+  EXPECT_EQ(chain.converter.GetPosition(), 4704UL);
   source.ready = ULONG_MAX;
   block.resize(2000);
   ASSERT_EQ(resampler.Read(2000, block.data(), 0), 2000UL);
