@@ -220,7 +220,9 @@ class DWSingerWrapper : public IDurationParameter,
   void DummySynthesizeForDynamicLibrary();
 
   // Analyses the song, hands the analysis to the engine and writes the phonemes into the notes ("Phoneme"), then
-  // the phonemes of the lyrics alone ("DefaultPhoneme"). The curves stay in the engine.
+  // the phonemes of the lyrics alone ("DefaultPhoneme"); inside an edit those are written once the edit's engine
+  // update has closed, so that the edited song does not wait for an analysis the engine never sings. The curves
+  // stay in the engine.
   bool SetScoreToDWSinger();
   // Hands a timing (five state ends per phoneme, or empty for the engine's own) to the engine after snapping
   // entries within 5 ms of their default onto it and making every state last 5 ms; then re-sends the curves.
@@ -398,21 +400,25 @@ class DWSingerWrapper : public IDurationParameter,
   class TrackEdit {
    public:
     explicit TrackEdit(DWSingerWrapper& wrapper, TrackChange::Kind kind = TrackChange::EDIT)
-        : change_(wrapper.GetTrackListener(), kind), update_(wrapper.singer_, kind == TrackChange::EDIT) {}
+        : change_(wrapper.GetTrackListener(), kind), update_(wrapper, kind == TrackChange::EDIT) {}
     TrackEdit(const TrackEdit&) = delete;
     TrackEdit& operator=(const TrackEdit&) = delete;
 
    private:
     struct Update {
-      Update(dwsinger2::DWSinger& singer, bool gather) : singer_(gather ? &singer : nullptr) {
-        if (singer_ != nullptr) singer_->BeginUpdate();
+      Update(DWSingerWrapper& wrapper, bool gather) : wrapper_(gather ? &wrapper : nullptr) {
+        if (wrapper_ == nullptr) return;
+        wrapper_->singer_.BeginUpdate();
+        ++wrapper_->open_edits_;
       }
       ~Update() {
-        if (singer_ != nullptr) singer_->EndUpdate();
+        if (wrapper_ == nullptr) return;
+        wrapper_->singer_.EndUpdate();
+        if (--wrapper_->open_edits_ == 0 && wrapper_->default_phonemes_due_) wrapper_->WriteDefaultPhonemes();
       }
       Update(const Update&) = delete;
       Update& operator=(const Update&) = delete;
-      dwsinger2::DWSinger* const singer_;
+      DWSingerWrapper* const wrapper_;
     };
     // Destroyed in reverse: the update closes, then the track hears the end.
     TrackChange change_;
@@ -458,6 +464,8 @@ class DWSingerWrapper : public IDurationParameter,
   // Copies the song into an engine score (its lyrics only, or with written and kept phonemes), its rests running
   // on to at least `leastEnd`, and analyses it.
   bool AnalyseSong(bool lyricOnly, dwsinger2::DWAnalyzedScore& analysed, int leastEnd);
+  // Analyses the lyrics alone, to the end the song was last sung to, into the notes' "DefaultPhoneme".
+  bool WriteDefaultPhonemes();
   // The clock just past the last drawn curve value, or of the latest boundary the user moved off its default,
   // when later; -1 for none.
   int LastEditedClock() const;
@@ -498,6 +506,11 @@ class DWSingerWrapper : public IDurationParameter,
                               std::array<std::vector<double>, FRAME_PARAM_ATTRIBUTE_TABLE.size()>& curves);
 
   std::vector<std::string> phoneme_sequence_;
+  // Edits open around the engine (TrackEdit), whether the song they sang still needs its lyrics-only analysis, and
+  // the end it was sung to. Message thread.
+  int open_edits_ = 0;
+  bool default_phonemes_due_ = false;
+  int default_phonemes_end_ = -1;
   std::vector<double> default_elapsed_time_;
   std::vector<double> elapsed_time_;
   // One value per coarse tick, rows of FRAME_PARAM_ATTRIBUTE_TABLE, as far as the user drew: reads give

@@ -105,16 +105,24 @@ bool DWSingerWrapper::SetScoreToDWSinger() {
   analysed.GetNoteBoundarySequence(boundaries);
   score_.SetPhoneme(phoneme_sequence_, boundaries, false);
 
+  default_phonemes_end_ = leastEnd;
+  default_phonemes_due_ = open_edits_ > 0;
+  if (!default_phonemes_due_ && !WriteDefaultPhonemes()) return false;
+  default_elapsed_time_.clear();
+  elapsed_time_.clear();
+  return true;
+}
+
+bool DWSingerWrapper::WriteDefaultPhonemes() {
   // The phonemes the lyrics alone give; the engine never sings them.
+  default_phonemes_due_ = false;
   dwsinger2::DWAnalyzedScore lyricAnalysis;
-  if (!AnalyseSong(true, lyricAnalysis, leastEnd)) return false;
+  if (!AnalyseSong(true, lyricAnalysis, default_phonemes_end_)) return false;
   std::vector<std::string> defaultPhonemes;
+  std::vector<unsigned long> boundaries;
   lyricAnalysis.GetPhonemeSequence(defaultPhonemes, true);
   lyricAnalysis.GetNoteBoundarySequence(boundaries);
   score_.SetPhoneme(defaultPhonemes, boundaries, true);
-
-  default_elapsed_time_.clear();
-  elapsed_time_.clear();
   return true;
 }
 

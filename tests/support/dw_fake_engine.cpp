@@ -375,6 +375,7 @@ void FakeEngine::Reset() {
   lacking_.clear();
   analysed_notes_.clear();
   in_place_renders_ = 0;
+  analyses_inside_updates_ = 0;
 }
 
 void FakeEngine::SetPhonemes(const std::string& lyric, std::vector<std::string> phonemes) {
@@ -580,6 +581,7 @@ unsigned long DWAnalyzer::Load(const std::string&, const std::vector<Resource>&,
 
 unsigned long DWAnalyzer::Analyze(const DWScore& score, DWAnalyzedScore& analyzed) const {
   const unsigned long status = FakeEngine::Get().Enter("Analyze");
+  FakeEngine::Get().CountAnalysis();
   if (status != 0) return status;
   if (!dwtest::Analyzers().Of(this)->loaded) return 5;
   dwtest::Analysis analysis;
@@ -702,13 +704,14 @@ unsigned long DWSinger::ApplyUpdate(DWSongUpdate& update) {
 void DWSinger::BeginUpdate() {
   const std::shared_ptr<dwtest::SingerState> state = dwtest::Singers().Of(this);
   std::lock_guard<std::mutex> lock(state->mutex);
-  ++state->update_depth;
+  if (state->update_depth++ == 0) dwtest::FakeEngine::Get().UpdateOpened();
 }
 
 void DWSinger::EndUpdate() {
   const std::shared_ptr<dwtest::SingerState> state = dwtest::Singers().Of(this);
   std::lock_guard<std::mutex> lock(state->mutex);
   if (state->update_depth == 0 || --state->update_depth > 0) return;
+  dwtest::FakeEngine::Get().UpdateClosed();
   if (state->update_changed) ++state->updates;
   state->update_changed = false;
 }

@@ -58,6 +58,13 @@ class FakeEngine {
   // The renders sung in place on an audio thread since Reset.
   long long InPlaceRenders() const { return in_place_renders_.load(); }
   void CountInPlaceRender() { in_place_renders_.fetch_add(1); }
+  // The analyses run while a singer's update was open, since Reset.
+  long long AnalysesInsideUpdates() const { return analyses_inside_updates_.load(); }
+  void UpdateOpened() { open_updates_.fetch_add(1); }
+  void UpdateClosed() { open_updates_.fetch_sub(1); }
+  void CountAnalysis() {
+    if (open_updates_.load() > 0) analyses_inside_updates_.fetch_add(1);
+  }
 
   // The phonemes of a lyric.
   void SetPhonemes(const std::string& lyric, std::vector<std::string> phonemes);
@@ -108,6 +115,8 @@ class FakeEngine {
   std::vector<unsigned long> lacking_;                               // guarded by mutex_
   std::vector<FakeAnalysedNote> analysed_notes_;                     // guarded by mutex_
   std::atomic<long long> in_place_renders_{0};
+  std::atomic<int> open_updates_{0};
+  std::atomic<long long> analyses_inside_updates_{0};
 };
 
 // What a fake singer holds now: its timing in force (forced entries applied) and the values set on it.

@@ -62,6 +62,29 @@ TEST_F(NoteOperations, EachOperationIsOneStepKeepingTimingAndCurves) {
   EXPECT_EQ(static_cast<int>(NoteAt(0)[ATTRIBUTE_PITCH_STEP]), 0);
 }
 
+// The lyrics-only analysis only labels the notes: the edited song reaches the engine without waiting for it, and the
+// notes have their new default phonemes when the edit, its undo or its redo returns.
+TEST_F(NoteOperations, AnEditClosesItsEngineUpdateBeforeAnalysingTheLyricsAlone) {
+  juce::ValueTree relyriced = NoteAt(0);
+  relyriced.setProperty(ATTRIBUTE_LYRIC, "xy", nullptr);
+  const struct Case {
+    const char* name;
+    std::function<void()> step;
+    const char* defaults;
+  } cases[] = {
+      {"edit", [&] { wrapper_.ChangeNotes({0}, {relyriced}); }, "x,y"},
+      {"undo", [&] { ASSERT_TRUE(wrapper_.Undo()); }, "a,b"},
+      {"redo", [&] { ASSERT_TRUE(wrapper_.Redo()); }, "x,y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const long long inside = FakeEngine::Get().AnalysesInsideUpdates();
+    c.step();
+    EXPECT_EQ(FakeEngine::Get().AnalysesInsideUpdates() - inside, 1);
+    EXPECT_EQ(NoteAt(0)[ATTRIBUTE_DEFAULT_PHONEME].toString(), c.defaults);
+  }
+}
+
 TEST_F(NoteOperations, ChangeNotesSkipsWhenNoComparedPairDiffers) {
   juce::ValueTree changed = NoteAt(1);
   changed.setProperty(ATTRIBUTE_LYRIC, "zz", nullptr);
