@@ -260,8 +260,8 @@ unsigned long SynthesizerResampler::Seek(int offset, std::ios_base::seekdir dire
   if (ReadThrough(target)) return target;
 
   static const char* const FAILURE = "SynthesizerResampler::Seek() Failed to seek waveform.";
-  if (primed_ && !RewindPriming()) throw SynthesizerException(FAILURE);
-  // The source sample of the target, from the start: a read-through that got part of the way moved the position.
+  // The source sample of the target, from the start: wherever priming or a read-through that got part of the way
+  // left the source, the seek lands there.
   const long long source_target =
       static_cast<long long>(target) * static_cast<long long>(source_.GetSamplingFrequency()) /
       static_cast<long long>(output_resampler_.GetOutputSamplingFrequency());
